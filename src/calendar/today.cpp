@@ -19,6 +19,8 @@ CivilDate Today() {
     return CivilDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-void setTodayOverride(std::optional<CivilDate> date) { override_date() = date; }
+void setTodayOverride(std::optional<CivilDate> date) {
+    override_date() = date;
+}
 
 } // namespace tovel

@@ -8,6 +8,10 @@ inline const QString kDbMainConnection = QStringLiteral("DbMain");
 inline const QString kPicDbConnection = QStringLiteral("PicDB");
 
 // The data file Tovel.dat.
-inline QSqlDatabase DbMain() { return QSqlDatabase::database(kDbMainConnection, false); }
+inline QSqlDatabase DbMain() {
+    return QSqlDatabase::database(kDbMainConnection, false);
+}
 // The picture file Tovel.pic.
-inline QSqlDatabase PicDB() { return QSqlDatabase::database(kPicDbConnection, false); }
+inline QSqlDatabase PicDB() {
+    return QSqlDatabase::database(kPicDbConnection, false);
+}

@@ -6,7 +6,15 @@
 #include <QVariant>
 #include <cstddef>
 
-inline QVariant NullValue() { return QVariant::fromValue(nullptr); }
-inline QVariant EmptyValue() { return QVariant(); }
-inline bool IsEmptyValue(const QVariant& v) { return !v.isValid(); }
-inline bool IsNullValue(const QVariant& v) { return v.isValid() && v.isNull(); }
+inline QVariant NullValue() {
+    return QVariant::fromValue(nullptr);
+}
+inline QVariant EmptyValue() {
+    return QVariant();
+}
+inline bool IsEmptyValue(const QVariant& v) {
+    return !v.isValid();
+}
+inline bool IsNullValue(const QVariant& v) {
+    return v.isValid() && v.isNull();
+}

@@ -9,7 +9,11 @@ QString& folder_ref() {
 }
 } // namespace
 
-QString programFolder() { return folder_ref(); }
-void setProgramFolder(const QString& folder) { folder_ref() = folder; }
+QString programFolder() {
+    return folder_ref();
+}
+void setProgramFolder(const QString& folder) {
+    folder_ref() = folder;
+}
 
 } // namespace tovel

@@ -5,10 +5,10 @@
 
 class TempFolder {
 public:
-  TempFolder() { dir_.setAutoRemove(true); }
-  QString path() const { return dir_.path(); }
-  QString file(const QString &name) const { return dir_.filePath(name); }
+    TempFolder() { dir_.setAutoRemove(true); }
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
 
 private:
-  QTemporaryDir dir_;
+    QTemporaryDir dir_;
 };

@@ -1,0 +1,89 @@
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tovel {
+
+namespace {
+MsgBoxHandler& handler_ref() {
+    static MsgBoxHandler h;
+    return h;
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+QList<ButtonSpec> buttonsFor(int kind) {
+    switch (kind) {
+    case vb::vbOKCancel:
+        return {{QMessageBox::Ok, vb::vbOK}, {QMessageBox::Cancel, vb::vbCancel}};
+    case vb::vbAbortRetryIgnore:
+        return {{QMessageBox::Abort, vb::vbAbort},
+                {QMessageBox::Retry, vb::vbRetry},
+                {QMessageBox::Ignore, vb::vbIgnore}};
+    case vb::vbYesNoCancel:
+        return {{QMessageBox::Yes, vb::vbYes},
+                {QMessageBox::No, vb::vbNo},
+                {QMessageBox::Cancel, vb::vbCancel}};
+    case vb::vbYesNo:
+        return {{QMessageBox::Yes, vb::vbYes}, {QMessageBox::No, vb::vbNo}};
+    case vb::vbRetryCancel:
+        return {{QMessageBox::Retry, vb::vbRetry}, {QMessageBox::Cancel, vb::vbCancel}};
+    default:
+        return {{QMessageBox::Ok, vb::vbOK}};
+    }
+}
+} // namespace
+
+void setMsgBoxHandler(MsgBoxHandler handler) {
+    handler_ref() = std::move(handler);
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent) {
+    if (handler_ref()) return handler_ref()(MsgBoxCall{prompt, style, title});
+
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setText(prompt);
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    switch (style & 0x70) {
+    case vb::vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case vb::vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case vb::vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case vb::vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    if (style & vb::vbMsgBoxRtlReading) box.setLayoutDirection(Qt::RightToLeft);
+
+    const QList<ButtonSpec> specs = buttonsFor(style & 0x7);
+    QMessageBox::StandardButtons all;
+    for (const auto& s : specs)
+        all |= s.button;
+    box.setStandardButtons(all);
+    const int defIndex = (style & 0x300) >> 8;
+    if (defIndex < specs.size()) box.setDefaultButton(specs[defIndex].button);
+    // Escape gives Cancel where there is one, otherwise the only button.
+    for (const auto& s : specs)
+        if (s.answer == vb::vbCancel) box.setEscapeButton(s.button);
+    if (specs.size() == 1) box.setEscapeButton(specs[0].button);
+
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& s : specs)
+        if (s.button == clicked) return s.answer;
+    return specs.back().answer;
+}
+
+} // namespace tovel
