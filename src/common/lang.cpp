@@ -1,0 +1,279 @@
+#include "common/lang.h"
+
+#include "common/dbmain.h"
+#include "platform/twips.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QWidget>
+#include <cmath>
+
+namespace tovel {
+
+namespace {
+
+const char* const kTagProperty = "tag";
+
+QHash<QString, QVector<LangRow>>& tables() {
+    static QHash<QString, QVector<LangRow>> t;
+    return t;
+}
+
+// The items of a text cut at sep, blank items skipped.
+QStringList splitItems(const QString& text, const QString& sep) {
+    QStringList out;
+    for (const QString& item : text.split(sep)) {
+        if (!item.trimmed().isEmpty()) out << item;
+    }
+    return out;
+}
+
+// The leading number of a text ("1", " 1", "1x" give 1; "" and "x" give 0).
+double leadingNumber(const QString& text) {
+    QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    bool dot = false;
+    int digits = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit()) {
+            ++digits;
+        } else if (t[i] == '.' && !dot) {
+            dot = true;
+        } else if (t[i] != ' ') {
+            break;
+        }
+    }
+    if (digits == 0) return 0;
+    QString n = t.left(i);
+    n.remove(' ');
+    return n.toDouble();
+}
+
+bool flagSet(const QStringList& items, int index) {
+    return index < items.size() && leadingNumber(items[index]) == 1.0;
+}
+
+int toTwips(int pixels) {
+    return static_cast<int>(std::lround(pixelsToTwips(pixels)));
+}
+
+// Caption of the control, or its text when it has no caption.
+QString controlText(const QWidget* w) {
+    QString caption;
+    if (auto b = qobject_cast<const QAbstractButton*>(w))
+        caption = b->text();
+    else if (auto l = qobject_cast<const QLabel*>(w))
+        caption = l->text();
+    else if (auto g = qobject_cast<const QGroupBox*>(w))
+        caption = g->title();
+    if (!caption.isEmpty()) return caption;
+    if (auto e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    return caption;
+}
+
+void setControlText(QWidget* w, const QString& text) {
+    if (auto b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(text);
+    else if (auto e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+        c->setEditText(text);
+}
+
+// Alignment as 0 left, 1 right, 2 centre; -1 when the control has none.
+int controlAlignment(const QWidget* w) {
+    Qt::Alignment a;
+    if (auto l = qobject_cast<const QLabel*>(w))
+        a = l->alignment();
+    else if (auto e = qobject_cast<const QLineEdit*>(w))
+        a = e->alignment();
+    else
+        return -1;
+    if (a & Qt::AlignHCenter) return 2;
+    if (a & Qt::AlignRight) return 1;
+    return 0;
+}
+
+void setControlAlignment(QWidget* w, int alignment) {
+    Qt::Alignment h = alignment == 2   ? Qt::AlignHCenter
+                      : alignment == 1 ? (Qt::AlignRight | Qt::AlignAbsolute)
+                                       : (Qt::AlignLeft | Qt::AlignAbsolute);
+    if (auto l = qobject_cast<QLabel*>(w)) {
+        l->setAlignment(h | (l->alignment() & Qt::AlignVertical_Mask));
+    } else if (auto e = qobject_cast<QLineEdit*>(w)) {
+        e->setAlignment(h | (e->alignment() & Qt::AlignVertical_Mask));
+    }
+}
+
+// Width against which a control is mirrored: the window's outer width for a
+// control placed on the window, the container's width + 90 for a control
+// inside a frame or picture box (an exact mirror within the container).
+int mirrorWidth(QWidget* window, QWidget* control) {
+    QWidget* parent = control->parentWidget();
+    if (parent == nullptr || parent == window) return toTwips(window->frameGeometry().width());
+    return toTwips(parent->width()) + 90;
+}
+
+} // namespace
+
+LangTag ParseLangTag(const QString& tagText) {
+    const QStringList items = splitItems(tagText, QStringLiteral("*"));
+    LangTag t;
+    t.english = items.value(0);
+    t.NmY = flagSet(items, 1);
+    t.LefY = flagSet(items, 2);
+    t.RtLY = flagSet(items, 3);
+    t.AlgnY = flagSet(items, 4);
+    return t;
+}
+
+int MirroredLeft(int width, int left, int controlWidth) {
+    return width - left - controlWidth - 90;
+}
+
+int MirroredAlignment(int alignment) {
+    return alignment > 1 ? alignment : 1 - alignment;
+}
+
+void setTag(QWidget* control, const QString& tagText) {
+    control->setProperty(kTagProperty, tagText);
+}
+
+QString tag(const QWidget* control) {
+    return control->property(kTagProperty).toString();
+}
+
+int GetLang(int lang, QString* error) {
+    QSqlDatabase db = DbMain();
+    if (lang >= 0) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE TBcontrol SET Language = ? WHERE record = 1"));
+        q.addBindValue(lang);
+        if (!q.exec()) {
+            if (error) *error = q.lastError().text();
+        } else if (q.numRowsAffected() == 0 && error) {
+            *error = QStringLiteral("TBcontrol has no row 1");
+        }
+    }
+    QSqlQuery r(db);
+    if (!r.exec(QStringLiteral("SELECT Language FROM TBcontrol WHERE record = 1")) || !r.next())
+        return 0;
+    return static_cast<int>(leadingNumber(r.value(0).toString()));
+}
+
+QVector<QWidget*> LangControls(QWidget* window) {
+    QVector<QWidget*> out;
+    const auto all = window->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
+        out << w;
+    }
+    return out;
+}
+
+void MakeLangTbl(QWidget* window) {
+    QVector<LangRow> rows;
+
+    LangRow win;
+    win.ID = -1;
+    win.NmO = window->objectName();
+    win.NmH = window->windowTitle().remove('\'');
+    const LangTag wt = ParseLangTag(tag(window));
+    win.NmE = wt.english;
+    win.NmE.remove('\'');
+    win.LftH = toTwips(window->x());
+    win.LftE = 0;
+    win.AlgnH = 0;
+    win.AlgnE = 1;
+    win.NmY = wt.NmY;
+    win.LefY = wt.LefY;
+    win.RtLY = wt.RtLY;
+    win.AlgnY = wt.AlgnY;
+    rows << win;
+
+    const QVector<QWidget*> controls = LangControls(window);
+    for (int i = 0; i < controls.size(); ++i) {
+        QWidget* c = controls[i];
+        const LangTag t = ParseLangTag(tag(c));
+        LangRow r;
+        r.ID = i;
+        r.NmO = c->objectName();
+        r.NmH = controlText(c).remove('\'');
+        r.NmE = t.english;
+        r.NmE.remove('\'');
+        r.LftH = toTwips(c->x());
+        r.LftE = MirroredLeft(mirrorWidth(window, c), r.LftH, toTwips(c->width()));
+        const int a = controlAlignment(c);
+        r.AlgnH = a < 0 ? 0 : a;
+        r.AlgnE = MirroredAlignment(r.AlgnH);
+        r.NmY = t.NmY;
+        r.LefY = t.LefY;
+        r.RtLY = t.RtLY;
+        r.AlgnY = t.AlgnY;
+        rows << r;
+    }
+    tables().insert(window->objectName(), rows);
+}
+
+bool ApplyLang(QWidget* window, QString* error) {
+    auto it = tables().constFind(window->objectName());
+    if (it == tables().constEnd()) {
+        if (error) *error = QStringLiteral("no layout table for ") + window->objectName();
+        return false;
+    }
+    const QVector<LangRow>& rows = *it;
+    if (rows.isEmpty()) return true;
+    const bool english = GetLang(-1) != 0;
+    const QVector<QWidget*> controls = LangControls(window);
+
+    int first = 0;
+    if (rows[0].ID == -1) {
+        const LangRow& w = rows[0];
+        if (w.NmY) window->setWindowTitle(english ? w.NmE : w.NmH);
+        if (w.RtLY) {
+            // Controls keep their own reading order: only the window switches.
+            for (QWidget* c : controls)
+                c->setLayoutDirection(c->layoutDirection());
+            window->setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+        }
+        first = 1;
+    }
+    for (int i = first; i < rows.size(); ++i) {
+        const LangRow& r = rows[i];
+        if (r.ID < 0 || r.ID >= controls.size()) continue;
+        QWidget* c = controls[r.ID];
+        if (r.NmY) {
+            setControlText(c, english ? r.NmE : r.NmH);
+            c->setToolTip(english ? r.NmH : r.NmE);
+        }
+        if (r.LefY) c->move(twipsToPixels(english ? r.LftE : r.LftH), c->y());
+        if (r.RtLY) c->setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+        if (r.AlgnY && controlAlignment(c) >= 0)
+            setControlAlignment(c, english ? r.AlgnE : r.AlgnH);
+    }
+    return true;
+}
+
+QVector<LangRow> LangTbl(const QString& windowName) {
+    return tables().value(windowName);
+}
+
+void ClearLangTables() {
+    tables().clear();
+}
+
+} // namespace tovel
