@@ -1,0 +1,149 @@
+#include "platform/mail.h"
+
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+using tovel::IsMailAddress;
+using tovel::MailMessage;
+using tovel::RecordingMailSender;
+using tovel::XdgEmailSender;
+
+TEST(MailAddress, AcceptsPlainAddressesAndRejectsTheRest) {
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"a@b.c", true}, // five characters, the shortest the window ever accepted
+        {"yossi.cohen@example.co.il", true},
+        {"first+tag@mail-host.org", true},
+        {"a@bc", false},    // too short, and no dot
+        {"abc.def", false}, // no @
+        {"abc@def", false}, // no dot in the domain
+        {"@b.co", false},   // no local part
+        {"a@.co", false},   // empty label
+        {"a@b.", false},    // empty last label
+        {"a@b..co", false},
+        {"a@@b.co", false},
+        {"a@b@c.co", false},
+        {"a b@c.co", false},        // blank inside
+        {"a@c.co ", false},         // untrimmed
+        {".a@b.co", false},         // dot at the start of the local part
+        {"a..b@c.co", false},       // doubled dot
+        {"a@-b.co", false},         // hyphen at a label edge
+        {"a@b.co,c@d.co", false},   // two addresses
+        {"a@b.co?cc=x@y.z", false}, // mailto trickery
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsMailAddress(QString::fromUtf8(c.text)), c.ok) << c.text;
+}
+
+TEST(RecordingMailSender, KeepsMessagesAndFailsOnRequest) {
+    RecordingMailSender rec;
+    MailMessage m{"a@b.co", "a@b.co", "subj", "body", {"/x/1.jpg"}};
+    QString error;
+    ASSERT_TRUE(rec.send(m, &error));
+    ASSERT_EQ(rec.messages().size(), 1);
+    EXPECT_EQ(rec.messages()[0].attachments, QStringList{"/x/1.jpg"});
+
+    rec.setFailure("no mail");
+    EXPECT_FALSE(rec.send(m, &error));
+    EXPECT_EQ(error, "no mail");
+    EXPECT_EQ(rec.messages().size(), 1);
+}
+
+TEST(MailSenderOfTheRun, DefaultsToXdgEmailAndTakesAnInstalledSender) {
+    tovel::setMailSender(nullptr);
+    EXPECT_NE(dynamic_cast<XdgEmailSender*>(&tovel::mailSender()), nullptr);
+    auto rec = std::make_shared<RecordingMailSender>();
+    tovel::setMailSender(rec);
+    EXPECT_EQ(&tovel::mailSender(), rec.get());
+    tovel::setMailSender(nullptr);
+}
+
+// A stand-in xdg-email, first on PATH, that writes the arguments it received
+// (NUL-separated) to a file and exits with a chosen code.
+class XdgEmailStandIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldPath_ = qgetenv("PATH");
+        const QString script = bin_.file("xdg-email");
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QTextStream(&f) << "#!/bin/sh\n"
+                        << "printf '%s\\0' \"$@\" > '" << out() << "'\n"
+                        << "echo 'stand-in complaint' >&2\n"
+                        << "exit \"${XDG_STANDIN_EXIT:-0}\"\n";
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", (bin_.path() + ":").toLocal8Bit() + oldPath_);
+    }
+    void TearDown() override {
+        qputenv("PATH", oldPath_);
+        qunsetenv("XDG_STANDIN_EXIT");
+    }
+    QString out() const { return bin_.file("args.bin"); }
+    QStringList received() const {
+        QFile f(out());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList args = QString::fromUtf8(f.readAll()).split(QChar(0));
+        if (!args.isEmpty() && args.back().isEmpty()) args.removeLast();
+        return args;
+    }
+
+    TempFolder bin_;
+    QByteArray oldPath_;
+};
+
+TEST_F(XdgEmailStandIn, ReceivesSubjectBodyAttachmentsInOrderAndTheAddress) {
+    const MailMessage m{"yossi@example.co.il",
+                        "yossi@example.co.il ",
+                        "Re_mitpall",
+                        "מצורף דוח Re_mitpall\nשורה שנייה",
+                        {"/tmp/pic dir/2.jpg", "/tmp/pic dir/3.jpg"}};
+    XdgEmailSender sender;
+    QString error;
+    ASSERT_TRUE(sender.send(m, &error)) << error.toStdString();
+    const QStringList expected{"--utf8",
+                               "--subject",
+                               "Re_mitpall",
+                               "--body",
+                               "מצורף דוח Re_mitpall\nשורה שנייה",
+                               "--attach",
+                               "/tmp/pic dir/2.jpg",
+                               "--attach",
+                               "/tmp/pic dir/3.jpg",
+                               "yossi@example.co.il"};
+    EXPECT_EQ(received(), expected);
+}
+
+TEST_F(XdgEmailStandIn, ShellCharactersArriveAsPlainText) {
+    const MailMessage m{"a@b.co", "a@b.co", "x; touch pwned `id` $(id)", "'\"$HOME", {}};
+    XdgEmailSender sender;
+    QString error;
+    ASSERT_TRUE(sender.send(m, &error));
+    EXPECT_EQ(received(), (QStringList{"--utf8", "--subject", "x; touch pwned `id` $(id)", "--body",
+                                       "'\"$HOME", "a@b.co"}));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned")));
+}
+
+TEST_F(XdgEmailStandIn, NonZeroExitIsAFailureWithTheCodeAndOutput) {
+    qputenv("XDG_STANDIN_EXIT", "4");
+    XdgEmailSender sender;
+    QString error;
+    EXPECT_FALSE(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &error));
+    EXPECT_TRUE(error.contains("4")) << error.toStdString();
+    EXPECT_TRUE(error.contains("stand-in complaint")) << error.toStdString();
+}
+
+TEST(XdgEmailSender, ProgramThatCannotStartIsAFailure) {
+    TempFolder dir;
+    XdgEmailSender sender(dir.file("no-such-mail-program"));
+    QString error;
+    EXPECT_FALSE(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
