@@ -1,0 +1,70 @@
+// The mail window: sends exported report pages (or, from a member record, a
+// plain message to one member) to an address chosen from the members'
+// addresses and the addresses typed before, which TBmail remembers.
+#pragma once
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+namespace tovel {
+
+// The addresses the window offers: each distinct non-empty member address,
+// then each distinct non-empty address of TBmail (an address held in both is
+// listed twice). A failed query leaves its part out and sets *error.
+QStringList MailAddressList(QString* error = nullptr);
+
+// Remembers a typed address in TBmail unless it is empty or already held.
+// TBmail.Email holds at most kMailAddressMaxLength characters: a longer text
+// is not stored and the call fails with a message. Returns false with *error
+// on a failure.
+constexpr int kMailAddressMaxLength = 50;
+bool RememberMailAddress(const QString& text, QString* error = nullptr);
+
+class FormSendTo : public QDialog {
+    Q_OBJECT
+public:
+    // Opened by the page export. attachments: exactly the files this export
+    // wrote, in page order; they are attached when both page numbers are
+    // greater than 0.
+    FormSendTo(const QString& reportKey, int fromPage, int toPage, const QStringList& attachments,
+               QWidget* parent = nullptr);
+
+    // The window for one member's address, with an empty subject and message
+    // and nothing attached.
+    static FormSendTo* createForMember(const QString& address, QWidget* parent = nullptr);
+    // The member record's mail command: nothing when the address is blank,
+    // else the window for that address, shown modally.
+    static void SendToMember(const QString& address, QWidget* parent = nullptr);
+
+    // Fills the address list.
+    void setEmail();
+    void כתובת_GotFocus();
+    void כתובת_LostFocus();
+    void שלח_Click();
+    void סיים_Click();
+
+    // What the send attaches.
+    QStringList attachments() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int fromPage_;
+    int toPage_;
+    QStringList attachments_;
+
+    QComboBox* כתובת_ = nullptr;
+    QLineEdit* נושא_ = nullptr;
+    QTextEdit* הודעה_ = nullptr;
+    QPushButton* שלח_ = nullptr;
+    QPushButton* סיים_ = nullptr;
+    QLabel* sends_ = nullptr;
+};
+
+} // namespace tovel

@@ -1,0 +1,303 @@
+#include "reports/engine/formmail.h"
+#include "reports/engine/formsendto.h"
+
+#include "common/dbmain.h"
+#include "platform/mail.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "support/tempfolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace tovel;
+
+namespace {
+
+// A data file with the two tables the mail window reads, the mail program
+// replaced by a recorder, and message boxes answered and remembered.
+class MailWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setProgramFolder(folder_.path());
+        QDir(folder_.path()).mkdir("pic");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kDbMainConnection);
+            db.setDatabaseName(folder_.file("Tovel.dat"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("CREATE TABLE TBmitpall (ID INTEGER, family TEXT, Email TEXT)"));
+            ASSERT_TRUE(q.exec("CREATE TABLE TBmail (Email TEXT)"));
+            ASSERT_TRUE(q.exec("INSERT INTO TBmitpall VALUES (1,'כהן','cohen@example.org'),"
+                               "(2,'לוי','cohen@example.org'),(3,'ישראלי',''),(4,'גבאי',NULL),"
+                               "(5,'אברהם','avraham@example.org')"));
+            ASSERT_TRUE(q.exec("INSERT INTO TBmail VALUES ('avraham@example.org'),('')"));
+        }
+        recorder_ = std::make_shared<RecordingMailSender>();
+        setMailSender(recorder_);
+        setMsgBoxHandler([this](const MsgBoxCall& call) {
+            boxes_.append(call);
+            return vb::vbOK;
+        });
+    }
+    void TearDown() override {
+        setMsgBoxHandler({});
+        setMailSender(nullptr);
+        QSqlDatabase::removeDatabase(kDbMainConnection);
+        setProgramFolder(QString());
+    }
+
+    QString page(int n, bool create = true) {
+        const QString path = folder_.file(QString("pic/%1.jpg").arg(n));
+        if (create) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("\xFF\xD8\xFF\xD9");
+        }
+        return path;
+    }
+    static QStringList tbmail() {
+        QSqlQuery q(DbMain());
+        q.exec("SELECT Email FROM TBmail WHERE Email > '' ORDER BY rowid");
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    template <class W> static void leave(W* w, const QString& address) {
+        auto* box = w->template findChild<QComboBox*>("כתובת");
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &in);
+        box->setEditText(address);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+    }
+    static void click(QWidget* w, const char* name) {
+        w->findChild<QPushButton*>(QString::fromUtf8(name))->click();
+    }
+    static bool noticeShown(QWidget* w) { return !w->findChild<QLabel*>("sends")->isHidden(); }
+
+    TempFolder folder_;
+    std::shared_ptr<RecordingMailSender> recorder_;
+    QList<MsgBoxCall> boxes_;
+};
+
+} // namespace
+
+TEST_F(MailWindowTest, LoadTakesSubjectAndMessageFromTheReportKeyAndListsAddresses) {
+    FormSendTo w("Re_mitpall", 1, 1, {});
+    EXPECT_EQ(w.windowTitle(), "שלח משוב");
+    EXPECT_EQ(w.findChild<QLineEdit*>("נושא")->text(), "Re_mitpall");
+    EXPECT_EQ(w.findChild<QTextEdit*>("הודעה")->toPlainText(), "מצורף דוח Re_mitpall");
+    EXPECT_EQ(w.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(w.findChild<QLabel*>("sends")->isHidden());
+    EXPECT_EQ(w.findChild<QLabel*>("sends")->text(), "ההודעה נשלחה!!!");
+    QComboBox* box = w.findChild<QComboBox*>("כתובת");
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    // Members first, each address once; then TBmail, so an address held in
+    // both is offered twice; empty and Null addresses are left out.
+    EXPECT_EQ(items,
+              (QStringList{"avraham@example.org", "cohen@example.org", "avraham@example.org"}));
+}
+
+TEST_F(MailWindowTest, SendsTheExportedPagesInOrderWithSubjectAndBody) {
+    page(1); // left in the folder by an earlier export: must not go out
+    const QStringList exported{page(2), page(3), page(4)};
+    FormSendTo w("דוח_כספים_חבר", 2, 4, exported);
+    w.findChild<QComboBox*>("כתובת")->setEditText("  gabbai@example.org ");
+    click(&w, "שלח");
+
+    ASSERT_TRUE(boxes_.isEmpty()) << boxes_[0].prompt.toStdString();
+    ASSERT_EQ(recorder_->messages().size(), 1);
+    const MailMessage& m = recorder_->messages()[0];
+    EXPECT_EQ(m.address, "gabbai@example.org");
+    EXPECT_EQ(m.displayName, "  gabbai@example.org ");
+    EXPECT_EQ(m.subject, "דוח_כספים_חבר");
+    EXPECT_EQ(m.body, "מצורף דוח דוח_כספים_חבר");
+    EXPECT_EQ(m.attachments, exported);
+    EXPECT_TRUE(noticeShown(&w));
+}
+
+TEST_F(MailWindowTest, RangeOfZeroSendsNoAttachments) {
+    FormSendTo w("Re_olim", 0, 0, {page(1)});
+    w.findChild<QComboBox*>("כתובת")->setEditText("a@b.co");
+    click(&w, "שלח");
+    ASSERT_EQ(recorder_->messages().size(), 1);
+    EXPECT_TRUE(recorder_->messages()[0].attachments.isEmpty());
+}
+
+TEST_F(MailWindowTest, MissingPageFileSendsNothingAndSaysWhichFile) {
+    const QString missing = page(3, false);
+    FormSendTo w("Re_olim", 2, 3, {page(2), missing});
+    w.findChild<QComboBox*>("כתובת")->setEditText("a@b.co");
+    click(&w, "שלח");
+    EXPECT_TRUE(recorder_->messages().isEmpty());
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains(missing));
+    EXPECT_FALSE(noticeShown(&w));
+}
+
+TEST_F(MailWindowTest, TypedAddressIsRememberedOnceAndOfferedAtOnce) {
+    FormSendTo w("Re_mitpall", 1, 1, {});
+    leave(&w, "new@example.org");
+    QComboBox* box = w.findChild<QComboBox*>("כתובת");
+    EXPECT_EQ(box->currentText(), "new@example.org");
+    EXPECT_NE(box->findText("new@example.org"), -1);
+    leave(&w, "new@example.org");
+    leave(&w, "NEW@example.org"); // the same address in other case
+    leave(&w, "");
+    EXPECT_EQ(tbmail(), (QStringList{"avraham@example.org", "new@example.org"}));
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+TEST_F(MailWindowTest, AddressLongerThanTheFieldIsNotStoredAndSaysSo) {
+    FormSendTo w("Re_mitpall", 1, 1, {});
+    const QString longAddress = QString(45, 'x') + "@example.org";
+    leave(&w, longAddress);
+    EXPECT_EQ(tbmail(), QStringList{"avraham@example.org"});
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(w.findChild<QComboBox*>("כתובת")->currentText(), longAddress);
+}
+
+TEST_F(MailWindowTest, ValidationMessagesSendNothing) {
+    struct Case {
+        const char* address;
+        const char* subject;
+        const char* message;
+        const char* expected;
+    } cases[] = {
+        {"", "s", "m", "בחר נמען דאר!!!"},          {"a@bc", "s", "m", "בחר נמען דאר!!!"},
+        {"abcdef.gh", "s", "m", "בחר נמען דאר!!!"}, {"abc@defgh", "s", "m", "בחר נמען דאר!!!"},
+        {"@.abc", "s", "m", "בחר נמען דאר!!!"}, // 5 characters with @ and . but no address
+        {"a@b@c.de", "s", "m", "בחר נמען דאר!!!"},  {"a@b.c", "", "m", "בחר נושא!!!"},
+        {"a@b.c", "s", "", "בחר הודעה!!!"},
+    };
+    for (const auto& c : cases) {
+        boxes_.clear();
+        FormSendTo w("Re_mitpall", 1, 1, {});
+        w.findChild<QComboBox*>("כתובת")->setEditText(QString::fromUtf8(c.address));
+        w.findChild<QLineEdit*>("נושא")->setText(QString::fromUtf8(c.subject));
+        w.findChild<QTextEdit*>("הודעה")->setPlainText(QString::fromUtf8(c.message));
+        click(&w, "שלח");
+        ASSERT_EQ(boxes_.size(), 1) << c.address;
+        EXPECT_EQ(boxes_[0].prompt, QString::fromUtf8(c.expected)) << c.address;
+        EXPECT_EQ(boxes_[0].style, vb::vbOKOnly + kMsgStyleDefault);
+        EXPECT_FALSE(noticeShown(&w));
+    }
+    EXPECT_TRUE(recorder_->messages().isEmpty());
+}
+
+TEST_F(MailWindowTest, FailedHandOverIsReportedAndNoSentNotice) {
+    recorder_->setFailure("תוכנת הדואר החזירה קוד שגיאה 3");
+    FormSendTo w("Re_mitpall", 1, 1, {page(1)});
+    w.findChild<QComboBox*>("כתובת")->setEditText("a@b.co");
+    click(&w, "שלח");
+    EXPECT_FALSE(noticeShown(&w));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_NE(boxes_[0].prompt, "ההודעה נשלחה!!!");
+    EXPECT_TRUE(boxes_[0].prompt.contains("קוד שגיאה 3"));
+    // Nothing the user typed is lost.
+    EXPECT_EQ(w.findChild<QLineEdit*>("נושא")->text(), "Re_mitpall");
+
+    recorder_->setFailure(QString());
+    click(&w, "שלח");
+    EXPECT_TRUE(noticeShown(&w));
+    // Touching the address box again hides the notice.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w.findChild<QComboBox*>("כתובת"), &in);
+    EXPECT_FALSE(noticeShown(&w));
+}
+
+TEST_F(MailWindowTest, MemberMailHasTheAddressEmptyTextsAndNoAttachments) {
+    std::unique_ptr<FormSendTo> w(FormSendTo::createForMember(" cohen@example.org"));
+    EXPECT_EQ(w->findChild<QComboBox*>("כתובת")->currentText(), " cohen@example.org");
+    EXPECT_TRUE(w->findChild<QLineEdit*>("נושא")->text().isEmpty());
+    EXPECT_TRUE(w->findChild<QTextEdit*>("הודעה")->toPlainText().isEmpty());
+    page(1);
+    w->findChild<QLineEdit*>("נושא")->setText("שלום");
+    w->findChild<QTextEdit*>("הודעה")->setPlainText("תזכורת");
+    click(w.get(), "שלח");
+    ASSERT_EQ(recorder_->messages().size(), 1);
+    EXPECT_EQ(recorder_->messages()[0].address, "cohen@example.org");
+    EXPECT_TRUE(recorder_->messages()[0].attachments.isEmpty());
+}
+
+TEST_F(MailWindowTest, FeedbackWithBothBoxesSendsTwoMessagesInBoxOrder) {
+    {
+        QSettings s(FeedbackSettingsFile(), QSettings::IniFormat);
+        s.setValue("feedback/address1", "first@example.org");
+        s.setValue("feedback/name1", "צוות ראשון");
+        s.setValue("feedback/address2", " second@example.org ");
+        s.setValue("feedback/name2", "צוות שני");
+    }
+    FormMail w;
+    EXPECT_EQ(w.windowTitle(), "שלח משוב");
+    EXPECT_EQ(w.findChildren<QCheckBox*>("mail").size(), 2);
+    EXPECT_EQ(w.mail(0)->text(), "first@example.org");
+    EXPECT_EQ(w.findChild<QLineEdit*>("נושא")->text(), "תוכנת טובלון");
+    EXPECT_EQ(w.findChild<QTextEdit*>("הודעה")->toPlainText(), "אחלה של תוכנה!!!");
+    w.mail(1)->setChecked(true);
+    w.mail(0)->setChecked(true);
+    click(&w, "שלח");
+    ASSERT_TRUE(boxes_.isEmpty());
+    ASSERT_EQ(recorder_->messages().size(), 2);
+    const MailMessage& a = recorder_->messages()[0];
+    const MailMessage& b = recorder_->messages()[1];
+    EXPECT_EQ(a.address, "first@example.org");
+    EXPECT_EQ(a.displayName, "צוות ראשון");
+    EXPECT_EQ(b.address, "second@example.org");
+    EXPECT_EQ(b.displayName, "צוות שני");
+    for (const MailMessage& m : recorder_->messages()) {
+        EXPECT_EQ(m.subject, "תוכנת טובלון");
+        EXPECT_EQ(m.body, "אחלה של תוכנה!!!");
+        EXPECT_TRUE(m.attachments.isEmpty());
+    }
+    EXPECT_TRUE(noticeShown(&w));
+    w.mail(1)->click(); // untick: the notice goes
+    EXPECT_FALSE(noticeShown(&w));
+    recorder_->clear();
+    click(&w, "שלח");
+    ASSERT_EQ(recorder_->messages().size(), 1);
+    EXPECT_EQ(recorder_->messages()[0].address, "first@example.org");
+}
+
+TEST_F(MailWindowTest, FeedbackValidationAndFailure) {
+    FormMail w; // no settings file: the default recipients
+    EXPECT_EQ(w.mail(0)->text(), FeedbackRecipients()[0].address);
+    EXPECT_TRUE(IsMailAddress(FeedbackRecipients()[1].address));
+
+    click(&w, "שלח");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, "בחר נמען דאר!!!");
+
+    w.mail(0)->setChecked(true);
+    w.findChild<QLineEdit*>("נושא")->clear();
+    click(&w, "שלח");
+    EXPECT_EQ(boxes_.last().prompt, "בחר נושא!!!");
+
+    w.findChild<QLineEdit*>("נושא")->setText("s");
+    w.findChild<QTextEdit*>("הודעה")->clear();
+    click(&w, "שלח");
+    EXPECT_EQ(boxes_.last().prompt, "בחר הודעה!!!");
+    EXPECT_TRUE(recorder_->messages().isEmpty());
+
+    w.findChild<QTextEdit*>("הודעה")->setPlainText("m");
+    recorder_->setFailure("אין תוכנת דואר");
+    click(&w, "שלח");
+    EXPECT_TRUE(boxes_.last().prompt.contains("אין תוכנת דואר"));
+    EXPECT_FALSE(noticeShown(&w));
+}
