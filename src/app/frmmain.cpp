@@ -1,0 +1,403 @@
+#include "app/frmmain.h"
+
+#include "app/frmabout.h"
+#include "app/frmtovel.h"
+#include "app/inputbox.h"
+#include "app/intromovie.h"
+#include "app/services.h"
+#include "app/startupdata.h"
+#include "app/version.h"
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "common/value.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/twips.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QUrl>
+
+namespace tovel {
+
+int MsgStyle = 0;
+
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
+}
+
+QFont makeFont(const QString& family, double points, bool bold) {
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QColor vbColor(unsigned bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// Main buttons: index, left, top, Hebrew caption, English caption.
+struct MainButton {
+    int index;
+    int left;
+    int top;
+    const char* hebrew;
+    const char* english;
+};
+constexpr MainButton kMainButtons[] = {
+    {0, 7425, 2070, "אלפון / עדכון פרטים", "Phonebook / Update Details"},
+    {1, 7425, 2610, "קליטת נתונים", "Details input"},
+    {2, 7425, 3150, "הנהלת חשבונות", "Account managing"},
+    {3, 7425, 3690, "ארועים אישיים", "Personal events"},
+    {8, 7425, 4230, "ניהול עליות וכיבודים", "Aliot and Kibudim managing"},
+    {4, 3450, 2070, "רשימת מתפללים / מדבקות", "Worshipers list / Labels"},
+    {5, 3450, 2610, "כרטיסי חבר", "Membership cards"},
+    {6, 3450, 3150, "מועמדים לעליה לתורה", "Reading the torah turns"},
+    {7, 3450, 3690, "ראשי משפחה", "Families list"},
+    {9, 3450, 4230, "יומן ביה\"כ", "Synagogue's diary"},
+    {12, 3450, 4770, "מיפוי מקומות ישיבה", "Seats mapping"},
+};
+
+// The help page: beside the data files first, then beside the program and in
+// the install's share folder.
+QString findHelpPage(const QString& name) {
+    QStringList folders;
+    if (!programFolder().isEmpty()) folders << programFolder();
+    folders << QCoreApplication::applicationDirPath()
+            << QDir(QCoreApplication::applicationDirPath()).filePath("../share/tovel");
+    for (const QString& f : folders) {
+        const QString path = JoinProgramPath(f, name);
+        if (QFileInfo(path).isFile()) return path;
+    }
+    return QString();
+}
+
+} // namespace
+
+BannerBox::BannerBox(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+}
+
+void BannerBox::ShadowPrint(const QString& text) {
+    text_ = text;
+    update();
+}
+
+void BannerBox::paintEvent(QPaintEvent*) {
+    if (text_.isEmpty()) return;
+    QPainter p(this);
+    p.setFont(font());
+    p.setLayoutDirection(Qt::RightToLeft);
+    const int off = twipsToPixels(25);
+    const QRect r = rect();
+    const int flags = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop;
+    p.setPen(Qt::black);
+    p.drawText(r, flags, text_);
+    p.setPen(Qt::white);
+    p.drawText(r.translated(-off, off), flags, text_);
+}
+
+FrmMain::FrmMain(FrmTovel* mainWindow, QWidget* parent) : QWidget(parent), main_(mainWindow) {
+    setObjectName(QStringLiteral("FrmMain"));
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    resize(twipsToPixels(13035), twipsToPixels(10950));
+    buildControls();
+    movie_ = new IntroMovie(this);
+    connect(movie_, &IntroMovie::finished, this, &FrmMain::mciDone);
+    timer1_.setInterval(0);
+    connect(&timer1_, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::buildControls() {
+    // The shadowed product name: grey below, light grey above.
+    const QColor shades[2] = {vbColor(0x969696), vbColor(0xE0E0E0)};
+    const int lefts[2] = {3915, 3930};
+    const int tops[2] = {225, 210};
+    for (int i = 0; i < 2; ++i) {
+        auto* l = new QLabel(QStringLiteral("טובלון"), this);
+        l->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        l->setFont(makeFont("David", 48, true));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, shades[i]);
+        l->setPalette(p);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        place(l, lefts[i], tops[i], 7155, 960);
+    }
+
+    ver_ = new QLabel(this);
+    ver_->setObjectName(QStringLiteral("ver"));
+    {
+        QPalette p = ver_->palette();
+        p.setColor(QPalette::WindowText, vbColor(0x969696));
+        ver_->setPalette(p);
+    }
+    ver_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    place(ver_, 1290, 720, 2385, 240);
+
+    title_ = new QLineEdit(this);
+    title_->setObjectName(QStringLiteral("שם_בית_כנסת"));
+    title_->setReadOnly(true);
+    title_->setFont(makeFont("David", 12, true));
+    title_->setAlignment(Qt::AlignHCenter);
+    title_->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: black; }"));
+    place(title_, 2565, 1410, 8805, 405);
+
+    command1_.fill(nullptr, 13);
+    for (const MainButton& b : kMainButtons) {
+        auto* w = new QPushButton(QString::fromUtf8(b.hebrew), this);
+        w->setObjectName(QStringLiteral("Command1(%1)").arg(b.index));
+        w->setFont(makeFont("Arial", 14.25, false));
+        setTag(w, QString::fromUtf8(b.english) + QStringLiteral("*1"));
+        place(w, b.left, b.top, 3975, 540);
+        command1_[b.index] = w;
+    }
+
+    hlp_ = new QPushButton(QStringLiteral("עזרה"), this);
+    hlp_->setObjectName(QStringLiteral("hlp"));
+    setTag(hlp_, QStringLiteral("Help*1"));
+    place(hlp_, 7425, 4770, 1335, 540);
+    connect(hlp_, &QPushButton::clicked, this, &FrmMain::hlp_Click);
+
+    display_ = new QPushButton(QStringLiteral("מצגת"), this);
+    display_->setObjectName(QStringLiteral("מצגת"));
+    setTag(display_, QStringLiteral("Display*1"));
+    place(display_, 8760, 4770, 1335, 540);
+
+    sendTo_ = new QPushButton(QStringLiteral("משוב"), this);
+    sendTo_->setObjectName(QStringLiteral("send_to"));
+    setTag(sendTo_, QStringLiteral("Feedback*1"));
+    place(sendTo_, 10095, 4770, 1305, 540);
+    sendTo_->installEventFilter(this);
+
+    banner_ = new BannerBox(this);
+    banner_->setObjectName(QStringLiteral("כותרת"));
+    banner_->setFont(makeFont("David", 14.25, false));
+    place(banner_, 2535, 5400, 8850, 420);
+    banner_->hide();
+
+    auto* picture4 = new QLabel(this);
+    picture4->setObjectName(QStringLiteral("Picture4"));
+    picture4->move(twipsToPixels(6045), twipsToPixels(5805));
+    picture4->resize(0, 0);
+
+    struct Small {
+        QString name;
+        const char* caption;
+        const char* tag;
+        int left;
+    };
+    const Small smalls[] = {
+        {QStringLiteral("יציאה"), "יציאה", "Exit*1*0*1*1", 225},
+        {QStringLiteral("אודות"), "אודות", "About*1*0*1*1", 1125},
+        {QStringLiteral("לוח_מחשבון"), "מחשבון", "Calc*1*0*1*1", 2025},
+        {QStringLiteral("Command1(10)"), "בקרה", "Control*1*0*1*1", 2925},
+    };
+    for (const Small& s : smalls) {
+        auto* w = new QPushButton(QString::fromUtf8(s.caption), this);
+        w->setObjectName(s.name);
+        w->setFont(makeFont("David", 12, true));
+        setTag(w, QString::fromUtf8(s.tag));
+        place(w, s.left, 7305, 900, 885);
+        if (s.name == QLatin1String("יציאה"))
+            connect(w, &QPushButton::clicked, this, &FrmMain::יציאה_Click);
+        if (s.name == QLatin1String("אודות"))
+            connect(w, &QPushButton::clicked, this, &FrmMain::אודות_Click);
+        if (s.name == QLatin1String("Command1(10)")) command1_[10] = w;
+    }
+
+    auto* play = new QPushButton(this);
+    play->setObjectName(QStringLiteral("הפעל_סרט"));
+    play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    place(play, 30, 30, 555, 555);
+    connect(play, &QPushButton::clicked, this, &FrmMain::הפעל_סרט_Click);
+
+    lang_ = new QPushButton(QStringLiteral("E"), this);
+    lang_->setObjectName(QStringLiteral("שפה"));
+    lang_->setCheckable(true);
+    lang_->setToolTip(QStringLiteral("שפה"));
+    setTag(lang_, QStringLiteral("ע*1*0*0*0"));
+    place(lang_, 11505, 15, 300, 300);
+    connect(lang_, &QPushButton::toggled, this, &FrmMain::שפה_Click);
+
+    logo_ = new QLabel(this);
+    logo_->setObjectName(QStringLiteral("logo"));
+    logo_->setScaledContents(true);
+    logo_->setFrameShape(QFrame::Box);
+    place(logo_, 11715, 9975, 855, 855);
+
+    // Buttons whose windows this build does not hold stay disabled:
+    //   Command1(0)  Frmalfon / FrmFriendDisplay     Command1(1)  FrmAlfonD / FrmDetails
+    //   Command1(2)  FrmMany                         Command1(3)  FrmEvents
+    //   Command1(4)  FrmfriendQuestion               Command1(5)  FrmTicket
+    //   Command1(6)  FrmSelectOfWeek                 Command1(7)  report "Re_bet_av"
+    //   Command1(8)  FrmToGoUp                       Command1(9)  FrmYomn
+    //   Command1(10) FrmControl                      Command1(12) FrmMappingGraphics
+    //   לוח_מחשבון   kezv      מצגת  ply      send_to  FormMail
+    for (QPushButton* b : command1_)
+        if (b) b->setEnabled(false);
+    findChild<QPushButton*>(QStringLiteral("לוח_מחשבון"))->setEnabled(false);
+    display_->setEnabled(false);
+    sendTo_->setEnabled(false);
+}
+
+QPushButton* FrmMain::Command1(int index) const {
+    return index >= 0 && index < command1_.size() ? command1_[index] : nullptr;
+}
+
+void FrmMain::Form_Load() {
+    // 1. Fill the main window's inner area.
+    if (QWidget* sub = parentWidget()) sub->move(0, 0);
+    move(0, 0);
+    if (main_) resize(twipsToPixels(main_->wid()), twipsToPixels(main_->hig()));
+    // 2. The shared message-box style.
+    MsgStyle = kMsgStyleDefault;
+    // 3. Shabbat Mevarchim banner.
+    QVariant molad;
+    if (services().shabbatMevarchim) molad = services().shabbatMevarchim(Today());
+    if (molad.isValid() && !molad.isNull() && !molad.toString().isEmpty()) {
+        banner_->ShadowPrint(QStringLiteral("שבת מברכים: ") + molad.toString());
+        banner_->show();
+    } else {
+        banner_->hide();
+    }
+    // 5. The settings row; without it the load stops here.
+    QSqlDatabase db = DbMain();
+    if (!HasSettingsRow(db)) return;
+    // 7. Language.
+    langBusy_ = true;
+    lang_->setChecked(GetLang(-1) == 1);
+    MakeLangTbl(this);
+    ApplyLang(this);
+    langBusy_ = false;
+    // 8. First run: the institution's name.
+    if (SettingValue(db, QStringLiteral("שם_בית_כנסת")).toString().trimmed().isEmpty()) {
+        const std::optional<QString> answer =
+            InputBox(QStringLiteral("להפעלה ראשונית הקלד את שם בית הכנסת"),
+                     QStringLiteral("ברוך הבא לטובלון"), this);
+        QVariant stored = NullValue();
+        if (answer && !answer->isEmpty()) stored = answer->trimmed();
+        SetSetting(db, QStringLiteral("שם_בית_כנסת"), stored);
+    }
+    // 9. Title.
+    if (services().institutionTitle) title_->setText(services().institutionTitle());
+    // 10. Version.
+    ver_->setText(QStringLiteral("Ver ") + VersionText());
+    // 11. Logo: only the stored picture.
+    loadLogo();
+}
+
+void FrmMain::loadLogo() {
+    QPixmap pix;
+    const QVariant v = SettingValue(DbMain(), QStringLiteral("לוגו"));
+    if (v.isValid() && !v.isNull()) pix.loadFromData(v.toByteArray());
+    logo_->setPixmap(pix);
+}
+
+QPixmap FrmMain::logoPixmap() const {
+    return logo_->pixmap();
+}
+
+void FrmMain::hlp_Click() {
+    const QString name = QStringLiteral("HlpMain.html");
+    const QString path = findHelpPage(name);
+    const bool english = GetLang(-1) == 1;
+    if (path.isEmpty()) {
+        MsgBox(english ? QStringLiteral("The help page %1 was not found!!!").arg(name)
+                       : QStringLiteral("דף העזרה %1 לא נמצא!!!").arg(name),
+               vb::vbExclamation + MsgStyle, AppTitle().trimmed(), this);
+        return;
+    }
+    if (!services().openUrl || !services().openUrl(QUrl::fromLocalFile(path))) {
+        MsgBox(english ? QStringLiteral("The help page %1 could not be opened!!!").arg(path)
+                       : QStringLiteral("לא ניתן לפתוח את דף העזרה %1 !!!").arg(path),
+               vb::vbExclamation + MsgStyle, AppTitle().trimmed(), this);
+    }
+}
+
+void FrmMain::אודות_Click() {
+    setFocus();
+    FrmAbout about(this, window());
+    about.exec();
+}
+
+void FrmMain::יציאה_Click() {
+    if (main_) main_->close();
+}
+
+void FrmMain::שפה_Click(bool checked) {
+    if (langBusy_) return;
+    const int value = checked ? 1 : 0;
+    QString error;
+    GetLang(value, &error);
+    if (!error.isEmpty()) {
+        MsgBox(error, vb::vbCritical + MsgStyle, AppTitle().trimmed(), this);
+        return;
+    }
+    langBusy_ = true;
+    ApplyLang(this);
+    lang_->setChecked(value == 1);
+    langBusy_ = false;
+}
+
+void FrmMain::הפעל_סרט_Click() {
+    movie_->stop();
+    movie_->close();
+    movie_->openAndPlay(JoinProgramPath(programFolder(), QStringLiteral("Tovel.avi")));
+}
+
+void FrmMain::mciDone() {
+    movieEnded_ = QDateTime::currentDateTime();
+    timer1_.setInterval(100);
+    timer1_.start();
+}
+
+void FrmMain::Timer1_Timer() {
+    if (movieEnded_.msecsTo(QDateTime::currentDateTime()) > 5000) {
+        movie_->stop();
+        movie_->close();
+        timer1_.stop();
+        timer1_.setInterval(0);
+    }
+}
+
+void FrmMain::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F1) {
+        hlp_Click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == sendTo_ && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        display_->setVisible(!display_->isVisible());
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+} // namespace tovel

@@ -1,0 +1,128 @@
+#include "app/frmtovel.h"
+
+#include "app/frmmain.h"
+#include "app/services.h"
+#include "app/startupdata.h"
+#include "app/version.h"
+#include "calendar/today.h"
+#include "common/dbmain.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <cmath>
+
+namespace tovel {
+
+namespace {
+constexpr int kWidthTwips = 12000;
+constexpr int kHeightTwips = 9000;
+} // namespace
+
+FrmTovel::FrmTovel(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmTovel"));
+    setLayoutDirection(Qt::RightToLeft);
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("mdi"));
+    mdi_->setBackground(QColor(0x40, 0x40, 0x40));
+    setCentralWidget(mdi_);
+    applySizeRule();
+
+    timer1_.setInterval(3000);
+    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    timer1_.start();
+}
+
+FrmTovel::~FrmTovel() {
+    shutDown();
+}
+
+void FrmTovel::applySizeRule() {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return;
+    }
+    const QSize size(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));
+    setFixedSize(size);
+    if (QScreen* s = screen() ? screen() : QApplication::primaryScreen()) {
+        const QRect a = s->geometry();
+        move(a.x() + (a.width() - size.width()) / 2, a.y() + (a.height() - size.height()) / 2);
+    }
+}
+
+int FrmTovel::wid() const {
+    return static_cast<int>(std::lround(pixelsToTwips(mdi_->viewport()->width()))) - 60;
+}
+
+int FrmTovel::hig() const {
+    return static_cast<int>(std::lround(pixelsToTwips(mdi_->viewport()->height()))) - 60;
+}
+
+FrmMain* FrmTovel::showMainMenu() {
+    if (!menu_) {
+        menu_ = new FrmMain(this);
+        menuWindow_ = mdi_->addSubWindow(menu_, Qt::FramelessWindowHint | Qt::SubWindow);
+        menuWindow_->setObjectName(QStringLiteral("FrmMainWindow"));
+    }
+    // The inner area is known once the window has its layout.
+    if (!isVisible()) show();
+    menuWindow_->show();
+    menuWindow_->move(0, 0);
+    menuWindow_->resize(twipsToPixels(wid()), twipsToPixels(hig()));
+    menu_->Form_Load();
+    menuWindow_->resize(menu_->size());
+    return menu_;
+}
+
+void FrmTovel::setCaptionFor(const CivilDate& date) {
+    if (!services().captionParts) return;
+    setWindowTitle(MainCaption(services().captionParts(date)));
+}
+
+bool FrmTovel::Timer1_Timer() {
+    QSqlDatabase db = DbMain();
+    if (!db.isOpen()) return false;
+    const QString comp = services().computerName ? services().computerName() : QString();
+    const QString user = services().userName ? services().userName() : QString();
+    QString error;
+    if (!WriteHeartbeat(db, comp, user, &error)) {
+        // Another station may hold the file for a moment; the next tick tries
+        // again, and the program goes on.
+        ++failedHeartbeats_;
+        qWarning("presence heartbeat failed: %s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+void FrmTovel::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) applySizeRule();
+}
+
+void FrmTovel::closeEvent(QCloseEvent* e) {
+    shutDown();
+    QMainWindow::closeEvent(e);
+}
+
+void FrmTovel::shutDown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    // 1. The main menu's movie timer.
+    if (menu_) menu_->Timer1()->stop();
+    timer1_.stop();
+    // 2. The open windows, in a fixed order (those of this build): the About
+    //    window is modal and closes with its own event loop; the child
+    //    windows of the main window, then the main menu.
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (w != menuWindow_) w->close();
+    }
+    if (menuWindow_) menuWindow_->close();
+    // 3. The date format was never changed for the run: nothing to restore.
+}
+
+} // namespace tovel

@@ -1,0 +1,57 @@
+// The MDI main window: holds the main menu and the child windows, shows
+// today's Hebrew date in its caption, writes the presence heartbeat and runs
+// the shut-down when it closes.
+#pragma once
+#include "calendar/today.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace tovel {
+
+class FrmMain;
+
+class FrmTovel : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmTovel(QWidget* parent = nullptr);
+    ~FrmTovel() override;
+
+    // Size rule: 12000 x 9000 twips, centred on the screen (normal state).
+    void applySizeRule();
+    // The inner area the main menu takes, less 60 twips each way (twips).
+    int wid() const;
+    int hig() const;
+
+    // Shows the main menu inside the window and runs its load.
+    FrmMain* showMainMenu();
+    FrmMain* mainMenu() const { return menu_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // Today's Hebrew date, daily page, portion and year line.
+    void setCaptionFor(const CivilDate& date);
+
+    QTimer* Timer1() { return &timer1_; }
+    // One heartbeat; false when the write failed (tried again next tick).
+    bool Timer1_Timer();
+    int failedHeartbeats() const { return failedHeartbeats_; }
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void shutDown();
+
+    QMdiArea* mdi_;
+    QMdiSubWindow* menuWindow_ = nullptr;
+    FrmMain* menu_ = nullptr;
+    QTimer timer1_;
+    int failedHeartbeats_ = 0;
+    bool shutDown_ = false;
+};
+
+} // namespace tovel

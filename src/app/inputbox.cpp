@@ -1,0 +1,31 @@
+#include "app/inputbox.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace tovel {
+
+namespace {
+InputBoxHandler& handler() {
+    static InputBoxHandler h;
+    return h;
+}
+} // namespace
+
+std::optional<QString> InputBox(const QString& prompt, const QString& title, QWidget* parent) {
+    if (handler()) return handler()(InputBoxCall{prompt, title});
+    QInputDialog box(parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(QLineEdit::Normal);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
+}
+
+void setInputBoxHandler(InputBoxHandler h) {
+    handler() = std::move(h);
+}
+
+} // namespace tovel

@@ -1,0 +1,146 @@
+#include "app/startup.h"
+
+#include "app/frmmain.h"
+#include "app/frmtovel.h"
+#include "app/services.h"
+#include "app/startupdata.h"
+#include "app/version.h"
+#include "calendar/today.h"
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tovel {
+
+namespace {
+
+bool openDbMain(const QString& datFile, QString* error) {
+    QSqlDatabase db = DbMain();
+    if (db.isValid() && db.isOpen() &&
+        QFileInfo(db.databaseName()).canonicalFilePath() == QFileInfo(datFile).canonicalFilePath())
+        return true;
+    if (db.isValid()) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kDbMainConnection);
+    }
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kDbMainConnection);
+    db.setDatabaseName(datFile);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+StartupResult fail(StartupResult r, const QString& error) {
+    r.ok = false;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
+    StartupResult r;
+    ShellServices& s = services();
+    setProgramFolder(programFolder);
+
+    // 1. The picture folder.
+    const QString pic = JoinProgramPath(programFolder, QStringLiteral("pic"));
+    const QFileInfo picInfo(pic);
+    if (picInfo.exists() && !picInfo.isDir())
+        return fail(r, QStringLiteral("%1: קיים קובץ בשם זה במקום תיקייה").arg(pic));
+    if (!picInfo.exists() && !QDir().mkpath(pic))
+        return fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(pic));
+    // 2.-5. The application title is AppTitle(); the program formats its own
+    // dates day first and never touches the system's date format; the data
+    // files carry no password.
+
+    // 6. One copy per computer.
+    if (s.otherCopyRunning && s.otherCopyRunning()) {
+        r.otherCopy = true;
+        return r;
+    }
+    // 7.-8. Size and reading order of the main window.
+    window.applySizeRule();
+    window.setLayoutDirection(Qt::RightToLeft);
+    ClearLangTables();
+
+    // 9. The data files, created or brought to the current schema.
+    const QString datFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
+    QString error;
+    if (s.newDb && !s.newDb(datFile, &error)) return fail(r, error);
+    // 10. The data file for the whole run.
+    if (!openDbMain(datFile, &error)) return fail(r, error);
+    QSqlDatabase db = DbMain();
+
+    // 11. Nameless members.
+    const NamelessResult nameless = DeleteNamelessMembers(db);
+    if (!nameless.ok) return fail(r, nameless.error);
+    r.namelessDeleted = nameless.deleted;
+    r.namelessKept = nameless.kept;
+
+    // 12. The main menu (it may ask for the institution's name).
+    window.showMainMenu();
+
+    // 13. Caption.
+    window.setCaptionFor(Today());
+
+    // 15. Intro movie.
+    if (MovieWanted(SettingValue(db, QStringLiteral("סרט")))) {
+        window.mainMenu()->הפעל_סרט_Click();
+        r.moviePlayed = true;
+    }
+    // 16. Money format.
+    if (s.setMoneyFormat) s.setMoneyFormat();
+
+    // 17. Undated money lines.
+    r.undatedFixed = FixUndatedMoneyLines(db);
+    if (r.undatedFixed < 0) return fail(r, db.lastError().text());
+
+    // 18. Personal events of every member.
+    if (s.upDataEvents) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("DELETE FROM TBeroim_eishiim")))
+            return fail(r, q.lastError().text());
+        QList<qint64> ids;
+        if (!q.exec(QStringLiteral("SELECT ID FROM TBmitpall ORDER BY ID")))
+            return fail(r, q.lastError().text());
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        for (qint64 id : ids)
+            s.upDataEvents(id);
+        r.personalEventsRebuilt = true;
+    }
+
+    // 19. Expense kind.
+    r.expenseKindFixed = FixExpenseKind(db);
+    if (r.expenseKindFixed < 0) return fail(r, db.lastError().text());
+
+    r.ok = true;
+    return r;
+}
+
+int RunTovel(QApplication& app, const QString& programFolder) {
+    app.setLayoutDirection(Qt::RightToLeft);
+    app.setQuitOnLastWindowClosed(true);
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, programFolder);
+    if (r.otherCopy) return 0;
+    if (!r.ok) {
+        MsgBox(r.error, vb::vbCritical + kMsgStyleDefault, AppTitle().trimmed());
+        return 1;
+    }
+    return app.exec();
+}
+
+} // namespace tovel

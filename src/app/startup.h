@@ -1,0 +1,34 @@
+// Start-up of the program: prepares the program folder, refuses a second
+// copy, creates or upgrades and opens the data file, shows the main window
+// with the main menu, and runs the start-up data fixes.
+#pragma once
+#include <QString>
+#include <memory>
+
+class QApplication;
+
+namespace tovel {
+
+class FrmTovel;
+
+struct StartupResult {
+    bool ok = false;          // false: the program ends (error already shown)
+    bool otherCopy = false;   // another copy runs; this one ends quietly
+    QString error;            // what stopped start-up
+    int namelessDeleted = 0;  // nameless member rows removed
+    int namelessKept = 0;     // nameless member rows kept because others use them
+    int undatedFixed = 0;     // money lines given the default pledge date
+    int expenseKindFixed = 0; // expense rows of the older kind renamed
+    bool personalEventsRebuilt = false;
+    bool moviePlayed = false;
+};
+
+// Runs the start-up steps in order on the given main window. Errors are
+// returned, not shown.
+StartupResult RunStartup(FrmTovel& window, const QString& programFolder);
+
+// The program: start-up, then the event loop until the main window closes.
+// An error during start-up is shown and ends the program with exit code 1.
+int RunTovel(QApplication& app, const QString& programFolder);
+
+} // namespace tovel

@@ -1,0 +1,164 @@
+#include "app/startupdata.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace tovel {
+
+namespace {
+
+bool hasColumn(QSqlDatabase db, const QString& table, const QString& column) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"));
+    q.addBindValue(table);
+    q.addBindValue(column);
+    return q.exec() && q.next();
+}
+
+// The member references other rows hold: table and field.
+struct Reference {
+    const char* table;
+    const char* field;
+};
+constexpr Reference kMemberReferences[] = {
+    {"TBteromot", "IDחבר"}, {"TBteromot", "IDעל_שם"}, {"TBhacnasot", "IDחבר"},
+    {"TBkabalot", "IDחבר"}, {"TBkabalot", "IDעל_שם"}, {"TBaliot", "IDחבר"},
+    {"TBmap", "IDחבר"},     {"TBmitpall", "ID_aba"},
+};
+
+QString blank(const char* field) {
+    return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(QLatin1String(field));
+}
+
+} // namespace
+
+QString JoinProgramPath(const QString& folder, const QString& name) {
+    if (folder.endsWith('/') || folder.endsWith('\\')) return folder + name;
+    return folder + '/' + name;
+}
+
+QString MainCaption(const CaptionParts& parts) {
+    // The daily page is cleaned: ends trimmed, runs of blanks made one,
+    // apostrophes removed.
+    QString page = parts.dailyPage.trimmed();
+    while (page.contains(QLatin1String("  ")))
+        page.replace(QLatin1String("  "), QLatin1String(" "));
+    page.remove('\'');
+    return parts.hebrewDate + QStringLiteral("  דף יומי:") + page + QStringLiteral("  פרשה:") +
+           parts.portion + QStringLiteral("  ") + parts.yearLine;
+}
+
+NamelessResult DeleteNamelessMembers(QSqlDatabase db) {
+    NamelessResult result;
+    const QString nameless = blank("family") + " AND " + blank("privt") + " AND " + blank("privt1");
+    QStringList refs;
+    for (const Reference& r : kMemberReferences) {
+        if (!hasColumn(db, r.table, QString::fromUtf8(r.field))) continue;
+        refs << QStringLiteral("SELECT [%2] FROM [%1] WHERE [%2] IS NOT NULL AND [%2] <> 0")
+                    .arg(QLatin1String(r.table), QString::fromUtf8(r.field));
+    }
+    const QString referenced =
+        refs.isEmpty() ? QStringLiteral("0") : "ID IN (" + refs.join(" UNION ") + ")";
+
+    QSqlQuery q(db);
+    if (!q.exec("SELECT count(*) FROM TBmitpall WHERE " + nameless + " AND " + referenced) ||
+        !q.next()) {
+        result.ok = false;
+        result.error = q.lastError().text();
+        return result;
+    }
+    result.kept = q.value(0).toInt();
+    if (!q.exec("DELETE FROM TBmitpall WHERE " + nameless + " AND NOT (" + referenced + ")")) {
+        result.ok = false;
+        result.error = q.lastError().text();
+        return result;
+    }
+    result.deleted = q.numRowsAffected();
+    return result;
+}
+
+int FixUndatedMoneyLines(QSqlDatabase db) {
+    QSqlQuery q(db);
+    const bool ok =
+        q.exec(QStringLiteral("UPDATE TBteromot SET [תאריך_התחייבות] = '1954-09-04' "
+                              "WHERE ([תאריך_התחייבות] IS NULL OR [תאריך_התחייבות] = '') "
+                              "AND ([תאריך_פרעון] IS NULL OR [תאריך_פרעון] = '') "
+                              "AND ([תאריך_תשלום] IS NULL OR [תאריך_תשלום] = '')"));
+    return ok ? q.numRowsAffected() : -1;
+}
+
+int FixExpenseKind(QSqlDatabase db) {
+    QSqlQuery q(db);
+    const bool ok =
+        q.exec(QStringLiteral("UPDATE TBhothahot SET typ = 'הוצאה' WHERE typ = 'סוג_הוצאות'"));
+    return ok ? q.numRowsAffected() : -1;
+}
+
+bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& user, QString* error) {
+    auto fail = [&](const QSqlQuery& q) {
+        if (error) *error = q.lastError().text();
+        db.rollback();
+        return false;
+    };
+    if (!db.transaction()) {
+        if (error) *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM TBcompuser WHERE "
+                               "CAST(strftime('%s', 'now', 'localtime') AS INTEGER) - "
+                               "CAST(strftime('%s', tim) AS INTEGER) >= 3 "
+                               "OR (use = '' AND comp = '')")))
+        return fail(q);
+    q.prepare(QStringLiteral("INSERT INTO TBcompuser (comp, use, tim) "
+                             "VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))"));
+    q.addBindValue(computer);
+    q.addBindValue(user);
+    if (!q.exec()) return fail(q);
+    if (!db.commit()) {
+        if (error) *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool HasSettingsRow(QSqlDatabase db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1 FROM TBcontrol WHERE record = 1")) && q.next();
+}
+
+QVariant SettingValue(QSqlDatabase db, const QString& field) {
+    QSqlQuery q(db);
+    if (!q.exec("SELECT [" + field + "] FROM TBcontrol WHERE record = 1") || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+bool SetSetting(QSqlDatabase db, const QString& field, const QVariant& value, QString* error) {
+    QSqlQuery q(db);
+    q.prepare("UPDATE TBcontrol SET [" + field + "] = ? WHERE record = 1");
+    q.addBindValue(value);
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+    if (q.numRowsAffected() < 1) {
+        if (error) *error = QStringLiteral("TBcontrol has no row 1");
+        return false;
+    }
+    return true;
+}
+
+bool MovieWanted(const QVariant& setting) {
+    if (!setting.isValid() || setting.isNull()) return false;
+    const QString t = setting.toString().trimmed().toLower();
+    if (t == QLatin1String("false")) return true;
+    bool isNumber = false;
+    const double n = t.toDouble(&isNumber);
+    return isNumber && n == 0;
+}
+
+} // namespace tovel

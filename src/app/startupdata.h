@@ -1,0 +1,65 @@
+// The data work of start-up and of the main window's presence heartbeat, as
+// plain functions over an open data file so that tests can call them.
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace tovel {
+
+// folder + separator + name; no second separator when the folder already
+// ends in one (a drive or file-system root).
+QString JoinProgramPath(const QString& folder, const QString& name);
+
+// The parts of the main window's caption, as the calendar object gives them.
+struct CaptionParts {
+    QString hebrewDate; // Hebrew date text of today
+    QString dailyPage;  // daily page text
+    QString portion;    // the week's portion
+    QString yearLine;   // days and Sabbaths of the Hebrew year
+};
+// The caption: Hebrew date, "  דף יומי:" + daily page (blanks collapsed,
+// apostrophes removed), "  פרשה:" + portion, "  " + year line.
+QString MainCaption(const CaptionParts& parts);
+
+// Deletes the member rows whose family name and both first names are all
+// empty or null. A nameless row that another row still refers to (money
+// lines, receipts, honours, seats, a family member's head) is kept, so that
+// no money or honour is left pointing at a member that is gone.
+struct NamelessResult {
+    int deleted = 0;
+    int kept = 0;
+    bool ok = true;
+    QString error;
+};
+NamelessResult DeleteNamelessMembers(QSqlDatabase db);
+
+// Gives every money line that has none of its three dates the pledge date
+// 4 September 1954. Returns the number of lines changed, -1 on failure.
+int FixUndatedMoneyLines(QSqlDatabase db);
+
+// Renames the older expense kind "סוג_הוצאות" to "הוצאה". Returns the number
+// of rows changed, -1 on failure.
+int FixExpenseKind(QSqlDatabase db);
+
+// One presence heartbeat: removes the rows 3 seconds old or older and the rows
+// with empty user and computer, then adds this station's row with the current
+// time. Both in one transaction. Returns false (with *error) on failure; the
+// caller tries again at the next tick.
+bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& user,
+                    QString* error = nullptr);
+
+// The settings row (row 1 of TBcontrol).
+bool HasSettingsRow(QSqlDatabase db);
+// A field of the settings row; an invalid value when there is no row.
+QVariant SettingValue(QSqlDatabase db, const QString& field);
+// Writes one field of the settings row. False (with *error) on failure or
+// when there is no row.
+bool SetSetting(QSqlDatabase db, const QString& field, const QVariant& value,
+                QString* error = nullptr);
+
+// The intro movie plays at start when the setting `סרט` is false; null or
+// true keep it off.
+bool MovieWanted(const QVariant& setting);
+
+} // namespace tovel

@@ -1,0 +1,20 @@
+// The program's name and version.
+#pragma once
+#include <QString>
+
+namespace tovel {
+
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 121;
+constexpr int kVersionRevision = 171;
+
+// The application title: the product name followed by one blank.
+inline QString AppTitle() {
+    return QStringLiteral("טובלון ");
+}
+// "major.minor.revision".
+inline QString VersionText() {
+    return QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
+}
+
+} // namespace tovel

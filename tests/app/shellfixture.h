@@ -1,0 +1,115 @@
+// A small data file with the tables and fields that start-up, the main menu
+// and the About window touch, opened as DbMain in a fresh program folder.
+#pragma once
+#include "app/services.h"
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "platform/msgbox.h"
+#include "support/tempfolder.h"
+
+#include "app/inputbox.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+inline void execAll(QSqlDatabase db, const QStringList& statements) {
+    QSqlQuery q(db);
+    for (const QString& s : statements)
+        ASSERT_TRUE(q.exec(s)) << s.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+// Creates the fixture tables in a data file (no rows but the settings row).
+inline bool createFixtureFile(const QString& path, QString* error) {
+    const QString name = QStringLiteral("fixture-create");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            *error = db.lastError().text();
+            ok = false;
+        } else {
+            QSqlQuery q(db);
+            const QStringList ddl = {
+                "CREATE TABLE IF NOT EXISTS TBcontrol (record INTEGER, Language INTEGER, "
+                "[שם_בית_כנסת] TEXT, [מדרש_כנסת] INTEGER, [סרט] INTEGER, NewInput INTEGER, "
+                "[לוגו] BLOB)",
+                "INSERT INTO TBcontrol (record) SELECT 1 WHERE NOT EXISTS "
+                "(SELECT 1 FROM TBcontrol WHERE record = 1)",
+                "CREATE TABLE IF NOT EXISTS TBmitpall (ID INTEGER, ID_aba INTEGER, family TEXT, "
+                "privt TEXT, privt1 TEXT, status TEXT)",
+                "CREATE TABLE IF NOT EXISTS TBteromot (ID INTEGER, [IDחבר] INTEGER, "
+                "[IDעל_שם] INTEGER, [סכום] REAL, [תאריך_התחייבות] TEXT, [תאריך_פרעון] TEXT, "
+                "[תאריך_תשלום] TEXT)",
+                "CREATE TABLE IF NOT EXISTS TBkabalot (ID INTEGER, [IDחבר] INTEGER, "
+                "[IDעל_שם] INTEGER)",
+                "CREATE TABLE IF NOT EXISTS TBaliot (ID INTEGER, [IDחבר] INTEGER)",
+                "CREATE TABLE IF NOT EXISTS TBmap (ID REAL, [IDחבר] REAL)",
+                "CREATE TABLE IF NOT EXISTS TBhothahot (ID INTEGER, typ TEXT)",
+                "CREATE TABLE IF NOT EXISTS TBcompuser (comp TEXT, use TEXT, tim TEXT)",
+                "CREATE TABLE IF NOT EXISTS TBeroim_eishiim (IDhaver INTEGER, eroa TEXT)",
+            };
+            for (const QString& s : ddl) {
+                if (!q.exec(s)) {
+                    *error = q.lastError().text();
+                    ok = false;
+                    break;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tovel::services() = tovel::defaultServices();
+        tovel::services().otherCopyRunning = [] { return false; };
+        tovel::ClearLangTables();
+        tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
+            boxes.push_back(c);
+            return vb::vbOK;
+        });
+        tovel::setInputBoxHandler([this](const tovel::InputBoxCall& c) {
+            questions.push_back(c);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        tovel::setMsgBoxHandler({});
+        tovel::setInputBoxHandler({});
+        tovel::services() = tovel::defaultServices();
+        tovel::ClearLangTables();
+        closeDb();
+    }
+    // Creates the fixture file in the folder and opens it as DbMain.
+    void openDb() {
+        QString error;
+        ASSERT_TRUE(createFixtureFile(folder.file("Tovel.dat"), &error)) << error.toStdString();
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kDbMainConnection);
+        db.setDatabaseName(folder.file("Tovel.dat"));
+        ASSERT_TRUE(db.open());
+    }
+    static void closeDb() {
+        if (QSqlDatabase::contains(kDbMainConnection)) {
+            QSqlDatabase::database(kDbMainConnection, false).close();
+            QSqlDatabase::removeDatabase(kDbMainConnection);
+        }
+    }
+    static QVariant scalar(const QString& sql) {
+        QSqlQuery q(DbMain());
+        if (!q.exec(sql) || !q.next()) return QVariant();
+        return q.value(0);
+    }
+
+    TempFolder folder;
+    std::vector<tovel::MsgBoxCall> boxes;
+    std::vector<tovel::InputBoxCall> questions;
+    std::optional<QString> answer = QStringLiteral("בית יוסף");
+};
