@@ -1,0 +1,169 @@
+// The calendar object: construction, properties and the recompute.
+#include "calendar/luh.h"
+
+#include <stdexcept>
+
+#include "calendar/arithmetic.h"
+#include "calendar/tables.h"
+#include "calendar/today.h"
+
+namespace tovel {
+
+LUH::LUH() {
+    אתחל_טבלאות();
+    const CivilDate today = Today();
+    laz_dey = static_cast<std::int16_t>(today.day);
+    laz_mon = static_cast<std::int16_t>(today.month);
+    laz_yer = today.year;
+    city_num = 0;
+    clock_num = 0;
+    kayitz_num = 1;
+    laz_swp_heb();
+}
+
+LUH::~LUH() = default;
+
+void LUH::אתחל_טבלאות() {
+    // The tables are constant and shared by every object; touching them here
+    // builds them once, before the first object needs them.
+    calc::tractates();
+    calc::dailyPageCycle();
+    calc::readingNames();
+    calc::festivalKeys();
+    calc::readingSequences();
+}
+
+const std::vector<std::string>& LUH::פרשיות() const {
+    static const std::vector<std::string> names(calc::readingNames().begin() + 1,
+                                                calc::readingNames().end());
+    return names;
+}
+
+void LUH::setDATyer(CalValue v) {
+    double y = v.number();
+    if (y > calc::kLastCivilYear) y = calc::kLastCivilYear;
+    if (y < calc::kFirstCivilYear + 1) y = calc::kFirstCivilYear + 1;
+    laz_yer = CalValue(y).toInt32();
+}
+
+void LUH::setNקיץ(CalValue v) {
+    double k = v.number();
+    if (k < 0) k = 1;
+    if (k > 3) k = 3;
+    kayitz_num = k;
+}
+
+std::int32_t LUH::Clock() const {
+    return CalValue(clock_num).toInt32();
+}
+
+void LUH::setClock(CalValue v) {
+    std::int32_t c = v.toInt32();
+    if (c < 0) c = 0;
+    if (c > 1) c = 1;
+    clock_num = c;
+}
+
+std::string LUH::Pregnant() const {
+    return is_adr ? "מעוברת" : "פשוטה";
+}
+
+std::string LUH::StHodsh(CalValue month) const {
+    return חודש_עברי(is_adr ? 1 : 0, month.toInt16());
+}
+
+std::string LUH::Stmon(CalValue month, bool hebrew) const {
+    return חודש_לועזי(month.toInt16(), hebrew);
+}
+
+std::string LUH::StYom(CalValue weekday, bool hebrew) const {
+    return יום_עברי(weekday.toInt16(), hebrew);
+}
+
+const std::string& LUH::Events(CalValue index) const {
+    const int i = index.toInt16();
+    if (i < 0 || i >= static_cast<int>(event_lines.size()))
+        throw std::out_of_range("subscript out of range");
+    return event_lines[static_cast<std::size_t>(i)];
+}
+
+LUH& LUH::luh_ezer() {
+    if (!ezer_) ezer_ = std::make_unique<LUH>();
+    return *ezer_;
+}
+
+void LUH::setDATswp(bool v) {
+    swp_flag = v;
+    if (v)
+        heb_swp_laz();
+    else
+        laz_swp_heb();
+    נתונים_נוספים();
+}
+
+std::string LUH::תחילת_שנה() {
+    LUH& ez = luh_ezer();
+    ez.setDATyom(1);
+    ez.setDAThodsh(1);
+    ez.setDATshna(heb_shna);
+    ez.heb_swp_laz();
+    return ez.תאריך_לועזי(true);
+}
+
+std::string LUH::סוף_שנה() {
+    LUH& ez = luh_ezer();
+    ez.setDATyom(1);
+    ez.setDAThodsh(1);
+    ez.setDATshna(static_cast<std::int64_t>(heb_shna) + 1);
+    ez.heb_swp_laz();
+    do {
+        ez.m_yom();
+        ez.heb_swp_laz();
+    } while (ez.DayOfWeek() != 7);
+    return ez.תאריך_לועזי(true);
+}
+
+std::optional<std::string> LUH::Date_prsha(const std::string& reading, CalValue year) {
+    return תאריך_הפרשה(reading, year);
+}
+
+std::optional<std::string> LUH::Date_prsha_fix(const std::string& reading, CalValue year) {
+    return תאריך_הפרשה_מדוייק(reading, year);
+}
+
+void LUH::נתונים_נוספים() {
+    // 1. Weekday of Rosh Hashana and kind of the year.
+    const int r = GetSimn1(heb_shna);
+    const int k = GetSimn2(heb_shna);
+
+    // 2. Date texts.
+    txt_laz = תאריך_לועזי(true);
+    txt_heb = תאריך_עברי();
+
+    // 3. Reading of the week, daily page, molad of the month.
+    txt_prsha = get_פרשה();
+    txt_daf = דף_יומי();
+    txt_mold = מולד_החודש();
+
+    // 4. Week of the Hebrew year; weeks run Sunday to Saturday.
+    const int before = get_yoms_hodshs(static_cast<std::int16_t>(k + 3 * get_adr(heb_shna) - 1),
+                                       static_cast<std::int16_t>(heb_hodsh - 1));
+    week_num = static_cast<std::int16_t>(calc::floorDiv(before + heb_yom + r - 2, 7) + 1);
+
+    // 5. The nine information lines of the year and the day.
+    for (std::size_t i = 1; i < event_lines.size(); ++i)
+        event_lines[i].clear();
+    writeInformationLines();
+    n_events = 9;
+
+    // 6.-9. Not wired yet: the events of the day with the festival kind, the
+    // times of the day, the special-day flag and the bar and bat mitzvah
+    // dates. Until then Events 10.., Times, GoodDay, br/bt and their dates
+    // keep their empty values.
+
+    // 10. Lengths of the current months.
+    n_dey = maxDey(laz_yer, laz_mon);
+    n_yom = maxYom(heb_shna, heb_hodsh, static_cast<std::int16_t>(k));
+}
+
+} // namespace tovel
