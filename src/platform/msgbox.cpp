@@ -1,6 +1,9 @@
 #include "platform/msgbox.h"
 
+#include "platform/apptitle.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -48,7 +51,10 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
 
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setText(prompt);
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    QString caption = title;
+    if (caption.isEmpty()) caption = applicationTitle();
+    if (caption.isEmpty()) caption = QApplication::applicationName();
+    box.setWindowTitle(caption);
     switch (style & 0x70) {
     case vb::vbCritical:
         box.setIcon(QMessageBox::Critical);
@@ -66,6 +72,11 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
         break;
     }
     if (style & vb::vbMsgBoxRtlReading) box.setLayoutDirection(Qt::RightToLeft);
+    if (style & vb::vbMsgBoxRight) {
+        // Right-aligned on screen, whatever the reading order.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    }
 
     const QList<ButtonSpec> specs = buttonsFor(style & 0x7);
     QMessageBox::StandardButtons all;
@@ -73,7 +84,8 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
         all |= s.button;
     box.setStandardButtons(all);
     const int defIndex = (style & 0x300) >> 8;
-    if (defIndex < specs.size()) box.setDefaultButton(specs[defIndex].button);
+    // A default beyond the box's buttons falls back to the first button.
+    box.setDefaultButton(specs[defIndex < specs.size() ? defIndex : 0].button);
     // Escape gives Cancel where there is one, otherwise the only button.
     for (const auto& s : specs)
         if (s.answer == vb::vbCancel) box.setEscapeButton(s.button);

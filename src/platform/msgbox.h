@@ -49,7 +49,10 @@ struct MsgBoxCall {
 };
 
 // Shows a modal message box and returns the answer (vb::vbOK, vb::vbYes, ...).
-// style = buttons + icon + default button + kMsgStyleDefault bits.
+// style = buttons + icon + default button + kMsgStyleDefault bits. An empty
+// title shows the application title (src/platform/apptitle.h). Escape and the
+// window's close button answer Cancel where the box has one (or OK on a box
+// with only OK); a box without either can only be answered by its buttons.
 int MsgBox(const QString& prompt, int style = vb::vbOKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
 

@@ -1,0 +1,53 @@
+#include "platform/fonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+namespace tovel {
+
+QList<FontSubstitution> fontSubstitutionTable() {
+    // David and Narkisim are Hebrew text faces (serif and sans); MS Serif and
+    // MS Sans Serif are the small dialog faces; Arial the plain sans.
+    return {
+        {QStringLiteral("David"), {QStringLiteral("David CLM"), QStringLiteral("DejaVu Serif")}},
+        {QStringLiteral("Narkisim"),
+         {QStringLiteral("Simple CLM"), QStringLiteral("Nachlieli CLM"),
+          QStringLiteral("DejaVu Sans")}},
+        {QStringLiteral("MS Serif"),
+         {QStringLiteral("Frank Ruehl CLM"), QStringLiteral("David CLM"),
+          QStringLiteral("DejaVu Serif")}},
+        {QStringLiteral("MS Sans Serif"),
+         {QStringLiteral("Nachlieli CLM"), QStringLiteral("Simple CLM"),
+          QStringLiteral("DejaVu Sans")}},
+        {QStringLiteral("Arial"),
+         {QStringLiteral("Nachlieli CLM"), QStringLiteral("Simple CLM"),
+          QStringLiteral("DejaVu Sans")}},
+    };
+}
+
+QStringList installedSubstitutes(const QString& name) {
+    const QStringList families = QFontDatabase::families();
+    QStringList out;
+    for (const FontSubstitution& s : fontSubstitutionTable()) {
+        if (s.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        for (const QString& c : s.candidates)
+            if (families.contains(c, Qt::CaseInsensitive)) out << c;
+    }
+    return out;
+}
+
+QStringList installFontSubstitutions() {
+    QStringList missing;
+    for (const FontSubstitution& s : fontSubstitutionTable()) {
+        const QStringList subs = installedSubstitutes(s.name);
+        if (subs.isEmpty()) {
+            missing << s.name;
+            continue;
+        }
+        QFont::removeSubstitutions(s.name);
+        QFont::insertSubstitutions(s.name, subs);
+    }
+    return missing;
+}
+
+} // namespace tovel

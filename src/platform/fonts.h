@@ -1,0 +1,30 @@
+// The font names that windows and reports store ("David", "Narkisim",
+// "MS Serif", "MS Sans Serif", "Arial") are Windows fonts. They stay the
+// stored names; at start the program maps each to the installed Culmus
+// family that stands in for it, with a Latin family after it for text the
+// Hebrew family lacks.
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tovel {
+
+struct FontSubstitution {
+    QString name;           // the stored (Windows) name
+    QStringList candidates; // stand-ins in order of preference
+};
+
+// The names in use and their stand-ins.
+QList<FontSubstitution> fontSubstitutionTable();
+
+// The installed stand-ins of a name, in order (empty when none is installed
+// or the name is not in the table).
+QStringList installedSubstitutes(const QString& name);
+
+// Registers the installed stand-ins with QFont::insertSubstitutions. Call once
+// after the application object exists. Returns the names that got no
+// installed stand-in (empty on a complete installation).
+QStringList installFontSubstitutions();
+
+} // namespace tovel

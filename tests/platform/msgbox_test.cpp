@@ -1,0 +1,142 @@
+// The message box helper: through the test handler, and by driving the real
+// box on the offscreen screen.
+#include "platform/apptitle.h"
+#include "platform/msgbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tovel;
+
+namespace {
+
+TEST(MsgBox, HandlerReceivesEachBoxAndAnswers) {
+    std::vector<MsgBoxCall> calls;
+    setMsgBoxHandler([&](const MsgBoxCall& c) {
+        calls.push_back(c);
+        return vb::vbNo;
+    });
+    const int answer =
+        MsgBox("האם למחוק?", vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + kMsgStyleDefault,
+               "מחיקה");
+    setMsgBoxHandler({});
+    EXPECT_EQ(answer, vb::vbNo);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].prompt, "האם למחוק?");
+    EXPECT_EQ(calls[0].style, 4 + 32 + 256 + 1572864);
+    EXPECT_EQ(calls[0].title, "מחיקה");
+}
+
+struct Seen {
+    QStringList buttons;
+    QString defaultButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    Qt::Alignment textAlignment;
+    QString title;
+    QString text;
+};
+
+// Shows a real box, records what it shows, and presses the button with the
+// given standard role (or the default button when none is given).
+int runBox(int style, const QString& title, QMessageBox::StandardButton press, Seen* seen) {
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* b : box->buttons())
+            seen->buttons << b->text();
+        seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        seen->icon = box->icon();
+        seen->direction = box->layoutDirection();
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+            seen->textAlignment = label->alignment();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        QAbstractButton* target = press == QMessageBox::NoButton
+                                      ? static_cast<QAbstractButton*>(box->defaultButton())
+                                      : box->button(press);
+        if (target)
+            target->click();
+        else
+            box->done(0);
+    });
+    return MsgBox("טקסט", style, title);
+}
+
+TEST(MsgBox, RealBoxShowsTheStylesButtonsIconAndDefault) {
+    const struct {
+        int style;
+        int buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton pressDefaultIs;
+        int defaultAnswer;
+    } cases[] = {
+        {vb::vbOKOnly, 1, QMessageBox::NoIcon, QMessageBox::Ok, vb::vbOK},
+        {vb::vbOKCancel + vb::vbExclamation, 2, QMessageBox::Warning, QMessageBox::Ok, vb::vbOK},
+        {vb::vbOKCancel + vb::vbDefaultButton2, 2, QMessageBox::NoIcon, QMessageBox::Cancel,
+         vb::vbCancel},
+        {vb::vbAbortRetryIgnore + vb::vbCritical + vb::vbDefaultButton3, 3, QMessageBox::Critical,
+         QMessageBox::Ignore, vb::vbIgnore},
+        {vb::vbYesNoCancel + vb::vbQuestion + vb::vbDefaultButton2, 3, QMessageBox::Question,
+         QMessageBox::No, vb::vbNo},
+        {vb::vbYesNo + vb::vbInformation, 2, QMessageBox::Information, QMessageBox::Yes, vb::vbYes},
+        {vb::vbYesNo + vb::vbDefaultButton2, 2, QMessageBox::NoIcon, QMessageBox::No, vb::vbNo},
+        {vb::vbRetryCancel, 2, QMessageBox::NoIcon, QMessageBox::Retry, vb::vbRetry},
+        {vb::vbYesNo + vb::vbDefaultButton3, 2, QMessageBox::NoIcon, QMessageBox::Yes, vb::vbYes},
+    };
+    for (const auto& c : cases) {
+        Seen seen;
+        const int answer =
+            runBox(c.style + kMsgStyleDefault, "כותרת", QMessageBox::NoButton, &seen);
+        EXPECT_EQ(seen.buttons.size(), c.buttons) << c.style;
+        EXPECT_EQ(seen.icon, c.icon) << c.style;
+        EXPECT_EQ(answer, c.defaultAnswer) << c.style;
+        EXPECT_EQ(seen.direction, Qt::RightToLeft) << c.style;
+        EXPECT_TRUE(seen.textAlignment.testFlag(Qt::AlignRight)) << c.style;
+        EXPECT_TRUE(seen.textAlignment.testFlag(Qt::AlignAbsolute)) << c.style;
+        EXPECT_EQ(seen.title, "כותרת");
+        EXPECT_EQ(seen.text, "טקסט");
+    }
+}
+
+TEST(MsgBox, EachButtonGivesItsAnswer) {
+    const struct {
+        int style;
+        QMessageBox::StandardButton press;
+        int answer;
+    } cases[] = {
+        {vb::vbOKCancel, QMessageBox::Cancel, vb::vbCancel},
+        {vb::vbAbortRetryIgnore, QMessageBox::Abort, vb::vbAbort},
+        {vb::vbAbortRetryIgnore, QMessageBox::Retry, vb::vbRetry},
+        {vb::vbYesNoCancel, QMessageBox::Cancel, vb::vbCancel},
+        {vb::vbYesNo, QMessageBox::No, vb::vbNo},
+        {vb::vbRetryCancel, QMessageBox::Cancel, vb::vbCancel},
+    };
+    for (const auto& c : cases) {
+        Seen seen;
+        EXPECT_EQ(runBox(c.style, "t", c.press, &seen), c.answer) << c.style << " " << c.press;
+    }
+}
+
+TEST(MsgBox, WithoutTheStyleBitsTheBoxReadsLeftToRight) {
+    Seen seen;
+    runBox(vb::vbOKOnly, "t", QMessageBox::Ok, &seen);
+    EXPECT_EQ(seen.direction, Qt::LeftToRight);
+    EXPECT_FALSE(seen.textAlignment.testFlag(Qt::AlignAbsolute));
+}
+
+TEST(MsgBox, EmptyTitleShowsTheApplicationTitle) {
+    setApplicationTitle(kApplicationTitle);
+    Seen seen;
+    runBox(vb::vbOKOnly + kMsgStyleDefault, QString(), QMessageBox::Ok, &seen);
+    setApplicationTitle(QString());
+    EXPECT_EQ(seen.title, "טובלון ");
+}
+
+} // namespace
