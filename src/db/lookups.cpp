@@ -1,7 +1,9 @@
 #include "db/lookups.h"
 
 #include "common/dbmain.h"
+#include "common/global.h"
 #include "common/value.h"
+#include "common/vbvalue.h"
 #include "platform/msgbox.h"
 
 #include <QDate>
@@ -19,59 +21,10 @@ bool setError(QString* error, const QString& why) {
     return false;
 }
 
-// The leading number of a text, "." as the decimal point; 0 when it does not
-// start with one.
-double leadingNumber(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-    bool digits = false;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits) return 0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
-        if (j < n && text[j].isDigit()) {
-            while (j < n && text[j].isDigit())
-                ++j;
-            i = j;
-        }
-    }
-    return text.mid(start, i - start).toDouble();
-}
-
-// The number of a value: numbers as they are, anything else by the leading
-// number of its text; Empty and Null read 0.
+// The number of a value, as an ID argument is read: Empty and Null give 0,
+// a number itself, a text its leading number.
 double numberOf(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return 0;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        return v.toDouble();
-    default:
-        return leadingNumber(v.toString());
-    }
+    return ValNoNull(v);
 }
 
 // The numeric value as it is written back into a caller's variable: a whole
@@ -83,16 +36,7 @@ QVariant numericValue(double d) {
 }
 
 QString textOf(const QVariant& v) {
-    return (!v.isValid() || v.isNull()) ? QString() : v.toString();
-}
-
-bool holdsDate(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return false;
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate().isValid();
-    const QString t = v.toString().trimmed();
-    return QDate::fromString(t.left(10), Qt::ISODate).isValid() ||
-           QDate::fromString(t, QStringLiteral("d/M/yyyy")).isValid();
+    return VbText(v);
 }
 
 // One row of a table by its numeric ID; false with *error on a failed query.
@@ -180,7 +124,7 @@ bool HasWife(QVariant& id, QString* error) {
     QSqlRecord row;
     bool found = false;
     if (!memberRow(numberOf(id), &row, &found, error) || !found) return false;
-    return holdsDate(row.value(QStringLiteral("dat_married"))) ||
+    return IsDate(row.value(QStringLiteral("dat_married"))) ||
            !textOf(row.value(QStringLiteral("woman1"))).isEmpty() ||
            !textOf(row.value(QStringLiteral("woman"))).isEmpty();
 }
@@ -219,15 +163,12 @@ QVariant TarifPrice(const QVariant& id, QString* error) {
 }
 
 double HaverBalance(const QVariant& id, const QVariant& date, QString* error) {
-    QDate day;
-    if (date.typeId() == QMetaType::QDate || date.typeId() == QMetaType::QDateTime)
-        day = date.toDate();
-    else
-        day = QDate::fromString(textOf(date).trimmed(), QStringLiteral("d/M/yyyy"));
-    if (!day.isValid()) {
+    const std::optional<QDateTime> when = DateOf(date);
+    if (!when) {
         setError(error, QStringLiteral("התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!"));
         return 0;
     }
+    const QDate day = when->date();
     // A line's date is its payment date when paid, else its pledge date; the
     // date part is compared, so a line dated on the day itself does not count.
     QSqlQuery q(DbMain());
@@ -280,7 +221,7 @@ void SetMoneyFrmt(QString* error) {
     const double decimals = found ? numberOf(row.value(QStringLiteral("עשרוני"))) : 0;
     if (decimals > 0) mask += u'.' + QString(std::lround(decimals), u'0');
     const QString symbol = found ? textOf(row.value(QStringLiteral("money_symbol"))) : QString();
-    if (symbol.trimmed() != u"ללא") mask += u' ' + symbol;
+    if (VbTrim(symbol) != u"ללא") mask += u' ' + symbol;
     moneyFrmtRef() = mask;
 }
 

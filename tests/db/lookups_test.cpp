@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/value.h"
+#include "common/vbvalue.h"
 #include "platform/msgbox.h"
 #include "support/tempfolder.h"
 
@@ -205,20 +206,28 @@ TEST_F(LookupsTest, InstitutionTitleByKind) {
 }
 
 TEST_F(LookupsTest, MoneyFormatFromDecimalsAndCurrency) {
+    // The mask, and an amount shown through it as the money fields show it.
     struct Case {
         QVariant decimals;
         QVariant symbol;
         const char* mask;
+        double amount;
+        const char* shown;
     } cases[] = {
-        {0, "ללא", "#,##0"},           {0, "", "#,##0 "},      {0, NullValue(), "#,##0 "},
-        {NullValue(), "ללא", "#,##0"}, {2, "₪", "#,##0.00 ₪"}, {1, "$", "#,##0.0 $"},
-        {2, " ללא ", "#,##0.00"},  // compared trimmed
-        {3, " $", "#,##0.000  $"}, // added as stored
+        {0, "ללא", "#,##0", 1234567, "1,234,567"},
+        {0, "", "#,##0 ", 1000, "1,000 "},
+        {0, NullValue(), "#,##0 ", 0.4, "0 "},
+        {NullValue(), "ללא", "#,##0", -1234.4, "-1,234"},
+        {2, "₪", "#,##0.00 ₪", -1234.5, "-1,234.50 ₪"}, // no negative part: a minus sign
+        {1, "$", "#,##0.0 $", 1234.25, "1,234.3 $"},
+        {2, " ללא ", "#,##0.00", -30, "-30.00"},  // compared trimmed
+        {3, " $", "#,##0.000  $", 5, "5.000  $"}, // added as stored
     };
     for (const auto& c : cases) {
         settings(NullValue(), NullValue(), c.decimals, c.symbol);
         SetMoneyFrmt();
         EXPECT_EQ(MoneyFrmt(), QString::fromUtf8(c.mask)) << c.mask;
+        EXPECT_EQ(FormatNumber(c.amount, MoneyFrmt()), QString::fromUtf8(c.shown)) << c.mask;
     }
 }
 
