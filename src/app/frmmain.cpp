@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
+#include "reports/engine/formmail.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,6 +192,7 @@ void FrmMain::buildControls() {
     setTag(sendTo_, QStringLiteral("Feedback*1"));
     place(sendTo_, 10095, 4770, 1305, 540);
     sendTo_->installEventFilter(this);
+    connect(sendTo_, &QPushButton::clicked, this, &FrmMain::send_to_Click);
 
     banner_ = new BannerBox(this);
     banner_->setObjectName(QStringLiteral("כותרת"));
@@ -221,9 +223,9 @@ void FrmMain::buildControls() {
         w->setFont(makeFont("David", 12, true));
         setTag(w, QString::fromUtf8(s.tag));
         place(w, s.left, 7305, 900, 885);
-        if (s.name == QLatin1String("יציאה"))
+        if (s.name == QStringLiteral("יציאה"))
             connect(w, &QPushButton::clicked, this, &FrmMain::יציאה_Click);
-        if (s.name == QLatin1String("אודות"))
+        if (s.name == QStringLiteral("אודות"))
             connect(w, &QPushButton::clicked, this, &FrmMain::אודות_Click);
         if (s.name == QLatin1String("Command1(10)")) command1_[10] = w;
     }
@@ -255,12 +257,11 @@ void FrmMain::buildControls() {
     //   Command1(6)  FrmSelectOfWeek                 Command1(7)  report "Re_bet_av"
     //   Command1(8)  FrmToGoUp                       Command1(9)  FrmYomn
     //   Command1(10) FrmControl                      Command1(12) FrmMappingGraphics
-    //   לוח_מחשבון   kezv      מצגת  ply      send_to  FormMail
+    //   לוח_מחשבון   kezv      מצגת  ply
     for (QPushButton* b : command1_)
         if (b) b->setEnabled(false);
     findChild<QPushButton*>(QStringLiteral("לוח_מחשבון"))->setEnabled(false);
     display_->setEnabled(false);
-    sendTo_->setEnabled(false);
 }
 
 QPushButton* FrmMain::Command1(int index) const {
@@ -335,6 +336,11 @@ void FrmMain::hlp_Click() {
                        : QStringLiteral("לא ניתן לפתוח את דף העזרה %1 !!!").arg(path),
                vb::vbExclamation + MsgStyle, AppTitle().trimmed(), this);
     }
+}
+
+void FrmMain::send_to_Click() {
+    FormMail mail(window());
+    mail.exec();
 }
 
 void FrmMain::אודות_Click() {

@@ -66,6 +66,7 @@ private:
     void buildControls();
     void hlp_Click();
     void אודות_Click();
+    void send_to_Click();
     void יציאה_Click();
     void שפה_Click(bool checked);
     void mciDone();

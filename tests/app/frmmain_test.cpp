@@ -1,0 +1,364 @@
+#include "app/frmabout.h"
+#include "app/frmmain.h"
+#include "app/frmtovel.h"
+#include "app/intromovie.h"
+#include "platform/programfolder.h"
+#include "platform/twips.h"
+#include "shellfixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+using namespace tovel;
+
+namespace {
+
+int twips(int pixels) {
+    return static_cast<int>(std::lround(pixelsToTwips(pixels)));
+}
+
+} // namespace
+
+class MainMenu : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        openDb();
+    }
+    FrmMain* load() {
+        window = std::make_unique<FrmTovel>();
+        return window->showMainMenu();
+    }
+    template <class T = QWidget> T* control(const QString& name) {
+        return window->mainMenu()->findChild<T*>(name);
+    }
+    std::unique_ptr<FrmTovel> window;
+};
+
+TEST_F(MainMenu, ControlsSitAtTheirPlacesWithTheirTexts) {
+    SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
+    load();
+    struct Case {
+        const char* name;
+        int left, top, width, height;
+        const char* text;
+        const char* tag;
+    } cases[] = {
+        {"Command1(0)", 7425, 2070, 3975, 540, "אלפון / עדכון פרטים",
+         "Phonebook / Update Details*1"},
+        {"Command1(1)", 7425, 2610, 3975, 540, "קליטת נתונים", "Details input*1"},
+        {"Command1(2)", 7425, 3150, 3975, 540, "הנהלת חשבונות", "Account managing*1"},
+        {"Command1(3)", 7425, 3690, 3975, 540, "ארועים אישיים", "Personal events*1"},
+        {"Command1(8)", 7425, 4230, 3975, 540, "ניהול עליות וכיבודים",
+         "Aliot and Kibudim managing*1"},
+        {"Command1(4)", 3450, 2070, 3975, 540, "רשימת מתפללים / מדבקות",
+         "Worshipers list / Labels*1"},
+        {"Command1(5)", 3450, 2610, 3975, 540, "כרטיסי חבר", "Membership cards*1"},
+        {"Command1(6)", 3450, 3150, 3975, 540, "מועמדים לעליה לתורה", "Reading the torah turns*1"},
+        {"Command1(7)", 3450, 3690, 3975, 540, "ראשי משפחה", "Families list*1"},
+        {"Command1(9)", 3450, 4230, 3975, 540, "יומן ביה\"כ", "Synagogue's diary*1"},
+        {"Command1(12)", 3450, 4770, 3975, 540, "מיפוי מקומות ישיבה", "Seats mapping*1"},
+        {"Command1(10)", 2925, 7305, 900, 885, "בקרה", "Control*1*0*1*1"},
+        {"יציאה", 225, 7305, 900, 885, "יציאה", "Exit*1*0*1*1"},
+        {"אודות", 1125, 7305, 900, 885, "אודות", "About*1*0*1*1"},
+        {"לוח_מחשבון", 2025, 7305, 900, 885, "מחשבון", "Calc*1*0*1*1"},
+        {"hlp", 7425, 4770, 1335, 540, "עזרה", "Help*1"},
+        {"מצגת", 8760, 4770, 1335, 540, "מצגת", "Display*1"},
+        {"send_to", 10095, 4770, 1305, 540, "משוב", "Feedback*1"},
+        {"שפה", 11505, 15, 300, 300, "E", "ע*1*0*0*0"},
+        {"הפעל_סרט", 30, 30, 555, 555, "", ""},
+    };
+    for (const Case& c : cases) {
+        auto* b = control<QPushButton>(QString::fromUtf8(c.name));
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(twips(b->x()), c.left) << c.name;
+        EXPECT_EQ(twips(b->y()), c.top) << c.name;
+        EXPECT_EQ(twips(b->width()), c.width) << c.name;
+        EXPECT_EQ(twips(b->height()), c.height) << c.name;
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(tag(b), QString::fromUtf8(c.tag)) << c.name;
+    }
+    auto* shadow = control<QLabel>("Label1(0)");
+    auto* top = control<QLabel>("Label1(1)");
+    ASSERT_TRUE(shadow && top);
+    EXPECT_EQ(shadow->text(), "טובלון");
+    EXPECT_EQ(shadow->font().family(), "David");
+    EXPECT_EQ(shadow->font().pointSizeF(), 48);
+    EXPECT_TRUE(shadow->font().bold());
+    EXPECT_EQ(twips(top->x()) - twips(shadow->x()), 15);
+    EXPECT_EQ(twips(shadow->y()) - twips(top->y()), 15);
+    EXPECT_EQ(control<QPushButton>("Command1(0)")->font().family(), "Arial");
+    EXPECT_EQ(control<QPushButton>("Command1(0)")->font().pointSizeF(), 14.25);
+    EXPECT_EQ(control<QPushButton>("יציאה")->font().family(), "David");
+    EXPECT_EQ(control<QLabel>("ver")->text(), "Ver 1.121.171");
+    EXPECT_EQ(MsgStyle, 1572864);
+}
+
+TEST_F(MainMenu, ButtonsWithoutTheirWindowAreDisabled) {
+    load();
+    for (const char* name :
+         {"Command1(0)", "Command1(1)", "Command1(2)", "Command1(3)", "Command1(4)", "Command1(5)",
+          "Command1(6)", "Command1(7)", "Command1(8)", "Command1(9)", "Command1(10)",
+          "Command1(12)", "לוח_מחשבון", "מצגת"})
+        EXPECT_FALSE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
+    for (const char* name : {"יציאה", "אודות", "hlp", "שפה", "הפעל_סרט", "send_to"})
+        EXPECT_TRUE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
+}
+
+TEST_F(MainMenu, FirstRunAsksForTheNameAndStoresItTrimmed) {
+    answer = QStringLiteral("  בית יוסף  ");
+    services().institutionTitle = [] {
+        return "בית כנסת " + SettingValue(DbMain(), "שם_בית_כנסת").toString();
+    };
+    load();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].prompt, "להפעלה ראשונית הקלד את שם בית הכנסת");
+    EXPECT_EQ(questions[0].title, "ברוך הבא לטובלון");
+    EXPECT_EQ(scalar("SELECT [שם_בית_כנסת] FROM TBcontrol WHERE record = 1").toString(),
+              "בית יוסף");
+    EXPECT_EQ(control<QLineEdit>("שם_בית_כנסת")->text(), "בית כנסת בית יוסף");
+
+    // With a name stored, the next start does not ask.
+    questions.clear();
+    window.reset();
+    load();
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(MainMenu, CancelledOrBlankFirstRunAnswerStoresNull) {
+    for (std::optional<QString> a : {std::optional<QString>(), std::optional<QString>("   ")}) {
+        SetSetting(DbMain(), "שם_בית_כנסת", QString("x"));
+        SetSetting(DbMain(), "שם_בית_כנסת", QString(""));
+        answer = a;
+        questions.clear();
+        load();
+        EXPECT_EQ(questions.size(), 1u);
+        const QVariant v = scalar("SELECT [שם_בית_כנסת] FROM TBcontrol WHERE record = 1");
+        if (a) {
+            EXPECT_EQ(v.toString(), ""); // blanks only: an empty text
+            EXPECT_FALSE(v.isNull());
+        } else {
+            EXPECT_TRUE(v.isNull());
+        }
+        window.reset();
+    }
+}
+
+TEST_F(MainMenu, NoSettingsRowStopsTheLoadBeforeLanguageAndTitle) {
+    execAll(DbMain(), {"DELETE FROM TBcontrol"});
+    services().institutionTitle = [] { return QString("title"); };
+    load();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(control<QLineEdit>("שם_בית_כנסת")->text(), "");
+    EXPECT_EQ(control<QLabel>("ver")->text(), "");
+    EXPECT_TRUE(LangTbl("FrmMain").isEmpty());
+}
+
+TEST_F(MainMenu, LanguageSwitchStoresTheSettingAndSwitchesCaptions) {
+    SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
+    load();
+    auto* lang = control<QPushButton>("שפה");
+    auto* exit = control<QPushButton>("יציאה");
+    const QPoint exitPos = exit->pos();
+    lang->click();
+    EXPECT_EQ(scalar("SELECT Language FROM TBcontrol WHERE record = 1").toInt(), 1);
+    EXPECT_TRUE(lang->isChecked());
+    EXPECT_EQ(lang->text(), "ע");
+    EXPECT_EQ(control<QPushButton>("Command1(0)")->text(), "Phonebook / Update Details");
+    EXPECT_EQ(control<QPushButton>("Command1(0)")->toolTip(), "אלפון / עדכון פרטים");
+    EXPECT_EQ(exit->text(), "Exit");
+    EXPECT_EQ(exit->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(exit->pos(), exitPos); // LefY is 0 on every main menu control
+    EXPECT_EQ(control<QPushButton>("hlp")->text(), "Help");
+
+    lang->click();
+    EXPECT_EQ(scalar("SELECT Language FROM TBcontrol WHERE record = 1").toInt(), 0);
+    EXPECT_FALSE(lang->isChecked());
+    EXPECT_EQ(lang->text(), "E");
+    EXPECT_EQ(exit->text(), "יציאה");
+    EXPECT_EQ(exit->layoutDirection(), Qt::RightToLeft);
+
+    // A later load picks up the stored language.
+    lang->click();
+    window.reset();
+    load();
+    EXPECT_TRUE(control<QPushButton>("שפה")->isChecked());
+    EXPECT_EQ(control<QPushButton>("Command1(7)")->text(), "Families list");
+}
+
+TEST_F(MainMenu, ShabbatMevarchimBannerOnlyInABlessingWeek) {
+    SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
+    services().shabbatMevarchim = [](const CivilDate&) { return QVariant(QString("molad text")); };
+    load();
+    auto* banner = control<BannerBox>("כותרת");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(banner->printedText(), "שבת מברכים: molad text");
+    window.reset();
+
+    services().shabbatMevarchim = [](const CivilDate&) { return QVariant(); };
+    load();
+    EXPECT_TRUE(control<BannerBox>("כותרת")->isHidden());
+}
+
+TEST_F(MainMenu, HelpOpensThePageOfTheProgramFolderOrSaysItIsMissing) {
+    SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
+    setProgramFolder(folder.path());
+    std::vector<QUrl> opened;
+    services().openUrl = [&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    };
+    load();
+    control<QPushButton>("hlp")->click();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].prompt.contains("HlpMain.html"));
+
+    QFile page(folder.file("HlpMain.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    QTest::keyClick(window->mainMenu(), Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.file("HlpMain.html")));
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MainMenu, RightClickOnFeedbackTogglesTheDisplayButton) {
+    load();
+    auto* display = control<QPushButton>("מצגת");
+    auto* send = control<QPushButton>("send_to");
+    window->show();
+    ASSERT_FALSE(display->isHidden());
+    QTest::mousePress(send, Qt::RightButton);
+    EXPECT_TRUE(display->isHidden());
+    QTest::mousePress(send, Qt::RightButton);
+    EXPECT_FALSE(display->isHidden());
+}
+
+TEST_F(MainMenu, FeedbackOpensTheMailWindowModally) {
+    load();
+    QString shown;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w) {
+            shown = w->metaObject()->className();
+            modal = w->isModal();
+            w->close();
+        }
+    });
+    control<QPushButton>("send_to")->click();
+    EXPECT_EQ(shown, "tovel::FormMail");
+    EXPECT_TRUE(modal);
+}
+
+TEST_F(MainMenu, AboutOpensModallyOverTheMenu) {
+    load();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = w->objectName();
+            w->close();
+        }
+    });
+    control<QPushButton>("אודות")->click();
+    EXPECT_EQ(shown, "FrmAbout");
+}
+
+TEST_F(MainMenu, LogoShowsOnlyTheStoredPicture) {
+    load();
+    EXPECT_TRUE(window->mainMenu()->logoPixmap().isNull());
+    window.reset();
+
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    SetSetting(DbMain(), "לוגו", bytes);
+    load();
+    const QPixmap logo = window->mainMenu()->logoPixmap();
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.toImage().pixelColor(1, 1), QColor(Qt::red));
+    // Loading the menu never writes the logo field.
+    EXPECT_EQ(scalar("SELECT [לוגו] FROM TBcontrol WHERE record = 1").toByteArray(), bytes);
+}
+
+TEST_F(MainMenu, MissingMovieFilePlaysNothing) {
+    setProgramFolder(folder.path());
+    load();
+    window->mainMenu()->הפעל_סרט_Click();
+    EXPECT_FALSE(window->mainMenu()->movie()->isOpen());
+    EXPECT_TRUE(boxes.empty());
+}
+
+class AboutWindow : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        openDb();
+    }
+};
+
+TEST_F(AboutWindow, LoadTrimsTheStoredNameAndShowsTheKind) {
+    SetSetting(DbMain(), "שם_בית_כנסת", QString("  אהל משה "));
+    SetSetting(DbMain(), "מדרש_כנסת", 2);
+    FrmAbout about(nullptr);
+    EXPECT_EQ(about.windowTitle(), "אודות טובלון ");
+    EXPECT_EQ(about.findChild<QLabel*>("lblTitle")->text(), "טובלון  Version 1.121.171");
+    EXPECT_EQ(about.findChild<QLineEdit*>("שם_בית_כנסת")->text(), "אהל משה");
+    EXPECT_EQ(about.findChild<QComboBox*>("בית")->currentText(), "מרכז רוחני");
+    EXPECT_EQ(scalar("SELECT [שם_בית_כנסת] FROM TBcontrol WHERE record = 1").toString(), "אהל משה");
+    EXPECT_EQ(about.findChild<QLabel*>("Label2")->text(),
+              "בישום זה כמו כל ישום קיימת אפשרות של BUG-ים אם נתקלת באחד כזה אנא מסור לנו "
+              "ונעשה כמיטב יכולתנו!!!");
+    EXPECT_EQ(about.findChild<QLineEdit*>("שם_בית_כנסת")->maxLength(), 50);
+}
+
+TEST_F(AboutWindow, NullKindShowsTheFirstKindAndStoresZero) {
+    FrmAbout about(nullptr);
+    EXPECT_EQ(about.findChild<QComboBox*>("בית")->currentText(), "בית כנסת");
+    EXPECT_EQ(scalar("SELECT [מדרש_כנסת] FROM TBcontrol WHERE record = 1").toInt(), 0);
+    EXPECT_FALSE(scalar("SELECT [מדרש_כנסת] FROM TBcontrol WHERE record = 1").isNull());
+}
+
+TEST_F(AboutWindow, EditsWriteAtOnceAndClearingStoresNull) {
+    SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
+    FrmAbout about(nullptr);
+    auto* name = about.findChild<QLineEdit*>("שם_בית_כנסת");
+    name->clear();
+    name->insert(" נר ");
+    EXPECT_EQ(scalar("SELECT [שם_בית_כנסת] FROM TBcontrol WHERE record = 1").toString(), "נר");
+    name->clear();
+    EXPECT_TRUE(scalar("SELECT [שם_בית_כנסת] FROM TBcontrol WHERE record = 1").isNull());
+    about.findChild<QComboBox*>("בית")->setCurrentIndex(3);
+    EXPECT_EQ(scalar("SELECT [מדרש_כנסת] FROM TBcontrol WHERE record = 1").toInt(), 3);
+}
+
+TEST_F(AboutWindow, KindOutsideTheListIsShownAsNoneAndKept) {
+    SetSetting(DbMain(), "מדרש_כנסת", 7);
+    FrmAbout about(nullptr);
+    EXPECT_EQ(about.findChild<QComboBox*>("בית")->currentIndex(), -1);
+    EXPECT_EQ(scalar("SELECT [מדרש_כנסת] FROM TBcontrol WHERE record = 1").toInt(), 7);
+}
+
+TEST_F(AboutWindow, EscapeClosesLikeOk) {
+    FrmAbout about(nullptr);
+    about.show();
+    ASSERT_TRUE(about.isVisible());
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Rejected);
+}

@@ -1,0 +1,131 @@
+#include "app/frmmain.h"
+#include "app/frmtovel.h"
+#include "app/startup.h"
+#include "shellfixture.h"
+
+#include "platform/twips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+using namespace tovel;
+
+class Startup : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        openDb();
+        services().captionParts = [this](const CivilDate& d) {
+            captionDates.push_back(d);
+            return CaptionParts{"טו - חשון   ה'תשפה", "מסכת  ברכות דף ל", "וירא", "שנה"};
+        };
+        services().upDataEvents = [this](qint64 id) { rebuilt.push_back(id); };
+        setTodayOverride(CivilDate{2024, 11, 16});
+    }
+    void TearDown() override {
+        setTodayOverride(std::nullopt);
+        ShellFixture::TearDown();
+    }
+    std::vector<CivilDate> captionDates;
+    std::vector<qint64> rebuilt;
+};
+
+TEST_F(Startup, RunsTheStepsOnAFixtureFolder) {
+    execAll(DbMain(),
+            {
+                "INSERT INTO TBmitpall (ID, family) VALUES (3, 'כהן')",
+                "INSERT INTO TBmitpall (ID) VALUES (2)",
+                "INSERT INTO TBmitpall (ID, privt) VALUES (1, 'שרה')",
+                "INSERT INTO TBmitpall (ID) VALUES (4)",
+                "INSERT INTO TBteromot (ID, [IDחבר]) VALUES (1, 4)",
+                "INSERT INTO TBteromot (ID, [IDחבר], [תאריך_תשלום]) VALUES (2, 3, '2024-01-01')",
+                "INSERT INTO TBhothahot (ID, typ) VALUES (1, 'סוג_הוצאות')",
+                "INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (99, 'old')",
+                "UPDATE TBcontrol SET [סרט] = 0",
+            });
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(QFileInfo(folder.file("pic")).isDir());
+    EXPECT_EQ(r.namelessDeleted, 1);
+    EXPECT_EQ(r.namelessKept, 1);
+    EXPECT_EQ(r.undatedFixed, 1);
+    EXPECT_EQ(r.expenseKindFixed, 1);
+    EXPECT_TRUE(r.moviePlayed);
+    EXPECT_TRUE(r.personalEventsRebuilt);
+    EXPECT_EQ(rebuilt, (std::vector<qint64>{1, 3, 4}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM TBeroim_eishiim WHERE IDhaver = 99").toInt(), 0);
+    ASSERT_EQ(captionDates.size(), 1u);
+    EXPECT_EQ(captionDates[0].day, 16);
+    EXPECT_EQ(window.windowTitle(),
+              QString("טו - חשון   ה'תשפה  דף יומי:מסכת ברכות דף ל  פרשה:וירא  שנה"));
+    ASSERT_NE(window.mainMenu(), nullptr);
+    EXPECT_FALSE(window.mainMenu()->isHidden());
+    ASSERT_EQ(questions.size(), 1u); // first run: the name was empty
+    EXPECT_EQ(scalar("SELECT [שם_בית_כנסת] FROM TBcontrol").toString(), "בית יוסף");
+    EXPECT_TRUE(window.Timer1()->isActive());
+}
+
+TEST_F(Startup, AnotherCopyEndsBeforeTheDataFileIsTouched) {
+    execAll(DbMain(), {"INSERT INTO TBmitpall (ID) VALUES (1)"});
+    services().otherCopyRunning = [] { return true; };
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    EXPECT_TRUE(r.otherCopy);
+    EXPECT_EQ(scalar("SELECT count(*) FROM TBmitpall").toInt(), 1);
+    EXPECT_EQ(window.mainMenu(), nullptr);
+}
+
+TEST_F(Startup, AFileNamedPicStopsStartUp) {
+    QFile f(folder.file("pic"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("pic"));
+    EXPECT_EQ(window.mainMenu(), nullptr);
+}
+
+TEST_F(Startup, SchemaWriterFailureStopsStartUp) {
+    services().newDb = [](const QString&, QString* error) {
+        *error = "cannot write";
+        return false;
+    };
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "cannot write");
+}
+
+TEST_F(Startup, MovieStaysOffWhenTheSettingIsNullOrTrue) {
+    for (const char* value : {"NULL", "1"}) {
+        execAll(DbMain(), {QString("UPDATE TBcontrol SET [סרט] = %1").arg(value)});
+        FrmTovel window;
+        const StartupResult r = RunStartup(window, folder.path());
+        ASSERT_TRUE(r.ok);
+        EXPECT_FALSE(r.moviePlayed) << value;
+    }
+}
+
+TEST_F(Startup, ExitButtonShutsDown) {
+    SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
+    FrmTovel window;
+    ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+    ASSERT_TRUE(window.isVisible());
+    window.mainMenu()->findChild<QPushButton*>("יציאה")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Timer1()->isActive());
+    EXPECT_FALSE(window.mainMenu()->Timer1()->isActive());
+}
+
+TEST_F(Startup, SizeRuleKeepsTheNormalWindowAtItsSize) {
+    FrmTovel window;
+    window.show();
+    window.resize(300, 200);
+    window.applySizeRule();
+    EXPECT_EQ(window.size(), QSize(twipsToPixels(12000), twipsToPixels(9000)));
+    window.showMaximized();
+    EXPECT_EQ(window.maximumWidth(), QWIDGETSIZE_MAX);
+}
