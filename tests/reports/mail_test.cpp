@@ -7,6 +7,7 @@
 #include "platform/programfolder.h"
 #include "support/tempfolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tovel;
@@ -234,6 +236,26 @@ TEST_F(MailWindowTest, MemberMailHasTheAddressEmptyTextsAndNoAttachments) {
     ASSERT_EQ(recorder_->messages().size(), 1);
     EXPECT_EQ(recorder_->messages()[0].address, "cohen@example.org");
     EXPECT_TRUE(recorder_->messages()[0].attachments.isEmpty());
+}
+
+TEST_F(MailWindowTest, MemberCommandOpensTheWindowOnlyForAnAddress) {
+    for (const char* address : {"   ", "levi@example.org"}) {
+        QString shown;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* w = QApplication::activeModalWidget()) {
+                opened = true;
+                shown = w->findChild<QComboBox*>("כתובת")->currentText();
+                w->close();
+            }
+        });
+        FormSendTo::SendToMember(QString::fromUtf8(address));
+        QCoreApplication::processEvents(); // the timer, when nothing was shown
+        EXPECT_EQ(opened, QString::fromUtf8(address).trimmed() != "") << address;
+        if (opened) {
+            EXPECT_EQ(shown, "levi@example.org");
+        }
+    }
 }
 
 TEST_F(MailWindowTest, FeedbackWithBothBoxesSendsTwoMessagesInBoxOrder) {
