@@ -1,0 +1,48 @@
+// The schema writer on a missing file and on a current one.
+#include "common/dbmain.h"
+#include "db/newdb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void NewDbOnCurrentFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    tovel::SetDataFolder(dir.path());
+    QString error;
+    if (!tovel::NEW_DB(tovel::DatFile(), &error)) state.SkipWithError(qPrintable(error));
+    for (auto _ : state)
+        tovel::NEW_DB(tovel::DatFile(), &error);
+    tovel::CloseDataFiles();
+}
+BENCHMARK(NewDbOnCurrentFile)->Unit(benchmark::kMillisecond);
+
+void NewDbOnMissingFiles(benchmark::State& state) {
+    QTemporaryDir dir;
+    tovel::SetDataFolder(dir.path());
+    QString error;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tovel::CloseDataFiles();
+        QFile::remove(tovel::DatFile());
+        QFile::remove(tovel::PicFile());
+        state.ResumeTiming();
+        if (!tovel::NEW_DB(tovel::DatFile(), &error)) state.SkipWithError(qPrintable(error));
+    }
+    tovel::CloseDataFiles();
+}
+BENCHMARK(NewDbOnMissingFiles)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,210 @@
+#include "db/dbdef.h"
+
+#include "db/schema.h"
+#include "db/sqlitehandle.h"
+
+#include <QAtomicInt>
+#include <QCollator>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace tovel {
+
+sqlite3* SqliteHandle(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+bool InTransaction(const QSqlDatabase& db) {
+    sqlite3* h = SqliteHandle(db);
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
+namespace {
+
+// Hebrew order: a final letter sorts with its plain form, Hebrew before Latin.
+int CompareHebrew(void* arg, int n1, const void* s1, int n2, const void* s2) {
+    const auto* collator = static_cast<const QCollator*>(arg);
+    return collator->compare(QString::fromUtf8(static_cast<const char*>(s1), n1),
+                             QString::fromUtf8(static_cast<const char*>(s2), n2));
+}
+
+void DestroyCollator(void* arg) {
+    delete static_cast<QCollator*>(arg);
+}
+
+bool RegisterHebrewCollation(const QSqlDatabase& db) {
+    sqlite3* h = SqliteHandle(db);
+    if (!h) return false;
+    auto* collator = new QCollator(QLocale(QLocale::Hebrew, QLocale::Israel));
+    return sqlite3_create_collation_v2(h, "HEBREW", SQLITE_UTF8, collator, CompareHebrew,
+                                       DestroyCollator) == SQLITE_OK;
+}
+
+bool Exec(QSqlDatabase db, const QString& sql) {
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
+
+} // namespace
+
+QString QuoteId(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+bool OpenDb(const QString& connection, const QString& path, QString* error) {
+    CloseDb(connection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) {
+        if (error) *error = db.lastError().text();
+        return false;
+    }
+    // Several stations may share the file on a network folder: a rollback
+    // journal works there, WAL does not.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+        if (error) *error = q.lastError().text();
+        q.finish();
+        db.close();
+        return false;
+    }
+    q.finish();
+    RegisterHebrewCollation(db);
+    return true;
+}
+
+void CloseDb(const QString& connection) {
+    if (!QSqlDatabase::contains(connection)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+ScopedDb::ScopedDb(const QString& path) {
+    static QAtomicInt counter;
+    name_ = QStringLiteral("tovel_scoped_%1").arg(counter.fetchAndAddRelaxed(1));
+    if (!QFileInfo::exists(path)) {
+        error_ = QStringLiteral("הקובץ %1 לא נמצא.").arg(path);
+        return;
+    }
+    open_ = OpenDb(name_, path, &error_);
+}
+
+ScopedDb::~ScopedDb() {
+    CloseDb(name_);
+}
+
+QSqlDatabase ScopedDb::db() const {
+    return QSqlDatabase::database(name_, false);
+}
+
+QStringList TableNames(QSqlDatabase db) {
+    QStringList names;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                              "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")))
+        while (q.next())
+            names << q.value(0).toString();
+    return names;
+}
+
+QString StoredTableName(QSqlDatabase db, const QString& table) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                             "upper(name) = upper(?)"));
+    q.addBindValue(table);
+    // upper() folds ASCII letters only; Hebrew names have no case to fold.
+    if (q.exec() && q.next()) return q.value(0).toString();
+    return QString();
+}
+
+QStringList FieldNames(QSqlDatabase db, const QString& table) {
+    QStringList names;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    q.addBindValue(table);
+    if (q.exec())
+        while (q.next())
+            names << q.value(0).toString();
+    return names;
+}
+
+QString FieldSqlType(QSqlDatabase db, const QString& table, const QString& field) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+    q.addBindValue(table);
+    if (q.exec())
+        while (q.next())
+            if (q.value(0).toString().compare(field, Qt::CaseInsensitive) == 0)
+                return q.value(1).toString();
+    return QString();
+}
+
+bool CreateDB(const QString& path) {
+    if (QFileInfo::exists(path)) return false;
+    const QString name = QStringLiteral("tovel_create");
+    const bool ok = OpenDb(name, path);
+    CloseDb(name);
+    return ok && QFileInfo::exists(path);
+}
+
+bool AddTable(QSqlDatabase db, const QString& table, const QString& field, int type, int size) {
+    if (!StoredTableName(db, table).isEmpty()) return AddField(db, table, field, type, size);
+    return Exec(
+        db,
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteId(table), ColumnDef(field, type, size)));
+}
+
+bool AddTable(const QString& path, const QString& table, const QString& field, int type, int size) {
+    ScopedDb s(path);
+    return s.isOpen() && AddTable(s.db(), table, field, type, size);
+}
+
+bool AddField(QSqlDatabase db, const QString& table, const QString& field, int type, int size) {
+    const QString stored = StoredTableName(db, table);
+    if (stored.isEmpty()) return false;
+    if (FieldNames(db, stored).contains(field, Qt::CaseInsensitive)) return true;
+    return Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                        .arg(QuoteId(stored), ColumnDef(field, type, size)));
+}
+
+bool AddField(const QString& path, const QString& table, const QString& field, int type, int size) {
+    ScopedDb s(path);
+    return s.isOpen() && AddField(s.db(), table, field, type, size);
+}
+
+bool DropTbl(const QString& table, QSqlDatabase db) {
+    return Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteId(table)));
+}
+
+bool DelFld(QSqlDatabase db, const QString& table, const QString& field) {
+    const QString stored = StoredTableName(db, table);
+    if (stored.isEmpty()) return true;
+    const QStringList fields = FieldNames(db, stored);
+    for (const QString& f : fields)
+        if (f.compare(field, Qt::CaseInsensitive) == 0)
+            return Exec(
+                db,
+                QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QuoteId(stored), QuoteId(f)));
+    return true;
+}
+
+bool DelFld(const QString& path, const QString& table, const QString& field) {
+    ScopedDb s(path);
+    return s.isOpen() && DelFld(s.db(), table, field);
+}
+
+} // namespace tovel

@@ -1,0 +1,203 @@
+// Structure routines, the text-size rule and the Hebrew collation, on real
+// files in a temporary folder.
+#include "db/dbdef.h"
+#include "db/schema.h"
+#include "dbtestutil.h"
+#include "support/tempfolder.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <gtest/gtest.h>
+
+using namespace tovel;
+using dbtest::Conn;
+using dbtest::Exec;
+using dbtest::One;
+using dbtest::Rows;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class DbDefTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+    QString file = dir.file(QStringLiteral("t.dat"));
+    void SetUp() override { ASSERT_TRUE(CreateDB(file)); }
+};
+
+} // namespace
+
+TEST_F(DbDefTest, CreateDBLeavesAnExistingFileByteForByte) {
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBa"), QStringLiteral("ID"), dbInteger, 0));
+    {
+        Conn c(file);
+        Exec(c.db(), QStringLiteral("INSERT INTO TBa (ID) VALUES (7)"));
+    }
+    const QByteArray before = FileBytes(file);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_FALSE(CreateDB(file));
+    EXPECT_EQ(FileBytes(file), before);
+
+    // A file that is not a database at all is not replaced either.
+    const QString other = dir.file(QStringLiteral("notes.dat"));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("plain text, not a database");
+    f.close();
+    EXPECT_FALSE(CreateDB(other));
+    EXPECT_EQ(FileBytes(other), QByteArray("plain text, not a database"));
+}
+
+TEST_F(DbDefTest, AddTableMatchesNamesWithoutCase) {
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBcontrol"), QStringLiteral("record"), dbByte, 0));
+    EXPECT_TRUE(AddTable(file, QStringLiteral("TbControl"), QStringLiteral("VER"), dbLong, 0));
+    EXPECT_TRUE(AddTable(file, QStringLiteral("tbcontrol"), QStringLiteral("RECORD"), dbByte, 0));
+    Conn c(file);
+    EXPECT_EQ(TableNames(c.db()), QStringList{QStringLiteral("TBcontrol")});
+    EXPECT_EQ(FieldNames(c.db(), QStringLiteral("TBcontrol")),
+              (QStringList{QStringLiteral("record"), QStringLiteral("VER")}));
+}
+
+TEST_F(DbDefTest, AddFieldNeverChangesAnExistingField) {
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBx"), QStringLiteral("ID"), dbInteger, 0));
+    ASSERT_TRUE(AddField(file, QStringLiteral("TBx"), QStringLiteral("name"), dbText, 50));
+    EXPECT_TRUE(AddField(file, QStringLiteral("TBx"), QStringLiteral("NAME"), dbDouble, 0));
+    EXPECT_TRUE(AddField(file, QStringLiteral("TBx"), QStringLiteral("name"), dbText, 10));
+    Conn c(file);
+    EXPECT_EQ(FieldNames(c.db(), QStringLiteral("TBx")),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("name")}));
+    EXPECT_EQ(FieldSqlType(c.db(), QStringLiteral("TBx"), QStringLiteral("name")),
+              QStringLiteral("TEXT(50)"));
+}
+
+TEST_F(DbDefTest, AddFieldOnAMissingTableAddsNothing) {
+    EXPECT_FALSE(AddField(file, QStringLiteral("TBnone"), QStringLiteral("x"), dbText, 5));
+    Conn c(file);
+    EXPECT_TRUE(TableNames(c.db()).isEmpty());
+}
+
+TEST_F(DbDefTest, RoutinesOnAMissingFileCreateNothing) {
+    const QString missing = dir.file(QStringLiteral("missing.dat"));
+    EXPECT_FALSE(AddTable(missing, QStringLiteral("TBa"), QStringLiteral("ID"), dbInteger, 0));
+    EXPECT_FALSE(AddField(missing, QStringLiteral("TBa"), QStringLiteral("x"), dbInteger, 0));
+    EXPECT_FALSE(DelFld(missing, QStringLiteral("TBa"), QStringLiteral("x")));
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(DbDefTest, FieldsTakeEmptyTextAndNullAndEachDeclaredType) {
+    struct Case {
+        int type;
+        int size;
+        const char* sqlType;
+    };
+    const Case cases[] = {
+        {dbBoolean, 0, "BOOLEAN"}, {dbByte, 0, "INTEGER"},   {dbInteger, 0, "INTEGER"},
+        {dbLong, 0, "INTEGER"},    {dbSingle, 0, "REAL"},    {dbDouble, 0, "REAL"},
+        {dbDate, 0, "DATETIME"},   {dbText, 20, "TEXT(20)"}, {dbLongBinary, 0, "BLOB"},
+        {dbMemo, 0, "TEXT"},
+    };
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBt"), QStringLiteral("ID"), dbLong, 0));
+    for (const Case& c : cases)
+        ASSERT_TRUE(AddField(file, QStringLiteral("TBt"), QStringLiteral("f%1").arg(c.type), c.type,
+                             c.size));
+    Conn c(file);
+    for (const Case& k : cases)
+        EXPECT_EQ(FieldSqlType(c.db(), QStringLiteral("TBt"), QStringLiteral("f%1").arg(k.type)),
+                  QString::fromLatin1(k.sqlType));
+    Exec(c.db(), QStringLiteral("INSERT INTO TBt (ID, f10, f12) VALUES (1, '', '')"));
+    Exec(c.db(), QStringLiteral("INSERT INTO TBt (ID) VALUES (2)"));
+    EXPECT_EQ(One(c.db(), QStringLiteral("SELECT quote(f10), quote(f12), quote(f3) FROM TBt "
+                                         "WHERE ID = 1")),
+              QStringLiteral("''|''|NULL"));
+    // A key far past 16 bits is stored and read back whole.
+    Exec(c.db(), QStringLiteral("INSERT INTO TBt (ID, f3) VALUES (3, 5000000000)"));
+    EXPECT_EQ(One(c.db(), QStringLiteral("SELECT f3 FROM TBt WHERE ID = 3")),
+              QStringLiteral("5000000000"));
+}
+
+TEST_F(DbDefTest, DropTblAndDelFldAreQuietWhenNothingIsThere) {
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBx"), QStringLiteral("ID"), dbInteger, 0));
+    ASSERT_TRUE(AddField(file, QStringLiteral("TBx"), QStringLiteral("שם"), dbText, 50));
+    EXPECT_TRUE(DelFld(file, QStringLiteral("TBx"), QStringLiteral("nothing")));
+    EXPECT_TRUE(DelFld(file, QStringLiteral("TBnone"), QStringLiteral("ID")));
+    EXPECT_TRUE(DelFld(file, QStringLiteral("tbx"), QStringLiteral("שם")));
+    Conn c(file);
+    EXPECT_EQ(FieldNames(c.db(), QStringLiteral("TBx")), QStringList{QStringLiteral("ID")});
+    EXPECT_TRUE(DropTbl(QStringLiteral("TBnone"), c.db()));
+    EXPECT_TRUE(DropTbl(QStringLiteral("TBx"), c.db()));
+    EXPECT_TRUE(TableNames(c.db()).isEmpty());
+}
+
+TEST_F(DbDefTest, DropTblRemovesAScratchTableSoItCanBeBuiltAgain) {
+    Conn c(file);
+    Exec(c.db(), QStringLiteral("CREATE TEMP TABLE TBtmp AS SELECT 1 AS a"));
+    ASSERT_TRUE(DropTbl(QStringLiteral("TBtmp"), c.db()));
+    Exec(c.db(), QStringLiteral("CREATE TEMP TABLE TBtmp AS SELECT 2 AS a, 3 AS b"));
+    EXPECT_EQ(One(c.db(), QStringLiteral("SELECT a, b FROM TBtmp")), QStringLiteral("2|3"));
+}
+
+TEST_F(DbDefTest, TextLongerThanItsFieldIsRefused) {
+    // The program's check, by the declaration.
+    struct Case {
+        const char* table;
+        const char* field;
+        QVariant value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"TBmitpall", "family", QString(50, QChar(0x05D0)), true}, // 50 Hebrew letters
+        {"TBmitpall", "family", QString(51, u'x'), false},
+        {"tbmitpall", "FAMILY", QString(51, u'x'), false},
+        {"TBcontrol", "מסגרת_קבלה", QStringLiteral("*"), true},
+        {"TBcontrol", "מסגרת_קבלה", QStringLiteral("**"), false},
+        {"TBdoc", "מכתב", QString(5000, u'a'), true}, // Memo
+        {"TBmitpall", "ID", 123456789, true},
+        {"TBmitpall", "family", QVariant::fromValue(nullptr), true},
+        {"TBmitpall", "family", QVariant(), true},
+        {"TBnotdeclared", "x", QString(300, u'a'), true},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_EQ(
+            CheckTextSize(QString::fromUtf8(c.table), QString::fromUtf8(c.field), c.value, &error),
+            c.ok)
+            << c.table << "." << c.field;
+        EXPECT_EQ(error.isEmpty(), c.ok);
+    }
+    QString error;
+    EXPECT_FALSE(CheckRow(QStringLiteral("TBmitpall"),
+                          {{QStringLiteral("privt"), QStringLiteral("a")},
+                           {QStringLiteral("city"), QString(51, u'c')}},
+                          &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("city")) && error.contains(QStringLiteral("51")) &&
+                error.contains(QStringLiteral("50")))
+        << error.toStdString();
+
+    // The file itself refuses it too, whoever writes.
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBmitpall"), QStringLiteral("family"), dbText, 50));
+    Conn c(file);
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("INSERT INTO TBmitpall (family) VALUES (?)"));
+    q.addBindValue(QString(51, QChar(0x05D0)));
+    EXPECT_FALSE(q.exec());
+    q.addBindValue(QString(50, QChar(0x05D0)));
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+}
+
+TEST_F(DbDefTest, HebrewCollationSortsHebrewOrder) {
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBn"), QStringLiteral("n"), dbText, 50));
+    Conn c(file);
+    for (const char* name : {"Cohen", "כא", "ךב", "אבג", "levi"})
+        Exec(c.db(), QStringLiteral("INSERT INTO TBn (n) VALUES (?)"), {QString::fromUtf8(name)});
+    // Binary order puts Latin first and the final kaf before kaf; the Hebrew
+    // collation sorts a final letter with its plain form and Hebrew first.
+    EXPECT_EQ(Rows(c.db(), QStringLiteral("SELECT n FROM TBn ORDER BY n")).join(u' '),
+              QString::fromUtf8("Cohen levi אבג ךב כא"));
+    EXPECT_EQ(
+        Rows(c.db(), QStringLiteral("SELECT n FROM TBn ORDER BY n COLLATE HEBREW")).join(u' '),
+        QString::fromUtf8("אבג כא ךב Cohen levi"));
+}
