@@ -1,0 +1,140 @@
+#include "reports/engine/drawtarget.h"
+
+#include <QColor>
+#include <QStringList>
+
+namespace tovel::reports {
+
+QColor vbColor(long value) {
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+DrawTarget::~DrawTarget() = default;
+
+bool DrawTarget::setScaleSize(double, double) {
+    return true;
+}
+
+QFont DrawTarget::currentFont() const {
+    QFont f(fontName_);
+    f.setPointSizeF(fontSize_);
+    f.setBold(bold_);
+    f.setItalic(italic_);
+    f.setUnderline(underline_);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    return f;
+}
+
+DrawItem DrawTarget::stateItem(DrawItem::Kind kind) const {
+    DrawItem it;
+    it.kind = kind;
+    it.fontName = fontName_;
+    it.fontSize = fontSize_;
+    it.bold = bold_;
+    it.italic = italic_;
+    it.underline = underline_;
+    it.color = foreColor_;
+    it.fillColor = fillColor_;
+    it.fillStyle = fillStyle_;
+    it.drawWidth = drawWidth_;
+    it.drawStyle = drawStyle_;
+    it.rightToLeft = rightToLeft_;
+    return it;
+}
+
+double DrawTarget::TextWidth(const QString& text) {
+    // A text of several lines measures as its widest line.
+    double w = 0;
+    for (const QString& line :
+         QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
+        w = std::max(w, measure(currentFont(), line).width());
+    return w;
+}
+
+double DrawTarget::TextHeight(const QString& text) {
+    const int lines = int(QString(text)
+                              .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                              .count(QLatin1Char('\n'))) +
+                      1;
+    return lines * measure(currentFont(), QString()).height();
+}
+
+void DrawTarget::Print(const QString& text, bool endLine) {
+    const QStringList lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    const QFont font = currentFont();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const QSizeF size = measure(font, line);
+        DrawItem it = stateItem(DrawItem::Text);
+        it.text = line;
+        it.x = currentX_;
+        it.y = currentY_;
+        it.width = size.width();
+        it.height = size.height();
+        it.left = rightToLeft_ ? ScaleWidth() - currentX_ - size.width() : currentX_;
+        emitItem(it);
+        const bool last = i == lines.size() - 1;
+        if (last && !endLine) {
+            currentX_ += size.width();
+        } else {
+            currentX_ = 0;
+            currentY_ += size.height();
+        }
+    }
+}
+
+void DrawTarget::Line(double x1, double y1, double x2, double y2, long color) {
+    DrawItem it = stateItem(DrawItem::Line);
+    it.x = x1;
+    it.y = y1;
+    it.x2 = x2;
+    it.y2 = y2;
+    if (color >= 0) it.color = color;
+    emitItem(it);
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void DrawTarget::Box(double x1, double y1, double x2, double y2, long color, bool filled) {
+    DrawItem it = stateItem(DrawItem::Box);
+    it.x = x1;
+    it.y = y1;
+    it.x2 = x2;
+    it.y2 = y2;
+    if (color >= 0) it.color = color;
+    it.filled = filled;
+    emitItem(it);
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void DrawTarget::PaintPicture(const QImage& picture, double x, double y, double width,
+                              double height) {
+    if (picture.isNull()) return;
+    DrawItem it = stateItem(DrawItem::Picture);
+    it.x = x;
+    it.y = y;
+    if (width < 0 || height < 0) {
+        // Its own size: pixels at the picture's resolution (96 dpi when it has none).
+        const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : 3780;
+        const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : 3780;
+        if (width < 0) width = picture.width() / dpmX * 39.3701 * 1440;
+        if (height < 0) height = picture.height() / dpmY * 39.3701 * 1440;
+    }
+    it.width = width;
+    it.height = height;
+    it.x2 = x + width;
+    it.y2 = y + height;
+    it.picture = picture;
+    emitItem(it);
+}
+
+void DrawTarget::Cls() {
+    emitItem(stateItem(DrawItem::Clear));
+    currentX_ = 0;
+    currentY_ = 0;
+}
+
+} // namespace tovel::reports

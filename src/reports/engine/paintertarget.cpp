@@ -1,0 +1,192 @@
+#include "reports/engine/paintertarget.h"
+
+#include "platform/twips.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPen>
+#include <QPrinter>
+#include <cmath>
+
+namespace tovel::reports {
+
+namespace {
+
+Qt::PenStyle penStyle(int drawStyle) {
+    switch (drawStyle) {
+    case kDash:
+        return Qt::DashLine;
+    case kDot:
+        return Qt::DotLine;
+    case kDashDot:
+        return Qt::DashDotLine;
+    case kDashDotDot:
+        return Qt::DashDotDotLine;
+    case 5:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+// A twip of the screen at 96 dpi; DrawWidth counts these pixels.
+constexpr double kTwipsPerDrawPixel = 15.0;
+
+} // namespace
+
+QSizeF PainterTarget::measure(const QFont& font, const QString& text) {
+    const QFontMetricsF fm(font, measureDevice());
+    const double s = deviceScale();
+    return QSizeF(fm.horizontalAdvance(text) / s, fm.height() / s);
+}
+
+void PainterTarget::emitItem(const DrawItem& it) {
+    if (it.kind == DrawItem::Clear) {
+        clearPage();
+        return;
+    }
+    const double s = deviceScale();
+    withPainter([&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        QPen pen(vbColor(it.color));
+        pen.setWidthF(std::max(1.0, it.drawWidth * kTwipsPerDrawPixel * s));
+        pen.setStyle(penStyle(it.drawStyle));
+        pen.setCapStyle(Qt::FlatCap);
+        switch (it.kind) {
+        case DrawItem::Text: {
+            if (it.text.isEmpty()) return;
+            QFont f(it.fontName);
+            f.setPointSizeF(it.fontSize);
+            f.setBold(it.bold);
+            f.setItalic(it.italic);
+            f.setUnderline(it.underline);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            p.setFont(f);
+            p.setPen(QPen(vbColor(it.color)));
+            p.setLayoutDirection(it.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            const QFontMetricsF fm(p.font(), p.device());
+            p.drawText(QPointF(it.left * s, it.y * s + fm.ascent()), it.text);
+            break;
+        }
+        case DrawItem::Line:
+            p.setPen(pen);
+            p.drawLine(QPointF(it.x * s, it.y * s), QPointF(it.x2 * s, it.y2 * s));
+            break;
+        case DrawItem::Box: {
+            const QRectF r =
+                QRectF(QPointF(it.x * s, it.y * s), QPointF(it.x2 * s, it.y2 * s)).normalized();
+            if (it.filled) {
+                p.fillRect(r, vbColor(it.color));
+            } else {
+                p.setPen(pen);
+                p.setBrush(it.fillStyle == kFillSolid ? QBrush(vbColor(it.fillColor))
+                                                      : QBrush(Qt::NoBrush));
+                p.drawRect(r);
+            }
+            break;
+        }
+        case DrawItem::Picture:
+            p.drawImage(QRectF(it.x * s, it.y * s, it.width * s, it.height * s), it.picture);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+// ---- preview image ----
+
+ImageTarget::ImageTarget() {
+    setScaleSize(1, 1);
+}
+
+double ImageTarget::deviceScale() const {
+    return 1.0 / twipsPerPixel();
+}
+
+bool ImageTarget::setScaleSize(double width, double height) {
+    const double s = deviceScale();
+    const qint64 w = qint64(std::ceil(width * s));
+    const qint64 h = qint64(std::ceil(height * s));
+    if (w < 1 || h < 1 || w * h > kMaxPixels) return false;
+    QImage img(int(w), int(h), QImage::Format_RGB32);
+    if (img.isNull()) return false;
+    const int dpm = int(std::lround(1440.0 / twipsPerPixel() / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    image_ = img;
+    width_ = width;
+    height_ = height;
+    clearPage();
+    return true;
+}
+
+void ImageTarget::withPainter(const std::function<void(QPainter&)>& draw) {
+    QPainter p(&image_);
+    draw(p);
+}
+
+void ImageTarget::clearPage() {
+    image_.fill(Qt::white);
+    if (!background_.isNull()) {
+        QPainter p(&image_);
+        p.drawImage(QPointF(0, 0), background_);
+    }
+}
+
+// ---- printer ----
+
+PrinterTarget::PrinterTarget(QPrinter* printer) : printer_(printer) {}
+
+PrinterTarget::~PrinterTarget() {
+    if (painter_.isActive()) painter_.end();
+}
+
+double PrinterTarget::deviceScale() const {
+    return printer_->resolution() / 1440.0;
+}
+
+QPaintDevice* PrinterTarget::measureDevice() {
+    return printer_;
+}
+
+double PrinterTarget::ScaleWidth() const {
+    return printer_->pageLayout().paintRect(QPageLayout::Point).width() * 20.0;
+}
+double PrinterTarget::ScaleHeight() const {
+    return printer_->pageLayout().paintRect(QPageLayout::Point).height() * 20.0;
+}
+double PrinterTarget::Width() const {
+    return printer_->pageLayout().fullRect(QPageLayout::Point).width() * 20.0;
+}
+double PrinterTarget::Height() const {
+    return printer_->pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
+}
+
+void PrinterTarget::withPainter(const std::function<void(QPainter&)>& draw) {
+    if (!painter_.isActive()) {
+        if (!painter_.begin(printer_)) return;
+        pendingNewPage_ = false;
+        pages_ = 1;
+    } else if (pendingNewPage_) {
+        printer_->newPage();
+        pendingNewPage_ = false;
+        ++pages_;
+    }
+    painter_.save();
+    draw(painter_);
+    painter_.restore();
+}
+
+void PrinterTarget::EndPage() {
+    if (painter_.isActive()) pendingNewPage_ = true;
+}
+
+void PrinterTarget::EndDoc() {
+    if (painter_.isActive()) painter_.end();
+    pendingNewPage_ = false;
+    pages_ = 0;
+}
+
+} // namespace tovel::reports

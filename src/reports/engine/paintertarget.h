@@ -1,0 +1,93 @@
+// Drawing targets over QPainter: the preview image and the printer (a real
+// printer or a PDF file). Text is measured on the target's own device, with
+// hinting off, so that the preview and the paper break lines alike.
+#pragma once
+#include "reports/engine/drawtarget.h"
+
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+class QPrinter;
+
+namespace tovel::reports {
+
+class PainterTarget : public DrawTarget {
+protected:
+    // Device pixels per twip.
+    virtual double deviceScale() const = 0;
+    // The device measured on.
+    virtual QPaintDevice* measureDevice() = 0;
+    // Runs a drawing step on an open painter in device pixels.
+    virtual void withPainter(const std::function<void(QPainter&)>& draw) = 0;
+    virtual void clearPage() = 0;
+
+    void emitItem(const DrawItem& item) override;
+    QSizeF measure(const QFont& font, const QString& text) override;
+};
+
+// The preview page: an image that keeps what is drawn on it. One unit is a
+// twip of the screen (15 twips a pixel at 96 dpi).
+class ImageTarget : public PainterTarget {
+public:
+    ImageTarget();
+    double ScaleWidth() const override { return width_; }
+    double ScaleHeight() const override { return height_; }
+    bool setScaleSize(double width, double height) override;
+
+    const QImage& image() const { return image_; }
+    // A picture shown under every page drawn later (the paste command).
+    void setBackground(const QImage& picture) { background_ = picture; }
+    const QImage& background() const { return background_; }
+
+    // The largest page image made, in pixels; a larger size fails as a
+    // surface that cannot be created.
+    static constexpr qint64 kMaxPixels = 40'000'000;
+
+protected:
+    double deviceScale() const override;
+    QPaintDevice* measureDevice() override { return &image_; }
+    void withPainter(const std::function<void(QPainter&)>& draw) override;
+    void clearPage() override;
+
+private:
+    QImage image_;
+    double width_ = 0, height_ = 0;
+    QImage background_;
+};
+
+// The printer. The page opens at the first output (an empty Print opens it);
+// EndPage closes the page so that the next output starts a new sheet, and
+// EndDoc ends the document (the print job, or the PDF file).
+class PrinterTarget : public PainterTarget {
+public:
+    explicit PrinterTarget(QPrinter* printer);
+    ~PrinterTarget() override;
+
+    QPrinter* printer() const { return printer_; }
+    double ScaleWidth() const override;
+    double ScaleHeight() const override;
+    double Width() const override;
+    double Height() const override;
+    bool isPrinter() const override { return true; }
+
+    void EndPage();
+    void EndDoc();
+    bool isOpen() const { return painter_.isActive(); }
+    // Pages opened in the current document.
+    int pagesOpened() const { return pages_; }
+
+protected:
+    double deviceScale() const override;
+    QPaintDevice* measureDevice() override;
+    void withPainter(const std::function<void(QPainter&)>& draw) override;
+    void clearPage() override {}
+
+private:
+    QPrinter* printer_;
+    QPainter painter_;
+    bool pendingNewPage_ = false;
+    int pages_ = 0;
+};
+
+} // namespace tovel::reports

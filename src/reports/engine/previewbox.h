@@ -1,0 +1,32 @@
+// The preview page widget `הצג` of the report window: shows the preview
+// image, moves with the mouse (left button) and opens the pop-up menu on the
+// right button.
+#pragma once
+#include <QPointF>
+#include <QWidget>
+#include <functional>
+
+namespace tovel::reports {
+
+class ImageTarget;
+
+class PreviewBox : public QWidget {
+public:
+    PreviewBox(ImageTarget* target, QWidget* parent);
+    // Resizes the widget to the image and repaints.
+    void refresh();
+    // Called with the global position when the right button is released.
+    std::function<void(const QPoint&)> onContextMenu;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    ImageTarget* target_;
+    QPointF grab_;
+};
+
+} // namespace tovel::reports

@@ -1,0 +1,124 @@
+#include "reports/engine/printers.h"
+
+#include "platform/msgbox.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
+namespace tovel::reports {
+
+namespace {
+
+std::function<PrinterList()>& provider() {
+    static std::function<PrinterList()> p;
+    return p;
+}
+
+std::unique_ptr<QPrinter>& printerSlot() {
+    static std::unique_ptr<QPrinter> p;
+    return p;
+}
+
+PrinterList systemPrinters() {
+    PrinterList list;
+    list.names = QPrinterInfo::availablePrinterNames();
+    list.defaultName = QPrinterInfo::defaultPrinterName();
+    return list;
+}
+
+} // namespace
+
+PrinterList installedPrinters() {
+    return provider() ? provider()() : systemPrinters();
+}
+
+void setPrinterListProvider(std::function<PrinterList()> p) {
+    provider() = std::move(p);
+    resetProgramPrinter();
+}
+
+namespace {
+QString& pdfDeviceName() {
+    static QString name;
+    return name;
+}
+} // namespace
+
+QPrinter& ProgramPrinter() {
+    auto& slot = printerSlot();
+    if (!slot) {
+        const PrinterList list = installedPrinters();
+        QString name = list.defaultName;
+        if (name.isEmpty() && !list.names.isEmpty()) name = list.names.first();
+        const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+        if (!name.isEmpty() && !info.isNull()) {
+            slot = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        } else {
+            slot = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            slot->setOutputFormat(QPrinter::PdfFormat);
+            slot->setPageSize(QPageSize(QPageSize::A4));
+            slot->setPageOrientation(QPageLayout::Portrait);
+            slot->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+            // A listed name that no print queue carries (a test's list)
+            // stays the device name, so that its list position is found.
+            pdfDeviceName() = name.isEmpty() ? kPdfPrinterName : name;
+        }
+    }
+    return *slot;
+}
+
+void resetProgramPrinter() {
+    printerSlot().reset();
+}
+
+bool isPdfPrinter(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+QString printerDeviceName(const QPrinter& printer) {
+    if (!isPdfPrinter(printer)) return printer.printerName();
+    if (printerSlot().get() == &printer) return pdfDeviceName();
+    return kPdfPrinterName;
+}
+
+int TstPrinter() {
+    const PrinterList list = installedPrinters();
+    if (!list.names.isEmpty() || list.pdfFallback) return 0;
+    MsgBox(QStringLiteral("התקן מדפסת"), kMsgStyleDefault, QStringLiteral("התקן מדפסת"));
+    return -1;
+}
+
+int PrinterIndex() {
+    PrinterList list = installedPrinters();
+    if (list.names.isEmpty() && list.pdfFallback) list.names << kPdfPrinterName;
+    if (list.names.isEmpty()) return -1;
+    const QString current = printerDeviceName(ProgramPrinter());
+    for (int i = 0; i < list.names.size(); ++i)
+        if (list.names[i] == current) return i;
+    return int(list.names.size()) - 1;
+}
+
+int paperCode(const QPrinter& printer) {
+    return printer.pageLayout().pageSize().windowsId();
+}
+
+void setPaperCode(QPrinter& printer, int code) {
+    const QPageSize::PageSizeId id = QPageSize::id(code);
+    if (id == QPageSize::Custom) return; // an unknown code keeps the printer's paper
+    printer.setPageSize(QPageSize(id));
+}
+
+int orientationCode(const QPrinter& printer) {
+    return printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+void setOrientationCode(QPrinter& printer, int code) {
+    if (code != 1 && code != 2) return;
+    printer.setPageOrientation(code == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+} // namespace tovel::reports

@@ -1,0 +1,62 @@
+// The print properties window of the current report: font name and size,
+// bold, paper, orientation and printer, loaded from and stored to the
+// report's print-settings text. The report window keeps it loaded and
+// hidden; the page set-up and the report procedures read its values.
+#pragma once
+#include "reports/engine/printsettings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tovel::reports {
+
+class Proprtis : public QDialog {
+public:
+    explicit Proprtis(QWidget* parent = nullptr);
+
+    QLabel* שם_גופן = nullptr;                  // font name (its text)
+    QLineEdit* גודל_גופן = nullptr;             // font size (its text)
+    QCheckBox* מודגש = nullptr;                 // bold
+    QLabel* שם_מדפסת = nullptr;                 // device name; printer index in its tag
+    QLabel* גודל_דף = nullptr;                  // page size; paper code in its tag
+    QLabel* כיוון = nullptr;                    // orientation picture; orientation in its tag
+    QPushButton* אישור[2] = {nullptr, nullptr}; // "אשר", "סיים"
+    QPushButton* בחר_גופן = nullptr;
+    QPushButton* הגדרת_מדפסת = nullptr;
+
+    // Loads the text of the report named by FrmRprt's שם_דוח (defaults,
+    // stored, when it has none) and applies paper and orientation.
+    void עדכן_מאפיינים();
+    // Builds the text from the window and stores it in the report's field.
+    // False when the field cannot be written.
+    bool עדכן_טבלה();
+    // The values the window holds.
+    PrintSettings values() const;
+    void setValues(const PrintSettings& settings);
+
+    // The checks of the confirm button: an empty text when the values can
+    // be stored, else the message that says what is wrong.
+    QString validate() const;
+
+    void אישור_Click(int index);
+    void בחר_גופן_Click();
+    void הגדרת_מדפסת_Click();
+
+protected:
+    // Escape and the title bar close as "סיים" does.
+    void reject() override;
+
+private:
+    void showPrinterState();
+};
+
+// The print properties window of the run, loaded hidden at the first use.
+Proprtis& CurrentProprtis();
+// Unloads it (the shut-down); the next use loads it afresh.
+void UnloadProprtis();
+
+} // namespace tovel::reports

@@ -1,0 +1,67 @@
+#include "reports/engine/recordingtarget.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+namespace tovel::reports {
+
+namespace {
+
+// A device of 1440 dpi, so that font measures come out in twips.
+QImage& twipDevice() {
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        const int dpm = int(1440 / 0.0254 + 0.5);
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return img;
+}
+
+} // namespace
+
+RecordingTarget::RecordingTarget(double scaleWidth, double scaleHeight)
+    : width_(scaleWidth), height_(scaleHeight) {}
+
+bool RecordingTarget::setScaleSize(double width, double height) {
+    if (width <= 0 || height <= 0) return false;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void RecordingTarget::setFixedMetrics(double charWidth, double lineHeight) {
+    fixed_ = true;
+    charWidth_ = charWidth;
+    lineHeight_ = lineHeight;
+}
+
+QSizeF RecordingTarget::measure(const QFont& font, const QString& text) {
+    if (fixed_) {
+        const double size = font.pointSizeF() / 10.0;
+        return QSizeF(text.size() * charWidth_ * size, lineHeight_ * size);
+    }
+    const QFontMetricsF fm(font, &twipDevice());
+    return QSizeF(fm.horizontalAdvance(text), fm.height());
+}
+
+QVector<DrawItem> RecordingTarget::itemsOf(DrawItem::Kind kind) const {
+    QVector<DrawItem> out;
+    for (const DrawItem& it : items_)
+        if (it.kind == kind) out.push_back(it);
+    return out;
+}
+
+QVector<DrawItem> RecordingTarget::texts() const {
+    QVector<DrawItem> out;
+    for (const DrawItem& it : items_)
+        if (it.kind == DrawItem::Text && !it.text.isEmpty()) out.push_back(it);
+    return out;
+}
+
+int RecordingTarget::clears() const {
+    return int(itemsOf(DrawItem::Clear).size());
+}
+
+} // namespace tovel::reports

@@ -1,0 +1,623 @@
+#include "reports/engine/report.h"
+
+#include "common/lang.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "reports/engine/engineutil.h"
+#include "reports/engine/formsendto.h"
+#include "reports/engine/previewbox.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/proprtis.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+
+namespace tovel::reports {
+
+namespace {
+
+report*& frmRprtSlot() {
+    static report* r = nullptr;
+    return r;
+}
+
+std::function<void(report&)>& labelOpener() {
+    static std::function<void(report&)> f;
+    return f;
+}
+
+// The pointer shows the hourglass while a page is drawn.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+int numberOf(const QLineEdit* box) {
+    return int(leadingNumber(box->text()));
+}
+
+const QString kProductTitle = QStringLiteral("טובלון ");
+
+} // namespace
+
+report* FrmRprt() {
+    return frmRprtSlot();
+}
+void setFrmRprt(report* window) {
+    frmRprtSlot() = window;
+}
+void setLabelLayoutOpener(std::function<void(report&)> opener) {
+    labelOpener() = std::move(opener);
+}
+
+report::report(QWidget* parent) : QDialog(parent) {
+    buildWindow();
+}
+
+report::~report() {
+    if (printer_) printer_->EndDoc();
+    if (FrmRprt() == this) setFrmRprt(nullptr);
+}
+
+DrawTarget& report::הצג() {
+    return preview_;
+}
+
+PrinterTarget& report::Printer() {
+    QPrinter* pr = &ProgramPrinter();
+    if (!printer_ || printer_->printer() != pr) printer_ = std::make_unique<PrinterTarget>(pr);
+    return *printer_;
+}
+
+void report::buildWindow() {
+    setObjectName(QStringLiteral("report"));
+    setWindowTitle(QStringLiteral("דוחות"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+
+    auto newBox = [this](const QString& name, const QString& text, bool visible) {
+        auto* e = new QLineEdit(text, this);
+        e->setObjectName(name);
+        e->setVisible(visible);
+        return e;
+    };
+    שם_דוח = newBox(QStringLiteral("שם_דוח"), QStringLiteral("שם_דוח"), false);
+    תיאור_דוח = newBox(QStringLiteral("תיאור_דוח"), QString(), false);
+    מספר_הדפים = newBox(QStringLiteral("מספר_הדפים"), QStringLiteral("מספר_הדפים"), false);
+
+    // The page area: the preview page lies in it and can be dragged about.
+    pageArea_ = new QWidget(this);
+    pageArea_->setObjectName(QStringLiteral("pageArea"));
+    pageArea_->setAutoFillBackground(true);
+    QPalette pal = pageArea_->palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 128));
+    pageArea_->setPalette(pal);
+    previewBox_ = new PreviewBox(&preview_, pageArea_);
+    previewBox_->move(0, 0);
+
+    המתן = new QLabel(pageArea_);
+    המתן->setObjectName(QStringLiteral("המתן"));
+    QFont waitFont(QStringLiteral("Sans Serif"));
+    waitFont.setPointSize(24);
+    המתן->setFont(waitFont);
+    המתן->setAutoFillBackground(true);
+    המתן->setAlignment(Qt::AlignCenter);
+    המתן->hide();
+    תמונה = new QLabel(this);
+    תמונה->setObjectName(QStringLiteral("תמונה"));
+    תמונה->hide();
+    מודגש = new QRadioButton(this);
+    מודגש->setObjectName(QStringLiteral("מודגש"));
+    מודגש->setChecked(false);
+    מודגש->hide();
+
+    // The toolbar along the bottom, right to left.
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("סרגל"));
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(4, 2, 4, 2);
+    auto label = [bar](const QString& text) { return new QLabel(text, bar); };
+    auto button = [bar](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, bar);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto tool = [bar](const QString& name, const QString& text) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(name);
+        b->setText(text);
+        return b;
+    };
+    auto edit = [bar](const QString& name, const QString& text, int width) {
+        auto* e = new QLineEdit(text, bar);
+        e->setObjectName(name);
+        e->setFixedWidth(width);
+        return e;
+    };
+    סטטוס = new QLabel(bar);
+    סטטוס->setObjectName(QStringLiteral("סטטוס"));
+    מאפיינים = button(QStringLiteral("מאפיינים"), QStringLiteral("מאפיינים"));
+    עותקים = edit(QStringLiteral("עותקים"), QStringLiteral("1"), 36);
+    מ_ = edit(QStringLiteral("מ_"), QString(), 40);
+    עד_ = edit(QStringLiteral("עד_"), QString(), 40);
+    הדפס = button(QStringLiteral("הדפס"), QStringLiteral("הדפס"));
+    הדפס_דף = button(QStringLiteral("הדפס_דף"), QStringLiteral("הדפס דף"));
+    סגור = button(QStringLiteral("סגור"), QStringLiteral("סגור"));
+    zoom = new QComboBox(bar);
+    zoom->setObjectName(QStringLiteral("zoom"));
+    zoom->setEditable(true);
+    zoom->setInsertPolicy(QComboBox::NoInsert);
+    zoom->addItems({QStringLiteral("% 200"), QStringLiteral("% 150"), QStringLiteral("% 100"),
+                    QStringLiteral("% 75"), QStringLiteral("% 50"), QStringLiteral("% 25")});
+    zoom->setEditText(QStringLiteral("100"));
+    הגדל_הקטן[0] = tool(QStringLiteral("הגדל_הקטן_0"), QStringLiteral("-"));
+    הגדל_הקטן[1] = tool(QStringLiteral("הגדל_הקטן_1"), QStringLiteral("+"));
+    cmdfirst = tool(QStringLiteral("cmdfirst"), QStringLiteral("▶|"));
+    cmdPrevious = tool(QStringLiteral("cmdPrevious"), QStringLiteral("▶"));
+    cmdStatus = edit(QStringLiteral("cmdStatus"), QString(), 44);
+    cmdStatus->setAlignment(Qt::AlignCenter);
+    cmdnext = tool(QStringLiteral("cmdnext"), QStringLiteral("◀"));
+    cmdlast = tool(QStringLiteral("cmdlast"), QStringLiteral("|◀"));
+    cmdlast->setEnabled(false);
+
+    h->addWidget(סטטוס);
+    h->addWidget(מאפיינים);
+    h->addWidget(label(QStringLiteral("עותקים")));
+    h->addWidget(עותקים);
+    h->addWidget(label(QStringLiteral("מ-")));
+    h->addWidget(מ_);
+    h->addWidget(label(QStringLiteral("עד")));
+    h->addWidget(עד_);
+    h->addWidget(הדפס);
+    h->addWidget(הדפס_דף);
+    h->addWidget(סגור);
+    h->addWidget(zoom);
+    h->addWidget(הגדל_הקטן[0]);
+    h->addWidget(הגדל_הקטן[1]);
+    h->addWidget(cmdfirst);
+    h->addWidget(cmdPrevious);
+    h->addWidget(cmdStatus);
+    h->addWidget(cmdnext);
+    h->addWidget(cmdlast);
+    h->addStretch(1);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(pageArea_, 1);
+    v->addWidget(bar);
+
+    // The pop-up menu.
+    mnu = new QMenu(this);
+    mnu->setObjectName(QStringLiteral("mnu"));
+    auto item = [this](QMenu* m, const QString& text, std::function<void()> f) {
+        QAction* a = m->addAction(text);
+        if (f) connect(a, &QAction::triggered, this, std::move(f));
+        return a;
+    };
+    item(mnu, QStringLiteral("מאפיינים"), [this] { מאפיינים_Click(); });
+    mnu->addSeparator();
+    item(mnu, QStringLiteral("הקטן"), [this] { mnuגודל(0); });
+    item(mnu, QStringLiteral("הגדל"), [this] { mnuגודל(1); });
+    item(mnu, QStringLiteral("% 100"), [this] { mnuגודל(2); });
+    mnu->addSeparator();
+    item(mnu, QStringLiteral("דף קדימה"), [this] { mnuדף(0); });
+    item(mnu, QStringLiteral("דף לאחור"), [this] { mnuדף(1); });
+    item(mnu, QStringLiteral("דף ראשון"), [this] { mnuדף(2); });
+    item(mnu, QStringLiteral("דף אחרון"), [this] { mnuדף(3); });
+    mnu->addSeparator();
+    QMenu* printMenu = mnu->addMenu(QStringLiteral("הדפס"));
+    item(printMenu, QStringLiteral("הדפס דף נוכחי"), [this] { mnuהדפס(0); });
+    item(printMenu, QStringLiteral("הדפס הכל"), [this] { mnuהדפס(1); });
+    printG = item(printMenu, QStringLiteral("הדפסה גרפית"), {});
+    printG->setObjectName(QStringLiteral("printG"));
+    printG->setCheckable(true);
+    connect(printG, &QAction::triggered, this, [this](bool checked) {
+        WriteSettingsField(QStringLiteral("printg"), checked ? 1 : 0);
+    });
+    mnu->addSeparator();
+    QMenu* sendMenu = mnu->addMenu(QStringLiteral("שלח ל..."));
+    item(sendMenu, QStringLiteral("דף נוכחי"), [this] { SendAll(0); });
+    item(sendMenu, QStringLiteral("הכל"), [this] { SendAll(1); });
+    mnu->addSeparator();
+    item(mnu, QStringLiteral("סגור"), [this] { close(); });
+    mnu->addSeparator();
+    item(mnu, QStringLiteral("עיצוב"), {});
+    mnu->addSeparator();
+    item(mnu, QStringLiteral("העתק לזיכרון"), [this] { העתק_הדבק(0); });
+    item(mnu, QStringLiteral("הדבק"), [this] { העתק_הדבק(1); });
+    previewBox_->onContextMenu = [this](const QPoint& at) { mnu->popup(at); };
+
+    connect(cmdfirst, &QToolButton::clicked, this, [this] { cmdfirst_Click(); });
+    connect(cmdPrevious, &QToolButton::clicked, this, [this] { cmdPrevious_Click(); });
+    connect(cmdnext, &QToolButton::clicked, this, [this] { cmdnext_Click(); });
+    connect(cmdlast, &QToolButton::clicked, this, [this] { cmdlast_Click(); });
+    connect(הגדל_הקטן[0], &QToolButton::clicked, this, [this] { הגדל_הקטן_Click(0); });
+    connect(הגדל_הקטן[1], &QToolButton::clicked, this, [this] { הגדל_הקטן_Click(1); });
+    connect(הדפס, &QPushButton::clicked, this, [this] { הדפס_Click(); });
+    connect(הדפס_דף, &QPushButton::clicked, this, [this] { הדפס_דף_Click(); });
+    connect(סגור, &QPushButton::clicked, this, [this] { close(); });
+    connect(מאפיינים, &QPushButton::clicked, this, [this] { מאפיינים_Click(); });
+    connect(cmdStatus, &QLineEdit::returnPressed, this, [this] { cmdStatusEntered(); });
+    connect(מ_, &QLineEdit::returnPressed, this, [this] { rangeEntered(מ_); });
+    connect(עד_, &QLineEdit::returnPressed, this, [this] { rangeEntered(עד_); });
+    connect(zoom->lineEdit(), &QLineEdit::returnPressed, this, [this] { zoomEntered(); });
+    connect(zoom, &QComboBox::activated, this, [this](int index) {
+        if (zoom->currentText() == zoom->itemText(index)) zoomChosen();
+    });
+
+    setWindowState(Qt::WindowMaximized);
+}
+
+PrintSettings report::PrintProps() const {
+    return CurrentProprtis().values();
+}
+
+void report::SetPageButtons(int page, int pageCount) {
+    cmdStatus->setText(QString::number(page));
+    מספר_הדפים->setText(QString::number(pageCount));
+    cmdfirst->setEnabled(page > 1);
+    cmdPrevious->setEnabled(page > 1);
+    cmdnext->setEnabled(page < pageCount);
+    cmdlast->setEnabled(page < pageCount);
+}
+
+void report::setobjprn(DrawTarget& target, int orientation) {
+    QPrinter& pr = ProgramPrinter();
+    PrinterTarget& printer = Printer();
+    setOrientationCode(pr, orientation);
+    const bool rtl = GetLang(-1) == 0;
+    const QString fontName = PrintProps().fontName;
+    printer.setRightToLeft(rtl);
+    printer.setFontName(fontName);
+    printer.setFontSize(10);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        zoomFactor_ = zoomPercent(zoom->currentText()) / 100.0;
+        preview_.Cls();
+        preview_.setRightToLeft(rtl);
+        preview_.setFontName(fontName);
+        preview_.setFontSize(10 * zoomFactor_);
+        const double w = printer.ScaleWidth() * zoomFactor_;
+        const double hgt = printer.ScaleHeight() * zoomFactor_;
+        bool made = preview_.setScaleSize(w, hgt);
+        if (&target != &preview_ && &target != &printer) {
+            // Another target (a test's recording target) is set up as the
+            // printer or as the preview, whichever it stands for.
+            target.Cls();
+            target.setRightToLeft(rtl);
+            target.setFontName(fontName);
+            if (target.isPrinter()) {
+                target.setFontSize(10);
+                target.setScaleSize(printer.ScaleWidth(), printer.ScaleHeight());
+            } else {
+                target.setFontSize(10 * zoomFactor_);
+                made = target.setScaleSize(w, hgt) && made;
+            }
+        }
+        if (made) target.Print(QString());
+        if (made || attempt == 1) break;
+        zoom->setEditText(QStringLiteral("50"));
+    }
+    previewBox_->refresh();
+}
+
+void report::הפעל_דוח(DrawTarget& target, int page) {
+    printG->setChecked(leadingNumber(ReadSettingsField(QStringLiteral("printg")).toString()) != 0);
+    if (TstPrinter() != 0) return;
+    setFrmRprt(this);
+    CurrentProprtis().עדכן_מאפיינים();
+    {
+        WaitCursor wait;
+        const ReportEntry* found = FindReport(שם_דוח->text());
+        if (found) {
+            const ReportEntry entry = *found;
+            const int orientation =
+                entry.orientationRule ? entry.orientationRule(*this) : entry.orientation;
+            setobjprn(target, orientation);
+            if (!entry.forcedTitle.isEmpty()) תיאור_דוח->setText(entry.forcedTitle);
+            try {
+                entry.procedure(*this, target, page);
+            } catch (const std::exception& e) {
+                MsgBox(QString::fromUtf8(e.what()), vb::vbCritical + kMsgStyleDefault,
+                       QStringLiteral("דוחות"), this);
+            }
+        }
+        const bool several = leadingNumber(מספר_הדפים->text()) > 1;
+        הדפס->setEnabled(several);
+        מ_->setEnabled(several);
+        עד_->setEnabled(several);
+        PrinterTarget& pr = Printer();
+        סטטוס->setText(QStringLiteral("%1 x %2")
+                           .arg(int(pr.Height() / 56.7) + 1)
+                           .arg(int(pr.Width() / 56.7) + 1));
+    }
+    previewBox_->refresh();
+}
+
+void report::Redraw() {
+    הפעל_דוח(הצג(), numberOf(cmdStatus));
+}
+
+// ---- printing ----
+
+void report::הדפס_Click() {
+    const int remembered = numberOf(cmdStatus);
+    zoom->setEditText(QStringLiteral("100"));
+    const int copies = numberOf(עותקים);
+    const int from = numberOf(מ_);
+    const int to = numberOf(עד_);
+    QPrinter& pr = ProgramPrinter();
+    bool askedForFile = false;
+    bool go = copies >= 1 && from <= to;
+    if (go && isPdfPrinter(pr) && pr.outputFileName().isEmpty()) {
+        // The PDF printer writes a file: ask where.
+        const QString file = QFileDialog::getSaveFileName(
+            this, QStringLiteral("שמירת הדוח כקובץ PDF"),
+            QDir(programFolder()).filePath(שם_דוח->text() + QStringLiteral(".pdf")),
+            QStringLiteral("PDF (*.pdf)"));
+        if (file.isEmpty()) go = false;
+        pr.setOutputFileName(file);
+        askedForFile = true;
+    }
+    PrinterTarget& printer = Printer();
+    if (go) {
+        for (int c = 1; c <= copies; ++c) {
+            for (int p = from; p <= to; ++p) {
+                QGuiApplication::setApplicationDisplayName(kProductTitle + QString::number(p));
+                if (!printG->isChecked()) {
+                    הפעל_דוח(printer, p);
+                } else {
+                    הפעל_דוח(הצג(), p);
+                    printer.PaintPicture(preview_.image(), 0, 0, preview_.ScaleWidth(),
+                                         preview_.ScaleHeight());
+                }
+                // One document for the whole range: each page on a sheet of
+                // its own, and a PDF file that holds every page.
+                printer.EndPage();
+            }
+        }
+    }
+    הפעל_דוח(הצג(), remembered);
+    printer.EndDoc();
+    if (askedForFile) pr.setOutputFileName(QString());
+    QGuiApplication::setApplicationDisplayName(kProductTitle);
+}
+
+void report::הדפס_דף_Click() {
+    mnuהדפס(0);
+}
+
+void report::mnuהדפס(int index) {
+    if (index == 0) {
+        מ_->setText(cmdStatus->text());
+        עד_->setText(cmdStatus->text());
+    } else {
+        מ_->setText(QStringLiteral("1"));
+        עד_->setText(מספר_הדפים->text());
+    }
+    הדפס_Click();
+}
+
+void report::printG_Click() {
+    // Triggering flips the check mark, and its handler stores the new state.
+    printG->trigger();
+}
+
+// ---- zoom and paging ----
+
+void report::movePreviewHome() {
+    previewBox_->move(0, 0);
+}
+
+void report::הגדל_הקטן_Click(int index) {
+    mnuגודל(index);
+}
+
+void report::mnuגודל(int index) {
+    double v = zoomPercent(zoom->currentText());
+    if (index == 0)
+        v -= 10;
+    else if (index == 1)
+        v += 10;
+    else
+        v = 100;
+    if (v > 300) v = 300;
+    if (v < 10) v = 10;
+    zoom->setEditText(QString::number(v));
+    Redraw();
+    movePreviewHome();
+}
+
+void report::zoomChosen() {
+    Redraw();
+    movePreviewHome();
+}
+
+void report::zoomEntered() {
+    double v = zoomPercent(zoom->currentText());
+    if (v > 300)
+        zoom->setEditText(QStringLiteral("300"));
+    else if (v < 10)
+        zoom->setEditText(QStringLiteral("10"));
+    Redraw();
+}
+
+void report::cmdfirst_Click() {
+    cmdStatus->setText(QStringLiteral("1"));
+    Redraw();
+}
+
+void report::cmdPrevious_Click() {
+    if (!cmdPrevious->isEnabled()) return;
+    cmdStatus->setText(QString::number(numberOf(cmdStatus) - 1));
+    Redraw();
+}
+
+void report::cmdnext_Click() {
+    if (!cmdnext->isEnabled()) return;
+    const int page = numberOf(cmdStatus);
+    if (numberOf(מספר_הדפים) > page) cmdStatus->setText(QString::number(page + 1));
+    Redraw();
+}
+
+void report::cmdlast_Click() {
+    cmdStatus->setText(מספר_הדפים->text());
+    Redraw();
+}
+
+void report::mnuדף(int index) {
+    switch (index) {
+    case 0:
+        cmdnext_Click();
+        break;
+    case 1:
+        cmdPrevious_Click();
+        break;
+    case 2:
+        cmdfirst_Click();
+        break;
+    case 3:
+        cmdlast_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void report::cmdStatusEntered() {
+    const int page = numberOf(cmdStatus);
+    if (page < 1)
+        cmdStatus->setText(QStringLiteral("1"));
+    else if (page > numberOf(מספר_הדפים))
+        cmdStatus->setText(מספר_הדפים->text());
+    Redraw();
+}
+
+void report::rangeEntered(QLineEdit* box) {
+    const int n = numberOf(box);
+    if (n < 1)
+        box->setText(QStringLiteral("1"));
+    else if (n > numberOf(מספר_הדפים))
+        box->setText(QString::number(numberOf(מספר_הדפים)));
+}
+
+// ---- copy, paste and export ----
+
+QString report::picFolder() {
+    QDir dir(programFolder());
+    dir.mkpath(QStringLiteral("pic"));
+    return dir.filePath(QStringLiteral("pic")) + QLatin1Char('/');
+}
+
+void report::העתק_הדבק(int index) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (index == 0) {
+        cb->clear();
+        const QString bmp = picFolder() + QStringLiteral("tmp.bmp");
+        QFile::remove(bmp);
+        preview_.image().save(bmp, "BMP");
+        cb->setImage(QImage(bmp));
+    } else {
+        const QImage picture = cb->image();
+        if (!picture.isNull()) preview_.setBackground(picture);
+    }
+}
+
+bool BmpToJpg(const QString& bmpFile, const QString& jpgFile, int& quality) {
+    if (quality == 0) quality = 75;
+    QImageReader reader(bmpFile);
+    if (!QFileInfo::exists(bmpFile) || !reader.canRead()) {
+        MsgBox(QStringLiteral("error: Unable to get file info"));
+        return false;
+    }
+    QImage img;
+    if (!reader.read(&img)) {
+        MsgBox(QStringLiteral("error: Cannot load file"));
+        return false;
+    }
+    if (img.depth() == 1)
+        img = img.convertToFormat(QImage::Format_Indexed8);
+    else if (img.depth() >= 16)
+        img = img.convertToFormat(QImage::Format_RGB888);
+    const bool written = img.save(jpgFile, "JPG", quality);
+    QFile::remove(bmpFile);
+    return written;
+}
+
+void report::SendAll(int index) {
+    QFont f = המתן->font();
+    f.setPointSize(18);
+    המתן->setFont(f);
+    המתן->setGeometry(0, 0, pageArea_->width(), 80);
+    המתן->show();
+    המתן->raise();
+    const int shown = numberOf(cmdStatus);
+    const QString rememberedFrom = QString::number(qRound(leadingNumber(מ_->text())));
+    const QString rememberedTo = QString::number(qRound(leadingNumber(עד_->text())));
+    zoom->setEditText(QStringLiteral("100"));
+    if (index == 0) {
+        מ_->setText(cmdStatus->text());
+        עד_->setText(cmdStatus->text());
+    }
+    const int from = numberOf(מ_);
+    const int to = numberOf(עד_);
+    exported_.clear();
+    for (int i = from; i <= to; ++i) {
+        המתן->setText(QStringLiteral("המתן... דף ") + QString::number(i - from + 1));
+        QCoreApplication::processEvents();
+        הפעל_דוח(הצג(), i);
+        העתק_הדבק(0);
+        // A file left by an earlier export must never stand for this page.
+        const QString jpg = picFolder() + QString::number(i) + QStringLiteral(".jpg");
+        QFile::remove(jpg);
+        int quality = 70;
+        if (BmpToJpg(picFolder() + QStringLiteral("tmp.bmp"), jpg, quality)) exported_ << jpg;
+    }
+    המתן->hide();
+    {
+        tovel::FormSendTo mail(שם_דוח->text(), from, to, exported_, this);
+        mail.exec();
+    }
+    מ_->setText(rememberedFrom);
+    עד_->setText(rememberedTo);
+    cmdStatus->setText(QString::number(shown));
+    Redraw();
+}
+
+void report::מאפיינים_Click() {
+    if (שם_דוח->text() == QStringLiteral("דוח_מדבקות")) {
+        setTag(QStringLiteral("0"));
+        if (labelOpener()) labelOpener()(*this);
+        if (Tag() == QStringLiteral("1")) Redraw();
+        return;
+    }
+    setFrmRprt(this);
+    UnloadProprtis();
+    Proprtis& p = CurrentProprtis();
+    p.עדכן_מאפיינים();
+    p.setWindowTitle(QStringLiteral("מאפיינים לדוח ") + תיאור_דוח->text());
+    p.exec();
+}
+
+} // namespace tovel::reports

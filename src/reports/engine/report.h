@@ -1,0 +1,156 @@
+// The report window: every report of the program is shown, paged, zoomed,
+// printed, copied and exported here.
+//
+// Launch protocol of a window that shows a report:
+//   report rep(this);
+//   rep.שם_דוח->setText("דוח_עליות");   rep.תיאור_דוח->setText(title);
+//   rep.הפעל_דוח(rep.הצג(), 1);
+//   rep.מ_->setText("1");  rep.עד_->setText(rep.מספר_הדפים->text());
+//   rep.exec();            // or rep.הדפס_Click() to print without showing
+//
+// The report procedures are found by key in the dispatch table
+// (reportregistry.h); they draw on the target they are given and read the
+// zoom factor, the printer's page and the print properties from here.
+#pragma once
+#include "reports/engine/paintertarget.h"
+#include "reports/engine/printsettings.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+
+namespace tovel::reports {
+
+class PreviewBox;
+class Proprtis;
+
+class report : public QDialog {
+public:
+    explicit report(QWidget* parent = nullptr);
+    ~report() override;
+
+    // Hidden boxes of the launch protocol.
+    QLineEdit* שם_דוח = nullptr;
+    QLineEdit* תיאור_דוח = nullptr;
+    QLineEdit* מספר_הדפים = nullptr;
+    // Toolbar.
+    QLineEdit* cmdStatus = nullptr;
+    QLineEdit* מ_ = nullptr;
+    QLineEdit* עד_ = nullptr;
+    QLineEdit* עותקים = nullptr;
+    QToolButton* cmdfirst = nullptr;
+    QToolButton* cmdPrevious = nullptr;
+    QToolButton* cmdnext = nullptr;
+    QToolButton* cmdlast = nullptr;
+    QToolButton* הגדל_הקטן[2] = {nullptr, nullptr};
+    QPushButton* הדפס = nullptr;
+    QPushButton* הדפס_דף = nullptr;
+    QPushButton* סגור = nullptr;
+    QPushButton* מאפיינים = nullptr;
+    QComboBox* zoom = nullptr;
+    QLabel* סטטוס = nullptr;
+    // Hidden helpers.
+    QLabel* המתן = nullptr;
+    QLabel* תמונה = nullptr;
+    QRadioButton* מודגש = nullptr;
+    // The pop-up menu and its graphic printing item.
+    QMenu* mnu = nullptr;
+    QAction* printG = nullptr;
+
+    // The preview page (the target that the page buttons redraw).
+    DrawTarget& הצג();
+    ImageTarget& previewTarget() { return preview_; }
+    PreviewBox* previewBox() const { return previewBox_; }
+    // The program's printer as a drawing target (also the measure of the page).
+    PrinterTarget& Printer();
+
+    // Runs the report named by שם_דוח for one page on the target.
+    void הפעל_דוח(DrawTarget& target, int page);
+    // Prepares the printer, the preview and the target for a report.
+    void setobjprn(DrawTarget& target, int orientation);
+    // True when the target is the printer.
+    static bool objprn(const DrawTarget& target) { return target.isPrinter(); }
+
+    // The zoom factor of the run (the zoom percentage / 100; 1 when printing).
+    double ZoomFactor() const { return zoomFactor_; }
+    // The print properties of the report being run.
+    PrintSettings PrintProps() const;
+
+    // The procedure contract's page state: the page into cmdStatus, the count
+    // into מספר_הדפים, and the page buttons enabled by page and count.
+    void SetPageButtons(int page, int pageCount);
+
+    // Redraws the page in cmdStatus on the preview.
+    void Redraw();
+
+    // Print commands.
+    void הדפס_Click();
+    void הדפס_דף_Click();
+    void mnuהדפס(int index);
+    void printG_Click();
+    // Zoom and paging commands.
+    void הגדל_הקטן_Click(int index);
+    void mnuגודל(int index);
+    void zoomChosen();
+    void zoomEntered();
+    void cmdfirst_Click();
+    void cmdPrevious_Click();
+    void cmdnext_Click();
+    void cmdlast_Click();
+    void mnuדף(int index);
+    void cmdStatusEntered();
+    void rangeEntered(QLineEdit* box);
+    // Copy (0) and paste (1).
+    void העתק_הדבק(int index);
+    // Page export: the page shown (0) or the range (1).
+    void SendAll(int index);
+    // The properties command.
+    void מאפיינים_Click();
+
+    // The files the last export wrote, in page order.
+    QStringList exportedFiles() const { return exported_; }
+
+    // The redraw flag of the label layout window ("0" / "1").
+    QString Tag() const { return tag_; }
+    void setTag(const QString& tag) { tag_ = tag; }
+
+    // The folder of page pictures: programFolder()/pic/.
+    static QString picFolder();
+
+private:
+    void buildWindow();
+    void movePreviewHome();
+
+    ImageTarget preview_;
+    std::unique_ptr<PrinterTarget> printer_;
+    PreviewBox* previewBox_ = nullptr;
+    QWidget* pageArea_ = nullptr;
+    double zoomFactor_ = 1;
+    QString tag_;
+    QStringList exported_;
+};
+
+// The report window that runs or last ran a report (null when none).
+report* FrmRprt();
+void setFrmRprt(report* window);
+
+// Writes the JPEG file of a bitmap file and deletes the bitmap. Quality 0
+// becomes 75. True when the JPEG file was written; a failure shows its
+// message and writes nothing.
+bool BmpToJpg(const QString& bmpFile, const QString& jpgFile, int& quality);
+
+// The window that the properties command opens for the label sheet report
+// (its owner installs it); it may set the report window's Tag to "1".
+void setLabelLayoutOpener(std::function<void(report&)> opener);
+
+} // namespace tovel::reports

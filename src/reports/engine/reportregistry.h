@@ -1,0 +1,61 @@
+// The dispatch table of the report window: report key -> report procedure.
+//
+// Each subsystem registers its own procedures at start-up, without touching
+// the engine:
+//
+//   tovel::reports::RegisterReport({"דוח_עליות", 1, {}, &דוח_עליות});
+//
+// A procedure draws one page on the target and keeps the procedure contract:
+// it writes the page into cmdStatus and the page count into מספר_הדפים,
+// enables the page buttons (report::SetPageButtons does both) and returns
+// the page count. The dispatcher prepares the page (orientation, direction,
+// font, preview size) before it calls it.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tovel::reports {
+
+class DrawTarget;
+class report;
+
+// (the report window, the target, the page) -> the page count.
+using ReportProcedure = std::function<int(report& rep, DrawTarget& target, int page)>;
+// The orientation of a run, for a report whose orientation depends on its
+// data (1 portrait, 2 landscape).
+using OrientationRule = std::function<int(report& rep)>;
+
+struct ReportEntry {
+    QString key;
+    int orientation = 1; // used when no rule is given
+    QString forcedTitle; // written into תיאור_דוח before the call when not empty
+    ReportProcedure procedure;
+    OrientationRule orientationRule;
+};
+
+// Adds a report. False when the key is empty, the procedure missing or the
+// key already registered (the first registration stays).
+bool RegisterReport(const ReportEntry& entry);
+// Removes a report (tests).
+void UnregisterReport(const QString& key);
+// The entry of a key, or nullptr.
+const ReportEntry* FindReport(const QString& key);
+// The registered keys, in registration order.
+QStringList RegisteredReports();
+
+// Registers a report for the lifetime of the object (tests).
+class ScopedReport {
+public:
+    explicit ScopedReport(const ReportEntry& entry);
+    ~ScopedReport();
+    ScopedReport(const ScopedReport&) = delete;
+    ScopedReport& operator=(const ScopedReport&) = delete;
+    bool registered() const { return registered_; }
+
+private:
+    QString key_;
+    bool registered_;
+};
+
+} // namespace tovel::reports

@@ -1,0 +1,280 @@
+#include "platform/twips.h"
+#include "reportfixture.h"
+#include "reports/engine/drawroutines.h"
+#include "reports/engine/paintertarget.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/recordingtarget.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace tovel::reports;
+
+namespace {
+
+TEST(DrawTarget, TextPlacementCountsFromTheEdgeOfTheWritingDirection) {
+    struct Case {
+        bool rtl;
+        double x;
+    } cases[] = {{true, 0}, {true, 1440}, {false, 0}, {false, 1440}};
+    for (const Case& c : cases) {
+        RecordingTarget t(10000, 15000);
+        t.setFixedMetrics(100, 200);
+        t.setRightToLeft(c.rtl);
+        t.setCurrentX(c.x);
+        t.setCurrentY(300);
+        t.Print("abcd"); // 400 twips wide at 10 points
+        const DrawItem it = t.texts().at(0);
+        EXPECT_DOUBLE_EQ(it.width, 400);
+        EXPECT_DOUBLE_EQ(it.left, c.rtl ? 10000 - c.x - 400 : c.x) << c.rtl << " " << c.x;
+        EXPECT_DOUBLE_EQ(it.y, 300);
+    }
+}
+
+TEST(DrawTarget, LinesBoxesAndPicturesAreNeverMirrored) {
+    RecordingTarget t(10000, 15000);
+    t.setRightToLeft(true);
+    t.Line(100, 200, 900, 200, kNavy);
+    t.Box(10, 20, 30, 40, -1, true);
+    QImage img(96, 48, QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    t.PaintPicture(img, 500, 600);
+    const auto items = t.items();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].kind, DrawItem::Line);
+    EXPECT_DOUBLE_EQ(items[0].x, 100);
+    EXPECT_DOUBLE_EQ(items[0].x2, 900);
+    EXPECT_EQ(items[0].color, kNavy);
+    EXPECT_TRUE(items[1].filled);
+    EXPECT_DOUBLE_EQ(items[1].x, 10);
+    // 96 x 48 pixels at 96 dpi are 1440 x 720 twips.
+    EXPECT_NEAR(items[2].width, 1440, 1);
+    EXPECT_NEAR(items[2].height, 720, 1);
+    EXPECT_DOUBLE_EQ(items[2].x, 500);
+}
+
+TEST(DrawTarget, PrintEndsTheLineOrContinuesIt) {
+    RecordingTarget t;
+    t.setFixedMetrics(100, 200);
+    t.setCurrentX(50);
+    t.setCurrentY(70);
+    t.Print("ab", false);
+    EXPECT_DOUBLE_EQ(t.CurrentX(), 250);
+    EXPECT_DOUBLE_EQ(t.CurrentY(), 70);
+    t.Print("c");
+    EXPECT_DOUBLE_EQ(t.texts().at(1).x, 250);
+    EXPECT_DOUBLE_EQ(t.CurrentX(), 0);
+    EXPECT_DOUBLE_EQ(t.CurrentY(), 270);
+    // The item keeps the font of the moment it was drawn.
+    t.setFontName("Narkisim");
+    t.setFontSize(20);
+    t.setFontBold(true);
+    t.Print("x");
+    const DrawItem last = t.texts().last();
+    EXPECT_EQ(last.fontName, "Narkisim");
+    EXPECT_DOUBLE_EQ(last.fontSize, 20);
+    EXPECT_TRUE(last.bold);
+    EXPECT_DOUBLE_EQ(last.height, 400);
+}
+
+TEST(DrawTarget, ColourValuesAreRedGreenBlueFromTheLowByte) {
+    EXPECT_EQ(vbColor(kNavy), QColor(0, 0, 128));
+    EXPECT_EQ(vbColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(vbColor(kWhite), QColor(255, 255, 255));
+}
+
+// Preview and paper measure a text alike, so they break lines alike.
+TEST(PainterTarget, PreviewAndPrinterMeasureAlike) {
+    ImageTarget preview;
+    preview.setScaleSize(11906, 16838);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PrinterTarget paper(&printer);
+    const QString text = "שים לב כי בכל שדה שלצידו מופיע חץ ניתן לבחור";
+    for (DrawTarget* t : {static_cast<DrawTarget*>(&preview), static_cast<DrawTarget*>(&paper)}) {
+        t->setFontName("David");
+        t->setFontSize(12);
+    }
+    const double a = preview.TextWidth(text), b = paper.TextWidth(text);
+    ASSERT_GT(a, 1000);
+    EXPECT_NEAR(a / b, 1.0, 0.02) << a << " " << b;
+    EXPECT_NEAR(preview.TextHeight() / paper.TextHeight(), 1.0, 0.05);
+}
+
+TEST(PainterTarget, PreviewSizeFollowsTheScaleAndRefusesAHugePage) {
+    ImageTarget preview;
+    ASSERT_TRUE(preview.setScaleSize(1500, 3000));
+    EXPECT_EQ(preview.image().width(), int(1500 / tovel::twipsPerPixel() + 0.999));
+    EXPECT_FALSE(preview.setScaleSize(0, 100));
+    EXPECT_FALSE(preview.setScaleSize(1e7, 1e7));
+    EXPECT_DOUBLE_EQ(preview.ScaleWidth(), 1500); // the failed sizes changed nothing
+}
+
+class PdfTargetTest : public ReportFixture {};
+
+// A right-to-left text at x ends x twips from the right edge of the paper.
+TEST_F(PdfTargetTest, RightToLeftTextEndsAtItsPositionFromTheRightEdge) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    const QString pdf = folder_.file("rtl.pdf");
+    printer.setOutputFileName(pdf);
+    {
+        PrinterTarget t(&printer);
+        t.setFontName("David");
+        t.setFontSize(20);
+        t.setRightToLeft(true);
+        t.setCurrentX(1440);
+        t.setCurrentY(2880);
+        t.Print("שלום");
+        t.setRightToLeft(false);
+        t.setCurrentX(1440);
+        t.setCurrentY(5760);
+        t.Print("Left");
+        t.EndDoc();
+    }
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    // pdftotext gives each Hebrew letter as a word of its own: take the
+    // extent of the words that belong to the text.
+    auto box = [&](const QString& letters) {
+        const QRegularExpression re(
+            R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]+)<)re");
+        QVector<double> b;
+        for (auto it = re.globalMatch(out); it.hasNext();) {
+            const auto m = it.next();
+            if (!letters.contains(m.captured(4))) continue;
+            if (b.isEmpty()) b = {1e9, 1e9, -1e9};
+            b[0] = std::min(b[0], m.captured(1).toDouble());
+            b[1] = std::min(b[1], m.captured(2).toDouble());
+            b[2] = std::max(b[2], m.captured(3).toDouble());
+        }
+        return b;
+    };
+    const auto heb = box("שלום");
+    const auto lat = box("Left");
+    ASSERT_EQ(heb.size(), 3) << out.toStdString();
+    ASSERT_EQ(lat.size(), 3) << out.toStdString();
+    const double pageWidth = 11906 / 20.0;  // points
+    EXPECT_NEAR(heb[2], pageWidth - 72, 2); // right end 1 inch from the right edge
+    EXPECT_NEAR(lat[0], 72, 2);             // left end 1 inch from the left edge
+    EXPECT_NEAR(heb[1], 144, 6);            // top near 2 inches down
+}
+
+TEST(DrawRoutines, FitTextCutsFromTheEnd) {
+    RecordingTarget t;
+    t.setFixedMetrics(100, 200);
+    struct Case {
+        QString text;
+        double width;
+        QString expected;
+    } cases[] = {
+        {"", 500, ""},     {"abc", 300, "abc"}, {"abcdef", 350, "abc"},
+        {"abcdef", 0, ""}, {"abcdef", -10, ""}, {"ab cd", 299, "ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitText(t, c.text, c.width), c.expected) << c.text.toStdString();
+    QVariant null = QVariant::fromValue(nullptr);
+    EXPECT_EQ(FitText(t, null, 100), "");
+    EXPECT_FALSE(null.isValid()); // written back as the empty value
+}
+
+TEST(DrawRoutines, DrawBoxRoundedCornersAndWhiteInside) {
+    RecordingTarget t;
+    t.setDrawWidth(3);
+    double x = 1000, y = 2000;
+    DrawBox(t, x, y, 150, 60, kNavy, 2, -1, 0);
+    const auto boxes = t.itemsOf(DrawItem::Box);
+    const auto lines = t.itemsOf(DrawItem::Line);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].color, kWhite);
+    EXPECT_TRUE(boxes[0].filled);
+    EXPECT_DOUBLE_EQ(boxes[0].x, 1025);
+    EXPECT_DOUBLE_EQ(boxes[0].y2, 2035);
+    ASSERT_EQ(lines.size(), 12);
+    // s = 60, R = 30, r = 10.
+    EXPECT_DOUBLE_EQ(lines[0].x, 1030);
+    EXPECT_DOUBLE_EQ(lines[0].x2, 1120);
+    EXPECT_DOUBLE_EQ(lines[1].x2, 1140);
+    EXPECT_DOUBLE_EQ(lines[1].y2, 2010);
+    EXPECT_DOUBLE_EQ(lines[11].x2, 1030);
+    EXPECT_DOUBLE_EQ(lines[11].y2, 2000);
+    EXPECT_EQ(lines[0].drawWidth, 2);
+    EXPECT_EQ(lines[0].color, kNavy);
+    EXPECT_EQ(t.DrawWidth(), 3);
+}
+
+TEST(DrawRoutines, DrawBoxStylesAndCornerSizes) {
+    {
+        // Style 2 fills with the fill colour and leaves the fill transparent.
+        RecordingTarget t;
+        double x = 0, y = 0;
+        DrawBox(t, x, y, 1000, 800, 0, 1, 2, 0x00FF00);
+        const auto boxes = t.itemsOf(DrawItem::Box);
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes[1].color, 0x00FF00);
+        EXPECT_DOUBLE_EQ(t.itemsOf(DrawItem::Line)[0].x, 120); // R = 120
+        EXPECT_EQ(t.FillStyle(), kFillTransparent);
+    }
+    {
+        RecordingTarget t;
+        double x = 0, y = 0;
+        DrawBox(t, x, y, 1000, 800, 0, 1, 8, 0);
+        const auto lines = t.itemsOf(DrawItem::Line);
+        ASSERT_EQ(lines.size(), 8);
+        EXPECT_DOUBLE_EQ(lines[0].x, 60); // C = 60
+        EXPECT_DOUBLE_EQ(lines[0].x2, 940);
+        EXPECT_TRUE(t.itemsOf(DrawItem::Box).isEmpty());
+    }
+    {
+        RecordingTarget t;
+        double x = 0, y = 0;
+        DrawBox(t, x, y, 100, 100, 0, 1, 0, 0);
+        ASSERT_EQ(t.items().size(), 1);
+        EXPECT_TRUE(t.items()[0].filled);
+    }
+    {
+        RecordingTarget t;
+        t.setDrawWidth(4);
+        double x = 0, y = 0;
+        DrawBox(t, x, y, 100, 100, 0, 9, 5, 0);
+        EXPECT_TRUE(t.items().isEmpty());
+        EXPECT_EQ(t.DrawWidth(), 4);
+    }
+}
+
+TEST(DrawRoutines, DrawBoxWithNegativeWidthWritesTheLeftBack) {
+    RecordingTarget a, b;
+    double x1 = 1000, y1 = 500;
+    DrawBox(a, x1, y1, -400, 300, 0, 1, -1, 0);
+    EXPECT_DOUBLE_EQ(x1, 600);
+    EXPECT_DOUBLE_EQ(y1, 500);
+    double x2 = 600, y2 = 500;
+    DrawBox(b, x2, y2, 400, 300, 0, 1, -1, 0);
+    ASSERT_EQ(a.items().size(), b.items().size());
+    for (int i = 0; i < a.items().size(); ++i) {
+        EXPECT_DOUBLE_EQ(a.items()[i].x, b.items()[i].x);
+        EXPECT_DOUBLE_EQ(a.items()[i].x2, b.items()[i].x2);
+    }
+}
+
+TEST(DrawRoutines, ShadowPrintDrawsBlackThenWhiteOffsetCopy) {
+    RecordingTarget t;
+    ShadowPrint(t, "שבת מברכים");
+    EXPECT_EQ(t.items().first().kind, DrawItem::Clear);
+    const auto texts = t.texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0].color, kBlack);
+    EXPECT_DOUBLE_EQ(texts[0].x, 0);
+    EXPECT_EQ(texts[1].color, kWhite);
+    EXPECT_DOUBLE_EQ(texts[1].x, 25);
+    EXPECT_DOUBLE_EQ(texts[1].y, 25);
+    EXPECT_EQ(t.ForeColor(), kWhite);
+}
+
+} // namespace
