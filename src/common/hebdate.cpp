@@ -1,0 +1,196 @@
+#include "common/hebdate.h"
+
+#include "calendar/luh.h"
+#include "calendar/today.h"
+#include "common/global.h"
+#include "common/vbvalue.h"
+
+#include <QDate>
+#include <exception>
+
+namespace tovel {
+
+namespace {
+
+std::string u8(const QString& s) {
+    return s.toStdString();
+}
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+bool noDate(const QVariant& v) {
+    if (!v.isValid()) return true; // Empty reads as the empty text
+    if (v.isNull()) return true;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        return s.isEmpty() || s == QStringLiteral("__/__/____");
+    }
+    return false;
+}
+
+// Writes the normal date text back into the argument and loads it into the
+// calendar object as a civil date.
+void load(LUH& luh, QVariant& date) {
+    const QString text = FrmtDat(date);
+    date = text;
+    luh.setDATdey(u8(text.mid(0, 2)));
+    luh.setDATmon(u8(text.mid(3, 2)));
+    luh.setDATyer(u8(text.mid(6)));
+    luh.setDATswp(false);
+}
+
+QString todayText() {
+    const CivilDate t = Today();
+    return QDate(t.year, t.month, t.day).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+QString HebDat(QVariant& date) {
+    if (noDate(date)) return {};
+    try {
+        LUH luh;
+        load(luh, date);
+        return q(luh.Dheb());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+QString HebDat(QVariant&& date) {
+    return HebDat(date);
+}
+
+QString HebDayMon(QVariant& date) {
+    if (noDate(date)) return {};
+    try {
+        LUH luh;
+        load(luh, date);
+        const QString heb = q(luh.Dheb());
+        const int last = heb.lastIndexOf(' ');
+        return last < 0 ? heb : heb.left(last);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+QString HebDayMon(QVariant&& date) {
+    return HebDayMon(date);
+}
+
+QString MitzvaDay(QVariant& birth, bool boy) {
+    if (noDate(birth)) return {};
+    try {
+        LUH luh;
+        load(luh, birth);
+        return QStringLiteral("יום ") + q(boy ? luh.br() : luh.bt());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+QString MitzvaDay(QVariant&& birth, bool boy) {
+    return MitzvaDay(birth, boy);
+}
+
+QString MitzvaDat(QVariant& birth, bool boy) {
+    if (noDate(birth)) return {};
+    try {
+        LUH luh;
+        load(luh, birth);
+        return q(boy ? luh.Dbr() : luh.Dbt());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+QString MitzvaDat(QVariant&& birth, bool boy) {
+    return MitzvaDat(birth, boy);
+}
+
+QString PrshaOfYear(QVariant& date, const QString& yearLetters) {
+    if (noDate(date)) return {};
+    LUH luh;
+    load(luh, date);
+    const long long target = LUH::Valst(u8(yearLetters)) + 5000;
+    if (target < luh.DATshna()) return {};
+    if (target != luh.DATshna()) luh.PMshna1(static_cast<double>(target - luh.DATshna()));
+    for (int i = 0; i < 6; ++i)
+        luh.PMyom(false);
+    return q(luh.Affair());
+}
+QString PrshaOfYear(QVariant&& date, const QString& yearLetters) {
+    return PrshaOfYear(date, yearLetters);
+}
+
+bool TstAge(QVariant& birth, QVariant& target, int years) {
+    if (!IsDate(birth) || !IsDate(target)) return true;
+    birth = FrmtDat(birth);
+    target = FrmtDat(target);
+    const QDate b = QDate::fromString(birth.toString(), QStringLiteral("dd/MM/yyyy"));
+    const QDate t = QDate::fromString(target.toString(), QStringLiteral("dd/MM/yyyy"));
+    if (b >= t) return true;
+    LUH luh;
+    load(luh, target);
+    const long long T = luh.Days();
+    load(luh, birth);
+    luh.PMshna1(years);
+    const long long B = luh.Days();
+    return B <= T + 6;
+}
+bool TstAge(QVariant&& birth, QVariant&& target, int years) {
+    return TstAge(birth, target, years);
+}
+
+QString ThisShna() {
+    LUH luh;
+    QVariant today = todayText();
+    load(luh, today);
+    const long long y = luh.DATshna();
+    return q(LUH::geTrgom(static_cast<double>(y - 1000 * (y / 1000))));
+}
+
+QString ThisPrsha() {
+    LUH luh;
+    QVariant today = todayText();
+    load(luh, today);
+    return q(luh.Affair());
+}
+
+QString LastPrsha() {
+    const CivilDate t = Today();
+    QVariant d = QDate(t.year, t.month, t.day).addDays(-6).toString(QStringLiteral("dd/MM/yyyy"));
+    LUH luh;
+    load(luh, d);
+    return q(luh.Affair());
+}
+
+QString FixShna(const QString& letters) {
+    return q(LUH::geTrgom(static_cast<double>(LUH::Valst(u8(letters)))));
+}
+
+bool BarMitzvahPortion(const QString& birth, QString* portion) {
+    if (!LUH::IsKezv(u8(birth))) return false;
+    try {
+        LUH luh;
+        luh.setDATdey(u8(birth.mid(0, 2)));
+        luh.setDATmon(u8(birth.mid(3, 2)));
+        luh.setDATyer(u8(birth.mid(6)));
+        luh.setDATswp(false);
+        if (portion) *portion = q(luh.P_br());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QStringList ReadingNames() {
+    QStringList out;
+    LUH luh;
+    for (const std::string& s : luh.פרשיות())
+        out << q(s);
+    return out;
+}
+
+bool IsCalendarDate(const QString& ddmmyyyy) {
+    return LUH::IsKezv(u8(ddmmyyyy));
+}
+
+} // namespace tovel

@@ -1,0 +1,57 @@
+// Hebrew date routines: one call each for the Hebrew-calendar facts windows
+// and reports need about one civil date or about today. Each call drives a
+// calendar object of its own.
+//
+// A date argument is a dynamic value holding a date or a date text. Null,
+// "" and the masked empty date "__/__/____" mean no date. A routine that
+// loads the date into the calendar first writes the date's normal text
+// "dd/mm/yyyy" back into the argument (today's date for a text that is no
+// date, as FrmtDat does). Each routine also accepts a temporary.
+#pragma once
+#include <QString>
+#include <QVariant>
+
+namespace tovel {
+
+// Full Hebrew date text, e.g. "א - תשרי   ה'תשפה"; "" for no date and on
+// any failure.
+QString HebDat(QVariant& date);
+QString HebDat(QVariant&& date);
+// Hebrew day and month: the date text cut before its last blank (so it ends
+// in two blanks); "" for no date and on any failure.
+QString HebDayMon(QVariant& date);
+QString HebDayMon(QVariant&& date);
+// "יום " and the bar mitzvah line (boy) or bat mitzvah line (girl) of a
+// birth date; "" for no date and on any failure.
+QString MitzvaDay(QVariant& birth, bool boy);
+QString MitzvaDay(QVariant&& birth, bool boy);
+// Civil date "dd/mm/yyyy" of the bar or bat mitzvah; "" for no date and on
+// any failure.
+QString MitzvaDat(QVariant& birth, bool boy);
+QString MitzvaDat(QVariant&& birth, bool boy);
+// Weekly portion six days before the date's Hebrew anniversary in the year
+// given in letters without the thousands; "" for no date or an earlier year.
+QString PrshaOfYear(QVariant& date, const QString& yearLetters);
+QString PrshaOfYear(QVariant&& date, const QString& yearLetters);
+// True when the Hebrew birthday of that age falls no later than six days
+// after the target date (also when either is no date, or the birth is not
+// before the target).
+bool TstAge(QVariant& birth, QVariant& target, int years);
+bool TstAge(QVariant&& birth, QVariant&& target, int years);
+// Today's Hebrew year in letters without the thousands.
+QString ThisShna();
+// The portion of today's week, and of the week of six days ago.
+QString ThisPrsha();
+QString LastPrsha();
+// Hebrew year letters in their normal form.
+QString FixShna(const QString& letters);
+
+// The weekly portion of the bar mitzvah day of a birth date "dd/mm/yyyy";
+// false (and *portion untouched) when the calendar cannot take the date.
+bool BarMitzvahPortion(const QString& birth, QString* portion);
+// The calendar's list of reading names, in its order.
+QStringList ReadingNames();
+// The calendar's civil-date test: true for a date it can convert.
+bool IsCalendarDate(const QString& ddmmyyyy);
+
+} // namespace tovel

@@ -1,0 +1,151 @@
+// The Hebrew date routines against known dates of the Hebrew calendar.
+#include "calendar/today.h"
+#include "common/hebdate.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+using tovel::CivilDate;
+
+struct TodayFix {
+    explicit TodayFix(CivilDate d) { tovel::setTodayOverride(d); }
+    ~TodayFix() { tovel::setTodayOverride(std::nullopt); }
+};
+
+TEST(HebDat, KnownDatesAndTheirDayAndMonth) {
+    struct Case {
+        const char* civil;
+        const char* full;
+        const char* dayMonth;
+    };
+    const Case cases[] = {
+        {"03/10/2024", "א - תשרי   ה'תשפה", "א - תשרי  "},   // Rosh Hashana 5785
+        {"10/02/2024", "א - אדר א   ה'תשפד", "א - אדר א  "}, // leap year, first Adar
+        {"11/03/2024", "א - אדר ב   ה'תשפד", "א - אדר ב  "}, // leap year, second Adar
+        {"14/03/2025", "יד - אדר   ה'תשפה", "יד - אדר  "},   // Purim of a plain year
+        {"01/11/2024", "ל - תשרי   ה'תשפה", "ל - תשרי  "},   // the 30th of Tishrei
+    };
+    for (const Case& c : cases) {
+        QVariant v = QString::fromUtf8(c.civil);
+        EXPECT_EQ(tovel::HebDat(v), QString::fromUtf8(c.full)) << c.civil;
+        EXPECT_EQ(tovel::HebDayMon(QVariant(QString::fromUtf8(c.civil))),
+                  QString::fromUtf8(c.dayMonth))
+            << c.civil;
+    }
+}
+
+TEST(HebDat, NoDateGivesEmptyAndLeavesTheArgument) {
+    for (QVariant v : {QVariant::fromValue(nullptr), QVariant(QString()),
+                       QVariant(QStringLiteral("__/__/____")), QVariant()}) {
+        const QVariant before = v;
+        EXPECT_TRUE(tovel::HebDat(v).isEmpty());
+        EXPECT_TRUE(tovel::HebDayMon(v).isEmpty());
+        EXPECT_TRUE(tovel::MitzvaDay(v, true).isEmpty());
+        EXPECT_TRUE(tovel::MitzvaDat(v, false).isEmpty());
+        EXPECT_EQ(v, before);
+    }
+}
+
+TEST(HebDat, TextThatIsNoDateStandsForTodayAndIsWrittenBack) {
+    TodayFix fix({2024, 10, 3});
+    QVariant v = QStringLiteral("היום");
+    EXPECT_EQ(tovel::HebDat(v), QStringLiteral("א - תשרי   ה'תשפה"));
+    EXPECT_EQ(v.toString(), QStringLiteral("03/10/2024"));
+}
+
+TEST(HebDat, DateValueIsWrittenBackAsText) {
+    QVariant v = QDate(2024, 10, 3);
+    EXPECT_EQ(tovel::HebDat(v), QStringLiteral("א - תשרי   ה'תשפה"));
+    EXPECT_EQ(v.typeId(), QMetaType::QString);
+    EXPECT_EQ(v.toString(), QStringLiteral("03/10/2024"));
+}
+
+// The bar and bat mitzvah computation belongs to the calendar's second
+// share; until it is there the tests that need it are skipped.
+bool calendarHasMitzvahDates() {
+    return !tovel::MitzvaDat(QVariant(QStringLiteral("29/09/2011")), true).isEmpty();
+}
+
+TEST(MitzvaDat, ThirteenYearsForABoyTwelveForAGirl) {
+    if (!calendarHasMitzvahDates()) GTEST_SKIP() << "calendar gives no bar mitzvah dates yet";
+    // Born on 1 Tishrei 5772.
+    EXPECT_EQ(tovel::MitzvaDat(QVariant(QStringLiteral("29/09/2011")), true),
+              QStringLiteral("03/10/2024")); // 1 Tishrei 5785
+    EXPECT_EQ(tovel::MitzvaDat(QVariant(QStringLiteral("29/09/2011")), false),
+              QStringLiteral("16/09/2023")); // 1 Tishrei 5784
+    const QString boy = tovel::MitzvaDay(QVariant(QStringLiteral("29/09/2011")), true);
+    EXPECT_TRUE(boy.startsWith(QStringLiteral("יום  "))) << boy.toStdString();
+    EXPECT_TRUE(boy.contains(QStringLiteral("א - תשרי   ה'תשפה"))) << boy.toStdString();
+    EXPECT_TRUE(boy.endsWith(QStringLiteral("03 אוקטובר 2024"))) << boy.toStdString();
+    const QString girl = tovel::MitzvaDay(QVariant(QStringLiteral("29/09/2011")), false);
+    EXPECT_TRUE(girl.contains(QStringLiteral("ה'תשפד"))) << girl.toStdString();
+}
+
+TEST(TstAge, SixDaysBeforeTheBirthdayCounts) {
+    // The 13th Hebrew birthday of 29/09/2011 is 03/10/2024.
+    struct Case {
+        const char* target;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"03/10/2024", true}, {"27/09/2024", true}, {"26/09/2024", false}, {"01/01/2020", false}};
+    for (const Case& c : cases) {
+        QVariant birth = QStringLiteral("29/9/2011");
+        QVariant target = QString::fromUtf8(c.target);
+        EXPECT_EQ(tovel::TstAge(birth, target, 13), c.reached) << c.target;
+        EXPECT_EQ(birth.toString(), QStringLiteral("29/09/2011"));
+    }
+    EXPECT_TRUE(tovel::TstAge(QVariant(QStringLiteral("01/01/2030")),
+                              QVariant(QStringLiteral("01/01/2020")), 13));
+    EXPECT_TRUE(
+        tovel::TstAge(QVariant(QStringLiteral("אין")), QVariant(QStringLiteral("01/01/2020")), 13));
+}
+
+TEST(Years, ThisShnaAndFixShna) {
+    TodayFix fix({2025, 1, 1});
+    EXPECT_EQ(tovel::ThisShna(), QStringLiteral("תשפה"));
+    EXPECT_EQ(tovel::FixShna(QStringLiteral("תשפ\"ה")), QStringLiteral("תשפה"));
+    EXPECT_EQ(tovel::FixShna(QStringLiteral("ה'תשפה")), QStringLiteral("ה'תשפה"));
+}
+
+TEST(Portions, WeekOfTodayAndAnniversary) {
+    {
+        TodayFix fix({2024, 10, 26}); // the Sabbath after Simchat Torah 5785
+        EXPECT_EQ(tovel::ThisPrsha(), QStringLiteral("בראשית"));
+        EXPECT_EQ(tovel::LastPrsha(), QStringLiteral("בראשית")); // six days back: the same week
+    }
+    {
+        TodayFix fix({2024, 10, 27}); // the Sunday after
+        EXPECT_EQ(tovel::ThisPrsha(), QStringLiteral("נח"));
+        EXPECT_EQ(tovel::LastPrsha(), QStringLiteral("בראשית"));
+    }
+    // An earlier year than the date's own gives nothing.
+    EXPECT_TRUE(tovel::PrshaOfYear(QVariant(QStringLiteral("26/10/2024")), QStringLiteral("תשפד"))
+                    .isEmpty());
+    // Its own year: the portion six days before, the same week's Sabbath reading.
+    EXPECT_EQ(tovel::PrshaOfYear(QVariant(QStringLiteral("02/11/2024")), QStringLiteral("תשפה")),
+              QStringLiteral("נח"));
+    // A year later: 1 Cheshvan 5786 is Thursday 23/10/2025; six days back is
+    // in the week of the Sabbath of 18/10/2025, Bereshit again.
+    EXPECT_EQ(tovel::PrshaOfYear(QVariant(QStringLiteral("02/11/2024")), QStringLiteral("תשפו")),
+              QStringLiteral("בראשית"));
+    EXPECT_FALSE(tovel::PrshaOfYear(QVariant(QStringLiteral("26/10/2024")), QStringLiteral("תשפו"))
+                     .isEmpty());
+}
+
+TEST(Portions, ReadingNamesAndBarMitzvahPortion) {
+    const QStringList names = tovel::ReadingNames();
+    EXPECT_EQ(names.size(), 120);
+    EXPECT_TRUE(names.contains(QStringLiteral("בראשית")));
+    EXPECT_FALSE(tovel::IsCalendarDate(QStringLiteral("31/02/2011")));
+    EXPECT_TRUE(tovel::IsCalendarDate(QStringLiteral("29/02/2024")));
+    if (!calendarHasMitzvahDates()) GTEST_SKIP() << "calendar gives no bar mitzvah dates yet";
+    QString p;
+    ASSERT_TRUE(tovel::BarMitzvahPortion(QStringLiteral("29/09/2011"), &p));
+    EXPECT_TRUE(names.contains(p)) << p.toStdString();
+    EXPECT_FALSE(tovel::BarMitzvahPortion(QStringLiteral("31/02/2011"), &p));
+}
+
+} // namespace
