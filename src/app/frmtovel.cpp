@@ -2,10 +2,12 @@
 
 #include "app/frmmain.h"
 #include "app/services.h"
+#include "app/startup.h"
 #include "app/startupdata.h"
 #include "app/version.h"
 #include "calendar/today.h"
 #include "common/dbmain.h"
+#include "platform/regional.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -122,7 +124,8 @@ void FrmTovel::shutDown() {
         if (w != menuWindow_) w->close();
     }
     if (menuWindow_) menuWindow_->close();
-    // 3. The date format was never changed for the run: nothing to restore.
+    // 3. The short-date format found at start-up.
+    if (OldDatFrmtRead) SetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
 }
 
 } // namespace tovel

@@ -1,5 +1,11 @@
 #include "app/services.h"
 
+#include "calendar/luh.h"
+#include "common/global.h"
+#include "db/lookups.h"
+#include "platform/instance.h"
+#include "platform/programfolder.h"
+
 #include <QDesktopServices>
 #include <QSysInfo>
 #include <QtGlobal>
@@ -17,11 +23,38 @@ QString loginName() {
     return qEnvironmentVariable("USER");
 }
 
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
 } // namespace
+
+InstanceGuard& instanceGuard() {
+    static InstanceGuard guard;
+    return guard;
+}
+
+CaptionParts CalendarCaptionParts(const CivilDate& date) {
+    LUH luh;
+    luh.setDATdey(date.day);
+    luh.setDATmon(date.month);
+    luh.setDATyer(date.year);
+    luh.setDATswp(false);
+    CaptionParts p;
+    p.hebrewDate = text(luh.תאריך_עברי());
+    p.dailyPage = text(luh.DailyPage());
+    p.portion = text(luh.Affair());
+    p.yearLine = text(luh.Events(3));
+    return p;
+}
 
 ShellServices defaultServices() {
     ShellServices s;
-    s.computerName = [] { return QSysInfo::machineHostName(); };
+    s.captionParts = CalendarCaptionParts;
+    s.institutionTitle = [] { return SynTitle(); };
+    s.setMoneyFormat = [] { SetMoneyFrmt(); };
+    s.otherCopyRunning = [] { return !instanceGuard().TstInstance(programFolder()); };
+    s.computerName = [] { return CompName(); };
     s.userName = [] { return loginName(); };
     s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return s;

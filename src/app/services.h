@@ -38,6 +38,13 @@ struct ShellServices {
 };
 
 ShellServices defaultServices();
+
+// The caption parts of a civil date, from the calendar object.
+CaptionParts CalendarCaptionParts(const CivilDate& date);
+
+class InstanceGuard;
+// The single-copy guard of the run.
+InstanceGuard& instanceGuard();
 // The services in use for this run (defaultServices() unless replaced).
 ShellServices& services();
 

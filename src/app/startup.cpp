@@ -8,8 +8,11 @@
 #include "calendar/today.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "platform/apptitle.h"
+#include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "platform/regional.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +21,9 @@
 #include <QSqlQuery>
 
 namespace tovel {
+
+QString OldDatFrmt;
+bool OldDatFrmtRead = false;
 
 namespace {
 
@@ -61,15 +67,25 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         return fail(r, QStringLiteral("%1: קיים קובץ בשם זה במקום תיקייה").arg(pic));
     if (!picInfo.exists() && !QDir().mkpath(pic))
         return fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(pic));
-    // 2.-5. The application title is AppTitle(); the program formats its own
-    // dates day first and never touches the system's date format; the data
-    // files carry no password.
+    // 2. The application title.
+    setApplicationTitle(kApplicationTitle);
+    // 4. The short-date format of the run (the program's own setting; the
+    // system's is never changed). 3. and 5.: the credit line is the report
+    // engine's setting; the data files carry no password.
+    OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
+    SetLocale(LOCALE_SSHORTDATE, QStringLiteral("dd/MM/yyyy"));
 
     // 6. One copy per computer.
     if (s.otherCopyRunning && s.otherCopyRunning()) {
         r.otherCopy = true;
         return r;
     }
+    // A later copy asks this one to come to the front.
+    QObject::connect(&instanceGuard(), &InstanceGuard::raiseRequested, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     // 7.-8. Size and reading order of the main window.
     window.applySizeRule();
     window.setLayoutDirection(Qt::RightToLeft);

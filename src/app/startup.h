@@ -11,6 +11,11 @@ namespace tovel {
 
 class FrmTovel;
 
+// The short-date format found at start-up, restored at shut-down (only when
+// it could be read).
+extern QString OldDatFrmt;
+extern bool OldDatFrmtRead;
+
 struct StartupResult {
     bool ok = false;          // false: the program ends (error already shown)
     bool otherCopy = false;   // another copy runs; this one ends quietly

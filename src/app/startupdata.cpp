@@ -1,5 +1,7 @@
 #include "app/startupdata.h"
 
+#include "common/global.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -42,10 +44,8 @@ QString JoinProgramPath(const QString& folder, const QString& name) {
 QString MainCaption(const CaptionParts& parts) {
     // The daily page is cleaned: ends trimmed, runs of blanks made one,
     // apostrophes removed.
-    QString page = parts.dailyPage.trimmed();
-    while (page.contains(QLatin1String("  ")))
-        page.replace(QLatin1String("  "), QLatin1String(" "));
-    page.remove('\'');
+    QString page = parts.dailyPage;
+    CleanTxt(page);
     return parts.hebrewDate + QStringLiteral("  דף יומי:") + page + QStringLiteral("  פרשה:") +
            parts.portion + QStringLiteral("  ") + parts.yearLine;
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace tovel;
@@ -64,6 +65,7 @@ TEST_F(Startup, RunsTheStepsOnAFixtureFolder) {
     EXPECT_FALSE(window.mainMenu()->isHidden());
     ASSERT_EQ(questions.size(), 1u); // first run: the name was empty
     EXPECT_EQ(scalar("SELECT [שם_בית_כנסת] FROM TBcontrol").toString(), "בית יוסף");
+    EXPECT_EQ(window.mainMenu()->findChild<QLineEdit*>("שם_בית_כנסת")->text(), "בית כנסת בית יוסף");
     EXPECT_TRUE(window.Timer1()->isActive());
 }
 

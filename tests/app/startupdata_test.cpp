@@ -1,4 +1,5 @@
 #include "app/frmtovel.h"
+#include "app/services.h"
 #include "app/startupdata.h"
 #include "shellfixture.h"
 
@@ -188,4 +189,16 @@ TEST_F(StartupData, SettingsRowReadAndWrite) {
     QString error;
     EXPECT_FALSE(SetSetting(DbMain(), "שם_בית_כנסת", QString("x"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(CalendarCaption, FixedDateFromTheCalendarObject) {
+    // 16 November 2024: 15 Cheshvan 5785, Sabbath of Vayera, daily page
+    // Bava Batra 144 (cross-checked with hebcal).
+    const CaptionParts p = CalendarCaptionParts(CivilDate{2024, 11, 16});
+    const QString caption = MainCaption(p);
+    EXPECT_TRUE(p.hebrewDate.startsWith("טו - ")) << p.hebrewDate.toStdString();
+    EXPECT_TRUE(p.hebrewDate.endsWith("   ה'תשפה")) << p.hebrewDate.toStdString();
+    EXPECT_FALSE(p.yearLine.isEmpty());
+    EXPECT_EQ(caption, p.hebrewDate + "  דף יומי:מסכת בבא בתרא דף קמד  פרשה:וירא  " + p.yearLine)
+        << caption.toStdString();
 }
