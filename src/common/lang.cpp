@@ -1,6 +1,7 @@
 #include "common/lang.h"
 
 #include "common/dbmain.h"
+#include "common/global.h"
 #include "platform/twips.h"
 
 #include <QAbstractButton>
@@ -26,39 +27,14 @@ QHash<QString, QVector<LangRow>>& tables() {
     return t;
 }
 
-// The items of a text cut at sep, blank items skipped.
-QStringList splitItems(const QString& text, const QString& sep) {
-    QStringList out;
-    for (const QString& item : text.split(sep)) {
-        if (!item.trimmed().isEmpty()) out << item;
-    }
-    return out;
+// Tag item n (1 = English text, 2..5 = flags); Empty reads as "".
+QString tagItem(const QString& tagText, int n) {
+    return SplitItem(tagText, n, QStringLiteral("*")).toString();
 }
 
-// The leading number of a text ("1", " 1", "1x" give 1; "" and "x" give 0).
-double leadingNumber(const QString& text) {
-    QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-    bool dot = false;
-    int digits = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i].isDigit()) {
-            ++digits;
-        } else if (t[i] == '.' && !dot) {
-            dot = true;
-        } else if (t[i] != ' ') {
-            break;
-        }
-    }
-    if (digits == 0) return 0;
-    QString n = t.left(i);
-    n.remove(' ');
-    return n.toDouble();
-}
-
-bool flagSet(const QStringList& items, int index) {
-    return index < items.size() && leadingNumber(items[index]) == 1.0;
+// A flag counts only when its leading number is exactly 1.
+bool flagSet(const QString& tagText, int n) {
+    return ValNoNull(QVariant(tagItem(tagText, n))) == 1.0;
 }
 
 int toTwips(int pixels) {
@@ -130,13 +106,12 @@ int mirrorWidth(QWidget* window, QWidget* control) {
 } // namespace
 
 LangTag ParseLangTag(const QString& tagText) {
-    const QStringList items = splitItems(tagText, QStringLiteral("*"));
     LangTag t;
-    t.english = items.value(0);
-    t.NmY = flagSet(items, 1);
-    t.LefY = flagSet(items, 2);
-    t.RtLY = flagSet(items, 3);
-    t.AlgnY = flagSet(items, 4);
+    t.english = tagItem(tagText, 1);
+    t.NmY = flagSet(tagText, 2);
+    t.LefY = flagSet(tagText, 3);
+    t.RtLY = flagSet(tagText, 4);
+    t.AlgnY = flagSet(tagText, 5);
     return t;
 }
 
@@ -171,7 +146,7 @@ int GetLang(int lang, QString* error) {
     QSqlQuery r(db);
     if (!r.exec(QStringLiteral("SELECT Language FROM TBcontrol WHERE record = 1")) || !r.next())
         return 0;
-    return static_cast<int>(leadingNumber(r.value(0).toString()));
+    return static_cast<int>(ValNoNull(r.value(0)));
 }
 
 QVector<QWidget*> LangControls(QWidget* window) {
@@ -191,10 +166,9 @@ void MakeLangTbl(QWidget* window) {
     LangRow win;
     win.ID = -1;
     win.NmO = window->objectName();
-    win.NmH = window->windowTitle().remove('\'');
+    win.NmH = KillChr(window->windowTitle(), QStringLiteral("'"));
     const LangTag wt = ParseLangTag(tag(window));
-    win.NmE = wt.english;
-    win.NmE.remove('\'');
+    win.NmE = KillChr(QString(wt.english), QStringLiteral("'"));
     win.LftH = toTwips(window->x());
     win.LftE = 0;
     win.AlgnH = 0;
@@ -212,9 +186,8 @@ void MakeLangTbl(QWidget* window) {
         LangRow r;
         r.ID = i;
         r.NmO = c->objectName();
-        r.NmH = controlText(c).remove('\'');
-        r.NmE = t.english;
-        r.NmE.remove('\'');
+        r.NmH = KillChr(controlText(c), QStringLiteral("'"));
+        r.NmE = KillChr(QString(t.english), QStringLiteral("'"));
         r.LftH = toTwips(c->x());
         r.LftE = MirroredLeft(mirrorWidth(window, c), r.LftH, toTwips(c->width()));
         const int a = controlAlignment(c);
