@@ -31,6 +31,8 @@ public:
     ~LUH();
     LUH(const LUH&) = delete;
     LUH& operator=(const LUH&) = delete;
+    LUH(LUH&&) noexcept = default;
+    LUH& operator=(LUH&&) noexcept = default;
 
     // --- Public collections ---------------------------------------------------
     // The 120 reading names in order (reading k is element k - 1).
