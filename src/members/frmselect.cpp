@@ -1,0 +1,201 @@
+#include "members/frmselect.h"
+
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCollator>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace tovel::members {
+
+namespace {
+QRect tw(int x, int y, int w, int h) {
+    return {twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h)};
+}
+void moveEntry(QListWidget* from, QListWidget* to, int row) {
+    QListWidgetItem* it = from->takeItem(row);
+    if (it) to->addItem(it);
+}
+} // namespace
+
+FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmSelect"));
+    setWindowTitle(QStringLiteral("בחר חברים"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(twipsToPixels(8235), twipsToPixels(3810));
+    setTag(this, QStringLiteral("Members Select*1*0*1*0"));
+
+    QFont head(QStringLiteral("David"));
+    head.setPointSizeF(26.25);
+    head.setBold(true);
+    for (int i : {1, 0}) {
+        auto* l = new QLabel(QStringLiteral("בחר חברים"), this);
+        l->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        l->setFont(head);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(i == 0 ? QStringLiteral("color: white;") : QStringLiteral("color: grey;"));
+        l->setGeometry(tw(2000 + (i ? 30 : 0), 30 + (i ? 30 : 0), 4200, 560));
+        setTag(l, QStringLiteral("Members Select*1*1*1*1"));
+    }
+    QFont green(QStringLiteral("David"));
+    green.setPointSizeF(15.75);
+    green.setBold(true);
+    auto mkLabel = [&](const char* name, const char* text, const char* eng, int x) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->setObjectName(QString::fromUtf8(name));
+        l->setFont(green);
+        l->setStyleSheet(QStringLiteral("color: green;"));
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(tw(x, 600, 3300, 360));
+        setTag(l, QString::fromUtf8(eng) + QStringLiteral("*1*1*1*1"));
+    };
+    mkLabel("Label3", "רשימת חברים", "Members List", 4800);
+    mkLabel("Label2", "נבחרו", "to be selected", 100);
+    source_ = new QListWidget(this);
+    source_->setObjectName(QStringLiteral("source"));
+    source_->setGeometry(tw(4800, 1000, 3300, 1900));
+    target_ = new QListWidget(this);
+    target_->setObjectName(QStringLiteral("target"));
+    target_->setGeometry(tw(100, 1000, 3300, 1900));
+    for (auto* l : {source_, target_})
+        setTag(l, QStringLiteral("-*0*1*1*1"));
+
+    const char* buttons[][2] = {
+        {"Copy1", ">"}, {"CopyAll", ">>"}, {"ReCopy1", "<"}, {"ReCopyAll", "<<"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(buttons[i][1]), this);
+        b->setObjectName(QString::fromUtf8(buttons[i][0]));
+        b->setGeometry(tw(3700, 1000 + i * 470, 800, 400));
+        b->setAutoDefault(false);
+        setTag(b, QStringLiteral("-*0*1*1*1"));
+    }
+    auto* action = new QPushButton(QStringLiteral("אישור"), this);
+    action->setObjectName(QStringLiteral("Action"));
+    QFont big(QStringLiteral("David"));
+    big.setPointSizeF(21.75);
+    big.setBold(true);
+    action->setFont(big);
+    action->setGeometry(tw(100, 3000, 8000, 560));
+    action->setDefault(true);
+    setTag(action, QStringLiteral("Ok*1*1*1*1"));
+    auto* lang = new QCheckBox(QStringLiteral("E"), this);
+    lang->setObjectName(QStringLiteral("שפה"));
+    lang->setToolTip(QStringLiteral("שפה"));
+    lang->setGeometry(tw(7500, 100, 600, 360));
+    setTag(lang, QStringLiteral("ע*1*0*0*0"));
+
+    connect(findChild<QPushButton*>("Copy1"), &QPushButton::clicked, this,
+            [this] { Copy1_Click(); });
+    connect(findChild<QPushButton*>("CopyAll"), &QPushButton::clicked, this,
+            [this] { CopyAll_Click(); });
+    connect(findChild<QPushButton*>("ReCopy1"), &QPushButton::clicked, this,
+            [this] { ReCopy1_Click(); });
+    connect(findChild<QPushButton*>("ReCopyAll"), &QPushButton::clicked, this,
+            [this] { ReCopyAll_Click(); });
+    connect(action, &QPushButton::clicked, this, [this] { Action_Click(); });
+    connect(source_, &QListWidget::itemDoubleClicked, this, [this] { Copy1_Click(); });
+    connect(target_, &QListWidget::itemDoubleClicked, this, [this] { ReCopy1_Click(); });
+    connect(source_, &QListWidget::currentRowChanged, this, [this] { enableButtons(); });
+    connect(target_, &QListWidget::currentRowChanged, this, [this] { enableButtons(); });
+    connect(source_, &QListWidget::itemClicked, this, [this] { enableButtons(); });
+    connect(target_, &QListWidget::itemClicked, this, [this] { enableButtons(); });
+    connect(lang, &QCheckBox::clicked, this, [this] { onLanguage(); });
+
+    loading_ = true;
+    lang->setChecked(GetLang(-1) == 1);
+    MakeLangTbl(this);
+    ApplyLang(this);
+    loading_ = false;
+
+    struct Row {
+        long long id;
+        QString family, privt;
+    };
+    QVector<Row> rows;
+    QSqlQuery q(DbMain());
+    if (q.exec(QStringLiteral("SELECT ID, family, privt FROM TBmitpall WHERE mark <> 0")))
+        while (q.next())
+            rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    QCollator coll(QLocale(QLocale::Hebrew));
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        if (int c = coll.compare(a.family, b.family)) return c < 0;
+        return coll.compare(a.privt, b.privt) < 0;
+    });
+    for (const Row& r : rows) {
+        auto* it = new QListWidgetItem(r.family + ' ' + r.privt + QStringLiteral(" (") +
+                                       QString::number(r.id) + ')');
+        it->setData(Qt::UserRole, r.id);
+        source_->addItem(it);
+    }
+    source_->setCurrentRow(-1);
+    enableButtons();
+    QSqlQuery(DbMain()).exec(QStringLiteral("UPDATE TBmitpall SET mark = 0"));
+}
+
+void FrmSelect::enableButtons() {
+    findChild<QPushButton*>("Copy1")->setEnabled(source_->count() > 0 && source_->currentItem() &&
+                                                 source_->currentItem()->isSelected());
+    findChild<QPushButton*>("CopyAll")->setEnabled(source_->count() > 0);
+    findChild<QPushButton*>("ReCopy1")->setEnabled(target_->count() > 0 && target_->currentItem() &&
+                                                   target_->currentItem()->isSelected());
+    findChild<QPushButton*>("ReCopyAll")->setEnabled(target_->count() > 0);
+}
+
+void FrmSelect::Copy1_Click() {
+    if (source_->currentRow() >= 0) moveEntry(source_, target_, source_->currentRow());
+    source_->setCurrentRow(-1);
+    enableButtons();
+}
+void FrmSelect::CopyAll_Click() {
+    while (source_->count() > 0)
+        moveEntry(source_, target_, 0);
+    enableButtons();
+}
+void FrmSelect::ReCopy1_Click() {
+    if (target_->currentRow() >= 0) moveEntry(target_, source_, target_->currentRow());
+    target_->setCurrentRow(-1);
+    enableButtons();
+}
+void FrmSelect::ReCopyAll_Click() {
+    while (target_->count() > 0)
+        moveEntry(target_, source_, 0);
+    enableButtons();
+}
+
+void FrmSelect::Action_Click() {
+    QSqlQuery(DbMain()).exec(QStringLiteral("UPDATE TBmitpall SET mark = 0"));
+    for (int i = 0; i < target_->count(); ++i) {
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("UPDATE TBmitpall SET mark = 1 WHERE ID = ?"));
+        q.addBindValue(target_->item(i)->data(Qt::UserRole).toLongLong());
+        q.exec();
+    }
+    accept();
+}
+
+void FrmSelect::onLanguage() {
+    if (loading_) return;
+    auto* box = findChild<QCheckBox*>(QStringLiteral("שפה"));
+    const bool english = box->isChecked();
+    GetLang(english ? 1 : 0);
+    loading_ = true;
+    ApplyLang(this);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (const char* name : {"FrmMany", "FrmMain"}) {
+            if (top->objectName() == QLatin1String(name))
+                ApplyLang(top);
+            else if (auto* m = top->findChild<QWidget*>(QString::fromUtf8(name)))
+                ApplyLang(m);
+        }
+    box->setChecked(english);
+    loading_ = false;
+}
+
+} // namespace tovel::members

@@ -1,0 +1,93 @@
+#include "members/members.h"
+
+#include "common/dbmain.h"
+#include "members/frmnewid.h"
+#include "members/frmselect.h"
+#include "members/memberwindow.h"
+#include "reports/engine/formsendto.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlQuery>
+
+namespace tovel::members {
+
+namespace {
+// The member record's mail button opens the mail window for the address.
+void installDefaultServices() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    MemberWindow::setMailWindow(
+        [](QWidget* owner, const QString& address) { FormSendTo::SendToMember(address, owner); });
+}
+} // namespace
+
+bool NewInput() {
+    QSqlQuery q(DbMain());
+    if (!q.exec(QStringLiteral("SELECT NewInput FROM TBcontrol WHERE record = 1")) || !q.next())
+        return false;
+    const QVariant v = q.value(0);
+    return !v.isNull() && v.toString().toLongLong() != 0;
+}
+
+void ShowFrmAlfonD(QWidget* parent, long long id) {
+    installDefaultServices();
+    FrmAlfonD window(parent);
+    if (id > 0) {
+        window.findChild<QLineEdit*>(QStringLiteral("ID"))->setText(QString::number(id));
+        window.UpDaterecord(id);
+    }
+    window.exec();
+}
+
+FrmDetails* ShowFrmDetails(QMdiArea* area) {
+    installDefaultServices();
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* d = qobject_cast<FrmDetails*>(sub->widget())) {
+            area->setActiveSubWindow(sub);
+            sub->raise();
+            return d;
+        }
+    auto* d = new FrmDetails;
+    QMdiSubWindow* sub = area->addSubWindow(d);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(d->windowTitle());
+    sub->adjustSize();
+    sub->move(qMax(0, (area->width() - sub->width()) / 2),
+              qMax(0, (area->height() - sub->height()) / 2));
+    sub->show();
+    return d;
+}
+
+FrmDetails* ShowMemberDetails(QMdiArea* area, long long id) {
+    FrmDetails* d = ShowFrmDetails(area);
+    if (id > 0)
+        d->UpDaterecord(id);
+    else
+        d->חדש_Click();
+    return d;
+}
+
+void OpenMemberEntry(QMdiArea* area, QWidget* parent) {
+    if (NewInput() || !area)
+        ShowFrmAlfonD(parent, 0);
+    else
+        ShowFrmDetails(area)->חדש_Click();
+}
+
+long long ShowFrmNewID(QWidget* parent, const QString& family, const QString& privt) {
+    FrmNewID window(parent);
+    window.findChild<QLineEdit*>(QStringLiteral("משפחה"))->setText(family);
+    window.findChild<QLineEdit*>(QStringLiteral("פרטי"))->setText(privt);
+    window.exec();
+    return window.addedNumber();
+}
+
+void ShowFrmSelect(QWidget* parent) {
+    FrmSelect window(parent);
+    window.exec();
+}
+
+} // namespace tovel::members

@@ -1,0 +1,304 @@
+#include "members/memberstore.h"
+
+#include "common/dbmain.h"
+#include "db/keys.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+#include "members/memberfields.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace tovel::members {
+
+namespace {
+
+const QString kPicSchema = QStringLiteral("tovelpic");
+
+QString lastError(const QSqlQuery& q) {
+    return q.lastError().text();
+}
+
+// The picture file is attached to the main connection so that one
+// transaction covers the member row and his picture row.
+bool attachPictures(QString* error) {
+    QSqlDatabase db = DbMain();
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA database_list"))) {
+        while (q.next())
+            if (q.value(1).toString() == kPicSchema) return true;
+    }
+    const QString file = PicDB().databaseName();
+    if (file.isEmpty()) {
+        if (error) *error = QStringLiteral("קובץ התמונות אינו פתוח");
+        return false;
+    }
+    QSqlQuery a(db);
+    a.prepare(QStringLiteral("ATTACH DATABASE ? AS tovelpic"));
+    a.addBindValue(file);
+    if (!a.exec()) {
+        if (error) *error = lastError(a);
+        return false;
+    }
+    return true;
+}
+
+bool run(QSqlQuery& q, QString* error) {
+    if (q.exec()) return true;
+    if (error) *error = lastError(q);
+    return false;
+}
+
+QString nameText(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+void sortByName(QVector<ListEntry>& v) {
+    QCollator coll(QLocale(QLocale::Hebrew));
+    std::stable_sort(v.begin(), v.end(), [&](const ListEntry& a, const ListEntry& b) {
+        const QString ka = a.text.left(a.text.lastIndexOf(QStringLiteral(" (")));
+        const QString kb = b.text.left(b.text.lastIndexOf(QStringLiteral(" (")));
+        return coll.compare(ka, kb) < 0;
+    });
+}
+
+QString priceText(const QVariant& price) {
+    bool ok = false;
+    const double v = price.toString().trimmed().toDouble(&ok);
+    if (!ok) return price.toString();
+    return QLocale(QLocale::English).toString(v, 'f', 0);
+}
+
+} // namespace
+
+bool ReadMember(long long id, QVariantMap* row, QString* error) {
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT TBmitpall.* FROM TBmitpall WHERE ID = ?"));
+    q.addBindValue(id);
+    if (!run(q, error) || !q.next()) return false;
+    if (row) {
+        row->clear();
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            row->insert(r.fieldName(i), q.value(i));
+    }
+    return true;
+}
+
+QByteArray ReadPicture(long long id) {
+    QSqlQuery q(PicDB());
+    q.prepare(QStringLiteral("SELECT תמונה FROM TBmitpall WHERE ID = ? ORDER BY rowid DESC"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return {};
+    QByteArray b = q.value(0).toByteArray();
+    q.finish();
+    return b;
+}
+
+long long LastMemberId() {
+    QSqlQuery q(DbMain());
+    if (!q.exec(QStringLiteral("SELECT max(ID) FROM TBmitpall")) || !q.next()) return 0;
+    return q.value(0).toLongLong();
+}
+
+QVector<ListEntry> MemberEntries() {
+    QVector<ListEntry> out;
+    QSqlQuery q(DbMain());
+    if (!q.exec(QStringLiteral("SELECT ID, family, privt FROM TBmitpall"))) return out;
+    while (q.next()) {
+        const long long id = q.value(0).toLongLong();
+        out.push_back({nameText(q.value(1)) + ' ' + nameText(q.value(2)) + QStringLiteral(" (") +
+                           QString::number(id) + ')',
+                       id});
+    }
+    sortByName(out);
+    return out;
+}
+
+QVector<ListEntry> TariffEntries() {
+    QVector<ListEntry> out;
+    QSqlQuery q(DbMain());
+    if (!q.exec(QStringLiteral("SELECT ID, שם, מחיר FROM TBtarifdemihaver ORDER BY ID")))
+        return out;
+    while (q.next()) {
+        const long long id = q.value(0).toLongLong();
+        out.push_back({QStringLiteral("(") + QString::number(id) + QStringLiteral(")  ") +
+                           nameText(q.value(1)) + QStringLiteral("  ") + priceText(q.value(2)),
+                       id});
+    }
+    return out;
+}
+
+void EnsureTariffOne() {
+    QSqlQuery q(DbMain());
+    if (q.exec(QStringLiteral("SELECT 1 FROM TBtarifdemihaver WHERE ID = 1")) && q.next()) return;
+    QSqlQuery ins(DbMain());
+    ins.prepare(QStringLiteral("INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (1, ?, ?)"));
+    ins.addBindValue(QStringLiteral("רגיל"));
+    ins.addBindValue(QStringLiteral("100"));
+    ins.exec();
+}
+
+bool HasLedgerRows(long long id) {
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT 1 FROM TBteromot WHERE IDחבר = ? LIMIT 1"));
+    q.addBindValue(id);
+    return q.exec() && q.next();
+}
+
+int ChildrenCount(long long id) {
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT count(*) FROM TBmitpall WHERE ID_aba = ?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return 0;
+    return q.value(0).toInt();
+}
+
+bool NameExists(const QString& family, const QString& privt) {
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT 1 FROM TBmitpall WHERE family = ? AND privt = ? LIMIT 1"));
+    q.addBindValue(family);
+    q.addBindValue(privt);
+    return q.exec() && q.next();
+}
+
+int FieldSize(const QString& field) {
+    const FieldDecl* f = FindField(QStringLiteral("TBmitpall"), field);
+    return f && f->type == dbText ? f->size : 0;
+}
+
+namespace {
+FieldValues toFieldValues(const QVariantMap& values) {
+    FieldValues out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out.push_back({it.key(), it.value()});
+    return out;
+}
+} // namespace
+
+Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture) {
+    Outcome out;
+    const FieldValues row = toFieldValues(values);
+    // Nothing too long reaches the file: a text longer than its field is
+    // refused before anything is written.
+    if (!CheckRow(QStringLiteral("TBmitpall"), row, &out.error)) return out;
+    if (!attachPictures(&out.error)) return out;
+    Transaction tx(DbMain());
+    if (!tx.isActive()) {
+        out.error = tx.error();
+        return out;
+    }
+    bool exists = false;
+    if (id > 0) {
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ?"));
+        q.addBindValue(id);
+        if (!run(q, &out.error)) return out;
+        exists = q.next();
+    }
+    if (exists) {
+        QStringList sets;
+        for (const auto& f : row)
+            sets << QStringLiteral("[%1] = ?").arg(f.first);
+        QSqlQuery u(DbMain());
+        u.prepare(QStringLiteral("UPDATE TBmitpall SET ") + sets.join(QStringLiteral(", ")) +
+                  QStringLiteral(" WHERE ID = ?"));
+        for (const auto& f : row)
+            u.addBindValue(f.second);
+        u.addBindValue(id);
+        if (!run(u, &out.error)) return out;
+        out.id = id;
+    } else {
+        // The number is taken inside the write transaction, so two stations
+        // saving new members at once get different numbers.
+        out.id = AddRowWithNewID(DbMain(), QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1, row,
+                                 &out.error);
+        if (out.id <= 0) return out;
+    }
+    // One picture row per member, under his final number: whatever an
+    // earlier member of the same number left behind is replaced.
+    QSqlQuery del(DbMain());
+    del.prepare(QStringLiteral("DELETE FROM tovelpic.TBmitpall WHERE ID = ?"));
+    del.addBindValue(out.id);
+    if (!run(del, &out.error)) return out;
+    QSqlQuery pic(DbMain());
+    pic.prepare(QStringLiteral("INSERT INTO tovelpic.TBmitpall (ID, תמונה) VALUES (?, ?)"));
+    pic.addBindValue(out.id);
+    pic.addBindValue(picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
+                                       : QVariant(picture));
+    if (!run(pic, &out.error)) return out;
+    if (!tx.commit(&out.error)) return out;
+    out.ok = true;
+    return out;
+}
+
+Outcome DeleteMember(long long id) {
+    Outcome out;
+    out.id = id;
+    if (!attachPictures(&out.error)) return out;
+    Transaction tx(DbMain());
+    if (!tx.isActive()) {
+        out.error = tx.error();
+        return out;
+    }
+    const char* statements[] = {
+        "DELETE FROM TBmitpall WHERE ID = ?",
+        "DELETE FROM TBaliot WHERE IDחבר = ?",
+        "UPDATE TBmitpall SET ID_aba = 0 WHERE ID_aba = ?",
+        "DELETE FROM tovelpic.TBmitpall WHERE ID = ?",
+    };
+    for (const char* s : statements) {
+        QSqlQuery q(DbMain());
+        q.prepare(QString::fromUtf8(s));
+        q.addBindValue(id);
+        if (!run(q, &out.error)) return out;
+    }
+    out.ok = tx.commit(&out.error);
+    return out;
+}
+
+QVector<Candidate> FatherCandidates(long long exclude) {
+    QVector<Candidate> out;
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT privt1, privt, family, ID FROM TBmitpall WHERE ID <> ? AND "
+                             "status <> ? ORDER BY family, privt, privt1"));
+    q.addBindValue(exclude);
+    q.addBindValue(QStringLiteral("בן-חבר"));
+    if (!q.exec()) return out;
+    while (q.next())
+        out.push_back({q.value(3).toLongLong(), nameText(q.value(2)), nameText(q.value(1)),
+                       nameText(q.value(0))});
+    QCollator coll(QLocale(QLocale::Hebrew));
+    std::stable_sort(out.begin(), out.end(), [&](const Candidate& a, const Candidate& b) {
+        if (int c = coll.compare(a.family, b.family)) return c < 0;
+        if (int c = coll.compare(a.privt, b.privt)) return c < 0;
+        return coll.compare(a.privt1, b.privt1) < 0;
+    });
+    return out;
+}
+
+Outcome AddQuickMember(const QString& family, const QString& privt, const QString& address,
+                       const QString& city) {
+    QVariantMap v;
+    const QVariant null = QVariant::fromValue(nullptr);
+    v.insert(QStringLiteral("family"), family);
+    v.insert(QStringLiteral("privt"), privt);
+    v.insert(QStringLiteral("D_leda"), QStringLiteral("1900-01-01"));
+    v.insert(QStringLiteral("tariff"), 0);
+    v.insert(QStringLiteral("status"), QStringLiteral("אחר"));
+    v.insert(QStringLiteral("address"), address.isEmpty() ? null : QVariant(address));
+    v.insert(QStringLiteral("city"), city.isEmpty() ? null : QVariant(city));
+    Outcome out;
+    const FieldValues row = toFieldValues(v);
+    if (!CheckRow(QStringLiteral("TBmitpall"), row, &out.error)) return out;
+    out.id = AddRowWithNewID(DbMain(), QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1, row,
+                             &out.error);
+    out.ok = out.id > 0;
+    return out;
+}
+
+} // namespace tovel::members

@@ -1,0 +1,148 @@
+// The member record window in its two variants: FrmAlfonD, the modal
+// dialog, and FrmDetails, the child window of the main window with the
+// language switch and the mail button. One class holds the controls and
+// handlers; a per-variant table places the controls.
+#pragma once
+#include <QByteArray>
+#include <QDialog>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace tovel::members {
+
+class MemberWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum class Variant { AlfonD, Details };
+
+    MemberWindow(Variant variant, QWidget* parent = nullptr);
+    ~MemberWindow() override;
+
+    Variant variant() const { return variant_; }
+    bool isAlfon() const { return variant_ == Variant::AlfonD; }
+
+    // Public operations, as other windows call them.
+    void חדש_Click();
+    void עדכן_רשימות();
+    void UpDaterecord(const QVariant& number);
+    void עדכן_מצוה();
+    void עדכן_פרשה();
+    void עדכן_רעיה();
+    void UpDataListID();
+    void UpDataתעריף();
+    // Offers to save a changed window (modal variant's check).
+    void TstRecord();
+    // True when there is nothing to save for the member of the number.
+    bool CompID(const QVariant& number);
+    void שמור_Click();
+    void מחק_Click();
+
+    // The number of the member the last load showed (0 for a new member).
+    long long loadedNumber() const { return loaded_; }
+    bool loading() const { return loading_; }
+    // True when the window's entries differ from what is stored for the
+    // shown member (or, for a new member, when names were typed).
+    bool isChanged();
+    // The values the save would write, field to value, or an error text
+    // naming the first entry that cannot be stored.
+    QVariantMap collectValues(QString* error, QWidget** badControl = nullptr);
+    // The picture the window shows (empty: none).
+    QByteArray shownPicture() const { return picture_; }
+    void setShownPicture(const QByteArray& bytes);
+    static QByteArray placeholderPicture();
+
+    // Services of other windows, installed by the application (and by
+    // tests): the calendar date picker (start date "dd/mm/yyyy" -> chosen
+    // date or empty), the tariffs window, the mail window for one address,
+    // and the picture file chooser.
+    using DatePicker = std::function<QString(QWidget* owner, const QString& start)>;
+    using TariffWindow = std::function<void(QWidget* owner, bool modal)>;
+    using MailWindow = std::function<void(QWidget* owner, const QString& address)>;
+    using PictureChooser = std::function<QString(QWidget* owner)>;
+    static void setDatePicker(DatePicker picker);
+    static void setTariffWindow(TariffWindow window);
+    static void setMailWindow(MailWindow window);
+    static void setPictureChooser(PictureChooser chooser);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void wire();
+    template <class T> T* w(const QString& name) const { return findChild<T*>(name); }
+    QLineEdit* edit(const QString& name) const;
+    QComboBox* combo(const QString& name) const;
+    QCheckBox* check(const QString& name) const;
+    QLabel* label(const QString& name) const;
+    void focusTo(const QString& name);
+    bool visibleEnabled(const QString& name) const;
+
+    void setDefaults();
+    void loadRow(const QVariantMap& row);
+    void selectByText(QComboBox* box, const QString& text);
+    void offerSave();
+    QString appTitle() const;
+    int msg(const QString& text, int buttons = 0, const QString& title = QString());
+
+    // Handlers.
+    void onEnter(QWidget* field);
+    void onFocusIn(QWidget* field);
+    void onFocusOut(QWidget* field);
+    void onPage(bool up);
+    void onIdEntered(bool moveFocus);
+    void onSex();
+    void onMarried();
+    void onStatus();
+    void onObligations();
+    void onMemberSelection();
+    void onTariffButton();
+    void onTariffLeave();
+    void onPicker(const QString& box);
+    void onChoosePicture();
+    void onClearPicture();
+    void onMail();
+    void onLanguage();
+
+    bool formatCheck(QLineEdit* box);
+    void dateEnter(QLineEdit* box);
+    void setMarriedFromDate();
+    void showObligationRows(bool shown, bool clear);
+    void lockParents();
+    void copyFamilyHead();
+
+    Variant variant_;
+    bool loading_ = false;
+    bool closing_ = false;
+    bool subClosing_ = false;
+    long long loaded_ = 0;
+    QString rememberedBirth_;
+    QByteArray picture_;
+    // Raw stored values of the choice lists when they matched no entry, so
+    // a save keeps them unless the user chooses another entry.
+    QVariantMap unmatched_;
+};
+
+// The two variants by their window names.
+class FrmAlfonD : public MemberWindow {
+    Q_OBJECT
+public:
+    explicit FrmAlfonD(QWidget* parent = nullptr) : MemberWindow(Variant::AlfonD, parent) {}
+};
+
+class FrmDetails : public MemberWindow {
+    Q_OBJECT
+public:
+    explicit FrmDetails(QWidget* parent = nullptr) : MemberWindow(Variant::Details, parent) {}
+};
+
+} // namespace tovel::members
