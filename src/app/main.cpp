@@ -1,10 +1,43 @@
 // tovel: the synagogue administration program.
-#include <QApplication>
-#include <QMainWindow>
+#include "app/services.h"
+#include "app/startup.h"
+#include "common/combofind.h"
+#include "common/lang.h"
+#include "platform/apptitle.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/regional.h"
 
-int main(int argc, char **argv) {
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.show();
-    return app.exec();
+    QCoreApplication::setApplicationName(QStringLiteral("tovel"));
+    tovel::setApplicationTitle(tovel::kApplicationTitle);
+
+    QString error;
+    const QString folder = tovel::resolveProgramFolder(app.arguments(), &error);
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "tovel: %s\n", qPrintable(error));
+        tovel::MsgBox(error, vb::vbCritical + kMsgStyleDefault);
+        return 1;
+    }
+    tovel::setProgramFolder(folder);
+    tovel::installFontSubstitutions();
+
+    // The run's date format is the program's own setting; the system's is
+    // never touched.
+    QString savedDateFormat;
+    tovel::GetLocale(tovel::LOCALE_SSHORTDATE, savedDateFormat);
+    tovel::SetLocale(tovel::LOCALE_SSHORTDATE, QStringLiteral("dd/MM/yyyy"));
+
+    tovel::setKeyboardLanguageSource([] { return tovel::GetLang(-1); });
+
+    // Start-up runs the single-copy check at its step: a second copy on the
+    // same folder raises the first one's window and ends with exit code 0.
+    const int rc = tovel::RunTovel(app, folder);
+    tovel::SetLocale(tovel::LOCALE_SSHORTDATE, savedDateFormat);
+    return rc;
 }

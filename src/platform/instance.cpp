@@ -7,8 +7,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QThread>
+#include <unistd.h>
 
 namespace tovel {
 
@@ -16,10 +16,14 @@ namespace {
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
 const QByteArray kAck = QByteArrayLiteral("ok\n");
 
-QString runtimeFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty() || !QDir().mkpath(dir)) dir = QDir::tempPath();
-    return dir;
+// The user's runtime folder; without one, the temporary folder with the
+// user's number in the file names, so that users never share a lock.
+QString runtimeBase(const QString& key) {
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QFileInfo(xdg).isDir() && QFileInfo(xdg).isWritable())
+        return xdg + QLatin1Char('/') + key;
+    return QDir::tempPath() + QLatin1Char('/') + key + QStringLiteral("-u") +
+           QString::number(::getuid());
 }
 } // namespace
 
@@ -40,11 +44,11 @@ QString InstanceGuard::keyFor(const QString& folder) {
 }
 
 QString InstanceGuard::lockPath(const QString& key) {
-    return runtimeFolder() + QLatin1Char('/') + key + QStringLiteral(".lock");
+    return runtimeBase(key) + QStringLiteral(".lock");
 }
 
 QString InstanceGuard::socketPath(const QString& key) {
-    return runtimeFolder() + QLatin1Char('/') + key + QStringLiteral(".sock");
+    return runtimeBase(key) + QStringLiteral(".sock");
 }
 
 bool InstanceGuard::TstInstance(const QString& folder) {
