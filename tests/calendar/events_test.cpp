@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "calendar/events.h"
+#include "calendar/places.h"
+#include "calendar/times.h"
 
 namespace tovel {
 namespace {
@@ -473,6 +475,42 @@ TEST(EventsTest, SpecialDayFlag) {
     EXPECT_FALSE(ימים_טובים(dayOf(leapY, 6, 15)));
     EXPECT_TRUE(ימים_טובים(dayOf(leapY, 8, 14)));
     EXPECT_FALSE(ימים_טובים(dayOf(leapY, 7, 16))); // 16 Adar II, Pesach not on Sunday
+}
+
+// The festival kind of the events feeds the choice of the tenth time of the
+// same date, in the order the calendar object runs them.
+TEST(EventsTest, FestivalKindChoosesTheTenthTime) {
+    struct Case {
+        int m, d;
+        const char* title;
+    };
+    // 5785: Sukkot and Shavuot fall on Thursday, Pesach on Sunday.
+    const Case cases[] = {
+        {1, 14, "הדלקת נרות"},      // festival eve on a Wednesday
+        {1, 15, "מוצאי שבת לר''ת"}, // festival day on a Thursday
+        {1, 16, "הדלקת נרות"},      // Friday
+        {1, 17, "מוצאי שבת לר''ת"}, // Saturday
+        {1, 18, "שעה זמנית"},       // intermediate day
+        {1, 21, "הדלקת נרות"},      // Hoshana Raba, eve of the last day
+        {1, 22, "מוצאי שבת לר''ת"}, // Shemini Atzeret
+        {7, 14, "מוצאי שבת לר''ת"}, // Saturday eve of Pesach: the Sabbath wins
+        {7, 15, "מוצאי שבת לר''ת"}, // Pesach on Sunday
+        {9, 5, "הדלקת נרות"},       // eve of Shavuot
+        {2, 12, "שעה זמנית"},       // an ordinary Wednesday
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m << "/" << c.d);
+        const EventDay day = dayOf(5785, c.m, c.d);
+        EventLines lines;
+        const EventsUpdate u = עדכן_ארועים(day, lines, 9);
+        TimesInput in;
+        in.day_num = hebrewToRd(5785, c.m, c.d) + 1373428;
+        in.week_day = day.week_day;
+        in.sug_hag = u.sug_hag;
+        TimeRows rows;
+        מחזיר_מערך_זמנים(in, builtInPlaces(), rows);
+        EXPECT_EQ(TimeTitles(rows, 10), c.title);
+    }
 }
 
 // ---- Cross-check with hebcal's Israeli calendar.
