@@ -200,6 +200,16 @@ TEST(TimesTest, ModiinLosesAMinuteOnSunsetOnly) {
     EXPECT_EQ(Times(plain, 2), Times(modiin, 2));
 }
 
+TEST(TimesTest, ATimeOnTheWholeMinuteKeepsItsMinute) {
+    // Day index 142: sunrise 5:04.4 and sunset 18:21.6 put midday at 11:43.0
+    // exactly, which binary arithmetic lands a hair below.
+    long n = dayNumber(2024, 8, 1);
+    while (sunTableIndex(n) != 142)
+        ++n;
+    EXPECT_EQ(Times(compute(n, 0, 0), 5), "11:43");
+    EXPECT_EQ(Times(compute(n, 0, 1), 5), "12:43");
+}
+
 TEST(TimesTest, LastDayOfTheCycleTakesTheNextSunset) {
     // 27 March 2023 has day index 365, past the end of the sunset table.
     const long n = dayNumber(2023, 3, 27);
