@@ -10,6 +10,7 @@
 namespace tovel {
 
 LUH::LUH() {
+    place_rows = &builtInPlaces();
     אתחל_טבלאות();
     const CivilDate today = Today();
     laz_dey = static_cast<std::int16_t>(today.day);
@@ -44,6 +45,29 @@ void LUH::setDATyer(CalValue v) {
     if (y > calc::kLastCivilYear) y = calc::kLastCivilYear;
     if (y < calc::kFirstCivilYear + 1) y = calc::kFirstCivilYear + 1;
     laz_yer = CalValue(y).toInt32();
+}
+
+void LUH::setcity(CalValue v) {
+    double c = v.number();
+    if (c < 0) c = 0;
+    if (c > NCitys()) c = NCitys();
+    city_num = c;
+}
+
+std::string LUH::City_Name(CalValue row) const {
+    return tovel::City_Name(*place_rows, row.number());
+}
+
+double LUH::NCitys() const {
+    return tovel::NCitys(*place_rows);
+}
+
+std::string LUH::TimeTitles(CalValue index) const {
+    return tovel::TimeTitles(time_rows, index.toInt16());
+}
+
+std::string LUH::Times(CalValue index) const {
+    return tovel::Times(time_rows, index.toInt16());
 }
 
 void LUH::setNקיץ(CalValue v) {
@@ -156,14 +180,74 @@ void LUH::נתונים_נוספים() {
     writeInformationLines();
     n_events = 9;
 
-    // 6.-9. Not wired yet: the events of the day with the festival kind, the
-    // times of the day, the special-day flag and the bar and bat mitzvah
-    // dates. Until then Events 10.., Times, GoodDay, br/bt and their dates
-    // keep their empty values.
+    // 6. The events of the day from slot 10 on, and the festival kind.
+    עדכן_ארועים();
+
+    // 7. The times of the day, which read that festival kind.
+    מחזיר_מערך_זמנים();
+
+    // 8. The special-day flag.
+    hag_flag = ימים_טובים();
+
+    // 9. Not wired yet: the bar and bat mitzvah lines, dates and readings
+    // (br, Dbr, Hbr, P_br and their bat mitzvah twins) keep their empty
+    // values.
 
     // 10. Lengths of the current months.
     n_dey = maxDey(laz_yer, laz_mon);
     n_yom = maxYom(heb_shna, heb_hodsh, static_cast<std::int16_t>(k));
+}
+
+EventDay LUH::eventDay() const {
+    EventDay d;
+    d.d = heb_yom;
+    d.m = heb_hodsh;
+    d.y = heb_shna;
+    d.leap = calc::hebLeap(heb_shna) == 1;
+    d.week_day = week_day;
+    d.R = calc::newYearWeekday(heb_shna);
+    d.K = calc::yearKind(heb_shna);
+    d.civil_day = laz_dey;
+    d.civil_month = laz_mon;
+    d.civil_year = laz_yer;
+    return d;
+}
+
+void LUH::עדכן_ארועים() {
+    const EventsUpdate u = tovel::עדכן_ארועים(eventDay(), event_lines, n_events);
+    n_events = static_cast<std::int16_t>(u.n_events);
+    sug_hag = static_cast<std::int16_t>(u.sug_hag);
+}
+
+bool LUH::ימים_טובים() {
+    get_יום_בשבוע();
+    return tovel::ימים_טובים(eventDay());
+}
+
+std::int16_t LUH::plus(std::int16_t& counter) {
+    int c = counter;
+    const int r = tovel::plus(c);
+    counter = CalValue(c).toInt16();
+    return CalValue(r).toInt16();
+}
+
+void LUH::מחזיר_מערך_זמנים() {
+    TimesInput in;
+    in.day_num = day_num;
+    in.week_day = week_day;
+    in.sug_hag = sug_hag;
+    in.city_num = city_num;
+    in.clock_num = Clock();
+    in.kayitz_num = kayitz_num;
+    tovel::מחזיר_מערך_זמנים(in, *place_rows, time_rows);
+}
+
+std::string LUH::Enter(double& num) {
+    return tovel::Enter(num);
+}
+
+double LUH::הפרש_הדלקת_נרות(CalValue row) const {
+    return tovel::הפרש_הדלקת_נרות(*place_rows, row.number());
 }
 
 } // namespace tovel

@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "calendar/calvalue.h"
+#include "calendar/events.h"
+#include "calendar/places.h"
+#include "calendar/times.h"
 
 namespace tovel {
 
@@ -82,10 +85,22 @@ public:
     // Place and clock of the times of the day; they take effect at the next
     // DATswp write.
     double city() const { return city_num; }
+    void setcity(CalValue v); // held within 0..NCitys
     double Nקיץ() const { return kayitz_num; }
     void setNקיץ(CalValue v); // below 0 gives 1, above 3 gives 3
     std::int32_t Clock() const;
     void setClock(CalValue v); // held within 0..1
+
+    // Display name of a row of the table of places ("" after the last place;
+    // an index outside 0..120 throws std::out_of_range) and the last place's
+    // index (76).
+    std::string City_Name(CalValue row) const;
+    double NCitys() const;
+
+    // The twelve times of the day (index 0..11; any other index gives
+    // "ערכים בין 0 - 11").
+    std::string TimeTitles(CalValue index) const;
+    std::string Times(CalValue index) const;
 
     // The event slots 0..25: 1..9 the information lines, 10.. the events.
     const std::string& Events(CalValue index) const;
@@ -188,6 +203,14 @@ public:
     // --- Daily page ------------------------------------------------------------------
     std::string דף_יומי() const;
 
+    // --- Events, festival kind and times of the day ------------------------------------
+    void עדכן_ארועים(); // appends the day's events from slot NEvents + 1, sets the kind
+    bool ימים_טובים();  // the special-day flag (recomputes DayOfWeek first)
+    static std::int16_t plus(std::int16_t& counter);
+    void מחזיר_מערך_זמנים(); // the twelve times from the date, place, clock and kind
+    static std::string Enter(double& num);
+    double הפרש_הדלקת_נרות(CalValue row) const;
+
     // The look-ahead object, made on first use and owned by this one.
     LUH& luh_ezer();
 
@@ -196,6 +219,7 @@ private:
     void אתחל_טבלאות();
     int weekOfDate() const;
     void writeInformationLines();
+    EventDay eventDay() const;
     std::optional<std::string> findReading(const std::string& reading, std::int32_t year,
                                            bool saturday);
 
@@ -221,9 +245,9 @@ private:
     double city_num = 0;
     double clock_num = 0;
     double kayitz_num = 1;
-    std::array<std::string, 26> event_lines;
+    EventLines event_lines;
     std::int16_t n_events = 0;
-    std::array<std::pair<std::string, std::string>, 12> time_rows;
+    TimeRows time_rows;
     bool hag_flag = false;
     std::string d_br, d_bt;
     std::string h_br, h_bt;
@@ -232,6 +256,8 @@ private:
     std::int16_t n_dey = 0;
     std::int16_t n_yom = 0;
     bool swp_flag = false;
+    // The table of places; one read-only copy serves every object.
+    const PlaceRows* place_rows = nullptr;
 };
 
 } // namespace tovel

@@ -37,6 +37,8 @@ TEST_F(LuhObject, NewObjectHoldsTodayInBothCalendarsAndNoDerivedData) {
     EXPECT_EQ(l.Events(1), "");
     EXPECT_EQ(l.NEvents(), 0);
     EXPECT_EQ(l.GoodDay(), "חול");
+    EXPECT_EQ(l.Times(0), "");
+    EXPECT_EQ(l.TimeTitles(11), "");
     EXPECT_EQ(l.get_שבוע(), 0);
     EXPECT_EQ(l.N_Dey(), 0);
     EXPECT_EQ(l.city(), 0);
@@ -64,7 +66,61 @@ TEST_F(LuhObject, CivilDateRecompute) {
     EXPECT_EQ(l.N_Yom(), 30);
     // 5784 begins on a Saturday; 15 Nisan is day 15 + 206 of the year.
     EXPECT_EQ(l.get_שבוע(), (206 + 15 + 7 - 2) / 7 + 1);
-    EXPECT_EQ(l.NEvents(), 9);
+    EXPECT_EQ(l.Events(10), "יום טוב ראשון של פסח");
+    EXPECT_EQ(l.NEvents(), 10);
+    EXPECT_EQ(l.GoodDay(), "חג");
+}
+
+TEST_F(LuhObject, RecomputeRunsEventsTimesAndTheSpecialDayFlag) {
+    auto at = [](int d, int m, int y, double city = 0, int clock = 0) {
+        LUH l;
+        l.setDATdey(d);
+        l.setDATmon(m);
+        l.setDATyer(y);
+        l.setcity(city);
+        l.setClock(clock);
+        l.setDATswp(false);
+        return l;
+    };
+    // An ordinary Tuesday, a Friday and a Saturday of Cheshvan 5785.
+    const LUH tuesday = at(5, 11, 2024), friday = at(8, 11, 2024), saturday = at(9, 11, 2024);
+    EXPECT_EQ(tuesday.NEvents(), 9);
+    EXPECT_EQ(tuesday.GoodDay(), "חול");
+    EXPECT_NE(tuesday.TimeTitles(10), friday.TimeTitles(10));
+    EXPECT_NE(friday.TimeTitles(10), saturday.TimeTitles(10));
+    // The eve of Pesach 5784 (Monday) lights candles as on a Friday, and the
+    // festival day (Tuesday) ends as a Saturday does: time 10 follows the
+    // festival kind of the same date.
+    const LUH eve = at(22, 4, 2024), festival = at(23, 4, 2024);
+    EXPECT_EQ(eve.Events(10), "ערב חג הפסח");
+    EXPECT_EQ(eve.TimeTitles(10), friday.TimeTitles(10));
+    EXPECT_EQ(festival.TimeTitles(10), saturday.TimeTitles(10));
+    // Twelve rows; anything else answers the range text.
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE(tuesday.Times(i).empty()) << i;
+    EXPECT_EQ(tuesday.TimeTitles(12), "ערכים בין 0 - 11");
+    EXPECT_EQ(tuesday.Times(-1), "ערכים בין 0 - 11");
+    // Place and clock take effect at the recompute.
+    const LUH summer = at(5, 11, 2024, 0, 1);
+    EXPECT_NE(summer.Times(9), tuesday.Times(9));
+    const LUH elsewhere = at(5, 11, 2024, 30);
+    EXPECT_NE(elsewhere.Times(9), tuesday.Times(9));
+    EXPECT_EQ(elsewhere.City_Name(30), tuesday.City_Name(30));
+}
+
+TEST_F(LuhObject, PlacesOfTheTimes) {
+    LUH l;
+    EXPECT_EQ(l.NCitys(), 76);
+    const struct { double written, read; } cities[] = {{-3, 0}, {100, 76}, {12.5, 12.5}, {76, 76}};
+    for (const auto& c : cities) {
+        l.setcity(c.written);
+        EXPECT_EQ(l.city(), c.read) << c.written;
+    }
+    EXPECT_FALSE(l.City_Name(0).empty());
+    EXPECT_EQ(l.City_Name(77), "");
+    EXPECT_EQ(l.City_Name(120), "");
+    EXPECT_THROW(l.City_Name(121), std::out_of_range);
+    EXPECT_THROW(l.City_Name(-1), std::out_of_range);
 }
 
 TEST_F(LuhObject, HebrewDateRecomputeKeepsWhatTheCallerWrote) {

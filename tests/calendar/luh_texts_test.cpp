@@ -113,7 +113,9 @@ TEST(LuhTexts, InformationLinesOfRoshHashana5785) {
     EXPECT_EQ(l.Events(7), "מולד תשרי בוקר ה'  שעה 3.21  ו- 13 חלקים");
     EXPECT_EQ(l.Events(8), "פרשת השבוע:  האזינו - שבת שובה");
     EXPECT_EQ(l.Events(9), "הדף היומי:  " + l.DailyPage());
-    EXPECT_EQ(l.NEvents(), 9);
+    // The day's own events follow from slot 10.
+    EXPECT_EQ(l.Events(10), "א' דראש השנה");
+    EXPECT_EQ(l.NEvents(), 10);
     LUH leap = fromHeb(1, 1, 5784);
     EXPECT_EQ(leap.Events(2), "שנה מעוברת  וסימנה:  ז.ח.ג");
     EXPECT_EQ(leap.Events(3), "בשנה זו 383 ימים  ו-  55 שבתות");
