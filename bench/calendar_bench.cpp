@@ -1,0 +1,107 @@
+// Costs of the calendar object: one full recompute of a date, the conversion
+// of every day of a century, and building an object.
+#include <benchmark/benchmark.h>
+
+#include "calendar/luh.h"
+
+using tovel::LUH;
+
+namespace {
+
+void BM_RecomputeCivilDate(benchmark::State& state) {
+    LUH l;
+    int day = 0;
+    for (auto _ : state) {
+        l.setDATdey(1 + day % 28);
+        l.setDATmon(1 + (day / 28) % 12);
+        l.setDATyer(2000 + (day / 336) % 50);
+        l.setDATswp(false);
+        benchmark::DoNotOptimize(l.Dheb());
+        ++day;
+    }
+}
+BENCHMARK(BM_RecomputeCivilDate);
+
+void BM_RecomputeHebrewDate(benchmark::State& state) {
+    LUH l;
+    int day = 0;
+    for (auto _ : state) {
+        l.setDATyom(1 + day % 29);
+        l.setDAThodsh(1 + (day / 29) % 12);
+        l.setDATshna(5760 + (day / 348) % 50);
+        l.setDATswp(true);
+        benchmark::DoNotOptimize(l.Dforeign());
+        ++day;
+    }
+}
+BENCHMARK(BM_RecomputeHebrewDate);
+
+// Every civil day of 1901..2000 to its Hebrew date, without the recompute.
+void BM_ConvertCenturyCivilToHebrew(benchmark::State& state) {
+    LUH l;
+    for (auto _ : state) {
+        l.setDATdey(1);
+        l.setDATmon(1);
+        l.setDATyer(1901);
+        while (l.DATyer() <= 2000) {
+            benchmark::DoNotOptimize(l.laz_swp_heb());
+            l.p_dey();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 36524);
+}
+BENCHMARK(BM_ConvertCenturyCivilToHebrew)->Unit(benchmark::kMillisecond);
+
+// Every Hebrew day of 5701..5800 to its civil date, without the recompute.
+void BM_ConvertCenturyHebrewToCivil(benchmark::State& state) {
+    LUH l;
+    long days = 0;
+    for (auto _ : state) {
+        days = 0;
+        l.setDATyom(1);
+        l.setDAThodsh(1);
+        l.setDATshna(5701);
+        while (l.DATshna() <= 5800) {
+            benchmark::DoNotOptimize(l.heb_swp_laz());
+            l.P_yom();
+            ++days;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * days);
+}
+BENCHMARK(BM_ConvertCenturyHebrewToCivil)->Unit(benchmark::kMillisecond);
+
+// A century of days stepped with a full recompute each, as a month grid or a
+// report walks them.
+void BM_StepCenturyWithRecompute(benchmark::State& state) {
+    LUH l;
+    for (auto _ : state) {
+        l.setDATdey(1);
+        l.setDATmon(1);
+        l.setDATyer(1901);
+        l.setDATswp(false);
+        while (l.DATyer() <= 2000)
+            l.PMDey(true);
+    }
+    state.SetItemsProcessed(state.iterations() * 36524);
+}
+BENCHMARK(BM_StepCenturyWithRecompute)->Unit(benchmark::kMillisecond);
+
+void BM_Construct(benchmark::State& state) {
+    for (auto _ : state) {
+        LUH l;
+        benchmark::DoNotOptimize(l.Days());
+    }
+}
+BENCHMARK(BM_Construct);
+
+void BM_DateOfAReading(benchmark::State& state) {
+    LUH l;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(l.תאריך_הפרשה_מדוייק("ניצבים", 5785));
+}
+BENCHMARK(BM_DateOfAReading)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
