@@ -15,20 +15,20 @@ struct Grid {
 
 const Grid kAlfonGrid{12000,
                       9000,
-                      {8050, 4050, 100},
-                      {2500, 2400, 2400},
-                      {10600, 6500, 2550},
-                      {1300, 1450, 1400},
+                      {7800, 3500, 100},
+                      {2750, 2300, 2300},
+                      {10600, 5850, 2450},
+                      {1300, 1900, 950},
                       1100,
                       330,
                       300,
                       650};
 const Grid kDetailsGrid{11370,
                         7245,
-                        {7600, 3850, 100},
-                        {2400, 2300, 2300},
-                        {10050, 6200, 2450},
-                        {1250, 1350, 1350},
+                        {7450, 3550, 100},
+                        {2400, 1900, 2150},
+                        {9900, 5500, 2300},
+                        {1350, 1900, 1150},
                         950,
                         300,
                         280,
@@ -89,7 +89,9 @@ public:
     void dateParts(int x, int w, int y, const QString& name, const QString& picker,
                    const QString& heb) {
         const int dateW = 1100, pickW = 300;
-        add(name, CtlType::DateBox, x + w - dateW, y, dateW, g_.rowH, {}, kDataTag);
+        // A date reads left to right in both languages: it only moves.
+        add(name, CtlType::DateBox, x + w - dateW, y, dateW, g_.rowH, {},
+            QStringLiteral("-*0*1*0*0"));
         add(picker, CtlType::IconButton, x + w - dateW - 40 - pickW, y, pickW, g_.rowH, {},
             kDataTag);
         add(heb, CtlType::Label, x, y, w - dateW - pickW - 80, g_.rowH, {}, kDataTag);
@@ -152,7 +154,8 @@ WindowSpec build(bool alfon) {
     b.add("ID", CtlType::Edit, g.boxX[0] + g.boxW[0] - 900, ty, 900, rh, {}, kDataTag);
     b.add("תווית_רשימת_חברים", CtlType::Label, g.labX[1], ty, g.labW[1], rh,
           " חפש חבר:", labTag("Find member"));
-    b.add("רשימת_חברים", CtlType::EditCombo, g.boxX[1], ty, g.boxW[1] + 1500, rh, {}, kDataTag);
+    b.add("רשימת_חברים", CtlType::EditCombo, g.boxX[1] - 1500, ty, g.boxW[1] + 1500, rh, {},
+          kDataTag);
     b.add("קוד_של_אבא", CtlType::Hidden, 0, 0, 600, rh, "0");
 
     // Personal column.
@@ -184,10 +187,11 @@ WindowSpec build(bool alfon) {
     const int halfW = (g.labX[0] + g.labW[0] - g.boxX[0]) / 2;
     b.checkBox(g.boxX[0] + halfW, g.y(12), halfW, "קבוע", ":מתפלל קבוע", "מתפלל קבוע",
                checkTag("Permanent"));
-    b.checkBox(g.boxX[0], g.y(12), halfW, "חזן", ":קורא בתורה", "קורא בתורה", checkTag("Cantor"));
+    b.checkBox(g.boxX[0], g.y(12), halfW - 60, "חזן", ":קורא בתורה", "קורא בתורה",
+               checkTag("Cantor"));
     b.checkBox(g.boxX[0] + halfW, g.y(13), halfW, "דבר_תורה", ":דבר תורה", "דבר תורה",
                checkTag("Lecturer"));
-    b.checkBox(g.boxX[0], g.y(13), halfW, "נשוי", ":רעיה", "נשוי", checkTag("Married"));
+    b.checkBox(g.boxX[0], g.y(13), halfW - 60, "נשוי", ":רעיה", "נשוי", checkTag("Married"));
 
     // Spouse area, with its motto behind it.
     const int col1L = g.boxX[1] - 60, col1R = g.labX[1] + g.labW[1] + 60;
@@ -308,10 +312,10 @@ WindowSpec build(bool alfon) {
         place("מספר_חיוב" + idx, CtlType::Label, 250, QString::number(i + 1),
               labTag(QString::number(i + 1).toUtf8().constData()));
         place("תיאור_חיוב" + idx, CtlType::Choice, 1300, {}, kDataTag);
-        place("תווית_משפחה_חיוב" + idx, CtlType::Label, 700, "משפחה:", labTag("Last name"));
-        place("שם_חיוב_ראשון" + idx, CtlType::Edit, 1600, {}, kDataTag, 20);
-        place("תווית_פרטי_חיוב" + idx, CtlType::Label, 600, "פרטי:", labTag("First name"));
-        place("שם_חיוב_שני" + idx, CtlType::Edit, 1600, {}, kDataTag, 20);
+        place("תווית_משפחה_חיוב" + idx, CtlType::Label, 950, "משפחה:", labTag("Last name"));
+        place("שם_חיוב_ראשון" + idx, CtlType::Edit, 1500, {}, kDataTag, 20);
+        place("תווית_פרטי_חיוב" + idx, CtlType::Label, 950, "פרטי:", labTag("First name"));
+        place("שם_חיוב_שני" + idx, CtlType::Edit, 1500, {}, kDataTag, 20);
         place("תווית_תאריך_חיוב" + idx, CtlType::Label, 650, "תאריך:", labTag("Date"));
         const int restW = x - 100;
         if (alfon) {

@@ -251,6 +251,12 @@ void MemberWindow::build() {
                                      : QStringLiteral("color: #606060; background: transparent;"));
             }
             if (c.name == "ID" || c.name == "תווית_ID") l->setFont(davidFont(10, true));
+            if (c.text.isEmpty() && c.type == CtlType::Label) {
+                // The Hebrew date beside a date box.
+                QFont small = l->font();
+                small.setPointSizeF(8);
+                l->setFont(small);
+            }
             wdg = l;
             break;
         }
@@ -259,7 +265,11 @@ void MemberWindow::build() {
         case CtlType::Hidden:
         case CtlType::DateBox: {
             auto* e = new QLineEdit(parent);
-            if (c.type == CtlType::DateBox) e->setInputMask(QStringLiteral("99/99/9999;_"));
+            if (c.type == CtlType::DateBox) {
+                e->setInputMask(QStringLiteral("99/99/9999;_"));
+                // Dates read left to right in both languages.
+                e->setLayoutDirection(Qt::LeftToRight);
+            }
             if (c.type == CtlType::Locked) e->setReadOnly(true);
             if (c.maxLength > 0) e->setMaxLength(c.maxLength);
             if (c.type == CtlType::Hidden) {
