@@ -425,4 +425,67 @@ TEST(CalendarCrossCheck, ReadingsAbroadNamedAfterTheColonAgreeWithHebcal) {
     EXPECT_EQ(bad.count, 0) << bad.first;
 }
 
+// A tractate name without vowel points, ו and י, so that hebcal's spelling
+// and ours compare.
+std::string bareName(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
+        for (std::size_t k = 1; k < len && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        const bool skip = (cp >= 0x0591 && cp <= 0x05C7) || cp == U'ו' || cp == U'י';
+        if (!skip) out += s.substr(i, len);
+        i += len;
+    }
+    return out;
+}
+
+TEST(CalendarCrossCheck, DailyPageAgreesWithHebcal) {
+    // Kinnim, Tamid and Middot count their pages from 2 here, where hebcal
+    // continues the numbering of the printed volume (23-25, 26-33, 34-37).
+    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    const std::string out = runCommand("hebcal -F -h -x -g --lang he --years 40 2000 2>/dev/null");
+    const std::string tag = "דף יומי: ";
+    const std::string renumbered[] = {"קינים", "תמיד", "מידות"};
+    std::istringstream lines(out);
+    std::string line;
+    LUH l;
+    Mismatch bad;
+    int days = 0, renumberedDays = 0;
+    while (std::getline(lines, line)) {
+        if (line.size() < 11 + tag.size() || line.compare(11, tag.size(), tag) != 0) continue;
+        const std::string theirs = line.substr(11 + tag.size());
+        const auto blank = theirs.rfind(' ');
+        l.setDATdey(std::stoi(line.substr(8, 2)));
+        l.setDATmon(std::stoi(line.substr(5, 2)));
+        l.setDATyer(std::stoi(line.substr(0, 4)));
+        l.laz_swp_heb();
+        const std::string ours = l.דף_יומי();
+        const auto page = ours.rfind(" דף ");
+        const std::string name =
+            ours.substr(std::string("מסכת ").size(), page - std::string("מסכת ").size());
+        ++days;
+        if (bareName(name) != bareName(theirs.substr(0, blank))) {
+            bad.note(line + " vs " + ours);
+            continue;
+        }
+        const long long number = LUH::Valst(ours.substr(page + std::string(" דף ").size()));
+        bool isRenumbered = false;
+        for (const auto& r : renumbered)
+            isRenumbered |= name == r;
+        if (isRenumbered) {
+            ++renumberedDays;
+            continue;
+        }
+        if (number != std::stoll(theirs.substr(blank + 1))) bad.note(line + " vs " + ours);
+    }
+    EXPECT_GT(days, 14000);
+    // 3 + 8 + 4 pages in each pass of the cycle through them.
+    EXPECT_GT(renumberedDays, 0);
+    EXPECT_EQ(renumberedDays % 15, 0);
+    EXPECT_EQ(bad.count, 0) << bad.first;
+}
+
 } // namespace
