@@ -1,19 +1,300 @@
 #include "db/dataver.h"
 
+#include "common/dbmain.h"
 #include "db/dbdef.h"
 #include "db/keys.h"
+#include "db/legacy.h"
 #include "db/transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
+#include <iterator>
 
 namespace tovel {
 namespace {
 
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
 bool SetVer(QSqlDatabase db, qint64 version, QString* error) {
     return RunSql(db, QStringLiteral("UPDATE TBcontrol SET VER = ? WHERE record = 1"), {version},
                   error);
+}
+
+// Reads every row of a query into memory, so the step can write while it
+// walks them.
+bool ReadRows(QSqlDatabase db, const QString& sql, QList<QVariantList>* rows, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) return Fail(error, q.lastError().text());
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        rows->append(row);
+    }
+    return true;
+}
+
+bool TypeIsText(const QString& declared) {
+    const QString t = declared.toUpper();
+    return t.contains(QStringLiteral("TEXT")) || t.contains(QStringLiteral("CHAR"));
+}
+
+bool Truth(const QVariant& v) {
+    return !v.isNull() && v.toDouble() != 0; // Jet's true is -1
+}
+
+const QString kLedger = QStringLiteral("TBteromot");
+
+qint64 NextLargest(QSqlDatabase db, QString* error) {
+    const qint64 last = LastID(kLedger, db, -1, error);
+    return last < 0 ? -1 : last + 1;
+}
+
+// The money fields a payment row takes over from the row it comes from.
+const char* const kPaymentFields[] = {"באמצעות",     "אסמכתא", "מספר_קבלה", "תאריך_תשלום",
+                                      "תאריך_פרעון", "הופק",   "בנק"};
+
+// Adds the ledger rows of one old money row: a charge, and for a paid row a
+// payment. `values` holds member, amount, paid, pledge date and then the
+// payment fields, in that order.
+bool AddChargeAndPayment(QSqlDatabase db, const QVariantList& values, int type,
+                         const QString& reason, bool paymentByFreeId, QString* error) {
+    const qint64 charge = NextLargest(db, error);
+    if (charge < 0 || !InsertRow(db, kLedger,
+                                 {{QStringLiteral("ID"), charge},
+                                  {QStringLiteral("IDחבר"), values[0]},
+                                  {QStringLiteral("סכום"), values[1]},
+                                  {QStringLiteral("שולם"), 0},
+                                  {QStringLiteral("תאריך_התחייבות"), values[3]},
+                                  {QStringLiteral("type"), type},
+                                  {QStringLiteral("סיבה"), reason}},
+                                 error))
+        return false;
+    if (!Truth(values[2])) return true;
+    const qint64 payment =
+        paymentByFreeId ? FreeID(kLedger, db, -1, error) : NextLargest(db, error);
+    if (payment < 0) return false;
+    FieldValues row = {{QStringLiteral("ID"), payment},
+                       {QStringLiteral("IDחבר"), values[0]},
+                       {QStringLiteral("סכום"), values[1]},
+                       {QStringLiteral("סיבה"), reason},
+                       {QStringLiteral("שולם"), 1}};
+    for (int i = 0; i < int(std::size(kPaymentFields)); ++i)
+        row.append({QString::fromUtf8(kPaymentFields[i]), values[4 + i]});
+    row.append({QStringLiteral("type"), type});
+    return InsertRow(db, kLedger, row, error);
+}
+
+QString MoneySelect(const QString& member, const QString& table) {
+    QStringList fields = {member, QStringLiteral("סכום"), QStringLiteral("שולם"),
+                          QStringLiteral("תאריך_התחייבות")};
+    for (const char* f : kPaymentFields)
+        fields << QString::fromUtf8(f);
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY ID, rowid").arg(fields.join(u','), table);
+}
+
+// Step A: each paid donation row becomes a payment, and its pledge moves
+// into a new unpaid row.
+bool SplitDonations(QSqlDatabase db, QString* error) {
+    QList<QVariantList> paid;
+    if (!ReadRows(db,
+                  QStringLiteral("SELECT IDחבר, סכום, סיבה, תאריך_התחייבות, IDעל_שם FROM TBteromot "
+                                 "WHERE שולם <> 0 ORDER BY ID, rowid"),
+                  &paid, error))
+        return false;
+    for (const QVariantList& r : paid) {
+        const qint64 id = FreeID(kLedger, db, -1, error);
+        if (id < 0 || !InsertRow(db, kLedger,
+                                 {{QStringLiteral("ID"), id},
+                                  {QStringLiteral("שולם"), 0},
+                                  {QStringLiteral("IDחבר"), r[0]},
+                                  {QStringLiteral("סכום"), r[1]},
+                                  {QStringLiteral("סיבה"), r[2]},
+                                  {QStringLiteral("תאריך_התחייבות"), r[3]},
+                                  {QStringLiteral("IDעל_שם"), r[4]}},
+                                 error))
+            return false;
+    }
+    return RunSql(db,
+                  QStringLiteral("UPDATE TBteromot SET סיבה = NULL, תאריך_התחייבות = NULL "
+                                 "WHERE שולם <> 0"),
+                  {}, error) &&
+           RunSql(db, QStringLiteral("UPDATE TBteromot SET type = 1"), {}, error);
+}
+
+// Step B: membership fees of the older fee table into the ledger.
+bool MoveFees(QSqlDatabase db, QString* error) {
+    const QString fees = StoredTableName(db, QStringLiteral("TBdemihaver"));
+    if (fees.isEmpty()) return true; // nothing to move
+    QList<QVariantList> rows;
+    if (!ReadRows(db, MoneySelect(QStringLiteral("מתפלל"), QuoteId(fees)), &rows, error))
+        return false;
+    for (const QVariantList& r : rows)
+        if (!AddChargeAndPayment(db, r, 2, QStringLiteral("דמי חבר"), true, error)) return false;
+    return true;
+}
+
+// Step D: income of the older income table into the ledger, each income
+// source becoming a member of its own.
+bool MoveIncome(QSqlDatabase db, QString* error) {
+    QList<QVariantList> sources;
+    if (!ReadRows(db, QStringLiteral("SELECT rowid, מקור FROM TBhacnasot ORDER BY מקור"), &sources,
+                  error))
+        return false;
+    for (const QVariantList& r : sources) {
+        // A missing source becomes the empty text, not Null.
+        QString cleaned = r[1].isNull() ? QStringLiteral("") : r[1].toString();
+        cleaned.remove(u'\'');
+        while (cleaned.startsWith(u' '))
+            cleaned.remove(0, 1);
+        while (cleaned.endsWith(u' '))
+            cleaned.chop(1);
+        if (!RunSql(db, QStringLiteral("UPDATE TBhacnasot SET מקור = ? WHERE rowid = ?"),
+                    {cleaned, r[0]}, error))
+            return false;
+    }
+    QList<QVariantList> distinct;
+    if (!ReadRows(db,
+                  QStringLiteral("SELECT מקור FROM TBhacnasot GROUP BY מקור COLLATE NOCASE "
+                                 "ORDER BY מקור COLLATE NOCASE"),
+                  &distinct, error))
+        return false;
+    for (const QVariantList& r : distinct) {
+        const qint64 id = FreeID(QStringLiteral("TBmitpall"), db, -1, error);
+        if (id < 0 || !InsertRow(db, QStringLiteral("TBmitpall"),
+                                 {{QStringLiteral("ID"), id},
+                                  {QStringLiteral("family"), QStringLiteral("הכנסה")},
+                                  {QStringLiteral("privt"), r[0].toString()},
+                                  {QStringLiteral("status"), QStringLiteral("אחר")},
+                                  {QStringLiteral("typ"), QStringLiteral("ישראל")}},
+                                 error))
+            return false;
+        if (!RunSql(db,
+                    QStringLiteral("UPDATE TBhacnasot SET IDחבר = ? WHERE מקור = ? COLLATE NOCASE"),
+                    {id, r[0].toString()}, error))
+            return false;
+    }
+    QList<QVariantList> income;
+    if (!ReadRows(db, MoneySelect(QStringLiteral("IDחבר"), QStringLiteral("TBhacnasot")), &income,
+                  error))
+        return false;
+    for (const QVariantList& r : income)
+        if (!AddChargeAndPayment(db, r, 3, QStringLiteral("הכנסות"), false, error)) return false;
+    return RunSql(db,
+                  QStringLiteral(
+                      "UPDATE TBkabalot SET IDחבר = (SELECT h.IDחבר FROM TBhacnasot h "
+                      "WHERE h.מספר_קבלה = TBkabalot.ID ORDER BY h.ID, h.rowid LIMIT 1) "
+                      "WHERE ID IN (SELECT מספר_קבלה FROM TBhacnasot WHERE מספר_קבלה IS NOT NULL)"),
+                  {}, error) &&
+           RunSql(db,
+                  QStringLiteral("UPDATE TBkabalot SET type = CASE "
+                                 "WHEN typ = 'TBhacnasot' COLLATE NOCASE THEN 3 "
+                                 "WHEN typ = 'TBdemihaver' COLLATE NOCASE THEN 2 ELSE 1 END"),
+                  {}, error);
+}
+
+bool DeleteBadFields(QSqlDatabase db, QString* error) {
+    return DelBadFlds(db, error);
+}
+
+struct UpgradeStep {
+    qint64 threshold;
+    bool (*run)(QSqlDatabase, QString*);
+};
+
+// The data upgrades, oldest first.
+const UpgradeStep kSteps[] = {
+    {100120049, SplitDonations},
+    {100120082, MoveFees},
+    {100120088, DeleteBadFields},
+    {100121011, MoveIncome},
+};
+
+// Fields that point at a member or ledger key. A 0 in a field marked
+// zeroIsNone means "none" and points at nothing.
+struct Reference {
+    const char* keyTable;
+    const char* table;
+    const char* field;
+    bool zeroIsNone;
+};
+const Reference kReferences[] = {
+    {"TBmitpall", "TBmitpall", "ID_aba", true},         {"TBmitpall", "TBteromot", "IDחבר", false},
+    {"TBmitpall", "TBteromot", "IDעל_שם", true},        {"TBmitpall", "TBhacnasot", "IDחבר", false},
+    {"TBmitpall", "TBkabalot", "IDחבר", false},         {"TBmitpall", "TBkabalot", "IDעל_שם", true},
+    {"TBmitpall", "TBaliot", "IDחבר", false},           {"TBmitpall", "TBmap", "IDחבר", false},
+    {"TBmitpall", "TBeroim_eishiim", "IDhaver", false}, {"TBteromot", "TBaliot", "IDתרומה", true},
+};
+
+bool Referenced(QSqlDatabase db, const QString& keyTable, const QVariant& key) {
+    const bool zero = key.toDouble() == 0;
+    for (const Reference& r : kReferences) {
+        if (keyTable != QString::fromUtf8(r.keyTable) || (zero && r.zeroIsNone)) continue;
+        const QString table = QString::fromUtf8(r.table), field = QString::fromUtf8(r.field);
+        if (!FieldNames(db, table).contains(field)) continue;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                      .arg(QuoteId(table), QuoteId(field)));
+        q.addBindValue(key);
+        if (!q.exec() || q.next()) return true; // when in doubt, the key stays
+    }
+    // A member's picture is joined by the same key.
+    if (keyTable == QStringLiteral("TBmitpall") && PicDB().isOpen() &&
+        PicDB().databaseName() != db.databaseName() &&
+        FieldNames(PicDB(), QStringLiteral("TBmitpall")).contains(QStringLiteral("ID"))) {
+        QSqlQuery q(PicDB());
+        q.prepare(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ? LIMIT 1"));
+        q.addBindValue(key);
+        if (!q.exec() || q.next()) return true;
+    }
+    return false;
+}
+
+bool RepairKeys(QSqlDatabase db, const QString& table, QStringList* leftAlone) {
+    const QString t = QuoteId(table);
+    Transaction tr(db);
+    if (!tr.isActive()) return false;
+    QList<QVariantList> zero;
+    if (!ReadRows(
+            db,
+            QStringLiteral("SELECT 1 FROM %1 WHERE ID = 0 AND typeof(ID) IN ('integer', 'real') "
+                           "LIMIT 1")
+                .arg(t),
+            &zero, nullptr))
+        return false;
+    if (zero.isEmpty()) return true;
+    QList<QVariantList> rows;
+    if (!ReadRows(db, QStringLiteral("SELECT rowid, ID FROM %1 ORDER BY ID, rowid").arg(t), &rows,
+                  nullptr))
+        return false;
+    QVariant before = -1;
+    for (const QVariantList& r : rows) {
+        const QVariant id = r[1];
+        if (id.isNull()) continue;
+        const bool repair = id.toDouble() == 0 || id.toDouble() == before.toDouble();
+        if (!repair) {
+            before = id;
+            continue;
+        }
+        if (Referenced(db, table, id)) {
+            if (leftAlone) leftAlone->append(QStringLiteral("%1 ID %2").arg(table, id.toString()));
+            before = id;
+            continue;
+        }
+        const qint64 next = LastID(table, db) + 1;
+        if (next <= 0 || !RunSql(db, QStringLiteral("UPDATE %1 SET ID = ? WHERE rowid = ?").arg(t),
+                                 {next, r[0]}))
+            return false;
+        before = next;
+    }
+    return tr.commit();
 }
 
 } // namespace
@@ -54,18 +335,38 @@ QString NewerFileError(QSqlDatabase db) {
 
 bool UpDataVer(QSqlDatabase db, QString* error) {
     const QString newer = NewerFileError(db);
-    if (!newer.isEmpty()) {
-        if (error) *error = newer;
-        return false;
-    }
+    if (!newer.isEmpty()) return Fail(error, newer);
     const QVariant stored = StoredVer(db);
-    if (stored.isValid() && !stored.isNull() && stored.toLongLong() == VerNum()) return true;
-    Transaction t(db);
-    if (!t.isActive()) {
-        if (error) *error = t.error();
-        return false;
+    // A file that never had a version is new: it needs no upgrade.
+    const bool known = stored.isValid() && !stored.isNull();
+    const qint64 version = known ? stored.toLongLong() : VerNum();
+    for (const UpgradeStep& step : kSteps) {
+        if (version >= step.threshold) continue;
+        Transaction t(db);
+        if (!t.isActive()) return Fail(error, t.error());
+        QString why;
+        if (!step.run(db, &why) || !SetVer(db, step.threshold, &why) || !t.commit(&why))
+            return Fail(error,
+                        QStringLiteral("שדרוג הנתונים לגרסה %1 נכשל, והקובץ נשאר כפי שהיה: %2")
+                            .arg(VerTxt(step.threshold), why));
     }
+    if (known && version == VerNum()) return true;
+    Transaction t(db);
+    if (!t.isActive()) return Fail(error, t.error());
     return SetVer(db, VerNum(), error) && t.commit(error);
+}
+
+bool FixZeroID(QSqlDatabase db, QStringList* leftAlone) {
+    bool ok = true;
+    for (const QString& table : TableNames(db)) {
+        if (table.startsWith(QStringLiteral("MS")) || table == QStringLiteral("TBtypealiot") ||
+            table == QStringLiteral("TBmap") || table == QStringLiteral("TBkabalot"))
+            continue;
+        if (!FieldNames(db, table).contains(QStringLiteral("ID"))) continue;
+        if (TypeIsText(FieldSqlType(db, table, QStringLiteral("ID")))) continue;
+        ok = RepairKeys(db, table, leftAlone) && ok;
+    }
+    return ok;
 }
 
 } // namespace tovel

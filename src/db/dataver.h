@@ -32,4 +32,14 @@ QString NewerFileError(QSqlDatabase db);
 // newer than this program.
 bool UpDataVer(QSqlDatabase db, QString* error = nullptr);
 
+// The key repair, run at every build: in every table with a numeric field
+// `ID`, when some row has ID 0, rows with ID 0 or with the ID of the row
+// before (walked in ID order) get the table's highest ID + 1. The honour
+// kinds and the seating plan keep their 0 keys; receipts keep their numbers
+// (printed, and shared by the lines of one receipt). A member or ledger row
+// whose key other rows point to keeps it, since renumbering it would break
+// those rows' links (*leftAlone names each such row). Every change of a
+// table happens in one transaction.
+bool FixZeroID(QSqlDatabase db, QStringList* leftAlone = nullptr);
+
 } // namespace tovel

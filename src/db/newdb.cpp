@@ -4,6 +4,7 @@
 #include "db/dataver.h"
 #include "db/dbdef.h"
 #include "db/keys.h"
+#include "db/legacy.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 
@@ -208,14 +209,40 @@ const QString kWriter = QStringLiteral("tovel_schema_writer");
 
 bool BuildDataFile(QSqlDatabase db, QString* error) {
     if (!EnsureTables(db, DataTables(), error)) return false;
+    if (!DelOldFlds(db, error) || !UpDateFlds(db, error)) return false;
     if (!SeedRows(db, error)) return false;
     if (!UpDataVer(db, error)) return false;
+    QStringList leftAlone;
+    FixZeroID(db, &leftAlone);
+    if (!leftAlone.isEmpty())
+        qWarning("Keys left as they are, since other rows point at them: %s",
+                 qPrintable(leftAlone.join(QStringLiteral(", "))));
     if (!SeedTariffAndSchedule(db, error)) return false;
     const QStringList missing = MissingSchema(db, DataTables());
     if (!missing.isEmpty())
         return Fail(error, QStringLiteral("לא ניתן להשלים את מבנה קובץ הנתונים %1. חסרים: %2")
                                .arg(db.databaseName(), missing.join(QStringLiteral(", "))));
     return true;
+}
+
+// Steps 3 to 17 of the build, on the writer's connection to the data file.
+bool BuildFiles(QSqlDatabase db, const QString& picFile, QString* error) {
+    // A file from a newer program is left exactly as it is.
+    const QString newer = NewerFileError(db);
+    if (!newer.isEmpty()) return Fail(error, newer);
+    FillNameMaps();
+    QStringList foreign;
+    if (!RenByMaps(db, error) || !DropForeign(db, &foreign, error)) return false;
+    if (!foreign.isEmpty())
+        qWarning("Tables kept in %s although the program does not use them: %s",
+                 qPrintable(db.databaseName()), qPrintable(foreign.join(QStringLiteral(", "))));
+    QString openError;
+    if (!OpenDb(kPicDbConnection, picFile, &openError))
+        return Fail(error,
+                    QStringLiteral("לא ניתן לפתוח את קובץ התמונות %1: %2").arg(picFile, openError));
+    const TableDecl& pics = PicturesTable();
+    return EnsureTables(PicDB(), std::span<const TableDecl>(&pics, 1), error) &&
+           BuildDataFile(db, error);
 }
 
 } // namespace
@@ -254,17 +281,7 @@ bool NEW_DB(const QString& datFile, QString* error) {
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::database(kWriter, false);
-        const QString newer = NewerFileError(db);
-        if (!newer.isEmpty()) {
-            Fail(error, newer);
-        } else if (!OpenDb(kPicDbConnection, picFile, &openError)) {
-            Fail(error,
-                 QStringLiteral("לא ניתן לפתוח את קובץ התמונות %1: %2").arg(picFile, openError));
-        } else {
-            const TableDecl& pics = PicturesTable();
-            ok = EnsureTables(PicDB(), std::span<const TableDecl>(&pics, 1), error) &&
-                 BuildDataFile(db, error);
-        }
+        ok = BuildFiles(db, picFile, error);
     }
     CloseDb(kWriter);
     return ok;

@@ -8,10 +8,12 @@
 #include "support/tempfolder.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tovel;
@@ -240,4 +242,29 @@ TEST(TwoStations, AddRowsAtOnce) {
     for (int i = 0; i < count; ++i)
         EXPECT_TRUE(names.contains(QStringLiteral("A-%1").arg(i)) &&
                     names.contains(QStringLiteral("B-%1").arg(i)));
+}
+
+TEST(ShowFrm, ModalReturnsWhenTheWindowClosesModelessAtOnce) {
+    QDialog dialog;
+    bool shown = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        shown = dialog.isVisible();
+        dialog.accept();
+    });
+    ShowFrm(&dialog, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(dialog.isVisible());
+
+    QWidget window;
+    QTimer::singleShot(0, &window, [&] {
+        shown = window.isVisible() && window.windowModality() == Qt::ApplicationModal;
+        window.close();
+    });
+    ShowFrm(&window, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(window.isVisible());
+
+    QWidget modeless;
+    ShowFrm(&modeless, 0);
+    EXPECT_TRUE(modeless.isVisible());
 }
