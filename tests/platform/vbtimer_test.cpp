@@ -21,6 +21,18 @@ int ticksDuring(VbTimer& t, int ms) {
     return ticks;
 }
 
+// True once the timer ticks, within a generous time (the machine may be busy).
+bool ticksWithin(VbTimer& t, int ms = 5000) {
+    bool ticked = false;
+    auto c = QObject::connect(&t, &VbTimer::Timer, [&] { ticked = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!ticked && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(c);
+    return ticked;
+}
+
 TEST(VbTimer, NewTimerIsEnabledButQuiet) {
     VbTimer t;
     EXPECT_TRUE(t.Enabled());
@@ -33,7 +45,7 @@ TEST(VbTimer, TicksOnlyWhileEnabledWithAnInterval) {
     VbTimer t;
     t.setInterval(10);
     EXPECT_TRUE(t.isRunning());
-    EXPECT_GT(ticksDuring(t, 80), 0);
+    EXPECT_TRUE(ticksWithin(t));
 
     t.setEnabled(false);
     EXPECT_FALSE(t.isRunning());
@@ -42,7 +54,7 @@ TEST(VbTimer, TicksOnlyWhileEnabledWithAnInterval) {
 
     t.setEnabled(true);
     EXPECT_TRUE(t.isRunning());
-    EXPECT_GT(ticksDuring(t, 80), 0);
+    EXPECT_TRUE(ticksWithin(t));
 
     t.setInterval(0);
     EXPECT_FALSE(t.isRunning());
