@@ -3,10 +3,12 @@
 #include "calendar/luh.h"
 #include "common/global.h"
 #include "db/lookups.h"
+#include "db/newdb.h"
 #include "platform/instance.h"
 #include "platform/programfolder.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QtGlobal>
 #include <pwd.h>
@@ -50,6 +52,10 @@ CaptionParts CalendarCaptionParts(const CivilDate& date) {
 
 ShellServices defaultServices() {
     ShellServices s;
+    s.newDb = [](const QString& datFile, QString* error) {
+        SetDataFolder(QFileInfo(datFile).absolutePath());
+        return NEW_DB(datFile, error);
+    };
     s.captionParts = CalendarCaptionParts;
     s.institutionTitle = [] { return SynTitle(); };
     s.setMoneyFormat = [] { SetMoneyFrmt(); };

@@ -8,6 +8,7 @@
 #include "calendar/today.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/dbdef.h"
 #include "platform/apptitle.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
@@ -27,24 +28,14 @@ bool OldDatFrmtRead = false;
 
 namespace {
 
+// The data file stays open as DbMain for the whole run.
 bool openDbMain(const QString& datFile, QString* error) {
     QSqlDatabase db = DbMain();
     if (db.isValid() && db.isOpen() &&
         QFileInfo(db.databaseName()).canonicalFilePath() == QFileInfo(datFile).canonicalFilePath())
         return true;
-    if (db.isValid()) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(kDbMainConnection);
-    }
-    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kDbMainConnection);
-    db.setDatabaseName(datFile);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        *error = db.lastError().text();
-        return false;
-    }
-    return true;
+    db = QSqlDatabase();
+    return OpenDb(kDbMainConnection, datFile, error);
 }
 
 StartupResult fail(StartupResult r, const QString& error) {

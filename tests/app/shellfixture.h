@@ -71,6 +71,9 @@ protected:
     void SetUp() override {
         tovel::services() = tovel::defaultServices();
         tovel::services().otherCopyRunning = [] { return false; };
+        // The fixture file stands for the data file; the schema writer has
+        // tests of its own.
+        tovel::services().newDb = nullptr;
         tovel::ClearLangTables();
         tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
             boxes.push_back(c);

@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/startup.h"
+#include "db/newdb.h"
 #include "shellfixture.h"
 
 #include "platform/twips.h"
@@ -130,4 +131,56 @@ TEST_F(Startup, SizeRuleKeepsTheNormalWindowAtItsSize) {
     EXPECT_EQ(window.size(), QSize(twipsToPixels(12000), twipsToPixels(9000)));
     window.showMaximized();
     EXPECT_EQ(window.maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+// Start-up on an empty folder with the real schema writer: the first run asks
+// for the name; a second start on the filled file runs the data fixes on the
+// real tables.
+class StartupOnEmptyFolder : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        services().newDb = defaultServices().newDb;
+        services().upDataEvents = nullptr;
+    }
+    void TearDown() override {
+        CloseDataFiles();
+        ShellFixture::TearDown();
+    }
+};
+
+TEST_F(StartupOnEmptyFolder, FirstRunThenDataFixesOnTheRealSchema) {
+    answer = QStringLiteral(" קהילת שלום ");
+    {
+        FrmTovel window;
+        const StartupResult r = RunStartup(window, folder.path());
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(QFileInfo(folder.file("Tovel.dat")).isFile());
+        EXPECT_TRUE(QFileInfo(folder.file("Tovel.pic")).isFile());
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(window.mainMenu()->findChild<QLineEdit*>("שם_בית_כנסת")->text(),
+                  "בית כנסת קהילת שלום");
+        EXPECT_TRUE(window.Timer1_Timer());
+        EXPECT_EQ(scalar("SELECT count(*) FROM TBcompuser").toInt(), 1);
+        EXPECT_FALSE(window.windowTitle().isEmpty());
+    }
+    execAll(DbMain(), {
+                          "INSERT INTO TBmitpall (ID, family) VALUES (1, 'כהן')",
+                          "INSERT INTO TBmitpall (ID) VALUES (2)",
+                          "INSERT INTO TBmitpall (ID) VALUES (3)",
+                          "INSERT INTO TBteromot (ID, [IDחבר]) VALUES (1, 3)",
+                          "INSERT INTO TBhothahot (ID, typ) VALUES (1, 'סוג_הוצאות')",
+                      });
+    CloseDataFiles();
+    questions.clear();
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(r.namelessDeleted, 1);
+    EXPECT_EQ(r.namelessKept, 1);
+    EXPECT_EQ(r.undatedFixed, 1);
+    EXPECT_EQ(r.expenseKindFixed, 1);
+    EXPECT_EQ(scalar("SELECT [תאריך_התחייבות] FROM TBteromot WHERE ID = 1").toString().left(10),
+              "1954-09-04");
 }
