@@ -106,6 +106,8 @@ public:
     const std::string& Events(CalValue index) const;
     std::int16_t NEvents() const { return n_events; }
 
+    // Bar and bat mitzvah of a person born on the date. The recompute does not
+    // fill them yet; they read empty.
     const std::string& Dbr() const { return d_br; }
     const std::string& Dbt() const { return d_bt; }
     const std::string& Hbr() const { return h_br; }

@@ -176,6 +176,18 @@ TEST(CalendarCrossCheck, ReferenceMeetsTheKnownAnchors) {
     EXPECT_EQ(h.d, 15);
 }
 
+TEST(CalendarCrossCheck, NewYearOfEveryHebrewYear) {
+    // All the postponement cases occur over the supported years (the Monday
+    // rule after a leap year meets its exact threshold in 88370).
+    Mismatch bad;
+    for (long long y = 1; y <= 111000; ++y) {
+        if (LUH::GetSimn1(static_cast<std::int32_t>(y)) != (newYear(y) % 7 + 7) % 7 + 1 ||
+            LUH::get_ymim(static_cast<std::int32_t>(y)) != newYear(y + 1) - newYear(y))
+            bad.note("year " + std::to_string(y));
+    }
+    EXPECT_EQ(bad.count, 0) << bad.first;
+}
+
 TEST(CalendarCrossCheck, EveryGregorianDayFrom1583To2300) {
     Mismatch bad;
     int days = 0;
