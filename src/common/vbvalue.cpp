@@ -115,7 +115,7 @@ std::optional<QDateTime> parseDateText(const QString& raw) {
     static const QRegularExpression dmy(QStringLiteral(
         R"(^(\d{1,2})([/.\-])(\d{1,2})\2(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?$)"));
     static const QRegularExpression iso(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?Z?)?$)"));
     if (const auto m = dmy.match(text); m.hasMatch()) {
         int year = m.captured(4).toInt();
         if (m.captured(4).size() == 2) year += year < 30 ? 2000 : 1900;

@@ -9,7 +9,8 @@
 // move a stored wall-clock time. A date given as text is read day first:
 // "d/m/yyyy" with "/", "-" or "." between the parts (a two-digit year means
 // 1930..2029), optionally followed by a time "h:mm[:ss]"; the data files' own
-// form "yyyy-mm-dd[ hh:mm[:ss]]" is read too. Anything else, a day that the
+// form "yyyy-mm-dd[ hh:mm[:ss]]" is read too (also with "T" and Qt's
+// ".zzzZ" ending, as a bound QDateTime is stored). Anything else, a day that the
 // month does not have included ("31/02/2024"), is no date.
 #pragma once
 #include <QDateTime>

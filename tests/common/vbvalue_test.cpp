@@ -83,6 +83,7 @@ TEST(IsDate, ReadsTextDayFirst) {
         {" 05/03/2024 ", true, QDate(2024, 3, 5), QTime(0, 0)},
         {"2024-03-05", true, QDate(2024, 3, 5), QTime(0, 0)},
         {"2024-03-05 08:15:20", true, QDate(2024, 3, 5), QTime(8, 15, 20)},
+        {"2024-03-05T08:15:20.000Z", true, QDate(2024, 3, 5), QTime(8, 15, 20)},
         {"2024-02-30", false, {}, {}},
         {"05/03", false, {}, {}},
         {"5 March 2024", false, {}, {}},
