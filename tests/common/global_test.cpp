@@ -54,6 +54,27 @@ TEST(NoNull, ReadsQueryFieldsSafely) {
     QSqlDatabase::removeDatabase("nonull_test");
 }
 
+TEST(DateValue, ComesBackAsTheSameDateFromTheDataFile) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "datevalue_test");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE t (d TEXT)"));
+        ASSERT_TRUE(q.prepare("INSERT INTO t VALUES (?)"));
+        q.addBindValue(DateValue(QDate(2024, 3, 5), QTime(14, 30)));
+        ASSERT_TRUE(q.exec());
+        ASSERT_TRUE(q.exec("SELECT d FROM t"));
+        ASSERT_TRUE(q.next());
+        QVariant v = NoNull(q, "d");
+        ASSERT_TRUE(IsDate(v)) << v.toString().toStdString();
+        EXPECT_EQ(DateOf(v)->date(), QDate(2024, 3, 5));
+        EXPECT_EQ(DateOf(v)->time(), QTime(14, 30));
+        EXPECT_EQ(FrmtDat(v), "05/03/2024");
+    }
+    QSqlDatabase::removeDatabase("datevalue_test");
+}
+
 TEST(ValNoNull, ReadsEveryKindOfValue) {
     const struct {
         QVariant value;
