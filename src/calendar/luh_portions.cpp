@@ -23,6 +23,16 @@ const std::string& sequenceOf(std::int32_t year) {
     return calc::readingSequences()[static_cast<std::size_t>(type)];
 }
 
+// Steps a civil day at a time, each with a full recompute, until the weekday;
+// the ends of the supported range stop the walk.
+void stepToWeekday(LUH& l, int weekday, bool forward) {
+    while (l.DayOfWeek() != weekday) {
+        const std::int32_t before = l.Days();
+        l.PMDey(forward);
+        if (l.Days() == before) break;
+    }
+}
+
 } // namespace
 
 int LUH::weekOfDate() const {
@@ -68,9 +78,9 @@ std::optional<std::string> LUH::findReading(const std::string& reading, std::int
     ez.heb_swp_laz();
     bool found = ez.get_פרשה() == reading;
     if (found && !saturday) {
-        // The week of 1 Tishrei opens before it, in the previous year.
-        while (ez.DayOfWeek() != 1)
-            ez.PMDey(false);
+        // The week of 1 Tishrei opens before it, in the previous year (year 1
+        // stops at the first supported day).
+        stepToWeekday(ez, 1, false);
         return ez.תאריך_לועזי(true);
     }
     while (!found) {
@@ -81,9 +91,7 @@ std::optional<std::string> LUH::findReading(const std::string& reading, std::int
         if (ez.DATshna() != year || ez.Days() == before) return std::nullopt;
         found = ez.get_פרשה() == reading;
     }
-    if (saturday)
-        while (ez.DayOfWeek() != 7)
-            ez.PMDey(true);
+    if (saturday) stepToWeekday(ez, 7, true);
     return ez.תאריך_לועזי(true);
 }
 

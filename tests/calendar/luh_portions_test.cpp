@@ -157,6 +157,22 @@ TEST(LuhPortions, DateOfAReading) {
     EXPECT_GT(checked, 5);
 }
 
+TEST(LuhPortions, SearchesStopAtTheEndsOfTheRange) {
+    // Year 1 opens on a Monday, the first supported day: its first week has
+    // no Sunday to go back to.
+    LUH first;
+    first.setDATyom(1);
+    first.setDAThodsh(1);
+    first.setDATshna(1);
+    first.heb_swp_laz();
+    EXPECT_EQ(first.תאריך_הפרשה(first.get_פרשה(), 1), "07/10/-3761");
+    // In the last year a search for a reading the year lacks ends at the last
+    // supported day, which has no next day.
+    LUH last;
+    EXPECT_EQ(last.תאריך_הפרשה("no reading", 110999), std::nullopt);
+    EXPECT_EQ(last.luh_ezer().Days(), 40542022);
+}
+
 TEST(LuhPortions, WeekOfADateText) {
     EXPECT_EQ(LUH::GetWek("31/04/2005"), 0);
     EXPECT_EQ(LUH::GetWek("not a date"), 0);
