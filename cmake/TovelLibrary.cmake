@@ -9,6 +9,10 @@ function(tovel_library name)
   if(_src)
     file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    # Record the file list in a configured file, so that a new Q_OBJECT
+    # header re-runs moc's scan in an existing build directory.
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.cmake CONTENT "# ${_all}\n")
+    include(${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.cmake)
     add_library(${name} STATIC ${_all})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
