@@ -151,17 +151,22 @@ QPaintDevice* PrinterTarget::measureDevice() {
     return printer_;
 }
 
+// Sizes in twips from the paper's exact millimetres (A4 is 11906 x 16838).
+namespace {
+constexpr double kTwipsPerMm = 1440.0 / 25.4;
+}
+
 double PrinterTarget::ScaleWidth() const {
-    return printer_->pageLayout().paintRect(QPageLayout::Point).width() * 20.0;
+    return printer_->pageLayout().paintRect(QPageLayout::Millimeter).width() * kTwipsPerMm;
 }
 double PrinterTarget::ScaleHeight() const {
-    return printer_->pageLayout().paintRect(QPageLayout::Point).height() * 20.0;
+    return printer_->pageLayout().paintRect(QPageLayout::Millimeter).height() * kTwipsPerMm;
 }
 double PrinterTarget::Width() const {
-    return printer_->pageLayout().fullRect(QPageLayout::Point).width() * 20.0;
+    return printer_->pageLayout().fullRect(QPageLayout::Millimeter).width() * kTwipsPerMm;
 }
 double PrinterTarget::Height() const {
-    return printer_->pageLayout().fullRect(QPageLayout::Point).height() * 20.0;
+    return printer_->pageLayout().fullRect(QPageLayout::Millimeter).height() * kTwipsPerMm;
 }
 
 void PrinterTarget::withPainter(const std::function<void(QPainter&)>& draw) {

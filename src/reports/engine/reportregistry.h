@@ -27,6 +27,12 @@ using ReportProcedure = std::function<int(report& rep, DrawTarget& target, int p
 using OrientationRule = std::function<int(report& rep)>;
 
 struct ReportEntry {
+    ReportEntry() = default;
+    ReportEntry(QString key_, int orientation_, QString forcedTitle_, ReportProcedure procedure_,
+                OrientationRule orientationRule_ = {})
+        : key(std::move(key_)), orientation(orientation_), forcedTitle(std::move(forcedTitle_)),
+          procedure(std::move(procedure_)), orientationRule(std::move(orientationRule_)) {}
+
     QString key;
     int orientation = 1; // used when no rule is given
     QString forcedTitle; // written into תיאור_דוח before the call when not empty

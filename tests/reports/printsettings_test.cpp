@@ -1,0 +1,186 @@
+#include "reportfixture.h"
+#include "reports/engine/printsettings.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace tovel::reports;
+
+namespace {
+
+TEST(PrintSettingsText, WrittenByPosition) {
+    struct Case {
+        PrintSettings s;
+        QString text;
+    } cases[] = {
+        {{10, "David", 9, 1, 0, false}, "0010          David0009000100000"},
+        {{10.6, "Narkisim", 8, 2, 3, true}, "0011       Narkisim0008000200031"},
+        {{12, "A font name longer than fifteen", 9, 1, 12, false},
+         "0012A font name lon0009000100120"},
+    };
+    for (const Case& c : cases) {
+        const QString t = FormatPrintSettings(c.s);
+        EXPECT_EQ(t, c.text);
+        EXPECT_EQ(t.size(), 32);
+    }
+}
+
+TEST(PrintSettingsText, ReadByPosition) {
+    const PrintSettings a = ParsePrintSettings("0011       Narkisim0008000200031");
+    EXPECT_DOUBLE_EQ(a.fontSize, 11);
+    EXPECT_EQ(a.fontName, "Narkisim");
+    EXPECT_EQ(a.paperCode, 8);
+    EXPECT_EQ(a.orientation, 2);
+    EXPECT_EQ(a.printerIndex, 3);
+    EXPECT_TRUE(a.bold);
+    // The label layout window writes 31 characters: not bold.
+    const PrintSettings b = ParsePrintSettings("0012          David000000000000");
+    EXPECT_FALSE(b.bold);
+    EXPECT_EQ(b.paperCode, 0);
+    const PrintSettings c = ParsePrintSettings("");
+    EXPECT_DOUBLE_EQ(c.fontSize, 0);
+    EXPECT_EQ(c.fontName, "");
+}
+
+class PrintPropertiesTest : public ReportFixture {
+protected:
+    report& rep() {
+        if (!rep_) rep_ = std::make_unique<report>();
+        return *rep_;
+    }
+    std::unique_ptr<report> rep_;
+};
+
+TEST_F(PrintPropertiesTest, SettingsFieldsReadAndWriteWithBoundValues) {
+    EXPECT_TRUE(HasSettingsField("Re_test"));
+    EXPECT_FALSE(HasSettingsField("Re_none"));
+    EXPECT_FALSE(HasSettingsField("record\" FROM TBcontrol; --"));
+    const QString nasty = "a'b\"; DROP TABLE TBcontrol; --";
+    ASSERT_TRUE(WriteSettingsField("Re_test", nasty));
+    EXPECT_EQ(ReadSettingsField("Re_test").toString(), nasty);
+    QString error;
+    EXPECT_FALSE(WriteSettingsField("Re_none", "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ReadSettingsField("Re_none").isValid());
+}
+
+TEST_F(PrintPropertiesTest, ANewReportGetsTheDefaultsStored) {
+    rep().שם_דוח->setText("Re_test");
+    setFrmRprt(&rep());
+    Proprtis& p = CurrentProprtis();
+    p.עדכן_מאפיינים();
+    // David 10, the printer's A4 portrait, the first printer, not bold.
+    EXPECT_EQ(setting("Re_test"), "0010          David0009000100000");
+    EXPECT_EQ(p.שם_גופן->text(), "David");
+    EXPECT_EQ(p.גודל_גופן->text(), "10");
+    EXPECT_FALSE(p.מודגש->isChecked());
+    EXPECT_EQ(p.גודל_דף->text(), "297 x 210");
+    EXPECT_EQ(p.שם_מדפסת->text(), kPdfPrinterName);
+}
+
+TEST_F(PrintPropertiesTest, AKeyWithoutAFieldGetsDefaultsAndStoresNothing) {
+    rep().שם_דוח->setText("Re_none");
+    setFrmRprt(&rep());
+    CurrentProprtis().עדכן_מאפיינים();
+    EXPECT_EQ(CurrentProprtis().שם_גופן->text(), "David");
+    EXPECT_EQ(setting("Re_test"), "<null>");
+}
+
+TEST_F(PrintPropertiesTest, ConfirmStoresAndReadsBackPerReport) {
+    setSetting("Re_other", "0014       Narkisim0009000100000");
+    rep().שם_דוח->setText("Re_test");
+    setFrmRprt(&rep());
+    Proprtis& p = CurrentProprtis();
+    p.עדכן_מאפיינים();
+    p.שם_גופן->setText("Miriam");
+    p.גודל_גופן->setText("12.6");
+    p.מודגש->setChecked(true);
+    p.אישור[0]->click();
+    EXPECT_TRUE(boxes_.isEmpty());
+    EXPECT_EQ(setting("Re_test"), "0013         Miriam0009000100001");
+    EXPECT_EQ(setting("Re_other"),
+              "0014       Narkisim0009000100000"); // the other report keeps its own
+    // A later load reads it back for the same key, and the other key's own.
+    UnloadProprtis();
+    CurrentProprtis().עדכן_מאפיינים();
+    EXPECT_EQ(CurrentProprtis().שם_גופן->text(), "Miriam");
+    EXPECT_EQ(CurrentProprtis().גודל_גופן->text(), "13");
+    EXPECT_TRUE(CurrentProprtis().מודגש->isChecked());
+    rep().שם_דוח->setText("Re_other");
+    CurrentProprtis().עדכן_מאפיינים();
+    EXPECT_EQ(CurrentProprtis().שם_גופן->text(), "Narkisim");
+    EXPECT_EQ(rep().PrintProps().fontSize, 14);
+}
+
+TEST_F(PrintPropertiesTest, BadInputGetsAMessageAndStoresNothing) {
+    const QString stored = "0010          David0009000100000";
+    setSetting("Re_test", stored);
+    rep().שם_דוח->setText("Re_test");
+    setFrmRprt(&rep());
+    Proprtis& p = CurrentProprtis();
+    p.עדכן_מאפיינים();
+    struct Case {
+        QString size;
+        QString message;
+    } cases[] = {
+        {"-5", "גודל הגופן חייב להיות בין 1 ל-9999"},
+        {"0", "גודל הגופן חייב להיות בין 1 ל-9999"},
+        {"12000", "גודל הגופן חייב להיות בין 1 ל-9999"},
+        {"abc", "גודל הגופן חייב להיות מספר"},
+        {"12pt", "גודל הגופן חייב להיות מספר"},
+        {"", "גודל הגופן חייב להיות מספר"},
+    };
+    for (const Case& c : cases) {
+        boxes_.clear();
+        p.גודל_גופן->setText(c.size);
+        p.אישור[0]->click();
+        ASSERT_EQ(boxes_.size(), 1) << c.size.toStdString();
+        EXPECT_EQ(boxes_[0].prompt, c.message);
+        EXPECT_EQ(setting("Re_test"), stored);
+    }
+    // "סיים" hides without storing.
+    boxes_.clear();
+    p.גודל_גופן->setText("20");
+    p.אישור[1]->click();
+    EXPECT_TRUE(boxes_.isEmpty());
+    EXPECT_EQ(setting("Re_test"), stored);
+}
+
+TEST_F(PrintPropertiesTest, ConfirmRedrawsThePageShown) {
+    int calls = 0;
+    ScopedReport r({"Re_test", 1, {}, [&](report& rp, DrawTarget&, int page) {
+                        ++calls;
+                        rp.SetPageButtons(page, 3);
+                        return 3;
+                    }});
+    rep().שם_דוח->setText("Re_test");
+    rep().הפעל_דוח(rep().הצג(), 2);
+    ASSERT_EQ(calls, 1);
+    CurrentProprtis().אישור[0]->click();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(rep().cmdStatus->text(), "2");
+}
+
+TEST_F(PrintPropertiesTest, PrinterTestAndPrinterIndex) {
+    // The PDF printer counts as installed.
+    EXPECT_EQ(TstPrinter(), 0);
+    EXPECT_TRUE(boxes_.isEmpty());
+    EXPECT_EQ(PrinterIndex(), 0);
+    setPrinterListProvider([] { return PrinterList{{}, {}, false}; });
+    EXPECT_EQ(TstPrinter(), -1);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, "התקן מדפסת");
+    EXPECT_EQ(boxes_[0].title, "התקן מדפסת");
+    EXPECT_EQ(boxes_[0].style, 1572864);
+    EXPECT_EQ(PrinterIndex(), -1);
+    setPrinterListProvider([] { return PrinterList{{"A", "B", "C"}, "B", true}; });
+    EXPECT_EQ(PrinterIndex(), 1);
+    setPrinterListProvider([] { return PrinterList{{"A", "B", "C"}, "Z", true}; });
+    EXPECT_EQ(PrinterIndex(), 2); // no match: the last position
+}
+
+} // namespace

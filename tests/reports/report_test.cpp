@@ -1,0 +1,518 @@
+#include "reportfixture.h"
+#include "reports/engine/formsendto.h"
+#include "reports/engine/previewbox.h"
+#include "reports/engine/recordingtarget.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace tovel::reports;
+
+namespace {
+
+// Answers the next modal window once it is open: hands it to f, which closes it.
+void whenModalOpens(std::function<void(QWidget*)> f) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            f(w);
+        }
+    });
+    timer->start(10);
+}
+
+struct Call {
+    int page;
+    bool printer;
+    double zoom;
+};
+
+// A test report of five pages: each page prints its number.
+class ReportWindowTest : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        entry_ = std::make_unique<ScopedReport>(
+            ReportEntry{"Re_test", 1, {}, [this](report& rep, DrawTarget& t, int page) {
+                            calls_.push_back({page, rep.objprn(t), rep.ZoomFactor()});
+                            rep.SetPageButtons(page, pages_);
+                            if (pages_ == 0) return 0;
+                            t.setFontSize(14 * rep.ZoomFactor());
+                            t.setCurrentX(1440 * rep.ZoomFactor());
+                            t.setCurrentY(1440 * rep.ZoomFactor());
+                            t.Print(QString("page %1 of %2").arg(page).arg(pages_));
+                            t.Box(0, 0, 2000 * rep.ZoomFactor(), 500 * rep.ZoomFactor(), 0, true);
+                            return pages_;
+                        }});
+        ASSERT_TRUE(entry_->registered());
+        rep_ = std::make_unique<report>();
+    }
+    void TearDown() override {
+        rep_.reset();
+        entry_.reset();
+        ReportFixture::TearDown();
+    }
+    // The launch protocol.
+    void launch(const QString& key = "Re_test") {
+        rep_->שם_דוח->setText(key);
+        rep_->תיאור_דוח->setText("title");
+        rep_->הפעל_דוח(rep_->הצג(), 1);
+        rep_->מ_->setText("1");
+        rep_->עד_->setText(rep_->מספר_הדפים->text());
+    }
+    struct Buttons {
+        bool first, previous, next, last;
+        bool operator==(const Buttons&) const = default;
+    };
+    Buttons buttons() const {
+        return {rep_->cmdfirst->isEnabled(), rep_->cmdPrevious->isEnabled(),
+                rep_->cmdnext->isEnabled(), rep_->cmdlast->isEnabled()};
+    }
+
+    int pages_ = 5;
+    std::vector<Call> calls_;
+    std::unique_ptr<ScopedReport> entry_;
+    std::unique_ptr<report> rep_;
+};
+
+TEST_F(ReportWindowTest, WindowHasItsNamedControls) {
+    for (const char* name : {"שם_דוח",  "תיאור_דוח", "מספר_הדפים",  "cmdStatus", "מ_",      "עד_",
+                             "עותקים",  "cmdfirst",  "cmdPrevious", "cmdnext",   "cmdlast", "הדפס",
+                             "הדפס_דף", "סגור",      "מאפיינים",    "zoom",      "סטטוס",   "המתן",
+                             "תמונה",   "מודגש",     "הצג",         "סרגל"})
+        EXPECT_NE(rep_->findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(rep_->windowTitle(), "דוחות");
+    EXPECT_EQ(rep_->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(rep_->zoom->currentText(), "100");
+    EXPECT_EQ(rep_->עותקים->text(), "1");
+    EXPECT_FALSE(rep_->cmdlast->isEnabled());
+    EXPECT_FALSE(rep_->שם_דוח->isVisible());
+}
+
+TEST_F(ReportWindowTest, DispatchDrawsThePageAndSetsTheControls) {
+    launch();
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].page, 1);
+    EXPECT_FALSE(calls_[0].printer);
+    EXPECT_EQ(rep_->cmdStatus->text(), "1");
+    EXPECT_EQ(rep_->מספר_הדפים->text(), "5");
+    EXPECT_EQ(rep_->עד_->text(), "5");
+    EXPECT_EQ(buttons(), (Buttons{false, false, true, true}));
+    EXPECT_TRUE(rep_->הדפס->isEnabled());
+    EXPECT_TRUE(rep_->מ_->isEnabled());
+    EXPECT_EQ(rep_->סטטוס->text(), "297 x 210");
+    EXPECT_EQ(FrmRprt(), rep_.get());
+    // The preview is the printer page at zoom 1, drawn on.
+    EXPECT_DOUBLE_EQ(rep_->previewTarget().ScaleWidth(), rep_->Printer().ScaleWidth());
+    EXPECT_EQ(rep_->previewTarget().image().pixel(5, 5), qRgb(0, 0, 0));
+}
+
+TEST_F(ReportWindowTest, OnePageLeavesPrintingAndTheRangeDisabled) {
+    pages_ = 1;
+    launch();
+    EXPECT_FALSE(rep_->הדפס->isEnabled());
+    EXPECT_FALSE(rep_->מ_->isEnabled());
+    EXPECT_FALSE(rep_->עד_->isEnabled());
+    EXPECT_EQ(buttons(), (Buttons{false, false, false, false}));
+}
+
+TEST_F(ReportWindowTest, RecordingTargetIsSetUpLikeThePreview) {
+    launch();
+    RecordingTarget t(1, 1);
+    rep_->zoom->setEditText("% 150");
+    rep_->הפעל_דוח(t, 3);
+    EXPECT_DOUBLE_EQ(t.ScaleWidth(), rep_->Printer().ScaleWidth() * 1.5);
+    EXPECT_DOUBLE_EQ(rep_->previewTarget().ScaleWidth(), rep_->Printer().ScaleWidth() * 1.5);
+    EXPECT_TRUE(t.RightToLeft()); // Hebrew
+    EXPECT_EQ(t.clears(), 1);
+    const auto texts = t.texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].text, "page 3 of 5");
+    EXPECT_DOUBLE_EQ(texts[0].x, 1440 * 1.5);
+    EXPECT_DOUBLE_EQ(texts[0].fontSize, 14 * 1.5);
+    EXPECT_DOUBLE_EQ(rep_->Printer().FontSize(), 10); // the printer's font stays 10
+    EXPECT_EQ(buttons(), (Buttons{true, true, true, true}));
+}
+
+TEST_F(ReportWindowTest, EnglishWritesLeftToRight) {
+    setSetting("Language", 1);
+    RecordingTarget t;
+    rep_->שם_דוח->setText("Re_test");
+    rep_->הפעל_דוח(t, 1);
+    EXPECT_FALSE(t.RightToLeft());
+    EXPECT_FALSE(rep_->previewTarget().RightToLeft());
+}
+
+TEST_F(ReportWindowTest, ForcedTitleAndComputedOrientation) {
+    int wide = 21, high = 20;
+    ScopedReport forced(
+        {"Re_forced", 1, "רשימת מתפללים", [](report&, DrawTarget&, int) { return 1; }});
+    ScopedReport map({"Re_map",
+                      1,
+                      {},
+                      [](report&, DrawTarget&, int) { return 1; },
+                      [&](report&) { return high >= wide ? 1 : 2; }});
+    rep_->שם_דוח->setText("Re_forced");
+    rep_->תיאור_דוח->setText("something else");
+    rep_->הפעל_דוח(rep_->הצג(), 1);
+    EXPECT_EQ(rep_->תיאור_דוח->text(), "רשימת מתפללים");
+    rep_->שם_דוח->setText("Re_map");
+    rep_->הפעל_דוח(rep_->הצג(), 1);
+    EXPECT_EQ(orientationCode(ProgramPrinter()), 2);
+    EXPECT_EQ(rep_->סטטוס->text(), "210 x 297");
+    EXPECT_GT(rep_->previewTarget().ScaleWidth(), rep_->previewTarget().ScaleHeight());
+    wide = 20;
+    rep_->הפעל_דוח(rep_->הצג(), 1);
+    EXPECT_EQ(orientationCode(ProgramPrinter()), 1);
+}
+
+TEST_F(ReportWindowTest, UnknownKeyDrawsNothingAndKeepsThePreview) {
+    launch();
+    const QImage before = rep_->previewTarget().image();
+    rep_->שם_דוח->setText("Re_alfon");
+    rep_->מספר_הדפים->setText("5");
+    rep_->הפעל_דוח(rep_->הצג(), 2);
+    EXPECT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(rep_->previewTarget().image(), before);
+    EXPECT_EQ(rep_->מספר_הדפים->text(), "5");
+    EXPECT_TRUE(rep_->הדפס->isEnabled());
+}
+
+TEST_F(ReportWindowTest, NoPrinterDrawsNothing) {
+    launch();
+    const Buttons before = buttons();
+    setPrinterListProvider([] { return PrinterList{{}, {}, false}; });
+    boxes_.clear();
+    rep_->cmdnext->click();
+    EXPECT_EQ(calls_.size(), 1u);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, "התקן מדפסת");
+    EXPECT_EQ(buttons(), before);
+}
+
+TEST_F(ReportWindowTest, AFailingProcedureIsReportedAndTheWindowGoesOn) {
+    ScopedReport bad({"Re_bad", 1, {}, [](report&, DrawTarget&, int) -> int {
+                          throw std::runtime_error("no such table: TBtmp");
+                      }});
+    rep_->שם_דוח->setText("Re_bad");
+    rep_->הפעל_דוח(rep_->הצג(), 1);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, "no such table: TBtmp");
+    EXPECT_EQ(rep_->סטטוס->text(), "297 x 210");
+}
+
+TEST_F(ReportWindowTest, PageButtonsAndThePageBox) {
+    launch();
+    rep_->cmdnext->click();
+    EXPECT_EQ(rep_->cmdStatus->text(), "2");
+    rep_->cmdlast->click();
+    EXPECT_EQ(rep_->cmdStatus->text(), "5");
+    EXPECT_EQ(buttons(), (Buttons{true, true, false, false}));
+    const size_t n = calls_.size();
+    rep_->cmdnext_Click(); // disabled on the last page: nothing, not even a redraw
+    EXPECT_EQ(calls_.size(), n);
+    rep_->cmdPrevious->click();
+    EXPECT_EQ(rep_->cmdStatus->text(), "4");
+    rep_->cmdfirst->click();
+    EXPECT_EQ(rep_->cmdStatus->text(), "1");
+    rep_->cmdPrevious_Click();
+    EXPECT_EQ(rep_->cmdStatus->text(), "1");
+    struct Case {
+        QString typed, shown;
+    } cases[] = {{"99", "5"}, {"0", "1"}, {"abc", "1"}, {"3", "3"}};
+    for (const Case& c : cases) {
+        rep_->cmdStatus->setText(c.typed);
+        rep_->cmdStatusEntered();
+        EXPECT_EQ(rep_->cmdStatus->text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(calls_.back().page, c.shown.toInt());
+    }
+    // The pop-up's page items do as the buttons.
+    rep_->mnuדף(0);
+    EXPECT_EQ(rep_->cmdStatus->text(), "4");
+    rep_->mnuדף(3);
+    EXPECT_EQ(rep_->cmdStatus->text(), "5");
+}
+
+TEST_F(ReportWindowTest, RangeBoxesKeepWithinThePages) {
+    launch();
+    struct Case {
+        QLineEdit* box;
+        QString typed, kept;
+    } cases[] = {
+        {rep_->מ_, "0", "1"}, {rep_->עד_, "12", "5"}, {rep_->עד_, "3", "3"}, {rep_->מ_, "x", "1"}};
+    const size_t n = calls_.size();
+    for (const Case& c : cases) {
+        c.box->setText(c.typed);
+        rep_->rangeEntered(c.box);
+        EXPECT_EQ(c.box->text(), c.kept) << c.typed.toStdString();
+    }
+    EXPECT_EQ(calls_.size(), n); // nothing redrawn
+}
+
+TEST_F(ReportWindowTest, ZoomSteps) {
+    launch();
+    struct Case {
+        QString before;
+        int command; // 0 "-", 1 "+", 2 "% 100"
+        QString after;
+    } cases[] = {{"15", 0, "10"},
+                 {"300", 1, "300"},
+                 {"% 25", 1, "35"},
+                 {"% 75", 0, "65"},
+                 {"250", 2, "100"}};
+    for (const Case& c : cases) {
+        rep_->zoom->setEditText(c.before);
+        rep_->previewBox()->move(40, 50);
+        rep_->הגדל_הקטן_Click(c.command == 2 ? 0 : c.command);
+        if (c.command == 2) rep_->mnuגודל(2);
+        EXPECT_EQ(rep_->zoom->currentText(), c.after) << c.before.toStdString();
+        EXPECT_DOUBLE_EQ(calls_.back().zoom, c.after.toDouble() / 100);
+        EXPECT_EQ(rep_->previewBox()->pos(), QPoint(0, 0));
+    }
+    // Enter clamps and redraws without moving the page.
+    rep_->zoom->setEditText("500");
+    rep_->previewBox()->move(40, 50);
+    rep_->zoomEntered();
+    EXPECT_EQ(rep_->zoom->currentText(), "300");
+    EXPECT_DOUBLE_EQ(calls_.back().zoom, 3.0);
+    EXPECT_EQ(rep_->previewBox()->pos(), QPoint(40, 50));
+}
+
+TEST_F(ReportWindowTest, APreviewThatCannotBeMadeFallsBackToFifty) {
+    launch();
+    rep_->zoom->setEditText("abc"); // reads 0: no page can be made at that size
+    rep_->Redraw();
+    EXPECT_EQ(rep_->zoom->currentText(), "50");
+    EXPECT_DOUBLE_EQ(calls_.back().zoom, 0.5);
+    EXPECT_DOUBLE_EQ(rep_->previewTarget().ScaleWidth(), rep_->Printer().ScaleWidth() * 0.5);
+}
+
+TEST_F(ReportWindowTest, DraggingMovesThePage) {
+    launch();
+    auto* box = rep_->previewBox();
+    box->move(0, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 25), box->mapToGlobal(QPointF(30, 25)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->pos(), QPoint(20, 15));
+    EXPECT_EQ(box->cursor().shape(), Qt::SizeAllCursor);
+}
+
+TEST_F(ReportWindowTest, PrintingARangeInCopiesToPdf) {
+    launch();
+    rep_->cmdnext->click();
+    rep_->cmdnext->click(); // page 3 shown
+    rep_->zoom->setEditText("% 75");
+    const QString pdf = folder_.file("out.pdf");
+    ProgramPrinter().setOutputFileName(pdf);
+    rep_->מ_->setText("2");
+    rep_->עד_->setText("3");
+    rep_->עותקים->setText("2");
+    calls_.clear();
+    rep_->הדפס->click();
+    // Collated copies on the printer at zoom 1, then the page shown again.
+    ASSERT_EQ(calls_.size(), 5u);
+    const int order[] = {2, 3, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(calls_[i].page, order[i]);
+        EXPECT_TRUE(calls_[i].printer);
+        EXPECT_DOUBLE_EQ(calls_[i].zoom, 1.0);
+    }
+    EXPECT_EQ(calls_[4].page, 3);
+    EXPECT_FALSE(calls_[4].printer);
+    EXPECT_EQ(rep_->zoom->currentText(), "100");
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 4) << pdfInfo(pdf).toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pages[i].contains(QString("page %1 of 5").arg(order[i])))
+            << pages[i].toStdString();
+    EXPECT_TRUE(pdfInfo(pdf).contains("(A4)")) << pdfInfo(pdf).toStdString();
+}
+
+TEST_F(ReportWindowTest, NothingToPrintStillRedrawsThePageShown) {
+    launch();
+    ProgramPrinter().setOutputFileName(folder_.file("none.pdf"));
+    struct Case {
+        QString copies, from, to;
+    } cases[] = {{"0", "1", "2"}, {"1", "3", "2"}};
+    for (const Case& c : cases) {
+        rep_->עותקים->setText(c.copies);
+        rep_->מ_->setText(c.from);
+        rep_->עד_->setText(c.to);
+        calls_.clear();
+        rep_->הדפס_Click();
+        ASSERT_EQ(calls_.size(), 1u);
+        EXPECT_FALSE(calls_[0].printer);
+    }
+    EXPECT_FALSE(QFile::exists(folder_.file("none.pdf")));
+}
+
+TEST_F(ReportWindowTest, PrintMenuItemsSetTheRange) {
+    launch();
+    ProgramPrinter().setOutputFileName(folder_.file("menu.pdf"));
+    rep_->cmdlast->click();
+    rep_->mnuהדפס(0);
+    EXPECT_EQ(rep_->מ_->text(), "5");
+    EXPECT_EQ(rep_->עד_->text(), "5");
+    EXPECT_EQ(pdfPages(folder_.file("menu.pdf")).size(), 1);
+    rep_->mnuהדפס(1);
+    EXPECT_EQ(rep_->מ_->text(), "1");
+    EXPECT_EQ(rep_->עד_->text(), "5");
+    EXPECT_EQ(pdfPages(folder_.file("menu.pdf")).size(), 5);
+}
+
+TEST_F(ReportWindowTest, GraphicPrintingPaintsThePreviewAndIsStored) {
+    launch();
+    EXPECT_FALSE(rep_->printG->isChecked());
+    rep_->printG_Click();
+    EXPECT_TRUE(rep_->printG->isChecked());
+    EXPECT_EQ(setting("printg"), "1");
+    ProgramPrinter().setOutputFileName(folder_.file("graphic.pdf"));
+    rep_->מ_->setText("1");
+    rep_->עד_->setText("2");
+    calls_.clear();
+    rep_->הדפס_Click();
+    ASSERT_EQ(calls_.size(), 3u);
+    EXPECT_FALSE(calls_[0].printer); // drawn on the preview, painted onto the paper
+    EXPECT_EQ(pdfPages(folder_.file("graphic.pdf")).size(), 2);
+    // The next run reads the check mark from the settings row.
+    setSetting("printg", 0);
+    rep_->Redraw();
+    EXPECT_FALSE(rep_->printG->isChecked());
+}
+
+TEST_F(ReportWindowTest, CopyingPutsThePageOnTheClipboardAndInTmpBmp) {
+    launch();
+    rep_->העתק_הדבק(0);
+    rep_->cmdnext->click();
+    rep_->העתק_הדבק(0);
+    const QString bmp = report::picFolder() + "tmp.bmp";
+    ASSERT_TRUE(QFile::exists(bmp));
+    EXPECT_EQ(QImage(bmp), rep_->previewTarget().image().convertToFormat(QImage(bmp).format()));
+    const QImage clip = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(clip.size(), rep_->previewTarget().image().size());
+    // Paste: the picture stays under the pages drawn later.
+    QImage red(50, 50, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(red);
+    rep_->העתק_הדבק(1);
+    pages_ = 0; // a page that draws nothing shows the picture alone
+    rep_->Redraw();
+    EXPECT_EQ(rep_->previewTarget().image().pixel(20, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(rep_->previewTarget().image().pixel(60, 60), qRgb(255, 255, 255));
+}
+
+// The export writes exactly the pages of this export and hands exactly those
+// files to the mail window.
+TEST_F(ReportWindowTest, ExportOfPagesTwoToThree) {
+    launch();
+    rep_->cmdnext->click();
+    rep_->cmdnext->click();
+    rep_->cmdnext->click(); // page 4 shown
+    rep_->zoom->setEditText("% 50");
+    // A file of an earlier export that must not be attached.
+    QFile stale(report::picFolder() + "4.jpg");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("old");
+    stale.close();
+    rep_->מ_->setText("2");
+    rep_->עד_->setText("3");
+    QStringList attached;
+    whenModalOpens([&](QWidget* w) {
+        if (auto* mail = qobject_cast<tovel::FormSendTo*>(w)) attached = mail->attachments();
+        static_cast<QDialog*>(w)->reject();
+    });
+    rep_->SendAll(1);
+    const QString pic = report::picFolder();
+    EXPECT_EQ(rep_->exportedFiles(), (QStringList{pic + "2.jpg", pic + "3.jpg"}));
+    EXPECT_EQ(attached, rep_->exportedFiles());
+    for (const QString& f : rep_->exportedFiles()) {
+        QImageReader r(f);
+        EXPECT_EQ(r.format(), "jpeg") << f.toStdString();
+        // Drawn at zoom 100: the page's full size.
+        EXPECT_EQ(r.size(), rep_->previewTarget().image().size());
+    }
+    EXPECT_FALSE(QFile::exists(pic + "tmp.bmp"));
+    // The range, the page and the zoom afterwards.
+    EXPECT_EQ(rep_->מ_->text(), "2");
+    EXPECT_EQ(rep_->עד_->text(), "3");
+    EXPECT_EQ(rep_->cmdStatus->text(), "4");
+    EXPECT_EQ(rep_->zoom->currentText(), "100");
+}
+
+TEST_F(ReportWindowTest, ExportOfThePageShownAndItsNotice) {
+    launch();
+    rep_->cmdlast->click();
+    rep_->מ_->setText("1");
+    rep_->עד_->setText("5");
+    QString notice;
+    QStringList attached;
+    whenModalOpens([&](QWidget* w) {
+        if (auto* mail = qobject_cast<tovel::FormSendTo*>(w)) attached = mail->attachments();
+        static_cast<QDialog*>(w)->reject();
+    });
+    rep_->SendAll(0);
+    notice = rep_->המתן->text();
+    EXPECT_EQ(notice, "המתן... דף 1");
+    EXPECT_FALSE(rep_->המתן->isVisible());
+    EXPECT_EQ(attached, QStringList{report::picFolder() + "5.jpg"});
+    EXPECT_EQ(rep_->מ_->text(), "1");
+    EXPECT_EQ(rep_->עד_->text(), "5");
+}
+
+TEST(BmpToJpg, ConvertsAndDeletesTheBitmap) {
+    TempFolder folder;
+    std::vector<std::string> boxes;
+    tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& c) {
+        boxes.push_back(c.prompt.toStdString());
+        return vb::vbOK;
+    });
+    struct Case {
+        QImage::Format format;
+    } cases[] = {{QImage::Format_Mono}, {QImage::Format_RGB16}, {QImage::Format_RGB32}};
+    for (const Case& c : cases) {
+        QImage img(40, 30, c.format);
+        img.fill(0);
+        const QString bmp = folder.file("tmp.bmp"), jpg = folder.file("p.jpg");
+        ASSERT_TRUE(img.save(bmp, "BMP"));
+        int quality = 0;
+        EXPECT_TRUE(BmpToJpg(bmp, jpg, quality));
+        EXPECT_EQ(quality, 75);
+        EXPECT_FALSE(QFile::exists(bmp));
+        EXPECT_EQ(QImageReader(jpg).size(), QSize(40, 30));
+        QFile::remove(jpg);
+    }
+    // A missing bitmap: the message, no file.
+    int q = 70;
+    EXPECT_FALSE(BmpToJpg(folder.file("none.bmp"), folder.file("x.jpg"), q));
+    EXPECT_EQ(boxes, std::vector<std::string>{"error: Unable to get file info"});
+    EXPECT_FALSE(QFile::exists(folder.file("x.jpg")));
+    // A damaged bitmap stays in place.
+    QFile bad(folder.file("bad.bmp"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("BM not really a bitmap");
+    bad.close();
+    EXPECT_FALSE(BmpToJpg(folder.file("bad.bmp"), folder.file("y.jpg"), q));
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(QFile::exists(folder.file("bad.bmp")));
+    tovel::setMsgBoxHandler({});
+}
+
+} // namespace
