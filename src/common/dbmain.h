@@ -1,5 +1,7 @@
 // The two open data files of the run. Every subsystem works on these
-// connections; the schema writer opens them.
+// connections. tovel::OpenDataFiles (db/newdb.h) opens both at start-up:
+// SQLite, rollback journal, busy timeout, and the collation HEBREW for
+// sorting names ("ORDER BY family COLLATE HEBREW").
 #pragma once
 #include <QSqlDatabase>
 #include <QString>

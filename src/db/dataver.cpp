@@ -41,11 +41,6 @@ bool ReadRows(QSqlDatabase db, const QString& sql, QList<QVariantList>* rows, QS
     return true;
 }
 
-bool TypeIsText(const QString& declared) {
-    const QString t = declared.toUpper();
-    return t.contains(QStringLiteral("TEXT")) || t.contains(QStringLiteral("CHAR"));
-}
-
 bool Truth(const QVariant& v) {
     return !v.isNull() && v.toDouble() != 0; // Jet's true is -1
 }
@@ -259,17 +254,16 @@ bool Referenced(QSqlDatabase db, const QString& keyTable, const QVariant& key) {
 
 bool RepairKeys(QSqlDatabase db, const QString& table, QStringList* leftAlone) {
     const QString t = QuoteId(table);
+    // A text key (the places, keyed by name) is no number and never 0.
+    const QString probe =
+        QStringLiteral(
+            "SELECT 1 FROM %1 WHERE ID = 0 AND typeof(ID) IN ('integer', 'real') LIMIT 1")
+            .arg(t);
+    QList<QVariantList> zero;
+    if (!ReadRows(db, probe, &zero, nullptr)) return false;
+    if (zero.isEmpty()) return true;
     Transaction tr(db);
     if (!tr.isActive()) return false;
-    QList<QVariantList> zero;
-    if (!ReadRows(
-            db,
-            QStringLiteral("SELECT 1 FROM %1 WHERE ID = 0 AND typeof(ID) IN ('integer', 'real') "
-                           "LIMIT 1")
-                .arg(t),
-            &zero, nullptr))
-        return false;
-    if (zero.isEmpty()) return true;
     QList<QVariantList> rows;
     if (!ReadRows(db, QStringLiteral("SELECT rowid, ID FROM %1 ORDER BY ID, rowid").arg(t), &rows,
                   nullptr))
@@ -358,12 +352,13 @@ bool UpDataVer(QSqlDatabase db, QString* error) {
 
 bool FixZeroID(QSqlDatabase db, QStringList* leftAlone) {
     bool ok = true;
-    for (const QString& table : TableNames(db)) {
+    const SchemaSnapshot schema = ReadSchema(db);
+    for (qsizetype i = 0; i < schema.tables.size(); ++i) {
+        const QString& table = schema.tables[i];
         if (table.startsWith(QStringLiteral("MS")) || table == QStringLiteral("TBtypealiot") ||
             table == QStringLiteral("TBmap") || table == QStringLiteral("TBkabalot"))
             continue;
-        if (!FieldNames(db, table).contains(QStringLiteral("ID"))) continue;
-        if (TypeIsText(FieldSqlType(db, table, QStringLiteral("ID")))) continue;
+        if (!schema.fields[i].contains(QStringLiteral("ID"))) continue; // exact: "id" is not a key
         ok = RepairKeys(db, table, leftAlone) && ok;
     }
     return ok;

@@ -153,6 +153,93 @@ QString FieldSqlType(QSqlDatabase db, const QString& table, const QString& field
     return QString();
 }
 
+QString SchemaSnapshot::table(const QString& name) const {
+    for (const QString& t : tables)
+        if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
+    return QString();
+}
+
+QStringList SchemaSnapshot::fieldsOf(const QString& table) const {
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (tables[i].compare(table, Qt::CaseInsensitive) == 0) return fields[i];
+    return QStringList();
+}
+
+QString SchemaSnapshot::field(const QString& table, const QString& name) const {
+    for (const QString& f : fieldsOf(table))
+        if (f.compare(name, Qt::CaseInsensitive) == 0) return f;
+    return QString();
+}
+
+QString SchemaSnapshot::fieldType(const QString& table, const QString& name) const {
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        if (tables[i].compare(table, Qt::CaseInsensitive) != 0) continue;
+        for (qsizetype j = 0; j < fields[i].size(); ++j)
+            if (fields[i][j].compare(name, Qt::CaseInsensitive) == 0) return types[i][j];
+    }
+    return QString();
+}
+
+namespace {
+
+// All rows of one statement, straight through libsqlite3.
+template <typename Row> bool EachRow(sqlite3* h, const char* sql, Row row) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        row(stmt);
+    sqlite3_finalize(stmt);
+    return true;
+}
+
+QString ColumnText(sqlite3_stmt* stmt, int i) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                             sqlite3_column_bytes(stmt, i));
+}
+
+} // namespace
+
+SchemaSnapshot ReadSchema(QSqlDatabase db) {
+    SchemaSnapshot s;
+    sqlite3* h = SqliteHandle(db);
+    if (!h) return s;
+    // The schema writer looks at the structure several times per run; the
+    // field lists are read again only when the file's schema text changed.
+    static QByteArray cachedKey;
+    static SchemaSnapshot cached;
+    QByteArray key;
+    if (!EachRow(h, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid",
+                 [&](sqlite3_stmt* st) {
+                     for (int i = 0; i < 3; ++i) {
+                         key.append(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                    sqlite3_column_bytes(st, i));
+                         key.append('\0');
+                     }
+                 }))
+        return s;
+    if (!key.isEmpty() && key == cachedKey) return cached;
+    EachRow(h,
+            "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name, 'main') p "
+            "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+            "ORDER BY m.rowid, p.cid",
+            [&](sqlite3_stmt* st) {
+                const QString t = ColumnText(st, 0);
+                if (s.tables.isEmpty() || s.tables.last() != t) {
+                    s.tables << t;
+                    s.fields.append(QStringList());
+                    s.types.append(QStringList());
+                }
+                s.fields.last() << ColumnText(st, 1);
+                s.types.last() << ColumnText(st, 2);
+            });
+    cachedKey = key;
+    cached = s;
+    return s;
+}
+
 bool CreateDB(const QString& path) {
     if (QFileInfo::exists(path)) return false;
     const QString name = QStringLiteral("tovel_create");

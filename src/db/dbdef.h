@@ -51,6 +51,21 @@ QString StoredTableName(QSqlDatabase db, const QString& table);
 QStringList FieldNames(QSqlDatabase db, const QString& table);
 QString FieldSqlType(QSqlDatabase db, const QString& table, const QString& field);
 
+// The tables and fields of a file, read in one query: for routines that
+// look at many tables at once.
+struct SchemaSnapshot {
+    QStringList tables;        // creation order
+    QList<QStringList> fields; // per table, field order
+    QList<QStringList> types;  // declared SQL types, as fields
+    // The stored spelling of a table or field, found without regard to case;
+    // empty when absent.
+    QString table(const QString& name) const;
+    QStringList fieldsOf(const QString& table) const;
+    QString field(const QString& table, const QString& name) const;
+    QString fieldType(const QString& table, const QString& name) const;
+};
+SchemaSnapshot ReadSchema(QSqlDatabase db);
+
 // Creates an empty data file; an existing file is left untouched.
 bool CreateDB(const QString& path);
 // Makes sure the table exists with at least this field.

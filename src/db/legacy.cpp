@@ -254,9 +254,11 @@ bool RenByMaps(QSqlDatabase db, QString* error) {
         const QString to = MapName(gTables, table);
         if (!to.isEmpty() && to != table) RenTbl(db, table, to);
     }
-    for (const QString& table : TableNames(db)) {
+    const SchemaSnapshot schema = ReadSchema(db);
+    for (qsizetype i = 0; i < schema.tables.size(); ++i) {
+        const QString& table = schema.tables[i];
         if (EngineTable(table)) continue;
-        for (const QString& field : FieldNames(db, table)) {
+        for (const QString& field : schema.fields[i]) {
             const QString to = MapName(gFields, field);
             if (!to.isEmpty() && to != field) RenFld(db, table, field, to);
         }
@@ -304,8 +306,10 @@ bool DelBadFlds(QSqlDatabase db, QString* error) {
 bool DelOldFlds(QSqlDatabase db, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return Fail(error, t.error());
+    const SchemaSnapshot schema = ReadSchema(db);
     for (const auto& p : kObsoleteFields) {
         const QString table = QString::fromUtf8(p[0]), field = QString::fromUtf8(p[1]);
+        if (schema.field(table, field).isEmpty()) continue; // gone already
         if (!DelFld(db, table, field))
             return Fail(error,
                         QStringLiteral("לא ניתן למחוק את השדה %1 בטבלה %2.").arg(field, table));
@@ -314,10 +318,17 @@ bool DelOldFlds(QSqlDatabase db, QString* error) {
 }
 
 bool UpDateFlds(QSqlDatabase db, QString* error) {
-    for (const Conversion& c : kConversions)
-        if (!AltFld(db, QString::fromUtf8(c.table), QString::fromUtf8(c.oldName),
-                    QString::fromUtf8(c.newName), c.type, c.size, error))
-            return false;
+    const SchemaSnapshot schema = ReadSchema(db);
+    for (const Conversion& c : kConversions) {
+        const QString table = QString::fromUtf8(c.table), from = QString::fromUtf8(c.oldName),
+                      to = QString::fromUtf8(c.newName);
+        const QString stored = schema.field(table, from);
+        if (stored.isEmpty()) continue; // done, or never there
+        if (stored.compare(to, Qt::CaseInsensitive) == 0 &&
+            TypeFamily(schema.fieldType(table, from)) == TypeFamily(SqlType(c.type, c.size)))
+            continue; // already of the new type
+        if (!AltFld(db, table, from, to, c.type, c.size, error)) return false;
+    }
     return true;
 }
 

@@ -31,11 +31,9 @@ bool Fail(QString* error, const QString& text) {
 bool EnsureTables(QSqlDatabase db, std::span<const TableDecl> tables, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return Fail(error, t.error());
-    const QStringList existing = TableNames(db);
+    const SchemaSnapshot existing = ReadSchema(db);
     for (const TableDecl& table : tables) {
-        QString stored;
-        for (const QString& name : existing)
-            if (name.compare(table.Name(), Qt::CaseInsensitive) == 0) stored = name;
+        const QString stored = existing.table(table.Name());
         if (stored.isEmpty()) {
             // The same table as creating it with its first field and adding
             // the others one by one, in one statement.
@@ -47,7 +45,7 @@ bool EnsureTables(QSqlDatabase db, std::span<const TableDecl> tables, QString* e
                        .arg(QuoteId(table.Name()), defs.join(QStringLiteral(", "))));
             continue;
         }
-        QStringList have = FieldNames(db, stored);
+        QStringList have = existing.fieldsOf(stored);
         for (const FieldDecl& f : table.fields) {
             if (have.contains(f.Name(), Qt::CaseInsensitive)) continue;
             QSqlQuery q(db);

@@ -484,15 +484,15 @@ bool CheckRow(const QString& table, const FieldValues& values, QString* error) {
 
 QStringList MissingSchema(QSqlDatabase db, std::span<const TableDecl> tables) {
     QStringList missing;
+    const SchemaSnapshot have = ReadSchema(db);
     for (const TableDecl& t : tables) {
-        const QString stored = StoredTableName(db, t.Name());
-        if (stored.isEmpty()) {
+        if (have.table(t.Name()).isEmpty()) {
             missing << t.Name();
             continue;
         }
-        const QStringList have = FieldNames(db, stored);
+        const QStringList fields = have.fieldsOf(t.Name());
         for (const FieldDecl& f : t.fields)
-            if (!have.contains(f.Name(), Qt::CaseInsensitive))
+            if (!fields.contains(f.Name(), Qt::CaseInsensitive))
                 missing << t.Name() + u'.' + f.Name();
     }
     return missing;
