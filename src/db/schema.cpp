@@ -466,7 +466,9 @@ bool CheckTextSize(const QString& table, const QString& field, const QVariant& v
     if (!value.isValid() || value.isNull()) return true;
     const FieldDecl* f = FindField(table, field);
     if (!f || f->type != dbText) return true;
-    const qsizetype length = value.toString().size();
+    // Characters as the file counts them: a letter outside the basic plane
+    // is one character, not two.
+    const qsizetype length = value.toString().toUcs4().size();
     if (length <= f->size) return true;
     if (error)
         *error = QStringLiteral("הערך ארוך מדי לשדה %1 בטבלה %2: %3 תווים, והשדה מקבל עד %4.")

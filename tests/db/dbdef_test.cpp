@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace tovel;
 using dbtest::Conn;
@@ -151,6 +152,8 @@ TEST_F(DbDefTest, TextLongerThanItsFieldIsRefused) {
     const Case cases[] = {
         {"TBmitpall", "family", QString(50, QChar(0x05D0)), true}, // 50 Hebrew letters
         {"TBmitpall", "family", QString(51, u'x'), false},
+        {"TBmitpall", "family", QString::fromUcs4(std::u32string(50, U'\U0001F600').data(), 50),
+         true},
         {"tbmitpall", "FAMILY", QString(51, u'x'), false},
         {"TBcontrol", "מסגרת_קבלה", QStringLiteral("*"), true},
         {"TBcontrol", "מסגרת_קבלה", QStringLiteral("**"), false},

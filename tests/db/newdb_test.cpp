@@ -149,6 +149,13 @@ TEST_F(NewDbTest, MissingTablesFieldsAndSeedsComeBack) {
               QStringList{QStringLiteral("Email TEXT(50)")});
     EXPECT_EQ(Columns(c.db(), QStringLiteral("TBmitpall")).last(),
               QStringLiteral("הערה TEXT(255)"));
+    // A field added to an existing table refuses a longer text too.
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("UPDATE TBmitpall SET הערה = ? WHERE ID = 4"));
+    q.addBindValue(QString(256, u'n'));
+    EXPECT_FALSE(q.exec());
+    q.addBindValue(QString(255, u'n'));
+    EXPECT_TRUE(q.exec());
     EXPECT_EQ(
         One(c.db(), QStringLiteral("SELECT record, city, clk, תויות_לגובה, VER FROM TBcontrol")),
         QStringLiteral("1|0|0|8|100121171"));
