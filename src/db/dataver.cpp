@@ -168,7 +168,10 @@ bool MoveIncome(QSqlDatabase db, QString* error) {
                                   {QStringLiteral("family"), QStringLiteral("הכנסה")},
                                   {QStringLiteral("privt"), r[0].toString()},
                                   {QStringLiteral("status"), QStringLiteral("אחר")},
-                                  {QStringLiteral("typ"), QStringLiteral("ישראל")}},
+                                  {QStringLiteral("typ"), QStringLiteral("ישראל")},
+                                  // as the build gives every member, so a
+                                  // second build finds nothing to fill
+                                  {QStringLiteral("תאריך_עליה"), QStringLiteral("1900-01-01")}},
                                  error))
             return false;
         if (!RunSql(db,

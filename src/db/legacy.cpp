@@ -307,6 +307,18 @@ bool DelOldFlds(QSqlDatabase db, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return Fail(error, t.error());
     const SchemaSnapshot schema = ReadSchema(db);
+    // The wife's birth date survives under its old name only where the
+    // current field existed already; its dates fill the current field where
+    // that is empty before the old field goes.
+    const QString wifeOld =
+        schema.field(QStringLiteral("TBmitpall"), QStringLiteral("תאריך_לידה_רעיה"));
+    if (!wifeOld.isEmpty() &&
+        !schema.field(QStringLiteral("TBmitpall"), QStringLiteral("D_leda_woman")).isEmpty() &&
+        !Exec(db,
+              QStringLiteral("UPDATE TBmitpall SET D_leda_woman = %1 WHERE D_leda_woman IS NULL")
+                  .arg(QuoteId(wifeOld)),
+              error))
+        return false;
     for (const auto& p : kObsoleteFields) {
         const QString table = QString::fromUtf8(p[0]), field = QString::fromUtf8(p[1]);
         if (schema.field(table, field).isEmpty()) continue; // gone already

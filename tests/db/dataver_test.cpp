@@ -215,6 +215,11 @@ TEST_F(DataVerTest, StepDMakesOneMemberPerIncomeSource) {
     EXPECT_EQ(Rows(d.db(), QStringLiteral(
                                "SELECT ID, coalesce(IDחבר, '-'), type FROM TBkabalot ORDER BY ID")),
               (QStringList{Q("40|-|1"), Q("41|4|3"), Q("42|2|3"), Q("43|-|2"), Q("44|-|1")}));
+    const QStringList rows = AllRows(d.db());
+    d.db().close();
+    Build();
+    Conn e(DatFile());
+    EXPECT_EQ(AllRows(e.db()), rows);
 }
 
 TEST_F(DataVerTest, AStepThatFailsLeavesTheFileAsItWasAndRunsAgain) {

@@ -207,7 +207,8 @@ TEST_F(LegacyTest, ObsoleteFieldsAreDeletedAndTheRestKept) {
                         "קלט_עליות_מהיר INTEGER)"));
     Exec(Old(), QStringLiteral("CREATE TABLE TBmitpall (ID INTEGER, מועמד INTEGER, תאריך_לידה_רעיה "
                                "DATETIME, D_leda_woman DATETIME)"));
-    Exec(Old(), QStringLiteral("INSERT INTO TBmitpall VALUES (3, 1, '1950-01-01', '1951-02-02')"));
+    Exec(Old(), QStringLiteral("INSERT INTO TBmitpall VALUES (3, 1, '1950-01-01', '1951-02-02'), "
+                               "(4, 0, '1960-03-03', NULL)"));
     Exec(Old(), QStringLiteral("CREATE TABLE TBeroim_eishiim (IDhaver INTEGER, typ TEXT)"));
     Exec(Old(), QStringLiteral("CREATE TABLE TBteromot (ID INTEGER, name TEXT)"));
     Build();
@@ -231,8 +232,9 @@ TEST_F(LegacyTest, ObsoleteFieldsAreDeletedAndTheRestKept) {
         EXPECT_FALSE(FieldNames(c.db(), Q(g[0])).contains(Q(g[1]))) << g[0] << "." << g[1];
     EXPECT_EQ(One(c.db(), QStringLiteral("SELECT ID, מקור FROM TBhacnasot")),
               QStringLiteral("1|קופה"));
-    EXPECT_EQ(One(c.db(), QStringLiteral("SELECT D_leda_woman FROM TBmitpall WHERE ID = 3")),
-              QStringLiteral("1951-02-02"));
+    // The old wife's birth date fills only an empty current one.
+    EXPECT_EQ(Rows(c.db(), QStringLiteral("SELECT ID, D_leda_woman FROM TBmitpall ORDER BY ID")),
+              (QStringList{QStringLiteral("3|1951-02-02"), QStringLiteral("4|1960-03-03")}));
 }
 
 TEST_F(LegacyTest, ConversionsKeepEveryValue) {

@@ -303,3 +303,15 @@ TEST_F(NewDbTest, OpenDataFilesOpensBothConnections) {
     EXPECT_EQ(One(DbMain(), QStringLiteral("SELECT VER FROM TBcontrol")),
               QString::number(VerNum()));
 }
+
+TEST_F(NewDbTest, BuildsWhileAnotherConnectionHoldsTheFileOpen) {
+    QString error;
+    ASSERT_TRUE(OpenDataFiles(dir.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(DbMain().isOpen());
+    Exec(DbMain(), QStringLiteral("ALTER TABLE TBmitpall DROP COLUMN פילטר"));
+    Exec(DbMain(), QStringLiteral("INSERT INTO TBmitpall (ID, family) VALUES (1, 'כהן')"));
+    ASSERT_TRUE(NEW_DB(DatFile(), &error)) << error.toStdString();
+    EXPECT_EQ(Columns(DbMain(), QStringLiteral("TBmitpall")).last(),
+              QStringLiteral("פילטר BOOLEAN"));
+    EXPECT_EQ(One(DbMain(), QStringLiteral("SELECT family FROM TBmitpall")), QStringLiteral("כהן"));
+}
