@@ -10,11 +10,15 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/value.h"
+#include "members/members.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "reports/engine/formmail.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -174,6 +178,7 @@ void FrmMain::buildControls() {
         setTag(w, QString::fromUtf8(b.english) + QStringLiteral("*1"));
         place(w, b.left, b.top, 3975, 540);
         command1_[b.index] = w;
+        connect(w, &QPushButton::clicked, this, [this, i = b.index] { Command1_Click(i); });
     }
 
     hlp_ = new QPushButton(QStringLiteral("עזרה"), this);
@@ -251,15 +256,17 @@ void FrmMain::buildControls() {
     place(logo_, 11715, 9975, 855, 855);
 
     // Buttons whose windows this build does not hold stay disabled:
-    //   Command1(0)  Frmalfon / FrmFriendDisplay     Command1(1)  FrmAlfonD / FrmDetails
+    //   Command1(0)  Frmalfon / FrmFriendDisplay
     //   Command1(2)  FrmMany                         Command1(3)  FrmEvents
     //   Command1(4)  FrmfriendQuestion               Command1(5)  FrmTicket
-    //   Command1(6)  FrmSelectOfWeek                 Command1(7)  report "Re_bet_av"
-    //   Command1(8)  FrmToGoUp                       Command1(9)  FrmYomn
-    //   Command1(10) FrmControl                      Command1(12) FrmMappingGraphics
+    //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
+    //   Command1(9)  FrmYomn                         Command1(10) FrmControl
+    //   Command1(12) FrmMappingGraphics
     //   לוח_מחשבון   kezv      מצגת  ply
+    // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
         if (b) b->setEnabled(false);
+    command1_[1]->setEnabled(true);
     findChild<QPushButton*>(QStringLiteral("לוח_מחשבון"))->setEnabled(false);
     display_->setEnabled(false);
 }
@@ -273,6 +280,7 @@ void FrmMain::Form_Load() {
     if (QWidget* sub = parentWidget()) sub->move(0, 0);
     move(0, 0);
     if (main_) resize(twipsToPixels(main_->wid()), twipsToPixels(main_->hig()));
+    command1_[7]->setEnabled(reports::FindReport(QStringLiteral("Re_bet_av")) != nullptr);
     // 2. The shared message-box style.
     MsgStyle = kMsgStyleDefault;
     // 3. Shabbat Mevarchim banner.
@@ -336,6 +344,40 @@ void FrmMain::hlp_Click() {
                        : QStringLiteral("לא ניתן לפתוח את דף העזרה %1 !!!").arg(path),
                vb::vbExclamation + MsgStyle, AppTitle().trimmed(), this);
     }
+}
+
+void FrmMain::Command1_Click(int index) {
+    switch (index) {
+    case 1:
+        members::OpenMemberEntry(main_ ? main_->mdiArea() : nullptr, window());
+        break;
+    case 7:
+        FamilyHeads();
+        return; // the pointer is set back inside
+    default:
+        break;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmMain::FamilyHeads() {
+    QString error;
+    const int rows = FillFamilyHeads(DbMain(), &error);
+    if (rows < 0) {
+        MsgBox(error, vb::vbCritical + MsgStyle, QStringLiteral("טובלון"), this);
+        return;
+    }
+    if (rows == 0) {
+        MsgBox(QStringLiteral("אין רשומות!!!"), MsgStyle, QStringLiteral("טובלון"), this);
+        return;
+    }
+    reports::report rep(window());
+    rep.שם_דוח->setText(QStringLiteral("Re_bet_av"));
+    rep.הפעל_דוח(rep.הצג(), 1);
+    rep.מ_->setText(QStringLiteral("1"));
+    rep.עד_->setText(rep.מספר_הדפים->text());
+    rep.exec();
+    QApplication::restoreOverrideCursor();
 }
 
 void FrmMain::send_to_Click() {

@@ -55,6 +55,8 @@ public:
     QLabel* logo() const { return logo_; }
     IntroMovie* movie() const { return movie_; }
 
+    // The main buttons' actions, by index.
+    void Command1_Click(int index);
     // Main menu button `Command1(index)`, or nullptr for an index without one.
     QPushButton* Command1(int index) const;
 
@@ -67,6 +69,7 @@ private:
     void hlp_Click();
     void אודות_Click();
     void send_to_Click();
+    void FamilyHeads();
     void יציאה_Click();
     void שפה_Click(bool checked);
     void mciDone();

@@ -22,6 +22,15 @@ namespace tovel {
 namespace {
 constexpr int kWidthTwips = 12000;
 constexpr int kHeightTwips = 9000;
+
+// The windows the shut-down closes, in this order.
+constexpr const char* kShutDownOrder[] = {
+    "kezv",       "Proprtis",     "report",          "FrmAbout",         "FrmControl",
+    "FrmDetails", "FrmEvents",    "Frmfather",       "FrmFriendDisplay", "FrmfriendQuestion",
+    "FrmMany",    "FrmPricename", "FrmSelectOfWeek", "FrmTicket",        "FrmToGoUp",
+    "FrmTypTags", "FrmWeek",      "FrmYomn",         "FrmMain",          "Frmalfon",
+    "FrmAlfonD",
+};
 } // namespace
 
 FrmTovel::FrmTovel(QWidget* parent) : QMainWindow(parent) {
@@ -117,13 +126,20 @@ void FrmTovel::shutDown() {
     // 1. The main menu's movie timer.
     if (menu_) menu_->Timer1()->stop();
     timer1_.stop();
-    // 2. The open windows, in a fixed order (those of this build): the About
-    //    window is modal and closes with its own event loop; the child
-    //    windows of the main window, then the main menu.
-    for (QMdiSubWindow* w : mdi_->subWindowList()) {
-        if (w != menuWindow_) w->close();
+    // 2. The open windows, one after the other in a fixed order; a window
+    //    that is not open is skipped.
+    for (const char* name : kShutDownOrder) {
+        const QString n = QString::fromUtf8(name);
+        for (QMdiSubWindow* w : mdi_->subWindowList()) {
+            if (w->widget() && w->widget()->objectName() == n) w->close();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != this && w->objectName() == n && w->isVisible()) w->close();
+        }
     }
-    if (menuWindow_) menuWindow_->close();
+    // Child windows outside the list close last, with the main window.
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        w->close();
     // 3. The short-date format found at start-up.
     if (OldDatFrmtRead) SetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
 }

@@ -125,6 +125,21 @@ bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& use
     return true;
 }
 
+int FillFamilyHeads(QSqlDatabase db, QString* error) {
+    QSqlQuery q(db);
+    // The scratch table belongs to this station's connection only.
+    if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.TBtmp")) ||
+        !q.exec(QStringLiteral("CREATE TEMP TABLE TBtmp AS SELECT ID, family, "
+                               "CASE WHEN status = 'נפטר' THEN woman ELSE privt END AS [פרטי], "
+                               "address, city, telephone, selolar FROM TBmitpall "
+                               "WHERE 'בן-חבר' <> status ORDER BY family COLLATE HEBREW")) ||
+        !q.exec(QStringLiteral("SELECT count(*) FROM temp.TBtmp")) || !q.next()) {
+        if (error) *error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
 bool HasSettingsRow(QSqlDatabase db) {
     QSqlQuery q(db);
     return q.exec(QStringLiteral("SELECT 1 FROM TBcontrol WHERE record = 1")) && q.next();

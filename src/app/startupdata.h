@@ -49,6 +49,12 @@ int FixExpenseKind(QSqlDatabase db);
 bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& user,
                     QString* error = nullptr);
 
+// Fills the scratch table TBtmp with the family heads report's rows: every
+// member whose status is not "בן-חבר", by family name, the wife's name in
+// place of the first name for a deceased member. Returns the number of rows,
+// -1 on failure (with *error).
+int FillFamilyHeads(QSqlDatabase db, QString* error = nullptr);
+
 // The settings row (row 1 of TBcontrol).
 bool HasSettingsRow(QSqlDatabase db);
 // A field of the settings row; an invalid value when there is no row.

@@ -4,6 +4,8 @@
 #include "app/intromovie.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
 #include "shellfixture.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -105,13 +108,63 @@ TEST_F(MainMenu, ControlsSitAtTheirPlacesWithTheirTexts) {
 
 TEST_F(MainMenu, ButtonsWithoutTheirWindowAreDisabled) {
     load();
-    for (const char* name :
-         {"Command1(0)", "Command1(1)", "Command1(2)", "Command1(3)", "Command1(4)", "Command1(5)",
-          "Command1(6)", "Command1(7)", "Command1(8)", "Command1(9)", "Command1(10)",
-          "Command1(12)", "לוח_מחשבון", "מצגת"})
+    for (const char* name : {"Command1(0)", "Command1(2)", "Command1(3)", "Command1(4)",
+                             "Command1(5)", "Command1(6)", "Command1(7)", "Command1(8)",
+                             "Command1(9)", "Command1(10)", "Command1(12)", "לוח_מחשבון", "מצגת"})
         EXPECT_FALSE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
-    for (const char* name : {"יציאה", "אודות", "hlp", "שפה", "הפעל_סרט", "send_to"})
+    for (const char* name : {"Command1(1)", "יציאה", "אודות", "hlp", "שפה", "הפעל_סרט", "send_to"})
         EXPECT_TRUE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
+}
+
+TEST_F(MainMenu, FamilyHeadsButtonFollowsItsReport) {
+    ASSERT_EQ(reports::FindReport("Re_bet_av"), nullptr);
+    load();
+    EXPECT_FALSE(control<QPushButton>("Command1(7)")->isEnabled());
+    window.reset();
+
+    std::vector<QStringList> drawn;
+    reports::ScopedReport entry({"Re_bet_av", 1, "דוח ראשי משפחה",
+                                 [&](reports::report& rep, reports::DrawTarget&, int page) {
+                                     QStringList rows;
+                                     QSqlQuery q(DbMain());
+                                     q.exec("SELECT family, [פרטי] FROM TBtmp");
+                                     while (q.next())
+                                         rows
+                                             << q.value(0).toString() + "/" + q.value(1).toString();
+                                     drawn.push_back(rows);
+                                     rep.SetPageButtons(page, 1);
+                                     return 1;
+                                 }});
+    load();
+    auto* button = control<QPushButton>("Command1(7)");
+    ASSERT_TRUE(button->isEnabled());
+
+    // No member to list: the message, no report.
+    execAll(DbMain(), {"INSERT INTO TBmitpall (ID, family, status) VALUES (1, 'בן', 'בן-חבר')"});
+    button->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, "אין רשומות!!!");
+    EXPECT_EQ(boxes[0].title, "טובלון");
+    EXPECT_EQ(boxes[0].style, 1572864);
+    EXPECT_TRUE(drawn.empty());
+
+    execAll(DbMain(),
+            {
+                "INSERT INTO TBmitpall (ID, family, privt, status) VALUES (2, 'לוי', 'דן', 'חבר')",
+                "INSERT INTO TBmitpall (ID, family, privt, woman, status) "
+                "VALUES (3, 'אבני', 'משה', 'רחל', 'נפטר')",
+            });
+    bool shownReport = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shownReport = dynamic_cast<reports::report*>(w) != nullptr;
+            w->close();
+        }
+    });
+    button->click();
+    EXPECT_TRUE(shownReport);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn[0], (QStringList{"אבני/רחל", "לוי/דן"}));
 }
 
 TEST_F(MainMenu, FirstRunAsksForTheNameAndStoresItTrimmed) {

@@ -4,6 +4,7 @@
 #include "app/services.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/dbdef.h"
 #include "platform/msgbox.h"
 #include "support/tempfolder.h"
 
@@ -40,7 +41,8 @@ inline bool createFixtureFile(const QString& path, QString* error) {
                 "INSERT INTO TBcontrol (record) SELECT 1 WHERE NOT EXISTS "
                 "(SELECT 1 FROM TBcontrol WHERE record = 1)",
                 "CREATE TABLE IF NOT EXISTS TBmitpall (ID INTEGER, ID_aba INTEGER, family TEXT, "
-                "privt TEXT, privt1 TEXT, status TEXT)",
+                "privt TEXT, privt1 TEXT, status TEXT, woman TEXT, address TEXT, city TEXT, "
+                "telephone TEXT, selolar TEXT)",
                 "CREATE TABLE IF NOT EXISTS TBteromot (ID INTEGER, [IDחבר] INTEGER, "
                 "[IDעל_שם] INTEGER, [סכום] REAL, [תאריך_התחייבות] TEXT, [תאריך_פרעון] TEXT, "
                 "[תאריך_תשלום] TEXT)",
@@ -95,9 +97,9 @@ protected:
     void openDb() {
         QString error;
         ASSERT_TRUE(createFixtureFile(folder.file("Tovel.dat"), &error)) << error.toStdString();
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kDbMainConnection);
-        db.setDatabaseName(folder.file("Tovel.dat"));
-        ASSERT_TRUE(db.open());
+        // Opened as the program opens it (Hebrew collation included).
+        ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, folder.file("Tovel.dat"), &error))
+            << error.toStdString();
     }
     static void closeDb() {
         if (QSqlDatabase::contains(kDbMainConnection)) {

@@ -6,10 +6,14 @@
 
 #include "platform/twips.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace tovel;
 
@@ -183,4 +187,30 @@ TEST_F(StartupOnEmptyFolder, FirstRunThenDataFixesOnTheRealSchema) {
     EXPECT_EQ(r.expenseKindFixed, 1);
     EXPECT_EQ(scalar("SELECT [תאריך_התחייבות] FROM TBteromot WHERE ID = 1").toString().left(10),
               "1954-09-04");
+}
+
+TEST_F(StartupOnEmptyFolder, MemberEntryButtonOpensTheRecordWindowBySetting) {
+    FrmTovel window;
+    ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+    auto* button = window.mainMenu()->Command1(1);
+    ASSERT_TRUE(button->isEnabled());
+
+    // NewInput null: the record window inside the main window.
+    button->click();
+    QStringList children;
+    for (QMdiSubWindow* w : window.mdiArea()->subWindowList())
+        if (w->widget()) children << w->widget()->objectName();
+    EXPECT_TRUE(children.contains("FrmDetails")) << children.join(",").toStdString();
+
+    // NewInput true: the modal record window.
+    SetSetting(DbMain(), "NewInput", 1);
+    QString modal;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            modal = w->objectName();
+            w->close();
+        }
+    });
+    button->click();
+    EXPECT_EQ(modal, "FrmAlfonD");
 }
