@@ -278,3 +278,33 @@ TEST(DrawRoutines, ShadowPrintDrawsBlackThenWhiteOffsetCopy) {
 }
 
 } // namespace
+
+namespace {
+
+// Rules and boxes reach the paper as thick as on the preview.
+TEST_F(PdfTargetTest, LinesAndBoxesReachThePaper) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    const QString pdf = folder_.file("lines.pdf");
+    printer.setOutputFileName(pdf);
+    {
+        PrinterTarget t(&printer);
+        t.setDrawWidth(5);
+        t.Line(0, 1440, 11906, 1440, kNavy); // 1 inch down, 75 twips thick
+        t.Box(1440, 4320, 2880, 5760, 0, true);
+        t.EndDoc();
+    }
+    QProcess p;
+    p.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, folder_.file("lines")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QImage img(folder_.file("lines.png"));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(QColor(img.pixel(300, 72)).blue(), 128);
+    EXPECT_EQ(QColor(img.pixel(300, 72)).red(), 0);
+    EXPECT_EQ(QColor(img.pixel(300, 60)), QColor(Qt::white));
+    EXPECT_EQ(QColor(img.pixel(108, 252)), QColor(Qt::black));
+}
+
+} // namespace

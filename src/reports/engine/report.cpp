@@ -1,6 +1,7 @@
 #include "reports/engine/report.h"
 
 #include "common/lang.h"
+#include "platform/apptitle.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "reports/engine/engineutil.h"
@@ -55,8 +56,6 @@ public:
 int numberOf(const QLineEdit* box) {
     return int(leadingNumber(box->text()));
 }
-
-const QString kProductTitle = QStringLiteral("טובלון ");
 
 } // namespace
 
@@ -384,7 +383,7 @@ void report::הדפס_Click() {
     if (go) {
         for (int c = 1; c <= copies; ++c) {
             for (int p = from; p <= to; ++p) {
-                QGuiApplication::setApplicationDisplayName(kProductTitle + QString::number(p));
+                setApplicationTitle(kApplicationTitle + QString::number(p));
                 if (!printG->isChecked()) {
                     הפעל_דוח(printer, p);
                 } else {
@@ -401,7 +400,7 @@ void report::הדפס_Click() {
     הפעל_דוח(הצג(), remembered);
     printer.EndDoc();
     if (askedForFile) pr.setOutputFileName(QString());
-    QGuiApplication::setApplicationDisplayName(kProductTitle);
+    setApplicationTitle(kApplicationTitle);
 }
 
 void report::הדפס_דף_Click() {
