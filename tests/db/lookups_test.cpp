@@ -1,4 +1,5 @@
 #include "db/lookups.h"
+#include "db/newdb.h"
 
 #include "common/dbmain.h"
 #include "common/value.h"
@@ -15,35 +16,20 @@ using namespace tovel;
 
 namespace {
 
-// A small data file: three members, a tariff, money lines, honours, receipts
-// and the settings row, in the tables and fields the lookups read.
+// A fresh data file from the schema writer with three members; each test adds
+// the tariffs, money lines, honours, receipts and settings it needs.
 class LookupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kDbMainConnection);
-            db.setDatabaseName(folder_.file("Tovel.dat"));
-            ASSERT_TRUE(db.open());
-        }
-        run("CREATE TABLE TBmitpall (ID INTEGER, family TEXT, privt TEXT, privt1 TEXT, status "
-            "TEXT, "
-            "woman TEXT, woman1 TEXT, dat_married DATETIME, תאריך_עליה DATETIME)");
-        run("CREATE TABLE TBtarifdemihaver (ID INTEGER, שם TEXT, מחיר TEXT)");
-        run("CREATE TABLE TBteromot (IDחבר INTEGER, סכום REAL, שולם BOOLEAN, תאריך_תשלום DATETIME, "
-            "תאריך_התחייבות DATETIME, סיבה TEXT, מספר_קבלה INTEGER, הופק BOOLEAN)");
-        run("CREATE TABLE TBhacnasot (סיבה TEXT, מספר_קבלה INTEGER, הופק BOOLEAN)");
-        run("CREATE TABLE TBkabalot (ID INTEGER, עבור TEXT)");
-        run("CREATE TABLE TBaliot (IDחבר INTEGER, תאריך DATETIME, עליהID INTEGER)");
-        run("CREATE TABLE TBcontrol (record INTEGER, מדרש_כנסת INTEGER, שם_בית_כנסת TEXT, "
-            "עשרוני INTEGER, money_symbol TEXT)");
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(folder_.path(), &error)) << error.toStdString();
         run("INSERT INTO TBmitpall (ID, family, privt, privt1, status) VALUES "
             "(1, 'כהן', 'משה', NULL, 'נפטר'), (2, 'לוי', 'דוד', 'אברהם', 'חבר'), "
             "(3, NULL, 'שרה', '', 'נפטר ')");
-        run("INSERT INTO TBcontrol (record) VALUES (1)");
     }
     void TearDown() override {
         setMsgBoxHandler({});
-        QSqlDatabase::removeDatabase(kDbMainConnection);
+        CloseDataFiles();
     }
     static void run(const QString& sql) {
         QSqlQuery q(DbMain());
@@ -143,15 +129,16 @@ TEST_F(LookupsTest, HasWifeByWeddingDateOrEitherName) {
 }
 
 TEST_F(LookupsTest, TariffNameAndPrice) {
-    run("INSERT INTO TBtarifdemihaver VALUES (1, 'רגיל', '1200'), (2, 'מופחת', NULL)");
-    EXPECT_EQ(TarifName(1), "רגיל");
-    EXPECT_EQ(TarifPrice(1), QVariant(QString("1200")));
-    EXPECT_EQ(TarifPrice(QString("1")).typeId(), QMetaType::QString);
+    run("INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (5, 'רגיל', '1200'), (6, 'מופחת', "
+        "NULL)");
+    EXPECT_EQ(TarifName(5), "רגיל");
+    EXPECT_EQ(TarifPrice(5), QVariant(QString("1200")));
+    EXPECT_EQ(TarifPrice(QString("5")).typeId(), QMetaType::QString);
     EXPECT_EQ(TarifName(7), "");
     const QVariant missing = TarifPrice(7);
     EXPECT_EQ(missing.typeId(), QMetaType::Int); // the number 0, not the empty text
     EXPECT_EQ(missing.toInt(), 0);
-    EXPECT_TRUE(TarifPrice(2).isNull());
+    EXPECT_TRUE(TarifPrice(6).isNull());
 }
 
 TEST_F(LookupsTest, BalanceCountsLinesStrictlyBeforeTheDate) {
@@ -233,7 +220,8 @@ TEST_F(LookupsTest, MoneyFormatFromDecimalsAndCurrency) {
 
 TEST_F(LookupsTest, LastHonourDateCountsOnlyCallUpKinds) {
     run("UPDATE TBmitpall SET תאריך_עליה = '2020-01-01'");
-    run("INSERT INTO TBaliot VALUES (1, '2024-01-05', 0), (1, '2024-03-01', 3), (1, '2024-05-01', "
+    run("INSERT INTO TBaliot (IDחבר, תאריך, עליהID) VALUES (1, '2024-01-05', 0), (1, '2024-03-01', "
+        "3), (1, '2024-05-01', "
         "10), "
         "(1, '2024-04-01', 8), (2, '2024-02-02', 9), (2, '2024-02-03', 12), (99, '2024-01-01', 1)");
     // A scratch table of that name, another station's, is not touched.
@@ -248,10 +236,10 @@ TEST_F(LookupsTest, LastHonourDateCountsOnlyCallUpKinds) {
 }
 
 TEST_F(LookupsTest, ReceiptReasonsAreCountedAndRepairedOnYes) {
-    run("INSERT INTO TBkabalot VALUES (1, 'ישן'), (2, 'תרומה'), (3, NULL), (4, 'אחר')");
+    run("INSERT INTO TBkabalot (ID, עבור) VALUES (1, 'ישן'), (2, 'תרומה'), (3, NULL), (4, 'אחר')");
     run("INSERT INTO TBteromot (מספר_קבלה, הופק, סיבה) VALUES (1, 1, 'תרומה לבניין'), "
         "(2, -1, 'תרומה'), (2, 0, 'לא הופק'), (3, 1, 'נדבה')");
-    run("INSERT INTO TBhacnasot VALUES ('הכנסה', 4, 1), ('לא הופק', 1, 0)");
+    run("INSERT INTO TBhacnasot (סיבה, מספר_קבלה, הופק) VALUES ('הכנסה', 4, 1), ('לא הופק', 1, 0)");
 
     QList<MsgBoxCall> asked;
     int answer = vb::vbNo;

@@ -2,6 +2,7 @@
 #include "reports/engine/formsendto.h"
 
 #include "common/dbmain.h"
+#include "db/newdb.h"
 #include "platform/mail.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -28,25 +29,20 @@ using namespace tovel;
 
 namespace {
 
-// A data file with the two tables the mail window reads, the mail program
+// A fresh data file with members' and remembered addresses, the mail program
 // replaced by a recorder, and message boxes answered and remembered.
 class MailWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setProgramFolder(folder_.path());
         QDir(folder_.path()).mkdir("pic");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kDbMainConnection);
-            db.setDatabaseName(folder_.file("Tovel.dat"));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec("CREATE TABLE TBmitpall (ID INTEGER, family TEXT, Email TEXT)"));
-            ASSERT_TRUE(q.exec("CREATE TABLE TBmail (Email TEXT)"));
-            ASSERT_TRUE(q.exec("INSERT INTO TBmitpall VALUES (1,'כהן','cohen@example.org'),"
-                               "(2,'לוי','cohen@example.org'),(3,'ישראלי',''),(4,'גבאי',NULL),"
-                               "(5,'אברהם','avraham@example.org')"));
-            ASSERT_TRUE(q.exec("INSERT INTO TBmail VALUES ('avraham@example.org'),('')"));
-        }
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(folder_.path(), &error)) << error.toStdString();
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec("INSERT INTO TBmitpall (ID, family, Email) VALUES "
+                           "(1,'כהן','cohen@example.org'),(2,'לוי','cohen@example.org'),"
+                           "(3,'ישראלי',''),(4,'גבאי',NULL),(5,'אברהם','avraham@example.org')"));
+        ASSERT_TRUE(q.exec("INSERT INTO TBmail (Email) VALUES ('avraham@example.org'),('')"));
         recorder_ = std::make_shared<RecordingMailSender>();
         setMailSender(recorder_);
         setMsgBoxHandler([this](const MsgBoxCall& call) {
@@ -57,7 +53,7 @@ protected:
     void TearDown() override {
         setMsgBoxHandler({});
         setMailSender(nullptr);
-        QSqlDatabase::removeDatabase(kDbMainConnection);
+        CloseDataFiles();
         setProgramFolder(QString());
     }
 
