@@ -20,6 +20,8 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, QWi
     box.setLabelText(prompt);
     box.setInputMode(QInputDialog::TextInput);
     box.setTextEchoMode(QLineEdit::Normal);
+    box.setOkButtonText(QStringLiteral("אישור"));
+    box.setCancelButtonText(QStringLiteral("ביטול"));
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }
