@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
+#include "db/transaction.h"
 #include "platform/msgbox.h"
 
 #include <QDate>
@@ -245,27 +246,20 @@ bool FixKabalaReason(int ask, QString* error) {
     QSqlDatabase db = DbMain();
     if (ask != 0 && MsgBox(QStringLiteral("אשר אם ברצונך לעדכן סיבת קבלות לפי הסיבה הרשומת בחשבון"),
                            vb::vbYesNo + kMsgStyleDefault) == vb::vbYes) {
-        if (!db.transaction()) return setError(error, db.lastError().text());
+        Transaction tx(db);
+        if (!tx.isActive()) return setError(error, tx.error());
         for (const char* t : tables) {
             const QString table = QString::fromLatin1(t);
             QSqlQuery q(db);
-            const QString match =
-                QStringLiteral(
-                    "FROM %1 m WHERE m.מספר_קבלה = TBkabalot.ID AND coalesce(m.הופק, 0) <> 0")
-                    .arg(table);
+            const QString match = QStringLiteral("FROM %1 m WHERE m.מספר_קבלה = TBkabalot.ID AND "
+                                                 "coalesce(m.הופק, 0) <> 0")
+                                      .arg(table);
             if (!q.exec(QStringLiteral("UPDATE TBkabalot SET עבור = (SELECT m.סיבה %1 ORDER BY "
                                        "m.rowid DESC LIMIT 1) WHERE EXISTS (SELECT 1 %1);")
-                            .arg(match))) {
-                const QString why = q.lastError().text();
-                db.rollback();
-                return setError(error, why);
-            }
+                            .arg(match)))
+                return setError(error, q.lastError().text()); // the guard rolls back
         }
-        if (!db.commit()) {
-            const QString why = db.lastError().text();
-            db.rollback();
-            return setError(error, why);
-        }
+        if (!tx.commit(error)) return false;
     }
     qint64 count = 0;
     for (const char* t : tables) {
