@@ -298,6 +298,9 @@ void FrmMain::Form_Load() {
     // 7. Language.
     langBusy_ = true;
     lang_->setChecked(GetLang(-1) == 1);
+    // Loaded again (after a restore of the data file): back to the Hebrew
+    // design before the table is rebuilt.
+    if (!LangTbl(objectName()).isEmpty()) ApplyLang(this, nullptr, 0);
     MakeLangTbl(this);
     ApplyLang(this);
     langBusy_ = false;

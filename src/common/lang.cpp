@@ -202,7 +202,7 @@ void MakeLangTbl(QWidget* window) {
     tables().insert(window->objectName(), rows);
 }
 
-bool ApplyLang(QWidget* window, QString* error) {
+bool ApplyLang(QWidget* window, QString* error, int language) {
     auto it = tables().constFind(window->objectName());
     if (it == tables().constEnd()) {
         if (error) *error = QStringLiteral("no layout table for ") + window->objectName();
@@ -210,7 +210,7 @@ bool ApplyLang(QWidget* window, QString* error) {
     }
     const QVector<LangRow>& rows = *it;
     if (rows.isEmpty()) return true;
-    const bool english = GetLang(-1) != 0;
+    const bool english = (language >= 0 ? language : GetLang(-1)) != 0;
     const QVector<QWidget*> controls = LangControls(window);
 
     int first = 0;

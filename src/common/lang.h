@@ -86,10 +86,12 @@ QVector<QWidget*> LangControls(QWidget* window);
 
 // Rebuilds the window's layout table from its current state.
 void MakeLangTbl(QWidget* window);
-// Applies the window's layout table for the current language. Returns false
+// Applies the window's layout table for the current language (or for
+// `language`, 0 Hebrew or 1 English, when it is 0 or more). Returns false
 // (with *error set) when the window has no table; a step that does not apply
-// to a control is skipped.
-bool ApplyLang(QWidget* window, QString* error = nullptr);
+// to a control is skipped. A window that loads again without being rebuilt
+// applies Hebrew (0) first, so that MakeLangTbl records the Hebrew design.
+bool ApplyLang(QWidget* window, QString* error = nullptr, int language = -1);
 
 // The stored layout table of a window (empty when none was built).
 QVector<LangRow> LangTbl(const QString& windowName);

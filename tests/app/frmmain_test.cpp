@@ -248,6 +248,25 @@ TEST_F(MainMenu, LanguageSwitchStoresTheSettingAndSwitchesCaptions) {
     EXPECT_EQ(control<QPushButton>("Command1(7)")->text(), "Families list");
 }
 
+TEST_F(MainMenu, LoadingAgainInEnglishKeepsTheHebrewDesignInTheTable) {
+    SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
+    FrmMain* menu = load();
+    control<QPushButton>("שפה")->click();
+    ASSERT_EQ(control<QPushButton>("Command1(0)")->text(), "Phonebook / Update Details");
+    menu->Form_Load();
+    EXPECT_EQ(control<QPushButton>("Command1(0)")->text(), "Phonebook / Update Details");
+    bool found = false;
+    for (const LangRow& r : LangTbl("FrmMain")) {
+        if (r.NmO == "Command1(0)") {
+            found = true;
+            EXPECT_EQ(r.NmH, "אלפון / עדכון פרטים");
+        }
+    }
+    EXPECT_TRUE(found);
+    control<QPushButton>("שפה")->click();
+    EXPECT_EQ(control<QPushButton>("Command1(0)")->text(), "אלפון / עדכון פרטים");
+}
+
 TEST_F(MainMenu, ShabbatMevarchimBannerOnlyInABlessingWeek) {
     SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
     services().shabbatMevarchim = [](const CivilDate&) { return QVariant(QString("molad text")); };

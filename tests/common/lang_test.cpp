@@ -303,3 +303,18 @@ TEST_F(LangDb, ApplyWithoutTableFailsAndRebuildReplaces) {
     MakeLangTbl(&window);
     EXPECT_EQ(LangTbl("FrmNone").size(), 3);
 }
+
+TEST_F(LangDb, ApplyInAGivenLanguageIgnoresTheSetting) {
+    QWidget window;
+    window.setObjectName("FrmTest");
+    auto* b = new QPushButton("עזרה", &window);
+    b->setObjectName("hlp");
+    setTag(b, "Help*1");
+    MakeLangTbl(&window);
+    setLanguage(0);
+    ASSERT_TRUE(ApplyLang(&window, nullptr, 1));
+    EXPECT_EQ(b->text(), "Help");
+    setLanguage(1);
+    ASSERT_TRUE(ApplyLang(&window, nullptr, 0));
+    EXPECT_EQ(b->text(), "עזרה");
+}
