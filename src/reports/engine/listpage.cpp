@@ -1,0 +1,137 @@
+#include "reports/engine/listpage.h"
+
+#include "reports/engine/drawroutines.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportservices.h"
+
+#include <QLineEdit>
+#include <cmath>
+
+namespace tovel::reports {
+
+namespace {
+const QString kDavid = QStringLiteral("David");
+}
+
+ListPage::ListPage(report& rep, int records, double marginDivisor) : rep_(rep) {
+    z_ = rep.ZoomFactor();
+    PrinterTarget& printer = rep.Printer();
+    W_ = printer.ScaleWidth() * z_;
+    H_ = printer.ScaleHeight() * z_;
+    mx_ = W_ / 30;
+    my_ = H_ / (marginDivisor > 0 ? marginDivisor : 17);
+    const PrintSettings props = rep.PrintProps();
+    fontName_ = props.fontName.isEmpty() ? kDavid : props.fontName;
+    // A damaged settings text may hold size 0: the rows would have no height.
+    fontSize_ = props.fontSize >= 1 ? props.fontSize : 1;
+
+    // The row height is measured on the printer at the base size, so the
+    // number of rows on a page does not depend on the zoom.
+    const QString savedName = printer.FontName();
+    const double savedSize = printer.FontSize();
+    const bool savedBold = printer.FontBold(), savedItalic = printer.FontItalic();
+    printer.setFontName(fontName_);
+    printer.setFontSize(fontSize_);
+    printer.setFontBold(false);
+    printer.setFontItalic(false);
+    rh_ = 1.1 * printer.TextHeight(QStringLiteral("א")) * z_;
+    printer.setFontName(savedName);
+    printer.setFontSize(savedSize);
+    printer.setFontBold(savedBold);
+    printer.setFontItalic(savedItalic);
+
+    const int fit = rh_ > 0 ? int(usableHeight() / rh_) - 1 : 1;
+    rows_ = fit >= 1 ? fit : 1;
+    pages_ = records <= 0 ? 0 : 1 + (records - 1) / rows_;
+}
+
+QString ListPage::pageLine(int page, int pageCount) {
+    return QStringLiteral("דף %1 מ %2 דפים   ").arg(page).arg(pageCount);
+}
+
+void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const {
+    const double z = z_;
+    auto print = [&t](double x, double y, const QString& text) {
+        t.setCurrentX(x);
+        t.setCurrentY(y);
+        t.Print(text);
+    };
+    t.setForeColor(kBlack);
+    t.setFontItalic(false);
+
+    // Start mark.
+    t.setFontName(kDavid);
+    t.setFontSize(12 * z);
+    t.setFontBold(false);
+    print(0, 0, QStringLiteral("בס\"ד   "));
+
+    // Date line, ending at the far margin.
+    const QString date = HebDatToday() + QStringLiteral("  ") + TodayDashed();
+    t.setFontSize(10 * z);
+    print(W_ - mx_ - t.TextWidth(date), mx_ / 4, date);
+
+    // Institution title and report title, centred in the usable width.
+    const QString institution = SynTitle();
+    t.setFontSize(16 * z);
+    t.setFontBold(true);
+    print((usableWidth() - t.TextWidth(institution)) / 2, 0, institution);
+    const QString title = rep_.תיאור_דוח->text();
+    t.setFontName(fontName_);
+    t.setFontSize(14 * z);
+    t.setForeColor(kNavy);
+    print((usableWidth() - t.TextWidth(title)) / 2, 300 * z, title);
+    t.setForeColor(kBlack);
+
+    // Head rule.
+    t.setDrawWidth(5);
+    t.Line(0, my_, W_, my_, kNavy);
+    t.setDrawWidth(1);
+
+    // Column heads and their separators, 50 twips before each column in the
+    // writing direction, down to the foot rule.
+    t.setFontName(fontName_);
+    t.setFontSize(10 * z);
+    t.setFontBold(true);
+    for (const ListColumn& c : columns) {
+        const double x = mx_ + c.offset * z;
+        print(x, my_ - rh_, c.caption);
+        const double sx = t.RightToLeft() ? W_ - x + 50 * z : x - 50 * z;
+        t.Line(sx, my_ - rh_, sx, H_ - my_, kBlack);
+    }
+    t.setFontBold(false);
+
+    // Foot rule, page line and credit line.
+    t.setDrawWidth(5);
+    t.Line(0, H_ - my_, W_, H_ - my_, kNavy);
+    t.setDrawWidth(1);
+    t.setFontName(kDavid);
+    t.setFontSize(10 * z);
+    print(mx_, H_ - my_ + mx_ / 6, pageLine(page, pages_));
+    print(mx_, H_ - my_ + mx_ / 1.4, CreditLine());
+
+    // Marks of earlier and later pages.
+    if (page > 1) print(mx_, H_ - mx_, QStringLiteral("<<<<<"));
+    if (page < pages_) {
+        const QString later = QStringLiteral(">>>>>");
+        print(W_ - 3 * mx_ - t.TextWidth(later), H_ - mx_, later);
+    }
+}
+
+void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
+                       const QStringList& cells) const {
+    const double y = rowY(i);
+    t.setDrawWidth(1);
+    t.Line(0, y, W_, y, kBlack);
+    t.setFontName(fontName_);
+    t.setFontSize(fontSize_ * z_);
+    t.setFontBold(false);
+    t.setFontItalic(false);
+    t.setForeColor(kBlack);
+    for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
+        t.setCurrentX(mx_ + columns[c].offset * z_);
+        t.setCurrentY(y);
+        t.Print(FitText(t, cells[c], columns[c].width * z_));
+    }
+}
+
+} // namespace tovel::reports

@@ -1,0 +1,173 @@
+#include "reportfixture.h"
+#include "reports/engine/listpage.h"
+#include "reports/engine/recordingtarget.h"
+#include "reports/engine/reportregistry.h"
+#include "reports/engine/reportservices.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace tovel::reports;
+
+namespace {
+
+const QVector<ListColumn> kColumns = {{"שם", 2000, 0}, {"עיר", 1500, 2100}};
+
+// A list report of `records` rows through the shared frame.
+class ListPageTest : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        setSynTitleProvider([] { return QStringLiteral("בית הכנסת הגדול"); });
+        entry_ = std::make_unique<ScopedReport>(ReportEntry{
+            "Re_test", 1, {}, [this](report& rep, DrawTarget& t, int page) {
+                const ListPage lp(rep, records_);
+                rows_ = lp.rowsPerPage();
+                if (lp.pageCount() == 0) return 0;
+                rep.SetPageButtons(page, lp.pageCount());
+                lp.drawFrame(t, page, kColumns);
+                int r = lp.firstRecord(page);
+                for (int i = 1; i <= lp.rowsPerPage() && r <= records_; ++i, ++r)
+                    lp.drawRow(t, i, kColumns,
+                               {QString("חבר %1 עם שם ארוך מאוד מאוד מאוד").arg(r), "ירושלים"});
+                return lp.pageCount();
+            }});
+        rep_ = std::make_unique<report>();
+        rep_->שם_דוח->setText("Re_test");
+        rep_->תיאור_דוח->setText("רשימת מתפללים");
+    }
+    void TearDown() override {
+        rep_.reset();
+        entry_.reset();
+        setSynTitleProvider({});
+        ReportFixture::TearDown();
+    }
+    RecordingTarget run(int page, const QString& zoom = "100") {
+        RecordingTarget t;
+        rep_->zoom->setEditText(zoom);
+        rep_->הפעל_דוח(t, page);
+        return t;
+    }
+    static bool has(const RecordingTarget& t, const QString& text) {
+        for (const DrawItem& it : t.texts())
+            if (it.text == text) return true;
+        return false;
+    }
+
+    int records_ = 100;
+    int rows_ = 0;
+    std::unique_ptr<ScopedReport> entry_;
+    std::unique_ptr<report> rep_;
+};
+
+TEST_F(ListPageTest, RowsPerPageAndPageCount) {
+    run(1);
+    const int rows = rows_;
+    ASSERT_GT(rows, 10);
+    const double H = rep_->Printer().ScaleHeight();
+    // The row height is 1.1 times the height of "א" on the printer.
+    rep_->Printer().setFontName("David");
+    rep_->Printer().setFontSize(10);
+    const double rh = 1.1 * rep_->Printer().TextHeight("א");
+    EXPECT_EQ(rows, int((H - 2 * H / 17) / rh) - 1);
+    EXPECT_EQ(rep_->מספר_הדפים->text(), QString::number(1 + (records_ - 1) / rows));
+    // The zoom does not change the rows on a page.
+    run(1, "% 50");
+    EXPECT_EQ(rows_, rows);
+    struct Case {
+        int records, pages;
+    } cases[] = {{1, 1}, {rows, 1}, {rows + 1, 2}, {3 * rows, 3}};
+    for (const Case& c : cases) {
+        records_ = c.records;
+        run(1);
+        EXPECT_EQ(rep_->מספר_הדפים->text(), QString::number(c.pages)) << c.records;
+    }
+}
+
+TEST_F(ListPageTest, NoRecordsDrawsNothing) {
+    run(1);
+    records_ = 0;
+    rep_->מספר_הדפים->setText("7");
+    RecordingTarget t = run(1);
+    EXPECT_TRUE(t.texts().isEmpty());
+    EXPECT_EQ(rep_->מספר_הדפים->text(), "7");
+}
+
+TEST_F(ListPageTest, FrameOfFirstMiddleAndLastPage) {
+    records_ = 1;
+    run(1);
+    records_ = 3 * rows_; // three full pages
+    RecordingTarget first = run(1);
+    EXPECT_TRUE(has(first, "בית הכנסת הגדול"));
+    EXPECT_TRUE(has(first, "רשימת מתפללים"));
+    EXPECT_TRUE(has(first, ListPage::pageLine(1, 3)));
+    EXPECT_EQ(ListPage::pageLine(2, 3), "דף 2 מ 3 דפים   ");
+    EXPECT_FALSE(has(first, "<<<<<"));
+    EXPECT_TRUE(has(first, ">>>>>"));
+    EXPECT_TRUE(has(first, "שם"));
+    RecordingTarget last = run(3);
+    EXPECT_TRUE(has(last, "<<<<<"));
+    EXPECT_FALSE(has(last, ">>>>>"));
+    RecordingTarget middle = run(2);
+    EXPECT_TRUE(has(middle, "<<<<<"));
+    EXPECT_TRUE(has(middle, ">>>>>"));
+    // Page 2 starts with record rows + 1.
+    bool found = false;
+    for (const DrawItem& it : middle.texts())
+        if (it.text.startsWith(QString("חבר %1 ").arg(rows_ + 1))) found = true;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(ListPageTest, TitlesRulesAndCells) {
+    RecordingTarget t = run(1, "200");
+    const double z = 2, W = rep_->Printer().ScaleWidth() * z, H = rep_->Printer().ScaleHeight() * z;
+    const double mx = W / 30, my = H / 17;
+    for (const DrawItem& it : t.texts()) {
+        if (it.text == "רשימת מתפללים") {
+            EXPECT_DOUBLE_EQ(it.y, 300 * z);
+            EXPECT_EQ(it.color, kNavy);
+            EXPECT_TRUE(it.bold);
+            EXPECT_DOUBLE_EQ(it.fontSize, 14 * z);
+            EXPECT_NEAR(it.x, (W - 2 * mx - it.width) / 2, 1e-6);
+        }
+        if (it.text.startsWith("חבר ")) {
+            EXPECT_LE(it.width, 2000 * z); // cut to its column
+            EXPECT_NEAR(it.x, mx, 1e-6);
+            EXPECT_DOUBLE_EQ(it.fontSize, 10 * z);
+        }
+        if (it.text == "ירושלים") {
+            EXPECT_NEAR(it.x, mx + 2100 * z, 1e-6);
+        }
+    }
+    int navy = 0;
+    bool separator = false;
+    for (const DrawItem& l : t.itemsOf(DrawItem::Line)) {
+        if (l.color == kNavy) {
+            ++navy;
+            EXPECT_EQ(l.drawWidth, 5);
+        }
+        // Right to left: the second column starts at W - (mx + offset); its
+        // separator stands 50 twips to the right of that.
+        if (l.x == l.x2 && std::abs(l.x - (W - mx - 2100 * z + 50 * z)) < 1e-6) {
+            separator = true;
+            EXPECT_NEAR(l.y2, H - my, 1e-6);
+        }
+    }
+    EXPECT_EQ(navy, 2);
+    EXPECT_TRUE(separator);
+}
+
+TEST_F(ListPageTest, DamagedFontSizeStillGivesRows) {
+    struct Case {
+        QString text;
+    } cases[] = {{"0000          David0009000100000"}, {"9999          David0009000100000"}};
+    for (const Case& c : cases) {
+        setSetting("Re_test", c.text);
+        run(1);
+        EXPECT_GE(rows_, 1) << c.text.toStdString();
+        EXPECT_GE(rep_->מספר_הדפים->text().toInt(), 1);
+    }
+}
+
+} // namespace
