@@ -717,8 +717,9 @@ QVariantMap MemberWindow::collectValues(QString* error, QWidget** badControl) {
             break;
         }
         case FieldKind::Portion: {
+            // The one blank a new window shows is no portion.
             const QString t = combo(f.control)->currentText();
-            value = t.isEmpty() ? null : QVariant(t);
+            value = t.trimmed().isEmpty() ? null : QVariant(t);
             break;
         }
         }
@@ -776,9 +777,13 @@ bool MemberWindow::isChanged() {
                 return true;
             break;
         }
-        case FieldKind::Portion:
-            if (combo(f.control)->currentText() != storedText(v)) return true;
+        case FieldKind::Portion: {
+            const QString shown = combo(f.control)->currentText();
+            if (shown.trimmed().isEmpty() ? !storedText(v).trimmed().isEmpty()
+                                          : shown != storedText(v))
+                return true;
             break;
+        }
         }
     }
     // Picture: a picture added, removed or replaced counts; the placeholder
@@ -888,6 +893,9 @@ void MemberWindow::שמור_Click() {
     // The member's personal events are rebuilt here once that subsystem
     // exists; until then the save ends with the member row and picture.
     edit("ID")->setText(QString::number(out.id));
+    // The stored member is now the shown one, so the reload finds nothing
+    // left to save.
+    loaded_ = out.id;
     UpDaterecord(out.id);
     UpDataListID();
     if (isAlfon()) focusTo("משפחה");

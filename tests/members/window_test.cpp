@@ -2,8 +2,13 @@
 #include "boxes.h"
 #include "fixture.h"
 #include "helpers.h"
+#include "members/frmfather.h"
+#include "members/memberstore.h"
 #include "members/memberwindow.h"
 
+#include "common/dbmain.h"
+
+#include <QSqlQuery>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -37,5 +42,350 @@ TEST_F(MemberWindowTest, OpensEmptyWithDefaultsAndTariffOne) {
     EXPECT_EQ(Edit(&w, "הערה")->maxLength(), 250);
     EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
 }
+
+} // namespace
+
+namespace {
+
+using tovel::members::Frmfather;
+
+class Variants : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ASSERT_TRUE(files.ok()) << files.error().toStdString(); }
+    std::unique_ptr<MemberWindow> make() {
+        if (GetParam()) return std::make_unique<FrmAlfonD>();
+        return std::make_unique<FrmDetails>();
+    }
+    DataFiles files;
+};
+
+void member(int id, const char* family, const char* privt, const char* status = "חבר") {
+    AddMember({{"ID", id},
+               {"family", family},
+               {"privt", privt},
+               {"status", status},
+               {"min", 1},
+               {"typ", "לוי"},
+               {"tariff", 1},
+               {"D_leda", "1900-01-01"},
+               {"parashat_br_mitzva", "נח"}});
+}
+
+int count(const QString& sql, const QVariantList& params = {}) {
+    return Value(sql, params).toInt();
+}
+
+TEST_P(Variants, NewMemberTakesTheFirstFreeNumber) {
+    member(1, "כהן", "משה");
+    member(2, "לוי", "דוד");
+    member(4, "ישראלי", "יוסף");
+    Boxes boxes;
+    auto w = make();
+    w->UpDaterecord(2);
+    Click(w.get(), "חדש");
+    EXPECT_EQ(Text(w.get(), "ID"), QString());
+    EXPECT_EQ(Text(w.get(), "משפחה"), QString());
+    if (GetParam()) {
+        EXPECT_EQ(Label(w.get(), "כותרת1")->text(), QStringLiteral("קליטת חבר חדש"));
+    }
+    Edit(w.get(), "משפחה")->setText("אברהם");
+    Edit(w.get(), "פרטי")->setText("יצחק");
+    Click(w.get(), "שמור");
+    EXPECT_EQ(Text(w.get(), "ID"), QStringLiteral("3"));
+    EXPECT_EQ(w->loadedNumber(), 3);
+    EXPECT_EQ(Value("SELECT family FROM TBmitpall WHERE ID = 3").toString(),
+              QStringLiteral("אברהם"));
+    // An empty birth date is stored as 1 January 1900, the kind as shown.
+    EXPECT_EQ(Value("SELECT D_leda FROM TBmitpall WHERE ID = 3").toString().left(10),
+              QStringLiteral("1900-01-01"));
+    EXPECT_EQ(Value("SELECT typ FROM TBmitpall WHERE ID = 3").toString(), QStringLiteral("ישראל"));
+    if (GetParam()) {
+        EXPECT_EQ(Label(w.get(), "כותרת1")->text(), QStringLiteral("עדכון פרטי חבר"));
+    }
+    auto* list = Combo(w.get(), "רשימת_חברים");
+    EXPECT_EQ(list->count(), 4);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("אברהם יצחק (3)"));
+    EXPECT_EQ(list->itemData(0).toLongLong(), 3);
+}
+
+TEST_P(Variants, PageKeysMoveBetweenNumbers) {
+    member(1, "כהן", "משה");
+    member(2, "לוי", "דוד");
+    member(4, "ישראלי", "יוסף");
+    Boxes boxes;
+    auto w = make();
+    w->UpDaterecord(1);
+    auto* field = Edit(w.get(), "פרטי");
+    QTest::keyClick(field, Qt::Key_PageUp);
+    EXPECT_EQ(Text(w.get(), "משפחה"), QStringLiteral("לוי"));
+    QTest::keyClick(field, Qt::Key_PageUp); // a gap: number 3 shows an empty window
+    EXPECT_EQ(Text(w.get(), "ID"), QStringLiteral("3"));
+    EXPECT_EQ(Text(w.get(), "משפחה"), QString());
+    QTest::keyClick(field, Qt::Key_PageUp);
+    EXPECT_EQ(Text(w.get(), "משפחה"), QStringLiteral("ישראלי"));
+    QTest::keyClick(field, Qt::Key_PageUp); // the highest number: nothing
+    EXPECT_EQ(w->loadedNumber(), 4);
+    w->UpDaterecord(1);
+    QTest::keyClick(field, Qt::Key_PageDown); // from 1: a new member
+    EXPECT_EQ(Text(w.get(), "ID"), QString());
+    EXPECT_EQ(w->loadedNumber(), 0);
+    QTest::keyClick(field, Qt::Key_PageDown); // below 0: nothing
+    EXPECT_EQ(Text(w.get(), "ID"), QString());
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+}
+
+// Runs `answer` on the picker as soon as it shows.
+void whenPickerShows(std::function<void(Frmfather*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* p = qobject_cast<Frmfather*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(p);
+        }
+    });
+    timer->start();
+}
+
+TEST_P(Variants, SonStatusTakesTheFamilyHeadFromThePicker) {
+    AddMember({{"ID", 1},
+               {"family", "כהן"},
+               {"privt", "אהרן"},
+               {"privt1", "יעקב"},
+               {"woman", "מרים"},
+               {"address", "הרצל 1"},
+               {"city", "חיפה"},
+               {"telephone", "04-1"},
+               {"status", "חבר"}});
+    AddMember({{"ID", 2}, {"family", "לוי"}, {"privt", "בנימין"}, {"status", "חבר"}});
+    member(3, "כהן", "בנו", "בן-חבר");
+    AddMember({{"ID", 4}, {"family", "אין"}, {"privt", "סטטוס"}});
+    member(5, "כהן", "שמעון");
+    Boxes boxes;
+    auto w = make();
+    w->UpDaterecord(5);
+    QStringList offered;
+    whenPickerShows([&](Frmfather* p) {
+        auto* list = p->findChild<QComboBox*>("רשימת_חברים");
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->itemText(i);
+        list->setEditText("כה"); // the first candidate whose entry begins so
+        p->findChild<QPushButton*>("אשר")->click();
+    });
+    auto* status = Combo(w.get(), "סטטוס");
+    status->setCurrentIndex(status->findText("בן-חבר"));
+    // Neither the member himself, a son nor a member without status is offered.
+    EXPECT_EQ(offered, QStringList({"כהן אהרן (1)", "לוי בנימין (2)"}));
+    EXPECT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("1"));
+    EXPECT_EQ(Text(w.get(), "שם_אב"), QStringLiteral("אהרן"));
+    EXPECT_EQ(Text(w.get(), "שם_אב1"), QStringLiteral("יעקב"));
+    EXPECT_EQ(Text(w.get(), "שם_אם"), QStringLiteral("מרים"));
+    EXPECT_EQ(Text(w.get(), "שם_אם1"), QString()); // Null is not copied
+    EXPECT_EQ(Text(w.get(), "כתובת"), QStringLiteral("הרצל 1"));
+    EXPECT_EQ(Text(w.get(), "עיר"), QStringLiteral("חיפה"));
+    EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("04-1"));
+    EXPECT_EQ(Text(w.get(), "משפחה"), QStringLiteral("כהן")); // the family name stays
+    EXPECT_TRUE(Edit(w.get(), "שם_אב")->isReadOnly());
+    Click(w.get(), "שמור");
+    EXPECT_EQ(Value("SELECT ID_aba FROM TBmitpall WHERE ID = 5").toInt(), 1);
+
+    // Another status unlinks him and unlocks the names.
+    status->setCurrentIndex(status->findText("חבר"));
+    EXPECT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("0"));
+    EXPECT_FALSE(Edit(w.get(), "שם_אב")->isReadOnly());
+
+    // The picker's return button writes nothing.
+    Edit(w.get(), "שם_אב")->setText("אחר");
+    whenPickerShows([](Frmfather* p) { p->findChild<QPushButton*>("בטל")->click(); });
+    status->setCurrentIndex(status->findText("בן-חבר"));
+    EXPECT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("0"));
+    EXPECT_EQ(Text(w.get(), "שם_אב"), QStringLiteral("אחר"));
+}
+
+TEST_P(Variants, DeleteAsksAndRemovesWhatBelongsToTheMember) {
+    member(1, "כהן", "משה");
+    member(2, "לוי", "דוד");
+    AddMember({{"ID", 3}, {"family", "כהן"}, {"privt", "בן"}, {"ID_aba", 1}, {"status", "בן-חבר"}});
+    Exec("INSERT INTO TBaliot (ID, IDחבר) VALUES (1, 1), (2, 1), (3, 2)");
+    Exec("INSERT INTO TBteromot (ID, IDחבר) VALUES (1, 2)");
+    {
+        QSqlQuery pic(PicDB());
+        ASSERT_TRUE(pic.exec("INSERT INTO TBmitpall (ID, תמונה) VALUES (1, x'00')"));
+    }
+    Boxes boxes(vb::vbNo);
+    auto w = make();
+
+    // A member with money rows is never deleted.
+    w->UpDaterecord(2);
+    Click(w.get(), "מחק");
+    EXPECT_TRUE(boxes.said("לא ניתן למחוק פרטי חבר!!!"));
+    EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 2"), 1);
+
+    // No keeps him; the delete concerns the shown member even when another
+    // number was typed into the number box.
+    w->UpDaterecord(1);
+    Edit(w.get(), "ID")->setText("2");
+    boxes.clear();
+    Click(w.get(), "מחק");
+    ASSERT_EQ(boxes.calls.size(), 1);
+    EXPECT_EQ(boxes.calls[0].prompt, QStringLiteral("האם למחוק פרטי חבר?"));
+    EXPECT_EQ(boxes.calls[0].title, QStringLiteral("זהירות !!!"));
+    EXPECT_EQ(boxes.calls[0].style, kMsgStyleDefault + vb::vbYesNo);
+    EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 1"), 1);
+
+    boxes.next(vb::vbYes);
+    Click(w.get(), "מחק");
+    EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 2"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM TBaliot WHERE IDחבר = 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM TBaliot WHERE IDחבר = 2"), 1);
+    EXPECT_EQ(count("SELECT ID_aba FROM TBmitpall WHERE ID = 3"), 0);
+    EXPECT_TRUE(tovel::members::ReadPicture(1).isEmpty());
+    EXPECT_EQ(w->loadedNumber(), 0);
+    EXPECT_EQ(Combo(w.get(), "רשימת_חברים")->count(), 2);
+
+    // The freed number goes to the next new member, without the old picture.
+    Edit(w.get(), "משפחה")->setText("חדש");
+    Edit(w.get(), "פרטי")->setText("לגמרי");
+    boxes.next(vb::vbYes);
+    Click(w.get(), "שמור");
+    EXPECT_EQ(w->loadedNumber(), 1);
+    EXPECT_EQ(w->shownPicture(), MemberWindow::placeholderPicture());
+}
+
+TEST_P(Variants, TariffListInNumberOrderKeepsAMissingTariff) {
+    Exec("INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (10, 'עשר', '1000'), (2, 'שתיים', "
+         "'200')");
+    AddMember({{"ID", 1},
+               {"family", "כהן"},
+               {"privt", "משה"},
+               {"tariff", 10},
+               {"typ", "כהן"},
+               {"status", "חבר"}});
+    AddMember({{"ID", 2},
+               {"family", "לוי"},
+               {"privt", "דוד"},
+               {"tariff", 7},
+               {"typ", "לוי"},
+               {"status", "חבר"}});
+    Boxes boxes;
+    auto w = make();
+    auto* tariff = Combo(w.get(), "תעריף");
+    ASSERT_EQ(tariff->count(), 3);
+    EXPECT_EQ(tariff->itemText(0), QStringLiteral("(1)  רגיל  100"));
+    EXPECT_EQ(tariff->itemData(1).toInt(), 2);
+    EXPECT_EQ(tariff->itemData(2).toInt(), 10);
+    w->UpDaterecord(1);
+    EXPECT_EQ(tariff->currentData().toInt(), 10);
+    // A tariff that no longer exists shows the first entry, and saving the
+    // untouched member keeps his own number.
+    w->UpDaterecord(2);
+    EXPECT_EQ(tariff->currentIndex(), 0);
+    EXPECT_FALSE(w->isChanged());
+    Edit(w.get(), "עיר")->setText("צפת");
+    Click(w.get(), "שמור");
+    EXPECT_EQ(Value("SELECT tariff FROM TBmitpall WHERE ID = 2").toInt(), 7);
+    EXPECT_EQ(Value("SELECT city FROM TBmitpall WHERE ID = 2").toString(), QStringLiteral("צפת"));
+    // Choosing a tariff stores it.
+    tariff->setCurrentIndex(1);
+    Click(w.get(), "שמור");
+    EXPECT_EQ(Value("SELECT tariff FROM TBmitpall WHERE ID = 2").toInt(), 2);
+}
+
+TEST_P(Variants, MemberComboAndNumberBoxFindMembers) {
+    member(1, "כהן", "משה");
+    member(2, "לוי", "דוד");
+    member(3, "כהנא", "אליהו");
+    Boxes boxes;
+    auto w = make();
+    auto* list = Combo(w.get(), "רשימת_חברים");
+    list->setEditText("כהנ");
+    EXPECT_EQ(w->loadedNumber(), 3);
+    list->setEditText("ל?י");
+    EXPECT_EQ(w->loadedNumber(), 2);
+    list->setEditText("זזז"); // nobody: a new member
+    EXPECT_EQ(w->loadedNumber(), 0);
+    auto* id = Edit(w.get(), "ID");
+    id->setText("1");
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_EQ(w->loadedNumber(), 1);
+    id->setText("9"); // no such member: nothing happens
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_EQ(w->loadedNumber(), 1);
+    EXPECT_EQ(Text(w.get(), "ID"), QStringLiteral("9"));
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    id->setText("1x"); // letters are refused with a message
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_EQ(boxes.calls.size(), 1);
+    EXPECT_EQ(Text(w.get(), "ID"), QStringLiteral("1"));
+}
+
+TEST_P(Variants, EnterMovesAlongTheFieldOrder) {
+    member(1, "כהן", "משה");
+    Boxes boxes;
+    auto w = make();
+    w->UpDaterecord(1);
+    ASSERT_TRUE(Activate(w.get()));
+    const bool a = GetParam();
+    // (field, next) pairs; a date box moves on after its check.
+    const QList<QPair<QString, QString>> order{
+        {"משפחה", "פרטי"},
+        {"פרטי", "פרטי1"},
+        {"פרטי1", "סוג"},
+        {"סוג", "מין"},
+        {"מין", "סטטוס"},
+        {"סטטוס", "zhot"},
+        {"zhot", "תאריך_לידה"},
+        {"תאריך_לידה", "פרשת_בר_מצווה"},
+        {"פרשת_בר_מצווה", "תאריך_נישואין"},
+        {"תאריך_נישואין", a ? "תעריף" : "שם_אב"},
+        {"שם_אב", "שם_אב1"},
+        {"שם_אב1", "תאריך_פטירה_אב"},
+        {"תאריך_פטירה_אב", "שם_אם"},
+        {"שם_אם", "שם_אם1"},
+        {"שם_אם1", "תאריך_פטירה_אם"},
+        {"תאריך_פטירה_אם", "חיוב_נוסף"},
+        {"חיוב_נוסף", "כתובת"},
+        {"כתובת", "עיר"},
+        {"עיר", a ? "zip_cod" : "טלפון"},
+        {"טלפון", "סלולרי"},
+        {"סלולרי", a ? "address_work" : "דואר_אלקטרוני"},
+        {"דואר_אלקטרוני", a ? "הערה" : "חזן"},
+        {"הערה", "שמור"},
+    };
+    for (const auto& [from, to] : order) {
+        QWidget* f = w->findChild<QWidget*>(from);
+        ASSERT_NE(f, nullptr) << from.toStdString();
+        f->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(FocusName(), to) << "Enter in " << from.toStdString();
+    }
+    // Enter passes every other key to the field unchanged.
+    auto* family = Edit(w.get(), "משפחה");
+    family->setFocus();
+    family->clear();
+    QTest::keyClicks(family, "o'k");
+    EXPECT_EQ(family->text(), QStringLiteral("o'k"));
+    // Obligation rows, once shown, lead from one to the next.
+    Check(w.get(), "חיוב_נוסף")->click();
+    for (const auto& [from, to] :
+         QList<QPair<QString, QString>>{{"חיוב_נוסף", "תיאור_חיוב(0)"},
+                                        {"תיאור_חיוב(0)", "שם_חיוב_ראשון(0)"},
+                                        {"שם_חיוב_ראשון(0)", "שם_חיוב_שני(0)"},
+                                        {"שם_חיוב_שני(0)", "תאריך_חיוב_לועזי(0)"},
+                                        {"תאריך_חיוב_לועזי(0)", "תיאור_חיוב(1)"},
+                                        {"תאריך_חיוב_לועזי(2)", "כתובת"}}) {
+        QWidget* f = w->findChild<QWidget*>(from);
+        if (!f->isVisible()) continue; // the detailed variant hides the box once ticked
+        f->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(FocusName(), to) << "Enter in " << from.toStdString();
+    }
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, Variants, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "FrmAlfonD" : "FrmDetails"; });
 
 } // namespace
