@@ -477,6 +477,42 @@ TEST_F(ReportWindowTest, ExportOfThePageShownAndItsNotice) {
     EXPECT_EQ(rep_->עד_->text(), "5");
 }
 
+TEST_F(ReportWindowTest, PropertiesCommandOpensTheWindowForThisReport) {
+    launch();
+    setSetting("Re_test", "0012       Narkisim0009000100000");
+    QString caption, font;
+    whenModalOpens([&](QWidget* w) {
+        caption = w->windowTitle();
+        if (auto* p = dynamic_cast<Proprtis*>(w)) font = p->שם_גופן->text();
+        static_cast<QDialog*>(w)->reject();
+    });
+    rep_->מאפיינים->click();
+    EXPECT_EQ(caption, "מאפיינים לדוח title");
+    EXPECT_EQ(font, "Narkisim"); // read afresh for the report shown
+    EXPECT_EQ(FrmRprt(), rep_.get());
+}
+
+TEST_F(ReportWindowTest, LabelSheetPropertiesRedrawOnlyWhenConfirmed) {
+    ScopedReport labels({"דוח_מדבקות", 1, {}, [this](report& rp, DrawTarget&, int page) {
+                             calls_.push_back({page, false, 1});
+                             rp.SetPageButtons(page, 2);
+                             return 2;
+                         }});
+    launch("דוח_מדבקות");
+    for (const QString& answer : {QString("0"), QString("1")}) {
+        QString tagSeen;
+        setLabelLayoutOpener([&](report& rp) {
+            tagSeen = rp.Tag();
+            if (answer == "1") rp.setTag("1");
+        });
+        const size_t n = calls_.size();
+        rep_->מאפיינים_Click();
+        EXPECT_EQ(tagSeen, "0");
+        EXPECT_EQ(calls_.size(), n + (answer == "1" ? 1 : 0));
+    }
+    setLabelLayoutOpener({});
+}
+
 TEST(BmpToJpg, ConvertsAndDeletesTheBitmap) {
     TempFolder folder;
     std::vector<std::string> boxes;
