@@ -5,6 +5,7 @@
 #include "reports/engine/reportregistry.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -511,6 +512,31 @@ TEST_F(ReportWindowTest, LabelSheetPropertiesRedrawOnlyWhenConfirmed) {
         EXPECT_EQ(calls_.size(), n + (answer == "1" ? 1 : 0));
     }
     setLabelLayoutOpener({});
+}
+
+TEST_F(ReportWindowTest, MemberPictureFromThePictureFile) {
+    {
+        QSqlDatabase pic = QSqlDatabase::addDatabase("QSQLITE", kPicDbConnection);
+        pic.setDatabaseName(folder_.file("Tovel.pic"));
+        ASSERT_TRUE(pic.open());
+        QSqlQuery q(pic);
+        ASSERT_TRUE(q.exec("CREATE TABLE TBmitpall (ID INTEGER, \"תמונה\" BLOB)"));
+        QImage face(30, 40, QImage::Format_RGB32);
+        face.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        face.save(&buf, "PNG");
+        q.prepare("INSERT INTO TBmitpall VALUES (?, ?)");
+        q.addBindValue(7);
+        q.addBindValue(bytes);
+        ASSERT_TRUE(q.exec());
+    }
+    EXPECT_EQ(rep_->LoadMemberPicture(7).size(), QSize(30, 40));
+    EXPECT_FALSE(rep_->תמונה->pixmap().isNull());
+    EXPECT_TRUE(rep_->LoadMemberPicture(8).isNull());
+    EXPECT_TRUE(rep_->תמונה->pixmap().isNull());
+    QSqlDatabase::removeDatabase(kPicDbConnection);
 }
 
 TEST(BmpToJpg, ConvertsAndDeletesTheBitmap) {

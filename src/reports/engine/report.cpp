@@ -1,5 +1,6 @@
 #include "reports/engine/report.h"
 
+#include "common/dbmain.h"
 #include "common/lang.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
@@ -24,9 +25,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -602,6 +605,16 @@ void report::SendAll(int index) {
     עד_->setText(rememberedTo);
     cmdStatus->setText(QString::number(shown));
     Redraw();
+}
+
+QImage report::LoadMemberPicture(qint64 memberId) {
+    QImage picture;
+    QSqlQuery q(PicDB());
+    q.prepare(QStringLiteral("SELECT \"תמונה\" FROM TBmitpall WHERE ID = ?"));
+    q.addBindValue(memberId);
+    if (q.exec() && q.next()) picture.loadFromData(q.value(0).toByteArray());
+    תמונה->setPixmap(QPixmap::fromImage(picture));
+    return picture;
 }
 
 void report::מאפיינים_Click() {

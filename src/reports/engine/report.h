@@ -124,6 +124,11 @@ public:
     QString Tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
 
+    // Loads the picture of a member from the picture file into the hidden
+    // picture holder תמונה and returns it (a null image when the member has
+    // none). The member number goes in as a bound value.
+    QImage LoadMemberPicture(qint64 memberId);
+
     // The folder of page pictures: programFolder()/pic/.
     static QString picFolder();
 
