@@ -99,6 +99,14 @@ QString asText(const QVariant& v) {
     return v.toString();
 }
 
+// A stored value as text; a date without its time of day.
+QString stored(const QVariantMap& row, const QString& field) {
+    const MemberField* f = FindMemberField(field);
+    const QString t = asText(row.value(field));
+    const bool date = f && (f->kind == FieldKind::Date || f->kind == FieldKind::BirthDate);
+    return date ? t.left(10) : t;
+}
+
 class RoundTrip : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -127,12 +135,13 @@ TEST_P(RoundTrip, EveryFieldStoredAndLoadedBackEqual) {
         QString want = it.value().toString();
         // The detailed variant stores names without apostrophes.
         if (!w->isAlfon() && (it.key() == "family" || it.key() == "privt")) want.remove('\'');
-        EXPECT_EQ(asText(row.value(it.key())).left(want.size()), want) << it.key().toStdString();
+        EXPECT_EQ(stored(row, it.key()), want) << it.key().toStdString();
     }
-    if (!w->isAlfon())
+    if (!w->isAlfon()) {
         for (const char* f : {"work_woman", "tl_work_woman", "tl_selolar_woman", "zip_cod",
                               "address_work", "tel_work"})
             EXPECT_TRUE(row.value(f).isNull()) << f;
+    }
     EXPECT_EQ(ReadPicture(2), redSquare());
 
     // Another member, then back: the window shows every value as stored.
@@ -144,8 +153,7 @@ TEST_P(RoundTrip, EveryFieldStoredAndLoadedBackEqual) {
     const QVariantMap shown = w->collectValues(&error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-        EXPECT_EQ(asText(it.value()), asText(row.value(it.key())).left(asText(it.value()).size()))
-            << it.key().toStdString();
+        EXPECT_EQ(asText(it.value()), stored(row, it.key())) << it.key().toStdString();
     EXPECT_EQ(w->shownPicture(), redSquare());
     EXPECT_TRUE(Check(w.get(), "חיוב_נוסף")->isChecked());
 }
