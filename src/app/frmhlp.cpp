@@ -1,5 +1,7 @@
 #include "app/frmhlp.h"
 
+#include "platform/installsettings.h"
+
 #include "platform/twips.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -93,7 +95,8 @@ QPixmap noticePicture() {
 } // namespace
 
 QString ProductWebAddress() {
-    return QStringLiteral("www.tovelon.co.il");
+    return InstallationSetting(QStringLiteral("product"), QStringLiteral("webAddress"),
+                               QStringLiteral("www.tovelon.co.il"));
 }
 
 QString frmhlp::txt() {

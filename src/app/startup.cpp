@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/frmhlp.h"
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/services.h"
@@ -7,13 +8,16 @@
 #include "app/version.h"
 #include "calendar/today.h"
 #include "common/dbmain.h"
+#include "common/hebdate.h"
 #include "common/lang.h"
 #include "db/dbdef.h"
+#include "db/lookups.h"
 #include "platform/apptitle.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/regional.h"
+#include "reports/engine/reportservices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,9 +64,14 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         return fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(pic));
     // 2. The application title.
     setApplicationTitle(kApplicationTitle);
+    // 3. The texts every report prints: the credit line, the institution's
+    // title and today's Hebrew date; and the help printout's report key.
+    reports::setCreditLine(AppTitle().trimmed() + QStringLiteral(" - ") + ProductWebAddress());
+    reports::setSynTitleProvider([] { return SynTitle(); });
+    reports::setHebDatTodayProvider([] { return HebDat(QVariant(QStringLiteral("היום"))); });
+    RegisterHelpReport();
     // 4. The short-date format of the run (the program's own setting; the
-    // system's is never changed). 3. and 5.: the credit line is the report
-    // engine's setting; the data files carry no password.
+    // system's is never changed). 5.: the data files carry no password.
     OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
     SetLocale(LOCALE_SSHORTDATE, QStringLiteral("dd/MM/yyyy"));
 

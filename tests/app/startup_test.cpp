@@ -1,7 +1,11 @@
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/startup.h"
+#include "common/hebdate.h"
+#include "db/lookups.h"
 #include "db/newdb.h"
+#include "reports/engine/reportregistry.h"
+#include "reports/engine/reportservices.h"
 #include "shellfixture.h"
 
 #include "platform/twips.h"
@@ -213,4 +217,20 @@ TEST_F(StartupOnEmptyFolder, MemberEntryButtonOpensTheRecordWindowBySetting) {
     });
     button->click();
     EXPECT_EQ(modal, "FrmAlfonD");
+}
+
+// Every report prints the credit line, the institution's title and today's
+// Hebrew date; start-up hands them to the report engine.
+TEST_F(Startup, GivesTheReportsTheirSharedTexts) {
+    execAll(DbMain(), {"UPDATE TBcontrol SET [שם_בית_כנסת] = 'אהל משה', [מדרש_כנסת] = 0"});
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(reports::CreditLine(), QString("טובלון - www.tovelon.co.il"));
+    EXPECT_EQ(reports::SynTitle(), SynTitle());
+    EXPECT_TRUE(reports::SynTitle().contains("אהל משה"));
+    // 16 November 2024 is 15 Heshvan 5785.
+    EXPECT_EQ(reports::HebDatToday(), HebDat(QVariant(QString("16/11/2024"))));
+    EXPECT_TRUE(reports::HebDatToday().contains("חשון"));
+    EXPECT_NE(reports::FindReport("דוח_עזרה"), nullptr);
 }

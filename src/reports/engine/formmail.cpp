@@ -1,5 +1,7 @@
 #include "reports/engine/formmail.h"
 
+#include "platform/installsettings.h"
+
 #include "platform/mail.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -34,8 +36,7 @@ int say(const QString& text, QWidget* parent) {
 } // namespace
 
 QString FeedbackSettingsFile() {
-    const QString folder = programFolder().isEmpty() ? QDir::currentPath() : programFolder();
-    return QDir(folder).filePath(QStringLiteral("tovel.ini"));
+    return InstallationSettingsFile();
 }
 
 std::array<FeedbackRecipient, 2> FeedbackRecipients() {
