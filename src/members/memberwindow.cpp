@@ -1,5 +1,6 @@
 #include "members/memberwindow.h"
 
+#include "common/combofind.h"
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/hebdate.h"
@@ -373,6 +374,9 @@ void MemberWindow::wire() {
     connect(check("חיוב_נוסף"), &QCheckBox::clicked, this, [this] { onObligations(); });
     connect(combo("סטטוס"), &QComboBox::currentIndexChanged, this, [this] { onStatus(); });
     auto* members = combo("רשימת_חברים");
+    // The modal variant completes a typed name to the first member it begins
+    // (on each key release, in the event filter).
+    if (isAlfon()) members->setCompleter(nullptr);
     connect(members, &QComboBox::editTextChanged, this, [this] { onMemberSelection(); });
     connect(members, &QComboBox::activated, this, [this] { onMemberSelection(); });
     const QString tariffButton = isAlfon() ? "עדכן_תעריף" : "עדכן_תעריף(2)";
@@ -1396,9 +1400,13 @@ void MemberWindow::onFocusIn(QWidget* field) {
             QTimer::singleShot(0, e, [e] {
                 if (e->hasFocus()) e->selectAll();
             });
+        // Date boxes read digits: they leave the keyboard alone.
+        if (kFocusRule.contains(n)) SetKeyboard();
         return;
     }
+    if (n == "רשימת_חברים") SetKeyboard();
     if (n == "פרשת_בר_מצווה") {
+        SetKeyboard();
         auto* cb = static_cast<QComboBox*>(field);
         QTimer::singleShot(0, cb, [cb] {
             if (cb->hasFocus() && cb->isVisible()) cb->showPopup();
@@ -1446,8 +1454,14 @@ bool MemberWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    case QEvent::KeyRelease:
+        // The combo hands its keys to its edit field directly, past any
+        // filter there, so the type-ahead runs from here.
+        if (isAlfon() && field->objectName() == QStringLiteral("רשימת_חברים") && watched == field)
+            ComboFind(static_cast<QComboBox*>(field), static_cast<QKeyEvent*>(event)->key());
+        return false;
     case QEvent::FocusIn:
-        if (watched == field || qobject_cast<QComboBox*>(field)) onFocusIn(field);
+        if (watched == field) onFocusIn(field);
         return false;
     case QEvent::FocusOut: {
         auto* fe = static_cast<QFocusEvent*>(event);

@@ -7,7 +7,9 @@
 #include "members/memberwindow.h"
 
 #include "common/dbmain.h"
+#include "common/lang.h"
 
+#include <QKeyEvent>
 #include <QSqlQuery>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -319,6 +321,59 @@ TEST_P(Variants, MemberComboAndNumberBoxFindMembers) {
     QTest::keyClick(id, Qt::Key_Return);
     EXPECT_EQ(boxes.calls.size(), 1);
     EXPECT_EQ(Text(w.get(), "ID"), QStringLiteral("1"));
+}
+
+TEST(MemberCombo, ModalVariantCompletesTypedNames) {
+    DataFiles files;
+    ASSERT_TRUE(files.ok());
+    member(1, "כהן", "משה");
+    member(2, "כהנא", "אליהו");
+    Boxes boxes;
+    FrmAlfonD w;
+    ASSERT_TRUE(Activate(&w));
+    auto* list = Combo(&w, "רשימת_חברים");
+    list->setFocus();
+    // Hebrew letters go in as key events carrying their text.
+    for (QChar c : QStringLiteral("כהנ")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
+    EXPECT_EQ(w.loadedNumber(), 2);
+    EXPECT_EQ(list->currentText(), QStringLiteral("כהנא אליהו (2)"));
+    EXPECT_EQ(list->lineEdit()->selectedText(), QStringLiteral("א אליהו (2)"));
+}
+
+TEST(DetailsWindow, MailButtonAndLanguageSwitchKeepTheChoices) {
+    DataFiles files;
+    ASSERT_TRUE(files.ok());
+    member(1, "כהן", "משה");
+    Boxes boxes;
+    QStringList sent;
+    MemberWindow::setMailWindow([&](QWidget*, const QString& a) { sent << a; });
+    FrmDetails w;
+    w.UpDaterecord(1);
+    Edit(&w, "דואר_אלקטרוני")->setText("   ");
+    Click(&w, "send");
+    EXPECT_TRUE(sent.isEmpty());
+    Edit(&w, "דואר_אלקטרוני")->setText(" a@b.org");
+    Click(&w, "send");
+    EXPECT_EQ(sent, QStringList({" a@b.org"}));
+    MemberWindow::setMailWindow({});
+
+    Combo(&w, "סוג")->setCurrentIndex(0);
+    Combo(&w, "תיאור_חיוב(2)")->setCurrentIndex(4);
+    Combo(&w, "פרשת_בר_מצווה")->setEditText("וירא");
+    Check(&w, "שפה")->click();
+    EXPECT_EQ(Combo(&w, "סוג")->currentText(), QStringLiteral("כהן"));
+    EXPECT_EQ(Combo(&w, "סטטוס")->currentText(), QStringLiteral("חבר"));
+    EXPECT_EQ(Combo(&w, "תיאור_חיוב(2)")->currentIndex(), 4);
+    EXPECT_EQ(Combo(&w, "פרשת_בר_מצווה")->currentText(), QStringLiteral("וירא"));
+    EXPECT_EQ(Combo(&w, "תעריף")->currentData().toInt(), 1);
+    Check(&w, "שפה")->click();
+    EXPECT_EQ(tovel::GetLang(-1), 0);
+    EXPECT_EQ(w.loadedNumber(), 1);
 }
 
 TEST_P(Variants, EnterMovesAlongTheFieldOrder) {
