@@ -62,14 +62,7 @@ TEST(HebDat, DateValueIsWrittenBackAsText) {
     EXPECT_EQ(v.toString(), QStringLiteral("03/10/2024"));
 }
 
-// The bar and bat mitzvah computation belongs to the calendar's second
-// share; until it is there the tests that need it are skipped.
-bool calendarHasMitzvahDates() {
-    return !tovel::MitzvaDat(QVariant(QStringLiteral("29/09/2011")), true).isEmpty();
-}
-
 TEST(MitzvaDat, ThirteenYearsForABoyTwelveForAGirl) {
-    if (!calendarHasMitzvahDates()) GTEST_SKIP() << "calendar gives no bar mitzvah dates yet";
     // Born on 1 Tishrei 5772.
     EXPECT_EQ(tovel::MitzvaDat(QVariant(QStringLiteral("29/09/2011")), true),
               QStringLiteral("03/10/2024")); // 1 Tishrei 5785
@@ -141,7 +134,6 @@ TEST(Portions, ReadingNamesAndBarMitzvahPortion) {
     EXPECT_TRUE(names.contains(QStringLiteral("בראשית")));
     EXPECT_FALSE(tovel::IsCalendarDate(QStringLiteral("31/02/2011")));
     EXPECT_TRUE(tovel::IsCalendarDate(QStringLiteral("29/02/2024")));
-    if (!calendarHasMitzvahDates()) GTEST_SKIP() << "calendar gives no bar mitzvah dates yet";
     QString p;
     ASSERT_TRUE(tovel::BarMitzvahPortion(QStringLiteral("29/09/2011"), &p));
     EXPECT_TRUE(names.contains(p)) << p.toStdString();
