@@ -4,6 +4,8 @@
 #include "common/lang.h"
 #include "fixture.h"
 #include "helpers.h"
+#include "members/frmfather.h"
+#include "platform/twips.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -106,6 +108,14 @@ TEST(MemberLayout, BothVariantsFitAndKeepTheirControlsApart) {
         Check(&w, "שפה")->click();
         EXPECT_EQ(tovel::GetLang(-1), 0);
         EXPECT_EQ(Edit(&w, "ID")->geometry(), hebrewId);
+    }
+    {
+        FrmAlfonD w;
+        w.UpDaterecord(1);
+        tovel::members::Frmfather picker(&w);
+        EXPECT_EQ(picker.size(), QSize(tovel::twipsToPixels(5505), tovel::twipsToPixels(3975)));
+        EXPECT_EQ(picker.windowTitle(), QStringLiteral("אבא"));
+        grabTo(&picker, "Frmfather.png");
     }
     {
         // The modal variant is always laid out in Hebrew, also when the
