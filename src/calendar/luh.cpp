@@ -189,9 +189,10 @@ void LUH::נתונים_נוספים() {
     // 8. The special-day flag.
     hag_flag = ימים_טובים();
 
-    // 9. Not wired yet: the bar and bat mitzvah lines, dates and readings
-    // (br, Dbr, Hbr, P_br and their bat mitzvah twins) keep their empty
-    // values.
+    // 9. The bar and bat mitzvah lines, dates and readings; the look-ahead
+    // object is left on the bat mitzvah date.
+    line_br = get_בר_מצוה(p_br);
+    line_bt = get_בת_מצוה(p_bt);
 
     // 10. Lengths of the current months.
     n_dey = maxDey(laz_yer, laz_mon);

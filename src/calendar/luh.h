@@ -106,8 +106,9 @@ public:
     const std::string& Events(CalValue index) const;
     std::int16_t NEvents() const { return n_events; }
 
-    // Bar and bat mitzvah of a person born on the date. The recompute does not
-    // fill them yet; they read empty.
+    // Bar and bat mitzvah of a person born on the date (13 and 12 Hebrew years
+    // on): civil date "dd/mm/yyyy", Hebrew date text, display line and the
+    // reading of that week, as the last recompute kept them.
     const std::string& Dbr() const { return d_br; }
     const std::string& Dbt() const { return d_bt; }
     const std::string& Hbr() const { return h_br; }
@@ -202,8 +203,19 @@ public:
     // Week of the Hebrew year of a civil date text, plus 1; 0 for no date.
     static std::int32_t GetWek(const std::string& text);
 
-    // --- Daily page ------------------------------------------------------------------
+    // --- Daily page and Shabbat Mevarchim --------------------------------------------
     std::string דף_יומי() const;
+    // The molad text of the month that the Sabbath closing the current week
+    // blesses (its first day of Rosh Chodesh falls in the seven days after
+    // that Sabbath); empty when that Sabbath blesses no month. Moves luh_ezer.
+    std::optional<std::string> שבת_מברכים();
+    std::optional<std::string> ShabatMevarecin() { return שבת_מברכים(); }
+
+    // --- Bar and bat mitzvah -----------------------------------------------------------
+    // The display line of the anniversary; `reading` receives the reading of
+    // its week. Both set luh_ezer to the anniversary by conversion only.
+    std::string get_בר_מצוה(std::string& reading);
+    std::string get_בת_מצוה(std::string& reading);
 
     // --- Events, festival kind and times of the day ------------------------------------
     void עדכן_ארועים(); // appends the day's events from slot NEvents + 1, sets the kind
@@ -222,6 +234,8 @@ private:
     int weekOfDate() const;
     void writeInformationLines();
     EventDay eventDay() const;
+    std::string mitzvaLine(std::int32_t years, std::string& reading, std::string& civil,
+                           std::string& hebrew);
     std::optional<std::string> findReading(const std::string& reading, std::int32_t year,
                                            bool saturday);
 
