@@ -7,6 +7,7 @@
 #include "members/memberwindow.h"
 
 #include "common/dbmain.h"
+#include "common/hebdate.h"
 #include "common/lang.h"
 
 #include <QKeyEvent>
@@ -374,6 +375,54 @@ TEST(DetailsWindow, MailButtonAndLanguageSwitchKeepTheChoices) {
     Check(&w, "שפה")->click();
     EXPECT_EQ(tovel::GetLang(-1), 0);
     EXPECT_EQ(w.loadedNumber(), 1);
+}
+
+TEST_P(Variants, SexMarriageAndTheirDates) {
+    member(1, "כהן", "משה");
+    Boxes boxes;
+    auto w = make();
+    w->UpDaterecord(1);
+    const QString girl = GetParam() ? "תאריך בת-מצווה:" : "תאריך בת-מצווה";
+    // A girl: bat mitzvah caption and line, no portion.
+    Edit(w.get(), "תאריך_לידה")->setText("29/09/2011");
+    Check(w.get(), "מין")->click();
+    EXPECT_EQ(Label(w.get(), "תווית_בר_בת")->text(), girl);
+    EXPECT_EQ(Edit(w.get(), "תאריך_בר_מצווה")->text(),
+              tovel::MitzvaDay(QVariant(QStringLiteral("29/09/2011")), false));
+    EXPECT_TRUE(Edit(w.get(), "תאריך_בר_מצווה")->text().contains("16 ספטמבר 2023"));
+    EXPECT_FALSE(Combo(w.get(), "פרשת_בר_מצווה")->isVisibleTo(w.get()));
+    EXPECT_FALSE(Check(w.get(), "חזן")->isVisibleTo(w.get()));
+    // A changed birth date gives a new portion, the one of the bar mitzvah day.
+    QString portion;
+    ASSERT_TRUE(tovel::BarMitzvahPortion("29/09/2011", &portion));
+    EXPECT_EQ(Combo(w.get(), "פרשת_בר_מצווה")->currentText(), portion);
+
+    // A wedding date of a member's daughter: the congratulation.
+    auto* status = Combo(w.get(), "סטטוס");
+    {
+        QSignalBlocker block(status);
+        status->setCurrentIndex(status->findText("בן-חבר"));
+    }
+    auto* wedding = Edit(w.get(), "תאריך_נישואין");
+    wedding->setText("01/06/2035");
+    QTest::keyClick(wedding, Qt::Key_Return);
+    EXPECT_TRUE(boxes.said("מזל טוב לרגל נישואי הבת "));
+    // Leaving the wedding box ticks married and shows the spouse area.
+    Check(w.get(), "נשוי")->setChecked(false);
+    w->עדכן_רעיה();
+    wedding->setFocus();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(wedding, &out);
+    EXPECT_TRUE(Check(w.get(), "נשוי")->isChecked());
+    EXPECT_TRUE(Edit(w.get(), "רעיה")->isVisibleTo(w.get()));
+    EXPECT_FALSE(Label(w.get(), "תווית_כל_מי(0)")->isVisibleTo(w.get()));
+    EXPECT_EQ(Label(w.get(), "עברי_נישואים")->text(),
+              tovel::HebDat(QVariant(QStringLiteral("01/06/2035"))));
+    // Clearing married while a wedding date is set is refused.
+    boxes.clear();
+    Check(w.get(), "נשוי")->click();
+    EXPECT_TRUE(Check(w.get(), "נשוי")->isChecked());
+    EXPECT_EQ(boxes.prompts(), QStringList({"מחק תאריך נישואים לפני שינוי סטטוס של נשוי !!!"}));
 }
 
 TEST_P(Variants, EnterMovesAlongTheFieldOrder) {
