@@ -493,3 +493,33 @@ INSTANTIATE_TEST_SUITE_P(BothVariants, Variants, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "FrmAlfonD" : "FrmDetails"; });
 
 } // namespace
+
+#include "members/members.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+TEST(MemberOpeners, DetailsLivesOnceInTheAreaAndAsksWhenItsFrameCloses) {
+    DataFiles files;
+    ASSERT_TRUE(files.ok());
+    member(1, "כהן", "משה");
+    Boxes boxes(vb::vbNo);
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    tovel::members::FrmDetails* d = tovel::members::ShowMemberDetails(&area, 1);
+    EXPECT_EQ(d->loadedNumber(), 1);
+    EXPECT_EQ(tovel::members::ShowFrmDetails(&area), d);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    Edit(d, "עיר")->setText("ירושלים");
+    area.subWindowList().first()->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.prompts().count("אשר אם ברצונך לשמור את הנתונים שבטופס !!!"), 1);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_FALSE(tovel::members::NewInput());
+}
+
+} // namespace
