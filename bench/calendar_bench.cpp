@@ -1,5 +1,6 @@
-// Costs of the calendar object: one full recompute of a date, the conversion
-// of every day of a century, and building an object.
+// Costs of the calendar object: one full recompute of a date (events, times
+// of the day and the bar and bat mitzvah dates included), the conversion of
+// every day of a century, building an object and the Shabbat Mevarchim walk.
 #include <benchmark/benchmark.h>
 
 #include "calendar/luh.h"
@@ -86,6 +87,44 @@ void BM_StepCenturyWithRecompute(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 36524);
 }
 BENCHMARK(BM_StepCenturyWithRecompute)->Unit(benchmark::kMillisecond);
+
+// A full recompute in a place other than the first, on summer clock, so that
+// the times of the day take the longer path.
+void BM_RecomputeWithPlaceAndSummerClock(benchmark::State& state) {
+    LUH l;
+    l.setcity(40);
+    l.setClock(1);
+    int day = 0;
+    for (auto _ : state) {
+        l.setDATdey(1 + day % 28);
+        l.setDATmon(1 + (day / 28) % 12);
+        l.setDATyer(2000 + (day / 336) % 50);
+        l.setDATswp(false);
+        benchmark::DoNotOptimize(l.Times(10));
+        ++day;
+    }
+}
+BENCHMARK(BM_RecomputeWithPlaceAndSummerClock);
+
+// The molad of the month blessed on the Sabbath of each week of a year, as
+// a printout of many weeks asks for it.
+void BM_ShabbatMevarchimOfAYear(benchmark::State& state) {
+    LUH l;
+    for (auto _ : state) {
+        l.setDATdey(1);
+        l.setDATmon(1);
+        l.setDATyer(2024);
+        l.laz_swp_heb();
+        for (int week = 0; week < 52; ++week) {
+            benchmark::DoNotOptimize(l.ShabatMevarecin());
+            for (int k = 0; k < 7; ++k)
+                l.p_dey();
+            l.laz_swp_heb();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 52);
+}
+BENCHMARK(BM_ShabbatMevarchimOfAYear)->Unit(benchmark::kMillisecond);
 
 void BM_Construct(benchmark::State& state) {
     for (auto _ : state) {
