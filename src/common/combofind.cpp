@@ -110,7 +110,10 @@ void installComboFind(QComboBox* combo) {
     if (!combo) return;
     if (!combo->lineEdit()) return; // a list-only box completes by itself
     combo->setCompleter(nullptr);
-    // Keys reach the box's edit field; a filter there sees each release once.
+    // With the box focused, QComboBox hands each key straight to its edit
+    // field's event(), past any filter there: so the box itself is watched.
+    // When the edit field holds the focus its keys go to it, watched too.
+    combo->installEventFilter(new ComboFindFilter(combo));
     combo->lineEdit()->installEventFilter(new ComboFindFilter(combo));
 }
 

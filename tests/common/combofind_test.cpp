@@ -24,9 +24,10 @@ protected:
         combo.addItems(items);
         combo.setEditText(QString());
     }
-    // Presses and releases a key the way the keyboard delivers it.
+    // Presses and releases a key the way the keyboard delivers it: to the
+    // focused box, or to its edit field when that holds the focus.
     void key(int code, const QString& text = QString()) {
-        QLineEdit* e = combo.lineEdit();
+        QObject* e = toEditField ? static_cast<QObject*>(combo.lineEdit()) : &combo;
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
         QApplication::sendEvent(e, &press);
         QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
@@ -38,6 +39,7 @@ protected:
     int selectionStart() const { return combo.lineEdit()->selectionStart(); }
 
     QComboBox combo;
+    bool toEditField = false;
 };
 
 TEST_F(ComboTyping, CompletesWithTheFirstMatchAndSelectsTheTail) {
@@ -53,6 +55,14 @@ TEST_F(ComboTyping, CompletesWithTheFirstMatchAndSelectsTheTail) {
     EXPECT_EQ(text(), "כהנא");
     EXPECT_EQ(selected(), "א");
     EXPECT_EQ(combo.currentIndex(), 1);
+}
+
+TEST_F(ComboTyping, CompletesWhenTheEditFieldHoldsTheFocus) {
+    toEditField = true;
+    setItems({"כהן", "כהנא"});
+    type("כ");
+    EXPECT_EQ(text(), "כהן");
+    EXPECT_EQ(selected(), "הן");
 }
 
 TEST_F(ComboTyping, BackspaceTakesOneTypedCharacter) {
