@@ -50,6 +50,18 @@ CaptionParts CalendarCaptionParts(const CivilDate& date) {
     return p;
 }
 
+// The molad of the month blessed on the Sabbath that closes the date's week;
+// an invalid value when no month is blessed that week.
+QVariant CalendarShabbatMevarchim(const CivilDate& date) {
+    LUH luh;
+    luh.setDATdey(date.day);
+    luh.setDATmon(date.month);
+    luh.setDATyer(date.year);
+    luh.setDATswp(false);
+    const std::optional<std::string> molad = luh.ShabatMevarecin();
+    return molad ? QVariant(text(*molad)) : QVariant();
+}
+
 ShellServices defaultServices() {
     ShellServices s;
     s.newDb = [](const QString& datFile, QString* error) {
@@ -57,6 +69,7 @@ ShellServices defaultServices() {
         return NEW_DB(datFile, error);
     };
     s.captionParts = CalendarCaptionParts;
+    s.shabbatMevarchim = CalendarShabbatMevarchim;
     s.institutionTitle = [] { return SynTitle(); };
     s.setMoneyFormat = [] { SetMoneyFrmt(); };
     s.otherCopyRunning = [] { return !instanceGuard().TstInstance(programFolder()); };

@@ -41,6 +41,9 @@ ShellServices defaultServices();
 
 // The caption parts of a civil date, from the calendar object.
 CaptionParts CalendarCaptionParts(const CivilDate& date);
+// The molad text of the month blessed at the end of the date's week, or an
+// invalid value.
+QVariant CalendarShabbatMevarchim(const CivilDate& date);
 
 class InstanceGuard;
 // The single-copy guard of the run.

@@ -202,3 +202,15 @@ TEST(CalendarCaption, FixedDateFromTheCalendarObject) {
     EXPECT_EQ(caption, p.hebrewDate + "  דף יומי:מסכת בבא בתרא דף קמד  פרשה:וירא  " + p.yearLine)
         << caption.toStdString();
 }
+
+// The main menu's banner: a week whose Sabbath blesses the new month gives
+// that month's molad, any other week nothing.
+TEST(CalendarBanner, MoladOnlyInAWeekThatBlessesAMonth) {
+    // Rosh Chodesh Shevat 5783 fell on Monday 23 January 2023.
+    const QVariant blessed = CalendarShabbatMevarchim(CivilDate{2023, 1, 17});
+    ASSERT_TRUE(blessed.isValid());
+    EXPECT_TRUE(blessed.toString().contains("שבט")) << blessed.toString().toStdString();
+    EXPECT_EQ(CalendarShabbatMevarchim(CivilDate{2023, 1, 21}), blessed);
+    EXPECT_FALSE(CalendarShabbatMevarchim(CivilDate{2023, 1, 10}).isValid());
+    EXPECT_FALSE(CalendarShabbatMevarchim(CivilDate{2023, 1, 24}).isValid());
+}
