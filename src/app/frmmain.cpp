@@ -10,6 +10,7 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/value.h"
+#include "db/frmcontrol.h"
 #include "members/members.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -260,13 +261,14 @@ void FrmMain::buildControls() {
     //   Command1(2)  FrmMany                         Command1(3)  FrmEvents
     //   Command1(4)  FrmfriendQuestion               Command1(5)  FrmTicket
     //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
-    //   Command1(9)  FrmYomn                         Command1(10) FrmControl
+    //   Command1(9)  FrmYomn
     //   Command1(12) FrmMappingGraphics
     //   לוח_מחשבון   kezv      מצגת  ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
         if (b) b->setEnabled(false);
     command1_[1]->setEnabled(true);
+    command1_[10]->setEnabled(true);
     findChild<QPushButton*>(QStringLiteral("לוח_מחשבון"))->setEnabled(false);
     display_->setEnabled(false);
 }
@@ -357,6 +359,9 @@ void FrmMain::Command1_Click(int index) {
     case 7:
         FamilyHeads();
         return; // the pointer is set back inside
+    case 10:
+        ShowFrmControl({this, [this] { Form_Load(); }, [this] { יציאה_Click(); }}, window());
+        break;
     default:
         break;
     }

@@ -1,0 +1,554 @@
+#include "db/frmcontrol.h"
+
+#include "calendar/luh.h"
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/lang.h"
+#include "common/value.h"
+#include "common/vbvalue.h"
+#include "db/backup.h"
+#include "db/dbdef.h"
+#include "db/lookups.h"
+#include "db/schema.h"
+#include "platform/apptitle.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyle>
+
+namespace tovel {
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
+}
+
+QFont makeFont(const QString& family, double points, bool bold) {
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// A stored truth value: Jet's -1 and 1 both read true; Null reads false.
+bool truthOf(const QVariant& v) {
+    return v.isValid() && !v.isNull() && ValNoNull(v) != 0;
+}
+
+// The item at a stored number, within the list; `fallback` otherwise.
+int indexOf(const QVariant& v, int count, int fallback = 0) {
+    const int i = static_cast<int>(ValNoNull(v));
+    return i >= 0 && i < count ? i : fallback;
+}
+
+const QString kSettingsSql = QStringLiteral("SELECT * FROM TBcontrol WHERE record = 1");
+
+// A text box of the window: name, design limit, position, and whether it is
+// shown (the receipt texts are carried hidden).
+struct TextBox {
+    const char* name;
+    int maxLength;
+    int left, top, width, height;
+};
+// In the order they are loaded.
+const TextBox kTextBoxes[] = {
+    {"שם_בית_כנסת", 25, 1590, 6825, 5445, 300},
+    {"כתובת_בית_הכנסת", 255, 1590, 7125, 5445, 300},
+    {"שורה_תחתונה_בקבלות", 49, 2805, 8025, 4230, 300},
+    {"ברכת_הדורמן_בקבלות", 49, 2805, 8325, 4230, 300},
+    {"מתנת_עליה", 49, 480, 1635, 1095, 315},
+    {"מסגרת_קבלה", 1, 6495, 8625, 540, 300},
+    {"מלכר", 50, 4095, 7725, 2940, 300},
+    {"מספר_עמותה", 255, 4095, 7425, 2940, 300},
+};
+
+struct LabelDecl {
+    const char* name;
+    const char* text;
+    const char* tag;
+    int left, top, width, height;
+    bool hidden;
+};
+const LabelDecl kLabels[] = {
+    {"Label8", "סימן מטבע", "money symbol*1*1*1*1", 1605, 1035, 1650, 315, false},
+    {"תווית_עשוני", "אפסים בשבר עשרוני", "decimal*1*1*1*1", 1605, 1365, 1650, 315, false},
+    {"Label7(2)", "מתנה בעליה לתורה", "fixed donation*1*1*1*1", 1605, 1680, 1650, 300, false},
+    {"Label4", "עיר/ישוב", "City*1*1*1*1", 6810, 315, 1875, 315, false},
+    {"Label3", "שעון", "Time*1*1*1*1", 6810, 630, 1875, 315, false},
+    {"Label2", "שם בית הכנסת לחלון ראשי", "-*0*1*1*1", 630, 5850, 2220, 300, true},
+    {"Label1", "שם בית כנסת בדוחות", "-*0*1*1*1", 7065, 6855, 2220, 300, true},
+    {"Label5", "כתובת בית הכנסת", "-*0*1*1*1", 7065, 7155, 2220, 300, true},
+    {"Label6", "מספר עמותה", "-*0*1*1*1", 7065, 7455, 2220, 300, true},
+    {"Label9", "מלכר", "-*0*1*1*1", 7065, 7755, 2220, 300, true},
+    {"Label7(0)", "שורה תחתונה בקבלות", "-*0*1*1*1", 7065, 8070, 2220, 300, true},
+    {"Label7(1)", "ברכת הדורמן בקבלות", "-*0*1*1*1", 7065, 8370, 2220, 300, true},
+    {"Label7(3)", "תו מסגרת לקבלות", "-*0*1*1*1", 7065, 8700, 2220, 300, true},
+};
+
+QPointer<FrmControl>& openWindow() {
+    static QPointer<FrmControl> w;
+    return w;
+}
+
+} // namespace
+
+FrmControl::FrmControl(FrmControlHooks hooks, QWidget* parent)
+    : QWidget(parent, Qt::Window), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("FrmControl"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("בקרה"));
+    setTag(this, QStringLiteral("Control*0*1*1*1"));
+    setLayoutDirection(Qt::RightToLeft);
+    move(twipsToPixels(5760), twipsToPixels(4560));
+    resize(twipsToPixels(9180), twipsToPixels(3180));
+    buildControls();
+    Form_Load();
+}
+
+FrmControl::~FrmControl() = default;
+
+void FrmControl::buildControls() {
+    const QFont david12 = makeFont(QStringLiteral("David"), 12, true);
+
+    auto check = [this](const char* name, const char* text, const char* tg, int left, int top) {
+        auto* c = new QCheckBox(QString::fromUtf8(text), this);
+        c->setObjectName(QString::fromUtf8(name));
+        setTag(c, QString::fromUtf8(tg));
+        c->setLayoutDirection(Qt::RightToLeft);
+        place(c, left, top, 1935, 375);
+        return c;
+    };
+    newInput_ = check("NewInput", "טופס קליטה חדש", "New Form *1*1*0*0", 585, 30);
+    movie_ = check("סרט", "הפעלת סרט בפתיחה", "Cinema Play*1*1*0*0", 585, 285);
+    titalDoc_ = check("tital_doc", "כותרת מכתבים", "letters caption*1*1*0*0", 585, 540);
+    check("pr", "הדפסה גרפית", "letters caption*1*1*0*0", 4080, 1440)->hide();
+    connect(newInput_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!busy_) writeField(QStringLiteral("NewInput"), on);
+    });
+    connect(movie_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!busy_) writeField(QStringLiteral("סרט"), !on);
+    });
+    connect(titalDoc_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!busy_) writeField(QStringLiteral("tital_doc"), !on);
+    });
+
+    auto combo = [this](const char* name, int left, int top, int width) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromUtf8(name));
+        setTag(c, QStringLiteral("-*0*1*1*1"));
+        c->setLayoutDirection(Qt::RightToLeft);
+        place(c, left, top, width, 315);
+        return c;
+    };
+    moneySymbol_ = combo("money_symbol", 480, 990, 1095);
+    decimals_ = combo("עשרוני", 480, 1320, 1095);
+    place_ = combo("מקום", 3555, 270, 3240);
+    clock_ = combo("שעון", 4920, 585, 1875);
+    offset_ = combo("הפרש_שעון", 4920, 900, 1875);
+    offset_->hide();
+    connect(moneySymbol_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (busy_ || i < 0) return;
+        if (writeField(QStringLiteral("money_symbol"), moneySymbol_->itemText(i))) money_Click();
+    });
+    connect(decimals_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (busy_ || i < 0) return;
+        if (writeField(QStringLiteral("עשרוני"), i)) money_Click();
+    });
+    connect(place_, &QComboBox::currentIndexChanged, this, &FrmControl::מקום_Click);
+    connect(clock_, &QComboBox::currentIndexChanged, this, &FrmControl::שעון_Click);
+    connect(offset_, &QComboBox::currentIndexChanged, this, &FrmControl::הפרש_שעון_Click);
+
+    for (const LabelDecl& d : kLabels) {
+        auto* l = new QLabel(QString::fromUtf8(d.text), this);
+        l->setObjectName(QString::fromUtf8(d.name));
+        setTag(l, QString::fromUtf8(d.tag));
+        l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        place(l, d.left, d.top, d.width, d.height);
+        if (d.hidden) l->hide();
+    }
+    offsetLabel_ = new QLabel(QStringLiteral("הפרש שעון קיץ"), this);
+    offsetLabel_->setObjectName(QStringLiteral("תווית_הפרש_קיץ"));
+    setTag(offsetLabel_, QStringLiteral("Difference Summer Time*1*1*1*1"));
+    offsetLabel_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    place(offsetLabel_, 6810, 945, 1875, 315);
+    offsetLabel_->hide();
+
+    for (const TextBox& t : kTextBoxes) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromUtf8(t.name));
+        setTag(e, QStringLiteral("-*0*1*1*1"));
+        e->setMaxLength(t.maxLength);
+        e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        e->setLayoutDirection(Qt::RightToLeft);
+        place(e, t.left, t.top, t.width, t.height);
+        texts_ << e;
+        if (e->objectName() == QLatin1String("מתנת_עליה")) {
+            gift_ = e;
+            connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
+                if (!busy_) writeField(QStringLiteral("מתנת_עליה"), Val(text));
+            });
+        } else {
+            e->hide();
+            const bool trim = e->objectName() == QLatin1String("שם_בית_כנסת");
+            connect(e, &QLineEdit::textChanged, this, [this, e, trim] {
+                if (!busy_) writeText(e, trim);
+            });
+        }
+    }
+    auto* description = new QLineEdit(this);
+    description->setObjectName(QStringLiteral("תיאור_בית_כנסת"));
+    setTag(description, QStringLiteral("-*0*1*1*1"));
+    description->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    place(description, 630, 6210, 2220, 300);
+    description->hide();
+
+    lang_ = new QPushButton(QStringLiteral("E"), this);
+    lang_->setObjectName(QStringLiteral("שפה"));
+    lang_->setCheckable(true);
+    lang_->setToolTip(QStringLiteral("שפה"));
+    lang_->setFont(david12);
+    lang_->setStyleSheet(QStringLiteral("color: magenta;"));
+    setTag(lang_, QStringLiteral("ע*1*0*0*0"));
+    place(lang_, 8850, 45, 300, 300);
+    connect(lang_, &QPushButton::toggled, this, &FrmControl::שפה_Click);
+
+    auto* exit = new QPushButton(QStringLiteral("חזור"), this);
+    exit->setObjectName(QStringLiteral("סיים"));
+    setTag(exit, QStringLiteral("Exit*1*1*1*1"));
+    exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    place(exit, 15, 2010, 1005, 870);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+    // The tariffs window belongs to the finance forms, not yet part of this
+    // build.
+    auto* tariffs = new QPushButton(QStringLiteral("הגדרת תעריפים"), this);
+    tariffs->setObjectName(QStringLiteral("הגדרת_תעריפים"));
+    setTag(tariffs, QStringLiteral("SetUp Price List*1*1*1*1"));
+    place(tariffs, 1020, 2010, 1005, 870);
+    tariffs->setEnabled(false);
+
+    struct Button {
+        int index;
+        const char* text;
+        const char* tag;
+        int left;
+    };
+    const Button whole[] = {
+        {2, "שיחזור קובץ גיבוי", "Restoration Data*1*1*1*1", 2445},
+        {1, "מחיקת קובץ נתונים", "Delete All Data*1*1*1*1", 3330},
+        {0, "גיבוי קובץ נתונים", "BakUp All Data*1*1*1*1", 4215},
+    };
+    for (const Button& b : whole) {
+        auto* w = new QPushButton(QString::fromUtf8(b.text), this);
+        w->setObjectName(QStringLiteral("גיבוי(%1)").arg(b.index));
+        setTag(w, QString::fromUtf8(b.tag));
+        place(w, b.left, 2010, 885, 870);
+        connect(w, &QPushButton::clicked, this, [this, i = b.index] { גיבוי_Click(i); });
+    }
+    const Button tables[] = {
+        {4, "דחיסת נתונים", "Compression Data*1*1*1*1", 5895},
+        {2, "גיבוי פרטי מתפללים בלבד", "BakUp Prayers*1*1*1*1", 6450},
+        {1, "שיחזור נתונים", "Restoration Data*1*1*1*1", 7005},
+        {3, "מחיקת כל הנתונים", "Delete All Data*1*1*1*1", 7560},
+        {0, "גיבוי נתונים כללי", "BakUp All Data*1*1*1*1", 8115},
+    };
+    for (const Button& b : tables) {
+        auto* w = new QPushButton(QString::fromUtf8(b.text), this);
+        w->setObjectName(QStringLiteral("גיבוי_שיחזור(%1)").arg(b.index));
+        setTag(w, QString::fromUtf8(b.tag));
+        w->setFont(makeFont(QStringLiteral("MS Serif"), 6.75, false));
+        place(w, b.left, 1845, 555, 945);
+        w->hide();
+        connect(w, &QPushButton::clicked, this, [this, i = b.index] { גיבוי_שיחזור_Click(i); });
+    }
+
+    ps_ = new QProgressBar(this);
+    ps_->setObjectName(QStringLiteral("ps"));
+    setTag(ps_, QStringLiteral("-*0*1*1*1"));
+    ps_->setTextVisible(false);
+    place(ps_, 0, 2970, 9180, 210);
+
+    auto frame = [this, &david12](const char* name, const char* title, int left, int top, int width,
+                                  int height) {
+        auto* g = new QGroupBox(QString::fromUtf8(title), this);
+        g->setObjectName(QString::fromUtf8(name));
+        setTag(g, QStringLiteral("-*0*1*1*1"));
+        g->setFont(david12);
+        g->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
+        place(g, left, top, width, height);
+        return g;
+    };
+    QGroupBox* rlogo = frame("Rlogo", "סמל של בית הכנסת", 255, 7080, 2160, 1965);
+    const QStyle::StandardPixmap icons[2] = {QStyle::SP_DialogOpenButton,
+                                             QStyle::SP_DialogDiscardButton};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QPushButton(rlogo);
+        b->setObjectName(QStringLiteral("בחר_תמונה(%1)").arg(i));
+        b->setIcon(style()->standardIcon(icons[i]));
+        place(b, 105, i == 0 ? 240 : 540, 285, 285);
+        connect(b, &QPushButton::clicked, this, [this, i] { בחר_תמונה_Click(i); });
+    }
+    logo_ = new QLabel(rlogo);
+    logo_->setObjectName(QStringLiteral("logo"));
+    logo_->setScaledContents(true);
+    logo_->setFrameShape(QFrame::Box);
+    place(logo_, 435, 240, 1620, 1620);
+
+    QGroupBox* cartisim = frame("cartisim", "סוג כרטיס חבר", 8385, 7170, 1530, 885);
+    const char* cards[2] = {"עם תמונה", "בלי תמונה"};
+    for (int i = 0; i < 2; ++i) {
+        card_[i] = new QRadioButton(QString::fromUtf8(cards[i]), cartisim);
+        card_[i]->setObjectName(QStringLiteral("סוג_כרטיס(%1)").arg(i));
+        card_[i]->setFont(QFont());
+        card_[i]->setLayoutDirection(Qt::RightToLeft);
+        place(card_[i], 165, i == 0 ? 225 : 510, 1125, 285);
+        connect(card_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && !busy_) writeField(QStringLiteral("סוג_כרטיס_חבר"), i);
+        });
+    }
+}
+
+void FrmControl::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The progress bar is docked at the bottom.
+    const int h = twipsToPixels(210);
+    ps_->setGeometry(0, height() - h, width(), h);
+}
+
+void FrmControl::Form_Load() {
+    busy_ = true;
+    lang_->setChecked(GetLang(-1) == 1);
+    MakeLangTbl(this);
+    ApplyLang(this);
+    busy_ = false;
+    עדכן_רשימות();
+}
+
+void FrmControl::עדכן_רשימות() {
+    if (busy_) return;
+    busy_ = true;
+    QSqlQuery q(DbMain());
+    if (!q.exec(kSettingsSql) || !q.next()) return; // stays busy: nothing writes
+    const QSqlRecord row = q.record();
+    q.finish();
+    auto value = [&row](const char* field) { return row.value(QString::fromUtf8(field)); };
+
+    for (QLineEdit* e : texts_)
+        e->setText(VbText(NoNull(row.value(e->objectName()))));
+    card_[indexOf(value("סוג_כרטיס_חבר"), 2)]->setChecked(true);
+    movie_->setChecked(!truthOf(value("סרט")));
+    titalDoc_->setChecked(!truthOf(value("tital_doc")));
+    newInput_->setChecked(truthOf(value("NewInput")));
+
+    {
+        const QSignalBlocker block(moneySymbol_);
+        moneySymbol_->clear();
+        moneySymbol_->addItems({QStringLiteral("ללא"), QStringLiteral("₪"), QStringLiteral("$")});
+    }
+    moneySymbol_->setCurrentIndex(0);
+    const QString symbol = VbText(NoNull(value("money_symbol")));
+    if (!VbTrim(symbol).isEmpty()) {
+        const int i = moneySymbol_->findText(symbol);
+        if (i >= 0) moneySymbol_->setCurrentIndex(i);
+    }
+    {
+        const QSignalBlocker block(decimals_);
+        decimals_->clear();
+        decimals_->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    }
+    decimals_->setCurrentIndex(indexOf(value("עשרוני"), 3));
+    {
+        const QSignalBlocker block(clock_);
+        clock_->clear();
+        clock_->addItems({QStringLiteral("חורף"), QStringLiteral("קיץ")});
+    }
+    clock_->setCurrentIndex(indexOf(value("clk"), 2));
+    {
+        const QSignalBlocker block(place_);
+        place_->clear();
+        LUH luh;
+        const int last = static_cast<int>(luh.NCitys());
+        for (int i = 0; i <= last; ++i)
+            place_->addItem(QString::fromStdString(luh.City_Name(i)));
+    }
+    place_->setCurrentIndex(indexOf(value("city"), place_->count()));
+    {
+        const QSignalBlocker block(offset_);
+        offset_->clear();
+        offset_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        offset_->setCurrentIndex(-1);
+    }
+    showPlaceOffset();
+    const bool summer = clock_->currentIndex() == 1;
+    offsetLabel_->setVisible(summer);
+    offset_->setVisible(summer);
+
+    QPixmap pix;
+    const QVariant stored = value("לוגו");
+    if (stored.isValid() && !stored.isNull()) pix.loadFromData(stored.toByteArray());
+    logo_->setPixmap(pix);
+    busy_ = false;
+}
+
+bool FrmControl::writeField(const QString& field, const QVariant& value) {
+    QString error;
+    if (CheckTextSize(QStringLiteral("TBcontrol"), field, value, &error)) {
+        QSqlQuery q(DbMain());
+        q.prepare(
+            QStringLiteral("UPDATE TBcontrol SET %1 = ? WHERE record = 1").arg(QuoteId(field)));
+        q.addBindValue(value);
+        if (q.exec()) return true;
+        error = q.lastError().text();
+    }
+    MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+    return false;
+}
+
+void FrmControl::writeText(QLineEdit* box, bool trim) {
+    const QString text = box->text();
+    const QString trimmed = VbTrim(text);
+    writeField(box->objectName(),
+               trimmed.isEmpty() ? NullValue() : QVariant(trim ? trimmed : text));
+}
+
+bool FrmControl::ensurePlaceRow(const QString& name, int* offset) {
+    QSqlDatabase db = DbMain();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT קיץ FROM TBmekomot WHERE ID = ? ORDER BY rowid LIMIT 1"));
+        q.addBindValue(name);
+        if (!q.exec()) break;
+        if (q.next()) {
+            *offset = static_cast<int>(ValNoNull(q.value(0)));
+            return true;
+        }
+        q.finish();
+        QSqlQuery add(db);
+        add.prepare(QStringLiteral("INSERT INTO TBmekomot (ID, קיץ) VALUES (?, 1)"));
+        add.addBindValue(name);
+        if (!add.exec()) break;
+    }
+    return false;
+}
+
+// Shows the offset of the place now shown, adding its row when missing.
+void FrmControl::showPlaceOffset() {
+    int offset = 0;
+    if (place_->currentIndex() < 0 || !ensurePlaceRow(place_->currentText(), &offset)) return;
+    // A stored offset outside 1..3 selects nothing (and so writes nothing).
+    offset_->setCurrentIndex(offset >= 1 && offset <= 3 ? offset - 1 : -1);
+}
+
+void FrmControl::מקום_Click(int index) {
+    if (busy_ || index < 0) return;
+    if (!writeField(QStringLiteral("city"), index)) return;
+    showPlaceOffset();
+}
+
+void FrmControl::שעון_Click(int index) {
+    if (busy_ || index < 0) return;
+    if (!writeField(QStringLiteral("clk"), index)) return;
+    offsetLabel_->setVisible(index == 1);
+    offset_->setVisible(index == 1);
+}
+
+void FrmControl::הפרש_שעון_Click(int index) {
+    // Also while busy: the load writes the shown offset back.
+    if (index < 0 || place_->currentIndex() < 0) return;
+    const QString name = place_->currentText();
+    int stored = 0;
+    if (!ensurePlaceRow(name, &stored)) return;
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("UPDATE TBmekomot SET קיץ = ? WHERE ID = ?"));
+    q.addBindValue(index + 1);
+    q.addBindValue(name);
+    if (!q.exec())
+        MsgBox(q.lastError().text(), vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+}
+
+void FrmControl::money_Click() {
+    SetMoneyFrmt();
+}
+
+void FrmControl::בחר_תמונה_Click(int index) {
+    QByteArray png;
+    if (index == 0) {
+        const QString file =
+            ChooseFile(this, {false, QStringLiteral("בחר קובץ לוגו לבית הכנסת"),
+                              QStringLiteral("Pictures (*.bmp *.ico *.jpg *.gif)")});
+        if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+        QImageReader reader(file);
+        const QImage image = reader.read();
+        if (image.isNull()) return; // not a picture: the logo stays as it was
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) return;
+    }
+    setLogo(png);
+}
+
+// Stores the logo at once (an empty picture clears it) and shows it here and
+// on the main menu.
+void FrmControl::setLogo(const QByteArray& png) {
+    if (!writeField(QStringLiteral("לוגו"), png.isEmpty() ? NullValue() : QVariant(png))) return;
+    QPixmap pix;
+    if (!png.isEmpty()) pix.loadFromData(png);
+    logo_->setPixmap(pix);
+    if (hooks_.mainMenu)
+        if (auto* menuLogo = hooks_.mainMenu->findChild<QLabel*>(QStringLiteral("logo")))
+            menuLogo->setPixmap(pix);
+}
+
+void FrmControl::שפה_Click(bool checked) {
+    const int value = checked ? 1 : 0;
+    if (busy_) return;
+    QString error;
+    GetLang(value, &error);
+    if (!error.isEmpty()) {
+        MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+        return;
+    }
+    busy_ = true;
+    ApplyLang(this);
+    if (hooks_.mainMenu) {
+        ApplyLang(hooks_.mainMenu);
+        // The main menu's own toggle shows the language too.
+        if (auto* t = hooks_.mainMenu->findChild<QPushButton*>(QStringLiteral("שפה"))) {
+            const QSignalBlocker block(t);
+            t->setChecked(value == 1);
+        }
+    }
+    lang_->setChecked(value == 1);
+    busy_ = false;
+    עדכן_רשימות();
+}
+
+FrmControl* ShowFrmControl(FrmControlHooks hooks, QWidget* parent) {
+    QPointer<FrmControl>& w = openWindow();
+    if (!w) w = new FrmControl(std::move(hooks), parent);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+} // namespace tovel

@@ -1,0 +1,448 @@
+// Backup, restore and compaction on real data files in a temporary folder,
+// driven through the settings window's buttons with the file dialog and the
+// message boxes answered by the test.
+#include "db/backup.h"
+
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "db/dataver.h"
+#include "db/frmcontrol.h"
+#include "db/newdb.h"
+#include "dbtestutil.h"
+#include "platform/msgbox.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tovel;
+using dbtest::Exec;
+using dbtest::One;
+using dbtest::Rows;
+
+namespace {
+
+// An SQLite file of someone else's.
+void MakeForeign(const QString& path) {
+    ASSERT_TRUE(CreateDB(path));
+    dbtest::Conn c(path);
+    Exec(c.db(), "CREATE TABLE notes (x TEXT)");
+    Exec(c.db(), "INSERT INTO notes VALUES ('mine')");
+}
+
+class Backup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearLangTables();
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(folder.path(), &error)) << error.toStdString();
+        data = DatFile();
+        QSqlDatabase db = DbMain();
+        Exec(db, "INSERT INTO TBmitpall (ID, family, privt) VALUES (1, 'כהן', 'דוד')");
+        Exec(db, "INSERT INTO TBmitpall (ID, family, privt) VALUES (2, 'לוי', 'משה''ה')");
+        Exec(db, "INSERT INTO TBteromot (ID, IDחבר, סכום, שולם) VALUES (1, 1, 180.5, 1)");
+        Exec(db, "INSERT INTO TBdoc (ID, כותרת, מכתב) VALUES (1, 'ברכה', 'שלום')");
+        Exec(db, "INSERT INTO TBglobal (pic, strch, hid) VALUES ('a.jpg', 1, 0)");
+        Exec(db, "INSERT INTO TBmail (Email) VALUES ('gabai@example.org')");
+        Exec(db, "UPDATE TBcontrol SET שם_בית_כנסת = 'אוהל משה' WHERE record = 1");
+        // The rows as the schema writer leaves them (it runs on every file the
+        // actions touch).
+        ASSERT_TRUE(NEW_DB(data, &error)) << error.toStdString();
+        setMsgBoxHandler([this](const MsgBoxCall& c) {
+            boxes << c.prompt;
+            return (c.style & 0xF) == vb::vbYesNo ? answer : vb::vbOK;
+        });
+        setFileChooser([this](const FileRequest& r) {
+            requests.push_back(r);
+            return chosen;
+        });
+        window = std::make_unique<FrmControl>(
+            FrmControlHooks{nullptr, [this] { ++menuLoads; }, [this] { ++programEnds; }});
+    }
+    void TearDown() override {
+        window.reset();
+        setFileChooser({});
+        setMsgBoxHandler({});
+        CloseDataFiles();
+    }
+
+    // The rows of the listed tables, table by table.
+    static QStringList Tables(const QString& path, const QStringList& tables) {
+        dbtest::Conn c(path);
+        QStringList out;
+        for (const QString& t : tables)
+            for (const QString& r :
+                 Rows(c.db(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QuoteId(t))))
+                out << t + u'>' + r;
+        return out;
+    }
+    static QStringList Everything(const QString& path) {
+        dbtest::Conn c(path);
+        return dbtest::AllRows(c.db());
+    }
+    static QByteArray Bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList SetAsideFiles() const {
+        return QDir(folder.path())
+            .entryList({QStringLiteral("*.dat")}, QDir::Files)
+            .filter(QRegularExpression(QStringLiteral("^\\d{14}\\.dat$")));
+    }
+
+    TempFolder folder;
+    TempFolder other;
+    QString data;
+    QString chosen;
+    int answer = vb::vbYes;
+    QStringList boxes;
+    std::vector<FileRequest> requests;
+    int menuLoads = 0;
+    int programEnds = 0;
+    std::unique_ptr<FrmControl> window;
+};
+
+TEST(BackupNames, SetAsideNameIsTheTimeAndNeverAnExistingFile) {
+    TempFolder f;
+    const QDateTime t(QDate(2024, 3, 5), QTime(7, 8, 9));
+    EXPECT_EQ(SetAsideName(f.path(), t), f.file("20240305070809.dat"));
+    QFile(f.file("20240305070809.dat")).open(QIODevice::WriteOnly);
+    QFile(f.file("20240305070810.dat")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(SetAsideName(f.path(), t), f.file("20240305070811.dat"));
+    EXPECT_EQ(WorkFilePath(f.file("Tovel.dat")), f.file("prs.dat"));
+}
+
+TEST_F(Backup, TableExistsComparesTheExactName) {
+    EXPECT_TRUE(טבלה_קיימת(data, "TBmitpall"));
+    EXPECT_FALSE(טבלה_קיימת(data, "tbmitpall"));
+    EXPECT_FALSE(טבלה_קיימת(data, "TBnothing"));
+    EXPECT_FALSE(טבלה_קיימת(other.file("missing.dat"), "TBmitpall"));
+    EXPECT_FALSE(QFile::exists(other.file("missing.dat"))); // looking creates nothing
+}
+
+TEST_F(Backup, InspectTellsDataFilesFromOthers) {
+    QFile text(other.file("text.dat"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database at all, just some text that is long enough");
+    text.close();
+    MakeForeign(other.file("foreign.dat"));
+    const QString newer = other.file("newer.dat");
+    ASSERT_TRUE(QFile::copy(data, newer));
+    {
+        dbtest::Conn c(newer);
+        Exec(c.db(), "UPDATE TBcontrol SET VER = ? WHERE record = 1", {VerNum() + 1});
+    }
+    struct Case {
+        QString path;
+        DataFileKind kind;
+    } cases[] = {
+        {data, DataFileKind::DataFile},
+        {other.file("none.dat"), DataFileKind::Missing},
+        {other.file("text.dat"), DataFileKind::NotDataFile},
+        {other.file("foreign.dat"), DataFileKind::NotDataFile},
+        {newer, DataFileKind::Newer},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InspectDataFile(c.path).kind, c.kind) << c.path.toStdString();
+    EXPECT_EQ(InspectDataFile(newer).version, VerNum() + 1);
+}
+
+TEST_F(Backup, WholeFileCopyLeavesTheChosenCopyAndASetAsideCopy) {
+    const QStringList before = Everything(data);
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    chosen = other.file("copy.dat");
+    window->גיבוי_Click(0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].title, "בחר שם לעותק של קובץ הנתונים !!!");
+    EXPECT_EQ(requests[0].filter, "Database (*.dat)");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("; ").toStdString();
+    const QStringList aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    const QDateTime named = QDateTime::fromString(aside[0].left(14), "yyyyMMddHHmmss");
+    EXPECT_GE(named, start.addMSecs(-start.time().msec()));
+    EXPECT_LE(named, QDateTime::currentDateTime());
+    EXPECT_EQ(Everything(chosen), before);
+    EXPECT_EQ(Everything(folder.file(aside[0])), before);
+    // The data file is open again and the main menu was reloaded.
+    EXPECT_EQ(One(DbMain(), "SELECT family FROM TBmitpall WHERE ID = 1"), "כהן");
+    EXPECT_EQ(menuLoads, 1);
+}
+
+TEST_F(Backup, WholeFileActionsRefuseBadChoices) {
+    QFile text(other.file("text.dat"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("my letter, not a database");
+    text.close();
+    const QString newer = other.file("newer.dat");
+    ASSERT_TRUE(QFile::copy(data, newer));
+    {
+        dbtest::Conn c(newer);
+        Exec(c.db(), "UPDATE TBcontrol SET VER = 200000000 WHERE record = 1");
+    }
+    const QString older = other.file("older.dat");
+    ASSERT_TRUE(QFile::copy(data, older));
+    struct Case {
+        int index;
+        QString chosen;
+        int answer;
+        QString message; // the start of the last box
+    } cases[] = {
+        {0, "", vb::vbYes, "לא נבחר קובץ יעד הנתונים!!!"},
+        {0, QFileInfo(data).absolutePath() + "/TOVEL.DAT", vb::vbYes,
+         "היעד והמקור חייבים להיות שונים זה מזה !!!"},
+        {0, other.file("text.dat"), vb::vbYes, "לא ניתן לגבות נתונים ל"},
+        {0, older, vb::vbNo, "הקובץ"},
+        {1, "", vb::vbNo, "אשר מחיקת קובץ הנתונים"},
+        {2, "", vb::vbYes, "לא נבחר קובץ מקור הנתונים!!!"},
+        {2, data, vb::vbYes, "היעד והמקור חייבים להיות שונים זה מזה !!!"},
+        {2, other.file("text.dat"), vb::vbYes, "לא ניתן לשחזר נתונים מ"},
+        {2, newer, vb::vbYes, "ניתן לשחזר נתונים ממסד זה רק עם תוכנת מוקטרן מגירסה 2.0.0 ומעלה"},
+        {2, older, vb::vbNo, "אשר החלפת קובץ הנתונים"},
+    };
+    const QStringList before = Everything(data);
+    const QByteArray textBytes = Bytes(other.file("text.dat"));
+    const QByteArray olderBytes = Bytes(older);
+    for (const Case& c : cases) {
+        boxes.clear();
+        chosen = c.chosen;
+        answer = c.answer;
+        window->גיבוי_Click(c.index);
+        ASSERT_FALSE(boxes.isEmpty()) << c.index << " " << c.chosen.toStdString();
+        EXPECT_TRUE(boxes.last().startsWith(c.message)) << boxes.last().toStdString();
+        EXPECT_EQ(Everything(data), before) << c.index << " " << c.chosen.toStdString();
+        EXPECT_TRUE(SetAsideFiles().isEmpty()) << c.chosen.toStdString();
+    }
+    EXPECT_EQ(Bytes(other.file("text.dat")), textBytes);
+    EXPECT_EQ(Bytes(older), olderBytes);
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(Backup, WholeFileRestoreKeepsThePreviousFileAndUpgradesTheCopy) {
+    const QString copy = other.file("copy.dat");
+    ASSERT_TRUE(QFile::copy(data, copy));
+    {
+        dbtest::Conn c(copy);
+        Exec(c.db(), "DELETE FROM TBmitpall WHERE ID = 2");
+        Exec(c.db(), "UPDATE TBcontrol SET VER = 100120000 WHERE record = 1");
+    }
+    const QStringList before = Everything(data);
+    chosen = copy;
+    window->גיבוי_Click(2);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("אשר החלפת קובץ הנתונים")) << boxes[0].toStdString();
+    const QStringList aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Everything(folder.file(aside[0])), before);
+    EXPECT_EQ(Rows(DbMain(), "SELECT ID FROM TBmitpall ORDER BY ID"), QStringList{"1"});
+    EXPECT_EQ(One(DbMain(), "SELECT VER FROM TBcontrol WHERE record = 1"),
+              QString::number(VerNum()));
+    EXPECT_EQ(menuLoads, 1);
+}
+
+TEST_F(Backup, SetAsideAsksThenMovesTheFileAndEndsTheProgram) {
+    const QStringList before = Everything(data);
+    window->גיבוי_Click(1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("אשר מחיקת קובץ הנתונים")) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(data));
+    const QStringList aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Everything(folder.file(aside[0])), before);
+    EXPECT_EQ(programEnds, 1);
+}
+
+TEST_F(Backup, TableBackupAndRestoreRoundTripRowForRow) {
+    const QStringList tables = BackupTableList();
+    ASSERT_EQ(tables.size(), 17);
+    const QStringList original = Tables(data, tables);
+
+    // Backup into a new file name: created with the full structure.
+    chosen = other.file("tables.dat");
+    window->גיבוי_שיחזור_Click(0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "בחר קובץ יעד הנתונים !!!");
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), "אשר גיבוי נתונים ל... " + chosen);
+    EXPECT_EQ(Tables(chosen, tables), original);
+    EXPECT_EQ(menuLoads, 1);
+
+    // The data file changes; the restore brings back every row, and leaves
+    // the tables outside the list alone.
+    Exec(DbMain(), "DELETE FROM TBmitpall");
+    Exec(DbMain(), "UPDATE TBteromot SET סכום = 1");
+    Exec(DbMain(), "INSERT INTO TBmail (Email) VALUES ('second@example.org')");
+    boxes.clear();
+    window = std::make_unique<FrmControl>(
+        FrmControlHooks{nullptr, [this] { ++menuLoads; }, [this] { ++programEnds; }});
+    window->גיבוי_שיחזור_Click(1);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), "אשר שחזור נתונים מ... " + chosen);
+    EXPECT_EQ(Tables(data, tables), original);
+    EXPECT_EQ(Rows(DbMain(), "SELECT Email FROM TBmail ORDER BY rowid"),
+              (QStringList{"gabai@example.org", "second@example.org"}));
+}
+
+TEST_F(Backup, BackupIntoAnExistingFileRefillsOnlyTheListedTables) {
+    const QString target = other.file("old.dat");
+    ASSERT_TRUE(QFile::copy(data, target));
+    {
+        dbtest::Conn c(target);
+        Exec(c.db(), "INSERT INTO TBmitpall (ID, family) VALUES (9, 'זר')");
+        Exec(c.db(), "INSERT INTO TBmail (Email) VALUES ('kept@example.org')");
+    }
+    chosen = target;
+    window->גיבוי_שיחזור_Click(2); // members only
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), "אשר גיבוי נתוני מתפללים בלבד ל... " + target);
+    EXPECT_EQ(Tables(target, {"TBmitpall"}), Tables(data, {"TBmitpall"}));
+    dbtest::Conn c(target);
+    EXPECT_EQ(Rows(c.db(), "SELECT Email FROM TBmail ORDER BY rowid"),
+              (QStringList{"gabai@example.org", "kept@example.org"}));
+}
+
+TEST_F(Backup, TableActionsRefuseBadFilesAndChangeNothing) {
+    QFile text(other.file("text.dat"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("my letter, not a database");
+    text.close();
+    MakeForeign(other.file("foreign.dat"));
+    const QString newer = other.file("newer.dat");
+    ASSERT_TRUE(QFile::copy(data, newer));
+    {
+        dbtest::Conn c(newer);
+        Exec(c.db(), "DELETE FROM TBmitpall");
+        Exec(c.db(), "UPDATE TBcontrol SET VER = 100122003 WHERE record = 1");
+    }
+    const QString good = other.file("good.dat");
+    ASSERT_TRUE(QFile::copy(data, good));
+    {
+        dbtest::Conn c(good);
+        Exec(c.db(), "DELETE FROM TBmitpall");
+    }
+    const QString upper = QFileInfo(data).absolutePath() + "/TOVEL.DAT";
+    struct Case {
+        int index;
+        QString chosen;
+        int answer;
+        QString message;
+    } cases[] = {
+        {0, "", vb::vbYes, "לא נבחר קובץ יעד הנתונים!!!"},
+        {0, upper, vb::vbYes, "היעד והמקור חייבים להיות שונים זה מזה !!!"},
+        {0, other.file("text.dat"), vb::vbYes, "לא ניתן לגבות נתונים ל" + other.file("text.dat")},
+        {0, other.file("foreign.dat"), vb::vbYes, "לא ניתן לגבות נתונים ל"},
+        {0, newer, vb::vbYes, "לא ניתן לגבות נתונים ל"},
+        {1, "", vb::vbYes, "לא נבחר קובץ מקור הנתונים!!!"},
+        {1, data, vb::vbYes, "היעד והמקור חייבים להיות שונים זה מזה !!!"},
+        {1, other.file("text.dat"), vb::vbYes,
+         "לא ניתן לשחזר נתונים מ" + other.file("text.dat") + "מקור הנתונים לא תקין !!!"},
+        {1, other.file("foreign.dat"), vb::vbYes, "לא ניתן לשחזר נתונים מ"},
+        {1, newer, vb::vbYes,
+         "ניתן לשחזר נתונים ממסד זה רק עם תוכנת מוקטרן מגירסה 1.122.3 ומעלה בלבד!!!"},
+        {1, good, vb::vbNo, "אשר שחזור נתונים מ... "},
+        {3, "", vb::vbNo, "אשר מחיקת נתונים ל... "},
+        {4, "", vb::vbNo, "אשר דחיסת נתונים!!!"},
+    };
+    const QStringList before = Everything(data);
+    const QByteArray textBytes = Bytes(other.file("text.dat"));
+    const QByteArray foreignBytes = Bytes(other.file("foreign.dat"));
+    const QByteArray newerBytes = Bytes(newer);
+    for (const Case& c : cases) {
+        boxes.clear();
+        chosen = c.chosen;
+        answer = c.answer;
+        window->גיבוי_שיחזור_Click(c.index);
+        ASSERT_FALSE(boxes.isEmpty()) << c.index << " " << c.chosen.toStdString();
+        EXPECT_TRUE(boxes.last().startsWith(c.message))
+            << c.index << ": " << boxes.last().toStdString();
+        EXPECT_EQ(Everything(data), before) << c.index << " " << c.chosen.toStdString();
+    }
+    EXPECT_EQ(Bytes(other.file("text.dat")), textBytes);
+    EXPECT_EQ(Bytes(other.file("foreign.dat")), foreignBytes);
+    EXPECT_EQ(Bytes(newer), newerBytes);
+    EXPECT_FALSE(QFile::exists(WorkFilePath(data)));
+    EXPECT_EQ(menuLoads, 0);
+}
+
+TEST_F(Backup, AFailureInTheMiddleOfARestoreLeavesTheDataFileAsItWas) {
+    // The source's letters table (13th of 17) holds a title longer than the
+    // data file's field takes, so its insert fails after twelve tables.
+    const QString source = other.file("broken.dat");
+    ASSERT_TRUE(QFile::copy(data, source));
+    {
+        dbtest::Conn c(source);
+        Exec(c.db(), "DELETE FROM TBmitpall");
+        Exec(c.db(), "DELETE FROM TBteromot");
+        Exec(c.db(), "DROP TABLE TBdoc");
+        Exec(c.db(), "CREATE TABLE TBdoc (ID INTEGER, כותרת TEXT, מכתב TEXT)");
+        Exec(c.db(), "INSERT INTO TBdoc VALUES (1, ?, 'x')", {QString(60, u'א')});
+    }
+    const QStringList before = Everything(data);
+    chosen = source;
+    window->גיבוי_שיחזור_Click(1);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().startsWith("הפעולה נכשלה")) << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().contains("TBdoc")) << boxes.last().toStdString();
+    EXPECT_EQ(Everything(data), before);
+    EXPECT_EQ(menuLoads, 0);
+    // The copy routine itself: attached file detached again, data unchanged.
+    QString error;
+    EXPECT_FALSE(CopyTables(DbMain(), source, false, BackupTableList(), true, {}, &error));
+    EXPECT_EQ(Everything(data), before);
+    EXPECT_EQ(Rows(DbMain(), "SELECT name FROM pragma_database_list ORDER BY seq"),
+              QStringList{"main"});
+}
+
+TEST_F(Backup, DeleteAllEmptiesTheListedTablesAndSeedsANewSettingsRow) {
+    window->גיבוי_שיחזור_Click(3);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), "אשר מחיקת נתונים ל... " + data);
+    EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBmitpall"), "0");
+    EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBteromot"), "0");
+    EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBdoc"), "0");
+    EXPECT_EQ(One(DbMain(), "SELECT coalesce(שם_בית_כנסת, '<null>'), city, clk FROM TBcontrol"),
+              "<null>|0|0");
+    EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBtypealiot"), "9");
+    EXPECT_EQ(One(DbMain(), "SELECT Email FROM TBmail"), "gabai@example.org");
+    EXPECT_EQ(One(DbMain(), "SELECT pic FROM TBglobal"), "a.jpg");
+    EXPECT_EQ(menuLoads, 1);
+}
+
+TEST_F(Backup, CompactionKeepsEveryTableAndRow) {
+    Exec(DbMain(), "CREATE TABLE notes (x TEXT)");
+    Exec(DbMain(), "INSERT INTO notes VALUES ('kept')");
+    for (int i = 0; i < 200; ++i)
+        Exec(DbMain(), "INSERT INTO TBmail (Email) VALUES (?)", {QString(40, u'm')});
+    Exec(DbMain(), "DELETE FROM TBmail WHERE rowid > 1");
+    const QStringList before = Everything(data);
+    window->גיבוי_שיחזור_Click(4);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), "אשר דחיסת נתונים!!!");
+    EXPECT_EQ(Everything(data), before);
+    EXPECT_EQ(One(DbMain(), "SELECT x FROM notes"), "kept");
+    EXPECT_EQ(One(DbMain(), "PRAGMA integrity_check"), "ok");
+    EXPECT_FALSE(QFile::exists(WorkFilePath(data)));
+    const QStringList aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Everything(folder.file(aside[0])), before);
+    EXPECT_EQ(menuLoads, 1);
+}
+
+TEST_F(Backup, VerifyCopyFindsAMissingRow) {
+    const QString copy = other.file("copy.dat");
+    QString error;
+    ASSERT_TRUE(CompactInto(DbMain(), copy, &error)) << error.toStdString();
+    EXPECT_TRUE(VerifyCopy(data, copy, &error));
+    {
+        dbtest::Conn c(copy);
+        Exec(c.db(), "DELETE FROM TBmail");
+    }
+    EXPECT_FALSE(VerifyCopy(data, copy, &error));
+    EXPECT_TRUE(error.contains("TBmail")) << error.toStdString();
+}
+
+} // namespace
