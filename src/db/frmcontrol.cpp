@@ -201,14 +201,14 @@ void FrmControl::buildControls() {
         e->setLayoutDirection(Qt::RightToLeft);
         place(e, t.left, t.top, t.width, t.height);
         texts_ << e;
-        if (e->objectName() == QLatin1String("מתנת_עליה")) {
+        if (e->objectName() == QStringLiteral("מתנת_עליה")) {
             gift_ = e;
             connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
                 if (!busy_) writeField(QStringLiteral("מתנת_עליה"), Val(text));
             });
         } else {
             e->hide();
-            const bool trim = e->objectName() == QLatin1String("שם_בית_כנסת");
+            const bool trim = e->objectName() == QStringLiteral("שם_בית_כנסת");
             connect(e, &QLineEdit::textChanged, this, [this, e, trim] {
                 if (!busy_) writeText(e, trim);
             });
