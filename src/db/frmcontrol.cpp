@@ -13,6 +13,7 @@
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "platform/wrapbutton.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include "platform/wrapbutton.h"
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -240,7 +243,7 @@ void FrmControl::buildControls() {
 
     // The tariffs window belongs to the finance forms, not yet part of this
     // build.
-    auto* tariffs = new QPushButton(QStringLiteral("הגדרת תעריפים"), this);
+    auto* tariffs = new WrapButton(QStringLiteral("הגדרת תעריפים"), this);
     tariffs->setObjectName(QStringLiteral("הגדרת_תעריפים"));
     setTag(tariffs, QStringLiteral("SetUp Price List*1*1*1*1"));
     place(tariffs, 1020, 2010, 1005, 870);
@@ -258,7 +261,7 @@ void FrmControl::buildControls() {
         {0, "גיבוי קובץ נתונים", "BakUp All Data*1*1*1*1", 4215},
     };
     for (const Button& b : whole) {
-        auto* w = new QPushButton(QString::fromUtf8(b.text), this);
+        auto* w = new WrapButton(QString::fromUtf8(b.text), this);
         w->setObjectName(QStringLiteral("גיבוי(%1)").arg(b.index));
         setTag(w, QString::fromUtf8(b.tag));
         place(w, b.left, 2010, 885, 870);
@@ -272,7 +275,7 @@ void FrmControl::buildControls() {
         {0, "גיבוי נתונים כללי", "BakUp All Data*1*1*1*1", 8115},
     };
     for (const Button& b : tables) {
-        auto* w = new QPushButton(QString::fromUtf8(b.text), this);
+        auto* w = new WrapButton(QString::fromUtf8(b.text), this);
         w->setObjectName(QStringLiteral("גיבוי_שיחזור(%1)").arg(b.index));
         setTag(w, QString::fromUtf8(b.tag));
         w->setFont(makeFont(QStringLiteral("MS Serif"), 6.75, false));
