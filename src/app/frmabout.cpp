@@ -5,6 +5,7 @@
 #include "app/version.h"
 #include "common/dbmain.h"
 #include "common/value.h"
+#include "platform/fonts.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -19,14 +20,7 @@
 
 namespace tovel {
 
-namespace {
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                   twipsToPixels(height));
-}
-
-} // namespace
+namespace {} // namespace
 
 FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -45,26 +39,26 @@ FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     picIcon_->setScaledContents(true);
     picIcon_->setFrameShape(QFrame::Box);
     picIcon_->setPixmap(style()->standardIcon(QStyle::SP_MediaPlay).pixmap(64, 64));
-    place(picIcon_, 105, 105, 540, 540);
+    placeTwips(picIcon_, 105, 105, 540, 540);
     picIcon_->installEventFilter(this);
 
     lblTitle_ = new QLabel(this);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
     lblTitle_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    place(lblTitle_, 1890, 15, 4800, 255);
+    placeTwips(lblTitle_, 1890, 15, 4800, 255);
 
     lblDescription_ = new QLabel(this);
     lblDescription_->setObjectName(QStringLiteral("lblDescription"));
     lblDescription_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblDescription_->setLayoutDirection(Qt::RightToLeft);
     lblDescription_->setWordWrap(true);
-    place(lblDescription_, 1890, 285, 4800, 1560);
+    placeTwips(lblDescription_, 1890, 285, 4800, 1560);
 
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("שם_בית_כנסת"));
     name_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     name_->setMaxLength(50);
-    place(name_, 90, 1110, 1710, 315);
+    placeTwips(name_, 90, 1110, 1710, 315);
     connect(name_, &QLineEdit::textChanged, this, &FrmAbout::שם_בית_כנסת_Change);
 
     kind_ = new QComboBox(this);
@@ -72,13 +66,13 @@ FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     kind_->addItems({QStringLiteral("בית כנסת"), QStringLiteral("בית מדרש"),
                      QStringLiteral("מרכז רוחני"), QStringLiteral("עמותת בית כנסת")});
     kind_->setCurrentIndex(-1);
-    place(kind_, 1845, 1110, 1215, 270);
+    placeTwips(kind_, 1845, 1110, 1215, 270);
     connect(kind_, &QComboBox::currentIndexChanged, this, &FrmAbout::בית_Click);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    place(ok, 90, 2535, 1470, 1095);
+    placeTwips(ok, 90, 2535, 1470, 1095);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     // A sunken separator: grey over white.
@@ -102,7 +96,7 @@ FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label2->setWordWrap(true);
     label2->setStyleSheet(QStringLiteral("color: #800000;"));
-    place(label2, 135, 3900, 6465, 585);
+    placeTwips(label2, 135, 3900, 6465, 585);
 
     Form_Load();
 }

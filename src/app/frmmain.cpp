@@ -12,6 +12,7 @@
 #include "common/value.h"
 #include "db/frmcontrol.h"
 #include "members/members.h"
+#include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -39,18 +40,6 @@ namespace tovel {
 int MsgStyle = 0;
 
 namespace {
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                   twipsToPixels(height));
-}
-
-QFont makeFont(const QString& family, double points, bool bold) {
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 QColor vbColor(unsigned bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -150,7 +139,7 @@ void FrmMain::buildControls() {
         p.setColor(QPalette::WindowText, shades[i]);
         l->setPalette(p);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        place(l, lefts[i], tops[i], 7155, 960);
+        placeTwips(l, lefts[i], tops[i], 7155, 960);
     }
 
     ver_ = new QLabel(this);
@@ -161,7 +150,7 @@ void FrmMain::buildControls() {
         ver_->setPalette(p);
     }
     ver_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    place(ver_, 1290, 720, 2385, 240);
+    placeTwips(ver_, 1290, 720, 2385, 240);
 
     title_ = new QLineEdit(this);
     title_->setObjectName(QStringLiteral("שם_בית_כנסת"));
@@ -169,7 +158,7 @@ void FrmMain::buildControls() {
     title_->setFont(makeFont("David", 12, true));
     title_->setAlignment(Qt::AlignHCenter);
     title_->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: black; }"));
-    place(title_, 2565, 1410, 8805, 405);
+    placeTwips(title_, 2565, 1410, 8805, 405);
 
     command1_.fill(nullptr, 13);
     for (const MainButton& b : kMainButtons) {
@@ -177,7 +166,7 @@ void FrmMain::buildControls() {
         w->setObjectName(QStringLiteral("Command1(%1)").arg(b.index));
         w->setFont(makeFont("Arial", 14.25, false));
         setTag(w, QString::fromUtf8(b.english) + QStringLiteral("*1"));
-        place(w, b.left, b.top, 3975, 540);
+        placeTwips(w, b.left, b.top, 3975, 540);
         command1_[b.index] = w;
         connect(w, &QPushButton::clicked, this, [this, i = b.index] { Command1_Click(i); });
     }
@@ -185,25 +174,25 @@ void FrmMain::buildControls() {
     hlp_ = new QPushButton(QStringLiteral("עזרה"), this);
     hlp_->setObjectName(QStringLiteral("hlp"));
     setTag(hlp_, QStringLiteral("Help*1"));
-    place(hlp_, 7425, 4770, 1335, 540);
+    placeTwips(hlp_, 7425, 4770, 1335, 540);
     connect(hlp_, &QPushButton::clicked, this, &FrmMain::hlp_Click);
 
     display_ = new QPushButton(QStringLiteral("מצגת"), this);
     display_->setObjectName(QStringLiteral("מצגת"));
     setTag(display_, QStringLiteral("Display*1"));
-    place(display_, 8760, 4770, 1335, 540);
+    placeTwips(display_, 8760, 4770, 1335, 540);
 
     sendTo_ = new QPushButton(QStringLiteral("משוב"), this);
     sendTo_->setObjectName(QStringLiteral("send_to"));
     setTag(sendTo_, QStringLiteral("Feedback*1"));
-    place(sendTo_, 10095, 4770, 1305, 540);
+    placeTwips(sendTo_, 10095, 4770, 1305, 540);
     sendTo_->installEventFilter(this);
     connect(sendTo_, &QPushButton::clicked, this, &FrmMain::send_to_Click);
 
     banner_ = new BannerBox(this);
     banner_->setObjectName(QStringLiteral("כותרת"));
     banner_->setFont(makeFont("David", 14.25, false));
-    place(banner_, 2535, 5400, 8850, 420);
+    placeTwips(banner_, 2535, 5400, 8850, 420);
     banner_->hide();
 
     auto* picture4 = new QLabel(this);
@@ -228,7 +217,7 @@ void FrmMain::buildControls() {
         w->setObjectName(s.name);
         w->setFont(makeFont("David", 12, true));
         setTag(w, QString::fromUtf8(s.tag));
-        place(w, s.left, 7305, 900, 885);
+        placeTwips(w, s.left, 7305, 900, 885);
         if (s.name == QStringLiteral("יציאה"))
             connect(w, &QPushButton::clicked, this, &FrmMain::יציאה_Click);
         if (s.name == QStringLiteral("אודות"))
@@ -239,7 +228,7 @@ void FrmMain::buildControls() {
     auto* play = new QPushButton(this);
     play->setObjectName(QStringLiteral("הפעל_סרט"));
     play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    place(play, 30, 30, 555, 555);
+    placeTwips(play, 30, 30, 555, 555);
     connect(play, &QPushButton::clicked, this, &FrmMain::הפעל_סרט_Click);
 
     lang_ = new QPushButton(QStringLiteral("E"), this);
@@ -247,14 +236,14 @@ void FrmMain::buildControls() {
     lang_->setCheckable(true);
     lang_->setToolTip(QStringLiteral("שפה"));
     setTag(lang_, QStringLiteral("ע*1*0*0*0"));
-    place(lang_, 11505, 15, 300, 300);
+    placeTwips(lang_, 11505, 15, 300, 300);
     connect(lang_, &QPushButton::toggled, this, &FrmMain::שפה_Click);
 
     logo_ = new QLabel(this);
     logo_->setObjectName(QStringLiteral("logo"));
     logo_->setScaledContents(true);
     logo_->setFrameShape(QFrame::Box);
-    place(logo_, 11715, 9975, 855, 855);
+    placeTwips(logo_, 11715, 9975, 855, 855);
 
     // Buttons whose windows this build does not hold stay disabled:
     //   Command1(0)  Frmalfon / FrmFriendDisplay

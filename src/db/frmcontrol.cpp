@@ -11,6 +11,7 @@
 #include "db/lookups.h"
 #include "db/schema.h"
 #include "platform/apptitle.h"
+#include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "platform/wrapbutton.h"
@@ -39,18 +40,6 @@
 
 namespace tovel {
 namespace {
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                   twipsToPixels(height));
-}
-
-QFont makeFont(const QString& family, double points, bool bold) {
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 // A stored truth value: Jet's -1 and 1 both read true; Null reads false.
 bool truthOf(const QVariant& v) {
@@ -137,7 +126,7 @@ void FrmControl::buildControls() {
         c->setObjectName(QString::fromUtf8(name));
         setTag(c, QString::fromUtf8(tg));
         c->setLayoutDirection(Qt::RightToLeft);
-        place(c, left, top, 1935, 375);
+        placeTwips(c, left, top, 1935, 375);
         return c;
     };
     newInput_ = check("NewInput", "טופס קליטה חדש", "New Form *1*1*0*0", 585, 30);
@@ -159,7 +148,7 @@ void FrmControl::buildControls() {
         c->setObjectName(QString::fromUtf8(name));
         setTag(c, QStringLiteral("-*0*1*1*1"));
         c->setLayoutDirection(Qt::RightToLeft);
-        place(c, left, top, width, 315);
+        placeTwips(c, left, top, width, 315);
         return c;
     };
     moneySymbol_ = combo("money_symbol", 480, 990, 1095);
@@ -185,14 +174,14 @@ void FrmControl::buildControls() {
         l->setObjectName(QString::fromUtf8(d.name));
         setTag(l, QString::fromUtf8(d.tag));
         l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        place(l, d.left, d.top, d.width, d.height);
+        placeTwips(l, d.left, d.top, d.width, d.height);
         if (d.hidden) l->hide();
     }
     offsetLabel_ = new QLabel(QStringLiteral("הפרש שעון קיץ"), this);
     offsetLabel_->setObjectName(QStringLiteral("תווית_הפרש_קיץ"));
     setTag(offsetLabel_, QStringLiteral("Difference Summer Time*1*1*1*1"));
     offsetLabel_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    place(offsetLabel_, 6810, 945, 1875, 315);
+    placeTwips(offsetLabel_, 6810, 945, 1875, 315);
     offsetLabel_->hide();
 
     for (const TextBox& t : kTextBoxes) {
@@ -202,7 +191,7 @@ void FrmControl::buildControls() {
         e->setMaxLength(t.maxLength);
         e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         e->setLayoutDirection(Qt::RightToLeft);
-        place(e, t.left, t.top, t.width, t.height);
+        placeTwips(e, t.left, t.top, t.width, t.height);
         texts_ << e;
         if (e->objectName() == QStringLiteral("מתנת_עליה")) {
             gift_ = e;
@@ -221,7 +210,7 @@ void FrmControl::buildControls() {
     description->setObjectName(QStringLiteral("תיאור_בית_כנסת"));
     setTag(description, QStringLiteral("-*0*1*1*1"));
     description->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    place(description, 630, 6210, 2220, 300);
+    placeTwips(description, 630, 6210, 2220, 300);
     description->hide();
 
     lang_ = new QPushButton(QStringLiteral("E"), this);
@@ -231,14 +220,14 @@ void FrmControl::buildControls() {
     lang_->setFont(david12);
     lang_->setStyleSheet(QStringLiteral("color: magenta;"));
     setTag(lang_, QStringLiteral("ע*1*0*0*0"));
-    place(lang_, 8850, 45, 300, 300);
+    placeTwips(lang_, 8850, 45, 300, 300);
     connect(lang_, &QPushButton::toggled, this, &FrmControl::שפה_Click);
 
     auto* exit = new QPushButton(QStringLiteral("חזור"), this);
     exit->setObjectName(QStringLiteral("סיים"));
     setTag(exit, QStringLiteral("Exit*1*1*1*1"));
     exit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    place(exit, 15, 2010, 1005, 870);
+    placeTwips(exit, 15, 2010, 1005, 870);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     // The tariffs window belongs to the finance forms, not yet part of this
@@ -246,7 +235,7 @@ void FrmControl::buildControls() {
     auto* tariffs = new WrapButton(QStringLiteral("הגדרת תעריפים"), this);
     tariffs->setObjectName(QStringLiteral("הגדרת_תעריפים"));
     setTag(tariffs, QStringLiteral("SetUp Price List*1*1*1*1"));
-    place(tariffs, 1020, 2010, 1005, 870);
+    placeTwips(tariffs, 1020, 2010, 1005, 870);
     tariffs->setEnabled(false);
 
     struct Button {
@@ -264,7 +253,7 @@ void FrmControl::buildControls() {
         auto* w = new WrapButton(QString::fromUtf8(b.text), this);
         w->setObjectName(QStringLiteral("גיבוי(%1)").arg(b.index));
         setTag(w, QString::fromUtf8(b.tag));
-        place(w, b.left, 2010, 885, 870);
+        placeTwips(w, b.left, 2010, 885, 870);
         connect(w, &QPushButton::clicked, this, [this, i = b.index] { גיבוי_Click(i); });
     }
     const Button tables[] = {
@@ -279,7 +268,7 @@ void FrmControl::buildControls() {
         w->setObjectName(QStringLiteral("גיבוי_שיחזור(%1)").arg(b.index));
         setTag(w, QString::fromUtf8(b.tag));
         w->setFont(makeFont(QStringLiteral("MS Serif"), 6.75, false));
-        place(w, b.left, 1845, 555, 945);
+        placeTwips(w, b.left, 1845, 555, 945);
         w->hide();
         connect(w, &QPushButton::clicked, this, [this, i = b.index] { גיבוי_שיחזור_Click(i); });
     }
@@ -288,7 +277,7 @@ void FrmControl::buildControls() {
     ps_->setObjectName(QStringLiteral("ps"));
     setTag(ps_, QStringLiteral("-*0*1*1*1"));
     ps_->setTextVisible(false);
-    place(ps_, 0, 2970, 9180, 210);
+    placeTwips(ps_, 0, 2970, 9180, 210);
 
     auto frame = [this, &david12](const char* name, const char* title, int left, int top, int width,
                                   int height) {
@@ -297,7 +286,7 @@ void FrmControl::buildControls() {
         setTag(g, QStringLiteral("-*0*1*1*1"));
         g->setFont(david12);
         g->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
-        place(g, left, top, width, height);
+        placeTwips(g, left, top, width, height);
         return g;
     };
     QGroupBox* rlogo = frame("Rlogo", "סמל של בית הכנסת", 255, 7080, 2160, 1965);
@@ -307,14 +296,14 @@ void FrmControl::buildControls() {
         auto* b = new QPushButton(rlogo);
         b->setObjectName(QStringLiteral("בחר_תמונה(%1)").arg(i));
         b->setIcon(style()->standardIcon(icons[i]));
-        place(b, 105, i == 0 ? 240 : 540, 285, 285);
+        placeTwips(b, 105, i == 0 ? 240 : 540, 285, 285);
         connect(b, &QPushButton::clicked, this, [this, i] { בחר_תמונה_Click(i); });
     }
     logo_ = new QLabel(rlogo);
     logo_->setObjectName(QStringLiteral("logo"));
     logo_->setScaledContents(true);
     logo_->setFrameShape(QFrame::Box);
-    place(logo_, 435, 240, 1620, 1620);
+    placeTwips(logo_, 435, 240, 1620, 1620);
 
     QGroupBox* cartisim = frame("cartisim", "סוג כרטיס חבר", 8385, 7170, 1530, 885);
     const char* cards[2] = {"עם תמונה", "בלי תמונה"};
@@ -323,7 +312,7 @@ void FrmControl::buildControls() {
         card_[i]->setObjectName(QStringLiteral("סוג_כרטיס(%1)").arg(i));
         card_[i]->setFont(QFont());
         card_[i]->setLayoutDirection(Qt::RightToLeft);
-        place(card_[i], 165, i == 0 ? 225 : 510, 1125, 285);
+        placeTwips(card_[i], 165, i == 0 ? 225 : 510, 1125, 285);
         connect(card_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && !busy_) writeField(QStringLiteral("סוג_כרטיס_חבר"), i);
         });

@@ -50,4 +50,11 @@ QStringList installFontSubstitutions() {
     return missing;
 }
 
+QFont makeFont(const QString& family, double points, bool bold) {
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 } // namespace tovel

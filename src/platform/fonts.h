@@ -4,6 +4,7 @@
 // family that stands in for it, with a Latin family after it for text the
 // Hebrew family lacks.
 #pragma once
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,5 +27,8 @@ QStringList installedSubstitutes(const QString& name);
 // after the application object exists. Returns the names that got no
 // installed stand-in (empty on a complete installation).
 QStringList installFontSubstitutions();
+
+// A window font by its stored name, size in points and weight.
+QFont makeFont(const QString& family, double points, bool bold);
 
 } // namespace tovel

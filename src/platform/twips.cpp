@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
 
 namespace tovel {
@@ -21,6 +22,11 @@ int twipsToPixels(double twips) {
 
 double pixelsToTwips(int pixels) {
     return pixels * twipsPerPixel();
+}
+
+void placeTwips(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
 }
 
 } // namespace tovel

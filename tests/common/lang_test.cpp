@@ -45,11 +45,6 @@ protected:
 };
 
 // Places a widget at a position and size given in twips.
-void placeTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                   twipsToPixels(height));
-}
-
 int leftTwips(const QWidget* w) {
     return static_cast<int>(std::lround(pixelsToTwips(w->x())));
 }
