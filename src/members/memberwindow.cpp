@@ -9,6 +9,7 @@
 #include "members/memberfields.h"
 #include "members/memberlayout.h"
 #include "members/memberstore.h"
+#include "platform/fitlabel.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -233,7 +234,10 @@ void MemberWindow::build() {
         case CtlType::Label:
         case CtlType::Heading:
         case CtlType::Motto: {
-            auto* l = new QLabel(c.text, parent);
+            // The Hebrew date beside a date box is derived text of any length:
+            // it shrinks to fit rather than being cut.
+            const bool derived = c.text.isEmpty() && c.type == CtlType::Label;
+            QLabel* l = derived ? new FitLabel(parent) : new QLabel(c.text, parent);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c.type == CtlType::Heading) {
                 l->setFont(davidFont(isAlfon() ? 20.25 : 18, true));
@@ -252,8 +256,7 @@ void MemberWindow::build() {
                                      : QStringLiteral("color: #606060; background: transparent;"));
             }
             if (c.name == "ID" || c.name == "תווית_ID") l->setFont(davidFont(10, true));
-            if (c.text.isEmpty() && c.type == CtlType::Label) {
-                // The Hebrew date beside a date box.
+            if (derived) {
                 QFont small = l->font();
                 small.setPointSizeF(8);
                 l->setFont(small);
@@ -271,7 +274,14 @@ void MemberWindow::build() {
                 // Dates read left to right in both languages.
                 e->setLayoutDirection(Qt::LeftToRight);
             }
-            if (c.type == CtlType::Locked) e->setReadOnly(true);
+            if (c.type == CtlType::Locked) {
+                // A derived line shows from its start, and whole as a tooltip.
+                e->setReadOnly(true);
+                connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+                    e->setCursorPosition(0);
+                    e->setToolTip(t);
+                });
+            }
             if (c.maxLength > 0) e->setMaxLength(c.maxLength);
             if (c.type == CtlType::Hidden) {
                 e->setText(c.text);
