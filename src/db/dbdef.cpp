@@ -221,20 +221,21 @@ SchemaSnapshot ReadSchema(QSqlDatabase db) {
                  }))
         return s;
     if (!key.isEmpty() && key == cachedKey) return cached;
-    EachRow(h,
-            "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name, 'main') p "
-            "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-            "ORDER BY m.rowid, p.cid",
-            [&](sqlite3_stmt* st) {
-                const QString t = ColumnText(st, 0);
-                if (s.tables.isEmpty() || s.tables.last() != t) {
-                    s.tables << t;
-                    s.fields.append(QStringList());
-                    s.types.append(QStringList());
-                }
-                s.fields.last() << ColumnText(st, 1);
-                s.types.last() << ColumnText(st, 2);
-            });
+    EachRow(
+        h,
+        "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name, 'main') p "
+        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "ORDER BY m.rowid, p.cid",
+        [&](sqlite3_stmt* st) {
+            const QString t = ColumnText(st, 0);
+            if (s.tables.isEmpty() || s.tables.last() != t) {
+                s.tables << t;
+                s.fields.append(QStringList());
+                s.types.append(QStringList());
+            }
+            s.fields.last() << ColumnText(st, 1);
+            s.types.last() << ColumnText(st, 2);
+        });
     cachedKey = key;
     cached = s;
     return s;
