@@ -29,6 +29,14 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// Puts a civil date into the calendar object and derives the rest from it.
+void loadCivilDate(LUH& luh, const CivilDate& date) {
+    luh.setDATdey(date.day);
+    luh.setDATmon(date.month);
+    luh.setDATyer(date.year);
+    luh.setDATswp(false);
+}
+
 } // namespace
 
 InstanceGuard& instanceGuard() {
@@ -38,10 +46,7 @@ InstanceGuard& instanceGuard() {
 
 CaptionParts CalendarCaptionParts(const CivilDate& date) {
     LUH luh;
-    luh.setDATdey(date.day);
-    luh.setDATmon(date.month);
-    luh.setDATyer(date.year);
-    luh.setDATswp(false);
+    loadCivilDate(luh, date);
     CaptionParts p;
     p.hebrewDate = text(luh.תאריך_עברי());
     p.dailyPage = text(luh.DailyPage());
@@ -54,10 +59,7 @@ CaptionParts CalendarCaptionParts(const CivilDate& date) {
 // an invalid value when no month is blessed that week.
 QVariant CalendarShabbatMevarchim(const CivilDate& date) {
     LUH luh;
-    luh.setDATdey(date.day);
-    luh.setDATmon(date.month);
-    luh.setDATyer(date.year);
-    luh.setDATswp(false);
+    loadCivilDate(luh, date);
     const std::optional<std::string> molad = luh.ShabatMevarecin();
     return molad ? QVariant(text(*molad)) : QVariant();
 }

@@ -1,5 +1,7 @@
 // The program's name and version.
 #pragma once
+#include "platform/apptitle.h"
+
 #include <QString>
 
 namespace tovel {
@@ -10,7 +12,7 @@ constexpr int kVersionRevision = 171;
 
 // The application title: the product name followed by one blank.
 inline QString AppTitle() {
-    return QStringLiteral("טובלון ");
+    return kApplicationTitle;
 }
 // "major.minor.revision".
 inline QString VersionText() {

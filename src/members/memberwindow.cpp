@@ -9,6 +9,7 @@
 #include "members/memberfields.h"
 #include "members/memberlayout.h"
 #include "members/memberstore.h"
+#include "platform/apptitle.h"
 #include "platform/fitlabel.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -439,8 +440,8 @@ bool MemberWindow::visibleEnabled(const QString& name) const {
 }
 
 QString MemberWindow::appTitle() const {
-    const QString t = QApplication::applicationDisplayName();
-    return t.isEmpty() ? QStringLiteral("טובלון") : t;
+    const QString t = applicationTitle().trimmed();
+    return t.isEmpty() ? kApplicationTitle.trimmed() : t;
 }
 
 int MemberWindow::msg(const QString& text, int buttons, const QString& title) {
@@ -833,9 +834,8 @@ void MemberWindow::offerSave() {
 
 // ---------------------------------------------------------------- commands
 
-void MemberWindow::חדש_Click() {
-    offerSave();
-    if (!isAlfon()) raise();
+// An empty window for a new member, without asking about the one shown.
+void MemberWindow::showNewMember() {
     {
         LoadingGuard skipQuestion(loading_);
         UpDaterecord(0);
@@ -845,6 +845,12 @@ void MemberWindow::חדש_Click() {
         label("כותרת2")->setText(QStringLiteral("קליטת חבר חדש"));
     }
     focusTo("משפחה");
+}
+
+void MemberWindow::חדש_Click() {
+    offerSave();
+    if (!isAlfon()) raise();
+    showNewMember();
 }
 
 void MemberWindow::שמור_Click() {
@@ -937,15 +943,7 @@ void MemberWindow::מחק_Click() {
         msg(QStringLiteral("פרטי החבר לא נמחקו!!!") + kCrLf + out.error);
         return;
     }
-    {
-        LoadingGuard skipQuestion(loading_);
-        UpDaterecord(0);
-    }
-    if (isAlfon()) {
-        label("כותרת1")->setText(QStringLiteral("קליטת חבר חדש"));
-        label("כותרת2")->setText(QStringLiteral("קליטת חבר חדש"));
-    }
-    focusTo("משפחה");
+    showNewMember();
     UpDataListID();
 }
 

@@ -91,6 +91,7 @@ private:
     void loadRow(const QVariantMap& row);
     void selectByText(QComboBox* box, const QString& text);
     void offerSave();
+    void showNewMember();
     QString appTitle() const;
     int msg(const QString& text, int buttons = 0, const QString& title = QString());
 

@@ -29,10 +29,6 @@ const FeedbackRecipient kDefaultRecipients[2] = {
     {QStringLiteral("support@tovel.example"), QStringLiteral("תמיכה טובלון")},
 };
 
-int say(const QString& text, QWidget* parent) {
-    return MsgBox(text, vb::vbOKOnly + kMsgStyleDefault, QString(), parent);
-}
-
 } // namespace
 
 QString FeedbackSettingsFile() {
@@ -65,57 +61,30 @@ FormMail::FormMail(QWidget* parent) : QDialog(parent), recipients_(FeedbackRecip
         box->setProperty("index", i);
         box->setStyleSheet(QStringLiteral("color: blue;"));
         box->installEventFilter(this);
-        connect(box, &QCheckBox::clicked, this, [this] { sends_->hide(); });
+        connect(box, &QCheckBox::clicked, this, [this] { f_.sends->hide(); });
         mail_[i] = box;
         boxes->addWidget(box);
     }
-    נושא_ = new QLineEdit(QStringLiteral("תוכנת טובלון"), this);
-    נושא_->setObjectName(QStringLiteral("נושא"));
-    הודעה_ = new QTextEdit(this);
-    הודעה_->setObjectName(QStringLiteral("הודעה"));
-    הודעה_->setAcceptRichText(false);
-    הודעה_->setPlainText(QStringLiteral("אחלה של תוכנה!!!"));
-    שלח_ = new QPushButton(QStringLiteral("שלח"), this);
-    שלח_->setObjectName(QStringLiteral("שלח"));
-    סיים_ = new QPushButton(QStringLiteral("סיים"), this);
-    סיים_->setObjectName(QStringLiteral("סיים"));
-    sends_ = new QLabel(QStringLiteral("ההודעה נשלחה!!!"), this);
-    sends_->setObjectName(QStringLiteral("sends"));
-    sends_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    sends_->hide();
+    f_ = CreateMailFormFields(this);
+    f_.נושא->setText(QStringLiteral("תוכנת טובלון"));
+    f_.הודעה->setPlainText(QStringLiteral("אחלה של תוכנה!!!"));
 
     auto* grid = new QGridLayout(this);
     grid->addLayout(boxes, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("נושא"), this), 1, 0);
-    grid->addWidget(נושא_, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("הודעה"), this), 2, 0, Qt::AlignTop);
-    grid->addWidget(הודעה_, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(שלח_);
-    buttons->addWidget(סיים_);
-    buttons->addStretch();
-    buttons->addWidget(sends_);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    LayOutMailFormFields(grid, 1, f_, this);
     resize(420, 300);
 
-    connect(שלח_, &QPushButton::clicked, this, &FormMail::שלח_Click);
-    connect(סיים_, &QPushButton::clicked, this, &FormMail::סיים_Click);
+    connect(f_.שלח, &QPushButton::clicked, this, &FormMail::שלח_Click);
+    connect(f_.סיים, &QPushButton::clicked, this, &FormMail::סיים_Click);
 }
 
 void FormMail::שלח_Click() {
     if (!mail_[0]->isChecked() && !mail_[1]->isChecked()) {
-        say(QStringLiteral("בחר נמען דאר!!!"), this);
+        SayMail(QStringLiteral("בחר נמען דאר!!!"), this);
         return;
     }
-    if (נושא_->text().isEmpty()) {
-        say(QStringLiteral("בחר נושא!!!"), this);
-        return;
-    }
-    if (הודעה_->toPlainText().isEmpty()) {
-        say(QStringLiteral("בחר הודעה!!!"), this);
-        return;
-    }
-    sends_->hide();
+    if (!CheckSubjectAndMessage(f_, this)) return;
+    f_.sends->hide();
     QStringList failures;
     for (int i = 0; i < 2; ++i) {
         if (!mail_[i]->isChecked()) continue;
@@ -125,16 +94,16 @@ void FormMail::שלח_Click() {
             continue;
         }
         const MailMessage message{
-            address, recipients_[i].displayName, נושא_->text(), הודעה_->toPlainText(), {}};
+            address, recipients_[i].displayName, f_.נושא->text(), f_.הודעה->toPlainText(), {}};
         QString error;
         if (!mailSender().send(message, &error))
             failures << QStringLiteral("%1: %2").arg(address, error);
     }
     if (!failures.isEmpty()) {
-        say(QStringLiteral("ההודעה לא נשלחה!!!\n") + failures.join(QChar(u'\n')), this);
+        SayMail(QStringLiteral("ההודעה לא נשלחה!!!\n") + failures.join(QChar(u'\n')), this);
         return;
     }
-    sends_->show();
+    f_.sends->show();
 }
 
 void FormMail::סיים_Click() {
@@ -142,25 +111,25 @@ void FormMail::סיים_Click() {
 }
 
 void FormMail::showEvent(QShowEvent* event) {
-    sends_->hide();
+    f_.sends->hide();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
 void FormMail::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) sends_->hide();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) f_.sends->hide();
     QDialog::changeEvent(event);
 }
 
 void FormMail::focusInEvent(QFocusEvent* event) {
-    sends_->hide();
+    f_.sends->hide();
     QDialog::focusInEvent(event);
 }
 
 bool FormMail::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && (watched == mail_[0] || watched == mail_[1]))
-        sends_->hide();
+        f_.sends->hide();
     return QDialog::eventFilter(watched, event);
 }
 

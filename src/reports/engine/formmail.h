@@ -1,6 +1,7 @@
 // The feedback window: a short message, without attachments, to one or both
 // of the installation's two feedback recipients.
 #pragma once
+#include "reports/engine/mailform.h"
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -45,11 +46,7 @@ protected:
 private:
     std::array<FeedbackRecipient, 2> recipients_;
     std::array<QCheckBox*, 2> mail_{};
-    QLineEdit* נושא_ = nullptr;
-    QTextEdit* הודעה_ = nullptr;
-    QPushButton* שלח_ = nullptr;
-    QPushButton* סיים_ = nullptr;
-    QLabel* sends_ = nullptr;
+    MailFormFields f_;
 };
 
 } // namespace tovel

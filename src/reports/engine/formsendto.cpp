@@ -32,10 +32,6 @@ bool appendColumn(const QString& sql, QStringList* out, QString* error) {
     return true;
 }
 
-int say(const QString& text, QWidget* parent) {
-    return MsgBox(text, vb::vbOKOnly + kMsgStyleDefault, QString(), parent);
-}
-
 } // namespace
 
 QStringList MailAddressList(QString* error) {
@@ -85,41 +81,20 @@ FormSendTo::FormSendTo(const QString& reportKey, int fromPage, int toPage,
     כתובת_->setEditable(true);
     כתובת_->setInsertPolicy(QComboBox::NoInsert);
     כתובת_->installEventFilter(this);
-    נושא_ = new QLineEdit(this);
-    נושא_->setObjectName(QStringLiteral("נושא"));
-    הודעה_ = new QTextEdit(this);
-    הודעה_->setObjectName(QStringLiteral("הודעה"));
-    הודעה_->setAcceptRichText(false);
-    שלח_ = new QPushButton(QStringLiteral("שלח"), this);
-    שלח_->setObjectName(QStringLiteral("שלח"));
-    סיים_ = new QPushButton(QStringLiteral("סיים"), this);
-    סיים_->setObjectName(QStringLiteral("סיים"));
-    sends_ = new QLabel(QStringLiteral("ההודעה נשלחה!!!"), this);
-    sends_->setObjectName(QStringLiteral("sends"));
-    sends_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    sends_->hide();
+    f_ = CreateMailFormFields(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("כתובת"), this), 0, 0);
     grid->addWidget(כתובת_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("נושא"), this), 1, 0);
-    grid->addWidget(נושא_, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("הודעה"), this), 2, 0, Qt::AlignTop);
-    grid->addWidget(הודעה_, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(שלח_);
-    buttons->addWidget(סיים_);
-    buttons->addStretch();
-    buttons->addWidget(sends_);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    LayOutMailFormFields(grid, 1, f_, this);
     resize(460, 320);
 
-    connect(שלח_, &QPushButton::clicked, this, &FormSendTo::שלח_Click);
-    connect(סיים_, &QPushButton::clicked, this, &FormSendTo::סיים_Click);
+    connect(f_.שלח, &QPushButton::clicked, this, &FormSendTo::שלח_Click);
+    connect(f_.סיים, &QPushButton::clicked, this, &FormSendTo::סיים_Click);
 
     // Form load.
-    נושא_->setText(reportKey);
-    הודעה_->setPlainText(QStringLiteral("מצורף דוח ") + reportKey);
+    f_.נושא->setText(reportKey);
+    f_.הודעה->setPlainText(QStringLiteral("מצורף דוח ") + reportKey);
     setEmail();
 }
 
@@ -127,8 +102,8 @@ FormSendTo* FormSendTo::createForMember(const QString& address, QWidget* parent)
     // No report range: a mail to a member never carries report pages.
     auto* w = new FormSendTo(QString(), 0, 0, {}, parent);
     w->כתובת_->setEditText(address);
-    w->נושא_->clear();
-    w->הודעה_->clear();
+    w->f_.נושא->clear();
+    w->f_.הודעה->clear();
     return w;
 }
 
@@ -150,15 +125,15 @@ void FormSendTo::setEmail() {
 }
 
 void FormSendTo::כתובת_GotFocus() {
-    sends_->hide();
+    f_.sends->hide();
 }
 
 void FormSendTo::כתובת_LostFocus() {
-    sends_->hide();
+    f_.sends->hide();
     const QString typed = כתובת_->currentText();
     if (typed.isEmpty()) return;
     QString error;
-    if (!RememberMailAddress(typed, &error)) say(error, this);
+    if (!RememberMailAddress(typed, &error)) SayMail(error, this);
     setEmail();
     כתובת_->setEditText(typed);
 }
@@ -167,32 +142,25 @@ void FormSendTo::שלח_Click() {
     const QString typed = כתובת_->currentText();
     const QString address = typed.trimmed();
     if (!IsMailAddress(address)) {
-        say(QStringLiteral("בחר נמען דאר!!!"), this);
+        SayMail(QStringLiteral("בחר נמען דאר!!!"), this);
         return;
     }
-    if (נושא_->text().isEmpty()) {
-        say(QStringLiteral("בחר נושא!!!"), this);
-        return;
-    }
-    if (הודעה_->toPlainText().isEmpty()) {
-        say(QStringLiteral("בחר הודעה!!!"), this);
-        return;
-    }
-    sends_->hide();
+    if (!CheckSubjectAndMessage(f_, this)) return;
+    f_.sends->hide();
     const QStringList files = attachments();
     for (const QString& file : files) {
         if (!QFileInfo(file).isFile()) {
-            say(QStringLiteral("ההודעה לא נשלחה: הקובץ המצורף %1 לא נמצא!!!").arg(file), this);
+            SayMail(QStringLiteral("ההודעה לא נשלחה: הקובץ המצורף %1 לא נמצא!!!").arg(file), this);
             return;
         }
     }
-    const MailMessage message{address, typed, נושא_->text(), הודעה_->toPlainText(), files};
+    const MailMessage message{address, typed, f_.נושא->text(), f_.הודעה->toPlainText(), files};
     QString error;
     if (!mailSender().send(message, &error)) {
-        say(QStringLiteral("ההודעה לא נשלחה!!!\n") + error, this);
+        SayMail(QStringLiteral("ההודעה לא נשלחה!!!\n") + error, this);
         return;
     }
-    sends_->show();
+    f_.sends->show();
 }
 
 void FormSendTo::סיים_Click() {

@@ -2,6 +2,7 @@
 // plain message to one member) to an address chosen from the members'
 // addresses and the addresses typed before, which TBmail remembers.
 #pragma once
+#include "reports/engine/mailform.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -60,11 +61,7 @@ private:
     QStringList attachments_;
 
     QComboBox* כתובת_ = nullptr;
-    QLineEdit* נושא_ = nullptr;
-    QTextEdit* הודעה_ = nullptr;
-    QPushButton* שלח_ = nullptr;
-    QPushButton* סיים_ = nullptr;
-    QLabel* sends_ = nullptr;
+    MailFormFields f_;
 };
 
 } // namespace tovel
