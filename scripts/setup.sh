@@ -12,7 +12,7 @@ PKGS=(
   culmus fonts-dejavu-core fontconfig
   xvfb xauth x11-apps imagemagick
   poppler-utils hebcal
-  clang-format xdg-utils
+  clang-format xdg-utils valgrind
 )
 
 missing=()

@@ -222,7 +222,15 @@ MemberWindow::MemberWindow(Variant variant, QWidget* parent) : QDialog(parent), 
     }
 }
 
-MemberWindow::~MemberWindow() = default;
+MemberWindow::~MemberWindow() {
+    // QWidget destroys the children after this part of the window is gone;
+    // their last signals and events (a list's completer, focus changes) must
+    // not reach its handlers.
+    for (QObject* c : findChildren<QObject*>()) {
+        c->removeEventFilter(this);
+        c->disconnect(this);
+    }
+}
 
 void MemberWindow::build() {
     const WindowSpec& spec = MemberLayout(isAlfon());
@@ -385,9 +393,8 @@ void MemberWindow::wire() {
     connect(check("חיוב_נוסף"), &QCheckBox::clicked, this, [this] { onObligations(); });
     connect(combo("סטטוס"), &QComboBox::currentIndexChanged, this, [this] { onStatus(); });
     auto* members = combo("רשימת_חברים");
-    // The modal variant completes a typed name to the first member it begins
-    // (on each key release, in the event filter).
-    if (isAlfon()) members->setCompleter(nullptr);
+    // The modal variant completes a typed name to the first member it begins.
+    if (isAlfon()) installComboFind(members);
     connect(members, &QComboBox::editTextChanged, this, [this] { onMemberSelection(); });
     connect(members, &QComboBox::activated, this, [this] { onMemberSelection(); });
     const QString tariffButton = isAlfon() ? "עדכן_תעריף" : "עדכן_תעריף(2)";
@@ -1462,12 +1469,6 @@ bool MemberWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    case QEvent::KeyRelease:
-        // The combo hands its keys to its edit field directly, past any
-        // filter there, so the type-ahead runs from here.
-        if (isAlfon() && field->objectName() == QStringLiteral("רשימת_חברים") && watched == field)
-            ComboFind(static_cast<QComboBox*>(field), static_cast<QKeyEvent*>(event)->key());
-        return false;
     case QEvent::FocusIn:
         if (watched == field) onFocusIn(field);
         return false;

@@ -523,3 +523,28 @@ TEST(MemberOpeners, DetailsLivesOnceInTheAreaAndAsksWhenItsFrameCloses) {
 }
 
 } // namespace
+
+// Typing into the browser variant's member list, where the list's own
+// completer runs, and then closing the window: the list's last signals
+// must not reach the half-destroyed window.
+TEST(DetailsWindow, ClosesCleanlyAfterTypingInTheMemberList) {
+    DataFiles files;
+    ASSERT_TRUE(files.ok());
+    member(1, "כהן", "משה");
+    member(2, "כהנא", "אליהו");
+    Boxes boxes;
+    {
+        FrmDetails w;
+        ASSERT_TRUE(Activate(&w));
+        auto* list = Combo(&w, "רשימת_חברים");
+        list->setFocus();
+        for (QChar c : QStringLiteral("כהנ")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        EXPECT_TRUE(list->currentText().startsWith(QStringLiteral("כהנ")));
+    }
+    QApplication::processEvents();
+}
