@@ -1,7 +1,7 @@
 // Start-up on a data file with 2,000 members: schema check and upgrade, the
 // data fixes, the main menu and the caption, as a user's start runs them.
 #include "app/frmtovel.h"
-#include "app/inputbox.h"
+#include "platform/inputbox.h"
 #include "app/services.h"
 #include "app/startup.h"
 #include "common/dbmain.h"

@@ -2,7 +2,6 @@
 
 #include "app/frmabout.h"
 #include "app/frmtovel.h"
-#include "app/inputbox.h"
 #include "app/intromovie.h"
 #include "app/services.h"
 #include "app/startupdata.h"
@@ -13,6 +12,8 @@
 #include "db/frmcontrol.h"
 #include "members/members.h"
 #include "platform/fonts.h"
+#include "platform/help.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -66,20 +67,6 @@ constexpr MainButton kMainButtons[] = {
     {9, 3450, 4230, "יומן ביה\"כ", "Synagogue's diary"},
     {12, 3450, 4770, "מיפוי מקומות ישיבה", "Seats mapping"},
 };
-
-// The help page: beside the data files first, then beside the program and in
-// the install's share folder.
-QString findHelpPage(const QString& name) {
-    QStringList folders;
-    if (!programFolder().isEmpty()) folders << programFolder();
-    folders << QCoreApplication::applicationDirPath()
-            << QDir(QCoreApplication::applicationDirPath()).filePath("../share/tovel");
-    for (const QString& f : folders) {
-        const QString path = JoinProgramPath(f, name);
-        if (QFileInfo(path).isFile()) return path;
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -324,20 +311,7 @@ QPixmap FrmMain::logoPixmap() const {
 }
 
 void FrmMain::hlp_Click() {
-    const QString name = QStringLiteral("HlpMain.html");
-    const QString path = findHelpPage(name);
-    const bool english = GetLang(-1) == 1;
-    if (path.isEmpty()) {
-        MsgBox(english ? QStringLiteral("The help page %1 was not found!!!").arg(name)
-                       : QStringLiteral("דף העזרה %1 לא נמצא!!!").arg(name),
-               vb::vbExclamation + MsgStyle, AppTitle().trimmed(), this);
-        return;
-    }
-    if (!services().openUrl || !services().openUrl(QUrl::fromLocalFile(path))) {
-        MsgBox(english ? QStringLiteral("The help page %1 could not be opened!!!").arg(path)
-                       : QStringLiteral("לא ניתן לפתוח את דף העזרה %1 !!!").arg(path),
-               vb::vbExclamation + MsgStyle, AppTitle().trimmed(), this);
-    }
+    ShowHelpPage(QStringLiteral("HlpMain.html"), GetLang(-1) == 1, this);
 }
 
 void FrmMain::Command1_Click(int index) {

@@ -77,7 +77,6 @@ ShellServices defaultServices() {
     s.otherCopyRunning = [] { return !instanceGuard().TstInstance(programFolder()); };
     s.computerName = [] { return CompName(); };
     s.userName = [] { return loginName(); };
-    s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return s;
 }
 

@@ -33,8 +33,6 @@ struct ShellServices {
     // This station's computer and user names for the presence row.
     std::function<QString()> computerName;
     std::function<QString()> userName;
-    // Opens a document with the desktop's handler.
-    std::function<bool(const QUrl& url)> openUrl;
 };
 
 ShellServices defaultServices();

@@ -140,33 +140,6 @@ int FillFamilyHeads(QSqlDatabase db, QString* error) {
     return q.value(0).toInt();
 }
 
-bool HasSettingsRow(QSqlDatabase db) {
-    QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT 1 FROM TBcontrol WHERE record = 1")) && q.next();
-}
-
-QVariant SettingValue(QSqlDatabase db, const QString& field) {
-    QSqlQuery q(db);
-    if (!q.exec("SELECT [" + field + "] FROM TBcontrol WHERE record = 1") || !q.next())
-        return QVariant();
-    return q.value(0);
-}
-
-bool SetSetting(QSqlDatabase db, const QString& field, const QVariant& value, QString* error) {
-    QSqlQuery q(db);
-    q.prepare("UPDATE TBcontrol SET [" + field + "] = ? WHERE record = 1");
-    q.addBindValue(value);
-    if (!q.exec()) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    if (q.numRowsAffected() < 1) {
-        if (error) *error = QStringLiteral("TBcontrol has no row 1");
-        return false;
-    }
-    return true;
-}
-
 bool MovieWanted(const QVariant& setting) {
     if (!setting.isValid() || setting.isNull()) return false;
     const QString t = setting.toString().trimmed().toLower();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "db/settings.h"
+
 namespace tovel {
 
 // folder + separator + name; no second separator when the folder already
@@ -54,15 +56,6 @@ bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& use
 // place of the first name for a deceased member. Returns the number of rows,
 // -1 on failure (with *error).
 int FillFamilyHeads(QSqlDatabase db, QString* error = nullptr);
-
-// The settings row (row 1 of TBcontrol).
-bool HasSettingsRow(QSqlDatabase db);
-// A field of the settings row; an invalid value when there is no row.
-QVariant SettingValue(QSqlDatabase db, const QString& field);
-// Writes one field of the settings row. False (with *error) on failure or
-// when there is no row.
-bool SetSetting(QSqlDatabase db, const QString& field, const QVariant& value,
-                QString* error = nullptr);
 
 // The intro movie plays at start when the setting `סרט` is false; null or
 // true keep it off.

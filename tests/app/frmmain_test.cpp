@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/intromovie.h"
+#include "platform/help.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "reports/engine/report.h"
@@ -287,10 +288,10 @@ TEST_F(MainMenu, HelpOpensThePageOfTheProgramFolderOrSaysItIsMissing) {
     SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
     setProgramFolder(folder.path());
     std::vector<QUrl> opened;
-    services().openUrl = [&](const QUrl& u) {
+    setUrlOpener([&](const QUrl& u) {
         opened.push_back(u);
         return true;
-    };
+    });
     load();
     control<QPushButton>("hlp")->click();
     EXPECT_TRUE(opened.empty());
@@ -305,6 +306,7 @@ TEST_F(MainMenu, HelpOpensThePageOfTheProgramFolderOrSaysItIsMissing) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.file("HlpMain.html")));
     EXPECT_EQ(boxes.size(), 1u);
+    setUrlOpener({});
 }
 
 TEST_F(MainMenu, RightClickOnFeedbackTogglesTheDisplayButton) {

@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "support/tempfolder.h"
 
-#include "app/inputbox.h"
+#include "platform/inputbox.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

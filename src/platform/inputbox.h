@@ -12,11 +12,13 @@ namespace tovel {
 struct InputBoxCall {
     QString prompt;
     QString title;
+    QString defaultText;
 };
 
-// The typed answer, or std::nullopt when the user cancelled.
+// The typed answer, or std::nullopt when the user cancelled. The box opens
+// holding defaultText, selected, so typing replaces it.
 std::optional<QString> InputBox(const QString& prompt, const QString& title,
-                                QWidget* parent = nullptr);
+                                QWidget* parent = nullptr, const QString& defaultText = QString());
 
 using InputBoxHandler = std::function<std::optional<QString>(const InputBoxCall&)>;
 void setInputBoxHandler(InputBoxHandler handler);

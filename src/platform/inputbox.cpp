@@ -1,4 +1,4 @@
-#include "app/inputbox.h"
+#include "platform/inputbox.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -12,14 +12,16 @@ InputBoxHandler& handler() {
 }
 } // namespace
 
-std::optional<QString> InputBox(const QString& prompt, const QString& title, QWidget* parent) {
-    if (handler()) return handler()(InputBoxCall{prompt, title});
+std::optional<QString> InputBox(const QString& prompt, const QString& title, QWidget* parent,
+                                const QString& defaultText) {
+    if (handler()) return handler()(InputBoxCall{prompt, title, defaultText});
     QInputDialog box(parent);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setInputMode(QInputDialog::TextInput);
     box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(defaultText);
     box.setOkButtonText(QStringLiteral("אישור"));
     box.setCancelButtonText(QStringLiteral("ביטול"));
     if (box.exec() != QDialog::Accepted) return std::nullopt;
