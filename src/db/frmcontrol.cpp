@@ -1,4 +1,5 @@
 #include "db/frmcontrol.h"
+#include "db/placeclock.h"
 
 #include "calendar/luh.h"
 #include "common/dbmain.h"
@@ -423,23 +424,7 @@ void FrmControl::writeText(QLineEdit* box, bool trim) {
 }
 
 bool FrmControl::ensurePlaceRow(const QString& name, int* offset) {
-    QSqlDatabase db = DbMain();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT קיץ FROM TBmekomot WHERE ID = ? ORDER BY rowid LIMIT 1"));
-        q.addBindValue(name);
-        if (!q.exec()) break;
-        if (q.next()) {
-            *offset = static_cast<int>(ValNoNull(q.value(0)));
-            return true;
-        }
-        q.finish();
-        QSqlQuery add(db);
-        add.prepare(QStringLiteral("INSERT INTO TBmekomot (ID, קיץ) VALUES (?, 1)"));
-        add.addBindValue(name);
-        if (!add.exec()) break;
-    }
-    return false;
+    return EnsurePlaceRow(DbMain(), name, offset);
 }
 
 // Shows the offset of the place now shown, adding its row when missing.
