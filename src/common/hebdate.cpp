@@ -105,11 +105,16 @@ QString MitzvaDat(QVariant&& birth, bool boy) {
     return MitzvaDat(birth, boy);
 }
 
+long long FullShna(const QString& letters) {
+    const long long value = LUH::Valst(u8(letters));
+    return value % 1000 + 5000;
+}
+
 QString PrshaOfYear(QVariant& date, const QString& yearLetters) {
     if (noDate(date)) return {};
     LUH luh;
     load(luh, date);
-    const long long target = LUH::Valst(u8(yearLetters)) + 5000;
+    const long long target = FullShna(yearLetters);
     if (target < luh.DATshna()) return {};
     if (target != luh.DATshna()) luh.PMshna1(static_cast<double>(target - luh.DATshna()));
     for (int i = 0; i < 6; ++i)

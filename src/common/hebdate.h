@@ -29,8 +29,13 @@ QString MitzvaDay(QVariant&& birth, bool boy);
 // any failure.
 QString MitzvaDat(QVariant& birth, bool boy);
 QString MitzvaDat(QVariant&& birth, bool boy);
+// The full Hebrew year of year letters: the letters' value without its
+// thousands, plus 5000 ("תשפה" and "ה'תשפה" both give 5785, as ThisShna
+// writes the year without them); a text without numeral letters gives 5000.
+// Every place where typed year letters become a full year reads them here.
+long long FullShna(const QString& letters);
 // Weekly portion six days before the date's Hebrew anniversary in the year
-// given in letters without the thousands; "" for no date or an earlier year.
+// given in letters (FullShna); "" for no date or an earlier year.
 QString PrshaOfYear(QVariant& date, const QString& yearLetters);
 QString PrshaOfYear(QVariant&& date, const QString& yearLetters);
 // True when the Hebrew birthday of that age falls no later than six days

@@ -103,6 +103,23 @@ TEST(Years, ThisShnaAndFixShna) {
     EXPECT_EQ(tovel::FixShna(QStringLiteral("ה'תשפה")), QStringLiteral("ה'תשפה"));
 }
 
+TEST(Years, FullYearOfTypedLetters) {
+    struct Case {
+        const char* letters;
+        long long full;
+    } cases[] = {
+        {"תשפה", 5785},   {"תשפ\"ה", 5785}, {"ה'תשפה", 5785}, // thousands typed or not
+        {"ו'תשפה", 5785}, {"תשסח", 5768},   {"", 5000},       {"abc", 5000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tovel::FullShna(QString::fromUtf8(c.letters)), c.full) << c.letters;
+    // The portion of an anniversary reads the year with its thousands alike.
+    EXPECT_EQ(tovel::PrshaOfYear(QVariant(QStringLiteral("02/11/2024")), QStringLiteral("ה'תשפו")),
+              tovel::PrshaOfYear(QVariant(QStringLiteral("02/11/2024")), QStringLiteral("תשפו")));
+    EXPECT_EQ(tovel::PrshaOfYear(QVariant(QStringLiteral("02/11/2024")), QStringLiteral("ה'תשפה")),
+              QStringLiteral("נח"));
+}
+
 TEST(Portions, WeekOfTodayAndAnniversary) {
     {
         TodayFix fix({2024, 10, 26}); // the Sabbath after Simchat Torah 5785
