@@ -22,14 +22,14 @@ protected:
         setSynTitleProvider([] { return QStringLiteral("בית הכנסת הגדול"); });
         entry_ = std::make_unique<ScopedReport>(ReportEntry{
             "Re_test", 1, {}, [this](report& rep, DrawTarget& t, int page) {
-                const ListPage lp(rep, records_);
+                const ListPage lp(rep, records_, options_);
                 rows_ = lp.rowsPerPage();
                 if (lp.pageCount() == 0) return 0;
                 rep.SetPageButtons(page, lp.pageCount());
                 lp.drawFrame(t, page, kColumns);
                 int r = lp.firstRecord(page);
-                for (int i = 1; i <= lp.rowsPerPage() && r <= records_; ++i, ++r)
-                    lp.drawRow(t, i, kColumns,
+                for (int i = 1; i <= lp.recordsPerPage() && r <= records_; ++i, ++r)
+                    lp.drawRow(t, (i - 1) % lp.rowsPerPage() + 1, kColumns,
                                {QString("חבר %1 עם שם ארוך מאוד מאוד מאוד").arg(r), "ירושלים"});
                 return lp.pageCount();
             }});
@@ -55,8 +55,15 @@ protected:
         return false;
     }
 
+    static const DrawItem* find(const RecordingTarget& t, const QString& text) {
+        for (const DrawItem& it : t.items())
+            if (it.kind == DrawItem::Text && it.text == text) return &it;
+        return nullptr;
+    }
+
     int records_ = 100;
     int rows_ = 0;
+    ListPageOptions options_;
     std::unique_ptr<ScopedReport> entry_;
     std::unique_ptr<report> rep_;
 };
@@ -156,6 +163,82 @@ TEST_F(ListPageTest, TitlesRulesAndCells) {
     }
     EXPECT_EQ(navy, 2);
     EXPECT_TRUE(separator);
+}
+
+TEST_F(ListPageTest, OptionsChangeOnlyWhatTheyName) {
+    run(1);
+    const int plainRows = rows_;
+    const double W = rep_->Printer().ScaleWidth(), H = rep_->Printer().ScaleHeight();
+    options_.marginDivisor = 15;
+    options_.rowLetter = "A";
+    options_.columnsPerPage = 5;
+    options_.cornerMarkX = 1;
+    options_.dateLineEndMargins = 2;
+    options_.dateLineTopMargins = 0;
+    options_.titleSize = 20;
+    options_.subtitleSize = 12;
+    options_.subtitleStartMargins = 2;
+    options_.subtitleTop = 30;
+    options_.subtitleTopMargins = 1;
+    options_.pageLineBlanks = 27;
+    options_.columnsFromPageEdge = true;
+    options_.captionIndentMargins = 0.5;
+    options_.cellIndentMargins = 1.0 / 3;
+    options_.captionColor = kNavy;
+    options_.separatorBeforeFirstColumn = false;
+    records_ = 1;
+    run(1, "200");
+    const int rows = rows_;
+    // Rows: the other letter and the wider margins; five text columns a page.
+    rep_->Printer().setFontName("David");
+    rep_->Printer().setFontSize(10);
+    const double rh = 1.1 * rep_->Printer().TextHeight("A");
+    EXPECT_EQ(rows, int((H - 2 * H / 15) / rh) - 1);
+    EXPECT_NE(rows, plainRows);
+    records_ = 5 * rows;
+    run(1);
+    EXPECT_EQ(rep_->מספר_הדפים->text(), "1");
+    records_ = 5 * rows + 1;
+    RecordingTarget t = run(1, "200");
+    EXPECT_EQ(rep_->מספר_הדפים->text(), "2");
+    const double z = 2, Wz = W * z, Hz = H * z, mz = Wz / 30, tz = Hz / 15;
+    const DrawItem* corner = find(t, "בס\"ד   ");
+    ASSERT_TRUE(corner);
+    EXPECT_DOUBLE_EQ(corner->x, 1 * z);
+    const DrawItem* title = find(t, "בית הכנסת הגדול");
+    ASSERT_TRUE(title);
+    EXPECT_DOUBLE_EQ(title->fontSize, 20 * z);
+    const DrawItem* sub = find(t, "רשימת מתפללים");
+    ASSERT_TRUE(sub);
+    EXPECT_DOUBLE_EQ(sub->fontSize, 12 * z);
+    EXPECT_NEAR(sub->x, 2 * mz, 1e-6);
+    EXPECT_NEAR(sub->y, 30 * z + mz, 1e-6);
+    EXPECT_TRUE(find(t, ListPage::pageLine(1, 2, 27)));
+    EXPECT_EQ(ListPage::pageLine(1, 2, 27), "דף 1 מ 2 דפים" + QString(27, ' '));
+    const DrawItem* caption = find(t, "עיר");
+    ASSERT_TRUE(caption);
+    EXPECT_NEAR(caption->x, 2100 * z + mz / 2, 1e-6);
+    EXPECT_EQ(caption->color, kNavy);
+    for (const DrawItem& it : t.texts())
+        if (it.text == "ירושלים") EXPECT_NEAR(it.x, 2100 * z + mz / 3, 1e-6);
+    // One separator only (none before the first column), at the cell start
+    // less 50 twips, counted from the right edge.
+    int separators = 0;
+    for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+        if (l.x == l.x2 && std::abs(l.y2 - (Hz - tz)) < 1e-6) {
+            ++separators;
+            EXPECT_NEAR(l.x, Wz - (2100 * z + mz / 3 - 50 * z), 1e-6);
+        }
+    EXPECT_EQ(separators, 1);
+    // The date line: its top at 0 and its end two margin units from the far edge.
+    bool dateLine = false;
+    for (const DrawItem& it : t.texts())
+        if (it.text.endsWith(TodayDashed())) {
+            dateLine = true;
+            EXPECT_DOUBLE_EQ(it.y, 0);
+            EXPECT_NEAR(it.x, Wz - 2 * mz - it.width, 1e-6);
+        }
+    EXPECT_TRUE(dateLine);
 }
 
 TEST_F(ListPageTest, DamagedFontSizeStillGivesRows) {

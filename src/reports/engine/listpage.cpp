@@ -13,13 +13,27 @@ namespace {
 const QString kDavid = QStringLiteral("David");
 }
 
-ListPage::ListPage(report& rep, int records, double marginDivisor) : rep_(rep) {
+namespace {
+ListPageOptions withMargin(double marginDivisor) {
+    ListPageOptions o;
+    o.marginDivisor = marginDivisor;
+    return o;
+}
+} // namespace
+
+ListPage::ListPage(report& rep, int records, double marginDivisor)
+    : ListPage(rep, records, withMargin(marginDivisor)) {}
+
+ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
+    : rep_(rep), options_(options) {
     z_ = rep.ZoomFactor();
     PrinterTarget& printer = rep.Printer();
     W_ = printer.ScaleWidth() * z_;
     H_ = printer.ScaleHeight() * z_;
     mx_ = W_ / 30;
-    my_ = H_ / (marginDivisor > 0 ? marginDivisor : 17);
+    my_ = H_ / (options_.marginDivisor > 0 ? options_.marginDivisor : 17);
+    columns_ = options_.columnsPerPage >= 1 ? options_.columnsPerPage : 1;
+    if (options_.rowLetter.isEmpty()) options_.rowLetter = QStringLiteral("א");
     const PrintSettings props = rep.PrintProps();
     fontName_ = props.fontName.isEmpty() ? kDavid : props.fontName;
     // A damaged settings text may hold size 0: the rows would have no height.
@@ -34,19 +48,30 @@ ListPage::ListPage(report& rep, int records, double marginDivisor) : rep_(rep) {
     printer.setFontSize(fontSize_);
     printer.setFontBold(false);
     printer.setFontItalic(false);
-    rh_ = 1.1 * printer.TextHeight(QStringLiteral("א")) * z_;
+    rh_ = 1.1 * printer.TextHeight(options_.rowLetter) * z_;
     printer.setFontName(savedName);
     printer.setFontSize(savedSize);
     printer.setFontBold(savedBold);
     printer.setFontItalic(savedItalic);
 
+    // However large the font, a page holds at least one row, so the page
+    // count stays defined.
     const int fit = rh_ > 0 ? int(usableHeight() / rh_) - 1 : 1;
     rows_ = fit >= 1 ? fit : 1;
-    pages_ = records <= 0 ? 0 : 1 + (records - 1) / rows_;
+    pages_ = records <= 0 ? 0 : 1 + (records - 1) / recordsPerPage();
 }
 
-QString ListPage::pageLine(int page, int pageCount) {
-    return QStringLiteral("דף %1 מ %2 דפים   ").arg(page).arg(pageCount);
+QString ListPage::pageLine(int page, int pageCount, int blanks) {
+    return QStringLiteral("דף %1 מ %2 דפים").arg(page).arg(pageCount) +
+           QString(blanks > 0 ? blanks : 0, u' ');
+}
+
+double ListPage::edgeX(const DrawTarget& t, double startOffset) const {
+    return t.RightToLeft() ? W_ - startOffset : startOffset;
+}
+
+double ListPage::columnStart(const ListColumn& c) const {
+    return (options_.columnsFromPageEdge ? 0 : mx_) + c.offset * z_;
 }
 
 void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const {
@@ -59,27 +84,32 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.setForeColor(kBlack);
     t.setFontItalic(false);
 
+    const ListPageOptions& o = options_;
+
     // Start mark.
     t.setFontName(kDavid);
     t.setFontSize(12 * z);
     t.setFontBold(false);
-    print(0, 0, QStringLiteral("בס\"ד   "));
+    print(o.cornerMarkX * z, 0, QStringLiteral("בס\"ד   "));
 
-    // Date line, ending at the far margin.
+    // Date line, ending short of the far edge.
     const QString date = HebDatToday() + QStringLiteral("  ") + TodayDashed();
     t.setFontSize(10 * z);
-    print(W_ - mx_ - t.TextWidth(date), mx_ / 4, date);
+    print(W_ - o.dateLineEndMargins * mx_ - t.TextWidth(date), o.dateLineTopMargins * mx_, date);
 
-    // Institution title and report title, centred in the usable width.
+    // Institution title, centred in the usable width, and the report's
+    // subtitle, centred too unless the report places it.
     const QString institution = SynTitle();
-    t.setFontSize(16 * z);
+    t.setFontSize(o.titleSize * z);
     t.setFontBold(true);
     print((usableWidth() - t.TextWidth(institution)) / 2, 0, institution);
     const QString title = rep_.תיאור_דוח->text();
     t.setFontName(fontName_);
-    t.setFontSize(14 * z);
+    t.setFontSize(o.subtitleSize * z);
     t.setForeColor(kNavy);
-    print((usableWidth() - t.TextWidth(title)) / 2, 300 * z, title);
+    const double titleX = o.subtitleStartMargins ? *o.subtitleStartMargins * mx_
+                                                 : (usableWidth() - t.TextWidth(title)) / 2;
+    print(titleX, o.subtitleTop * z + o.subtitleTopMargins * mx_, title);
     t.setForeColor(kBlack);
 
     // Head rule.
@@ -87,15 +117,19 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.Line(0, my_, W_, my_, kNavy);
     t.setDrawWidth(1);
 
-    // Column heads and their separators, 50 twips before each column in the
-    // writing direction, down to the foot rule.
+    // Column heads and their separators, 50 twips before each column's cells
+    // in the writing direction, down to the foot rule.
     t.setFontName(fontName_);
     t.setFontSize(10 * z);
     t.setFontBold(true);
-    for (const ListColumn& c : columns) {
-        const double x = mx_ + c.offset * z;
-        print(x, my_ - rh_, c.caption);
-        const double sx = t.RightToLeft() ? W_ - x + 50 * z : x - 50 * z;
+    for (int i = 0; i < columns.size(); ++i) {
+        const ListColumn& c = columns[i];
+        const double x = columnStart(c);
+        t.setForeColor(o.captionColor);
+        print(x + o.captionIndentMargins * mx_, my_ - rh_, c.caption);
+        t.setForeColor(kBlack);
+        if (i == 0 && !o.separatorBeforeFirstColumn) continue;
+        const double sx = edgeX(t, x + o.cellIndentMargins * mx_ - 50 * z);
         t.Line(sx, my_ - rh_, sx, H_ - my_, kBlack);
     }
     t.setFontBold(false);
@@ -106,7 +140,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.setDrawWidth(1);
     t.setFontName(kDavid);
     t.setFontSize(10 * z);
-    print(mx_, H_ - my_ + mx_ / 6, pageLine(page, pages_));
+    print(mx_, H_ - my_ + mx_ / 6, pageLine(page, pages_, o.pageLineBlanks));
     print(mx_, H_ - my_ + mx_ / 1.4, CreditLine());
 
     // Marks of earlier and later pages.
@@ -128,7 +162,7 @@ void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
     t.setFontItalic(false);
     t.setForeColor(kBlack);
     for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
-        t.setCurrentX(mx_ + columns[c].offset * z_);
+        t.setCurrentX(columnStart(columns[c]) + options_.cellIndentMargins * mx_);
         t.setCurrentY(y);
         t.Print(FitText(t, cells[c], columns[c].width * z_));
     }

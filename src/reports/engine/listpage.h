@@ -15,10 +15,19 @@
 // Column widths and offsets are given in twips at zoom 100; the frame
 // multiplies them by the zoom factor. Texts follow the target's direction:
 // on a right-to-left page a column's x counts from the right edge.
+//
+// Reports whose frame differs from the plain list page (another top margin,
+// title sizes, subtitle place, rows flowing through several text columns,
+// columns measured from the page edge) pass a ListPageOptions with the
+// values they change; the defaults keep the plain list page:
+//   ListPageOptions o;
+//   o.subtitleStartMargins = 2;  o.subtitleTop = 30;
+//   const ListPage lp(rep, records, o);
 #pragma once
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace tovel::reports {
 
@@ -31,11 +40,53 @@ struct ListColumn {
     double offset = 0; // from the side margin, twips at zoom 100
 };
 
+// The variations of the frame from one report to another. Lengths are twips
+// at zoom 100 unless they say margin units (one margin unit is mx(), the page
+// width / 30); the frame applies the zoom once.
+struct ListPageOptions {
+    // Top and bottom margin: the page height divided by this.
+    double marginDivisor = 17;
+    // The letter whose height, times 1.1, is the row height.
+    QString rowLetter = QStringLiteral("א");
+    // Text columns that the rows flow through on one page: a page holds
+    // columnsPerPage × rowsPerPage() records.
+    int columnsPerPage = 1;
+
+    // Head: the corner mark's start offset; the date line ends this many
+    // margin units before the far edge, with its top this many margin units
+    // down; the institution title's size.
+    double cornerMarkX = 0;
+    double dateLineEndMargins = 1;
+    double dateLineTopMargins = 0.25;
+    double titleSize = 16;
+    // The subtitle (the text of תיאור_דוח), bold and navy in the report font:
+    // its size, its start offset in margin units (none: centred in the usable
+    // width) and its top (subtitleTop twips plus subtitleTopMargins units).
+    double subtitleSize = 14;
+    std::optional<double> subtitleStartMargins;
+    double subtitleTop = 300;
+    double subtitleTopMargins = 0;
+
+    // Foot: the blanks after "דפים" in the page line.
+    int pageLineBlanks = 3;
+
+    // Columns: offsets count from the side margin, or from the page's start
+    // edge; captions and cells stand so many margin units into their column,
+    // and the separator 50 twips before the cell start. The captions' colour,
+    // and whether the first column has a separator too.
+    bool columnsFromPageEdge = false;
+    double captionIndentMargins = 0;
+    double cellIndentMargins = 0;
+    long captionColor = 0; // black
+    bool separatorBeforeFirstColumn = true;
+};
+
 class ListPage {
 public:
     // The geometry for a list of records on the report's page. my is the page
     // height divided by marginDivisor (17 for most lists).
     ListPage(report& rep, int records, double marginDivisor = 17);
+    ListPage(report& rep, int records, const ListPageOptions& options);
 
     double zoom() const { return z_; }
     double W() const { return W_; }
@@ -45,14 +96,23 @@ public:
     double usableWidth() const { return W_ - 2 * mx_; }
     double usableHeight() const { return H_ - 2 * my_; }
     double rowHeight() const { return rh_; }
+    // Rows of one text column of a page (at least 1, however large the font).
     int rowsPerPage() const { return rows_; }
+    // Records on one page: the rows of all its text columns.
+    int recordsPerPage() const { return rows_ * columns_; }
     int pageCount() const { return pages_; }
     // The first record (from 1) of page p.
-    int firstRecord(int page) const { return (page - 1) * rows_ + 1; }
+    int firstRecord(int page) const { return (page - 1) * recordsPerPage() + 1; }
     // The top of row i of a page (from 1).
     double rowY(int i) const { return my_ + i * rh_; }
     QString bodyFont() const { return fontName_; }
     double bodySize() const { return fontSize_; } // at zoom 100
+    const ListPageOptions& options() const { return options_; }
+    // The x from the left edge of a start offset (already zoomed): on a
+    // right-to-left page start offsets count from the right edge. For lines.
+    double edgeX(const DrawTarget& t, double startOffset) const;
+    // The start offset of a column (already zoomed), before any indent.
+    double columnStart(const ListColumn& c) const;
 
     // Heading, rules, column heads and separators, foot and page marks.
     void drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const;
@@ -60,12 +120,13 @@ public:
     void drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
                  const QStringList& cells) const;
     // The page line: "דף p מ n דפים" and blanks.
-    static QString pageLine(int page, int pageCount);
+    static QString pageLine(int page, int pageCount, int blanks = 3);
 
 private:
     report& rep_;
+    ListPageOptions options_;
     double z_, W_, H_, mx_, my_, rh_;
-    int rows_, pages_;
+    int rows_, columns_, pages_;
     QString fontName_;
     double fontSize_;
 };
