@@ -12,6 +12,7 @@
 #include "common/lang.h"
 #include "db/dbdef.h"
 #include "db/lookups.h"
+#include "honours/honoursreports.h"
 #include "platform/apptitle.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
@@ -70,6 +71,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     reports::setSynTitleProvider([] { return SynTitle(); });
     reports::setHebDatTodayProvider([] { return HebDat(QVariant(QStringLiteral("היום"))); });
     RegisterHelpReport();
+    honours::RegisterHonoursReports();
     // 4. The short-date format of the run (the program's own setting; the
     // system's is never changed). 5.: the data files carry no password.
     OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);

@@ -1,0 +1,20 @@
+#include "honours/honoursreports.h"
+
+#include "honours/annualreports.h"
+#include "honours/annualtables.h"
+#include "reports/engine/reportregistry.h"
+
+namespace tovel::honours {
+
+namespace {
+constexpr int kPortrait = 1;
+constexpr int kLandscape = 2;
+} // namespace
+
+void RegisterHonoursReports() {
+    using reports::RegisterReport;
+    RegisterReport({kEventsYearKey, kLandscape, {}, &דוח_ארועים_שנתי});
+    RegisterReport({kEventsPrshaKey, kPortrait, {}, &דוח_שנתי_לפי_פרשה});
+}
+
+} // namespace tovel::honours

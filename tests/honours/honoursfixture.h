@@ -1,0 +1,95 @@
+// A fresh pair of data files per test (the real schema, DbMain open), message
+// boxes answered and remembered, the PDF printer standing in for a printer,
+// today fixed, and helpers to add members and read the scratch table.
+#pragma once
+#include "calendar/today.h"
+#include "common/dbmain.h"
+#include "db/newdb.h"
+#include "honours/honoursreports.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/proprtis.h"
+#include "reports/engine/reportservices.h"
+#include "support/tempfolder.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+#include <gtest/gtest.h>
+
+class HonoursFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tovel::setTodayOverride(tovel::CivilDate{2025, 1, 1});
+        tovel::setProgramFolder(folder_.path());
+        QString error;
+        ASSERT_TRUE(tovel::OpenDataFiles(folder_.path(), &error)) << error.toStdString();
+        tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& call) {
+            boxes_.append(call);
+            return vb::vbOK;
+        });
+        tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
+        tovel::reports::UnloadProprtis();
+        tovel::reports::setSynTitleProvider([] { return QStringLiteral("בית הכנסת אוהל משה"); });
+        tovel::honours::RegisterHonoursReports();
+    }
+    void TearDown() override {
+        tovel::reports::setSynTitleProvider({});
+        tovel::reports::UnloadProprtis();
+        tovel::reports::setPrinterListProvider({});
+        tovel::setMsgBoxHandler({});
+        tovel::CloseDataFiles();
+        tovel::setTodayOverride(std::nullopt);
+    }
+
+    static void exec(const QString& sql, const QVariantList& params = {}) {
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant& p : params)
+            q.addBindValue(p);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+    }
+    // A member row; a living male member by default.
+    static void addMember(QVariantMap fields) {
+        if (!fields.contains("min")) fields["min"] = 1;
+        if (!fields.contains("status")) fields["status"] = QStringLiteral("חבר");
+        if (!fields.contains("D_leda")) fields["D_leda"] = QStringLiteral("1960-01-01");
+        QStringList cols, marks;
+        QVariantList values;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            cols << "[" + it.key() + "]";
+            marks << "?";
+            values << it.value();
+        }
+        exec("INSERT INTO TBmitpall (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")",
+             values);
+    }
+    // The rows of TBtmp as maps of column -> value, in the given order.
+    static QVector<QVariantMap> tmpRows(const QString& orderBy = "rowid") {
+        QVector<QVariantMap> rows;
+        QSqlQuery q(DbMain());
+        if (!q.exec("SELECT * FROM TBtmp ORDER BY " + orderBy)) return rows;
+        while (q.next()) {
+            QVariantMap row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row[q.record().fieldName(i)] = q.value(i);
+            rows << row;
+        }
+        return rows;
+    }
+    static QStringList tmpColumns() {
+        QStringList names;
+        QSqlQuery q(DbMain());
+        q.exec("SELECT name, type FROM pragma_table_info('TBtmp', 'temp')");
+        while (q.next())
+            names << q.value(0).toString() + ":" + q.value(1).toString();
+        return names;
+    }
+
+    TempFolder folder_;
+    QVector<tovel::MsgBoxCall> boxes_;
+};
