@@ -209,7 +209,10 @@ void FrmMain::buildControls() {
             connect(w, &QPushButton::clicked, this, &FrmMain::יציאה_Click);
         if (s.name == QStringLiteral("אודות"))
             connect(w, &QPushButton::clicked, this, &FrmMain::אודות_Click);
-        if (s.name == QLatin1String("Command1(10)")) command1_[10] = w;
+        if (s.name == QLatin1String("Command1(10)")) {
+            command1_[10] = w;
+            connect(w, &QPushButton::clicked, this, [this] { Command1_Click(10); });
+        }
     }
 
     auto* play = new QPushButton(this);

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -284,7 +286,7 @@ TEST_F(MainMenu, ShabbatMevarchimBannerOnlyInABlessingWeek) {
     EXPECT_TRUE(control<BannerBox>("כותרת")->isHidden());
 }
 
-TEST_F(MainMenu, HelpOpensThePageOfTheProgramFolderOrSaysItIsMissing) {
+TEST_F(MainMenu, HelpOpensTheShippedPageOrTheProgramFoldersOwn) {
     SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
     setProgramFolder(folder.path());
     std::vector<QUrl> opened;
@@ -293,20 +295,57 @@ TEST_F(MainMenu, HelpOpensThePageOfTheProgramFolderOrSaysItIsMissing) {
         return true;
     });
     load();
-    control<QPushButton>("hlp")->click();
-    EXPECT_TRUE(opened.empty());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].prompt.contains("HlpMain.html"));
+    // A fresh program folder: the page that ships beside the program.
+    QTest::mouseClick(control<QPushButton>("hlp"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(opened.size(), 1u);
+    const QString shipped =
+        QDir(QCoreApplication::applicationDirPath()).filePath("help/HlpMain.html");
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir::cleanPath(shipped)));
 
+    // A page of the program folder comes first; F1 opens it too.
     QFile page(folder.file("HlpMain.html"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<html></html>");
     page.close();
     QTest::keyClick(window->mainMenu(), Qt::Key_F1);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.file("HlpMain.html")));
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(folder.file("HlpMain.html")));
+    EXPECT_TRUE(boxes.empty());
+
+    // A page that does not ship keeps its message, in the window's language.
+    EXPECT_FALSE(ShowHelpPage("nosuch.html", false, window->mainMenu()));
+    EXPECT_FALSE(ShowHelpPage("nosuch.html", true, window->mainMenu()));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].prompt, "דף העזרה nosuch.html לא נמצא!!!");
+    EXPECT_EQ(boxes[1].prompt, "The help page nosuch.html was not found!!!");
+    EXPECT_EQ(opened.size(), 2u);
     setUrlOpener({});
+}
+
+// Every help page a window opens ships with the program: our own Hebrew page,
+// right to left, in UTF-8.
+TEST(HelpPages, EveryPageTheWindowsOpenShips) {
+    for (const char* name : {"HlpMain.html", "aliya.html", "moomadim.html"}) {
+        const QString path = FindHelpPage(QString::fromUtf8(name));
+        ASSERT_FALSE(path.isEmpty()) << name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QString html = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">")) << name;
+        EXPECT_TRUE(html.contains("dir=\"rtl\"")) << name;
+        EXPECT_TRUE(html.contains("טובלון")) << name;
+    }
+    // The main page says what each button of the main menu is for.
+    QFile main(FindHelpPage("HlpMain.html"));
+    ASSERT_TRUE(main.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(main.readAll());
+    for (const char* caption :
+         {"אלפון / עדכון פרטים", "קליטת נתונים", "הנהלת חשבונות", "ארועים אישיים",
+          "ניהול עליות וכיבודים", "רשימת מתפללים / מדבקות", "כרטיסי חבר", "מועמדים לעליה לתורה",
+          "ראשי משפחה", "יומן ביה\"כ", "מיפוי מקומות ישיבה", "בקרה", "מחשבון", "אודות", "יציאה",
+          "מצגת", "משוב"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(caption))) << caption;
 }
 
 TEST_F(MainMenu, RightClickOnFeedbackTogglesTheDisplayButton) {

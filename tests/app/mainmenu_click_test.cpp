@@ -1,0 +1,222 @@
+// The main menu as a new user meets it: the real start-up on an empty
+// folder, then a real mouse click on every enabled button of the menu, each
+// of which must open its window or show its message.
+#include "app/frmmain.h"
+#include "app/frmtovel.h"
+#include "app/intromovie.h"
+#include "app/startup.h"
+#include "db/lookups.h"
+#include "db/newdb.h"
+#include "platform/help.h"
+#include "shellfixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace tovel;
+
+class MainMenuClicks;
+
+namespace {
+
+// What a click on a main-menu button must bring up.
+enum class Shows {
+    Modal,    // a modal window of this object name, closed again by the test
+    Modeless, // a top-level window of this object name, closed again
+    MdiChild, // a child window of the main window's area, closed again
+    Message,  // a message box whose text contains this text
+    HelpPage, // the desktop browser opens this help page
+    Custom,   // the row's own check
+};
+
+struct ClickRow {
+    const char* button;
+    Shows shows;
+    const char* what = "";
+    std::function<void(MainMenuClicks&)> check = {};
+};
+
+} // namespace
+
+class MainMenuClicks : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        services().newDb = defaultServices().newDb;
+        services().upDataEvents = nullptr;
+        setUrlOpener([this](const QUrl& u) {
+            opened.push_back(u);
+            return true;
+        });
+        window = std::make_unique<FrmTovel>();
+        const StartupResult r = RunStartup(*window, folder.path());
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window.get() && w->isVisible()) w->close();
+        window.reset();
+        setUrlOpener({});
+        CloseDataFiles();
+        ShellFixture::TearDown();
+    }
+
+public:
+    using ShellFixture::boxes;
+    using ShellFixture::folder;
+    FrmMain* menu() const { return window->mainMenu(); }
+    QAbstractButton* button(const QString& name) const {
+        return menu()->findChild<QAbstractButton*>(name);
+    }
+    // The enabled buttons the menu offers (by object name).
+    QSet<QString> enabledButtons() const {
+        QSet<QString> names;
+        for (QAbstractButton* b : menu()->findChildren<QAbstractButton*>())
+            if (!b->objectName().isEmpty() && !b->objectName().startsWith(QLatin1String("qt_")) &&
+                b->isEnabled() && b->isVisibleTo(menu()))
+                names << b->objectName();
+        return names;
+    }
+    void click(const QString& name) {
+        QAbstractButton* b = button(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Clicks and returns the object name of the modal window the click
+    // brought up (closed again at once); empty when none showed.
+    QString clickForModal(const QString& name) {
+        QString shown;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                watch.stop();
+                shown = w->objectName();
+                w->close();
+            }
+        });
+        watch.start();
+        click(name);
+        watch.stop();
+        return shown;
+    }
+
+    std::unique_ptr<FrmTovel> window;
+    std::vector<QUrl> opened;
+};
+
+namespace {
+
+// ONE ROW PER ENABLED BUTTON OF THE MAIN MENU. Whoever enables a button of
+// the main menu adds its row here: the test fails for an enabled button that
+// has no row, and for a row whose button is not enabled. The rows run in
+// this order; "יציאה" ends the program and stays last.
+const std::vector<ClickRow>& clickRows() {
+    static const std::vector<ClickRow> rows = {
+        {"Command1(1)", Shows::MdiChild, "FrmDetails"},
+        {"Command1(10)", Shows::Modeless, "FrmControl"},
+        {"אודות", Shows::Modal, "FrmAbout"},
+        {"send_to", Shows::Modal, "FormMail"},
+        {"hlp", Shows::HelpPage, "HlpMain.html"},
+        {"שפה", Shows::Custom, "",
+         [](MainMenuClicks& t) {
+             // English, then Hebrew again, stored for the windows opened later.
+             t.click("שפה");
+             EXPECT_EQ(GetLang(-1), 1);
+             EXPECT_EQ(t.button("Command1(1)")->text(), "Details input");
+             t.click("שפה");
+             EXPECT_EQ(GetLang(-1), 0);
+             EXPECT_EQ(t.button("Command1(1)")->text(), "קליטת נתונים");
+         }},
+        {"הפעל_סרט", Shows::Custom, "",
+         [](MainMenuClicks& t) {
+             // The movie plays in a window of its own when Tovel.avi is in the
+             // program folder; a fresh folder has none, so nothing plays and
+             // nothing is shown.
+             t.click("הפעל_סרט");
+             EXPECT_FALSE(t.menu()->movie()->isOpen());
+             EXPECT_TRUE(t.boxes.empty());
+         }},
+        {"יציאה", Shows::Custom, "",
+         [](MainMenuClicks& t) {
+             t.click("יציאה");
+             EXPECT_FALSE(t.window->isVisible());
+         }},
+    };
+    return rows;
+}
+
+} // namespace
+
+TEST_F(MainMenuClicks, EveryEnabledButtonHasItsRow) {
+    QSet<QString> rows;
+    for (const ClickRow& r : clickRows())
+        rows << QString::fromUtf8(r.button);
+    const QSet<QString> enabled = enabledButtons();
+    for (const QString& name : enabled)
+        EXPECT_TRUE(rows.contains(name))
+            << "enabled main-menu button without a row in clickRows(): " << name.toStdString();
+    for (const QString& name : rows)
+        EXPECT_TRUE(enabled.contains(name))
+            << "row for a main-menu button that is not enabled: " << name.toStdString();
+}
+
+TEST_F(MainMenuClicks, EveryEnabledButtonOpensItsWindowWhenClicked) {
+    for (const ClickRow& r : clickRows()) {
+        const QString name = QString::fromUtf8(r.button);
+        const QString what = QString::fromUtf8(r.what);
+        SCOPED_TRACE(r.button);
+        if (!button(name) || !button(name)->isEnabled()) continue; // the row test says so
+        boxes.clear();
+        opened.clear();
+        switch (r.shows) {
+        case Shows::Modal:
+            EXPECT_EQ(clickForModal(name), what);
+            break;
+        case Shows::Modeless: {
+            click(name);
+            QWidget* found = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == what && w->isVisible()) found = w;
+            ASSERT_NE(found, nullptr) << "no window " << r.what;
+            EXPECT_FALSE(found->isModal());
+            found->close();
+            break;
+        }
+        case Shows::MdiChild: {
+            click(name);
+            QMdiSubWindow* found = nullptr;
+            for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+                if (sub->widget() && sub->widget()->objectName() == what) found = sub;
+            ASSERT_NE(found, nullptr) << "no child window " << r.what;
+            found->close();
+            break;
+        }
+        case Shows::Message:
+            click(name);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].prompt.contains(what)) << boxes[0].prompt.toStdString();
+            break;
+        case Shows::HelpPage:
+            click(name);
+            EXPECT_TRUE(boxes.empty()) << boxes[0].prompt.toStdString();
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_TRUE(opened[0].isLocalFile());
+            EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), what);
+            EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+            break;
+        case Shows::Custom:
+            r.check(*this);
+            break;
+        }
+    }
+}
