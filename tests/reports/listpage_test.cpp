@@ -220,7 +220,9 @@ TEST_F(ListPageTest, OptionsChangeOnlyWhatTheyName) {
     EXPECT_NEAR(caption->x, 2100 * z + mz / 2, 1e-6);
     EXPECT_EQ(caption->color, kNavy);
     for (const DrawItem& it : t.texts())
-        if (it.text == "ירושלים") EXPECT_NEAR(it.x, 2100 * z + mz / 3, 1e-6);
+        if (it.text == "ירושלים") {
+            EXPECT_NEAR(it.x, 2100 * z + mz / 3, 1e-6);
+        }
     // One separator only (none before the first column), at the cell start
     // less 50 twips, counted from the right edge.
     int separators = 0;
