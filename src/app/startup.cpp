@@ -18,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/regional.h"
+#include "print/print.h"
 #include "reports/engine/reportservices.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     reports::setHebDatTodayProvider([] { return HebDat(QVariant(QStringLiteral("היום"))); });
     RegisterHelpReport();
     honours::RegisterHonoursReports();
+    print::RegisterPrintReports();
     // 4. The short-date format of the run (the program's own setting; the
     // system's is never changed). 5.: the data files carry no password.
     OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);

@@ -1,0 +1,209 @@
+#include "print/labelsheet.h"
+
+#include "common/dbmain.h"
+#include "db/lookups.h"
+#include "reports/engine/drawroutines.h"
+#include "reports/engine/drawtarget.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/printsettings.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportservices.h"
+
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace tovel::print {
+
+using namespace tovel::reports;
+
+namespace {
+
+QString text(const QVariant& v) {
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+bool truth(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed().toLower();
+        if (t == QLatin1String("true")) return true;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+constexpr int kSlots = 8;
+
+} // namespace
+
+QStringList LabelSlots(const LabelRow& row, const bool lines[kLineSwitches], bool hasWife) {
+    QStringList slotTexts(kSlots);
+    slotTexts[0] = lines[kToLine] ? QStringLiteral("לכבוד") : QString();
+    int k = 1;
+    auto add = [&](const QString& t) {
+        if (k < kSlots) slotTexts[k++] = t;
+    };
+    if (lines[kFirstName]) add(text(row.privt));
+    if (lines[kSpouse] && hasWife) add(text(row.woman) + QLatin1Char(' ') + text(row.woman1));
+    if (lines[kFamily]) {
+        QString family = text(row.family);
+        if (lines[kToLine] && lines[kAndFamily] && hasWife) family += QStringLiteral(" ומשפחתו");
+        add(family);
+    }
+    if (lines[kFather]) {
+        const QString father = text(row.nam_av) + QLatin1Char(' ') + text(row.nam_av1);
+        QString prefix;
+        if (!father.trimmed().isEmpty())
+            prefix = truth(row.min) ? QStringLiteral("בן ") : QStringLiteral("בת ");
+        add(prefix + father);
+    }
+    if (lines[kPhone]) add(text(row.telephone));
+    if (lines[kAddress]) add(text(row.address));
+    if (lines[kCity]) add(text(row.city));
+    return slotTexts;
+}
+
+QVector<LabelRow> ReadLabelRows(QSqlDatabase db, int first, int count, int* total) {
+    QVector<LabelRow> rows;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM TBtmp")) || !q.next()) {
+        if (total) *total = -1;
+        return rows;
+    }
+    if (total) *total = q.value(0).toInt();
+    if (count <= 0) return rows;
+    q.prepare(QStringLiteral("SELECT TBtmp.* FROM TBtmp ORDER BY rowid LIMIT ? OFFSET ?"));
+    q.addBindValue(count);
+    q.addBindValue(first);
+    if (!q.exec()) return rows;
+    const QSqlRecord rec = q.record();
+    const int cId = rec.indexOf(QStringLiteral("ID")),
+              cPrivt = rec.indexOf(QStringLiteral("privt")),
+              cWoman = rec.indexOf(QStringLiteral("woman")),
+              cWoman1 = rec.indexOf(QStringLiteral("woman1")),
+              cFamily = rec.indexOf(QStringLiteral("family")),
+              cAv = rec.indexOf(QStringLiteral("nam_av")),
+              cAv1 = rec.indexOf(QStringLiteral("nam_av1")),
+              cMin = rec.indexOf(QStringLiteral("min")),
+              cPhone = rec.indexOf(QStringLiteral("telephone")),
+              cAddress = rec.indexOf(QStringLiteral("address")),
+              cCity = rec.indexOf(QStringLiteral("city"));
+    auto at = [&q](int c) { return c < 0 ? QVariant() : q.value(c); };
+    while (q.next())
+        rows.push_back({at(cId), at(cPrivt), at(cWoman), at(cWoman1), at(cFamily), at(cAv),
+                        at(cAv1), at(cMin), at(cPhone), at(cAddress), at(cCity)});
+    return rows;
+}
+
+int LabelsPerPage(const LabelLayout& l) {
+    return wholeCount(l.across) * wholeCount(l.down);
+}
+
+int LabelPages(int rows, const LabelLayout& l) {
+    if (rows <= 0) return 0;
+    return (rows - 1) / LabelsPerPage(l) + 1;
+}
+
+int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
+    rep.cmdStatus->setText(QString::number(page));
+    const bool onPrinter = report::objprn(t);
+    // Label sheets read right to left whatever the interface language.
+    t.setRightToLeft(true);
+    const double z = rep.ZoomFactor();
+    const bool portrait = orientationCode(ProgramPrinter()) == 1;
+    const double pageW = (portrait ? 210 : 297) * kTwipsPerMm * z;
+    const double pageH = (portrait ? 297 : 210) * kTwipsPerMm * z;
+    if (!onPrinter) t.setScaleSize(pageW, pageH);
+    const double m = 226.8 * z;
+
+    LabelSettings s;
+    if (!LoadLabelSettings(DbMain(), s)) {
+        rep.SetPageButtons(page, 0);
+        rep.הדפס_דף->setEnabled(false);
+        return 0;
+    }
+    const LabelLayout& l = s.layout;
+    const int across = wholeCount(l.across), down = wholeCount(l.down);
+    const int perPage = across * down;
+    int total = 0;
+    const QVector<LabelRow> rows = ReadLabelRows(DbMain(), (page - 1) * perPage, perPage, &total);
+    if (total <= 0) {
+        // Nothing to print: no pages, and nothing to send to the printer.
+        rep.SetPageButtons(page, 0);
+        rep.הדפס_דף->setEnabled(false);
+        return 0;
+    }
+    const int pages = LabelPages(total, l);
+    rep.SetPageButtons(page, pages);
+    rep.הדפס_דף->setEnabled(true);
+
+    // The label font: the stored print settings of the report; bold from
+    // the report window.
+    const QString stored = ReadSettingsField(QStringLiteral("דוח_מדבקות")).toString();
+    const PrintSettings ps = stored.isEmpty() ? PrintSettings{} : ParsePrintSettings(stored);
+    const bool bold = rep.מודגש->isChecked();
+    auto labelFont = [&](double zoom) {
+        t.setFontName(ps.fontName);
+        t.setForeColor(kBlack);
+        t.setFontSize(ps.fontSize * zoom);
+        t.setFontBold(bold);
+        t.setFontItalic(false);
+    };
+    // The line step is measured at full size and then scaled, so that a
+    // label on the preview holds the lines it holds on paper.
+    labelFont(1);
+    const double step = z * t.TextHeight(QStringLiteral("A"));
+    labelFont(z);
+    const double w = l.width * kTwipsPerMm * z, h = l.height * kTwipsPerMm * z;
+    const int slotsToPrint = step > 0 ? int(std::floor((h - m) / step)) : -1;
+    t.setDrawWidth(1);
+    t.setDrawStyle(kDot);
+    const QString topLine = reports::SynTitle() + QStringLiteral(" - ") + CreditLine();
+
+    int next = 0;
+    for (int r = 1; r <= down && next < rows.size(); ++r) {
+        for (int c = 1; c <= across && next < rows.size(); ++c) {
+            labelFont(z);
+            const LabelRow& row = rows[next++];
+            const double x = labelLeftTwips(l, c, z), y = labelTopTwips(l, r, z);
+            if (s.frames == 1 || !onPrinter) t.Box(x, y, x + w, y + h, kBlack);
+            const QStringList slotTexts = LabelSlots(row, s.lines, HasWife(row.id));
+            int line = 0;
+            for (int k = 0; k <= slotsToPrint && k < slotTexts.size(); ++k) {
+                const QString cut = FitText(t, slotTexts[k], w - 2 * m).trimmed();
+                if (cut.isEmpty()) continue;
+                const double tw = t.TextWidth(cut);
+                double rightEnd;
+                if (s.lines[kCentre])
+                    rightEnd = x + w / 2 + (onPrinter ? m : 0) + tw / 2;
+                else
+                    rightEnd = onPrinter ? x + w : x + w - m;
+                t.setCurrentX(t.ScaleWidth() - rightEnd);
+                t.setCurrentY(y + (onPrinter ? m / 2 : m) + line * step);
+                t.Print(cut);
+                ++line;
+            }
+            // The institution's line along the label's top edge.
+            t.setFontName(QStringLiteral("David"));
+            t.setFontSize(7 * z);
+            t.setFontBold(false);
+            t.setFontItalic(false);
+            const double tw = t.TextWidth(topLine);
+            t.setCurrentX(t.ScaleWidth() - (x + w / 2 + (onPrinter ? m : 0) + tw / 2));
+            t.setCurrentY(y);
+            t.Print(topLine);
+        }
+    }
+    labelFont(z);
+    t.setDrawStyle(kSolid);
+    return pages;
+}
+
+} // namespace tovel::print

@@ -1,0 +1,392 @@
+// The label layout window driven through its named boxes, arrows and buttons.
+#include "printfixture.h"
+
+#include "platform/twips.h"
+#include "print/frmtyptags.h"
+#include "print/labelsheet.h"
+#include "print/print.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using namespace tovel::print;
+using tovel::reports::report;
+
+namespace {
+
+class LayoutWindow : public PrintFixture {
+protected:
+    void SetUp() override {
+        PrintFixture::SetUp();
+        rep = std::make_unique<report>();
+        rep->שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
+        tovel::reports::setFrmRprt(rep.get());
+        // The label report's print settings: David 12, A4, portrait, printer 0.
+        setSetting(QStringLiteral("דוח_מדבקות"),
+                   QStringLiteral("0012          David0009000100000"));
+    }
+    void TearDown() override {
+        w.reset();
+        tovel::reports::setFrmRprt(nullptr);
+        rep.reset();
+        PrintFixture::TearDown();
+    }
+    // Loads the window as the properties command would and shows it.
+    void open() {
+        w = std::make_unique<FrmTypTags>();
+        w->Form_Load();
+        ASSERT_TRUE(activate(w.get()));
+    }
+    QLineEdit* box(const char* name) { return w->findChild<QLineEdit*>(QString::fromUtf8(name)); }
+    QString text(const char* name) { return box(name)->text(); }
+    // Types into a box as a user does and presses Enter.
+    void enter(const char* name, const QString& typed) {
+        QLineEdit* b = box(name);
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClicks(b, typed);
+        QTest::keyClick(b, Qt::Key_Return);
+    }
+    void arrow(int i, bool up) {
+        auto* holder = w->findChild<QWidget*>(QStringLiteral("m_p_%1").arg(i));
+        ASSERT_NE(holder, nullptr);
+        auto* b =
+            holder->findChild<QToolButton*>(up ? QStringLiteral("up") : QStringLiteral("down"));
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Clicks a check box on its indicator, as a user does.
+    void click(const char* name) {
+        auto* c = w->findChild<QCheckBox*>(QString::fromUtf8(name));
+        ASSERT_NE(c, nullptr) << name;
+        QStyleOptionButton opt;
+        opt.initFrom(c);
+        const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
+        QTest::mouseClick(c, Qt::LeftButton, {}, r.center());
+    }
+    QStringList layoutTexts() {
+        QStringList out;
+        for (const char* n : {"גובה_תווית", "שוליים_עליון", "שוליים_תחתון", "רוחב_תווית",
+                              "שוליים_שמאל", "שוליים_ימין"})
+            out << text(n);
+        return out;
+    }
+    std::unique_ptr<report> rep;
+    std::unique_ptr<FrmTypTags> w;
+};
+
+TEST_F(LayoutWindow, LoadShowsTheStoredLayoutThePageAndTheFont) {
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("הגדרת מדבקות"));
+    EXPECT_EQ(text("תויות_לגובה"), "8");
+    EXPECT_EQ(text("תויות_לרוחב"), "3");
+    EXPECT_EQ(text("גובה_תווית"), "35");
+    EXPECT_EQ(text("שוליים_עליון"), "7");
+    EXPECT_EQ(w->findChild<QLabel*>("גודל_דף")->text(), "297 x 210");
+    EXPECT_EQ(w->findChild<QLabel*>("גודל_גופן")->text(), "12");
+    EXPECT_EQ(w->findChild<QLabel*>("שם_גופן")->text(), "David");
+    EXPECT_EQ(w->findChild<QLabel*>("שם_מדפסת")->text(), tovel::reports::kPdfPrinterName);
+    EXPECT_FALSE(w->findChild<QCheckBox*>("מירכוז")->isChecked());
+    EXPECT_FALSE(w->findChild<QCheckBox*>("לכבוד")->isChecked());
+    EXPECT_TRUE(w->findChild<QCheckBox*>("עיר")->isChecked());
+    EXPECT_FALSE(w->LayoutLoading());
+    // The load stores the record once, with the line capacity of the font.
+    EXPECT_EQ(setting("שורות").toString(), w->findChild<QLabel*>("שורות")->text());
+    EXPECT_TRUE(w->capacityText().startsWith(QStringLiteral("במדבקה יכנסו לכל היותר ")));
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+}
+
+TEST_F(LayoutWindow, CountsGiveTheAutomaticLayoutsOfThePage) {
+    open();
+    enter("תויות_לגובה", "8");
+    enter("תויות_לרוחב", "3");
+    EXPECT_EQ(layoutTexts(), (QStringList{"35.8", "0.6", "10", "70", "0", "0"}));
+    EXPECT_EQ(setting("גובה_תווית").toDouble(), 35.8);
+    EXPECT_EQ(setting("שוליים_עליון").toDouble(), 0.6);
+    enter("תויות_לגובה", "10");
+    enter("תויות_לרוחב", "4");
+    EXPECT_EQ(layoutTexts(), (QStringList{"28.7", "0", "10", "52", "1", "1"}));
+    EXPECT_EQ(setting("רוחב_תווית").toDouble(), 52);
+    // The focus moves on from the counts to the label height.
+    EXPECT_EQ(QApplication::focusWidget(), box("גובה_תווית"));
+    // Counts below one become one.
+    enter("תויות_לגובה", "0");
+    EXPECT_EQ(text("תויות_לגובה"), "1");
+    EXPECT_EQ(text("גובה_תווית"), "287");
+    EXPECT_FALSE(box("רווח_על")->isEnabled());
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+}
+
+TEST_F(LayoutWindow, LandscapePageFromThePrinterSetUp) {
+    FrmTypTags::setPrinterSetup([](QPrinter& pr, QWidget*) {
+        tovel::reports::setOrientationCode(pr, 2);
+        return true;
+    });
+    open();
+    box("תויות_לגובה")->setText("5");
+    box("תויות_לרוחב")->setText("2");
+    QTest::mouseClick(w->findChild<QPushButton*>("הגדרת_מדפסת"), Qt::LeftButton);
+    EXPECT_EQ(w->findChild<QLabel*>("גודל_דף")->text(), "210 x 297");
+    EXPECT_EQ(w->PageHeightMm(), 210);
+    EXPECT_EQ(layoutTexts(), (QStringList{"42", "0", "0", "143", "1", "10"}));
+    // The print settings keep the font and take the new orientation.
+    EXPECT_EQ(setting("דוח_מדבקות").toString(), "0012          David000900020000");
+    // A bottom margin of 5 stays 5 in landscape; a right margin of 3 becomes 10.
+    enter("גובה_תווית", "40"); // 5 x 40 + 0 + 5 fits the 210 mm page
+    enter("שוליים_תחתון", "5");
+    EXPECT_EQ(text("שוליים_תחתון"), "5");
+    enter("שוליים_ימין", "3");
+    EXPECT_EQ(text("שוליים_ימין"), "10");
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+}
+
+TEST_F(LayoutWindow, FitTestDefaultPassesHeight36WarnsNoRestores) {
+    open();
+    enter("גובה_תווית", "35");
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbNo; };
+    enter("גובה_תווית", "36");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, QStringLiteral("הגדרת המדבקות כפי שהגדרת גורם לחריגה מגבולות הדף") +
+                                    "\r\n" + QStringLiteral("אשר אם רצונך בכך"));
+    EXPECT_EQ(boxes_[0].title, QStringLiteral("צלעון"));
+    EXPECT_EQ(boxes_[0].style, vb::vbYesNo + kMsgStyleDefault);
+    EXPECT_EQ(text("גובה_תווית"), "35");
+    EXPECT_EQ(setting("גובה_תווית").toDouble(), 35);
+    // Yes fits the sheet to the page again.
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbYes; };
+    enter("גובה_תווית", "36");
+    EXPECT_EQ(layoutTexts(), (QStringList{"35.8", "0.6", "10", "70", "0", "0"}));
+    EXPECT_EQ(text("רווח_על"), "0");
+}
+
+TEST_F(LayoutWindow, UpArrowBesideTheHeightWarnsAtOnce) {
+    open();
+    QString seen;
+    answer_ = [&](const tovel::MsgBoxCall&) {
+        seen = text("גובה_תווית");
+        return vb::vbNo;
+    };
+    arrow(kHeight, true);
+    EXPECT_EQ(seen, "36");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(text("גובה_תווית"), "35");
+    EXPECT_EQ(QApplication::focusWidget(), box("גובה_תווית"));
+    // The down arrow of the count runs the automatic layout.
+    arrow(kDown, false);
+    EXPECT_EQ(text("תויות_לגובה"), "7");
+    EXPECT_EQ(text("גובה_תווית"), "41");
+}
+
+TEST_F(LayoutWindow, FloorsAndClampsOfTheBoxes) {
+    open();
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* shown; // what the box holds when the fit test runs
+    };
+    const Case cases[] = {
+        {"שוליים_עליון", "0.5", "0"}, {"שוליים_עליון", "300", "287"}, {"שוליים_תחתון", "5", "10"},
+        {"שוליים_ימין", "3", "3"},    {"רוחב_תווית", "0", "1"},       {"רווח_על", "-2", "0"},
+    };
+    for (const Case& c : cases) {
+        QString atWarning;
+        answer_ = [&](const tovel::MsgBoxCall&) {
+            atWarning = text(c.box);
+            return vb::vbNo;
+        };
+        boxes_.clear();
+        const QString before = text(c.box);
+        enter(c.box, QString::fromUtf8(c.typed));
+        if (boxes_.isEmpty()) {
+            EXPECT_EQ(text(c.box), QString::fromUtf8(c.shown)) << c.box << " " << c.typed;
+            EXPECT_EQ(setting(QString::fromUtf8(c.box)).toDouble(),
+                      QString::fromUtf8(c.shown).toDouble());
+        } else {
+            // A clamped value that still overflows is refused: the box gets
+            // back the text it held when it took the focus.
+            EXPECT_EQ(atWarning, QString::fromUtf8(c.shown)) << c.box << " " << c.typed;
+            EXPECT_EQ(text(c.box), before);
+        }
+    }
+    // 300 is clamped to 287 and then overflows the page.
+    answer_ = {};
+    boxes_.clear();
+    enter("שוליים_עליון", "300");
+    EXPECT_EQ(boxes_.size(), 1);
+}
+
+TEST_F(LayoutWindow, TextOrNegativeInAGapStoresZeroAndNothingElse) {
+    open();
+    enter("רווח_צד", "4"); // 3 x 74 > 210: refused
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbNo; };
+    for (const char* typed : {"abc", "-2"}) {
+        setSetting("רווח_על", 3);
+        box("רווח_על")->setText("3");
+        QStringList before = settingsRow();
+        enter("רווח_על", QString::fromUtf8(typed));
+        EXPECT_EQ(text("רווח_על"), "0");
+        EXPECT_EQ(setting("רווח_על").toDouble(), 0);
+        QStringList after = settingsRow();
+        before.removeIf([](const QString& f) { return f.startsWith("רווח_על="); });
+        after.removeIf([](const QString& f) { return f.startsWith("רווח_על="); });
+        EXPECT_EQ(after, before) << typed;
+    }
+}
+
+TEST_F(LayoutWindow, LineCapacityOfSmallLabels) {
+    open();
+    enter("גובה_תווית", "8");
+    EXPECT_EQ(w->findChild<QLabel*>("שורות")->text(), "0");
+    EXPECT_EQ(setting("שורות").toInt(), 0);
+    enter("גובה_תווית", "7");
+    EXPECT_LT(w->findChild<QLabel*>("שורות")->text().toInt(), 0);
+    EXPECT_TRUE(w->capacityText().contains('-'));
+    EXPECT_LT(setting("שורות").toInt(), 0);
+}
+
+TEST_F(LayoutWindow, LineBoxesSaveOnClickFamilyAndFramesWaitForTheNextSave) {
+    open();
+    click("לכבוד");
+    EXPECT_EQ(setting("מדבקה_לכבוד").toInt(), 1);
+    click("משפחה");
+    EXPECT_FALSE(w->findChild<QCheckBox*>("משפחה")->isChecked());
+    EXPECT_EQ(setting("מדבקה_משפחה").toInt(), 1);
+    click("lin");
+    EXPECT_TRUE(w->findChild<QCheckBox*>("lin")->isChecked());
+    EXPECT_EQ(setting("lin").toInt(), 0);
+    QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(setting("מדבקה_משפחה").toInt(), 1);
+    // "אשר" saves what the boxes hold.
+    ASSERT_TRUE(activate(w.get()));
+    QTest::mouseClick(w->findChild<QPushButton*>("אישור_0"), Qt::LeftButton);
+    EXPECT_EQ(setting("מדבקה_משפחה").toInt(), 0);
+    EXPECT_EQ(setting("lin").toInt(), 1);
+}
+
+TEST_F(LayoutWindow, StoredFrameSwitchSurvivesALoad) {
+    setSetting("lin", 1);
+    open();
+    EXPECT_TRUE(w->findChild<QCheckBox*>("lin")->isChecked());
+    EXPECT_EQ(setting("lin").toInt(), 1);
+}
+
+TEST_F(LayoutWindow, FontChoiceKeepsPaperOrientationAndPrinterOfTheStoredText) {
+    setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0012          David0009000100030"));
+    FrmTypTags::setFontChooser([](const QFont& initial, QWidget*) {
+        EXPECT_EQ(initial.family(), "David");
+        EXPECT_EQ(initial.pointSizeF(), 12);
+        QFont f(QStringLiteral("A font name of more than fifteen"));
+        f.setPointSizeF(14);
+        f.setBold(true);
+        return std::optional<QFont>(f);
+    });
+    open();
+    QTest::mouseClick(w->findChild<QPushButton*>("בחר_גופן"), Qt::LeftButton);
+    const QString stored = setting("דוח_מדבקות").toString();
+    EXPECT_EQ(stored.size(), 31);
+    EXPECT_EQ(stored, "0014A font name of " + QStringLiteral("000900010003"));
+    EXPECT_TRUE(rep->מודגש->isChecked());
+    EXPECT_EQ(w->findChild<QLabel*>("גודל_גופן")->text(), "14");
+    // A later load shows the cut name.
+    w.reset();
+    open();
+    EXPECT_EQ(w->findChild<QLabel*>("שם_גופן")->text(), "A font name of");
+}
+
+TEST_F(LayoutWindow, CancelInTheFontOrPrinterBoxChangesNothing) {
+    FrmTypTags::setFontChooser([](const QFont&, QWidget*) { return std::optional<QFont>(); });
+    FrmTypTags::setPrinterSetup([](QPrinter& pr, QWidget*) {
+        tovel::reports::setOrientationCode(pr, 1);
+        return false;
+    });
+    open();
+    box("גובה_תווית")->setText("30"); // typed, not confirmed
+    const QStringList before = settingsRow();
+    rep->מודגש->setChecked(true);
+    QTest::mouseClick(w->findChild<QPushButton*>("בחר_גופן"), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<QPushButton*>("הגדרת_מדפסת"), Qt::LeftButton);
+    EXPECT_EQ(settingsRow(), before);
+    EXPECT_TRUE(rep->מודגש->isChecked());
+    EXPECT_EQ(text("גובה_תווית"), "30");
+    EXPECT_EQ(w->findChild<QLabel*>("שם_גופן")->text(), "David");
+}
+
+TEST_F(LayoutWindow, ZeroSizesDrawOnlyTheBackground) {
+    open();
+    box("גובה_תווית")->setText("0");
+    box("רוחב_תווית")->setText("0");
+    box("רווח_על")->setText("0");
+    box("רווח_צד")->setText("0");
+    arrow(kTop, true); // the preview redraws with both sizes still 0
+    EXPECT_EQ(text("שוליים_עליון"), "8");
+    const QImage& img = w->מדבקה->image();
+    // Below the capacity line, the whole preview is the background.
+    const QRgb bg = tovel::reports::vbColor(0xE0E0E0).rgb();
+    for (int y = img.height() / 2; y < img.height(); y += 7)
+        for (int x = 0; x < img.width(); x += 7)
+            ASSERT_EQ(img.pixel(x, y), bg) << x << "," << y;
+}
+
+TEST_F(LayoutWindow, PreviewShowsTwoByTwoLabelsAndOneRowForOneLabelDown) {
+    open();
+    const QImage& img = w->מדבקה->image();
+    const double px = 1 / tovel::twipsPerPixel();
+    // 70 x 35 without gaps: cells of 2457 x 1228.5 twips from (283.5, 283.5).
+    auto at = [&](double x, double y) { return img.pixel(int(x * px), int(y * px)); };
+    EXPECT_EQ(at(283.5 + 1228, 283.5 + 1228.5 + 600), QColor(Qt::white).rgb());
+    EXPECT_EQ(at(283.5 + 2457 + 1228, 283.5 + 600), QColor(Qt::white).rgb());
+    enter("תויות_לגובה", "1");
+    EXPECT_FALSE(box("רווח_על")->isEnabled());
+    EXPECT_FALSE(w->findChild<QWidget*>("m_p_4")->findChild<QToolButton*>("up")->isEnabled());
+    // One label down: no second row.
+    const double s = 65 / (70 + 287.0);
+    EXPECT_NE(at(283.5 + 100, 283.5 + 56.7 * s * 287 + 100), QColor(Qt::white).rgb());
+}
+
+TEST_F(LayoutWindow, ApplyRedrawsTheReportPageThroughTheReportWindow) {
+    tovel::reports::ScopedReport entry({QStringLiteral("דוח_מדבקות"), 1, {}, &דוח_מדבקות});
+    MakeTBtmp();
+    for (int i = 1; i <= 30; ++i)
+        AddTmpRow({{"ID", i}, {"family", QStringLiteral("משפחה")}, {"privt", QString::number(i)}});
+    rep->הפעל_דוח(rep->הצג(), 1);
+    EXPECT_EQ(rep->מספר_הדפים->text(), "2");
+    open();
+    box("תויות_לגובה")->setText("10");
+    enter("תויות_לרוחב", "4");
+    EXPECT_EQ(rep->מספר_הדפים->text(), "2"); // not redrawn yet
+    QTest::mouseClick(w->findChild<QPushButton*>("אישור_0"), Qt::LeftButton);
+    EXPECT_EQ(rep->Tag(), "1");
+    EXPECT_EQ(rep->מספר_הדפים->text(), "1");
+    EXPECT_TRUE(w->isVisible()); // the window stays open
+}
+
+TEST_F(LayoutWindow, PropertiesCommandOfTheLabelReportOpensThisWindow) {
+    RegisterPrintReports();
+    bool shownModal = false;
+    QTimer::singleShot(0, [&] {
+        FrmTypTags& f = CurrentFrmTypTags();
+        shownModal = f.isVisible() && f.isModal();
+        QTest::mouseClick(f.findChild<QPushButton*>("אישור_0"), Qt::LeftButton);
+        QTest::mouseClick(f.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    });
+    QTest::mouseClick(rep->מאפיינים, Qt::LeftButton);
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(rep->Tag(), "1");
+    EXPECT_FALSE(CurrentFrmTypTags().isVisible());
+    tovel::reports::UnregisterReport(QStringLiteral("דוח_מדבקות"));
+    tovel::reports::setLabelLayoutOpener({});
+}
+
+} // namespace

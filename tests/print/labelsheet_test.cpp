@@ -1,0 +1,376 @@
+// The label sheet report on the recording target, in twips.
+#include "printfixture.h"
+
+#include "print/labelsheet.h"
+#include "reports/engine/drawtarget.h"
+#include "reports/engine/recordingtarget.h"
+#include "reports/engine/reportregistry.h"
+#include "reports/engine/reportservices.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <cmath>
+
+using namespace tovel::print;
+using tovel::reports::DrawItem;
+using tovel::reports::RecordingTarget;
+using tovel::reports::report;
+
+namespace {
+
+constexpr double kMm = 56.7;
+constexpr double kM = 226.8; // the inner margin of a label at zoom 1
+
+class LabelSheet : public PrintFixture {
+protected:
+    void SetUp() override {
+        PrintFixture::SetUp();
+        entry = std::make_unique<tovel::reports::ScopedReport>(
+            tovel::reports::ReportEntry{QStringLiteral("דוח_מדבקות"), 1, {}, &דוח_מדבקות});
+        setSetting(QStringLiteral("דוח_מדבקות"),
+                   QStringLiteral("0012          David0009000100000"));
+        rep = std::make_unique<report>();
+        rep->שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
+        MakeTBtmp();
+    }
+    void TearDown() override {
+        rep.reset();
+        entry.reset();
+        PrintFixture::TearDown();
+    }
+    void rows(int n) {
+        for (int i = 1; i <= n; ++i)
+            AddTmpRow({{"ID", 1000 + i},
+                       {"family", QStringLiteral("משפחה%1").arg(i)},
+                       {"privt", QStringLiteral("פרטי")}});
+    }
+    void onlyFamilyLine() {
+        for (const char* f : {"מדבקה_מירכוז", "מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב",
+                              "מדבקה_זוג", "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
+            setSetting(QString::fromUtf8(f), 0);
+        setSetting("מדבקה_משפחה", 1);
+    }
+    int run(RecordingTarget& t, int page) {
+        rep->הפעל_דוח(t, page);
+        return rep->מספר_הדפים->text().toInt();
+    }
+    std::unique_ptr<tovel::reports::ScopedReport> entry;
+    std::unique_ptr<report> rep;
+};
+
+TEST_F(LabelSheet, LabelsStandOnTheGridOfTwoLayouts) {
+    rows(24);
+    struct Layout {
+        double down, across, height, width, gapDown, gapAcross, top, left;
+    };
+    for (const Layout& g : {Layout{8, 3, 35, 70, 0, 0, 7, 0}, Layout{4, 2, 60, 90, 3, 5, 12, 8}}) {
+        setSetting("תויות_לגובה", g.down);
+        setSetting("תויות_לרוחב", g.across);
+        setSetting("גובה_תווית", g.height);
+        setSetting("רוחב_תווית", g.width);
+        setSetting("רווח_על", g.gapDown);
+        setSetting("רווח_צד", g.gapAcross);
+        setSetting("שוליים_עליון", g.top);
+        setSetting("שוליים_שמאל", g.left);
+        RecordingTarget t;
+        run(t, 1);
+        const QVector<DrawItem> frames = t.itemsOf(DrawItem::Box);
+        ASSERT_EQ(frames.size(), int(g.down * g.across));
+        int i = 0;
+        for (int r = 1; r <= g.down; ++r) {
+            for (int c = 1; c <= g.across; ++c, ++i) {
+                const double x = kMm * (g.left + (c - 1) * (g.width + g.gapAcross));
+                const double y = kMm * (g.top + (r - 1) * (g.height + g.gapDown));
+                EXPECT_NEAR(frames[i].x, x, 1e-6) << r << "," << c;
+                EXPECT_NEAR(frames[i].y, y, 1e-6) << r << "," << c;
+                EXPECT_NEAR(frames[i].x2, x + kMm * g.width, 1e-6);
+                EXPECT_NEAR(frames[i].y2, y + kMm * g.height, 1e-6);
+                EXPECT_EQ(frames[i].drawStyle, tovel::reports::kDot);
+                EXPECT_EQ(frames[i].drawWidth, 1);
+            }
+        }
+    }
+}
+
+TEST_F(LabelSheet, PreviewAndPrinterTextOffsets) {
+    rows(1);
+    onlyFamilyLine();
+    setSetting("lin", 1);
+    for (bool printer : {false, true}) {
+        for (bool centred : {false, true}) {
+            setSetting("מדבקה_מירכוז", centred ? 1 : 0);
+            RecordingTarget t;
+            t.setPrinter(printer);
+            t.setFixedMetrics(100, 200);
+            run(t, 1);
+            const QVector<DrawItem> texts = t.texts();
+            ASSERT_EQ(texts.size(), 2); // the family line and the institution's line
+            const DrawItem& name = texts[0];
+            EXPECT_EQ(name.text, QStringLiteral("משפחה1"));
+            EXPECT_TRUE(name.rightToLeft);
+            const double x = 0, y = 7 * kMm, w = 70 * kMm;
+            const double rightEnd = name.left + name.width;
+            if (centred)
+                EXPECT_NEAR(name.left + name.width / 2, x + w / 2 + (printer ? kM : 0), 1e-6);
+            else
+                EXPECT_NEAR(rightEnd, printer ? x + w : x + w - kM, 1e-6);
+            EXPECT_NEAR(name.y, y + (printer ? kM / 2 : kM), 1e-6) << printer;
+            EXPECT_EQ(name.fontSize, 12);
+            // The institution's line: David 7 pt, centred, on the top edge.
+            const DrawItem& top = texts[1];
+            EXPECT_EQ(top.fontName, "David");
+            EXPECT_EQ(top.fontSize, 7);
+            EXPECT_FALSE(top.bold);
+            EXPECT_EQ(top.text, tovel::reports::SynTitle() + " - " + tovel::reports::CreditLine());
+            EXPECT_NEAR(top.y, y, 1e-6);
+            EXPECT_NEAR(top.left + top.width / 2, x + w / 2 + (printer ? kM : 0), 1e-6);
+        }
+    }
+}
+
+TEST_F(LabelSheet, ThirtyRowsOnThreeByEightGiveTwoPages) {
+    rows(30);
+    onlyFamilyLine();
+    RecordingTarget t;
+    EXPECT_EQ(run(t, 2), 2);
+    EXPECT_EQ(rep->cmdStatus->text(), "2");
+    EXPECT_TRUE(rep->cmdPrevious->isEnabled());
+    EXPECT_FALSE(rep->cmdnext->isEnabled());
+    QVector<DrawItem> names;
+    for (const DrawItem& it : t.texts())
+        if (it.fontSize == 12) names << it;
+    ASSERT_EQ(names.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(names[i].text, QStringLiteral("משפחה%1").arg(25 + i));
+        const int r = i / 3 + 1, c = i % 3 + 1;
+        EXPECT_NEAR(names[i].left + names[i].width, kMm * (c * 70) - kM, 1e-6);
+        EXPECT_NEAR(names[i].y, kMm * (7 + (r - 1) * 35) + kM, 1e-6);
+    }
+    EXPECT_EQ(t.itemsOf(DrawItem::Box).size(), 6);
+}
+
+TEST_F(LabelSheet, EmptyTableGivesNoPagesAndNoPrinting) {
+    RecordingTarget t;
+    rep->מספר_הדפים->setText("7"); // left by an earlier report
+    rep->הפעל_דוח(t, 1);
+    EXPECT_EQ(rep->מספר_הדפים->text(), "0");
+    EXPECT_FALSE(rep->הדפס_דף->isEnabled());
+    EXPECT_FALSE(rep->הדפס->isEnabled());
+    EXPECT_FALSE(rep->cmdnext->isEnabled());
+    EXPECT_TRUE(t.texts().isEmpty());
+    EXPECT_TRUE(t.itemsOf(DrawItem::Box).isEmpty());
+}
+
+TEST_F(LabelSheet, FramesOnPaperOnlyWhenAsked) {
+    rows(4);
+    for (int lin : {0, 1}) {
+        setSetting("lin", lin);
+        RecordingTarget t;
+        t.setPrinter(true);
+        run(t, 1);
+        EXPECT_EQ(t.itemsOf(DrawItem::Box).size(), lin == 1 ? 4 : 0);
+    }
+}
+
+TEST_F(LabelSheet, FontFromTheStoredTextBoldFromTheReportWindow) {
+    rows(1);
+    onlyFamilyLine();
+    setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0014       Narkisim0009000100000"));
+    rep->מודגש->setChecked(true);
+    rep->zoom->setEditText("200");
+    RecordingTarget t;
+    run(t, 1);
+    const DrawItem name = t.texts()[0];
+    EXPECT_EQ(name.fontName, "Narkisim");
+    EXPECT_EQ(name.fontSize, 28);
+    EXPECT_TRUE(name.bold);
+    EXPECT_EQ(name.color, tovel::reports::kBlack);
+    // Zoom 200 doubles every length.
+    EXPECT_NEAR(name.left + name.width, 2 * (70 * kMm - kM), 1e-6);
+    EXPECT_NEAR(t.itemsOf(DrawItem::Box)[0].y, 2 * 7 * kMm, 1e-6);
+}
+
+TEST_F(LabelSheet, PreviewAtAnyZoomHoldsTheLinesOfThePaper) {
+    AddTmpRow({{"ID", 5},
+               {"privt", "א"},
+               {"family", "ב"},
+               {"nam_av", "ג"},
+               {"telephone", "ד"},
+               {"address", "ה"},
+               {"city", "ו"},
+               {"min", 1}});
+    setSetting("מדבקה_לכבוד", 1);
+    setSetting("גובה_תווית", 20); // 1134 twips: room for a few lines only
+    auto linesAt = [&](const QString& zoom, bool printer) {
+        rep->zoom->setEditText(zoom);
+        RecordingTarget t;
+        t.setPrinter(printer);
+        t.setFixedMetrics(100, 200);
+        run(t, 1);
+        int n = 0;
+        for (const DrawItem& it : t.texts())
+            if (it.fontSize != 7 * rep->ZoomFactor()) ++n;
+        return n;
+    };
+    const int paper = linesAt("100", true);
+    // 12 pt lines of 240 twips: Int((1134 - 226.8) / 240) = 3, so slotTexts 0 to 3.
+    EXPECT_EQ(paper, 4);
+    EXPECT_EQ(linesAt("100", false), paper);
+    EXPECT_EQ(linesAt("200", false), paper);
+    EXPECT_EQ(linesAt("50", false), paper);
+}
+
+TEST_F(LabelSheet, FractionalCountsLoseNoRow) {
+    rows(7);
+    onlyFamilyLine();
+    setSetting("תויות_לגובה", 3.7);
+    setSetting("תויות_לרוחב", 2.5);
+    RecordingTarget t;
+    EXPECT_EQ(run(t, 2), 2); // 6 labels a page
+    ASSERT_EQ(t.texts().size(), 2);
+    EXPECT_EQ(t.texts()[0].text, QStringLiteral("משפחה7"));
+}
+
+// The slot cases: which lines a label prints, in order.
+struct SlotCase {
+    const char* name;
+    bool toLine, andFamily, married;
+    QVariant min, navAv, namAv1, id;
+    double labelHeightMm; // with 12 pt lines of 319.2 twips: 35 mm gives N = 5
+    QStringList expected;
+};
+
+class LabelSlotsCases : public LabelSheet, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(LabelSlotsCases, PrintsTheLinesOfTheTable) {
+    const SlotCase& c = GetParam();
+    AddMember({{"ID", 1},
+               {"family", "כהן"},
+               {"woman", c.married ? QVariant("שרה") : QVariant()},
+               {"dat_married", c.married ? QVariant("1990-01-01") : QVariant()}});
+    AddTmpRow({{"ID", c.id},
+               {"privt", "דוד"},
+               {"family", "כהן"},
+               {"woman", "שרה"},
+               {"nam_av", c.navAv},
+               {"nam_av1", c.namAv1},
+               {"min", c.min},
+               {"telephone", "03-1234567"},
+               {"address", "הרצל 5"},
+               {"city", "חיפה"}});
+    setSetting("מדבקה_לכבוד", c.toLine ? 1 : 0);
+    setSetting("מדבקה_ומשפ", c.andFamily ? 1 : 0);
+    setSetting("גובה_תווית", c.labelHeightMm);
+    RecordingTarget t;
+    t.setFixedMetrics(100, 266);
+    run(t, 1);
+    QStringList printed;
+    QVector<double> tops;
+    for (const DrawItem& it : t.texts())
+        if (it.fontSize == 12) {
+            printed << it.text;
+            tops << it.y;
+        }
+    EXPECT_EQ(printed, c.expected);
+    // Each printed line takes the next line, one step apart.
+    for (int k = 1; k < tops.size(); ++k)
+        EXPECT_NEAR(tops[k] - tops[k - 1], 266 * 1.2, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LabelSlotsCases,
+    ::testing::Values(SlotCase{"ToLineOffNEqualsFive",
+                               false,
+                               true,
+                               true,
+                               1,
+                               "אברהם",
+                               QVariant(),
+                               1,
+                               35,
+                               {"דוד", "שרה", "כהן", "בן אברהם", "03-1234567"}},
+                      SlotCase{"ToLineAndFamilyOnMarried",
+                               true,
+                               true,
+                               true,
+                               1,
+                               "אברהם",
+                               QVariant(),
+                               1,
+                               35,
+                               {"לכבוד", "דוד", "שרה", "כהן ומשפחתו", "בן אברהם", "03-1234567"}},
+                      SlotCase{
+                          "AndFamilyNeedsTheToLine",
+                          false,
+                          true,
+                          true,
+                          1,
+                          "אברהם",
+                          "לוי",
+                          1,
+                          60,
+                          {"דוד", "שרה", "כהן", "בן אברהם לוי", "03-1234567", "הרצל 5", "חיפה"}},
+                      SlotCase{"NoWifeNoSpouseLine",
+                               true,
+                               true,
+                               false,
+                               1,
+                               "אברהם",
+                               QVariant(),
+                               1,
+                               35,
+                               {"לכבוד", "דוד", "כהן", "בן אברהם", "03-1234567", "הרצל 5"}},
+                      SlotCase{"DaughterOfAFatherWithOneName",
+                               false,
+                               false,
+                               false,
+                               0,
+                               "משה",
+                               QVariant(),
+                               1,
+                               60,
+                               {"דוד", "כהן", "בת משה", "03-1234567", "הרצל 5", "חיפה"}},
+                      SlotCase{"EmptyFatherTakesItsSlot",
+                               false,
+                               false,
+                               false,
+                               1,
+                               QVariant(),
+                               "",
+                               1,
+                               35,
+                               {"דוד", "כהן", "03-1234567", "הרצל 5"}},
+                      SlotCase{"RowWithoutAMemberHasNoWife",
+                               true,
+                               true,
+                               true,
+                               QVariant(),
+                               QVariant(),
+                               QVariant(),
+                               QVariant(),
+                               35,
+                               {"לכבוד", "דוד", "כהן", "03-1234567", "הרצל 5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LabelSlotsFunction, SlotsBeyondTheLinesStayEmpty) {
+    bool all[kLineSwitches];
+    for (bool& b : all)
+        b = true;
+    LabelRow row;
+    row.privt = "א";
+    row.family = "ב";
+    row.min = true;
+    row.nam_av = "ג";
+    const QStringList slotTexts = LabelSlots(row, all, true);
+    ASSERT_EQ(slotTexts.size(), 8);
+    EXPECT_EQ(slotTexts[0], "לכבוד");
+    EXPECT_EQ(slotTexts[2], " ");
+    EXPECT_EQ(slotTexts[3], QStringLiteral("ב ומשפחתו"));
+    EXPECT_EQ(slotTexts[4], QStringLiteral("בן ג "));
+    EXPECT_EQ(slotTexts[7], "");
+}
+
+} // namespace
