@@ -1,0 +1,99 @@
+#include "finance/amount.h"
+
+#include "common/vbvalue.h"
+#include "db/lookups.h"
+
+#include <QRegularExpression>
+
+namespace tovel::finance {
+
+MoneyFormat MoneyFormatOf(const QString& format) {
+    MoneyFormat f;
+    const qsizetype blank = format.indexOf(u' ');
+    const QString number = blank < 0 ? format : format.left(blank);
+    if (blank >= 0) f.symbol = format.mid(blank + 1).trimmed();
+    const qsizetype point = number.indexOf(u'.');
+    if (point >= 0)
+        for (qsizetype i = point + 1; i < number.size() && number[i] == u'0'; ++i)
+            ++f.decimals;
+    // What the formatter writes for the currency part: the text after the
+    // digits of a formatted zero.
+    QString zero = FormatNumber(0, format);
+    qsizetype i = 0;
+    while (i < zero.size() && (zero[i].isDigit() || zero[i] == u'.' || zero[i] == u','))
+        ++i;
+    f.shown = zero.mid(i).trimmed();
+    return f;
+}
+
+MoneyFormat CurrentMoneyFormat() {
+    return MoneyFormatOf(MoneyFrmt());
+}
+
+QString FormatAmount(double value) {
+    return FormatNumber(value, MoneyFrmt());
+}
+
+namespace {
+QString withoutAffix(QString s, const QString& affix) {
+    if (affix.isEmpty()) return s;
+    if (s.endsWith(affix))
+        s.chop(affix.size());
+    else if (s.startsWith(affix))
+        s.remove(0, affix.size());
+    return s.trimmed();
+}
+} // namespace
+
+AmountRead ReadAmount(const QString& text, const MoneyFormat& format) {
+    AmountRead r;
+    QString s = text;
+    s.remove(u',');
+    s = s.trimmed();
+    s = withoutAffix(s, format.shown);
+    if (format.symbol != format.shown) s = withoutAffix(s, format.symbol);
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (s.isEmpty()) return r;
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.([0-9]*))?|\\.([0-9]+))$"));
+    const auto m = number.match(s);
+    if (!m.hasMatch()) {
+        r.error = AmountError::NotANumber;
+        return r;
+    }
+    QString decimals = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    while (decimals.endsWith(u'0'))
+        decimals.chop(1);
+    if (decimals.size() > format.decimals) {
+        r.error = AmountError::TooManyDecimals;
+        return r;
+    }
+    bool ok = false;
+    r.value = s.toDouble(&ok);
+    if (!ok) r.error = AmountError::NotANumber;
+    return r;
+}
+
+AmountRead ReadAmount(const QString& text) {
+    return ReadAmount(text, CurrentMoneyFormat());
+}
+
+QString AmountErrorText(AmountError error, int decimals, bool english) {
+    switch (error) {
+    case AmountError::None:
+        return {};
+    case AmountError::NotANumber:
+        return english ? QStringLiteral("The sum must be a number, for example 1,234.50 !!!")
+                       : QStringLiteral("הסכום חייב להיות מספר, לדוגמא 1,234.50 !!!");
+    case AmountError::TooManyDecimals:
+        if (decimals == 0)
+            return english ? QStringLiteral("The sum takes no decimals !!!")
+                           : QStringLiteral("הסכום אינו מקבל ספרות אחרי הנקודה !!!");
+        return english
+                   ? QStringLiteral("The sum takes at most %1 decimals !!!").arg(decimals)
+                   : QStringLiteral("הסכום מקבל לכל היותר %1 ספרות אחרי הנקודה !!!").arg(decimals);
+    }
+    return {};
+}
+
+} // namespace tovel::finance

@@ -1,0 +1,111 @@
+#include "finance/datebox.h"
+
+#include "calendar/today.h"
+#include "members/memberfields.h"
+#include "platform/apptitle.h"
+#include "platform/msgbox.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace tovel::finance {
+
+QString TodayText() {
+    const CivilDate t = Today();
+    return QDate(t.year, t.month, t.day).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
+    setInputMask(QStringLiteral("99/99/9999;_"));
+    setLayoutDirection(Qt::LeftToRight);
+    connect(this, &QLineEdit::textChanged, this, [this] { refused_ = false; });
+}
+
+bool DateBox::isEmptyDate() const {
+    return displayText() == kNoDate;
+}
+
+bool DateBox::isValidDate() const {
+    return members::IsDateText(displayText());
+}
+
+QDate DateBox::date() const {
+    if (!isValidDate()) return {};
+    return QDate::fromString(displayText(), QStringLiteral("dd/MM/yyyy"));
+}
+
+void DateBox::setEmpty() {
+    clear();
+}
+
+void DateBox::setDate(const QDate& date) {
+    if (!date.isValid()) {
+        clear();
+        return;
+    }
+    setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void DateBox::setToday() {
+    setText(TodayText());
+}
+
+void DateBox::setStored(const QVariant& stored) {
+    const QString t = members::DateBoxText(stored);
+    if (t == kNoDate)
+        clear();
+    else
+        setText(t);
+}
+
+QVariant DateBox::fieldValue() const {
+    return members::DateFieldValue(displayText());
+}
+
+bool DateBox::checkOnLeave() {
+    if (isEmptyDate() || isValidDate()) {
+        refused_ = false;
+        return true;
+    }
+    if (checking_) return false;
+    checking_ = true;
+    MsgBox(kDateMessage, kMsgStyleDefault, applicationTitle(), this);
+    clear();
+    refused_ = true;
+    setFocus();
+    checking_ = false;
+    return false;
+}
+
+bool DateBox::takeRefusal() {
+    const bool r = refused_;
+    refused_ = false;
+    return r;
+}
+
+void DateBox::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) selectAll();
+    });
+}
+
+void DateBox::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    // A box loses the focus to the message box of its own check too.
+    if (!checking_ && e->reason() != Qt::ActiveWindowFocusReason &&
+        e->reason() != Qt::PopupFocusReason)
+        checkOnLeave();
+}
+
+void DateBox::changeEvent(QEvent* e) {
+    QLineEdit::changeEvent(e);
+    // The window's language layout may turn the reading order; a date keeps
+    // reading left to right.
+    if (e->type() == QEvent::LayoutDirectionChange && layoutDirection() != Qt::LeftToRight)
+        setLayoutDirection(Qt::LeftToRight);
+}
+
+} // namespace tovel::finance

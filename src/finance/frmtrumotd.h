@@ -1,0 +1,134 @@
+// The money line window: enters a new line of the money ledger TBteromot (a
+// pledge or a payment of a donation, membership fee or income for one
+// member), or shows and edits a stored one; saves it and issues its receipt.
+//
+// The finance hub opens it modally: it sets prmter (0: a new line for the
+// hub's current member; otherwise the hub's current line), runs Form_Load and
+// shows it. The window keeps working after a save: "חדש" starts the next line
+// as a copy of the one shown.
+//
+// Controls carry their names as object names (ID, מתפלל, סכום, ...), so that
+// tests and the language layout find them.
+#pragma once
+#include <QDialog>
+#include <QVariant>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tovel::finance {
+
+class DateBox;
+class FinanceHub;
+
+class FrmTrumotD : public QDialog {
+public:
+    explicit FrmTrumotD(FinanceHub* hub, QWidget* parent = nullptr);
+    ~FrmTrumotD() override;
+
+    // 0 opens a new line; any other value the hub's current line.
+    short prmter = 0;
+
+    void Form_Load();
+    // Fills every list.
+    void עדכן_רשימות();
+    // Refills both member lists (nothing chosen afterwards).
+    void UpDataמתפלל();
+    void מעדכן_רשימת_פרשות();
+    void מעדכן_רשימת_עליות();
+    // Shows the line whose number stands in ID; does nothing while loading.
+    void הצג_רשומה();
+    // "חדש": a new number; the rest of the line stays as a copy.
+    void NewRec_Click();
+    // The save button.
+    void שמור_תרומת_מתפלל_Click();
+    // The user's click on the receipt box.
+    void הופק_תרומות_Click(bool checked);
+    // Resolves the name typed into the addressee box (save button focus-in).
+    void אתר_על_שם();
+
+    bool isLoading() const { return loading_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void wire();
+    template <class T> T* add(QWidget* parent, const char* name, int x, int y, int w, int h);
+    QLabel* label(QWidget* parent, const char* name, const char* hebrew, const char* english, int x,
+                  int y, int w, int h);
+
+    void enterPressed(QWidget* from);
+    void focusTo(QWidget* w);
+    void composeReason();
+    void addHonourKind();
+    void renameHonourKind();
+    void onLanguage();
+    void updatePanels();
+    void updateAmountLabel();
+    void amountEnter();
+    void followCheckCaptions();
+    // Refills the member lists keeping what each box has chosen (a member
+    // deleted meanwhile becomes unchosen).
+    void refillMembersKeeping();
+    void chooseMember(QComboBox* box, long long id);
+    long long chosenMember(QComboBox* box) const;
+    long long shownNumber() const;
+    bool english() const;
+    int say(const QString& text, int buttons = 0);
+    void refreshHub();
+
+    FinanceHub* hub_;
+    bool loading_ = false;
+    bool leaving_ = false; // a focus-out handler is showing its question
+    long long hubMember_ = 0;
+    long long hubLine_ = 0;
+    // The amount as the display showed it, and the stored value behind it:
+    // an untouched box saves the stored value exactly.
+    QString shownAmount_;
+    double storedAmount_ = 0;
+
+    QLabel* IDL = nullptr;
+    QLineEdit* ID = nullptr;
+    QComboBox* מתפלל = nullptr;
+    QLabel* סכוםL = nullptr;
+    QLineEdit* סכום = nullptr;
+    QComboBox* רשימת_פרשיות = nullptr;
+    QComboBox* רשימת_עליות = nullptr;
+    QPushButton* ערוך_כיבוד_עליה = nullptr;
+    QLineEdit* סיבה_תרומות = nullptr;
+    QComboBox* פעולה = nullptr;
+    QComboBox* Typ = nullptr;
+    QFrame* bkסיבה = nullptr;
+    DateBox* תאריך_התחייבות = nullptr;
+    QFrame* bkפעולה = nullptr;
+    QComboBox* אמצעי_תשלום = nullptr;
+    QLineEdit* אסמכתא_תרומות = nullptr;
+    DateBox* תאריך_תשלום = nullptr;
+    QPushButton* Sתאריך_תשלום = nullptr;
+    DateBox* תאריך_פרעון = nullptr;
+    QPushButton* Sתאריך_פרעון = nullptr;
+    QPushButton* הופק_תרומות = nullptr;
+    QComboBox* על_שם = nullptr;
+    QLineEdit* מספר_קבלה_תרומות = nullptr;
+    QPushButton* בנק_תרומות = nullptr;
+    QPushButton* NewRec = nullptr;
+    QPushButton* שמור_תרומת_מתפלל = nullptr;
+    QPushButton* סיים = nullptr;
+    QPushButton* שפה = nullptr;
+};
+
+// Opens the window as the hub does: sets prmter, loads it and shows it
+// modally; returns when it closes.
+void ShowFrmTrumotD(FinanceHub* hub, short prmter, QWidget* parent = nullptr);
+
+// Opens the receipts queued for print (הדפס) in the report window, key
+// "דוח_קבלות", title "קבלה", from page 1: only page 1 for the receipt of one
+// line, every page of the report for wholeQueue. Returns when it closes.
+void ShowReceiptReport(QWidget* parent, bool wholeQueue = false);
+
+} // namespace tovel::finance

@@ -1,0 +1,291 @@
+// The money line window's handlers that change stored data: the save, the
+// receipt of the shown line, and the resolving of a typed addressee.
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/vbvalue.h"
+#include "finance/amount.h"
+#include "finance/datebox.h"
+#include "finance/financehub.h"
+#include "finance/frmtrumotd.h"
+#include "finance/moneyline.h"
+#include "finance/receipts.h"
+#include "members/members.h"
+#include "platform/msgbox.h"
+#include "reports/engine/report.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace tovel::finance {
+
+namespace {
+
+const QString kChooseAction = QStringLiteral("בחר סוג פעולה!!!");
+const QString kChooseMember = QStringLiteral("בחר מתפלל");
+const QString kTypeAmount = QStringLiteral("הקלד סכום");
+const QString kChooseMeans = QStringLiteral("בחר אמצעי תשלום");
+const QString kTypeValueDate = QStringLiteral("הקלד תאריך פרעון");
+const QString kDatesWarning = QStringLiteral("שים לב תאריך התשלום מאוחר מתאריך הפרעון !!!");
+const QString kConfirmEdit = QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!");
+const QString kReceiptWarning =
+    QStringLiteral("לרשומה זו הופקה קבלה ולא ישמרו שינויי סכום ותאריך!!!");
+const QString kNoDiscountReceipt = QStringLiteral("לא ניתן להפיק קבלה על 'הנחה'!!!");
+const QString kTypeNames = QStringLiteral("הקלד שם משפחה ופרטי!!!");
+const QString kCash = QStringLiteral("מזומן");
+
+QString negativeText(bool english) {
+    return english ? QStringLiteral("The sum must be above 0: press Enter in the sum to drop "
+                                    "its minus sign !!!")
+                   : QStringLiteral("הסכום חייב להיות גדול מ-0: הקש Enter בתיבת הסכום כדי "
+                                    "להסיר את סימן המינוס !!!");
+}
+QString memberGoneText(bool english) {
+    return english ? QStringLiteral("This member was deleted from the member list; choose "
+                                    "another member !!!")
+                   : QStringLiteral("המתפלל שנבחר נמחק מרשימת המתפללים, בחר מתפלל אחר !!!");
+}
+QString addresseeGoneText(bool english) {
+    return english ? QStringLiteral("The member named for the receipt was deleted from the member "
+                                    "list; choose another name !!!")
+                   : QStringLiteral("המתפלל שעל שמו הקבלה נמחק מרשימת המתפללים, בחר שם אחר !!!");
+}
+QString notSavedText(const QString& error) {
+    return QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error;
+}
+
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(text);
+}
+
+} // namespace
+
+void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
+    // A date box that refused its text as the click took the focus from it
+    // has said so and holds the focus again: nothing is saved.
+    for (DateBox* d : {תאריך_התחייבות, תאריך_תשלום, תאריך_פרעון})
+        if (d->takeRefusal()) return;
+    סיבה_תרומות->setText(KillChr(סיבה_תרומות->text(), QStringLiteral("'")));
+    if (פעולה->currentIndex() < 0) {
+        say(kChooseAction);
+        פעולה->setFocus();
+        return;
+    }
+    if (Typ->currentIndex() < 0) {
+        say(kChooseAction);
+        Typ->setFocus();
+        return;
+    }
+    const long long member = chosenMember(מתפלל);
+    if (member == 0) {
+        say(kChooseMember);
+        מתפלל->setFocus();
+        return;
+    }
+    const MoneyFormat format = CurrentMoneyFormat();
+    const bool untouched = סכום->text() == shownAmount_;
+    const AmountRead amount =
+        untouched ? AmountRead{storedAmount_, AmountError::None} : ReadAmount(סכום->text(), format);
+    if (!amount.ok()) {
+        say(AmountErrorText(amount.error, format.decimals, english()));
+        סכום->setFocus();
+        return;
+    }
+    if (amount.value == 0) {
+        say(kTypeAmount);
+        סכום->setFocus();
+        return;
+    }
+    if (amount.value < 0) {
+        say(negativeText(english()));
+        סכום->setFocus();
+        return;
+    }
+    if (!תאריך_התחייבות->isValidDate()) תאריך_התחייבות->setToday();
+    if (תאריך_פרעון->isValidDate() && !תאריך_תשלום->isValidDate())
+        תאריך_תשלום->setText(תאריך_פרעון->shown());
+    const bool paid = פעולה->currentIndex() == 1;
+    if (!paid) {
+        אמצעי_תשלום->setCurrentIndex(-1);
+        תאריך_תשלום->setEmpty();
+        תאריך_פרעון->setEmpty();
+    } else {
+        if (אמצעי_תשלום->currentIndex() < 0) {
+            say(kChooseMeans);
+            אמצעי_תשלום->setFocus();
+            return;
+        }
+        if (!תאריך_תשלום->isValidDate()) תאריך_תשלום->setToday();
+        if (!תאריך_פרעון->isValidDate()) {
+            if (אמצעי_תשלום->currentText() == kCash) {
+                תאריך_פרעון->setToday();
+            } else {
+                say(kTypeValueDate);
+                תאריך_פרעון->setFocus();
+                return;
+            }
+        }
+        if (תאריך_תשלום->date().daysTo(תאריך_פרעון->date()) < 0 &&
+            say(kDatesWarning, vb::vbYesNo) == vb::vbNo) {
+            תאריך_פרעון->setFocus();
+            return;
+        }
+    }
+
+    MoneyLineEntry e;
+    e.id = shownNumber();
+    if (MoneyLineExists(e.id)) {
+        QString question = kConfirmEdit;
+        if (הופק_תרומות->isChecked()) question += NewLines(1) + kReceiptWarning;
+        if (say(question, vb::vbYesNo) != vb::vbYes) return;
+    }
+    e.member = member;
+    e.amount = amount.value;
+    e.reason = textOrNull(סיבה_תרומות->text());
+    e.pledgeDate = תאריך_התחייבות->fieldValue();
+    e.paid = paid;
+    e.means = paid ? textOrNull(אמצעי_תשלום->currentText()) : QVariant::fromValue(nullptr);
+    e.reference = textOrNull(אסמכתא_תרומות->text());
+    e.paymentDate = תאריך_תשלום->fieldValue();
+    e.valueDate = תאריך_פרעון->fieldValue();
+    e.kind = Typ->currentIndex() + 1;
+    e.addressee = chosenMember(על_שם);
+    e.bank = בנק_תרומות->isChecked();
+    e.receipted = הופק_תרומות->isChecked();
+
+    const SaveOutcome out = StoreMoneyLine(e);
+    switch (out.result) {
+    case SaveResult::Saved:
+        break;
+    case SaveResult::MemberGone:
+        refillMembersKeeping();
+        say(memberGoneText(english()));
+        מתפלל->setFocus();
+        return;
+    case SaveResult::AddresseeGone:
+        refillMembersKeeping();
+        say(addresseeGoneText(english()));
+        focusTo(על_שם);
+        return;
+    case SaveResult::Failed:
+        say(notSavedText(out.error));
+        return;
+    }
+    // The window stands on the number the line was stored under, which may
+    // differ from the one shown when another line took it meanwhile.
+    {
+        const bool old = loading_;
+        loading_ = true;
+        ID->setText(QString::number(out.id));
+        loading_ = old;
+    }
+    הצג_רשומה();
+    refreshHub();
+    NewRec->setFocus();
+}
+
+void FrmTrumotD::הופק_תרומות_Click(bool checked) {
+    הופק_תרומות->setText(QStringLiteral("לא הופקה קבלה"));
+    if (!checked) return;
+    const long long line = shownNumber();
+    auto refuse = [this] { הופק_תרומות->setChecked(false); };
+    QString error;
+    switch (ReceiptCheck(line, &error)) {
+    case ReceiptResult::Issued:
+        break;
+    case ReceiptResult::NotReceiptable:
+        refuse();
+        return;
+    case ReceiptResult::Discount:
+        say(kNoDiscountReceipt);
+        refuse();
+        return;
+    case ReceiptResult::Failed:
+        say(notSavedText(error));
+        refuse();
+        return;
+    }
+    if (say(QStringLiteral("אשר הפקת קבלה!!!") + NewLines(1) + QStringLiteral("לחשבון מספר ") +
+                QString::number(line),
+            vb::vbYesNo) != vb::vbYes) {
+        refuse();
+        return;
+    }
+    // The first-number question comes before the data file is locked.
+    const long long first = NxtIdKabala(true, this, &error);
+    const ReceiptOutcome out = ReceiptMoneyLine(line, first < 1 ? 1 : first, true);
+    if (out.result != ReceiptResult::Issued) {
+        if (out.result == ReceiptResult::Discount)
+            say(kNoDiscountReceipt);
+        else if (out.result == ReceiptResult::Failed)
+            say(notSavedText(out.error));
+        refuse();
+        return;
+    }
+    ShowReceiptReport(this);
+    הופק_תרומות->setText(QStringLiteral("הופקה קבלה"));
+}
+
+void FrmTrumotD::refillMembersKeeping() {
+    const long long member = chosenMember(מתפלל);
+    const long long addressee = chosenMember(על_שם);
+    const bool old = loading_;
+    loading_ = true;
+    UpDataמתפלל();
+    chooseMember(מתפלל, member);
+    chooseMember(על_שם, addressee);
+    loading_ = old;
+}
+
+void FrmTrumotD::אתר_על_שם() {
+    const QString text = על_שם->currentText().trimmed();
+    if (text.isEmpty()) return;
+    // An entry of the list names its member; the save checks that he still
+    // exists.
+    if (const int i = על_שם->findText(text, Qt::MatchExactly); i >= 0) {
+        על_שם->setCurrentIndex(i);
+        return;
+    }
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral(
+        "SELECT ID FROM TBmitpall WHERE upper(coalesce(family, '') || ' ' || coalesce(privt, '')) "
+        "= upper(?) OR upper(coalesce(family, '') || ' ' || coalesce(privt, '') || ' (' || ID || "
+        "')') = upper(?) ORDER BY ID"));
+    q.addBindValue(text);
+    q.addBindValue(text);
+    if (q.exec() && q.next()) {
+        chooseMember(על_שם, q.value(0).toLongLong());
+        return;
+    }
+    const int words = SplitItem(text, 0, QStringLiteral(" ")).toInt();
+    if (words < 2) {
+        say(kTypeNames);
+        return;
+    }
+    auto word = [&](int n) { return SplitItem(text, n, QStringLiteral(" ")).toString().trimmed(); };
+    QString family = word(1);
+    if (words > 2) family += u' ' + word(2);
+    const QString privt = word(words);
+    const long long added = members::ShowFrmNewID(this, family, privt);
+    // The lists take the new member; what the user entered so far stays.
+    refillMembersKeeping();
+    על_שם->setFocus();
+    if (added > 0)
+        chooseMember(על_שם, added);
+    else
+        על_שם->setEditText(text);
+}
+
+void ShowReceiptReport(QWidget* parent, bool wholeQueue) {
+    reports::report rep(parent);
+    rep.תיאור_דוח->setText(QStringLiteral("קבלה"));
+    rep.שם_דוח->setText(QStringLiteral("דוח_קבלות"));
+    rep.הפעל_דוח(rep.הצג(), 1);
+    rep.מ_->setText(QStringLiteral("1"));
+    rep.עד_->setText(wholeQueue ? rep.מספר_הדפים->text() : QStringLiteral("1"));
+    rep.exec();
+}
+
+} // namespace tovel::finance

@@ -1,0 +1,150 @@
+#include "finance/receipts.h"
+
+#include "calendar/today.h"
+#include "common/dbmain.h"
+#include "common/vbvalue.h"
+#include "db/keys.h"
+#include "db/lookups.h"
+#include "db/transaction.h"
+#include "platform/inputbox.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace tovel::finance {
+
+namespace {
+
+// The largest whole number a receipt number may be (exact in a double).
+constexpr double kLargestNumber = 9007199254740991.0;
+
+QString todayIso() {
+    const CivilDate t = Today();
+    return QDate(t.year, t.month, t.day).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool fail(QString* error, const QSqlQuery& q) {
+    if (error) *error = q.lastError().text();
+    return false;
+}
+
+// The line as a receipt needs it, when it is paid and has no receipt yet.
+struct Line {
+    QVariant member, addressee, reason, amount, kind;
+    QString means;
+};
+
+ReceiptResult readLine(long long lineId, Line* line, QString* error) {
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT IDחבר, IDעל_שם, סיבה, סכום, type, באמצעות FROM TBteromot "
+                             "WHERE ID = ? AND coalesce(שולם, 0) <> 0 AND coalesce(הופק, 0) = 0"));
+    q.addBindValue(lineId);
+    if (!q.exec()) {
+        fail(error, q);
+        return ReceiptResult::Failed;
+    }
+    if (!q.next()) return ReceiptResult::NotReceiptable;
+    line->member = q.value(0);
+    line->addressee = q.value(1);
+    line->reason = q.value(2);
+    line->amount = q.value(3);
+    line->kind = q.value(4);
+    line->means = q.value(5).toString().trimmed();
+    if (line->means == kDiscountMeans) return ReceiptResult::Discount;
+    return ReceiptResult::Issued;
+}
+
+} // namespace
+
+long long NextReceiptNumber(QString* error) {
+    QSqlQuery q(DbMain());
+    if (!q.exec(QStringLiteral("SELECT max(ID) FROM TBkabalot WHERE ID > 0")) || !q.next()) {
+        fail(error, q);
+        return -1;
+    }
+    if (q.value(0).isNull()) return 1;
+    return q.value(0).toLongLong() + 1;
+}
+
+std::optional<long long> FirstReceiptAnswer(const std::optional<QString>& answer) {
+    if (!answer) return 1;
+    const double v = Val(*answer);
+    if (!(v > 0)) return 1;
+    if (v != std::floor(v) || v > kLargestNumber) return std::nullopt;
+    return static_cast<long long>(v);
+}
+
+QString FirstReceiptPrompt() {
+    return QStringLiteral("אזהרה!!!") + QStringLiteral("\r\n") +
+           QStringLiteral("מסך זה יופיע פעם אחת בלבד,") + QStringLiteral("\r\n") +
+           QStringLiteral("ונועד לבצע התאמה בין פינקס הקבלות שבידך ל'פנקס' הפנימי של המחשב.");
+}
+
+QString FirstReceiptTitle() {
+    return QStringLiteral("בחר מספר ראשון להפקת קבלות!!!");
+}
+
+long long NxtIdKabala(bool ask, QWidget* parent, QString* error) {
+    const long long next = NextReceiptNumber(error);
+    if (next != 1 || !ask) return next;
+    for (;;) {
+        const std::optional<QString> answer =
+            InputBox(FirstReceiptPrompt(), FirstReceiptTitle(), parent, QStringLiteral("1"));
+        if (const auto number = FirstReceiptAnswer(answer)) return *number;
+    }
+}
+
+ReceiptResult ReceiptCheck(long long lineId, QString* error) {
+    Line line;
+    return readLine(lineId, &line, error);
+}
+
+ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool queueAlone) {
+    ReceiptOutcome out;
+    QSqlDatabase db = DbMain();
+    Transaction t(db);
+    if (!t.isActive()) {
+        out.error = t.error();
+        return out;
+    }
+    Line line;
+    out.result = readLine(lineId, &line, &out.error);
+    if (out.result != ReceiptResult::Issued) return out;
+    out.result = ReceiptResult::Failed;
+
+    long long number = NextReceiptNumber(&out.error);
+    if (number < 0) return out;
+    if (number == 1 && firstNumber > 1) number = firstNumber;
+
+    const QVariant name = HaverName(line.member, kReceiptNameKey, &out.error);
+    const FieldValues receipt{
+        {QStringLiteral("ID"), number},
+        {QStringLiteral("שורה"), 0},
+        {QStringLiteral("typ"), kReceiptSource},
+        {QStringLiteral("type"), line.kind},
+        {QStringLiteral("תאריך"), todayIso()},
+        {QStringLiteral("IDחבר"), line.member},
+        {QStringLiteral("לכבוד"), name},
+        {QStringLiteral("עבור"), line.reason},
+        {QStringLiteral("סכום"), line.amount},
+        {QStringLiteral("בוטל"), false},
+        {QStringLiteral("מקור"), false},
+        {QStringLiteral("הדפס"), true},
+        {QStringLiteral("IDעל_שם"), line.addressee},
+    };
+    if (!InsertRow(db, QStringLiteral("TBkabalot"), receipt, &out.error)) return out;
+    if (!RunSql(db, QStringLiteral("UPDATE TBteromot SET מספר_קבלה = ?, הופק = ? WHERE ID = ?"),
+                {number, true, lineId}, &out.error))
+        return out;
+    if (queueAlone && !RunSql(db, QStringLiteral("UPDATE TBkabalot SET הדפס = ? WHERE ID <> ?"),
+                              {false, number}, &out.error))
+        return out;
+    if (!t.commit(&out.error)) return out;
+    out.result = ReceiptResult::Issued;
+    out.receipt = number;
+    return out;
+}
+
+} // namespace tovel::finance

@@ -1,0 +1,80 @@
+// Receipt numbering and the receipt of one money line: plain routines on
+// DbMain() that the money line window and the finance hub both use.
+//
+// Receipts (TBkabalot) are numbered in one running sequence: the next number
+// is the highest stored number above 0 plus 1. Before the very first receipt
+// of a data file the user chooses the first number, so that the program's
+// numbers continue the paper receipt book.
+//
+// A receipt is a numbered document: ReceiptMoneyLine takes the number, adds
+// the receipt row and marks the line inside one BEGIN IMMEDIATE transaction.
+// Two stations issuing at once therefore never share a number, a line is
+// never receipted twice, and a failure leaves neither the receipt nor the
+// mark. The first-number question is asked before that transaction, so that
+// no station holds the data file locked while a user reads a question.
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QWidget;
+
+namespace tovel::finance {
+
+// The highest receipt number above 0 plus 1, or 1 when there is none; -1
+// with *error when the query fails. Asks nothing.
+long long NextReceiptNumber(QString* error = nullptr);
+
+// Reads the user's answer to the first-number question: a whole number above
+// 0 that the answer begins with ("12א" gives 12); an empty answer, a
+// cancelled question (std::nullopt), 0, a negative number or a text without
+// leading digits give 1; a number that is not whole ("1.5") gives
+// std::nullopt: the question is asked again.
+std::optional<long long> FirstReceiptAnswer(const std::optional<QString>& answer);
+
+// The next receipt number. When it is 1 (no receipt yet) and ask is set, the
+// user chooses the first number through the input box (asked again until the
+// answer is usable). -1 with *error when the data file cannot be read.
+long long NxtIdKabala(bool ask, QWidget* parent = nullptr, QString* error = nullptr);
+
+// The texts of the first-number question.
+QString FirstReceiptPrompt();
+QString FirstReceiptTitle();
+
+// The source table written into a receipt of a money line.
+inline const QString kReceiptSource = QStringLiteral("TBteromot");
+// The means of payment that never gets a receipt.
+inline const QString kDiscountMeans = QStringLiteral("הנחה");
+// The order of the payer's name on a receipt.
+inline const QString kReceiptNameKey = QStringLiteral("משפחה&פרטי&פרטי1&זל");
+
+enum class ReceiptResult {
+    Issued,
+    NotReceiptable, // no stored, paid line without a receipt has that number
+    Discount,       // the line is paid by the means "הנחה"
+    Failed,         // the data file refused; nothing was written
+};
+
+struct ReceiptOutcome {
+    ReceiptResult result = ReceiptResult::Failed;
+    long long receipt = 0; // the receipt's number when issued
+    QString error;
+};
+
+// Issues the receipt of one money line of TBteromot, in one transaction:
+// re-reads the line (it must be paid and not yet receipted; "הנחה" is
+// refused), takes the next number (the highest plus 1, or firstNumber when
+// the table holds none yet), adds the receipt row (today's date, source
+// "TBteromot", the line's kind, member, addressee, reason and amount, the
+// payer's display name with the mourning mark in לכבוד, not cancelled, not
+// printed, line 0, queued for print), and marks the line with the number and
+// as produced. With queueAlone the print queue is cleared first, so that the
+// new receipt is the only one queued. Nothing is asked; nothing is shown.
+ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber = 1,
+                                bool queueAlone = true);
+
+// The eligibility check of ReceiptMoneyLine, read without a transaction: what
+// the window tells the user before it asks to confirm.
+ReceiptResult ReceiptCheck(long long lineId, QString* error = nullptr);
+
+} // namespace tovel::finance

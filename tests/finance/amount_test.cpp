@@ -1,0 +1,68 @@
+// Reading typed amounts: straight to a double, commas and the currency text
+// allowed, no more decimals than the money format shows, anything else
+// refused.
+#include "finance/amount.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovel::finance;
+
+namespace {
+
+struct AmountCase {
+    const char* text;
+    double value;
+    AmountError error;
+};
+
+class ReadAmountTable : public ::testing::TestWithParam<AmountCase> {};
+
+TEST_P(ReadAmountTable, ReadsAtTwoDecimalsWithShekelSign) {
+    const MoneyFormat f = MoneyFormatOf(QStringLiteral("#,##0.00 ₪"));
+    const AmountCase c = GetParam();
+    const AmountRead r = ReadAmount(QString::fromUtf8(c.text), f);
+    EXPECT_EQ(r.error, c.error) << c.text;
+    if (c.error == AmountError::None) {
+        EXPECT_EQ(r.value, c.value) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, ReadAmountTable,
+    ::testing::Values(
+        AmountCase{"1,234.50", 1234.5, AmountError::None},
+        AmountCase{"0.10", 0.1, AmountError::None},
+        AmountCase{"99,999,999.99", 99999999.99, AmountError::None},
+        AmountCase{"1,234.50 ₪", 1234.5, AmountError::None},
+        AmountCase{"₪ 12", 12, AmountError::None}, AmountCase{"  7  ", 7, AmountError::None},
+        AmountCase{"-50", -50, AmountError::None}, AmountCase{".25", 0.25, AmountError::None},
+        AmountCase{"12.340", 12.34, AmountError::None}, AmountCase{"", 0, AmountError::None},
+        AmountCase{"0.00 ₪", 0, AmountError::None}, AmountCase{"12א", 0, AmountError::NotANumber},
+        AmountCase{"א12", 0, AmountError::NotANumber},
+        AmountCase{"1.2.3", 0, AmountError::NotANumber},
+        AmountCase{"12$", 0, AmountError::NotANumber},
+        AmountCase{"1e5", 0, AmountError::NotANumber},
+        AmountCase{"12.345", 0, AmountError::TooManyDecimals},
+        AmountCase{"0.001", 0, AmountError::TooManyDecimals}));
+
+TEST(MoneyFormatOf, DecimalsAndCurrencyText) {
+    const MoneyFormat two = MoneyFormatOf(QStringLiteral("#,##0.00 ₪"));
+    EXPECT_EQ(two.decimals, 2);
+    EXPECT_EQ(two.symbol, QStringLiteral("₪"));
+    EXPECT_EQ(two.shown, QStringLiteral("₪"));
+    const MoneyFormat none = MoneyFormatOf(QStringLiteral("#,##0"));
+    EXPECT_EQ(none.decimals, 0);
+    EXPECT_TRUE(none.symbol.isEmpty());
+    EXPECT_EQ(ReadAmount(QStringLiteral("1,234"), none).value, 1234);
+    EXPECT_EQ(ReadAmount(QStringLiteral("12.5"), none).error, AmountError::TooManyDecimals);
+    EXPECT_EQ(ReadAmount(QStringLiteral("12.0"), none).value, 12);
+}
+
+TEST(AmountErrorText, NamesTheLimitInBothLanguages) {
+    EXPECT_TRUE(AmountErrorText(AmountError::TooManyDecimals, 2, false).contains("2"));
+    EXPECT_TRUE(AmountErrorText(AmountError::TooManyDecimals, 2, true).contains("at most 2"));
+    EXPECT_FALSE(AmountErrorText(AmountError::NotANumber, 2, false).isEmpty());
+    EXPECT_TRUE(AmountErrorText(AmountError::None, 2, false).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "fixture.h"
+
+#include "calendar/today.h"
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "db/lookups.h"
+#include "db/newdb.h"
+#include "db/settings.h"
+
+#include <QAbstractItemView>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace financetest {
+
+Boxes::Boxes(int answer) : answer_(answer) {
+    tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
+        calls.push_back(c);
+        if (!queue_.empty()) {
+            const int a = queue_.front();
+            queue_.pop_front();
+            return a;
+        }
+        return answer_;
+    });
+}
+Boxes::~Boxes() {
+    tovel::setMsgBoxHandler({});
+}
+QStringList Boxes::prompts() const {
+    QStringList out;
+    for (const auto& c : calls)
+        out << c.prompt;
+    return out;
+}
+bool Boxes::said(const QString& text) const {
+    for (const auto& c : calls)
+        if (c.prompt.contains(text)) return true;
+    return false;
+}
+
+Inputs::Inputs() {
+    tovel::setInputBoxHandler([this](const tovel::InputBoxCall& c) -> std::optional<QString> {
+        calls.push_back(c);
+        if (queue_.empty()) return std::nullopt;
+        const auto a = queue_.front();
+        queue_.pop_front();
+        return a;
+    });
+}
+Inputs::~Inputs() {
+    tovel::setInputBoxHandler({});
+}
+
+void FinanceFixture::SetUp() {
+    tovel::setTodayOverride(tovel::CivilDate{2024, 3, 10});
+    tovel::ClearLangTables();
+    QString error;
+    ASSERT_TRUE(tovel::OpenDataFiles(folder_.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), QStringLiteral("עשרוני"), 2, &error))
+        << error.toStdString();
+    ASSERT_TRUE(
+        tovel::SetSetting(DbMain(), QStringLiteral("money_symbol"), QStringLiteral("₪"), &error));
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), QStringLiteral("Language"), 0, &error));
+    tovel::SetMoneyFrmt(&error);
+}
+
+void FinanceFixture::TearDown() {
+    tovel::setMsgBoxHandler({});
+    tovel::setInputBoxHandler({});
+    tovel::CloseDataFiles();
+    tovel::setTodayOverride(std::nullopt);
+}
+
+void Exec(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << " in "
+                                << sql.toStdString();
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+}
+
+QVariant Value(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(DbMain());
+    q.prepare(sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec() || !q.next()) return {};
+    return q.value(0);
+}
+
+void Insert(const QString& table, const QVariantMap& fields) {
+    QStringList cols, marks;
+    QVariantList values;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        cols << "\"" + it.key() + "\"";
+        marks << "?";
+        values << it.value();
+    }
+    Exec("INSERT INTO " + table + " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")",
+         values);
+}
+
+void AddMember(long long id, const QString& family, const QString& privt, const QString& status) {
+    Insert("TBmitpall", {{"ID", id}, {"family", family}, {"privt", privt}, {"status", status}});
+}
+
+QString Dump(const QString& table) {
+    QSqlQuery q(DbMain());
+    if (!q.exec("SELECT * FROM " + table + " ORDER BY ID, rowid")) return "<error>";
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        rows << cells.join('|');
+    }
+    return rows.join('\n');
+}
+
+bool Activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+QString FocusName() {
+    QWidget* f = QApplication::focusWidget();
+    while (f && (f->objectName().isEmpty() || f->objectName().startsWith("qt_")))
+        f = f->parentWidget();
+    return f ? f->objectName() : QString();
+}
+
+void Press(QWidget* w, const QString& name) {
+    auto* b = w->findChild<QAbstractButton*>(name);
+    ASSERT_NE(b, nullptr) << name.toStdString();
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name.toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void TypeInto(QWidget* w, const QString& name, const QString& text) {
+    auto* c = w->findChild<QWidget*>(name);
+    ASSERT_NE(c, nullptr) << name.toStdString();
+    c->setFocus();
+    QLineEdit* e = qobject_cast<QLineEdit*>(c);
+    if (auto* combo = qobject_cast<QComboBox*>(c)) e = combo->lineEdit();
+    ASSERT_NE(e, nullptr) << name.toStdString();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    if (!e->inputMask().isEmpty()) {
+        // A masked box skips its separators itself.
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QString(text).remove('/'));
+        return;
+    }
+    QTest::keyClicks(e, text);
+}
+
+void Enter(QWidget* w, const QString& name) {
+    auto* c = w->findChild<QWidget*>(name);
+    ASSERT_NE(c, nullptr) << name.toStdString();
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Return);
+}
+
+void Choose(QWidget* w, const QString& name, const QString& text) {
+    auto* c = w->findChild<QComboBox*>(name);
+    ASSERT_NE(c, nullptr) << name.toStdString();
+    const int i = c->findText(text, Qt::MatchExactly);
+    ASSERT_GE(i, 0) << text.toStdString() << " in " << name.toStdString();
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+} // namespace financetest

@@ -1,0 +1,127 @@
+// A fresh data file for each finance test, opened as DbMain, with a money
+// format of two decimals and a currency sign, today fixed, and the message
+// and input boxes answered and remembered.
+#pragma once
+#include "common/dbmain.h"
+#include "finance/financehub.h"
+#include "platform/inputbox.h"
+#include "platform/msgbox.h"
+#include "support/tempfolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace financetest {
+
+// The hub as the money line window sees it.
+class HubDouble : public tovel::finance::FinanceHub {
+public:
+    long long memb = 0;
+    long long action = 0;
+    int row = 0;
+    int refreshes = 0;
+    QVector<int> rowsSet;
+    QWidget* hubWindow = nullptr;
+
+    long long Memb() const override { return memb; }
+    long long Action() const override { return action; }
+    int ReshetTormimRow() const override { return row; }
+    void setReshetTormimRow(int r) override {
+        row = r;
+        rowsSet << r;
+    }
+    void סנן_תורמים() override { ++refreshes; }
+    QWidget* window() const override { return hubWindow; }
+};
+
+// Answers message boxes: the queued answers first, then `answer`.
+class Boxes {
+public:
+    explicit Boxes(int answer = vb::vbYes);
+    ~Boxes();
+    void next(int answer) { queue_.push_back(answer); }
+    QStringList prompts() const;
+    bool said(const QString& text) const;
+    void clear() { calls.clear(); }
+    QVector<tovel::MsgBoxCall> calls;
+
+private:
+    int answer_;
+    std::deque<int> queue_;
+};
+
+// Answers input boxes: the queued answers first, then Cancel.
+class Inputs {
+public:
+    Inputs();
+    ~Inputs();
+    void next(std::optional<QString> answer) { queue_.push_back(answer); }
+    QVector<tovel::InputBoxCall> calls;
+
+private:
+    std::deque<std::optional<QString>> queue_;
+};
+
+class FinanceFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempFolder folder_;
+};
+
+// Runs a statement with bound values on DbMain; fails the test on error.
+void Exec(const QString& sql, const QVariantList& params = {});
+// One value of a query on DbMain (invalid when no row).
+QVariant Value(const QString& sql, const QVariantList& params = {});
+// Inserts a row with the given fields.
+void Insert(const QString& table, const QVariantMap& fields);
+// A member with a family and first name.
+void AddMember(long long id, const QString& family, const QString& privt,
+               const QString& status = QStringLiteral("חבר"));
+// Every field of a table's rows, in ID order, as one text (to see that
+// nothing changed).
+QString Dump(const QString& table);
+
+// Reaching the window's controls by name.
+template <class T> T* Find(QWidget* w, const QString& name) {
+    T* c = w->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+}
+inline QLineEdit* Edit(QWidget* w, const QString& name) {
+    return Find<QLineEdit>(w, name);
+}
+inline QComboBox* Combo(QWidget* w, const QString& name) {
+    return Find<QComboBox>(w, name);
+}
+inline QPushButton* Button(QWidget* w, const QString& name) {
+    return Find<QPushButton>(w, name);
+}
+inline QLabel* Label(QWidget* w, const QString& name) {
+    return Find<QLabel>(w, name);
+}
+// Shows the window and makes it active, so focus moves can be seen.
+bool Activate(QWidget* w);
+// The named control that holds the focus.
+QString FocusName();
+// Presses a button with the mouse, as a user does.
+void Press(QWidget* w, const QString& name);
+// Gives a control the focus and types a text into it (replacing its text).
+void TypeInto(QWidget* w, const QString& name, const QString& text);
+// Presses Enter in the named control.
+void Enter(QWidget* w, const QString& name);
+// Chooses the list entry with this text in a combo box, as a click would.
+void Choose(QWidget* w, const QString& name, const QString& text);
+
+} // namespace financetest
