@@ -141,6 +141,19 @@ void Press(QWidget* w, const QString& name) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+namespace {
+// Types a text key by key; letters outside ASCII arrive as the text of a key
+// event, as a Hebrew keyboard sends them.
+void typeKeys(QWidget* target, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(target, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+} // namespace
+
 void TypeInto(QWidget* w, const QString& name, const QString& text) {
     auto* c = w->findChild<QWidget*>(name);
     ASSERT_NE(c, nullptr) << name.toStdString();
@@ -153,10 +166,10 @@ void TypeInto(QWidget* w, const QString& name, const QString& text) {
     if (!e->inputMask().isEmpty()) {
         // A masked box skips its separators itself.
         e->setCursorPosition(0);
-        QTest::keyClicks(e, QString(text).remove('/'));
+        typeKeys(e, QString(text).remove('/'));
         return;
     }
-    QTest::keyClicks(e, text);
+    typeKeys(qobject_cast<QComboBox*>(c) ? c : e, text);
 }
 
 void Enter(QWidget* w, const QString& name) {
