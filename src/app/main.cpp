@@ -1,4 +1,5 @@
 // tovel: the synagogue administration program.
+#include "app/qttranslations.h"
 #include "app/services.h"
 #include "app/startup.h"
 #include "common/combofind.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tovel"));
     tovel::setApplicationTitle(tovel::kApplicationTitle);
+    tovel::UseQtTranslations(0);
 
     QString error;
     const QString folder = tovel::resolveProgramFolder(app.arguments(), &error);

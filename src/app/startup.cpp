@@ -3,6 +3,7 @@
 #include "app/frmhlp.h"
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
+#include "app/qttranslations.h"
 #include "app/services.h"
 #include "app/startupdata.h"
 #include "app/version.h"
@@ -64,8 +65,11 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         return fail(r, QStringLiteral("%1: קיים קובץ בשם זה במקום תיקייה").arg(pic));
     if (!picInfo.exists() && !QDir().mkpath(pic))
         return fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(pic));
-    // 2. The application title.
+    // 2. The application title. Qt's own texts speak Hebrew until the data
+    // file says otherwise, and follow every later language switch.
     setApplicationTitle(kApplicationTitle);
+    UseQtTranslations(0);
+    setLanguageListener([](int lang) { UseQtTranslations(lang); });
     // 3. The texts every report prints: the credit line, the institution's
     // title and today's Hebrew date; and the help printout's report key.
     reports::setCreditLine(AppTitle().trimmed() + QStringLiteral(" - ") + ProductWebAddress());
@@ -102,6 +106,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     // 10. The data file for the whole run.
     if (!openDbMain(datFile, &error)) return fail(r, error);
     QSqlDatabase db = DbMain();
+    UseQtTranslations(GetLang(-1));
 
     // 11. Nameless members.
     const NamelessResult nameless = DeleteNamelessMembers(db);

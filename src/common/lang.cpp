@@ -131,22 +131,38 @@ QString tag(const QWidget* control) {
     return control->property(kTagProperty).toString();
 }
 
+namespace {
+LanguageListener& languageListener() {
+    static LanguageListener l;
+    return l;
+}
+} // namespace
+
+void setLanguageListener(LanguageListener listener) {
+    languageListener() = std::move(listener);
+}
+
 int GetLang(int lang, QString* error) {
     QSqlDatabase db = DbMain();
+    bool stored = false;
     if (lang >= 0) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("UPDATE TBcontrol SET Language = ? WHERE record = 1"));
         q.addBindValue(lang);
         if (!q.exec()) {
             if (error) *error = q.lastError().text();
-        } else if (q.numRowsAffected() == 0 && error) {
-            *error = QStringLiteral("TBcontrol has no row 1");
+        } else if (q.numRowsAffected() == 0) {
+            if (error) *error = QStringLiteral("TBcontrol has no row 1");
+        } else {
+            stored = true;
         }
     }
+    int value = 0;
     QSqlQuery r(db);
-    if (!r.exec(QStringLiteral("SELECT Language FROM TBcontrol WHERE record = 1")) || !r.next())
-        return 0;
-    return static_cast<int>(ValNoNull(r.value(0)));
+    if (r.exec(QStringLiteral("SELECT Language FROM TBcontrol WHERE record = 1")) && r.next())
+        value = static_cast<int>(ValNoNull(r.value(0)));
+    if (stored && languageListener()) languageListener()(value);
+    return value;
 }
 
 QVector<QWidget*> LangControls(QWidget* window) {

@@ -31,6 +31,7 @@
 #pragma once
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class QWidget;
 
@@ -80,6 +81,12 @@ QString tag(const QWidget* control);
 // to the settings row; with lang < 0 it only reads. When the write fails,
 // *error receives the reason and the stored value is returned unchanged.
 int GetLang(int lang, QString* error = nullptr);
+
+// Told the language (0 Hebrew, 1 English) each time GetLang has stored one,
+// so that what follows the program's language beyond the windows' own layout
+// tables (Qt's own texts) switches with it. An empty listener removes it.
+using LanguageListener = std::function<void(int lang)>;
+void setLanguageListener(LanguageListener listener);
 
 // The controls of a window, in the order the layout table numbers them.
 QVector<QWidget*> LangControls(QWidget* window);

@@ -1,0 +1,95 @@
+// Qt's own texts follow the program's language: Hebrew buttons in a Hebrew
+// run, English ones after the main menu's language switch.
+#include "app/frmmain.h"
+#include "app/frmtovel.h"
+#include "app/qttranslations.h"
+#include "app/startup.h"
+#include "db/newdb.h"
+#include "shellfixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tovel;
+
+class QtTexts : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        if (QtTranslationFile(0).isEmpty())
+            GTEST_SKIP() << "Qt's Hebrew translation qtbase_he.qm is not installed "
+                            "(Debian package qt6-translations-l10n)";
+        services().newDb = defaultServices().newDb;
+        services().upDataEvents = nullptr;
+    }
+    void TearDown() override {
+        CloseDataFiles();
+        setLanguageListener({});
+        UseQtTranslations(0);
+        ShellFixture::TearDown();
+    }
+    // Shows a real OK/Cancel message box and returns the texts of its two
+    // buttons; the box is answered with a click on Cancel.
+    static QStringList okCancelTexts() {
+        setMsgBoxHandler({});
+        QStringList texts;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            watch.stop();
+            for (auto b : {QMessageBox::Ok, QMessageBox::Cancel})
+                texts << (box->button(b) ? box->button(b)->text() : QString());
+            QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+        });
+        watch.start();
+        const int answer = MsgBox(QStringLiteral("בדיקה"), vb::vbOKCancel + kMsgStyleDefault);
+        EXPECT_EQ(answer, vb::vbCancel);
+        return texts;
+    }
+};
+
+TEST_F(QtTexts, StandardButtonsFollowTheLanguageSwitch) {
+    FrmTovel window;
+    ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+    window.show();
+    EXPECT_EQ(QtTranslationsLanguage(), 0);
+    EXPECT_EQ(okCancelTexts(), (QStringList{"אישור", "ביטול"}));
+    // The line edit's context menu and the file dialog speak Hebrew too.
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "Select All"), "Select All");
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "&Open"), "&Open");
+
+    auto* lang = window.mainMenu()->findChild<QAbstractButton*>("שפה");
+    QTest::mouseClick(lang, Qt::LeftButton);
+    EXPECT_EQ(QtTranslationsLanguage(), QtTranslationFile(1).isEmpty() ? -1 : 1);
+    EXPECT_EQ(okCancelTexts(), (QStringList{"OK", "Cancel"}));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "Select All"), "Select All");
+
+    QTest::mouseClick(lang, Qt::LeftButton);
+    EXPECT_EQ(okCancelTexts(), (QStringList{"אישור", "ביטול"}));
+}
+
+// The language stored by any window (the settings window and the member
+// window have switches of their own) swaps Qt's texts; a later start in
+// English starts with English ones.
+TEST_F(QtTexts, TheStoredLanguageChoosesQtsTexts) {
+    {
+        FrmTovel window;
+        ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+        GetLang(1);
+        EXPECT_EQ(okCancelTexts(), (QStringList{"OK", "Cancel"}));
+        GetLang(0);
+        EXPECT_EQ(okCancelTexts(), (QStringList{"אישור", "ביטול"}));
+        GetLang(1);
+    }
+    CloseDataFiles();
+    UseQtTranslations(0);
+    FrmTovel window;
+    ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+    EXPECT_EQ(okCancelTexts(), (QStringList{"OK", "Cancel"}));
+}
