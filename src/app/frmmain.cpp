@@ -236,7 +236,6 @@ void FrmMain::buildControls() {
     placeTwips(logo_, 11715, 9975, 855, 855);
 
     // Buttons whose windows this build does not hold stay disabled:
-    //   Command1(0)  Frmalfon / FrmFriendDisplay
     //   Command1(2)  FrmMany                         Command1(3)  FrmEvents
     //   Command1(4)  FrmfriendQuestion               Command1(5)  FrmTicket
     //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
@@ -246,6 +245,7 @@ void FrmMain::buildControls() {
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
         if (b) b->setEnabled(false);
+    command1_[0]->setEnabled(true);
     command1_[1]->setEnabled(true);
     command1_[10]->setEnabled(true);
     findChild<QPushButton*>(QStringLiteral("לוח_מחשבון"))->setEnabled(false);
@@ -319,6 +319,9 @@ void FrmMain::hlp_Click() {
 
 void FrmMain::Command1_Click(int index) {
     switch (index) {
+    case 0:
+        members::OpenMemberList(main_ ? main_->mdiArea() : nullptr, window());
+        break;
     case 1:
         members::OpenMemberEntry(main_ ? main_->mdiArea() : nullptr, window());
         break;

@@ -1,6 +1,8 @@
 #include "members/members.h"
 
 #include "common/dbmain.h"
+#include "members/frmalfon.h"
+#include "members/frmfrienddisplay.h"
 #include "members/frmnewid.h"
 #include "members/frmselect.h"
 #include "members/memberwindow.h"
@@ -75,6 +77,16 @@ void OpenMemberEntry(QMdiArea* area, QWidget* parent) {
         ShowFrmAlfonD(parent, 0);
     else
         ShowFrmDetails(area)->חדש_Click();
+}
+
+void OpenMemberList(QMdiArea* area, QWidget* parent) {
+    if (NewInput() || !area) {
+        installDefaultServices();
+        Frmalfon window(parent);
+        window.exec();
+    } else {
+        ShowFrmFriendDisplay(area);
+    }
 }
 
 long long ShowFrmNewID(QWidget* parent, const QString& family, const QString& privt) {

@@ -32,6 +32,10 @@ FrmDetails* ShowMemberDetails(QMdiArea* area, long long id);
 // member added, 0 when none was.
 long long ShowFrmNewID(QWidget* parent, const QString& family, const QString& privt);
 
+// The main menu's member list button: with NewInput the modal member list
+// (a new one each time), otherwise a new member browser in the area.
+void OpenMemberList(QMdiArea* area, QWidget* parent);
+
 // The member picker over the members whose mark is set.
 void ShowFrmSelect(QWidget* parent);
 

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -112,11 +114,11 @@ TEST_F(MainMenu, ControlsSitAtTheirPlacesWithTheirTexts) {
 TEST_F(MainMenu, ButtonsWithoutTheirWindowAreDisabled) {
     load();
     for (const char* name :
-         {"Command1(0)", "Command1(2)", "Command1(3)", "Command1(4)", "Command1(5)", "Command1(6)",
-          "Command1(7)", "Command1(8)", "Command1(9)", "Command1(12)", "לוח_מחשבון", "מצגת"})
+         {"Command1(2)", "Command1(3)", "Command1(4)", "Command1(5)", "Command1(6)", "Command1(7)",
+          "Command1(8)", "Command1(9)", "Command1(12)", "לוח_מחשבון", "מצגת"})
         EXPECT_FALSE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
-    for (const char* name :
-         {"Command1(1)", "Command1(10)", "יציאה", "אודות", "hlp", "שפה", "הפעל_סרט", "send_to"})
+    for (const char* name : {"Command1(0)", "Command1(1)", "Command1(10)", "יציאה", "אודות", "hlp",
+                             "שפה", "הפעל_סרט", "send_to"})
         EXPECT_TRUE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
 }
 
@@ -169,6 +171,32 @@ TEST_F(MainMenu, FamilyHeadsButtonFollowsItsReport) {
     EXPECT_TRUE(shownReport);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn[0], (QStringList{"אבני/רחל", "לוי/דן"}));
+}
+
+TEST_F(MainMenu, MemberListButtonOpensTheListOrTheBrowser) {
+    load();
+    auto* button = control<QPushButton>("Command1(0)");
+    // NewInput: the modal member list.
+    SetSetting(DbMain(), "NewInput", 1);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = w->objectName();
+            w->close();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(shown, "Frmalfon");
+    // Otherwise the browser in the main window's area; a second click
+    // replaces the first browser.
+    SetSetting(DbMain(), "NewInput", 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int browsers = 0;
+    for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == "FrmFriendDisplay") ++browsers;
+    EXPECT_EQ(browsers, 1);
 }
 
 TEST_F(MainMenu, FirstRunAsksForTheNameAndStoresItTrimmed) {

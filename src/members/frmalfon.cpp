@@ -1,0 +1,418 @@
+#include "members/frmalfon.h"
+
+#include "common/combofind.h"
+#include "common/dbmain.h"
+#include "members/listkit.h"
+#include "members/memberdelete.h"
+#include "members/memberlists.h"
+#include "members/memberreports.h"
+#include "members/members.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+#include "reports/engine/report.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+namespace tovel::members {
+
+namespace {
+
+QColor vbColor(unsigned bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void setTextColor(QWidget* w, unsigned bgr) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, vbColor(bgr));
+    p.setColor(QPalette::Text, vbColor(bgr));
+    w->setPalette(p);
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
+              int h) {
+    auto* lb = new QLabel(text, parent);
+    lb->setObjectName(name);
+    lb->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    placeTwips(lb, l, t, w, h);
+    return lb;
+}
+
+// Labels 0, 11 and 13 keep their caption on one line.
+QVector<bool> headerWrap() {
+    QVector<bool> wrap(kAlfonColumns, true);
+    wrap[0] = wrap[11] = wrap[13] = false;
+    return wrap;
+}
+
+} // namespace
+
+Frmalfon::Frmalfon(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Frmalfon"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QString());
+    build();
+    setAlfonSource([this] {
+        AlfonPrintout p;
+        for (int i = 0; i < kAlfonColumns; ++i) {
+            const AlfonColumn& c = AlfonColumnAt(i);
+            if (c.width <= 0) continue;
+            p.captions << QString::fromUtf8(c.caption);
+            p.widths << c.width;
+        }
+        for (int r = 0; r < rowCount(); ++r) {
+            QStringList all = rowTexts(r), shown;
+            for (int i = 0; i < kAlfonColumns; ++i)
+                if (AlfonColumnAt(i).width > 0) shown << all.value(i);
+            p.rows << shown;
+        }
+        return p;
+    });
+    Form_Load();
+}
+
+Frmalfon::~Frmalfon() {
+    setAlfonSource({});
+}
+
+void Frmalfon::build() {
+    // 3. Right to left.
+    setLayoutDirection(Qt::RightToLeft);
+
+    auto* frame2 = new QGroupBox(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    placeTwips(frame2, 30, -60, 4605, 945);
+    struct Button {
+        QString name;
+        const char* text;
+        int left;
+        const char* tip;
+    };
+    const Button buttons[] = {
+        {QStringLiteral("סיום"), "חזור", 60, "סיים עבודה בחלון זה"},
+        {QStringLiteral("מחק"), "מחק", 810, "מוחק אדם מהמערכת"},
+        {QStringLiteral("UpDateRec"), "עדכון פרטים", 1560, "עדכון פרטים לאדם שנבחר"},
+        {QStringLiteral("NewRec"), "חבר חדש", 2310, ""},
+        {QStringLiteral("דוח(0)"), "הצג", 3060, "הצג דוח פרוש לגובה לפני הדפסה"},
+        {QStringLiteral("דוח(1)"), "הצג", 3810, "הצג דוח פרוש לרוחב לפני הדפסה"},
+    };
+    for (const Button& b : buttons) {
+        auto* w = new QPushButton(QString::fromUtf8(b.text), frame2);
+        w->setObjectName(b.name);
+        w->setFont(makeFont("MS Serif", 8.25, false));
+        w->setToolTip(QString::fromUtf8(b.tip));
+        w->setAutoDefault(false);
+        placeTwips(w, b.left, 150, 750, 750);
+    }
+    auto* close = frame2->findChild<QPushButton*>(QStringLiteral("סיום"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(frame2->findChild<QPushButton*>(QStringLiteral("מחק")), &QPushButton::clicked, this,
+            [this] { DelPerson(currentId()); });
+    connect(frame2->findChild<QPushButton*>(QStringLiteral("UpDateRec")), &QPushButton::clicked,
+            this, [this] { UpDateRec_Click(); });
+    connect(frame2->findChild<QPushButton*>(QStringLiteral("NewRec")), &QPushButton::clicked, this,
+            [this] { NewRec_Click(); });
+    connect(frame2->findChild<QPushButton*>(QStringLiteral("דוח(0)")), &QPushButton::clicked, this,
+            [this] { report_Click(1); });
+    connect(frame2->findChild<QPushButton*>(QStringLiteral("דוח(1)")), &QPushButton::clicked, this,
+            [this] { report_Click(2); });
+
+    auto* frame1 = new QGroupBox(QStringLiteral("סינון"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setFont(makeFont("David", 9.75, true));
+    setTextColor(frame1, 0xC00000);
+    frame1->setToolTip(QStringLiteral("מסנן את רשימת החברים לפי בחירה"));
+    placeTwips(frame1, 4770, 15, 2535, 825);
+    const char* sexes[2] = {":זכר", ":נקבה"};
+    const int sexLeft[2] = {1680, 705};
+    for (int i = 0; i < 2; ++i) {
+        srt_[i] = new QCheckBox(QString::fromUtf8(sexes[i]), frame1);
+        srt_[i]->setObjectName(QStringLiteral("srt(%1)").arg(i));
+        srt_[i]->setFont(makeFont("David", 9.75, false));
+        srt_[i]->setChecked(true);
+        placeTwips(srt_[i], sexLeft[i], 225, 735, 195);
+        connect(srt_[i], &QCheckBox::clicked, this, [this, i] { srtClicked(i); });
+    }
+    label(frame1, QStringLiteral("Label12"), QStringLiteral("סיווג:"), 1920, 495, 525, 195)
+        ->setFont(makeFont("David", 9.75, false));
+    status_ = new QComboBox(frame1);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setEditable(true);
+    status_->setInsertPolicy(QComboBox::NoInsert);
+    status_->setFont(makeFont("David", 9.75, false));
+    placeTwips(status_, 60, 435, 1815, 315);
+    connect(status_, &QComboBox::activated, this, [this] { סנן(); });
+
+    members_ = new QComboBox(this);
+    members_->setObjectName(QStringLiteral("רשימת_חברים"));
+    members_->setEditable(true);
+    members_->setInsertPolicy(QComboBox::NoInsert);
+    members_->setFont(makeFont("David", 14.25, false));
+    members_->setToolTip(QStringLiteral("בחר מהרשימה ולחץ עדכון פרטים"));
+    {
+        QPalette p = members_->palette();
+        p.setColor(QPalette::Base, vbColor(0xE0E0E0));
+        p.setColor(QPalette::Text, vbColor(0x000040));
+        members_->setPalette(p);
+    }
+    placeTwips(members_, 7455, 255, 2520, 405);
+    installComboFind(members_);
+    selectAllOnFocus(members_);
+    connect(members_, &QComboBox::editTextChanged, this, &Frmalfon::memberTyped);
+    connect(members_, &QComboBox::currentIndexChanged, this, [this] { memberChosen(); });
+    connect(members_->lineEdit(), &QLineEdit::returnPressed, this, [this] { memberChosen(); });
+    label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 9990, 330, 735, 225);
+
+    const unsigned shades[2] = {0x969696, 0x800000};
+    const int titleLeft[2] = {10755, 10725}, titleTop[2] = {120, 165};
+    for (int i = 0; i < 2; ++i) {
+        auto* t = label(this, QStringLiteral("Label1(%1)").arg(i + 2), QStringLiteral("אלפון"),
+                        titleLeft[i], titleTop[i], 1140, 525);
+        t->setFont(makeFont("David", 24, true));
+        setTextColor(t, shades[i]);
+        t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const int lineTop[2] = {945, 930};
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QStringLiteral("Line1(%1)").arg(i));
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
+        placeTwips(line, 0, lineTop[i], 12000, 15);
+    }
+
+    head_ = new SortHeaderRow(this, kAlfonColumns);
+    for (int i = 0; i < kAlfonColumns; ++i)
+        head_->label(i)->setFont(makeFont("David", 9.75, false));
+    connect(head_, &SortHeaderRow::clicked, this, &Frmalfon::sortClicked);
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("Reshet"));
+    // Column 0 stands at the left edge, the member number at the right.
+    grid_->setLayoutDirection(Qt::LeftToRight);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->setFont(makeFont("David", 9.75, false));
+    {
+        QPalette p = grid_->palette();
+        p.setColor(QPalette::Base, vbColor(0xF0F0F0));
+        p.setColor(QPalette::Text, vbColor(0x370000));
+        grid_->setPalette(p);
+    }
+    // 2. The grid reaches the top of the count line.
+    placeTwips(grid_, 15, 1545, 11895, 8265 - 1545);
+    model_ = new QSqlQueryModel(this);
+    grid_->setModel(model_);
+    connect(grid_, &QTableView::doubleClicked, this, [this] { UpDateRec_Click(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { keepNameColumn(); });
+
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("DbData"));
+    count_->setFrameShape(QFrame::Panel);
+    count_->setFrameShadow(QFrame::Raised);
+    count_->setAlignment(Qt::AlignCenter);
+    placeTwips(count_, 0, 8265, 11910, 360);
+
+    // 1. Centred on the screen, then 12000 x 9000.
+    setFixedSize(twipsToPixels(12000), twipsToPixels(9000));
+    if (QScreen* s = QApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        move(a.x() + (a.width() - twipsToPixels(11910)) / 2,
+             a.y() + (a.height() - twipsToPixels(8625)) / 2);
+    }
+}
+
+void Frmalfon::Form_Load() {
+    // 4.-7.
+    סנן();
+    UpDataListID();
+    UpDatestatus();
+    {
+        const bool was = filling_;
+        filling_ = true;
+        status_->setCurrentIndex(0);
+        status_->setEditText(QStringLiteral("כולם"));
+        filling_ = was;
+    }
+    if (members_->count() > 0) {
+        members_->setCurrentIndex(-1);
+        members_->setCurrentIndex(0);
+    }
+}
+
+void Frmalfon::סנן() {
+    const SortChoice sort = ReadSortChoice(AlfonSort());
+    const QString status = status_->currentIndex() > 0 ? status_->currentText() : QString();
+    const SqlText q = AlfonQuery(srt_[0]->isChecked(), srt_[1]->isChecked(), status, sort);
+    sql_ = q.sql;
+    binds_ = q.binds;
+    QSqlQuery query(DbMain());
+    query.prepare(sql_);
+    for (const QVariant& b : binds_)
+        query.addBindValue(b);
+    query.exec();
+    model_->setQuery(std::move(query));
+    while (model_->canFetchMore())
+        model_->fetchMore();
+
+    QStringList captions;
+    QVector<int> widths;
+    for (int i = 0; i < kAlfonColumns; ++i) {
+        const AlfonColumn& c = AlfonColumnAt(i);
+        captions << QString::fromUtf8(c.caption);
+        widths << c.width;
+        grid_->setColumnHidden(i, c.width <= 0);
+        if (c.width > 0) grid_->setColumnWidth(i, twipsToPixels(c.width));
+    }
+    head_->layoutOver(grid_->x(), 1020, 500, captions, widths, headerWrap());
+    head_->markSorted(sort);
+    UpDataListID();
+    const long long total = CountRows(DbMain(), QStringLiteral("SELECT 1 FROM TBmitpall"));
+    count_->setText(CountLineText(model_->rowCount(), total, QStringLiteral("רשומות")));
+}
+
+void Frmalfon::UpDataListID() {
+    const bool was = filling_;
+    filling_ = true;
+    members_->clear();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        members_->addItem(model_->index(r, kAlfonNameColumn).data().toString(),
+                          model_->index(r, kAlfonIdColumn).data().toLongLong());
+    members_->setCurrentIndex(-1);
+    filling_ = was;
+}
+
+void Frmalfon::UpDatestatus() {
+    const bool was = filling_;
+    filling_ = true;
+    const int chosen = status_->currentIndex();
+    const QStringList statuses = AlfonStatuses();
+    status_->clear();
+    status_->addItems(statuses);
+    // A status that vanished meanwhile: back to "כולם".
+    if (statuses.size() > 1) status_->setCurrentIndex(chosen < statuses.size() ? chosen : 0);
+    filling_ = was;
+}
+
+long long Frmalfon::currentId() const {
+    // Without a chosen row the grid stands on its first row.
+    const QModelIndex cur = grid_->currentIndex();
+    const int row = cur.isValid() ? cur.row() : 0;
+    if (row >= model_->rowCount()) return 0;
+    return model_->index(row, kAlfonIdColumn).data().toLongLong();
+}
+
+int Frmalfon::rowCount() const {
+    return model_->rowCount();
+}
+
+QStringList Frmalfon::rowTexts(int row) const {
+    QStringList out;
+    for (int i = 0; i < kAlfonColumns; ++i)
+        out << model_->index(row, i).data().toString();
+    return out;
+}
+
+void Frmalfon::srtClicked(int i) {
+    // At least one sex stays chosen.
+    if (!srt_[i]->isChecked()) srt_[1 - i]->setChecked(true);
+    סנן();
+}
+
+void Frmalfon::sortClicked(int i) {
+    QString error;
+    if (!ClickSortHeader(AlfonSort(), i, &error)) {
+        MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
+        return;
+    }
+    סנן();
+}
+
+void Frmalfon::keepNameColumn() {
+    const QModelIndex cur = grid_->currentIndex();
+    if (cur.isValid() && cur.column() != kAlfonNameColumn)
+        grid_->setCurrentIndex(model_->index(cur.row(), kAlfonNameColumn));
+}
+
+void Frmalfon::memberTyped(const QString& text) {
+    if (filling_ || text.isEmpty()) return;
+    // The text is taken literally: no character has a special meaning.
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->index(r, kAlfonNameColumn).data().toString().startsWith(text)) {
+            grid_->setCurrentIndex(model_->index(r, kAlfonNameColumn));
+            grid_->scrollTo(grid_->currentIndex());
+            return;
+        }
+}
+
+void Frmalfon::memberChosen() {
+    if (filling_) return;
+    const int i = members_->currentIndex();
+    if (i < 0) return;
+    const long long id = members_->itemData(i).toLongLong();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->index(r, kAlfonIdColumn).data().toLongLong() == id) {
+            grid_->setCurrentIndex(model_->index(r, kAlfonNameColumn));
+            grid_->scrollTo(grid_->currentIndex());
+            return;
+        }
+}
+
+void Frmalfon::DelPerson(long long id) {
+    if (AskAndDeleteMember(this, id, QStringLiteral("טובלון"))) סנן();
+}
+
+void Frmalfon::UpDateRec_Click() {
+    const QString remembered = members_->currentText();
+    const long long id = currentId();
+    ShowFrmAlfonD(this, id);
+    // The record window may have changed anything: load again.
+    Form_Load();
+    members_->setEditText(remembered);
+}
+
+void Frmalfon::NewRec_Click() {
+    ShowFrmAlfonD(this, 0);
+    סנן();
+}
+
+void Frmalfon::report_Click(int orientation) {
+    reports::report rep(this);
+    rep.שם_דוח->setText(QStringLiteral("Re_alfon"));
+    rep.תיאור_דוח->setText(QString::number(orientation));
+    rep.הפעל_דוח(rep.הצג(), 1);
+    rep.מ_->setText(QStringLiteral("1"));
+    rep.עד_->setText(rep.מספר_הדפים->text());
+    rep.exec();
+}
+
+void Frmalfon::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace tovel::members

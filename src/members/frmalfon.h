@@ -1,0 +1,68 @@
+// The member list window: a modal grid of the members with fourteen
+// columns, sex and status filters, sorting by a click on a column's header
+// (kept in the settings row), a member box that finds a member by name, and
+// the buttons that open, add, delete and print.
+#pragma once
+#include <QDialog>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+
+namespace tovel::members {
+
+class SortHeaderRow;
+
+class Frmalfon : public QDialog {
+    Q_OBJECT
+public:
+    explicit Frmalfon(QWidget* parent = nullptr);
+    ~Frmalfon() override;
+
+    // Rebuilds the grid from the filters and the stored sort, lays out the
+    // headers and the mark, refills the member box and the count line.
+    void סנן();
+    void UpDataListID();
+    void UpDatestatus();
+    void DelPerson(long long id);
+
+    // The member number of the grid's current row (0 when none).
+    long long currentId() const;
+    // The grid's rows, each the fourteen texts as shown (for the printout).
+    int rowCount() const;
+    QStringList rowTexts(int row) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void build();
+    void Form_Load();
+    void srtClicked(int i);
+    void sortClicked(int i);
+    void memberTyped(const QString& text);
+    void memberChosen();
+    void UpDateRec_Click();
+    void NewRec_Click();
+    void report_Click(int orientation);
+    void keepNameColumn();
+
+    QTableView* grid_ = nullptr;
+    QSqlQueryModel* model_ = nullptr;
+    SortHeaderRow* head_ = nullptr;
+    QCheckBox* srt_[2] = {nullptr, nullptr};
+    QComboBox* status_ = nullptr;
+    QComboBox* members_ = nullptr;
+    QLabel* count_ = nullptr;
+    QString sql_;
+    QVariantList binds_;
+    bool filling_ = false;
+};
+
+} // namespace tovel::members

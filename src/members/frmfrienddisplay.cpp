@@ -1,0 +1,412 @@
+#include "members/frmfrienddisplay.h"
+
+#include "common/combofind.h"
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "members/listkit.h"
+#include "members/memberdelete.h"
+#include "members/memberlists.h"
+#include "members/members.h"
+#include "members/memberstore.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+namespace tovel::members {
+
+// The browser query's rows with the captions and alignment of the language.
+class BrowserModel : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment | Qt::AlignVCenter);
+        return QSqlQueryModel::data(index, role);
+    }
+};
+
+namespace {
+
+QColor vbColor(unsigned bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void setTextColor(QWidget* w, unsigned bgr) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, vbColor(bgr));
+    p.setColor(QPalette::ButtonText, vbColor(bgr));
+    w->setPalette(p);
+}
+
+struct Caption {
+    const char* hebrew;
+    const char* english;
+};
+constexpr Caption kCaptions[4] = {
+    {"טלפון נייד", "Cellular"}, {"טלפון בית", "Phone"}, {"שם", "Name"}, {"מספר חבר", "ID"}};
+constexpr int kWidths[4] = {1500, 1500, 1800, 1000};
+
+struct Box {
+    const char* name;
+    const char* text;
+    int left, top, width;
+    bool ticked;
+    const char* tag;
+};
+constexpr Box kBoxes[] = {
+    {"זכר", "זכר", 2040, 255, 870, true, "Male*1*1*0*0"},
+    {"נקבה", "נקבה", 2040, 480, 870, true, "Female*1*1*0*0"},
+    {"חבר", "חבר", 960, 255, 1050, true, "Member*1*1*0*0"},
+    {"בן_חבר", "בן חבר", 960, 510, 1050, true, "Son*1*1*0*0"},
+    {"חבר_זמני", "חבר זמני", 960, 750, 1050, true, "Temporary*1*1*0*0"},
+    {"נפטר", "נפטר", 135, 255, 810, false, "Died*1*1*0*0"},
+    {"אחר", "אחר", 120, 510, 810, true, "Other*1*1*0*0"},
+};
+const char* const kStatusBoxes[5] = {"חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"};
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h,
+              const QString& tagText) {
+    auto* lb = new QLabel(text, parent);
+    lb->setObjectName(name);
+    lb->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    placeTwips(lb, l, t, w, h);
+    setTag(lb, tagText);
+    return lb;
+}
+
+} // namespace
+
+FrmFriendDisplay::FrmFriendDisplay(QMdiArea* area, QWidget* parent) : QWidget(parent), area_(area) {
+    setObjectName(QStringLiteral("FrmFriendDisplay"));
+    setWindowTitle(QStringLiteral("הצגת חברים"));
+    setTag(this, QStringLiteral("-*1*1*0*0"));
+    build();
+    Form_Load();
+}
+
+FrmFriendDisplay::~FrmFriendDisplay() = default;
+
+QCheckBox* FrmFriendDisplay::box(const char* name) const {
+    return findChild<QCheckBox*>(QString::fromUtf8(name));
+}
+
+void FrmFriendDisplay::build() {
+    setFixedSize(twipsToPixels(6855), twipsToPixels(5475));
+    setLayoutDirection(Qt::RightToLeft);
+
+    lang_ = new QPushButton(QStringLiteral("E"), this);
+    lang_->setObjectName(QStringLiteral("שפה"));
+    lang_->setCheckable(true);
+    lang_->setFont(makeFont("David", 12, true));
+    setTextColor(lang_, 0xC000C0);
+    lang_->setToolTip(QStringLiteral("שפה"));
+    setTag(lang_, QStringLiteral("ע*1*0*0*0"));
+    placeTwips(lang_, 6555, 15, 300, 300);
+    connect(lang_, &QPushButton::clicked, this, [this] { שפה_Click(); });
+
+    auto* frame = new QGroupBox(QStringLiteral("סינון"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    setTag(frame, QStringLiteral("Flter*1*1*1*1"));
+    placeTwips(frame, 60, 0, 2895, 1095);
+    for (const Box& b : kBoxes) {
+        auto* c = new QCheckBox(QString::fromUtf8(b.text), frame);
+        c->setObjectName(QString::fromUtf8(b.name));
+        c->setChecked(b.ticked);
+        setTag(c, QString::fromUtf8(b.tag));
+        placeTwips(c, b.left, b.top, b.width, 255);
+    }
+    connect(box("זכר"), &QCheckBox::clicked, this, [this] { sexClicked(box("זכר"), box("נקבה")); });
+    connect(box("נקבה"), &QCheckBox::clicked, this,
+            [this] { sexClicked(box("נקבה"), box("זכר")); });
+    for (const char* name : kStatusBoxes) {
+        QCheckBox* c = box(name);
+        connect(c, &QCheckBox::clicked, this, [this, c] { statusClicked(c); });
+    }
+
+    count_ = label(this, QStringLiteral("מספר_המתפללים"), QString(), 3090, 90, 2025, 195,
+                   QStringLiteral("-*0*1*1*1"));
+    count_->setAlignment(Qt::AlignCenter);
+    count_->setWordWrap(true);
+
+    const unsigned shades[2] = {0xFFFFFF, 0x400000};
+    const int titleLeft[2] = {5070, 5100}, titleTop[2] = {75, 45};
+    const int index[2] = {2, 0};
+    for (int i = 0; i < 2; ++i) {
+        auto* t = label(this, QStringLiteral("Label1(%1)").arg(index[i]), QStringLiteral("אלפון"),
+                        titleLeft[i], titleTop[i], 1260, 525, QStringLiteral("Index*1*1*1*1"));
+        t->setFont(makeFont("David", 26.25, true));
+        setTextColor(t, shades[i]);
+        t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 6030, 780, 855, 225,
+          QStringLiteral("Find*1*1*1*1"));
+
+    members_ = new QComboBox(this);
+    members_->setObjectName(QStringLiteral("רשימת_חברים"));
+    members_->setEditable(true);
+    members_->setInsertPolicy(QComboBox::NoInsert);
+    members_->setFont(makeFont("David", 14.25, false));
+    {
+        QPalette p = members_->palette();
+        p.setColor(QPalette::Base, vbColor(0xE0E0E0));
+        p.setColor(QPalette::Text, vbColor(0x000040));
+        members_->setPalette(p);
+    }
+    setTag(members_, QStringLiteral("-*0*1*1*1"));
+    selectAllOnFocus(members_);
+    placeTwips(members_, 3000, 690, 3000, 405);
+    connect(members_, &QComboBox::editTextChanged, this, &FrmFriendDisplay::memberTyped);
+    connect(members_, &QComboBox::currentIndexChanged, this, [this] { memberChosen(); });
+    connect(members_->lineEdit(), &QLineEdit::returnPressed, this, [this] { memberChosen(); });
+
+    const int lineTop[2] = {1155, 1140};
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QStringLiteral("Line1(%1)").arg(i));
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
+        setTag(line, QStringLiteral("-*1*1*0*0"));
+        placeTwips(line, 0, lineTop[i], 6855, 15);
+    }
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("Reshet"));
+    setTag(grid_, QStringLiteral("-*0*1*1*1"));
+    grid_->setLayoutDirection(Qt::LeftToRight);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->horizontalHeader()->setMinimumHeight(twipsToPixels(450));
+    {
+        QPalette p = grid_->palette();
+        p.setColor(QPalette::Base, vbColor(0xC0C0C0));
+        grid_->setPalette(p);
+    }
+    placeTwips(grid_, 105, 1230, 6615, 3135);
+    model_ = new BrowserModel(this);
+    grid_->setModel(model_);
+    connect(grid_, &QTableView::doubleClicked, this, [this] { open_Click(); });
+
+    struct Button {
+        const char* name;
+        const char* text;
+        int left, top, width, height;
+        const char* tag;
+    };
+    const Button buttons[] = {
+        {"סיום", "חזור", 135, 4440, 885, 915, "Exit*1*1*0*0"},
+        {"מחק", "מחק", 1035, 4440, 885, 915, "Delete*1*1*0*0"},
+        {"עדכון_פרטים_אישיים", "עדכון פרטים אישיים", 2775, 4605, 3930, 675,
+         "Update member details*1*1*0*0"},
+    };
+    for (const Button& b : buttons) {
+        auto* w = new QPushButton(QString::fromUtf8(b.text), this);
+        w->setObjectName(QString::fromUtf8(b.name));
+        setTag(w, QString::fromUtf8(b.tag));
+        placeTwips(w, b.left, b.top, b.width, b.height);
+    }
+    findChild<QPushButton*>(QStringLiteral("עדכון_פרטים_אישיים"))
+        ->setFont(makeFont("David", 15.75, true));
+    connect(findChild<QPushButton*>(QStringLiteral("סיום")), &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    connect(findChild<QPushButton*>(QStringLiteral("מחק")), &QPushButton::clicked, this,
+            [this] { מחק_Click(); });
+    connect(findChild<QPushButton*>(QStringLiteral("עדכון_פרטים_אישיים")), &QPushButton::clicked,
+            this, [this] { open_Click(); });
+}
+
+void FrmFriendDisplay::Form_Load() {
+    // 1.-3. Language, with the switch quiet.
+    busy_ = true;
+    lang_->setChecked(GetLang(-1) == 1);
+    if (!LangTbl(objectName()).isEmpty()) ApplyLang(this, nullptr, 0);
+    MakeLangTbl(this);
+    ApplyLang(this);
+    keepCaption();
+    busy_ = false;
+    // 6.-8. (the centring in the main window is the opener's).
+    סנן_חברים();
+    UpDataListID();
+}
+
+void FrmFriendDisplay::keepCaption() {
+    // "-" marks a control without English text: the caption stays Hebrew.
+    if (windowTitle() == QLatin1String("-")) setWindowTitle(QStringLiteral("הצגת חברים"));
+}
+
+void FrmFriendDisplay::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    columnLayout();
+}
+
+void FrmFriendDisplay::סנן_חברים() {
+    if (busy_) return;
+    BrowserFilter f;
+    f.male = box("זכר")->isChecked();
+    f.female = box("נקבה")->isChecked();
+    f.member = box("חבר")->isChecked();
+    f.son = box("בן_חבר")->isChecked();
+    f.temporary = box("חבר_זמני")->isChecked();
+    f.deceased = box("נפטר")->isChecked();
+    f.other = box("אחר")->isChecked();
+    const QString sql = BrowserQuery(f);
+    model_->setQuery(sql, DbMain());
+    while (model_->canFetchMore())
+        model_->fetchMore();
+    UpDataListID();
+    columnLayout();
+    const long long total = CountRows(DbMain(), QStringLiteral("SELECT 1 FROM TBmitpall"));
+    count_->setText(CountLineText(model_->rowCount(), total, QStringLiteral("מתפללים")));
+}
+
+void FrmFriendDisplay::columnLayout() {
+    const bool hebrew = GetLang(-1) == 0;
+    for (int i = 0; i < 4; ++i) {
+        model_->setHeaderData(
+            i, Qt::Horizontal,
+            QString::fromUtf8(hebrew ? kCaptions[i].hebrew : kCaptions[i].english));
+        grid_->setColumnWidth(i, twipsToPixels(kWidths[i]));
+    }
+    model_->alignment =
+        hebrew ? (Qt::AlignRight | Qt::AlignAbsolute) : (Qt::AlignLeft | Qt::AlignAbsolute);
+    grid_->horizontalHeader()->setDefaultAlignment(model_->alignment | Qt::AlignVCenter);
+    // The columns stand in their order from left to right in both languages.
+    grid_->setLayoutDirection(Qt::LeftToRight);
+    const QModelIndex cur = grid_->currentIndex();
+    if (cur.isValid()) grid_->setCurrentIndex(model_->index(cur.row(), 2));
+    grid_->viewport()->update();
+}
+
+void FrmFriendDisplay::UpDataListID() {
+    filling_ = true;
+    members_->clear();
+    for (const ListEntry& e : MemberEntries())
+        members_->addItem(e.text, e.id);
+    members_->setCurrentIndex(-1);
+    filling_ = false;
+}
+
+long long FrmFriendDisplay::currentId() const {
+    QModelIndex cur = grid_->currentIndex();
+    if (!cur.isValid()) {
+        if (model_->rowCount() == 0) return 0;
+        cur = model_->index(0, 3);
+    }
+    return model_->index(cur.row(), 3).data().toLongLong();
+}
+
+void FrmFriendDisplay::sexClicked(QCheckBox* clicked, QCheckBox* other) {
+    if (!clicked->isChecked()) other->setChecked(true);
+    סנן_חברים();
+}
+
+void FrmFriendDisplay::statusClicked(QCheckBox* clicked) {
+    bool any = false;
+    for (const char* name : kStatusBoxes)
+        any = any || box(name)->isChecked();
+    if (!any) (clicked == box("חבר") ? box("בן_חבר") : box("חבר"))->setChecked(true);
+    סנן_חברים();
+}
+
+void FrmFriendDisplay::memberTyped(const QString& text) {
+    if (filling_ || text.isEmpty()) return;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->index(r, 2).data().toString().startsWith(text)) {
+            grid_->setCurrentIndex(model_->index(r, 2));
+            grid_->scrollTo(grid_->currentIndex());
+            return;
+        }
+}
+
+void FrmFriendDisplay::memberChosen() {
+    if (filling_) return;
+    const int i = members_->currentIndex();
+    if (i < 0) return;
+    const long long id = members_->itemData(i).toLongLong();
+    // A member the filter hides is not found; the current row stays.
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->index(r, 3).data().toLongLong() == id) {
+            grid_->setCurrentIndex(model_->index(r, 2));
+            grid_->scrollTo(grid_->currentIndex());
+            return;
+        }
+}
+
+void FrmFriendDisplay::open_Click() {
+    const long long id = currentId();
+    if (area_) ShowMemberDetails(area_, id);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void FrmFriendDisplay::מחק_Click() {
+    const long long id = currentId();
+    if (AskAndDeleteMember(this, id, QStringLiteral("זהירות !!!"))) Form_Load();
+}
+
+void FrmFriendDisplay::שפה_Click() {
+    const int v = lang_->isChecked() ? 1 : 0;
+    if (busy_) return;
+    QString error;
+    GetLang(v, &error);
+    if (!error.isEmpty()) {
+        MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
+        lang_->setChecked(!lang_->isChecked());
+        return;
+    }
+    busy_ = true;
+    ApplyLang(this);
+    keepCaption();
+    // The main menu follows the language too.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("FrmMain"))
+            ApplyLang(top);
+        else if (auto* m = top->findChild<QWidget*>(QStringLiteral("FrmMain")))
+            ApplyLang(m);
+    }
+    lang_->setChecked(v == 1);
+    busy_ = false;
+    columnLayout();
+}
+
+FrmFriendDisplay* ShowFrmFriendDisplay(QMdiArea* area) {
+    if (!area) return nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (qobject_cast<FrmFriendDisplay*>(sub->widget())) sub->close();
+    auto* w = new FrmFriendDisplay(area);
+    QMdiSubWindow* sub = area->addSubWindow(w, Qt::Dialog | Qt::CustomizeWindowHint |
+                                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(w->windowTitle());
+    QObject::connect(w, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    sub->adjustSize();
+    sub->move(qMax(0, (area->width() - sub->width()) / 2),
+              qMax(0, (area->height() - sub->height()) / 2));
+    sub->show();
+    return w;
+}
+
+} // namespace tovel::members

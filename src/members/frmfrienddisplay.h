@@ -1,0 +1,61 @@
+// The member browser: a small child window of the main window listing the
+// members with their phones, filtered by sex and status, with a member box
+// to find one, an open button that hands the member to the member record
+// and closes the browser, a delete button and the language switch.
+#pragma once
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QPushButton;
+class QTableView;
+
+namespace tovel::members {
+
+class BrowserModel;
+
+class FrmFriendDisplay : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmFriendDisplay(QMdiArea* area, QWidget* parent = nullptr);
+    ~FrmFriendDisplay() override;
+
+    void UpDataListID();
+    // The member number of the grid's current row (0 when none).
+    long long currentId() const;
+    // Load steps, also run again after a delete.
+    void Form_Load();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void build();
+    void סנן_חברים();
+    void columnLayout();
+    void keepCaption();
+    void sexClicked(QCheckBox* clicked, QCheckBox* other);
+    void statusClicked(QCheckBox* clicked);
+    void memberTyped(const QString& text);
+    void memberChosen();
+    void open_Click();
+    void מחק_Click();
+    void שפה_Click();
+    QCheckBox* box(const char* name) const;
+
+    QMdiArea* area_;
+    QTableView* grid_ = nullptr;
+    BrowserModel* model_ = nullptr;
+    QComboBox* members_ = nullptr;
+    QLabel* count_ = nullptr;
+    QPushButton* lang_ = nullptr;
+    bool busy_ = false;
+    bool filling_ = false;
+};
+
+// Closes any open browser of the area and shows a new one.
+FrmFriendDisplay* ShowFrmFriendDisplay(QMdiArea* area);
+
+} // namespace tovel::members
