@@ -122,6 +122,8 @@ namespace {
 // this order; "יציאה" ends the program and stays last.
 const std::vector<ClickRow>& clickRows() {
     static const std::vector<ClickRow> rows = {
+        // A fresh settings row leaves NewInput empty: the member browser.
+        {"Command1(0)", Shows::MdiChild, "FrmFriendDisplay"},
         {"Command1(1)", Shows::MdiChild, "FrmDetails"},
         {"Command1(10)", Shows::Modeless, "FrmControl"},
         {"אודות", Shows::Modal, "FrmAbout"},
