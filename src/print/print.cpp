@@ -2,6 +2,7 @@
 
 #include "print/frmtyptags.h"
 #include "print/labelsheet.h"
+#include "print/letterreport.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
@@ -9,10 +10,8 @@ namespace tovel::print {
 
 void RegisterPrintReports() {
     reports::RegisterReport({QStringLiteral("דוח_מדבקות"), 1, QString(), &דוח_מדבקות});
-    reports::setLabelLayoutOpener([](reports::report& rep) {
-        (void)rep;
-        CurrentFrmTypTags().exec();
-    });
+    reports::RegisterReport({QStringLiteral("דוח_מכתבים"), 1, QString(), &דוח_מכתבים});
+    reports::setLabelLayoutOpener([](reports::report&) { CurrentFrmTypTags().exec(); });
 }
 
 } // namespace tovel::print

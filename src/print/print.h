@@ -1,13 +1,17 @@
 // Label sheets and letters: the reports' registration, the label layout
-// window as the label sheet report's properties window.
+// window as the label sheet report's properties window, and the letters
+// window.
 #pragma once
 
 class QWidget;
 
 namespace tovel::print {
 
-// Registers "דוח_מדבקות" and makes the label layout window
+// Registers "דוח_מדבקות" and "דוח_מכתבים" and makes the label layout window
 // the properties window of the label sheet report. Start-up calls it once.
 void RegisterPrintReports();
+
+// Shows the letters window modally over parent.
+void ShowFrmdoc(QWidget* parent);
 
 } // namespace tovel::print

@@ -13,6 +13,7 @@
 #include "support/tempfolder.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,6 +111,17 @@ protected:
             values << it.value();
         }
         Exec("INSERT INTO TBtmp (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")", values);
+    }
+
+    // Types text into a control key by key, as a keyboard in any language
+    // does (the test library's key names know only ASCII).
+    static void typeText(QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
     }
 
     // Makes a window the active one so that focus moves as for a user.

@@ -1,0 +1,202 @@
+#include "print/letterreport.h"
+
+#include "common/dbmain.h"
+#include "platform/msgbox.h"
+#include "print/letterstore.h"
+#include "reports/engine/drawroutines.h"
+#include "reports/engine/drawtarget.h"
+#include "reports/engine/printsettings.h"
+#include "reports/engine/proprtis.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportservices.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVariant>
+
+namespace tovel::print {
+
+using namespace tovel::reports;
+
+namespace {
+
+bool truth(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed().toLower();
+        if (t == QLatin1String("true")) return true;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+QString text(const QVariant& v) {
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+void at(DrawTarget& t, double x, double y, const QString& s) {
+    t.setCurrentX(x);
+    t.setCurrentY(y);
+    t.Print(s);
+}
+
+void font(DrawTarget& t, const QString& name, double size, bool bold = false) {
+    t.setFontName(name);
+    t.setFontSize(size);
+    t.setFontBold(bold);
+    t.setFontItalic(false);
+    t.setForeColor(kBlack);
+}
+
+// A piece of text broken at blanks into lines of at most width.
+void wrapPiece(DrawTarget& t, const QString& piece, double width, QStringList& out) {
+    if (piece.isEmpty() || t.TextWidth(piece) <= width) {
+        out << piece;
+        return;
+    }
+    QString rest = piece;
+    while (!rest.isEmpty()) {
+        if (t.TextWidth(rest) <= width) {
+            out << rest;
+            break;
+        }
+        QString fits = FitText(t, rest, width);
+        int cut = fits.size();
+        // Break at the last blank of what fits, unless the word goes on
+        // past the width on its own.
+        if (cut < rest.size() && rest.at(cut) != QLatin1Char(' ')) {
+            const int blank = fits.lastIndexOf(QLatin1Char(' '));
+            if (blank > 0) cut = blank;
+        }
+        if (cut < 1) cut = 1;
+        out << rest.left(cut);
+        rest = rest.mid(cut);
+        while (rest.startsWith(QLatin1Char(' ')))
+            rest.remove(0, 1);
+    }
+}
+
+} // namespace
+
+QStringList BodyLines(DrawTarget& t, const QString& body, double width) {
+    QStringList lines;
+    for (const QString& piece : body.split(QStringLiteral("\r\n")))
+        wrapPiece(t, piece, width, lines);
+    return lines;
+}
+
+int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
+    rep.cmdStatus->setText(QString::number(page));
+    const bool letterhead = !truth(ReadSettingsField(QStringLiteral("tital_doc")));
+    const QString title = rep.תיאור_דוח->text();
+    const QList<Addressee> members = MarkedMembers(DbMain());
+    const std::optional<QString> letter = FindLetter(DbMain(), title);
+    if (members.isEmpty() || !letter) {
+        // Nothing to print: no pages, and nothing to send to the printer.
+        rep.SetPageButtons(page, 0);
+        rep.הדפס_דף->setEnabled(false);
+        return 0;
+    }
+    const int count = int(members.size());
+    rep.SetPageButtons(page, count);
+    rep.הדפס_דף->setEnabled(true);
+
+    const double z = rep.ZoomFactor();
+    const double W = z * rep.Printer().ScaleWidth(), H = z * rep.Printer().ScaleHeight();
+    const double mx = W / 30, my = H / 17;
+    const QString address = text(ReadSettingsField(QStringLiteral("כתובת_בית_הכנסת")));
+    const QString society =
+        QStringLiteral("מספר עמותה: ") + text(ReadSettingsField(QStringLiteral("מספר_עמותה")));
+    const QString today = HebDatToday() + QStringLiteral("  ") + TodayDashed();
+    const QString david = QStringLiteral("David");
+
+    // The page furniture.
+    if (letterhead) {
+        font(t, david, 12 * z);
+        const QString mark = QStringLiteral("בס\"ד   ");
+        at(t, 10, 10, mark);
+        const double x0 = t.TextWidth(mark);
+        QImage logo;
+        const QVariant stored = ReadSettingsField(QStringLiteral("לוגו"));
+        if (!stored.isNull() && logo.loadFromData(stored.toByteArray()))
+            t.PaintPicture(logo, 0, 0, kLogoTwips, kLogoTwips);
+        font(t, david, 16 * z, true);
+        at(t, x0, 0, reports::SynTitle());
+        font(t, david, 12 * z);
+        at(t, x0, 0.8 * mx, address);
+        at(t, x0, 1.5 * mx, society);
+        font(t, david, 10 * z);
+        at(t, W - t.TextWidth(today) - 4 * mx, mx / 4, today);
+        t.setDrawWidth(5);
+        t.Line(0, my, W, my, kNavy);
+        t.setDrawWidth(1);
+    } else {
+        QImage logo;
+        const QVariant stored = ReadSettingsField(QStringLiteral("לוגו"));
+        if (!stored.isNull() && logo.loadFromData(stored.toByteArray()))
+            t.PaintPicture(logo, 0, 0, kLogoTwips, kLogoTwips);
+        const QString gap(8, QLatin1Char(' '));
+        font(t, david, 8 * z);
+        at(t, mx, H - my + mx / 1.4,
+           reports::SynTitle() + gap + address + gap + society + gap + today);
+    }
+
+    // The address block.
+    const Addressee& to = members[qBound(0, page - 1, count - 1)];
+    font(t, david, 12 * z);
+    const int start = letterhead ? 3 : 10;
+    const double base = mx / 10 + 1.2 * my;
+    auto line = [&](int k, double x, const QString& s) { at(t, x, base + k * t.TextHeight(s), s); };
+    line(start, 2 * mx, QStringLiteral("לכבוד: "));
+    line(start + 1, 2 * mx, QStringLiteral(" ") + to.privt + QStringLiteral(" ") + to.family);
+    line(start + 2, 2 * mx, QStringLiteral(" ") + to.address);
+    line(start + 3, 2 * mx, QStringLiteral(" ") + to.city);
+    line(start + 6, 2 * mx, QStringLiteral("   ") + QStringLiteral("א.ג.נ"));
+    {
+        const QString subject = QStringLiteral("הנדון: ") + title;
+        const double top = base + (start + 7) * t.TextHeight(subject);
+        font(t, david, 16 * z);
+        at(t, 8 * mx, top, subject);
+    }
+
+    // The body, in the report's font, at the font's own line height: the
+    // step is measured at full size and scaled, as every other length.
+    const PrintSettings ps = rep.PrintProps();
+    const QString bodyFont = letterhead ? CurrentProprtis().font().family() : ps.fontName;
+    font(t, bodyFont, ps.fontSize);
+    const double step = z * t.TextHeight(QStringLiteral("א"));
+    font(t, bodyFont, ps.fontSize * z);
+    const QStringList lines = BodyLines(t, *letter, W - 4 * mx);
+    const double bodyTop = base + 200 * z * (start + 14);
+    const double bodyEnd = H - my; // the bottom rule and the foot below it
+    bool overflow = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double top = bodyTop + i * step;
+        if (top + step > bodyEnd) {
+            overflow = true;
+            break;
+        }
+        at(t, 2 * mx, top, lines[i]);
+    }
+    if (overflow && !rep.property("letterOverflowTold").toBool()) {
+        rep.setProperty("letterOverflowTold", true);
+        MsgBox(QStringLiteral("המכתב ארוך מדף אחד: השורות שאינן נכנסות בדף לא יודפסו !!!"),
+               vb::vbExclamation + kMsgStyleDefault, QStringLiteral("מכתבים"), &rep);
+    }
+
+    // The foot.
+    font(t, david, 12 * z);
+    if (letterhead) {
+        t.setDrawWidth(5);
+        t.Line(0, H - my, W, H - my, kNavy);
+        t.setDrawWidth(1);
+    }
+    font(t, david, (letterhead ? 10 : 8) * z);
+    at(t, mx, H - 0.8 * my + mx / 1.4, CreditLine());
+    return count;
+}
+
+} // namespace tovel::print

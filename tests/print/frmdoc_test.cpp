@@ -1,0 +1,318 @@
+// The letters window driven through its named controls.
+#include "printfixture.h"
+
+#include "print/frmdoc.h"
+#include "print/letterreport.h"
+#include "print/letterstore.h"
+#include "reports/engine/recordingtarget.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <memory>
+
+using namespace tovel::print;
+using tovel::reports::report;
+
+namespace {
+
+class LettersWindow : public PrintFixture {
+protected:
+    void SetUp() override {
+        PrintFixture::SetUp();
+        entry = std::make_unique<tovel::reports::ScopedReport>(
+            tovel::reports::ReportEntry{QStringLiteral("דוח_מכתבים"), 1, {}, &דוח_מכתבים});
+        AddMember({{"ID", 1}, {"family", "כהן"}, {"privt", "דוד"}, {"min", 1}, {"status", "חבר"}});
+        AddMember({{"ID", 2}, {"family", "לוי"}, {"privt", "שרה"}, {"min", 0}, {"status", "חבר"}});
+        AddMember(
+            {{"ID", 3}, {"family", "מזרחי"}, {"privt", "יוסי"}, {"min", 1}, {"status", "בן-חבר"}});
+        AddMember({{"ID", 4}, {"family", "פרץ"}, {"privt", "משה"}, {"min", 1}, {"status", "נפטר"}});
+        AddMember({{"ID", 5}, {"family", "אבו"}, {"privt", "רון"}, {"min", 1}});
+        AddMember({{"ID", 6}, {"family", "ברק"}, {"privt", "נעמה"}, {"min", 0}, {"status", "אחר"}});
+        AddMember(
+            {{"ID", 7}, {"family", "גל"}, {"privt", "תמר"}, {"min", 0}, {"status", "חבר זמני"}});
+        AddMember({{"ID", 8}, {"family", "זיו"}, {"privt", "אורי"}, {"min", 1}, {"status", "חבר"}});
+        Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (1, 'ברכה', 'שנה טובה')");
+        Frmdoc::setReportShower([this](report& rep) {
+            shownPages = rep.מספר_הדפים->text();
+            shownTitle = rep.תיאור_דוח->text();
+            shownTo = rep.עד_->text();
+            tovel::reports::RecordingTarget t;
+            rep.הפעל_דוח(t, 2);
+            for (const auto& it : t.texts())
+                page2 << it.text;
+        });
+    }
+    void TearDown() override {
+        Frmdoc::setReportShower({});
+        w.reset();
+        entry.reset();
+        PrintFixture::TearDown();
+    }
+    void open() {
+        w = std::make_unique<Frmdoc>();
+        ASSERT_TRUE(activate(w.get()));
+    }
+    template <class T> T* get(const char* name) {
+        T* c = w->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void click(const char* name) {
+        if (auto* c = w->findChild<QCheckBox*>(QString::fromUtf8(name))) {
+            QStyleOptionButton opt;
+            opt.initFrom(c);
+            const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
+            QTest::mouseClick(c, Qt::LeftButton, {}, r.center());
+            return;
+        }
+        QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton);
+    }
+    QStringList listed() {
+        QStringList out;
+        auto* list = get<QListWidget>("רשימת_חברים");
+        for (int i = 1; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    void tick(const QString& entry) {
+        auto* list = get<QListWidget>("רשימת_חברים");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == entry) {
+                const QRect r = list->visualItemRect(list->item(i));
+                list->scrollToItem(list->item(i));
+                QStyleOptionViewItem opt;
+                opt.initFrom(list);
+                opt.rect = list->visualItemRect(list->item(i));
+                opt.features = QStyleOptionViewItem::HasCheckIndicator;
+                const QRect box = list->style()->subElementRect(
+                    QStyle::SE_ItemViewItemCheckIndicator, &opt, list);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  box.isValid() ? box.center() : r.center());
+                return;
+            }
+        ADD_FAILURE() << "no entry " << entry.toStdString();
+    }
+    // Types a title into the title box and presses Enter.
+    void typeTitle(const QString& title) {
+        auto* combo = get<QComboBox>("כותרות");
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        typeText(combo->lineEdit(), title);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    }
+    void pick(const QString& title) {
+        auto* combo = get<QComboBox>("כותרות");
+        const int i = combo->findText(title);
+        ASSERT_GE(i, 0) << title.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    QString text() { return get<QPlainTextEdit>("מכתב")->toPlainText(); }
+    QList<int> marked() {
+        QList<int> ids;
+        QSqlQuery q(DbMain());
+        q.exec("SELECT ID FROM TBmitpall WHERE mark <> 0 ORDER BY ID");
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    }
+
+    std::unique_ptr<tovel::reports::ScopedReport> entry;
+    std::unique_ptr<Frmdoc> w;
+    QString shownPages, shownTitle, shownTo;
+    QStringList page2;
+};
+
+TEST_F(LettersWindow, OpensOnNoTitleWithTheDefaultFilter) {
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("מכתבים"));
+    EXPECT_EQ(get<QComboBox>("כותרות")->currentText(), QStringLiteral("נושא המכתב"));
+    EXPECT_EQ(get<QComboBox>("כותרות")->count(), 2);
+    EXPECT_TRUE(get<QPlainTextEdit>("מכתב")->isReadOnly());
+    EXPECT_EQ(get<QPushButton>("הצג_דוח")->text(), QStringLiteral("הצג  מכתב"));
+    EXPECT_EQ(get<QListWidget>("רשימת_חברים")->item(0)->text(), QStringLiteral("סמן את כל הרשימה"));
+    // Men of every status but deceased; a member without a status is left out.
+    EXPECT_EQ(listed(), (QStringList{"זיו אורי", "כהן דוד", "מזרחי יוסי"}));
+}
+
+TEST_F(LettersWindow, FilterCases) {
+    open();
+    struct Step {
+        const char* box;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        // Unticking the only sex ticks the other one: women only.
+        {"זכר", {"ברק נעמה", "גל תמר", "לוי שרה"}},
+        {"אחר", {"גל תמר", "לוי שרה"}},
+        {"חבר_זמני", {"לוי שרה"}},
+        {"בן_חבר", {"לוי שרה"}},
+        // Unticking the last status ticks בן חבר.
+        {"חבר", {}},
+        {"זכר", {"מזרחי יוסי"}},
+        // Every box ticked: everybody, a Null status too.
+        {"כולם",
+         {"אבו רון", "ברק נעמה", "גל תמר", "זיו אורי", "כהן דוד", "לוי שרה", "מזרחי יוסי",
+          "פרץ משה"}},
+        {"נפטר", {"ברק נעמה", "גל תמר", "זיו אורי", "כהן דוד", "לוי שרה", "מזרחי יוסי"}},
+    };
+    for (const Step& s : steps) {
+        click(s.box);
+        EXPECT_EQ(listed(), s.expected) << s.box;
+    }
+    EXPECT_TRUE(get<QCheckBox>("חבר")->isChecked());
+    EXPECT_FALSE(get<QCheckBox>("נפטר")->isChecked());
+}
+
+TEST_F(LettersWindow, FilterWithoutAStatusBoxTicksTheFirst) {
+    open();
+    for (const char* b : {"בן_חבר", "חבר_זמני", "אחר"})
+        click(b);
+    click("חבר"); // the last status: בן חבר comes back
+    EXPECT_TRUE(get<QCheckBox>("בן_חבר")->isChecked());
+    EXPECT_EQ(listed(), (QStringList{"מזרחי יוסי"}));
+    click("בן_חבר"); // the last one but חבר: חבר comes back
+    EXPECT_TRUE(get<QCheckBox>("חבר")->isChecked());
+    EXPECT_EQ(listed(), (QStringList{"זיו אורי", "כהן דוד"}));
+}
+
+TEST_F(LettersWindow, TickAllTicksEveryEntry) {
+    open();
+    tick(QStringLiteral("סמן את כל הרשימה"));
+    auto* list = get<QListWidget>("רשימת_חברים");
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(list->item(i)->checkState(), Qt::Checked) << i;
+    tick(QStringLiteral("כהן דוד"));
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    tick(QStringLiteral("סמן את כל הרשימה"));
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked) << i;
+}
+
+TEST_F(LettersWindow, TitleWithAnApostropheIsCreatedFoundSavedAndDeleted) {
+    open();
+    const QString title = QStringLiteral("מכתב ל'חברים");
+    typeTitle(title);
+    EXPECT_EQ(Value("SELECT count(*) FROM TBdoc WHERE \"כותרת\" = ?", {title}).toInt(), 1);
+    EXPECT_EQ(Value("SELECT ID FROM TBdoc WHERE \"כותרת\" = ?", {title}).toInt(), 2);
+    EXPECT_TRUE(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 2").isNull());
+    EXPECT_GE(get<QComboBox>("כותרות")->findText(title), 1);
+    auto* body = get<QPlainTextEdit>("מכתב");
+    EXPECT_FALSE(body->isReadOnly());
+    EXPECT_EQ(QApplication::focusWidget(), body);
+    typeText(body, QStringLiteral("שלום"));
+    QTest::keyClick(body, Qt::Key_Return);
+    typeText(body, QStringLiteral("רב"));
+    click("שמור");
+    EXPECT_EQ(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 2").toString(),
+              QStringLiteral("שלום\r\nרב"));
+    pick(QStringLiteral("ברכה"));
+    EXPECT_EQ(text(), QStringLiteral("שנה טובה"));
+    pick(title);
+    EXPECT_EQ(text(), QStringLiteral("שלום\nרב"));
+    // Delete asks first: No keeps the letter, Yes deletes it.
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbNo; };
+    click("מחק");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains(title));
+    EXPECT_EQ(Value("SELECT count(*) FROM TBdoc WHERE \"כותרת\" = ?", {title}).toInt(), 1);
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbYes; };
+    pick(title);
+    click("מחק");
+    EXPECT_EQ(Value("SELECT count(*) FROM TBdoc WHERE \"כותרת\" = ?", {title}).toInt(), 0);
+    EXPECT_EQ(get<QComboBox>("כותרות")->findText(title), -1);
+    EXPECT_EQ(get<QComboBox>("כותרות")->currentText(), QStringLiteral("נושא המכתב"));
+}
+
+TEST_F(LettersWindow, EmptyTextIsStoredAsNull) {
+    open();
+    pick(QStringLiteral("ברכה"));
+    get<QPlainTextEdit>("מכתב")->clear();
+    click("שמור");
+    EXPECT_TRUE(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 1").isNull());
+    pick(QStringLiteral("ברכה"));
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(LettersWindow, AChangedLetterAsksBeforeItIsReplaced) {
+    open();
+    Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (2, 'תודה', 'תודה רבה')");
+    w->updateכותרות();
+    pick(QStringLiteral("ברכה"));
+    auto* body = get<QPlainTextEdit>("מכתב");
+    body->setFocus();
+    typeText(body, QStringLiteral("!"));
+    const QString edited = text();
+    // Back and forth between the title box and the text keeps the edit.
+    get<QComboBox>("כותרות")->setFocus();
+    body->setFocus();
+    EXPECT_EQ(text(), edited);
+    EXPECT_TRUE(boxes_.isEmpty());
+    // Another letter: asked; No drops the edit.
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbNo; };
+    pick(QStringLiteral("תודה"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains(QStringLiteral("ברכה")));
+    EXPECT_EQ(text(), QStringLiteral("תודה רבה"));
+    EXPECT_EQ(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 1").toString(), "שנה טובה");
+    // Yes stores it before the other letter shows.
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbYes; };
+    typeText(body, QStringLiteral("?"));
+    const QString second = text();
+    click("חדש");
+    EXPECT_EQ(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 2").toString(), second);
+    EXPECT_EQ(text(), "");
+    EXPECT_TRUE(body->isReadOnly());
+}
+
+TEST_F(LettersWindow, TitleAndRecipientsAreCheckedBeforeAnyMark) {
+    Exec("UPDATE TBmitpall SET mark = 1 WHERE ID IN (4, 5)");
+    open();
+    tick(QStringLiteral("כהן דוד"));
+    click("הצג_דוח");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, QStringLiteral("בחר מכתב"));
+    EXPECT_EQ(marked(), (QList<int>{4, 5}));
+    EXPECT_TRUE(shownPages.isEmpty());
+    pick(QStringLiteral("ברכה"));
+    tick(QStringLiteral("כהן דוד")); // untick again
+    click("הצג_דוח");
+    ASSERT_EQ(boxes_.size(), 2);
+    EXPECT_EQ(boxes_[1].prompt, QStringLiteral("אין רשימת מכותבים"));
+    EXPECT_EQ(marked(), (QList<int>{4, 5}));
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(LettersWindow, ThreeTickedMembersGetThreePagesAndTheWindowCloses) {
+    open();
+    pick(QStringLiteral("ברכה"));
+    for (const char* n : {"מזרחי יוסי", "כהן דוד", "זיו אורי"})
+        tick(QString::fromUtf8(n));
+    click("הצג_דוח");
+    EXPECT_EQ(marked(), (QList<int>{1, 3, 8}));
+    EXPECT_EQ(shownPages, "3");
+    EXPECT_EQ(shownTo, "3");
+    EXPECT_EQ(shownTitle, QStringLiteral("ברכה"));
+    EXPECT_TRUE(page2.contains(QStringLiteral(" דוד כהן")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("שנה טובה")));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+}
+
+TEST_F(LettersWindow, TitleLongerThanTheFieldIsRefusedWithAMessage) {
+    open();
+    typeTitle(QString(51, QChar(0x05D0)));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains("50"));
+    EXPECT_EQ(Value("SELECT count(*) FROM TBdoc").toInt(), 1);
+    EXPECT_TRUE(get<QPlainTextEdit>("מכתב")->isReadOnly());
+}
+
+} // namespace
