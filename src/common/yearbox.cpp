@@ -1,0 +1,147 @@
+#include "common/yearbox.h"
+
+#include "calendar/luh.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tovel {
+namespace {
+
+const QString kAccepted = QStringLiteral("'תשרקצץפףעסנןמםלכךיטחזוהדגבא");
+const QString kLatin = QStringLiteral("W,AREM.P;GXBINOKFLHYJZUVSDCT");
+
+// The calendar's last year (29 Elul 110999 is its last day).
+constexpr long long kLastFullYear = 110999;
+
+long long valueOf(const QString& text) {
+    return LUH::Valst(text.toStdString());
+}
+
+QString numeral(long long n) {
+    return QString::fromStdString(LUH::geTrgom(static_cast<double>(n)));
+}
+
+} // namespace
+
+YearBox::YearBox(QWidget* parent) : QLineEdit(parent) {
+    setLayoutDirection(Qt::RightToLeft);
+    connect(this, &QLineEdit::textChanged, this, &YearBox::onTextChanged);
+}
+
+long long YearBox::maxValue() {
+    return kLastFullYear - 5000;
+}
+
+long long YearBox::value() const {
+    return valueOf(text());
+}
+
+QChar YearBox::mapKey(QChar typed) {
+    if (kAccepted.contains(typed)) return typed;
+    const int at = kLatin.indexOf(typed.toUpper());
+    return at >= 0 ? kAccepted.at(at) : QChar();
+}
+
+QString YearBox::normalForm(const QString& text) {
+    return numeral(valueOf(text));
+}
+
+void YearBox::onTextChanged(const QString& text) {
+    if (normalising_) return;
+    const long long v = valueOf(text);
+    if (v > maxValue()) {
+        // Beyond the calendar: the text before the change stays.
+        normalising_ = true;
+        setText(accepted_);
+        normalising_ = false;
+        setCursorPosition(static_cast<int>(accepted_.size()));
+        return;
+    }
+    const QString normal = numeral(v);
+    if (normal != text) {
+        normalising_ = true;
+        setText(normal);
+        normalising_ = false;
+    }
+    setCursorPosition(static_cast<int>(normal.size()));
+    accepted_ = normal;
+    emit yearChanged();
+}
+
+bool YearBox::stepYear(int delta) {
+    const long long v = value() + delta;
+    if (v > maxValue()) return false;
+    const QString next = numeral(v < 0 ? 0 : v);
+    setFocus(Qt::OtherFocusReason);
+    if (next != text()) setText(next);
+    emit stepped();
+    return true;
+}
+
+void YearBox::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (enterMode_ == EnterMode::Signal) emit enterPressed();
+        event->accept();
+        return;
+    case Qt::Key_Up:
+        stepYear(1);
+        event->accept();
+        return;
+    case Qt::Key_Down:
+        stepYear(-1);
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.at(0).isPrint()) {
+        const QChar c = mapKey(typed.at(0));
+        if (!c.isNull()) insert(QString(c));
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void YearBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    deselect();
+    setCursorPosition(static_cast<int>(text().size()));
+}
+
+void YearBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    const QString normal = normalForm(text());
+    if (normal != text()) setText(normal);
+}
+
+YearUpDown::YearUpDown(YearBox* box, QWidget* parent) : QWidget(parent), box_(box) {
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    up_ = new QToolButton(this);
+    up_->setObjectName(QStringLiteral("up"));
+    up_->setArrowType(Qt::UpArrow);
+    down_ = new QToolButton(this);
+    down_->setObjectName(QStringLiteral("down"));
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up_, down_}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        lay->addWidget(b);
+        connect(b, &QToolButton::pressed, box_, [this] {
+            box_->setFocus(Qt::OtherFocusReason);
+            emit box_->upDownPressed();
+        });
+    }
+    connect(up_, &QToolButton::clicked, box_, [this] { box_->stepYear(1); });
+    connect(down_, &QToolButton::clicked, box_, [this] { box_->stepYear(-1); });
+}
+
+} // namespace tovel

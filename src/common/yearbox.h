@@ -1,0 +1,96 @@
+// The Hebrew-year box that every window choosing a week or a year shares
+// (the weekly record, the diary, the honours, the personal events and the
+// candidates windows).
+//
+// The box holds the year in Hebrew letters without the thousands, such as
+// "תשפד". What it does:
+// - Key map: a typed character passes when it is a Hebrew letter or the
+//   apostrophe; otherwise it is upper-cased and, when it is one of the Latin
+//   keys that sit on those letters ("W,AREM.P;GXBINOKFLHYJZUVSDCT"), replaced
+//   by the letter at the same position of "'תשרקצץפףעסנןמםלכךיטחזוהדגבא";
+//   any other character (digits, blanks, quotes) is dropped. Backspace,
+//   Delete and the editing keys keep their usual effect.
+// - Normal form: after every change the text becomes the calendar's numeral
+//   of its value, geTrgom(Valst(text)), with the caret at the end; so the
+//   letters of a year typed in any order end in their normal order.
+// - Range: a change or step whose full year (value + 5000) lies beyond the
+//   calendar's last year is refused and the text before it stays.
+// - Stepping: the Up and Down arrow keys and the up-down control (see
+//   YearUpDown) set the text to the numeral of its value plus or minus one;
+//   the value always comes from the text.
+// - Enter: with EnterMode::Signal Enter emits enterPressed() (the weekly
+//   record window moves on to its portion box); with EnterMode::Ignore
+//   (the diary) Enter does nothing.
+// - Leaving the box writes its normal form once more.
+//
+// Signals: yearChanged() after every change of the normalised text (typed,
+// stepped or set by code); stepped() after an arrow key or an up-down
+// click, after yearChanged(); upDownPressed() on a mouse press on the
+// up-down control.
+#pragma once
+#include <QLineEdit>
+#include <QWidget>
+
+class QToolButton;
+
+namespace tovel {
+
+class YearBox : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class EnterMode { Ignore, Signal };
+    explicit YearBox(QWidget* parent = nullptr);
+
+    EnterMode enterMode() const { return enterMode_; }
+    void setEnterMode(EnterMode mode) { enterMode_ = mode; }
+
+    // The value of the text (Valst) and the full year (value + 5000).
+    long long value() const;
+    long long fullYear() const { return value() + 5000; }
+    // The largest value the box takes: full years end at the calendar's last.
+    static long long maxValue();
+
+    // One year up (+1) or down (-1), as the arrows do; false when refused.
+    bool stepYear(int delta);
+
+    // The key map: the character a typed key enters, or a null QChar when
+    // the key is dropped.
+    static QChar mapKey(QChar typed);
+    // geTrgom(Valst(text)).
+    static QString normalForm(const QString& text);
+
+signals:
+    void yearChanged();
+    void stepped();
+    void enterPressed();
+    void upDownPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void onTextChanged(const QString& text);
+    EnterMode enterMode_ = EnterMode::Signal;
+    QString accepted_; // the last normalised text
+    bool normalising_ = false;
+};
+
+// The up-down control beside a year box: two buttons named "up" and "down".
+// A click steps the box's year and gives the box the focus; a mouse press
+// on either button emits the box's upDownPressed().
+class YearUpDown : public QWidget {
+    Q_OBJECT
+public:
+    YearUpDown(YearBox* box, QWidget* parent = nullptr);
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+private:
+    YearBox* box_;
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+} // namespace tovel

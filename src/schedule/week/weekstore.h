@@ -1,0 +1,86 @@
+// The data of the weekly schedule: the weekly record of one Hebrew year and
+// portion (TBeroeihashboa), the nine fixed events shared by every week
+// (TBeroeimkvoeim), the seven extra roles sold per week (TBmecirot), the
+// week's honours (read from TBaliot and TBteromot) and the names the role
+// holder list offers. Plain functions on a connection; the weekly record
+// window calls them and the weekly notice reads what they stored.
+//
+// A week is the exact pair of texts (year letters, portion). The file keeps
+// no index on the pair (older files may hold duplicates): the first row of
+// the pair, by ID, is the week's row, and a new row is added only inside the
+// transaction that has just checked that the pair has none.
+#pragma once
+#include "db/schema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace tovel::week {
+
+// The text of an empty time box.
+inline const QString kEmptyTime = QStringLiteral("__:__");
+
+// The fields of the weekly record other than ID, שנה and פרשה, in the
+// order the window fills them.
+const QStringList& RecordFields();
+// True for the fields that hold a time.
+bool IsTimeField(const QString& field);
+
+// How a stored time shows in its box: "__:__" for Null or empty, else
+// hours and minutes clamped to 0..23 and 0..59 as "HH:MM".
+QString TimeBoxText(const QVariant& stored);
+
+// What a time box's text stores: Null for "__:__" (or an empty text);
+// "HH:MM" as the box shows it after a reload for a complete or partial time
+// ("18:__" stores "18:00"). Hours above 23 or minutes above 59 are refused:
+// false, *stored untouched.
+bool StoredTime(const QString& boxText, QVariant* stored);
+
+// The ID of the week's row; 0 when the week has none, -1 when the query
+// fails (error set).
+qint64 FindWeek(QSqlDatabase db, const QString& year, const QString& portion,
+                QString* error = nullptr);
+// The row's stored fields by name (RecordFields plus ID, שנה, פרשה); empty
+// when there is no such row.
+FieldValues LoadWeek(QSqlDatabase db, qint64 id);
+// Stores the week: in one transaction, finds the pair's row again and
+// updates it, or adds a row with the smallest free ID. `values` hold the
+// RecordFields (Null for an empty box). Returns the row's ID, or -1 with
+// *error (nothing written).
+qint64 StoreWeek(QSqlDatabase db, const QString& year, const QString& portion,
+                 const FieldValues& values, QString* error = nullptr);
+// Deletes the row with the ID; the week's sold roles and honours stay.
+bool DeleteWeek(QSqlDatabase db, qint64 id, QString* error = nullptr);
+
+// One slot of the fixed events or of the sold roles (Null for empty).
+struct Slot {
+    QVariant first;  // the event, or the role
+    QVariant second; // its time, or the buyer
+};
+// The nine fixed events by slot (ID - 1); rows with other IDs are skipped.
+QVector<Slot> LoadFixedEvents(QSqlDatabase db);
+// Rewrites the table as nine rows with IDs 1 to 9, in one transaction.
+bool SaveFixedEvents(QSqlDatabase db, const QVector<Slot>& entries, QString* error = nullptr);
+// The week's sold roles in ID order, at most seven.
+QVector<Slot> LoadSoldRoles(QSqlDatabase db, const QString& year, const QString& portion);
+// Rewrites the week's seven rows (IDs 0 to 6), in one transaction.
+bool SaveSoldRoles(QSqlDatabase db, const QString& year, const QString& portion,
+                   const QVector<Slot>& entries, QString* error = nullptr);
+
+// One honour of the week as the sales page shows it.
+struct Honour {
+    QString honour;
+    QString member; // the member's display name, family name first
+    QString amount; // the donation in the money format; empty without one
+};
+// The week's honours in honour-kind order, at most 17 (on DbMain).
+QVector<Honour> LoadHonours(const QString& year, const QString& portion);
+
+// The names the role holder list offers: living men, "family first", in
+// Hebrew order of that text.
+QStringList RoleHolderNames(QSqlDatabase db);
+
+} // namespace tovel::week
