@@ -14,6 +14,7 @@
 #include "schedule/week/weekstore.h"
 #include "schedule/week/weektimes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -112,8 +113,10 @@ FrmWeek::FrmWeek(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 FrmWeek::~FrmWeek() {
-    // Closing must not store anything: the change handlers stop here.
+    // Closing must not store anything: the change handlers stop here, and
+    // the focus moves while the controls go reach no handler.
     loading_ = true;
+    disconnect(focusWatch_);
 }
 
 // --- Building --------------------------------------------------------------
@@ -355,6 +358,16 @@ QWidget* FrmWeek::buildSabbathPage() {
     רשימת_חברים->setProperty("Tag", QString());
     רשימת_חברים->hide();
     רשימת_חברים->lineEdit()->installEventFilter(this);
+    // The list is left when the focus goes anywhere but to the list or its
+    // drop-down (by mouse, Tab or Enter).
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || רשימת_חברים->property("Tag").toString().isEmpty()) return;
+        if (now == רשימת_חברים || רשימת_חברים->isAncestorOf(now)) return;
+        if (QWidget* popup = רשימת_חברים->view()->window();
+            popup && (now == popup || popup->isAncestorOf(now)))
+            return;
+        roleListLeft();
+    });
     row->addWidget(roles, 2);
     return page;
 }
@@ -579,6 +592,11 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (type == QEvent::FocusIn) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            for (int i = 0; i < 9; ++i)
+                if (e == זמן_ארוע_קבוע[i] && i < fixedTimesStored_.size()) {
+                    fixedTimesAtFocus_.resize(9);
+                    fixedTimesAtFocus_[i] = fixedTimesStored_[i];
+                }
             if (roleBoxes_.contains(e)) {
                 roleFocused(e);
             } else if (selectOnFocus_.contains(e)) {
@@ -592,10 +610,6 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
                 QTimer::singleShot(0, e, [e] { e->selectAll(); });
             }
         }
-    } else if (type == QEvent::FocusOut) {
-        if (w == רשימת_חברים->lineEdit() &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            roleListLeft();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -943,6 +957,7 @@ void FrmWeek::LoadKvoeim() {
         זמן_ארוע_קבוע[i]->setText(TimeBoxText(entries[i].second));
         fixedTimesStored_ << entries[i].second;
     }
+    fixedTimesAtFocus_ = fixedTimesStored_;
     loading_ = false;
 }
 
@@ -959,7 +974,9 @@ void FrmWeek::SaveKvoeim() {
             זמן_ארוע_קבוע[i]->setToolTip(QString());
             fixedTimesStored_[i] = time;
         } else {
-            // Out of range: marked, and the slot keeps its stored time.
+            // Out of range: marked, and the slot keeps the time it held
+            // when its box got the focus.
+            fixedTimesStored_[i] = fixedTimesAtFocus_.value(i);
             זמן_ארוע_קבוע[i]->setStyleSheet(QStringLiteral("color: red"));
             זמן_ארוע_קבוע[i]->setToolTip(
                 QStringLiteral("שעה לא תקינה: שעות 00 עד 23, דקות 00 עד 59"));

@@ -149,6 +149,8 @@ private:
     QHash<QWidget*, QString> captions_;
     QHash<const QWidget*, std::function<QWidget*()>> enterOrder_;
     QVector<QVariant> fixedTimesStored_;
+    QVector<QVariant> fixedTimesAtFocus_;
+    QMetaObject::Connection focusWatch_;
 };
 
 // Shows the weekly record window modeless, or raises the open one.

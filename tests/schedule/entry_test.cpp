@@ -1,0 +1,318 @@
+// The offset-driven prayer times, the Enter order of the entry fields and
+// the role holder list of the weekly record window.
+#include "weekfixture.h"
+
+#include "common/vbvalue.h"
+#include "schedule/week/frmweek.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace weektest;
+using tovel::week::FrmWeek;
+
+namespace {
+
+class WeekEntry : public WeekData {
+protected:
+    void showPage(FrmWeek& w, int page) {
+        control<QTabWidget>(&w, "כרטיסיה_שבת_שבוע")->setCurrentIndex(page);
+    }
+    QLabel* cell(FrmWeek& w, const QString& name) { return control<QLabel>(&w, name); }
+};
+
+TEST_F(WeekEntry, OffsetExamples) {
+    const struct {
+        const char* reference;
+        int sign; // 0 "+", 1 "-"
+        const char* typed;
+        const char* box;
+        const char* stored;
+        bool enabled;
+    } cases[] = {
+        {"16:20", 0, "15", "16:35", "15", false},    {"16:20", 1, "15", "16:05", "-15", false},
+        {"16:20", 1, "0", "16:20", "0", false},      {"23:50", 0, "15", "00:05", "15", false},
+        {"00:10", 1, "20", "23:50", "-20", false},   {"16:20", 0, "-5", "16:25", "5", false},
+        {"16:20", 0, "12abc", "16:32", "12", false}, {"16:20", 0, "abc", "16:20", "0", false},
+        {"16:20", 0, "12.7", "16:32", "12", false},  {"16:20", 0, "", "16:32", "<null>", true},
+    };
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    for (const auto& c : cases) {
+        cell(w, "נוסף(0)")->setText(c.reference);
+        click(&w, c.sign == 0 ? "מנחה(0)" : "מנחה(1)");
+        type(&w, "הפרש_מנחה", c.typed);
+        EXPECT_EQ(shown(&w, "זמן_מנחה_וקבלת_שבת"), QString::fromUtf8(c.box)) << c.typed;
+        EXPECT_EQ(setting("הפרש_מנחה"), QString::fromUtf8(c.stored)) << c.typed;
+        EXPECT_EQ(edit(&w, "זמן_מנחה_וקבלת_שבת")->isEnabled(), c.enabled) << c.typed;
+    }
+    // A sign clicked while the box is empty writes Null again, nothing else.
+    click(&w, "מנחה(1)");
+    EXPECT_EQ(setting("הפרש_מנחה"), "<null>");
+    EXPECT_EQ(shown(&w, "זמן_מנחה_וקבלת_שבת"), "16:32");
+    // Each offset follows its own reference cell.
+    cell(w, "זריחה(1)")->setText("06:10");
+    cell(w, "שקיעה(1)")->setText("17:00");
+    cell(w, "נוסף(1)")->setText("18:05");
+    click(&w, "שחרית(0)");
+    type(&w, "הפרש_שחרית", "20");
+    click(&w, "מנחה_מוצש(1)");
+    type(&w, "הפרש_מנחה_מוצש", "30");
+    click(&w, "ערבית(0)");
+    type(&w, "הפרש_ערבית", "5");
+    EXPECT_EQ(shown(&w, "זמן_שחרית_מניין_א"), "06:30");
+    EXPECT_EQ(shown(&w, "זמן_מנחה_מניין_ג"), "16:30");
+    EXPECT_EQ(shown(&w, "זמן_ערבית_מוצש"), "18:10");
+    EXPECT_EQ(setting("הפרש_מנחה_מוצש"), "-30");
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(WeekEntry, StoredOffsetsShowWithTheirSignAndLoadingWritesNothing) {
+    exec("UPDATE TBcontrol SET הפרש_מנחה = -15, הפרש_שחרית = 0, הפרש_ערבית = 40, "
+         "הפרש_מנחה_מוצש = NULL");
+    FrmWeek w;
+    EXPECT_EQ(shown(&w, "הפרש_מנחה"), "15");
+    EXPECT_TRUE(control<QRadioButton>(&w, "מנחה(1)")->isChecked());
+    EXPECT_EQ(shown(&w, "הפרש_שחרית"), "0");
+    EXPECT_TRUE(control<QRadioButton>(&w, "שחרית(1)")->isChecked());
+    EXPECT_EQ(shown(&w, "הפרש_ערבית"), "40");
+    EXPECT_TRUE(control<QRadioButton>(&w, "ערבית(0)")->isChecked());
+    EXPECT_EQ(shown(&w, "הפרש_מנחה_מוצש"), "");
+    EXPECT_TRUE(control<QRadioButton>(&w, "מנחה_מוצש(1)")->isChecked());
+    EXPECT_EQ(setting("הפרש_מנחה"), "-15");
+    EXPECT_EQ(setting("הפרש_מנחה_מוצש"), "<null>");
+    // The times follow today's week's table: Friday's candle lighting - 15.
+    const QString candles = cell(w, "נוסף(0)")->text();
+    ASSERT_EQ(candles.size(), 5);
+    const int m = candles.left(2).toInt() * 60 + candles.mid(3).toInt() - 15;
+    EXPECT_EQ(shown(&w, "זמן_מנחה_וקבלת_שבת"),
+              QString("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0')));
+    EXPECT_FALSE(edit(&w, "זמן_מנחה_וקבלת_שבת")->isEnabled());
+    EXPECT_EQ(shown(&w, "זמן_שחרית_מניין_א"), cell(w, "זריחה(1)")->text());
+    EXPECT_TRUE(edit(&w, "זמן_מנחה_מניין_ג")->isEnabled());
+    EXPECT_EQ(shown(&w, "זמן_מנחה_מניין_ג"), "__:__");
+}
+
+TEST_F(WeekEntry, StoredWeekKeepsItsFirstMinyanTimeANewWeekFollowsTheOffset) {
+    exec("UPDATE TBcontrol SET הפרש_שחרית = 30");
+    exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה, זמן_שחרית_מניין_א, זמן_מנחה_וקבלת_שבת) "
+         "VALUES (1, 'תשפה', 'לך לך', '07:00', '16:40')");
+    FrmWeek w;
+    EXPECT_EQ(shown(&w, "זמן_שחרית_מניין_א"), "07:00");
+    EXPECT_FALSE(edit(&w, "זמן_שחרית_מניין_א")->isEnabled());
+    // With no Mincha offset the stored time shows; a week without a row
+    // shows an empty box there.
+    EXPECT_EQ(shown(&w, "זמן_מנחה_וקבלת_שבת"), "16:40");
+    auto* portions = control<QComboBox>(&w, "רשימת_פרשיות");
+    const int i = portions->findText("וירא");
+    portions->setCurrentIndex(i);
+    emit portions->activated(i);
+    const QString sunrise = cell(w, "זריחה(1)")->text();
+    const int m = sunrise.left(2).toInt() * 60 + sunrise.mid(3).toInt() + 30;
+    EXPECT_EQ(shown(&w, "זמן_שחרית_מניין_א"),
+              QString("%1:%2").arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0')));
+    EXPECT_EQ(shown(&w, "זמן_מנחה_וקבלת_שבת"), "__:__");
+}
+
+TEST_F(WeekEntry, OffsetBeyondADayIsRefusedAndTheLastOneKept) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    click(&w, "ערבית(0)");
+    type(&w, "הפרש_ערבית", "45");
+    ASSERT_EQ(setting("הפרש_ערבית"), "45");
+    // Pasted at once: refused, the box and the setting keep 45.
+    edit(&w, "הפרש_ערבית")->selectAll();
+    edit(&w, "הפרש_ערבית")->insert("99999");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].prompt.contains("1439"));
+    EXPECT_EQ(setting("הפרש_ערבית"), "45");
+    EXPECT_EQ(shown(&w, "הפרש_ערבית"), "45");
+    // Typed key by key: the fourth 9 is refused, 999 minutes stay.
+    type(&w, "הפרש_ערבית", "99999");
+    EXPECT_EQ(boxes.size(), 3);
+    EXPECT_EQ(setting("הפרש_ערבית"), "999");
+    EXPECT_EQ(shown(&w, "הפרש_ערבית"), "999");
+}
+
+// Enter in a field moves to the next one of the fixed order.
+TEST_F(WeekEntry, EnterOrder) {
+    const struct {
+        int page;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {0, "זמן_מנחה_גדולה_ערב_שבת", "זמן_מנחה_וקבלת_שבת"},
+        {0, "זמן_מנחה_וקבלת_שבת", "זמן_שחרית_מניין_א"},
+        {0, "זמן_שחרית_מניין_א", "זמן_שחרית_מניין_ב"},
+        {0, "הפרש_שחרית", "זמן_שחרית_מניין_ב"},
+        {0, "זמן_שחרית_מניין_ב", "זמן_מנחה_מניין_א"},
+        {0, "זמן_מנחה_מניין_א", "זמן_מנחה_מניין_ב"},
+        {0, "זמן_מנחה_מניין_ב", "זמן_מנחה_מניין_ג"},
+        {0, "זמן_מנחה_מניין_ג", "זמן_ערבית_מוצש"},
+        {0, "זמן_ערבית_מוצש", "ארוע_נוסף(0)"},
+        {0, "הפרש_ערבית", "ארוע_נוסף(0)"},
+        {0, "הפרש_מנחה", "זמן_שחרית_מניין_א"},
+        {0, "הפרש_מנחה_מוצש", "זמן_ערבית_מוצש"},
+        {0, "ארוע_נוסף(0)", "זמן_נוסף(0)"},
+        {0, "זמן_נוסף(0)", "ארוע_נוסף(1)"},
+        {0, "זמן_נוסף(2)", "ארוע_נוסף(3)"},
+        {0, "זמן_נוסף(3)", "שמור"},
+        {1, "שחרית_חול(0)", "שחרית_חול(1)"},
+        {1, "שחרית_חול(2)", "מנחה_חול(0)"},
+        {1, "מנחה_חול(2)", "ערבית_חול(0)"},
+        {1, "ערבית_חול(2)", "ארוע(0)"},
+        {1, "ארוע(0)", "זמן_ארוע(0)"},
+        {1, "זמן_ארוע(3)", "ארוע(4)"},
+        {1, "זמן_ארוע(4)", "שמור"},
+        {2, "ארוע_קבוע(0)", "זמן_ארוע_קבוע(0)"},
+        {2, "זמן_ארוע_קבוע(0)", "ארוע_קבוע(1)"},
+        {2, "זמן_ארוע_קבוע(8)", "ארוע_קבוע(0)"},
+        {3, "עליה(0)", "שם_עליה(0)"},
+        {3, "שם_עליה(16)", "עליה(0)"},
+        {3, "מכירה(6)", "שם_מכירה(6)"},
+        {3, "שם_מכירה(6)", "מכירה(0)"},
+    };
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    for (const auto& c : cases) {
+        showPage(w, c.page);
+        QLineEdit* from = edit(&w, c.from);
+        from->setFocus();
+        ASSERT_EQ(focusName(), QString::fromUtf8(c.from));
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(focusName(), QString::fromUtf8(c.to)) << c.from;
+    }
+    // The year box leads to the portion box, the portion box to the Torah
+    // reader on page 1 (the reader's box hands over to the member list) and
+    // to the first fixed event on page 3.
+    showPage(w, 0);
+    edit(&w, "שנה")->setFocus();
+    QTest::keyClick(edit(&w, "שנה"), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "רשימת_פרשיות");
+    QTest::keyClick(control<QComboBox>(&w, "רשימת_פרשיות")->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(control<QComboBox>(&w, "רשימת_חברים")->property("Tag").toString(), "קורא_בתורה");
+    showPage(w, 2);
+    control<QComboBox>(&w, "רשימת_פרשיות")->setFocus();
+    QTest::keyClick(control<QComboBox>(&w, "רשימת_פרשיות")->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "ארוע_קבוע(0)");
+    // A focused time box has its whole masked text selected.
+    edit(&w, "זמן_ארוע_קבוע(4)")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(edit(&w, "זמן_ארוע_קבוע(4)")->selectedText().size(), 5);
+}
+
+TEST_F(WeekEntry, EnterDetoursThroughOffsetBoxesOfDisabledTimes) {
+    exec("UPDATE TBcontrol SET הפרש_מנחה = 10");
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    ASSERT_FALSE(edit(&w, "זמן_מנחה_וקבלת_שבת")->isEnabled());
+    edit(&w, "זמן_מנחה_גדולה_ערב_שבת")->setFocus();
+    QTest::keyClick(edit(&w, "זמן_מנחה_גדולה_ערב_שבת"), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "הפרש_מנחה");
+    // With the Shacharit offset set as well, Enter in the Mincha offset stays.
+    click(&w, "שחרית(0)");
+    type(&w, "הפרש_שחרית", "5");
+    ASSERT_FALSE(edit(&w, "זמן_שחרית_מניין_א")->isEnabled());
+    edit(&w, "הפרש_מנחה")->setFocus();
+    QTest::keyClick(edit(&w, "הפרש_מנחה"), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "הפרש_מנחה");
+    // Sabbath Mincha of the third minyan and Arvit detour the same way.
+    type(&w, "הפרש_מנחה_מוצש", "5");
+    type(&w, "הפרש_ערבית", "5");
+    edit(&w, "זמן_מנחה_מניין_ב")->setFocus();
+    QTest::keyClick(edit(&w, "זמן_מנחה_מניין_ב"), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "הפרש_מנחה_מוצש");
+    QTest::keyClick(edit(&w, "הפרש_מנחה_מוצש"), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "הפרש_מנחה_מוצש");
+    // A target on a hidden page is skipped.
+    showPage(w, 1);
+    edit(&w, "זמן_ארוע(4)")->setFocus();
+    showPage(w, 0);
+    edit(&w, "זמן_נוסף(3)")->setFocus();
+    QTest::keyClick(edit(&w, "זמן_נוסף(3)"), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "שמור");
+}
+
+class RolePicker : public WeekEntry {
+protected:
+    void SetUp() override {
+        WeekEntry::SetUp();
+        const char* members[] = {
+            "INSERT INTO TBmitpall (ID, family, privt, min, status) VALUES (1, 'כהן', 'דוד', 1, "
+            "'נפטר')",
+            "INSERT INTO TBmitpall (ID, family, privt, min, status) VALUES (2, 'לוי', 'שרה', 0, "
+            "'חבר')",
+            "INSERT INTO TBmitpall (ID, family, privt, min, status) VALUES (3, 'אבני', 'יוסף', 1, "
+            "NULL)",
+            "INSERT INTO TBmitpall (ID, family, privt, min, status) VALUES (4, 'ישראלי', 'משה', 1, "
+            "'חבר')",
+            "INSERT INTO TBmitpall (ID, family, privt, min, status) VALUES (5, 'ישראלי', 'משה', "
+            "-1, 'חבר')",
+            "INSERT INTO TBmitpall (ID, family, privt, min, status) VALUES (6, 'בן', NULL, 1, "
+            "'אורח')",
+        };
+        for (const char* m : members)
+            exec(m);
+    }
+    QComboBox* list(FrmWeek& w) { return control<QComboBox>(&w, "רשימת_חברים"); }
+};
+
+TEST_F(RolePicker, OffersLivingMenOnly) {
+    FrmWeek w;
+    QStringList items;
+    for (int i = 0; i < list(w)->count(); ++i)
+        items << list(w)->itemText(i);
+    // Hebrew order; the two identical living men both; a Null first name
+    // reads as empty; a deceased man, a woman and a Null status are left out.
+    EXPECT_EQ(items, (QStringList{"בן ", "ישראלי משה", "ישראלי משה"}));
+    EXPECT_FALSE(list(w)->isVisible());
+}
+
+TEST_F(RolePicker, PickTypeAndLeave) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    // The list lies over the focused role box and serves it.
+    edit(&w, "חזן_ערבית")->setFocus();
+    EXPECT_TRUE(list(w)->isVisible());
+    EXPECT_EQ(list(w)->property("Tag").toString(), "חזן_ערבית");
+    EXPECT_EQ(list(w)->geometry().topLeft(), edit(&w, "חזן_ערבית")->geometry().topLeft());
+    EXPECT_EQ(focusName(), "רשימת_חברים");
+    // Picking an entry and Enter: the name goes in, the next role is served.
+    list(w)->setCurrentIndex(1);
+    QTest::keyClick(list(w)->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(shown(&w, "חזן_ערבית"), "ישראלי משה");
+    EXPECT_EQ(list(w)->property("Tag").toString(), "חזן_שחרית");
+    // A typed name not in the list, left with the mouse on another box.
+    list(w)->lineEdit()->selectAll();
+    keys(list(w)->lineEdit(), "אורח");
+    QTest::mouseClick(edit(&w, "זמן_מנחה_מניין_א"), Qt::LeftButton);
+    if (focusName() != "זמן_מנחה_מניין_א") // the click closed the drop-down first
+        QTest::mouseClick(edit(&w, "זמן_מנחה_מניין_א"), Qt::LeftButton);
+    ASSERT_EQ(focusName(), "זמן_מנחה_מניין_א");
+    EXPECT_EQ(shown(&w, "חזן_שחרית"), "אורח");
+    EXPECT_FALSE(list(w)->isVisible());
+    EXPECT_EQ(list(w)->property("Tag").toString(), "");
+    // Emptying the text and Enter empties the role.
+    edit(&w, "חזן_ערבית")->setFocus();
+    ASSERT_EQ(list(w)->currentText(), "ישראלי משה");
+    list(w)->lineEdit()->clear();
+    QTest::keyClick(list(w)->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(shown(&w, "חזן_ערבית"), "");
+    // Leaving with Tab writes back as well.
+    edit(&w, "סעודה_שלישית")->setFocus();
+    keys(list(w)->lineEdit(), "שמעון");
+    QTest::keyClick(list(w)->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(shown(&w, "סעודה_שלישית"), "שמעון");
+    // From the last role Enter goes to the first Sabbath time.
+    edit(&w, "דבר_תורה")->setFocus();
+    QTest::keyClick(list(w)->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(focusName(), "זמן_מנחה_גדולה_ערב_שבת");
+    EXPECT_FALSE(list(w)->isVisible());
+    // The roles are saved with the record as texts.
+    click(&w, "שמור");
+    EXPECT_EQ(value("SELECT חזן_שחרית FROM TBeroeihashboa").toString(), "אורח");
+    EXPECT_EQ(value("SELECT סעודה_שלישית FROM TBeroeihashboa").toString(), "שמעון");
+}
+
+} // namespace
