@@ -82,6 +82,12 @@ TEST_F(WeekStorage, SaveAndReloadEveryKindOfField) {
         ASSERT_TRUE(activate(&w));
         for (const FieldCase& c : kFields) {
             showPage(w, c.page);
+            if (QString::fromUtf8(c.box) == "קורא_בתורה") {
+                // A role is typed into the member list that lies over it.
+                edit(&w, c.box)->setFocus();
+                keys(control<QComboBox>(&w, "רשימת_חברים")->lineEdit(), c.typed);
+                continue;
+            }
             type(&w, c.box, c.typed);
         }
         click(&w, "שמור");
