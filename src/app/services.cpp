@@ -1,4 +1,6 @@
 #include "app/services.h"
+#include "common/dbmain.h"
+#include "honours/personalevents.h"
 
 #include "calendar/luh.h"
 #include "common/global.h"
@@ -77,6 +79,10 @@ ShellServices defaultServices() {
     s.otherCopyRunning = [] { return !instanceGuard().TstInstance(programFolder()); };
     s.computerName = [] { return CompName(); };
     s.userName = [] { return loginName(); };
+    s.upDataEvents = [](qint64 memberId, QString* error) {
+        return memberId > 0 ? honours::UpDataEvents(DbMain(), memberId, error)
+                            : honours::RebuildAllEvents(DbMain(), error);
+    };
     return s;
 }
 

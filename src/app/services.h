@@ -26,8 +26,9 @@ struct ShellServices {
     std::function<QString()> institutionTitle;
     // Prepares the money display format from the settings row.
     std::function<void()> setMoneyFormat;
-    // Rebuilds the personal events of one member.
-    std::function<void(qint64 memberId)> upDataEvents;
+    // Rebuilds the personal events of one member (above 0), or runs the
+    // start-up pass over every member (0). False with *error on failure.
+    std::function<bool(qint64 memberId, QString* error)> upDataEvents;
     // Returns true when another copy already runs (and has been raised).
     std::function<bool()> otherCopyRunning;
     // This station's computer and user names for the presence row.

@@ -14,6 +14,7 @@
 #include "db/dbdef.h"
 #include "db/lookups.h"
 #include "honours/honoursreports.h"
+#include "members/memberwindow.h"
 #include "platform/apptitle.h"
 #include "platform/instance.h"
 #include "platform/msgbox.h"
@@ -44,6 +45,8 @@ bool openDbMain(const QString& datFile, QString* error) {
     db = QSqlDatabase();
     return OpenDb(kDbMainConnection, datFile, error);
 }
+
+const QString kEventsFailed = QStringLiteral("בניית טבלת הארועים האישיים נכשלה: ");
 
 StartupResult fail(StartupResult r, const QString& error) {
     r.ok = false;
@@ -78,6 +81,10 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     RegisterHelpReport();
     honours::RegisterHonoursReports();
     print::RegisterPrintReports();
+    // A member window's save rebuilds the member's personal events.
+    members::MemberWindow::setEventsRebuilder([](long long memberId, QString* error) {
+        return !services().upDataEvents || services().upDataEvents(memberId, error);
+    });
     // 4. The short-date format of the run (the program's own setting; the
     // system's is never changed). 5.: the data files carry no password.
     OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
@@ -132,18 +139,10 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     r.undatedFixed = FixUndatedMoneyLines(db);
     if (r.undatedFixed < 0) return fail(r, db.lastError().text());
 
-    // 18. Personal events of every member.
+    // 18. Personal events of every member, emptied and refilled in one pass.
     if (s.upDataEvents) {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("DELETE FROM TBeroim_eishiim")))
-            return fail(r, q.lastError().text());
-        QList<qint64> ids;
-        if (!q.exec(QStringLiteral("SELECT ID FROM TBmitpall ORDER BY ID")))
-            return fail(r, q.lastError().text());
-        while (q.next())
-            ids << q.value(0).toLongLong();
-        for (qint64 id : ids)
-            s.upDataEvents(id);
+        QString error;
+        if (!s.upDataEvents(0, &error)) return fail(r, kEventsFailed + error);
         r.personalEventsRebuilt = true;
     }
 

@@ -48,6 +48,11 @@ MemberWindow::DatePicker& datePicker() {
     static MemberWindow::DatePicker p;
     return p;
 }
+MemberWindow::EventsRebuilder& eventsRebuilder() {
+    static MemberWindow::EventsRebuilder r;
+    return r;
+}
+
 MemberWindow::TariffWindow& tariffWindow() {
     static MemberWindow::TariffWindow t;
     return t;
@@ -161,6 +166,10 @@ QFont davidFont(double points, bool bold) {
 void MemberWindow::setDatePicker(DatePicker picker) {
     datePicker() = std::move(picker);
 }
+void MemberWindow::setEventsRebuilder(EventsRebuilder rebuilder) {
+    eventsRebuilder() = std::move(rebuilder);
+}
+
 void MemberWindow::setTariffWindow(TariffWindow window) {
     tariffWindow() = std::move(window);
 }
@@ -917,8 +926,17 @@ void MemberWindow::שמור_Click() {
             (busy ? QStringLiteral("משתמש נוסף עורך רשומה זו!!!") : out.error));
         return;
     }
-    // The member's personal events are rebuilt here once that subsystem
-    // exists; until then the save ends with the member row and picture.
+    // The member is stored; his personal events follow him. When they cannot
+    // be rebuilt his old rows stay and the user is told.
+    if (eventsRebuilder()) {
+        QString error;
+        if (!eventsRebuilder()(out.id, &error))
+            msg((GetLang(-1) == 1 ? QStringLiteral("The member was saved, but his personal events "
+                                                   "were not updated!!!")
+                                  : QStringLiteral("הרשומה נשמרה, אך הארועים האישיים של החבר לא "
+                                                   "עודכנו!!!")) +
+                kCrLf + error);
+    }
     edit("ID")->setText(QString::number(out.id));
     // The stored member is now the shown one, so the reload finds nothing
     // left to save.

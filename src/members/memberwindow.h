@@ -67,6 +67,10 @@ public:
     using PictureChooser = std::function<QString(QWidget* owner)>;
     static void setDatePicker(DatePicker picker);
     static void setTariffWindow(TariffWindow window);
+    // Rebuilds the saved member's personal events after each save; false
+    // (with *error) when they could not be rebuilt.
+    using EventsRebuilder = std::function<bool(long long memberId, QString* error)>;
+    static void setEventsRebuilder(EventsRebuilder rebuilder);
     static void setMailWindow(MailWindow window);
     static void setPictureChooser(PictureChooser chooser);
 

@@ -30,7 +30,10 @@ protected:
             captionDates.push_back(d);
             return CaptionParts{"טו - חשון   ה'תשפה", "מסכת  ברכות דף ל", "וירא", "שנה"};
         };
-        services().upDataEvents = [this](qint64 id) { rebuilt.push_back(id); };
+        services().upDataEvents = [this](qint64 id, QString*) {
+            rebuilt.push_back(id);
+            return true;
+        };
         setTodayOverride(CivilDate{2024, 11, 16});
     }
     void TearDown() override {
@@ -64,8 +67,7 @@ TEST_F(Startup, RunsTheStepsOnAFixtureFolder) {
     EXPECT_EQ(r.expenseKindFixed, 1);
     EXPECT_TRUE(r.moviePlayed);
     EXPECT_TRUE(r.personalEventsRebuilt);
-    EXPECT_EQ(rebuilt, (std::vector<qint64>{1, 3, 4}));
-    EXPECT_EQ(scalar("SELECT count(*) FROM TBeroim_eishiim WHERE IDhaver = 99").toInt(), 0);
+    EXPECT_EQ(rebuilt, (std::vector<qint64>{0})); // every member, in one pass
     ASSERT_EQ(captionDates.size(), 1u);
     EXPECT_EQ(captionDates[0].day, 16);
     EXPECT_EQ(window.windowTitle(),
@@ -108,6 +110,21 @@ TEST_F(Startup, SchemaWriterFailureStopsStartUp) {
     const StartupResult r = RunStartup(window, folder.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "cannot write");
+}
+
+TEST_F(Startup, AFailedPersonalEventsRebuildStopsStartUpAndKeepsTheTable) {
+    execAll(DbMain(), {"INSERT INTO TBmitpall (ID, family) VALUES (1, 'כהן')",
+                       "INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (1, 'ישן')"});
+    services().upDataEvents = [](qint64, QString* error) {
+        *error = "locked";
+        return false;
+    };
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("locked")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("הארועים האישיים")) << r.error.toStdString();
+    EXPECT_EQ(scalar("SELECT eroa FROM TBeroim_eishiim WHERE IDhaver = 1").toString(), "ישן");
 }
 
 TEST_F(Startup, MovieStaysOffWhenTheSettingIsNullOrTrue) {
@@ -191,6 +208,26 @@ TEST_F(StartupOnEmptyFolder, FirstRunThenDataFixesOnTheRealSchema) {
     EXPECT_EQ(r.expenseKindFixed, 1);
     EXPECT_EQ(scalar("SELECT [תאריך_התחייבות] FROM TBteromot WHERE ID = 1").toString().left(10),
               "1954-09-04");
+}
+
+TEST_F(StartupOnEmptyFolder, PersonalEventsAreRebuiltFromTheMemberTable) {
+    services().upDataEvents = defaultServices().upDataEvents;
+    {
+        FrmTovel window;
+        ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+    }
+    execAll(DbMain(), {"INSERT INTO TBmitpall (ID, family, dat_married, det_P_av) VALUES "
+                       "(1, 'כהן', '2000-03-15', '2023-03-01')",
+                       "INSERT INTO TBmitpall (ID, family) VALUES (2, 'לוי')",
+                       "INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (7, 'של חבר שנמחק')"});
+    CloseDataFiles();
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.personalEventsRebuilt);
+    EXPECT_EQ(scalar("SELECT group_concat(IDhaver || eroa, ',') FROM TBeroim_eishiim").toString(),
+              "1יום נישואין,1חיוב אב");
+    EXPECT_EQ(scalar("SELECT D_leda FROM TBmitpall WHERE ID = 2").toString(), "1900-01-01");
 }
 
 TEST_F(StartupOnEmptyFolder, MemberEntryButtonOpensTheRecordWindowBySetting) {

@@ -111,6 +111,35 @@ TEST_P(Variants, NewMemberTakesTheFirstFreeNumber) {
     EXPECT_EQ(list->itemData(0).toLongLong(), 3);
 }
 
+TEST_P(Variants, ASaveRebuildsTheMembersEventsAndSaysWhenItCannot) {
+    member(1, "כהן", "משה");
+    std::vector<long long> rebuilt;
+    bool works = true;
+    MemberWindow::setEventsRebuilder([&](long long id, QString* error) {
+        rebuilt.push_back(id);
+        if (!works) *error = "locked";
+        return works;
+    });
+    Boxes boxes;
+    auto w = make();
+    w->UpDaterecord(1);
+    Edit(w.get(), "פרטי")->setText("דוד");
+    Click(w.get(), "שמור");
+    EXPECT_EQ(rebuilt, std::vector<long long>{1});
+    EXPECT_FALSE(boxes.said("לא עודכנו"));
+
+    works = false;
+    boxes.clear();
+    Edit(w.get(), "פרטי")->setText("אהרן");
+    Click(w.get(), "שמור");
+    EXPECT_EQ(rebuilt, (std::vector<long long>{1, 1}));
+    // The member stays stored; the window says his events were not rebuilt.
+    EXPECT_EQ(Value("SELECT privt FROM TBmitpall WHERE ID = 1").toString(), QStringLiteral("אהרן"));
+    EXPECT_TRUE(boxes.said("לא עודכנו")) << boxes.prompts().join("|").toStdString();
+    EXPECT_TRUE(boxes.said("locked"));
+    MemberWindow::setEventsRebuilder({});
+}
+
 TEST_P(Variants, PageKeysMoveBetweenNumbers) {
     member(1, "כהן", "משה");
     member(2, "לוי", "דוד");

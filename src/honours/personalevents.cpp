@@ -1,0 +1,213 @@
+#include "honours/personalevents.h"
+
+#include "calendar/luh.h"
+#include "common/global.h"
+#include "common/value.h"
+#include "common/vbvalue.h"
+#include "db/lookups.h"
+#include "db/transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <exception>
+#include <memory>
+
+namespace tovel::honours {
+
+namespace {
+
+constexpr int kNamLength = 150;
+
+struct DateEvent {
+    const char* field;    // source date field of the member record
+    const char* name;     // event name, or nullptr when it comes from a relation field
+    const char* relation; // relation field for the further obligations
+    bool happy;
+};
+// Rows 2 to 7 in the order they are written.
+constexpr DateEvent kDateEvents[] = {
+    {"dat_married", "יום נישואין", nullptr, true},
+    {"det_P_av", "חיוב אב", nullptr, false},
+    {"det_P_em", "חיוב אם", nullptr, false},
+    {"תאריך_חיוב_לועזי0", nullptr, "תיאור_חיוב0", false},
+    {"תאריך_חיוב_לועזי1", nullptr, "תיאור_חיוב1", false},
+    {"תאריך_חיוב_לועזי2", nullptr, "תיאור_חיוב2", false},
+};
+
+bool fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+// "family privt privt1 " and the mourning mark for a deceased member; empty
+// parts keep their blanks. Held to the field's 150 characters.
+QString nameText(const QSqlRecord& m) {
+    QString nam = NoNull(m.value(QStringLiteral("family"))).toString() + QLatin1Char(' ') +
+                  NoNull(m.value(QStringLiteral("privt"))).toString() + QLatin1Char(' ') +
+                  NoNull(m.value(QStringLiteral("privt1"))).toString() + QLatin1Char(' ');
+    if (NoNull(m.value(QStringLiteral("status"))).toString() == QStringLiteral("נפטר"))
+        nam += kDeceasedMark;
+    return nam.left(kNamLength);
+}
+
+class Rebuilder {
+public:
+    explicit Rebuilder(QSqlDatabase db) : db_(db), insert_(db), remove_(db) {}
+
+    bool prepare(QString* error) {
+        if (!remove_.prepare(QStringLiteral("DELETE FROM TBeroim_eishiim WHERE IDhaver = ?")))
+            return fail(error, remove_.lastError().text());
+        if (!insert_.prepare(QStringLiteral(
+                "INSERT INTO TBeroim_eishiim (IDhaver, eroa, hodsh, yom, parasha, nam, typ_dat, "
+                "status, min, D_leda, gil_13, happy, D_eroa) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)")))
+            return fail(error, insert_.lastError().text());
+        return true;
+    }
+
+    // Deletes and rewrites one member's rows inside a savepoint of its own.
+    bool member(const QSqlRecord& m, QString* error) {
+        Transaction tx(db_);
+        if (!tx.isActive()) return fail(error, tx.error());
+        const QVariant id = m.value(QStringLiteral("ID"));
+        remove_.bindValue(0, id);
+        if (!remove_.exec()) return fail(error, remove_.lastError().text());
+
+        const QString nam = nameText(m);
+        const QVariant status = m.value(QStringLiteral("status"));
+        const QVariant min = m.value(QStringLiteral("min"));
+        const QVariant birth = m.value(QStringLiteral("D_leda"));
+        const QVariant null = NullValue();
+
+        const QString portion =
+            NoNull(m.value(QStringLiteral("parashat_br_mitzva"))).toString().trimmed();
+        if (!portion.isEmpty() && !add(id, QStringLiteral("בר מצווה"), null, null, portion, nam,
+                                       false, status, min, birth, true, null, error))
+            return false;
+
+        for (const DateEvent& e : kDateEvents) {
+            const QVariant source = m.value(QString::fromUtf8(e.field));
+            const auto when = DateOf(source);
+            if (!when) continue;
+            const QDate d = when->date();
+            try {
+                if (!luh_) luh_ = std::make_unique<LUH>();
+                luh_->setDATdey(d.day());
+                luh_->setDATmon(d.month());
+                luh_->setDATyer(d.year());
+                luh_->setDATswp(false);
+            } catch (const std::exception& ex) {
+                return fail(error, QString::fromStdString(ex.what()));
+            }
+            QString name;
+            if (e.name) {
+                name = QString::fromUtf8(e.name);
+            } else {
+                const QVariant rel = m.value(QString::fromUtf8(e.relation));
+                name = rel.isValid() && !rel.isNull() ? rel.toString() : QStringLiteral("נוסף");
+            }
+            const QString month = QString::fromStdString(luh_->StHodsh(luh_->DAThodsh()));
+            if (!add(id, name, month, static_cast<int>(luh_->DATyom()), null, nam, true, status,
+                     min, birth, e.happy, d.toString(Qt::ISODate), error))
+                return false;
+        }
+        return tx.commit(error);
+    }
+
+private:
+    bool add(const QVariant& id, const QString& eroa, const QVariant& hodsh, const QVariant& yom,
+             const QVariant& parasha, const QString& nam, bool typDat, const QVariant& status,
+             const QVariant& min, const QVariant& birth, bool happy, const QVariant& dEroa,
+             QString* error) {
+        const QVariantList values{id,      eroa.left(50), hodsh,          yom,
+                                  parasha, nam,           typDat ? 1 : 0, status,
+                                  min,     birth,         happy ? 1 : 0,  dEroa};
+        for (int i = 0; i < values.size(); ++i)
+            insert_.bindValue(i, values[i]);
+        if (!insert_.exec()) return fail(error, insert_.lastError().text());
+        return true;
+    }
+
+    QSqlDatabase db_;
+    QSqlQuery insert_;
+    QSqlQuery remove_;
+    std::unique_ptr<LUH> luh_;
+};
+
+bool rebuild(QSqlDatabase db, qint64 number, QString* error) {
+    QSqlQuery members(db);
+    members.setForwardOnly(true);
+    if (number > 0) {
+        members.prepare(QStringLiteral("SELECT * FROM TBmitpall WHERE ID = ?"));
+        members.addBindValue(number);
+    } else {
+        members.prepare(QStringLiteral("SELECT * FROM TBmitpall ORDER BY ID"));
+    }
+    if (!members.exec()) return fail(error, members.lastError().text());
+    // Read the members first: the rows are written while the list is walked.
+    QList<QSqlRecord> rows;
+    while (members.next())
+        rows << members.record();
+    members.finish();
+
+    Rebuilder r(db);
+    if (!r.prepare(error)) return false;
+    for (const QSqlRecord& m : rows)
+        if (!r.member(m, error)) return false;
+    return true;
+}
+
+} // namespace
+
+int RepairBirthDates(QSqlDatabase db, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Only rows whose text is not already an ISO date need a closer look.
+    if (!q.exec(QStringLiteral(
+            "SELECT ID, D_leda FROM TBmitpall WHERE D_leda IS NULL OR D_leda NOT GLOB "
+            "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'"))) {
+        if (error) *error = q.lastError().text();
+        return -1;
+    }
+    QList<QVariant> bad;
+    while (q.next())
+        if (!IsDate(q.value(1))) bad << q.value(0);
+    q.finish();
+    if (bad.isEmpty()) return 0;
+    QSqlQuery set(db);
+    set.prepare(QStringLiteral("UPDATE TBmitpall SET D_leda = ? WHERE ID IS ?"));
+    for (const QVariant& id : bad) {
+        set.bindValue(0, kNoBirthDate);
+        set.bindValue(1, id);
+        if (!set.exec()) {
+            if (error) *error = set.lastError().text();
+            return -1;
+        }
+    }
+    return static_cast<int>(bad.size());
+}
+
+qint64 EventsMemberNumber(const QVariant& memberId) {
+    return static_cast<qint64>(Val(NoNull(memberId).toString()));
+}
+
+bool UpDataEvents(QSqlDatabase db, const QVariant& memberId, QString* error) {
+    Transaction tx(db);
+    if (!tx.isActive()) return fail(error, tx.error());
+    if (RepairBirthDates(db, error) < 0) return false;
+    if (!rebuild(db, EventsMemberNumber(memberId), error)) return false;
+    return tx.commit(error);
+}
+
+bool RebuildAllEvents(QSqlDatabase db, QString* error) {
+    Transaction tx(db);
+    if (!tx.isActive()) return fail(error, tx.error());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM TBeroim_eishiim")))
+        return fail(error, q.lastError().text());
+    if (!UpDataEvents(db, 0, error)) return false;
+    return tx.commit(error);
+}
+
+} // namespace tovel::honours
