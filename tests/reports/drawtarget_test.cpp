@@ -103,6 +103,26 @@ TEST(PainterTarget, PreviewAndPrinterMeasureAlike) {
     EXPECT_NEAR(preview.TextHeight() / paper.TextHeight(), 1.0, 0.05);
 }
 
+TEST(PainterTarget, HugeFontsMeasureInProportion) {
+    // Beyond the font engine's pixel sizes a text still measures in
+    // proportion to its font size, so that rows per page stay sound.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PrinterTarget paper(&printer);
+    RecordingTarget recording;
+    for (DrawTarget* t : {static_cast<DrawTarget*>(&paper), static_cast<DrawTarget*>(&recording)}) {
+        t->setFontName("David");
+        t->setFontSize(100);
+        const double h = t->TextHeight("א"), w = t->TextWidth("אבג");
+        ASSERT_GT(h, 0);
+        for (double size : {3000.0, 9999.0}) {
+            t->setFontSize(size);
+            EXPECT_NEAR(t->TextHeight("א") / h, size / 100, size / 1000) << size;
+            EXPECT_NEAR(t->TextWidth("אבג") / w, size / 100, size / 1000) << size;
+        }
+    }
+}
+
 TEST(PainterTarget, PreviewSizeFollowsTheScaleAndRefusesAHugePage) {
     ImageTarget preview;
     ASSERT_TRUE(preview.setScaleSize(1500, 3000));

@@ -15,6 +15,21 @@ bool DrawTarget::setScaleSize(double, double) {
     return true;
 }
 
+namespace {
+// Font engines take pixel sizes of 16 bits: a font beyond this size (at the
+// 1200 or 1440 dpi of the measuring devices) measures as garbage. Larger
+// sizes are measured here and scaled, which text measures allow.
+constexpr double kLargestMeasuredSize = 1000;
+} // namespace
+
+QSizeF DrawTarget::measureText(const QFont& font, const QString& text) {
+    const double size = font.pointSizeF();
+    if (size <= kLargestMeasuredSize) return measure(font, text);
+    QFont smaller(font);
+    smaller.setPointSizeF(kLargestMeasuredSize);
+    return measure(smaller, text) * (size / kLargestMeasuredSize);
+}
+
 QFont DrawTarget::currentFont() const {
     QFont f(fontName_);
     f.setPointSizeF(fontSize_);
@@ -48,7 +63,7 @@ double DrawTarget::TextWidth(const QString& text) {
     double w = 0;
     for (const QString& line :
          QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
-        w = std::max(w, measure(currentFont(), line).width());
+        w = std::max(w, measureText(currentFont(), line).width());
     return w;
 }
 
@@ -57,7 +72,7 @@ double DrawTarget::TextHeight(const QString& text) {
                               .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                               .count(QLatin1Char('\n'))) +
                       1;
-    return lines * measure(currentFont(), QString()).height();
+    return lines * measureText(currentFont(), QString()).height();
 }
 
 void DrawTarget::Print(const QString& text, bool endLine) {
@@ -66,7 +81,7 @@ void DrawTarget::Print(const QString& text, bool endLine) {
     const QFont font = currentFont();
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        const QSizeF size = measure(font, line);
+        const QSizeF size = measureText(font, line);
         DrawItem it = stateItem(DrawItem::Text);
         it.text = line;
         it.x = currentX_;

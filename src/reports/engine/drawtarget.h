@@ -134,6 +134,8 @@ protected:
 
 private:
     DrawItem stateItem(DrawItem::Kind kind) const;
+    // measure(), also for fonts too large for the font engine.
+    QSizeF measureText(const QFont& font, const QString& text);
 
     double currentX_ = 0, currentY_ = 0;
     QString fontName_ = QStringLiteral("David");
