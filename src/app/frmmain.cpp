@@ -6,6 +6,7 @@
 #include "app/services.h"
 #include "app/startupdata.h"
 #include "app/version.h"
+#include "calendar/window/kezv.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/value.h"
@@ -213,6 +214,8 @@ void FrmMain::buildControls() {
             command1_[10] = w;
             connect(w, &QPushButton::clicked, this, [this] { Command1_Click(10); });
         }
+        if (s.name == QStringLiteral("לוח_מחשבון"))
+            connect(w, &QPushButton::clicked, this, [this] { calwindow::ShowCalendar(window()); });
     }
 
     auto* play = new QPushButton(this);
@@ -241,14 +244,13 @@ void FrmMain::buildControls() {
     //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
     //   Command1(9)  FrmYomn
     //   Command1(12) FrmMappingGraphics
-    //   לוח_מחשבון   kezv      מצגת  ply
+    //   מצגת         ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
         if (b) b->setEnabled(false);
     command1_[0]->setEnabled(true);
     command1_[1]->setEnabled(true);
     command1_[10]->setEnabled(true);
-    findChild<QPushButton*>(QStringLiteral("לוח_מחשבון"))->setEnabled(false);
     display_->setEnabled(false);
 }
 

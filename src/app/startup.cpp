@@ -8,6 +8,7 @@
 #include "app/startupdata.h"
 #include "app/version.h"
 #include "calendar/today.h"
+#include "calendar/window/calreports.h"
 #include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
@@ -81,6 +82,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     RegisterHelpReport();
     honours::RegisterHonoursReports();
     print::RegisterPrintReports();
+    calwindow::RegisterCalendarReports();
     // A member window's save rebuilds the member's personal events.
     members::MemberWindow::setEventsRebuilder([](long long memberId, QString* error) {
         return !services().upDataEvents || services().upDataEvents(memberId, error);

@@ -1,5 +1,6 @@
 #include "members/members.h"
 
+#include "calendar/window/kezv.h"
 #include "common/dbmain.h"
 #include "members/frmalfon.h"
 #include "members/frmfrienddisplay.h"
@@ -21,6 +22,10 @@ void installDefaultServices() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The date buttons of the member windows open the calendar's date picker.
+    MemberWindow::setDatePicker([](QWidget* owner, const QString& start) {
+        return calwindow::GetDate(QVariant(start), QVariant(), owner);
+    });
     MemberWindow::setMailWindow(
         [](QWidget* owner, const QString& address) { FormSendTo::SendToMember(address, owner); });
 }

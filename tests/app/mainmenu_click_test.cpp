@@ -127,6 +127,7 @@ const std::vector<ClickRow>& clickRows() {
         {"Command1(1)", Shows::MdiChild, "FrmDetails"},
         {"Command1(10)", Shows::Modeless, "FrmControl"},
         {"אודות", Shows::Modal, "FrmAbout"},
+        {"לוח_מחשבון", Shows::Modal, "kezv"},
         {"send_to", Shows::Modal, "FormMail"},
         {"hlp", Shows::HelpPage, "HlpMain.html"},
         {"שפה", Shows::Custom, "",

@@ -1,0 +1,181 @@
+// The daily times sheet and the registration of the calendar printouts.
+#include "calendar/window/calreports.h"
+
+#include "calendar/luh.h"
+#include "calendar/window/kezv.h"
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "db/placeclock.h"
+#include "reports/engine/drawtarget.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+#include "reports/engine/reportservices.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace tovel::calwindow {
+
+using namespace tovel::reports;
+
+namespace {
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void print(DrawTarget& t, double x, double y, const QString& text) {
+    t.setCurrentX(x);
+    t.setCurrentY(y);
+    t.Print(text);
+}
+
+// A sheet whose date text is no date: blank but for one line saying so.
+int dateNotice(report& rep, DrawTarget& t, int page, const QString& text) {
+    rep.SetPageButtons(page, 1);
+    const double z = rep.ZoomFactor();
+    t.setFontName(QStringLiteral("David"));
+    t.setFontSize(12 * z);
+    t.setFontBold(false);
+    t.setForeColor(kBlack);
+    const QString notice = QStringLiteral("אין תאריך תקין להצגה: \"") + text + QStringLiteral("\"");
+    print(t, (t.ScaleWidth() - t.TextWidth(notice)) / 2, t.ScaleHeight() / 3, notice);
+    return 1;
+}
+
+const QString kAdvice = QStringLiteral("שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
+} // namespace
+
+QString ReportDate(const QString& text) {
+    const qsizetype a = text.indexOf(QChar('/'));
+    const qsizetype b = a < 0 ? -1 : text.indexOf(QChar('/'), a + 1);
+    if (a < 0 || b < 0) return QString();
+    const auto lead = [](const QString& s) {
+        return static_cast<long long>(ValNoNull(QVariant(s)));
+    };
+    const long long d = lead(text.left(a)), m = lead(text.mid(a + 1, b - a - 1)),
+                    y = lead(text.mid(b + 1));
+    if (d < 1 || d > 31 || m < 1 || m > 12 || y < 1 || y > 9999) return QString();
+    const QString out = QStringLiteral("%1/%2/%3")
+                            .arg(d, 2, 10, QChar('0'))
+                            .arg(m, 2, 10, QChar('0'))
+                            .arg(y, 4, 10, QChar('0'));
+    return LUH::IsKezv(out.toStdString()) ? out : QString();
+}
+
+int ReTimDay(report& rep, DrawTarget& t, int page) {
+    rep.SetPageButtons(page, 1);
+    t.setRightToLeft(true);
+    const double z = rep.ZoomFactor();
+    const double W = rep.Printer().ScaleWidth() * z;
+    const double H = rep.Printer().ScaleHeight() * z;
+    const QString date = ReportDate(rep.תיאור_דוח->text());
+    if (date.isEmpty()) return dateNotice(rep, t, page, rep.תיאור_דוח->text());
+
+    QSqlDatabase db = DbMain();
+    LUH luh;
+    luh.setDATdey(date.mid(0, 2).toInt());
+    luh.setDATmon(date.mid(3, 2).toInt());
+    luh.setDATyer(date.mid(6).toInt());
+    const int place = Getמקום_שעון(db, 1).toInt();
+    const int clock = Getמקום_שעון(db, 0).toInt();
+    luh.setcity(place);
+    luh.setClock(clock);
+    luh.setNקיץ(Getמקום_שעון(db, 2).toInt());
+    luh.setDATswp(false);
+
+    const PrintSettings props = rep.PrintProps();
+    t.setFontName(props.fontName);
+    t.setFontSize(props.fontSize * z);
+    t.setFontBold(props.bold);
+    t.setFontItalic(false);
+    t.setForeColor(kBlack);
+    t.setFillColor(kBlack);
+    t.setDrawWidth(1);
+
+    // Title and date line.
+    const QString title = SynTitle();
+    t.setFontName(QStringLiteral("David"));
+    t.setFontSize(16 * z);
+    t.setFontBold(true);
+    print(t, (W - t.TextWidth(title)) / 2, W / 30, title);
+    const QString line = QStringLiteral("לוח זמנים יומי   ") + q(luh.תאריך_עברי()) +
+                         QStringLiteral("   ") + QStringLiteral(" ") + q(luh.תאריך_לועזי(true)) +
+                         QStringLiteral("  שעון ") + ClockName(luh.Clock()) +
+                         QStringLiteral("   ב") + PlaceDisplayName(static_cast<int>(luh.city()));
+    t.setFontSize(12 * z);
+    const double lineHeight = t.TextHeight(line);
+    print(t, W * 5 / 6 - t.TextWidth(line), W / 30 + 1.5 * lineHeight, line);
+
+    // Body: the twelve times, then the information lines and events. The two
+    // columns scale with the page, so that the preview shows what prints; a
+    // body too long for the page is set smaller until it fits.
+    const int n = luh.NEvents();
+    const double foot = H - H / 17;
+    double size = 16 * z;
+    t.setFontName(props.fontName);
+    t.setFontBold(props.bold);
+    t.setFontSize(size);
+    double s = 1.5 * t.TextHeight(line);
+    const double last = (21 + n + 1) * s;
+    if (last > foot) {
+        size *= foot / last;
+        t.setFontSize(size);
+        s = 1.5 * t.TextHeight(line);
+    }
+    double y = 4 * s;
+    for (int i = 0; i <= 11; ++i) {
+        y += s;
+        print(t, 2500 * z, y, q(luh.TimeTitles(i)));
+        print(t, 5000 * z, y, q(luh.Times(i)));
+    }
+    y += 4 * s;
+    for (int k = 1; k <= n; ++k) {
+        y += s;
+        print(t, 2500 * z, y, q(luh.Events(k)));
+    }
+
+    const QString footText = CreditLine() + QStringLiteral("       ") + kAdvice;
+    t.setFontName(QStringLiteral("David"));
+    t.setFontSize(10 * z);
+    t.setFontBold(false);
+    print(t, (W - t.TextWidth(footText)) / 2, foot, footText);
+    return 1;
+}
+
+QImage אור_חדש() {
+    // Two lit candles in candlesticks, drawn once.
+    static const QImage picture = [] {
+        QImage img(30, 42, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int c = 0; c < 2; ++c) {
+            const double x = 7 + c * 14;
+            QPainterPath flame;
+            flame.moveTo(x + 1.5, 2);
+            flame.cubicTo(x + 5, 7, x + 4, 11, x + 1.5, 12);
+            flame.cubicTo(x - 1, 11, x - 2, 7, x + 1.5, 2);
+            p.fillPath(flame, QColor(255, 170, 0));
+            p.fillRect(QRectF(x + 0.8, 9, 1.4, 3), Qt::black);
+            p.fillRect(QRectF(x - 1, 12, 5, 16), QColor(245, 240, 220));
+            p.setPen(QColor(150, 140, 110));
+            p.drawRect(QRectF(x - 1, 12, 5, 16));
+            p.fillRect(QRectF(x - 3, 28, 9, 2), QColor(190, 150, 40));
+            p.fillRect(QRectF(x, 30, 3, 7), QColor(190, 150, 40));
+            p.fillRect(QRectF(x - 4, 37, 11, 3), QColor(160, 120, 30));
+        }
+        return img;
+    }();
+    return picture;
+}
+
+void RegisterCalendarReports() {
+    RegisterReport({QStringLiteral("ReTimDay"), 1, QString(), &ReTimDay});
+    RegisterReport({QStringLiteral("ReMon"), 2, QString(), &ReMon});
+    RegisterReport({QStringLiteral("ReNerot"), 1, QString(), &ReNerot});
+    RegisterReport({QStringLiteral("דוח_זמן_שנתי"), 2, QString(), &דוח_זמן_שנתי});
+}
+
+} // namespace tovel::calwindow

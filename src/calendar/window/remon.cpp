@@ -1,0 +1,183 @@
+// The monthly calendar sheet: one Hebrew month on a landscape page, Saturday
+// in the leftmost column.
+#include "calendar/luh.h"
+#include "calendar/window/calreports.h"
+#include "calendar/window/kezv.h"
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "db/placeclock.h"
+#include "db/settings.h"
+#include "reports/engine/drawroutines.h"
+#include "reports/engine/drawtarget.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportservices.h"
+
+#include <QLineEdit>
+#include <cmath>
+
+namespace tovel::calwindow {
+
+using namespace tovel::reports;
+
+namespace {
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void print(DrawTarget& t, double x, double y, const QString& text) {
+    t.setCurrentX(x);
+    t.setCurrentY(y);
+    t.Print(text);
+}
+
+// An outline box and its white fill, 15 units inside it.
+void cellBox(DrawTarget& t, double x1, double y1, double x2, double y2) {
+    t.Box(x1, y1, x2, y2, kBlack);
+    t.Box(x1 + 15, y1 + 15, x2 - 15, y2 - 15, kWhite, true);
+}
+} // namespace
+
+int ReMon(report& rep, DrawTarget& t, int page) {
+    rep.SetPageButtons(page, 1);
+    t.setRightToLeft(false);
+    const double z = rep.ZoomFactor();
+    const double Wp = rep.Printer().ScaleWidth() * z;
+    const double Hp = rep.Printer().ScaleHeight() * z;
+    const QString date = ReportDate(rep.תיאור_דוח->text());
+    if (date.isEmpty()) {
+        t.setFontName(QStringLiteral("David"));
+        t.setFontSize(12 * z);
+        t.setFontBold(false);
+        t.setForeColor(kBlack);
+        const QString notice = QStringLiteral("אין תאריך תקין להצגה: \"") + rep.תיאור_דוח->text() +
+                               QStringLiteral("\"");
+        t.setCurrentX((t.ScaleWidth() - t.TextWidth(notice)) / 2);
+        t.setCurrentY(t.ScaleHeight() / 3);
+        t.Print(notice);
+        return 1;
+    }
+
+    QSqlDatabase db = DbMain();
+    LUH luh;
+    luh.setDATdey(date.mid(0, 2).toInt());
+    luh.setDATmon(date.mid(3, 2).toInt());
+    luh.setDATyer(date.mid(6).toInt());
+    luh.setClock(Getמקום_שעון(db, 0).toInt());
+    luh.setcity(Getמקום_שעון(db, 1).toInt());
+    luh.setNקיץ(Getמקום_שעון(db, 2).toInt());
+    luh.setDATswp(false);
+    while (luh.DATyom() != 1) {
+        luh.m_yom();
+        luh.heb_swp_laz();
+    }
+    const int length = LUH::maxYom(luh.DATshna(), luh.DAThodsh(), LUH::GetSimn2(luh.DATshna()));
+    const int N = length == 30 && luh.DayOfWeek() == 7 ? 6 : 5;
+
+    t.setFillColor(kBlack);
+    t.setDrawWidth(1);
+    const double W = t.ScaleWidth(), H = t.ScaleHeight();
+    const double m = 350;
+    const double g = (W + H) / 700;
+    const double cw = (W - 2 * m - 8 * g) / 7;
+    const double ch = (H - 2 * m - 9 * g) / 6.5;
+    const double GW = 8 * g + 7 * cw;
+    const double GH = (N + 3) * g + (N + 0.5) * ch;
+    const auto x1 = [&](int c) { return m + g + c * (g + cw); };
+    const auto x2 = [&](int c) { return x1(c) + cw; };
+    const auto y1 = [&](int r) { return m + 3 * g + ch / 2 + r * (g + ch); };
+    const double L = ch / 8;
+
+    // Frame.
+    t.Box(m, m, m + GW, m + GH, kBlack);
+    cellBox(t, m + g, m + g, m + GW - g, m + g + ch / 4);
+    for (int c = 0; c <= 6; ++c)
+        cellBox(t, x1(c), m + 2 * g + ch / 4, x2(c), m + 2 * g + ch / 2);
+    for (int r = 0; r < N; ++r)
+        for (int c = 0; c <= 6; ++c)
+            cellBox(t, x1(c), y1(r), x2(c), y1(r) + ch);
+
+    // Head line.
+    QString name;
+    if (HasSettingsRow(db))
+        name = NoNull(SettingValue(db, QStringLiteral("שם_בית_כנסת"))).toString();
+    const QString head = QStringLiteral("בס\"ד     בית הכנסת ") + name;
+    t.setFontName(QStringLiteral("David"));
+    t.setForeColor(kBlack);
+    t.setFontItalic(false);
+    t.setFontSize(14 * z);
+    t.setFontBold(true);
+    print(t, Wp - 2 * m - t.TextWidth(head), 0, head);
+
+    // Title band.
+    const QString place = PlaceDisplayName(static_cast<int>(luh.city()));
+    t.setFontSize(12 * z);
+    const QString right = (q(LUH::חודש_עברי(LUH::get_adr(luh.DATshna()), luh.DAThodsh())) +
+                           QChar(' ') + q(LUH::geTrgom(luh.DATshna())) + QStringLiteral("      ") +
+                           q(luh.מולד_החודש()) + QStringLiteral(" ב") + place)
+                              .trimmed() +
+                          QStringLiteral(" בשעון ") + ClockName(luh.Clock());
+    const QString left =
+        (q(LUH::חודש_לועזי(luh.DATmon(), true)) + QChar(' ') + QString::number(luh.DATyer()))
+            .trimmed();
+    const double bandY = m + g + (ch / 4 - t.TextHeight(right)) / 2;
+    print(t, m + GW - 2 * g - t.TextWidth(right), bandY, right);
+    print(t, m + 2 * g, bandY, left);
+
+    // Weekday row.
+    for (int c = 0; c <= 6; ++c) {
+        const int d = 7 - c;
+        const QString eng = q(LUH::יום_עברי(d, false)).left(3).trimmed();
+        const QString heb = q(LUH::יום_עברי(d, true)).trimmed();
+        const double y = m + 2 * g + ch / 4 + (ch / 4 - t.TextHeight(heb)) / 2;
+        print(t, x1(c) + g, y, eng);
+        print(t, x2(c) - 2 * g - t.TextWidth(heb), y, heb);
+    }
+
+    // Day cells.
+    const int month = luh.DAThodsh();
+    t.setFontSize(10 * z);
+    t.setFontBold(false);
+    const double h = t.TextHeight(QStringLiteral("abc123"));
+    const double half = std::floor(std::nearbyint(L - h) / 2);
+    for (int r = 0; r < N; ++r)
+        for (int k = 0; k <= 6; ++k) {
+            const int c = 6 - k;
+            luh.setDATswp(false);
+            if (luh.DAThodsh() != month || (r == 0 && luh.DayOfWeek() > k + 1)) continue;
+            const double t0 = y1(r) + 2 * g + half;
+            const int wd = luh.DayOfWeek();
+            const QString rights[7] = {
+                q(LUH::geTrgom(luh.DATyom())),
+                q(luh.Events(10)),
+                q(luh.Events(11)),
+                wd == 7 ? QStringLiteral("פ' ") + q(luh.Affair()) : q(luh.Events(12)),
+                q(luh.TimeTitles(2)),
+                q(luh.TimeTitles(9)),
+                wd == 6   ? q(luh.TimeTitles(10))
+                : wd == 7 ? q(luh.TimeTitles(11))
+                          : QString(),
+            };
+            for (int n = 0; n < 7; ++n) {
+                const QString text = FitText(t, rights[n].trimmed(), cw);
+                print(t, x2(c) - 2 * g - t.TextWidth(text), t0 + n * L, text);
+            }
+            const QString civil =
+                luh.DATdey() == 1 ? q(luh.תאריך_לועזי(true)) : QString::number(luh.DATdey());
+            print(t, x1(c) + g, t0, civil);
+            print(t, x1(c) + g, t0 + 4 * L, q(luh.Times(2)).trimmed());
+            print(t, x1(c) + g, t0 + 5 * L, q(luh.Times(9)).trimmed());
+            if (wd == 6 || wd == 7)
+                print(t, x1(c) + g, t0 + 6 * L, q(luh.Times(wd == 6 ? 10 : 11)).trimmed());
+            luh.P_yom();
+            luh.setDATswp(true);
+        }
+
+    // Foot.
+    const QString foot =
+        CreditLine() + QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
+    t.setFontSize(10 * z);
+    print(t, (Wp - t.TextWidth(foot)) / 2, Hp - Hp / 17 + 0.7 * (Wp / 30), foot);
+    return 1;
+}
+
+} // namespace tovel::calwindow
