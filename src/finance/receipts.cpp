@@ -138,8 +138,12 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
     if (!RunSql(db, QStringLiteral("UPDATE TBteromot SET מספר_קבלה = ?, הופק = ? WHERE ID = ?"),
                 {number, true, lineId}, &out.error))
         return out;
-    if (queueAlone && !RunSql(db, QStringLiteral("UPDATE TBkabalot SET הדפס = ? WHERE ID <> ?"),
-                              {false, number}, &out.error))
+    // Only the receipts still queued are rewritten.
+    if (queueAlone &&
+        !RunSql(db,
+                QStringLiteral(
+                    "UPDATE TBkabalot SET הדפס = ? WHERE ID <> ? AND coalesce(הדפס, 0) <> 0"),
+                {false, number}, &out.error))
         return out;
     if (!t.commit(&out.error)) return out;
     out.result = ReceiptResult::Issued;
