@@ -155,7 +155,7 @@ void FrmTypTags::buildWindow() {
         connect(box[i], &QLineEdit::returnPressed, this, [this, i] { boxEnter(i); });
         if (i >= kHeight) {
             auto* unit = new QLabel(QStringLiteral("מ\"מ"), sheet);
-            placeTwips(unit, 540, y, 300, 285);
+            placeTwips(unit, 515, y, 345, 285);
         }
         auto* arrows = new QWidget(sheet);
         arrows->setObjectName(QStringLiteral("m_p_%1").arg(i));
@@ -234,14 +234,16 @@ void FrmTypTags::buildWindow() {
     caption(page, QStringLiteral("גודל דף"), 520);
     גודל_דף = framed(page, QStringLiteral("גודל_דף"), 880, 520, 980);
     גודל_דף->setAlignment(Qt::AlignCenter);
-    caption(page, QStringLiteral("כיוון הדפסה"), 810);
+    auto* orientationCaption = new QLabel(QStringLiteral("כיוון הדפסה"), page);
+    orientationCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeTwips(orientationCaption, 1620, 810, 1080, 260);
     כיוון = new QLabel(page);
     כיוון->setObjectName(QStringLiteral("כיוון"));
-    placeTwips(כיוון, 1420, 800, 400, 330);
+    placeTwips(כיוון, 1260, 790, 340, 330);
     הגדרת_מדפסת = new QPushButton(QStringLiteral("הגדרת מדפסת"), page);
     הגדרת_מדפסת->setObjectName(QStringLiteral("הגדרת_מדפסת"));
     הגדרת_מדפסת->setAutoDefault(false);
-    placeTwips(הגדרת_מדפסת, 60, 810, 1300, 300);
+    placeTwips(הגדרת_מדפסת, 60, 810, 1160, 300);
 
     caption(font, QStringLiteral("שם גופן"), 230);
     שם_גופן = framed(font, QStringLiteral("שם_גופן"), 60, 230, 1800);

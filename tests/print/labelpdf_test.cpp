@@ -1,0 +1,119 @@
+// A label page printed to a PDF file and read back with pdftotext.
+#include "printfixture.h"
+
+#include "print/labelsheet.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <cmath>
+#include <memory>
+
+using namespace tovel::print;
+using tovel::reports::report;
+
+namespace {
+
+struct Word {
+    double xMin, yMin, xMax, yMax;
+    QString text;
+};
+
+// The words of page 1 with their boxes, in points from the top-left corner.
+QVector<Word> pdfWords(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    if (!p.waitForFinished(30000)) return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QVector<Word> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5)});
+    }
+    return words;
+}
+
+class LabelPdf : public PrintFixture {};
+
+TEST_F(LabelPdf, OnePageHoldsTwentyFourNamesOnTheGrid) {
+    tovel::reports::ScopedReport entry({QStringLiteral("דוח_מדבקות"), 1, {}, &דוח_מדבקות});
+    setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0012          David0009000100000"));
+    for (const char* f : {"מדבקה_מירכוז", "מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב",
+                          "מדבקה_זוג", "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
+        setSetting(QString::fromUtf8(f), 0);
+    setSetting("lin", 1);
+    MakeTBtmp();
+    QStringList names;
+    for (int i = 0; i < 30; ++i) {
+        names << QStringLiteral("לוי") + QChar(0x05D0 + i % 27);
+        AddTmpRow({{"ID", 100 + i}, {"family", names.last()}});
+    }
+    const QString pdf = folder_.file("labels.pdf");
+    tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+    report rep;
+    rep.שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
+    rep.הפעל_דוח(rep.הצג(), 1);
+    ASSERT_EQ(rep.מספר_הדפים->text(), "2");
+    QTest::mouseClick(rep.הדפס_דף, Qt::LeftButton);
+    const QString info = [&] {
+        QProcess p;
+        p.start("pdfinfo", {pdf});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }();
+    ASSERT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
+
+    const QVector<Word> words = pdfWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+    // Each label (row r, column c) of 70 x 35 mm from (0, 7 mm): the name's
+    // right end on the label's right edge, its top half the inner margin
+    // below the label's top. Letters may come out as several words.
+    const double pt = 1 / 20.0, mm = 56.7;
+    int found = 0;
+    for (int i = 0; i < 24; ++i) {
+        const int r = i / 3, c = i % 3;
+        const double left = c * 70 * mm * pt, right = (c + 1) * 70 * mm * pt;
+        const double top = (7 + r * 35) * mm * pt + 113.4 * pt;
+        QVector<Word> line;
+        for (const Word& w : words)
+            if (w.xMin >= left - 1 && w.xMax <= right + 1 && w.yMin >= top - 2 &&
+                w.yMin <= top + 8 && w.yMax - w.yMin > 9)
+                line << w;
+        ASSERT_FALSE(line.isEmpty()) << "label " << i;
+        double xMax = 0;
+        QString letters;
+        for (const Word& w : line) {
+            xMax = std::max(xMax, w.xMax);
+            letters += w.text;
+        }
+        QString expected = names[i];
+        std::sort(letters.begin(), letters.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(letters, expected) << "label " << i;
+        EXPECT_NEAR(xMax, right, 1.0) << "label " << i;
+        double yTop = 1e9;
+        for (const Word& w : line)
+            yTop = std::min(yTop, w.yMin);
+        // The line's box starts at the text's top.
+        EXPECT_NEAR(yTop, top, 1.0) << "label " << i;
+        ++found;
+    }
+    EXPECT_EQ(found, 24);
+    // The page is rendered for a look: a PNG beside the PDF.
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "50", "-f", "1", "-l", "1", pdf, folder_.file("page")});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    EXPECT_EQ(render.exitCode(), 0);
+    if (!qEnvironmentVariableIsEmpty("TOVEL_KEEP_PDF")) {
+        QFile::copy(pdf, qEnvironmentVariable("TOVEL_KEEP_PDF"));
+    }
+}
+
+} // namespace

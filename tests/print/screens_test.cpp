@@ -1,0 +1,50 @@
+// Pictures of the two windows for a look by eye: run with TOVEL_SHOTS set to
+// a folder (under xvfb-run with the xcb platform to see real fonts).
+#include "printfixture.h"
+
+#include "print/frmdoc.h"
+#include "print/frmtyptags.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+
+using namespace tovel::print;
+
+namespace {
+
+class Screens : public PrintFixture {};
+
+TEST_F(Screens, LayoutAndLettersWindows) {
+    const QString dir = qEnvironmentVariable("TOVEL_SHOTS");
+    if (dir.isEmpty()) GTEST_SKIP() << "set TOVEL_SHOTS to a folder to take the pictures";
+    QDir().mkpath(dir);
+    setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0012          David0009000100000"));
+    tovel::reports::report rep;
+    rep.שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
+    tovel::reports::setFrmRprt(&rep);
+    {
+        FrmTypTags w;
+        w.Form_Load();
+        ASSERT_TRUE(activate(&w));
+        QTest::qWait(200);
+        EXPECT_TRUE(w.grab().save(dir + "/FrmTypTags.png"));
+    }
+    tovel::reports::setFrmRprt(nullptr);
+    AddMember({{"ID", 1}, {"family", "כהן"}, {"privt", "דוד"}, {"min", 1}, {"status", "חבר"}});
+    AddMember({{"ID", 2}, {"family", "לוי"}, {"privt", "יוסף"}, {"min", 1}, {"status", "חבר"}});
+    AddMember({{"ID", 3}, {"family", "מזרחי"}, {"privt", "אבי"}, {"min", 1}, {"status", "בן-חבר"}});
+    Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (1, 'ברכת שנה טובה', ?)",
+         {QStringLiteral("לחברי הקהילה שלום רב,\r\nהננו מאחלים לכם שנה טובה ומתוקה.\r\nבברכה")});
+    Frmdoc d;
+    ASSERT_TRUE(activate(&d));
+    d.כותרות->setCurrentIndex(1);
+    d.כותרות_Click();
+    d.רשימת_חברים->item(2)->setCheckState(Qt::Checked);
+    QTest::qWait(200);
+    EXPECT_TRUE(d.grab().save(dir + "/Frmdoc.png"));
+}
+
+} // namespace
