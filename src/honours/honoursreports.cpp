@@ -2,6 +2,7 @@
 
 #include "honours/annualreports.h"
 #include "honours/annualtables.h"
+#include "honours/personalreport.h"
 #include "reports/engine/reportregistry.h"
 
 namespace tovel::honours {
@@ -15,6 +16,7 @@ void RegisterHonoursReports() {
     using reports::RegisterReport;
     RegisterReport({kEventsYearKey, kLandscape, {}, &דוח_ארועים_שנתי});
     RegisterReport({kEventsPrshaKey, kPortrait, {}, &דוח_שנתי_לפי_פרשה});
+    RegisterReport({kPersonalEventsKey, kPortrait, {}, &Re_eroeim_eishi});
 }
 
 } // namespace tovel::honours

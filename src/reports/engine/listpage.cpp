@@ -59,6 +59,7 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
     const int fit = rh_ > 0 ? int(usableHeight() / rh_) - 1 : 1;
     rows_ = fit >= 1 ? fit : 1;
     pages_ = records <= 0 ? 0 : 1 + (records - 1) / recordsPerPage();
+    if (options_.pageCount) pages_ = *options_.pageCount > 0 ? *options_.pageCount : 0;
 }
 
 QString ListPage::pageLine(int page, int pageCount, int blanks) {
@@ -103,7 +104,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.setFontSize(o.titleSize * z);
     t.setFontBold(true);
     print((usableWidth() - t.TextWidth(institution)) / 2, 0, institution);
-    const QString title = rep_.תיאור_דוח->text();
+    const QString title = o.subtitleText ? *o.subtitleText : rep_.תיאור_דוח->text();
     t.setFontName(fontName_);
     t.setFontSize(o.subtitleSize * z);
     t.setForeColor(kNavy);

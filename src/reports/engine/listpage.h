@@ -79,6 +79,11 @@ struct ListPageOptions {
     double cellIndentMargins = 0;
     long captionColor = 0; // black
     bool separatorBeforeFirstColumn = true;
+
+    // A report whose pages are not runs of rows (one member a page) gives its
+    // own page count; the subtitle can be given instead of תיאור_דוח's text.
+    std::optional<int> pageCount;
+    std::optional<QString> subtitleText;
 };
 
 class ListPage {

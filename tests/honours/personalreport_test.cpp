@@ -1,0 +1,173 @@
+// One member's personal events: the values and lines for a year, and the
+// report drawn on the recording target, one page per member number.
+#include "honoursfixture.h"
+
+#include "common/hebdate.h"
+#include "honours/personalreport.h"
+#include "reports/engine/recordingtarget.h"
+#include "reports/engine/report.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QToolButton>
+#include <memory>
+
+using namespace tovel;
+using namespace tovel::honours;
+using namespace tovel::reports;
+
+namespace {
+
+class PersonalReport : public HonoursFixture {
+protected:
+    void SetUp() override {
+        HonoursFixture::SetUp();
+        rep_ = std::make_unique<report>();
+    }
+    void TearDown() override {
+        rep_.reset();
+        HonoursFixture::TearDown();
+    }
+    static QSqlRecord member(int id) {
+        QSqlQuery q(DbMain());
+        q.prepare("SELECT * FROM TBmitpall WHERE ID = ?");
+        q.addBindValue(id);
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.record();
+    }
+    RecordingTarget run(int page, const QString& title, const QString& zoom = "100") {
+        rep_->שם_דוח->setText(kPersonalEventsKey);
+        rep_->תיאור_דוח->setText(title);
+        rep_->zoom->setEditText(zoom);
+        RecordingTarget t;
+        rep_->הפעל_דוח(t, page);
+        return t;
+    }
+    static QStringList textsOf(const RecordingTarget& t) {
+        QStringList out;
+        for (const DrawItem& it : t.texts())
+            out << it.text;
+        return out;
+    }
+    static const DrawItem* find(const RecordingTarget& t, const QString& text) {
+        for (const DrawItem& it : t.items())
+            if (it.kind == DrawItem::Text && it.text == text) return &it;
+        return nullptr;
+    }
+    // Members 1..n, each a living male with a birth date only.
+    static void members(int n) {
+        for (int id = 1; id <= n; ++id)
+            addMember({{"ID", id}, {"family", QString("משפחה%1").arg(id)}, {"privt", "אב"}});
+    }
+    std::unique_ptr<report> rep_;
+};
+
+} // namespace
+
+TEST_F(PersonalReport, ValuesFollowTheYearAndTheRecord) {
+    addMember({{"ID", 1},
+               {"family", "כהן"},
+               {"privt", "משה"},
+               {"D_leda", "1990-05-10"},
+               {"parashat_br_mitzva", "תזריע - מצורע"},
+               {"dat_married", "2015-06-01"},
+               {"תאריך_חיוב_לועזי1", "2010-02-02"}});
+    const QSqlRecord r = member(1);
+    const PersonalEventValues e = PersonalEvents(r, "תשפה");
+    EXPECT_EQ(e.values[0], HebDayMon(QVariant("1990-05-10")));
+    EXPECT_EQ(e.values[1], "תזריע "); // up to the first "-"
+    EXPECT_EQ(e.values[2], PrshaOfYear(QVariant("2015-06-01"), "תשפה") + "  " +
+                               HebDayMon(QVariant("2015-06-01")));
+    EXPECT_FALSE(e.values[2].trimmed().isEmpty());
+    EXPECT_TRUE(e.values[3].isEmpty());
+    EXPECT_TRUE(e.values[5].isEmpty());
+    EXPECT_FALSE(e.values[6].isEmpty());
+    // The year typed with its thousands reads the same year.
+    EXPECT_EQ(PersonalEvents(r, "ה'תשפה").values[2], e.values[2]);
+    // A year before the wedding's own drops the wedding, keeps the rest.
+    const PersonalEventValues early = PersonalEvents(r, "תשע");
+    EXPECT_TRUE(early.values[2].isEmpty());
+    EXPECT_EQ(early.values[0], e.values[0]);
+    EXPECT_EQ(early.values[1], e.values[1]);
+
+    const QVector<EventLine> lines = PersonalEventLines(e);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].label, "יום הולדת");
+    EXPECT_EQ(lines[1].label, "בר/בת מצווה");
+    EXPECT_EQ(lines[2].label, "יום נישואין");
+    EXPECT_EQ(lines[3].label, "פ' חיוב :"); // an empty relation
+}
+
+TEST_F(PersonalReport, TheYearIsWhatFollowsTheFirstColon) {
+    EXPECT_EQ(PersonalReportYear("12:תשפה"), "תשפה");
+    EXPECT_EQ(PersonalReportYear("תשפה"), "תשפה");
+    EXPECT_EQ(PersonalReportYear("12:תש:פה"), "תש:פה");
+}
+
+TEST_F(PersonalReport, MemberTwelveOfFortyOpensOnHisPage) {
+    members(40);
+    exec("UPDATE TBmitpall SET status = 'נפטר', privt1 = 'יעקב' WHERE ID = 12");
+    const RecordingTarget t = run(12, "12:תשפה");
+    EXPECT_EQ(rep_->מספר_הדפים->text(), "40");
+    EXPECT_EQ(rep_->cmdStatus->text(), "12");
+    const QStringList texts = textsOf(t);
+    EXPECT_TRUE(texts.contains("דף 12 מ 40 דפים" + QString(27, ' ')));
+    EXPECT_TRUE(texts.contains("<<<<<"));
+    EXPECT_TRUE(texts.contains(">>>>>"));
+    EXPECT_TRUE(texts.contains("דו\"ח ארועים אישי למשפחה12 אב יעקב ז\"ל לשנת תשפה"))
+        << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("יום הולדת"));
+    EXPECT_FALSE(texts.contains("בר/בת מצווה"));
+    EXPECT_TRUE(rep_->cmdnext->isEnabled());
+    EXPECT_TRUE(rep_->cmdfirst->isEnabled());
+    // The subtitle is navy, bold, size 16, one margin unit down.
+    const DrawItem* sub = find(t, "דו\"ח ארועים אישי למשפחה12 אב יעקב ז\"ל לשנת תשפה");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->color, kNavy);
+    EXPECT_TRUE(sub->bold);
+    EXPECT_DOUBLE_EQ(sub->fontSize, 16);
+    EXPECT_NEAR(sub->y, t.ScaleWidth() / 30, 1);
+}
+
+TEST_F(PersonalReport, AMemberAboveTheCountHasNoForwardMark) {
+    members(3);
+    addMember({{"ID", 7}, {"family", "לוי"}, {"privt", "דן"}});
+    const RecordingTarget t = run(7, "7:תשפה");
+    EXPECT_EQ(rep_->מספר_הדפים->text(), "4");
+    const QStringList texts = textsOf(t);
+    EXPECT_TRUE(texts.contains("דף 7 מ 4 דפים" + QString(27, ' ')));
+    EXPECT_FALSE(texts.contains(">>>>>"));
+    EXPECT_TRUE(texts.contains("<<<<<"));
+    EXPECT_FALSE(rep_->cmdnext->isEnabled());
+    EXPECT_FALSE(rep_->cmdlast->isEnabled());
+    // A number no member has: the frame, an empty name, no lines.
+    const RecordingTarget gap = run(5, "5:תשפה");
+    const QStringList gapTexts = textsOf(gap);
+    EXPECT_TRUE(gapTexts.contains("דו\"ח ארועים אישי ל לשנת תשפה"));
+    EXPECT_FALSE(gapTexts.contains("יום הולדת"));
+}
+
+TEST_F(PersonalReport, LinesStandTwiceAsFarApartAtTwiceTheZoom) {
+    addMember({{"ID", 1},
+               {"family", "כהן"},
+               {"parashat_br_mitzva", "נח"},
+               {"dat_married", "2015-06-01"}});
+    auto gap = [this](const QString& zoom) {
+        const RecordingTarget t = run(1, "1:תשפה", zoom);
+        const DrawItem* birth = find(t, "יום הולדת");
+        const DrawItem* mitzva = find(t, "בר/בת מצווה");
+        EXPECT_TRUE(birth && mitzva);
+        return birth && mitzva ? mitzva->y - birth->y : 0.0;
+    };
+    const double at100 = gap("100");
+    const double at200 = gap("200");
+    ASSERT_GT(at100, 0);
+    EXPECT_NEAR(at200, 2 * at100, 0.02 * at100);
+}
+
+TEST_F(PersonalReport, AnEmptyMemberTableStillDrawsTheFrame) {
+    const RecordingTarget t = run(1, "1:תשפה");
+    EXPECT_EQ(rep_->מספר_הדפים->text(), "0");
+    EXPECT_TRUE(textsOf(t).contains("דף 1 מ 0 דפים" + QString(27, ' ')));
+}
