@@ -40,6 +40,19 @@ void load(LUH& luh, QVariant& date) {
     luh.setDATswp(false);
 }
 
+// The civil date into the calendar object with its Hebrew parts and day
+// number only, without the derived texts: enough for the routines that read
+// the Hebrew date, step it by days or years and read the week's reading,
+// which run many times per member in the annual tables.
+void loadDate(LUH& luh, QVariant& date) {
+    const QString text = FrmtDat(date);
+    date = text;
+    luh.setDATdey(u8(text.mid(0, 2)));
+    luh.setDATmon(u8(text.mid(3, 2)));
+    luh.setDATyer(u8(text.mid(6)));
+    luh.laz_swp_heb();
+}
+
 QString todayText() {
     const CivilDate t = Today();
     return QDate(t.year, t.month, t.day).toString(QStringLiteral("dd/MM/yyyy"));
@@ -65,8 +78,8 @@ QString HebDayMon(QVariant& date) {
     if (noDate(date)) return {};
     try {
         LUH luh;
-        load(luh, date);
-        const QString heb = q(luh.Dheb());
+        loadDate(luh, date);
+        const QString heb = q(luh.תאריך_עברי());
         const int last = heb.lastIndexOf(' ');
         return last < 0 ? heb : heb.left(last);
     } catch (const std::exception&) {
@@ -113,13 +126,20 @@ long long FullShna(const QString& letters) {
 QString PrshaOfYear(QVariant& date, const QString& yearLetters) {
     if (noDate(date)) return {};
     LUH luh;
-    load(luh, date);
+    loadDate(luh, date);
     const long long target = FullShna(yearLetters);
     if (target < luh.DATshna()) return {};
-    if (target != luh.DATshna()) luh.PMshna1(static_cast<double>(target - luh.DATshna()));
-    for (int i = 0; i < 6; ++i)
-        luh.PMyom(false);
-    return q(luh.Affair());
+    // Whole years, then six days back, each step as the calendar's own
+    // year and day steps take it.
+    if (target != luh.DATshna()) {
+        luh.pm_shna(static_cast<std::int32_t>(target - luh.DATshna()));
+        luh.heb_swp_laz();
+    }
+    for (int i = 0; i < 6; ++i) {
+        luh.m_yom();
+        luh.heb_swp_laz();
+    }
+    return q(luh.get_פרשה());
 }
 QString PrshaOfYear(QVariant&& date, const QString& yearLetters) {
     return PrshaOfYear(date, yearLetters);
@@ -133,11 +153,11 @@ bool TstAge(QVariant& birth, QVariant& target, int years) {
     const QDate t = QDate::fromString(target.toString(), QStringLiteral("dd/MM/yyyy"));
     if (b >= t) return true;
     LUH luh;
-    load(luh, target);
+    loadDate(luh, target);
     const long long T = luh.Days();
-    load(luh, birth);
-    luh.PMshna1(years);
-    const long long B = luh.Days();
+    loadDate(luh, birth);
+    luh.pm_shna(years);
+    const long long B = luh.heb_swp_laz();
     return B <= T + 6;
 }
 bool TstAge(QVariant&& birth, QVariant&& target, int years) {
