@@ -88,13 +88,15 @@ public:
 
     void dateParts(int x, int w, int y, const QString& name, const QString& picker,
                    const QString& heb) {
-        const int dateW = 1100, pickW = 300;
+        // The Hebrew date beside the picker takes what is left of the row:
+        // the full date with its year needs every twip of it.
+        const int dateW = 1100, pickW = 270, gap = 20;
         // A date reads left to right in both languages: it only moves.
         add(name, CtlType::DateBox, x + w - dateW, y, dateW, g_.rowH, {},
             QStringLiteral("-*0*1*0*0"));
-        add(picker, CtlType::IconButton, x + w - dateW - 40 - pickW, y, pickW, g_.rowH, {},
+        add(picker, CtlType::IconButton, x + w - dateW - gap - pickW, y, pickW, g_.rowH, {},
             kDataTag);
-        add(heb, CtlType::Label, x, y, w - dateW - pickW - 80, g_.rowH, {}, kDataTag);
+        add(heb, CtlType::Label, x, y, w - dateW - pickW - 2 * gap, g_.rowH, {}, kDataTag);
     }
 
     void checkBox(int x, int y, int w, const QString& name, const char* hebA, const char* hebD,

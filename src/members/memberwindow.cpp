@@ -165,6 +165,17 @@ QFont davidFont(double points, bool bold) {
 
 void MemberWindow::setDatePicker(DatePicker picker) {
     datePicker() = std::move(picker);
+    // Windows already open offer their date buttons from now on (or no more).
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* m = qobject_cast<MemberWindow*>(w)) m->enableDateButtons();
+}
+
+void MemberWindow::enableDateButtons() {
+    // A date button opens the calendar to choose a date: without one installed
+    // it would do nothing, so it is offered only with it.
+    const bool offered = static_cast<bool>(datePicker());
+    for (const auto& d : dateBoxes())
+        if (auto* b = w<QPushButton>(d.picker)) b->setEnabled(offered);
 }
 void MemberWindow::setEventsRebuilder(EventsRebuilder rebuilder) {
     eventsRebuilder() = std::move(rebuilder);
@@ -208,6 +219,7 @@ MemberWindow::MemberWindow(Variant variant, QWidget* parent) : QDialog(parent), 
     setLayoutDirection(Qt::RightToLeft);
     build();
     wire();
+    enableDateButtons();
 
     LoadingGuard guard(loading_);
     EnsureTariffOne();
@@ -252,10 +264,12 @@ void MemberWindow::build() {
         case CtlType::Label:
         case CtlType::Heading:
         case CtlType::Motto: {
-            // The Hebrew date beside a date box is derived text of any length:
-            // it shrinks to fit rather than being cut.
+            // A caption keeps to one line and shrinks to fit its place, in
+            // either language; so does the Hebrew date beside a date box,
+            // derived text of any length.
             const bool derived = c.text.isEmpty() && c.type == CtlType::Label;
-            QLabel* l = derived ? new FitLabel(parent) : new QLabel(c.text, parent);
+            QLabel* l = c.type == CtlType::Label ? new FitLabel(parent) : new QLabel(parent);
+            l->setText(c.text);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c.type == CtlType::Heading) {
                 l->setFont(davidFont(isAlfon() ? 20.25 : 18, true));
@@ -420,11 +434,8 @@ void MemberWindow::wire() {
     connect(w<QPushButton>(pick + "(1)"), &QPushButton::clicked, this,
             [this] { onClearPicture(); });
     if (isAlfon()) {
-        auto* scan = w<QPushButton>("SlctPic(2)");
-        connect(scan, &QPushButton::clicked, this, [scan] {
-            scan->setEnabled(false);
-            scan->setEnabled(true);
-        });
+        // The scanner button has nothing to start: it stays disabled.
+        w<QPushButton>("SlctPic(2)")->setEnabled(false);
     } else {
         connect(w<QPushButton>("send"), &QPushButton::clicked, this, [this] { onMail(); });
         connect(check("שפה"), &QCheckBox::clicked, this, [this] { onLanguage(); });

@@ -83,6 +83,7 @@ protected:
 private:
     void build();
     void wire();
+    void enableDateButtons();
     template <class T> T* w(const QString& name) const { return findChild<T*>(name); }
     QLineEdit* edit(const QString& name) const;
     QComboBox* combo(const QString& name) const;

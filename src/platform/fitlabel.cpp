@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 namespace tovel {
@@ -30,7 +31,14 @@ void FitLabel::paintEvent(QPaintEvent*) {
     f.setPointSizeF(fittedPointSize());
     p.setFont(f);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(contentsRect(), static_cast<int>(alignment()), text());
+    // As a plain label does: the text's own direction orders it (a Hebrew
+    // caption ends with its colon on the left) and places a relative
+    // alignment.
+    const Qt::LayoutDirection dir = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags =
+        static_cast<int>(QStyle::visualAlignment(dir, alignment())) |
+        (dir == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    p.drawText(contentsRect(), flags, text());
 }
 
 } // namespace tovel

@@ -45,3 +45,31 @@ TEST(FitLabel, NeverBelowTheFloor) {
 }
 
 } // namespace
+
+// A text that fits is drawn exactly as a plain label draws it: ordered by its
+// own direction (a Hebrew caption's colon on its left, a Hebrew date's parts
+// from the right) and placed by the alignment.
+TEST(FitLabel, TextThatFitsLooksLikeAPlainLabel) {
+    struct Case {
+        const char* text;
+        Qt::LayoutDirection direction;
+        Qt::Alignment alignment;
+    } cases[] = {
+        {"משפחה:", Qt::RightToLeft, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter},
+        {"א - תשרי", Qt::RightToLeft, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter},
+        {"שם  פרטי ראשון של אב:", Qt::RightToLeft, Qt::AlignRight | Qt::AlignVCenter},
+        {"Last name", Qt::LeftToRight, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter},
+        {"תאריך לידה:", Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter},
+    };
+    for (const Case& c : cases) {
+        QLabel plain(QString::fromUtf8(c.text));
+        FitLabel fit;
+        fit.setText(QString::fromUtf8(c.text));
+        for (QLabel* l : {&plain, static_cast<QLabel*>(&fit)}) {
+            l->setLayoutDirection(c.direction);
+            l->setAlignment(c.alignment);
+            l->resize(300, 30);
+        }
+        EXPECT_TRUE(fit.grab().toImage() == plain.grab().toImage()) << c.text;
+    }
+}

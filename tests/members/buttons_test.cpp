@@ -1,0 +1,169 @@
+// The member windows offer only buttons that work: the date buttons while a
+// calendar date picker is installed, never the scanner button; and every
+// caption shows whole on one line in Hebrew and in English.
+#include "boxes.h"
+#include "fixture.h"
+#include "helpers.h"
+#include "members/memberwindow.h"
+
+#include "common/global.h"
+#include "common/hebdate.h"
+#include "common/lang.h"
+#include "platform/fitlabel.h"
+
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+using namespace membertest;
+using tovel::members::FrmAlfonD;
+using tovel::members::FrmDetails;
+using tovel::members::MemberWindow;
+
+namespace {
+
+const char* const kDateButtons[] = {
+    "עדכן_תאריך_לידה",     "עדכן_תאריך_נישואין", "עדכן_לידה_רעיה",     "עדכן_תאריך_פטירת_אב",
+    "עדכן_תאריך_פטירת_אם", "עדכן_תאריך_חיוב(0)", "עדכן_תאריך_חיוב(1)", "עדכן_תאריך_חיוב(2)",
+};
+
+class MemberButtons : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(files.ok()) << files.error().toStdString();
+        MemberWindow::setDatePicker({});
+    }
+    void TearDown() override { MemberWindow::setDatePicker({}); }
+    std::unique_ptr<MemberWindow> make() {
+        if (GetParam()) return std::make_unique<FrmAlfonD>();
+        return std::make_unique<FrmDetails>();
+    }
+    static QPushButton* button(QWidget* w, const char* name) {
+        auto* b = w->findChild<QPushButton*>(QString::fromUtf8(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    DataFiles files;
+};
+
+TEST_P(MemberButtons, DateButtonsAreOfferedExactlyWhileADatePickerIsInstalled) {
+    Boxes boxes;
+    auto w = make();
+    ASSERT_TRUE(Activate(w.get()));
+    for (const char* name : kDateButtons)
+        EXPECT_FALSE(button(w.get(), name)->isEnabled()) << name;
+
+    // The picker installed later (as start-up does) enables the open window's
+    // buttons, and a click asks it for a date from the box's date or today.
+    QStringList starts;
+    QString answer = QStringLiteral("04/09/1954");
+    MemberWindow::setDatePicker([&](QWidget*, const QString& start) {
+        starts << start;
+        return answer;
+    });
+    for (const char* name : kDateButtons)
+        EXPECT_TRUE(button(w.get(), name)->isEnabled()) << name;
+
+    QTest::mouseClick(button(w.get(), "עדכן_תאריך_לידה"), Qt::LeftButton);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0], tovel::FrmtDat(QVariant(QStringLiteral("היום"))));
+    EXPECT_EQ(Text(w.get(), "תאריך_לידה"), "04/09/1954");
+    EXPECT_EQ(Label(w.get(), "עברי_לידה")->text(), tovel::HebDayMon(QVariant("04/09/1954")));
+    EXPECT_EQ(Edit(w.get(), "תאריך_בר_מצווה")->text(),
+              tovel::MitzvaDay(QVariant("04/09/1954"), true));
+
+    // The marriage date marks the member married.
+    answer = QStringLiteral("10/03/1980");
+    QTest::mouseClick(button(w.get(), "עדכן_תאריך_נישואין"), Qt::LeftButton);
+    EXPECT_EQ(Text(w.get(), "תאריך_נישואין"), "10/03/1980");
+    EXPECT_TRUE(Check(w.get(), "נשוי")->isChecked());
+
+    // A second click starts from the date in the box; an empty answer keeps it.
+    answer.clear();
+    QTest::mouseClick(button(w.get(), "עדכן_תאריך_לידה"), Qt::LeftButton);
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts[2], "04/09/1954");
+    EXPECT_EQ(Text(w.get(), "תאריך_לידה"), "04/09/1954");
+
+    // A window opened while the picker is installed offers them at once.
+    auto second = make();
+    EXPECT_TRUE(button(second.get(), "עדכן_תאריך_פטירת_אב")->isEnabled());
+
+    MemberWindow::setDatePicker({});
+    for (const char* name : kDateButtons) {
+        EXPECT_FALSE(button(w.get(), name)->isEnabled()) << name;
+        EXPECT_FALSE(button(second.get(), name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+}
+
+TEST_P(MemberButtons, TheScannerButtonIsNeverOffered) {
+    auto w = make();
+    auto* scanner = w->findChild<QPushButton*>(QStringLiteral("SlctPic(2)"));
+    if (!GetParam()) {
+        EXPECT_EQ(scanner, nullptr); // the child window has none
+        return;
+    }
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_FALSE(scanner->isEnabled());
+    EXPECT_EQ(scanner->toolTip(), QStringLiteral("הפעלת סורק"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, MemberButtons, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "FrmAlfonD" : "FrmDetails"; });
+
+// The point size a label's text is drawn at.
+double drawnSize(const QLabel* l) {
+    if (auto* fit = qobject_cast<const tovel::FitLabel*>(l)) return fit->fittedPointSize();
+    return l->font().pointSizeF();
+}
+
+// Every visible caption of the window (not the headings and mottos, which
+// wrap by design) fits its width on one line at the size it is drawn.
+void expectCaptionsWhole(MemberWindow* w, const char* language) {
+    int checked = 0;
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (l->objectName().isEmpty() || l->text().isEmpty() || !l->isVisibleTo(w)) continue;
+        if (l->wordWrap() || l->font().pointSizeF() >= 14) continue; // mottos and headings
+        QFont f = l->font();
+        f.setPointSizeF(drawnSize(l));
+        const double width = QFontMetricsF(f).horizontalAdvance(l->text());
+        EXPECT_LE(width, l->contentsRect().width())
+            << language << " " << l->objectName().toStdString() << " \"" << l->text().toStdString()
+            << "\"";
+        EXPECT_FALSE(l->text().contains('\n')) << l->objectName().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 30) << language;
+}
+
+TEST(MemberCaptions, EveryCaptionShowsWholeOnOneLineInBothLanguages) {
+    DataFiles files;
+    ASSERT_TRUE(files.ok());
+    Boxes boxes;
+    AddMember({{"ID", 1},
+               {"family", "כהן"},
+               {"privt", "משה"},
+               {"D_leda", "2011-09-29"},
+               {"min", true},
+               {"married", true},
+               {"dat_married", "2035-06-01"},
+               {"woman", "שרה"},
+               {"status", "חבר"}});
+    {
+        FrmAlfonD w;
+        w.UpDaterecord(1);
+        Check(&w, "חיוב_נוסף")->click();
+        expectCaptionsWhole(&w, "FrmAlfonD");
+    }
+    FrmDetails w;
+    w.UpDaterecord(1);
+    Check(&w, "חיוב_נוסף")->click();
+    expectCaptionsWhole(&w, "Hebrew");
+    QTest::mouseClick(Check(&w, "שפה"), Qt::LeftButton);
+    ASSERT_EQ(tovel::GetLang(-1), 1);
+    expectCaptionsWhole(&w, "English");
+    QTest::mouseClick(Check(&w, "שפה"), Qt::LeftButton);
+    EXPECT_EQ(tovel::GetLang(-1), 0);
+}
+
+} // namespace
