@@ -214,6 +214,9 @@ void kezv::Form_Load(const std::optional<QString>& start) {
     // 10. The design columns.
     for (int k = 1; k <= 7; ++k)
         headers_[static_cast<std::size_t>(k - 1)]->setTag(QString::number(DesignColumnLeft(k)));
+    // The week calendar belongs to the weekly schedule: offered once its
+    // report is there.
+    reports_[1]->setEnabled(reports::FindReport(QStringLiteral("ReWeek")) != nullptr);
     // 13.-14. Settings: the sunset toggle's caption.
     QSqlDatabase db = DbMain();
     sunset_->setText(SettingValue(db, QStringLiteral("shekiaBnrot")).toBool() ? kSunsetOn
