@@ -21,6 +21,7 @@
 #include "reports/engine/formmail.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "seating/frmmappinggraphics.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -243,7 +244,6 @@ void FrmMain::buildControls() {
     //   Command1(4)  FrmfriendQuestion               Command1(5)  FrmTicket
     //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
     //   Command1(9)  FrmYomn
-    //   Command1(12) FrmMappingGraphics
     //   מצגת         ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
@@ -251,6 +251,7 @@ void FrmMain::buildControls() {
     command1_[0]->setEnabled(true);
     command1_[1]->setEnabled(true);
     command1_[10]->setEnabled(true);
+    command1_[12]->setEnabled(true);
     display_->setEnabled(false);
 }
 
@@ -330,6 +331,9 @@ void FrmMain::Command1_Click(int index) {
     case 7:
         FamilyHeads();
         return; // the pointer is set back inside
+    case 12:
+        seating::ShowFrmMappingGraphics(window());
+        break;
     case 10:
         ShowFrmControl({this, [this] { Form_Load(); }, [this] { יציאה_Click(); }}, window());
         break;

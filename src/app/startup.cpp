@@ -23,6 +23,7 @@
 #include "platform/regional.h"
 #include "print/print.h"
 #include "reports/engine/reportservices.h"
+#include "seating/seating.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     honours::RegisterHonoursReports();
     print::RegisterPrintReports();
     calwindow::RegisterCalendarReports();
+    seating::RegisterSeatingReports();
     // A member window's save rebuilds the member's personal events.
     members::MemberWindow::setEventsRebuilder([](long long memberId, QString* error) {
         return !services().upDataEvents || services().upDataEvents(memberId, error);

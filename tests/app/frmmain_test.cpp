@@ -113,13 +113,45 @@ TEST_F(MainMenu, ControlsSitAtTheirPlacesWithTheirTexts) {
 
 TEST_F(MainMenu, ButtonsWithoutTheirWindowAreDisabled) {
     load();
-    for (const char* name :
-         {"Command1(2)", "Command1(3)", "Command1(4)", "Command1(5)", "Command1(6)", "Command1(7)",
-          "Command1(8)", "Command1(9)", "Command1(12)", "מצגת"})
+    for (const char* name : {"Command1(2)", "Command1(3)", "Command1(4)", "Command1(5)",
+                             "Command1(6)", "Command1(7)", "Command1(8)", "Command1(9)", "מצגת"})
         EXPECT_FALSE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
-    for (const char* name : {"Command1(0)", "Command1(1)", "Command1(10)", "לוח_מחשבון", "יציאה",
-                             "אודות", "hlp", "שפה", "הפעל_סרט", "send_to"})
+    for (const char* name : {"Command1(0)", "Command1(1)", "Command1(10)", "Command1(12)",
+                             "לוח_מחשבון", "יציאה", "אודות", "hlp", "שפה", "הפעל_סרט", "send_to"})
         EXPECT_TRUE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
+}
+
+TEST_F(MainMenu, SeatingButtonOpensTheEditorAsAWindowOfItsOwn) {
+    execAll(
+        DbMain(),
+        {"CREATE TABLE TBezormap (ID INTEGER, אזור TEXT, אורך REAL, רוחב REAL, x1 REAL, x2 REAL, "
+         "y1 REAL, y2 REAL, ארוןX REAL, ארוןY REAL, תיבהX REAL, תיבהY REAL, ארוןW REAL, "
+         "ארוןH REAL, מיון_דוח INTEGER)",
+         "DROP TABLE TBmap",
+         "CREATE TABLE TBmap (ID REAL, בחירה INTEGER, אזור TEXT, family TEXT, privt TEXT, "
+         "Zorn TEXT, קבוצה INTEGER, צבע_גוש INTEGER, כיסא INTEGER, שורה INTEGER, כיסאX "
+         "INTEGER, כיסאY INTEGER, XXX INTEGER, YYY INTEGER, עמוד INTEGER)",
+         "INSERT INTO TBezormap (ID, אזור, רוחב, אורך) VALUES (1, 'אולם', 10, 10)"});
+    load();
+    QTest::mouseClick(control<QPushButton>("Command1(12)"), Qt::LeftButton);
+    QWidget* editor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "FrmMappingGraphics" && w->isVisible()) editor = w;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isWindow());
+    EXPECT_FALSE(editor->isModal());
+    EXPECT_EQ(editor->windowTitle(), "מיפוי מקומות ישיבה לאולם");
+    // A second click opens a fresh editor in place of the first.
+    QTest::mouseClick(control<QPushButton>("Command1(12)"), Qt::LeftButton);
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "FrmMappingGraphics" && w->isVisible()) ++open;
+    EXPECT_EQ(open, 1);
+    editor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "FrmMappingGraphics") editor = w;
+    ASSERT_NE(editor, nullptr);
+    editor->close();
 }
 
 TEST_F(MainMenu, FamilyHeadsButtonFollowsItsReport) {

@@ -126,6 +126,7 @@ const std::vector<ClickRow>& clickRows() {
         {"Command1(0)", Shows::MdiChild, "FrmFriendDisplay"},
         {"Command1(1)", Shows::MdiChild, "FrmDetails"},
         {"Command1(10)", Shows::Modeless, "FrmControl"},
+        {"Command1(12)", Shows::Modeless, "FrmMappingGraphics"},
         {"אודות", Shows::Modal, "FrmAbout"},
         {"לוח_מחשבון", Shows::Modal, "kezv"},
         {"send_to", Shows::Modal, "FormMail"},

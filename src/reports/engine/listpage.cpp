@@ -130,7 +130,8 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
         print(x + o.captionIndentMargins * mx_, my_ - rh_, c.caption);
         t.setForeColor(kBlack);
         if (i == 0 && !o.separatorBeforeFirstColumn) continue;
-        const double sx = edgeX(t, x + o.cellIndentMargins * mx_ - 50 * z);
+        const double gap = o.scaleSeparatorGap ? 50 * z : 50;
+        const double sx = edgeX(t, x + o.cellIndentMargins * mx_ - gap);
         t.Line(sx, my_ - rh_, sx, H_ - my_, kBlack);
     }
     t.setFontBold(false);
@@ -153,15 +154,21 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
 }
 
 void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
-                       const QStringList& cells) const {
+                       const QStringList& cells, int number) const {
     const double y = rowY(i);
     t.setDrawWidth(1);
     t.Line(0, y, W_, y, kBlack);
     t.setFontName(fontName_);
-    t.setFontSize(fontSize_ * z_);
     t.setFontBold(false);
     t.setFontItalic(false);
     t.setForeColor(kBlack);
+    if (options_.rowNumberSize > 0 && number > 0 && !columns.isEmpty()) {
+        t.setFontSize(options_.rowNumberSize);
+        t.setCurrentX(0);
+        t.setCurrentY(y);
+        t.Print(FitText(t, QString::number(number), columns[0].width * z_));
+    }
+    t.setFontSize(fontSize_ * z_);
     for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
         t.setCurrentX(columnStart(columns[c]) + options_.cellIndentMargins * mx_);
         t.setCurrentY(y);

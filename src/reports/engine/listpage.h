@@ -84,6 +84,11 @@ struct ListPageOptions {
     // own page count; the subtitle can be given instead of תיאור_דוח's text.
     std::optional<int> pageCount;
     std::optional<QString> subtitleText;
+    // The separators' 50 twips follow the zoom, or stay 50 at any zoom.
+    bool scaleSeparatorGap = true;
+    // A running number at the page's start edge before each row, cut to the
+    // first column's width, in points whatever the zoom; 0: none.
+    double rowNumberSize = 0;
 };
 
 class ListPage {
@@ -121,9 +126,10 @@ public:
 
     // Heading, rules, column heads and separators, foot and page marks.
     void drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const;
-    // Row i of the page: a thin rule at its top and each cell cut to its column.
-    void drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
-                 const QStringList& cells) const;
+    // Row i of the page: a thin rule at its top and each cell cut to its
+    // column; with rowNumberSize, the record's number before it.
+    void drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns, const QStringList& cells,
+                 int number = 0) const;
     // The page line: "דף p מ n דפים" and blanks.
     static QString pageLine(int page, int pageCount, int blanks = 3);
 

@@ -1,0 +1,641 @@
+#include "seating/seatingmodel.h"
+
+#include "common/global.h"
+#include "db/keys.h"
+#include "db/transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace tovel::seating {
+
+namespace {
+
+// A place carries names when family and first name joined give a text; a
+// Null part counts as empty (|| alone would make "כהן" || NULL a free seat).
+const QString kReserved = QStringLiteral("length(coalesce(family,'') || coalesce(privt,'')) > 0");
+
+bool fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+bool exec(QSqlQuery& q, QString* error) {
+    if (q.exec()) return true;
+    return fail(error, q.lastError().text());
+}
+
+bool run(QSqlDatabase db, const QString& sql, const QVariantList& params, QString* error) {
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) return fail(error, q.lastError().text());
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    return exec(q, error);
+}
+
+bool commit(Transaction& t, QString* error) {
+    if (!t.isActive()) return fail(error, t.error());
+    return t.commit(error);
+}
+
+double num(const QSqlQuery& q, const char* field) {
+    return ValNoNull(NoNull(q, QString::fromUtf8(field)));
+}
+
+bool truth(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return !s.isEmpty() && s != QLatin1String("0") && s != QLatin1String("false");
+    }
+    return v.toDouble() != 0;
+}
+
+QVariant field(const QSqlQuery& q, const char* name) {
+    const QVariant v = q.value(QString::fromUtf8(name));
+    return v;
+}
+
+Hall hallOf(const QSqlQuery& q) {
+    Hall h;
+    h.id = qint64(num(q, "ID"));
+    h.name = q.value(QStringLiteral("אזור")).toString();
+    h.length = num(q, "אורך");
+    h.width = num(q, "רוחב");
+    h.x1 = field(q, "x1");
+    h.x2 = field(q, "x2");
+    h.y1 = field(q, "y1");
+    h.y2 = field(q, "y2");
+    h.arkX = num(q, "ארוןX");
+    h.arkY = num(q, "ארוןY");
+    h.bimahX = num(q, "תיבהX");
+    h.bimahY = num(q, "תיבהY");
+    h.arkW = num(q, "ארוןW");
+    h.arkH = num(q, "ארוןH");
+    h.sortByName = truth(q.value(QStringLiteral("מיון_דוח")));
+    return h;
+}
+
+Place placeOf(const QSqlQuery& q) {
+    Place p;
+    p.id = qint64(num(q, "ID"));
+    p.family = field(q, "family");
+    p.privt = field(q, "privt");
+    p.group = field(q, "קבוצה");
+    p.color = field(q, "צבע_גוש");
+    p.seatX = field(q, "כיסאX");
+    p.seatY = field(q, "כיסאY");
+    p.column = field(q, "כיסא");
+    p.row = field(q, "שורה");
+    p.zorn = field(q, "Zorn");
+    p.selected = field(q, "בחירה");
+    p.xxx = field(q, "XXX");
+    p.yyy = field(q, "YYY");
+    p.pillar = truth(q.value(QStringLiteral("עמוד")));
+    return p;
+}
+
+const QString kPlaceColumns =
+    QStringLiteral("ID, family, privt, קבוצה, צבע_גוש, כיסאX, כיסאY, כיסא, שורה, Zorn, בחירה, "
+                   "עמוד, XXX, YYY");
+
+QString text(const QVariant& v) {
+    return NoNull(v).toString();
+}
+
+// The place of a tile exists.
+bool placeExists(QSqlDatabase db, const QString& hall, qint64 id, bool* exists, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM TBmap WHERE אזור = ? AND ID = ? LIMIT 1"));
+    q.addBindValue(hall);
+    q.addBindValue(double(id));
+    if (!exec(q, error)) return false;
+    *exists = q.next();
+    return true;
+}
+
+bool insertPlace(QSqlDatabase db, const QString& hall, qint64 id, int columns, bool withXY,
+                 QString* error) {
+    const int x = columns > 0 ? int(id % columns) : 0;
+    const int y = columns > 0 ? int(id / columns) : 0;
+    if (withXY)
+        return run(db,
+                   QStringLiteral("INSERT INTO TBmap (אזור, ID, כיסא, שורה, XXX, YYY) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {hall, double(id), x + 1, y + 1, x, y}, error);
+    return run(db, QStringLiteral("INSERT INTO TBmap (אזור, ID, כיסא, שורה) VALUES (?, ?, ?, ?)"),
+               {hall, double(id), x + 1, y + 1}, error);
+}
+
+bool nameFits(const QString& name, QString* error) {
+    if (name.size() <= 50) return true;
+    return fail(error, QStringLiteral("שם האולם ארוך מ-50 תווים !!!"));
+}
+
+} // namespace
+
+int TilesOf(double metres) {
+    if (!(metres > 0)) return 0;
+    const double t = std::floor(metres / 0.5);
+    return t > 1e6 ? 1000000 : int(t);
+}
+
+QString TileTag(int i, int columns) {
+    if (columns <= 0) return QStringLiteral("0:0");
+    return QString::number(i % columns) + QLatin1Char(':') + QString::number(i / columns);
+}
+
+int TagColumn(const QString& tag) {
+    return int(ValNoNull(tag.section(QLatin1Char(':'), 0, 0))) + 1;
+}
+
+int TagRow(const QString& tag) {
+    return int(ValNoNull(tag.section(QLatin1Char(':'), 1, 1))) + 1;
+}
+
+bool Place::reserved() const {
+    return !(text(family) + text(privt)).isEmpty();
+}
+
+QString Place::holder() const {
+    return text(family) + QLatin1Char(' ') + text(privt);
+}
+
+TileKind KindOf(const Place& place) {
+    if (place.pillar) return TileKind::Pillar;
+    return place.reserved() ? TileKind::Reserved : TileKind::Free;
+}
+
+QString PlaceTooltip(const Place& p) {
+    const QString three = QStringLiteral("   ");
+    return three + text(p.family) + QLatin1Char(' ') + text(p.privt) + QStringLiteral("  קבוצה: ") +
+           text(p.group) + QStringLiteral("  שורת מרצפות: ") + text(p.row) +
+           QStringLiteral("  טור מרצפות: ") + text(p.column) + three +
+           QStringLiteral("  שורת כסאות: ") + text(p.seatY) + QStringLiteral("  טור כסאות: ") +
+           text(p.seatX) + three;
+}
+
+QVector<Hall> ReadHalls(QSqlDatabase db) {
+    QVector<Hall> halls;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT * FROM TBezormap ORDER BY ID"))) return halls;
+    while (q.next())
+        halls.push_back(hallOf(q));
+    return halls;
+}
+
+std::optional<Hall> ReadHall(QSqlDatabase db, const QString& name) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT * FROM TBezormap WHERE אזור = ? ORDER BY ID LIMIT 1"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return hallOf(q);
+}
+
+bool HallExists(QSqlDatabase db, const QString& name) {
+    return ReadHall(db, name).has_value();
+}
+
+std::optional<Place> ReadPlace(QSqlDatabase db, const QString& hall, qint64 id) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT ") + kPlaceColumns +
+              QStringLiteral(" FROM TBmap WHERE אזור = ? AND ID = ? LIMIT 1"));
+    q.addBindValue(hall);
+    q.addBindValue(double(id));
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return placeOf(q);
+}
+
+QVector<Place> ReadPlaces(QSqlDatabase db, const QString& hall) {
+    QVector<Place> places;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kPlaceColumns +
+              QStringLiteral(" FROM TBmap WHERE אזור = ? ORDER BY ID"));
+    q.addBindValue(hall);
+    if (!q.exec()) return places;
+    while (q.next())
+        places.push_back(placeOf(q));
+    return places;
+}
+
+bool AddPlace(QSqlDatabase db, const QString& hall, qint64 id, int columns, QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    bool exists = false;
+    if (!placeExists(db, hall, id, &exists, error)) return false;
+    if (exists) {
+        if (error) error->clear();
+        return false;
+    }
+    if (!insertPlace(db, hall, id, columns, true, error)) return false;
+    return commit(t, error);
+}
+
+bool DeletePlace(QSqlDatabase db, const QString& hall, qint64 id, QString* error) {
+    return run(db, QStringLiteral("DELETE FROM TBmap WHERE אזור = ? AND ID = ?"),
+               {hall, double(id)}, error);
+}
+
+bool SetPillar(QSqlDatabase db, const QString& hall, qint64 id, bool pillar, QString* error) {
+    return run(db, QStringLiteral("UPDATE TBmap SET עמוד = ? WHERE אזור = ? AND ID = ?"),
+               {pillar ? 1 : 0, hall, double(id)}, error);
+}
+
+QVector<int> RowTiles(int y, int columns) {
+    QVector<int> tiles;
+    tiles.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        tiles.push_back(columns * y + i);
+    return tiles;
+}
+
+QVector<int> ColumnTiles(int x, int columns, int rows) {
+    QVector<int> tiles;
+    tiles.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        tiles.push_back(x + i * columns);
+    return tiles;
+}
+
+namespace {
+
+QSet<qint64> placeIds(QSqlDatabase db, const QString& hall, bool* ok, QString* error) {
+    QSet<qint64> ids;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID FROM TBmap WHERE אזור = ?"));
+    q.addBindValue(hall);
+    *ok = exec(q, error);
+    while (*ok && q.next())
+        ids.insert(qint64(q.value(0).toDouble()));
+    return ids;
+}
+
+bool fillMissing(QSqlDatabase db, const QString& hall, const QVector<int>& tiles, QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    bool ok = false;
+    const QSet<qint64> have = placeIds(db, hall, &ok, error);
+    if (!ok) return false;
+    QSqlQuery ins(db);
+    if (!ins.prepare(QStringLiteral("INSERT INTO TBmap (אזור, ID) VALUES (?, ?)")))
+        return fail(error, ins.lastError().text());
+    for (int id : tiles) {
+        if (have.contains(id)) continue;
+        ins.bindValue(0, hall);
+        ins.bindValue(1, double(id));
+        if (!exec(ins, error)) return false;
+    }
+    return commit(t, error);
+}
+
+} // namespace
+
+bool FillTiles(QSqlDatabase db, const QString& hall, const QVector<int>& tiles, QString* error) {
+    return fillMissing(db, hall, tiles, error);
+}
+
+bool ClearTiles(QSqlDatabase db, const QString& hall, const QVector<int>& tiles, bool withReserved,
+                QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    QSqlQuery del(db);
+    const QString sql = QStringLiteral("DELETE FROM TBmap WHERE אזור = ? AND ID = ?") +
+                        (withReserved ? QString() : QStringLiteral(" AND NOT (") + kReserved + ")");
+    if (!del.prepare(sql)) return fail(error, del.lastError().text());
+    for (int id : tiles) {
+        del.bindValue(0, hall);
+        del.bindValue(1, double(id));
+        if (!exec(del, error)) return false;
+    }
+    return commit(t, error);
+}
+
+bool FillHall(QSqlDatabase db, const QString& hall, int tiles, QString* error) {
+    QVector<int> all(tiles > 0 ? tiles : 0);
+    for (int i = 0; i < all.size(); ++i)
+        all[i] = i;
+    return fillMissing(db, hall, all, error);
+}
+
+bool HasReserved(QSqlDatabase db, const QString& hall) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM TBmap WHERE אזור = ? AND ") + kReserved +
+              QStringLiteral(" LIMIT 1"));
+    q.addBindValue(hall);
+    return q.exec() && q.next();
+}
+
+bool DeleteAllPlaces(QSqlDatabase db, const QString& hall, bool withReserved, QString* error) {
+    const QString sql = QStringLiteral("DELETE FROM TBmap WHERE אזור = ?") +
+                        (withReserved ? QString() : QStringLiteral(" AND NOT (") + kReserved + ")");
+    return run(db, sql, {hall}, error);
+}
+
+bool WritePositions(QSqlDatabase db, const QString& hall, int columns, QString* error) {
+    if (columns <= 0) return true;
+    return run(db,
+               QStringLiteral("UPDATE TBmap SET XXX = CAST(ID AS INTEGER) % ?, "
+                              "YYY = CAST(ID AS INTEGER) / ?, "
+                              "כיסא = CAST(ID AS INTEGER) % ? + 1, "
+                              "שורה = CAST(ID AS INTEGER) / ? + 1 WHERE אזור = ?"),
+               {columns, columns, columns, columns, hall}, error);
+}
+
+bool RemoveOffFloor(QSqlDatabase db, const QString& hall, int tiles, QString* error) {
+    return run(db, QStringLiteral("DELETE FROM TBmap WHERE אזור = ? AND (ID >= ? OR ID < 0)"),
+               {hall, double(tiles)}, error);
+}
+
+bool Renumber(QSqlDatabase db, const QString& hall, QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID, שורה FROM TBmap WHERE אזור = ? AND שורה >= 1 "
+                             "ORDER BY שורה, כיסא DESC"));
+    q.addBindValue(hall);
+    if (!exec(q, error)) return false;
+    QVector<std::pair<double, std::pair<int, int>>> numbers;
+    int r = 0, seat = 0;
+    qint64 lastRow = -1;
+    while (q.next()) {
+        const qint64 row = qint64(q.value(1).toDouble());
+        if (row != lastRow) {
+            ++r;
+            seat = 0;
+            lastRow = row;
+        }
+        numbers.push_back({q.value(0).toDouble(), {++seat, r}});
+    }
+    q.finish();
+    QSqlQuery up(db);
+    if (!up.prepare(
+            QStringLiteral("UPDATE TBmap SET כיסאX = ?, כיסאY = ? WHERE אזור = ? AND ID = ?")))
+        return fail(error, up.lastError().text());
+    for (const auto& n : numbers) {
+        up.bindValue(0, n.second.first);
+        up.bindValue(1, n.second.second);
+        up.bindValue(2, hall);
+        up.bindValue(3, n.first);
+        if (!exec(up, error)) return false;
+    }
+    return commit(t, error);
+}
+
+bool StoreBounds(QSqlDatabase db, const QString& hall, const Bounds& b, QString* error) {
+    return run(db,
+               QStringLiteral("UPDATE TBezormap SET x1 = ?, y1 = ?, x2 = ?, y2 = ? WHERE אזור = ?"),
+               {b.x1, b.y1, b.x2, b.y2, hall}, error);
+}
+
+bool CancelMarking(QSqlDatabase db, const QString& hall, int columns, int rows, QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    if (!run(db, QStringLiteral("UPDATE TBmap SET בחירה = 1 WHERE אזור = ?"), {hall}, error))
+        return false;
+    if (!StoreBounds(db, hall, {1, 1, columns, rows}, error)) return false;
+    return commit(t, error);
+}
+
+bool StoreMark(QSqlDatabase db, const QString& hall, int columns, const Bounds& b, QString* error) {
+    if (columns <= 0) return true;
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    if (!run(db,
+             QStringLiteral("UPDATE TBmap SET בחירה = CASE WHEN "
+                            "CAST(ID AS INTEGER) % ? + 1 BETWEEN ? AND ? AND "
+                            "CAST(ID AS INTEGER) / ? + 1 BETWEEN ? AND ? THEN 1 ELSE 0 END "
+                            "WHERE אזור = ?"),
+             {columns, b.x1, b.x2, columns, b.y1, b.y2, hall}, error))
+        return false;
+    if (!StoreBounds(db, hall, b, error)) return false;
+    return commit(t, error);
+}
+
+Bounds StoredBounds(const Hall& h) {
+    return {int(ValNoNull(h.x1)), int(ValNoNull(h.y1)), int(ValNoNull(h.x2)), int(ValNoNull(h.y2))};
+}
+
+qint64 AddHall(QSqlDatabase db, const QString& name, double arkX, double arkY, double bimahX,
+               double bimahY, QString* error) {
+    if (!nameFits(name, error)) return -1;
+    Transaction t(db);
+    if (!t.isActive()) {
+        fail(error, t.error());
+        return -1;
+    }
+    if (HallExists(db, name)) {
+        fail(error, QStringLiteral("השם שבחרת קיים !!!"));
+        return -1;
+    }
+    const qint64 id = AddRowWithNewID(db, QStringLiteral("TBezormap"), NewKey::FirstFreeFrom1,
+                                      {{QStringLiteral("אזור"), name},
+                                       {QStringLiteral("אורך"), 10.0},
+                                       {QStringLiteral("רוחב"), 10.0},
+                                       {QStringLiteral("ארוןX"), arkX},
+                                       {QStringLiteral("ארוןY"), arkY},
+                                       {QStringLiteral("תיבהX"), bimahX},
+                                       {QStringLiteral("תיבהY"), bimahY}},
+                                      error);
+    if (id < 0) return -1;
+    if (!commit(t, error)) return -1;
+    return id;
+}
+
+bool RenameHall(QSqlDatabase db, const QString& from, const QString& to, QString* error) {
+    if (!nameFits(to, error)) return false;
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    if (HallExists(db, to)) return fail(error, QStringLiteral("השם שבחרת קיים !!!"));
+    if (!run(db, QStringLiteral("UPDATE TBezormap SET אזור = ? WHERE אזור = ?"), {to, from},
+             error) ||
+        !run(db, QStringLiteral("UPDATE TBmap SET אזור = ? WHERE אזור = ?"), {to, from}, error))
+        return false;
+    return commit(t, error);
+}
+
+qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to, QString* error) {
+    if (!nameFits(to, error)) return -1;
+    Transaction t(db);
+    if (!t.isActive()) {
+        fail(error, t.error());
+        return -1;
+    }
+    if (HallExists(db, to)) {
+        fail(error, QStringLiteral("השם שבחרת קיים !!!"));
+        return -1;
+    }
+    const qint64 id = FreeID(QStringLiteral("TBezormap"), db, -1, error);
+    if (id < 0) return -1;
+    if (!run(db,
+             QStringLiteral("INSERT INTO TBezormap (ID, אזור, אורך, רוחב, ארוןX, ארוןY, תיבהX, "
+                            "תיבהY, x1, x2, y1, y2) SELECT ?, ?, אורך, רוחב, ארוןX, ארוןY, "
+                            "תיבהX, תיבהY, x1, x2, y1, y2 FROM TBezormap WHERE אזור = ? "
+                            "ORDER BY ID LIMIT 1"),
+             {id, to, from}, error) ||
+        !run(db,
+             QStringLiteral("INSERT INTO TBmap (אזור, ID, IDחבר, family, privt, קבוצה, שורה, "
+                            "כיסא, אינדקס, XXX, YYY, כיסאX, כיסאY, עמוד, בחירה) "
+                            "SELECT ?, ID, IDחבר, family, privt, קבוצה, שורה, כיסא, אינדקס, "
+                            "XXX, YYY, כיסאX, כיסאY, עמוד, בחירה FROM TBmap WHERE אזור = ? "
+                            "ORDER BY ID"),
+             {to, from}, error))
+        return -1;
+    if (!commit(t, error)) return -1;
+    return id;
+}
+
+bool DeleteHall(QSqlDatabase db, const QString& name, QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    if (!run(db, QStringLiteral("DELETE FROM TBezormap WHERE אזור = ?"), {name}, error) ||
+        !run(db, QStringLiteral("DELETE FROM TBmap WHERE אזור = ?"), {name}, error))
+        return false;
+    return commit(t, error);
+}
+
+bool SetHallSize(QSqlDatabase db, const QString& name, double width, double length,
+                 QString* error) {
+    return run(db, QStringLiteral("UPDATE TBezormap SET רוחב = ?, אורך = ? WHERE אזור = ?"),
+               {width, length, name}, error);
+}
+
+bool SetArkSize(QSqlDatabase db, const QString& name, double width, double height, QString* error) {
+    return run(db, QStringLiteral("UPDATE TBezormap SET ארוןW = ?, ארוןH = ? WHERE אזור = ?"),
+               {width, height, name}, error);
+}
+
+bool StoreArk(QSqlDatabase db, const QString& name, double x, double y, QString* error) {
+    return run(db, QStringLiteral("UPDATE TBezormap SET ארוןX = ?, ארוןY = ? WHERE אזור = ?"),
+               {x, y, name}, error);
+}
+
+bool StoreBimah(QSqlDatabase db, const QString& name, double x, double y, QString* error) {
+    return run(db, QStringLiteral("UPDATE TBezormap SET תיבהX = ?, תיבהY = ? WHERE אזור = ?"),
+               {x, y, name}, error);
+}
+
+bool SetSortOrder(QSqlDatabase db, const QString& name, bool byName, QString* error) {
+    return run(db, QStringLiteral("UPDATE TBezormap SET מיון_דוח = ? WHERE אזור = ?"),
+               {byName ? 1 : 0, name}, error);
+}
+
+double MetresOf(double twips) {
+    return double(float((float(twips) - 300.0f) / 600.0f));
+}
+
+bool SavePlaceDetails(QSqlDatabase db, const QString& hall, qint64 id, const PlaceDetails& d,
+                      QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    bool exists = false;
+    if (!placeExists(db, hall, id, &exists, error)) return false;
+    if (!exists && !run(db, QStringLiteral("INSERT INTO TBmap (אזור, ID) VALUES (?, ?)"),
+                        {hall, double(id)}, error))
+        return false;
+    if (!run(db,
+             QStringLiteral("UPDATE TBmap SET קבוצה = ?, כיסא = ?, שורה = ?, כיסאX = ?, "
+                            "כיסאY = ?, family = ?, privt = ?, XXX = ?, YYY = ? "
+                            "WHERE אזור = ? AND ID = ?"),
+             {d.group, d.column, d.row, d.seatX, d.seatY, d.family, d.privt, d.xxx, d.yyy, hall,
+              double(id)},
+             error))
+        return false;
+    if (d.group.isValid() && !d.group.isNull() && d.group.toInt() > 0 &&
+        !run(db, QStringLiteral("UPDATE TBmap SET צבע_גוש = ? WHERE אזור = ? AND קבוצה = ?"),
+             {qint64(d.color), hall, d.group}, error))
+        return false;
+    return commit(t, error);
+}
+
+long GroupColor(QSqlDatabase db, const QString& hall, int group) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT צבע_גוש FROM TBmap WHERE אזור = ? AND קבוצה = ? "
+                             "ORDER BY rowid LIMIT 1"));
+    q.addBindValue(hall);
+    q.addBindValue(group);
+    if (!q.exec() || !q.next()) return 0;
+    return long(ValNoNull(q.value(0)));
+}
+
+QStringList MemberEntries(QSqlDatabase db, bool men, bool women) {
+    QStringList entries;
+    auto runList = [&](const QString& sql) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) return;
+        while (q.next())
+            entries << text(q.value(0)) + QLatin1Char(' ') + text(q.value(1));
+    };
+    if (men)
+        runList(QStringLiteral("SELECT family, privt FROM TBmitpall WHERE min <> 0 "
+                               "ORDER BY family COLLATE HEBREW"));
+    if (!women) return entries;
+    runList(QStringLiteral("SELECT family, privt FROM TBmitpall WHERE min = 0 "
+                           "ORDER BY family COLLATE HEBREW"));
+    runList(QStringLiteral("SELECT family, woman FROM TBmitpall WHERE min <> 0 AND "
+                           "length(coalesce(woman, '')) > 0 ORDER BY family COLLATE HEBREW"));
+    return entries;
+}
+
+QVector<Place> SeatListRows(QSqlDatabase db, const QString& hall, ListKind kind, bool byName) {
+    QString sql = QStringLiteral("SELECT ") + kPlaceColumns +
+                  QStringLiteral(" FROM TBmap WHERE אזור = ? AND coalesce(עמוד, 0) = 0");
+    if (kind == ListKind::Empty) sql += QStringLiteral(" AND NOT (") + kReserved + ")";
+    if (kind == ListKind::Taken) sql += QStringLiteral(" AND ") + kReserved;
+    sql += byName ? QStringLiteral(" ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW")
+                  : QStringLiteral(" ORDER BY שורה, כיסא");
+    QVector<Place> rows;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.addBindValue(hall);
+    if (!q.exec()) return rows;
+    while (q.next())
+        rows.push_back(placeOf(q));
+    return rows;
+}
+
+QVector<Place> MapPlaces(QSqlDatabase db, const QString& hall) {
+    QVector<Place> rows;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kPlaceColumns +
+              QStringLiteral(" FROM TBmap WHERE coalesce(בחירה, 0) <> 0 AND אזור = ? "
+                             "ORDER BY כיסאY, כיסאX"));
+    q.addBindValue(hall);
+    if (!q.exec()) return rows;
+    while (q.next())
+        rows.push_back(placeOf(q));
+    return rows;
+}
+
+int FillLabelTable(QSqlDatabase db, const QString& hall, bool byName, QString* error) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.TBtmp")) ||
+        !q.exec(
+            QStringLiteral("CREATE TEMP TABLE TBtmp AS SELECT * FROM TBmitpall WHERE ID = 0"))) {
+        fail(error, q.lastError().text());
+        return -1;
+    }
+    const QString order =
+        byName ? QStringLiteral(" ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW")
+               : QStringLiteral(" ORDER BY שורה, כיסא");
+    if (!run(
+            db,
+            QStringLiteral("INSERT INTO temp.TBtmp (family, privt) SELECT family, privt FROM TBmap "
+                           "WHERE אזור = ? AND ") +
+                kReserved + order,
+            {hall}, error))
+        return -1;
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM temp.TBtmp")) || !q.next()) {
+        fail(error, q.lastError().text());
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+} // namespace tovel::seating

@@ -1,0 +1,287 @@
+// The seat lists and the seating map.
+#include "seating/seating.h"
+
+#include "calendar/luh.h"
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "reports/engine/drawroutines.h"
+#include "reports/engine/listpage.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+#include "reports/engine/reportservices.h"
+#include "seating/seatingmodel.h"
+
+#include <QLineEdit>
+#include <QTime>
+#include <algorithm>
+
+namespace tovel::seating {
+
+using namespace tovel::reports;
+
+namespace {
+
+const QString kDavid = QStringLiteral("David");
+// Names lose their apostrophes, so one separates a map's hall from its variant.
+const QChar kVariantSeparator = QLatin1Char('\'');
+
+QString text(const QVariant& v) {
+    return NoNull(v).toString();
+}
+
+} // namespace
+
+QString Letters(const QVariant& value) {
+    const double v = ValNoNull(value);
+    if (v == 0) return QString();
+    return QString::fromStdString(LUH::geTrgom(CalValue(v)));
+}
+
+QString MapTitleText(const QString& hall, const QString& marker) {
+    return hall + kVariantSeparator + marker;
+}
+
+MapTitle ParseMapTitle(const QString& title) {
+    MapTitle m;
+    const qsizetype sep = title.lastIndexOf(kVariantSeparator);
+    if (sep >= 0) {
+        m.hall = title.left(sep);
+        const QString marker = title.mid(sep + 1);
+        m.marking = marker == QStringLiteral("סימון");
+        m.mode = marker == QLatin1String("1") ? 1 : marker == QLatin1String("2") ? 2 : 0;
+        return m;
+    }
+    // A title without the separator: the markers are searched in the text.
+    m.hall = title;
+    qsizetype at = m.hall.indexOf(QStringLiteral("סימון"));
+    if (at >= 0) {
+        m.marking = true;
+        m.hall = m.hall.left(at);
+    }
+    if ((at = m.hall.indexOf(QLatin1Char('1'))) >= 0) {
+        m.mode = 1;
+        m.hall = m.hall.left(at);
+    }
+    if ((at = m.hall.indexOf(QLatin1Char('2'))) >= 0) {
+        m.mode = 2;
+        m.hall = m.hall.left(at);
+    }
+    return m;
+}
+
+int MapOrientation(const QString& hall) {
+    const std::optional<Hall> h = ReadHall(DbMain(), hall);
+    if (!h) return 1;
+    const Bounds b = StoredBounds(*h);
+    return (b.y2 - b.y1) >= (b.x2 - b.x1) ? 1 : 2;
+}
+
+int דוח_מיפוי(report& rep, DrawTarget& t, int page) {
+    const QString title = rep.תיאור_דוח->text();
+    const QString hall = title.left(title.size() - 1);
+    const bool byName = ValNoNull(title.right(1)) != 0;
+    const QString key = rep.שם_דוח->text();
+    const ListKind kind = key == QStringLiteral("דוח_מיפוי_ריקים")    ? ListKind::Empty
+                          : key == QStringLiteral("דוח_מיפוי_שמורים") ? ListKind::Taken
+                                                                      : ListKind::All;
+    const QVector<Place> rows = SeatListRows(DbMain(), hall, kind, byName);
+    if (rows.isEmpty()) {
+        rep.SetPageButtons(page, 0);
+        return 0;
+    }
+    ListPageOptions o;
+    o.subtitleText = QStringLiteral("רשימת מקומות ") +
+                     (kind == ListKind::Empty   ? QStringLiteral(" ריקים ")
+                      : kind == ListKind::Taken ? QStringLiteral(" שמורים ")
+                                                : QString()) +
+                     QStringLiteral("ל") + hall;
+    o.subtitleSize = 12;
+    o.pageLineBlanks = 27;
+    o.scaleSeparatorGap = false;
+    o.rowNumberSize = 7;
+    const int n = int(rows.size());
+    const ListPage lp(rep, n, o);
+    rep.SetPageButtons(page, lp.pageCount());
+    const QVector<ListColumn> heads = {{QStringLiteral("משפחה"), 2000, 0},
+                                       {QStringLiteral("פרטי"), 2000, 2000},
+                                       {QStringLiteral("מיקום"), 2000, 4000},
+                                       {QStringLiteral("קבוצה"), 2000, 6000}};
+    lp.drawFrame(t, page, heads);
+    // The place column holds three texts: seat row in letters, " - ", seat.
+    const double z = lp.zoom(), mx = lp.mx();
+    const QVector<ListColumn> cells = {{QString(), 2000, 0},
+                                       {QString(), 2000, 2000},
+                                       {QString(), 2000, 4000},
+                                       {QString(), 2000, 4000 + mx / 2 / z},
+                                       {QString(), 2000, 4000 + mx / z},
+                                       {QString(), 2000, 6000}};
+    int r = lp.firstRecord(page);
+    for (int i = 1; i <= lp.rowsPerPage() && r <= n; ++i, ++r) {
+        const Place& p = rows[r - 1];
+        lp.drawRow(t, i, cells,
+                   {text(p.family), text(p.privt), Letters(p.seatY), QStringLiteral(" - "),
+                    text(p.seatX), text(p.group)},
+                   r);
+    }
+    return lp.pageCount();
+}
+
+namespace {
+
+// A text placed for a right-to-left page: x is the distance from the right
+// edge to the text's right end. A left-to-right page gets the same picture.
+void printAt(DrawTarget& t, double W, double x, double y, const QString& s, bool endLine = true) {
+    t.setCurrentX(t.RightToLeft() ? x : W - x - t.TextWidth(s));
+    t.setCurrentY(y);
+    t.Print(s, endLine);
+}
+
+} // namespace
+
+int דוח_מפה(report& rep, DrawTarget& t, int page) {
+    const MapTitle mt = ParseMapTitle(rep.תיאור_דוח->text());
+    const std::optional<Hall> hall = ReadHall(DbMain(), mt.hall);
+    const QVector<Place> places = hall ? MapPlaces(DbMain(), mt.hall) : QVector<Place>{};
+    if (places.isEmpty()) {
+        rep.SetPageButtons(page, 0);
+        return 0;
+    }
+    const double z = rep.ZoomFactor();
+    PrinterTarget& printer = rep.Printer();
+    const double W = printer.ScaleWidth() * z, H = printer.ScaleHeight() * z;
+    const double mx = W / 30, my = H / 17, AW = W - 2 * mx, AH = H - 2 * my;
+    const Bounds b = StoredBounds(*hall);
+    const double cw = (b.x2 - b.x1 + 1) / 2.0, ch = (b.y2 - b.y1 + 1) / 2.0;
+    const double s = std::min(AW / (cw + 1), AH / (ch + 1));
+    const double ox = b.x1 - 1, oy = b.y1 - 1;
+    const double X0 = (W - s * cw) / 2, Y0 = 1.2 * my;
+    rep.SetPageButtons(page, 1);
+    const QString font = rep.PrintProps().fontName.isEmpty() ? kDavid : rep.PrintProps().fontName;
+
+    // Head.
+    t.setForeColor(kBlack);
+    t.setFontItalic(false);
+    t.setFontName(kDavid);
+    t.setFontSize(12 * z);
+    t.setFontBold(false);
+    printAt(t, W, 0, 0, QStringLiteral("בס\"ד   "));
+    t.setFontSize(10 * z);
+    const QString date = HebDatToday() + QStringLiteral("  ") + TodayDashed() +
+                         QStringLiteral("   ") +
+                         QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    printAt(t, W, W - t.TextWidth(date) - mx, mx / 4, date);
+    t.setFontSize(16 * z);
+    t.setFontBold(true);
+    const QString institution = SynTitle();
+    printAt(t, W, (AW - t.TextWidth(institution)) / 2, 0, institution);
+    t.setFontName(font);
+    t.setForeColor(kNavy);
+    t.setFontSize(14 * z);
+    const QString heading = QStringLiteral("מפת מקומות ל") + mt.hall +
+                            (mt.mode == 1   ? QStringLiteral(" - [מצב משני]")
+                             : mt.mode == 2 ? QStringLiteral(" - [מצב כללי]")
+                                            : QString());
+    printAt(t, W, (AW - t.TextWidth(heading)) / 2, 300 * z, heading, false);
+    const Place& first = places.first();
+    const Place& last = places.last();
+    if (ValNoNull(first.seatY) > 0 && ValNoNull(first.seatX) > 0) {
+        t.setFontSize(12 * z);
+        t.setFontBold(false);
+        const QString range = QStringLiteral("   תחום כיסאות: ") + Letters(first.seatY) +
+                              QLatin1Char(',') + text(first.seatX) + QStringLiteral(" גוש: ") +
+                              Letters(first.group) + QStringLiteral("   ") + Letters(last.seatY) +
+                              QLatin1Char(',') + text(last.seatX) + QStringLiteral(" גוש: ") +
+                              Letters(last.group);
+        t.setCurrentY(300 * z);
+        t.Print(range);
+    } else {
+        t.Print(QString());
+    }
+
+    // Ark and bimah: boxes only when the area spans the hall's whole width;
+    // their names always.
+    const double aw = s * hall->arkW, ah = s * hall->arkH;
+    struct Furniture {
+        QString name;
+        double left, top;
+    };
+    const Furniture furniture[2] = {{QStringLiteral("ארון קודש"), X0 + s * (hall->arkX - ox / 2),
+                                     Y0 + s * (hall->arkY - oy / 2)},
+                                    {QStringLiteral("בימה"), X0 + s * (hall->bimahX - ox / 2),
+                                     Y0 + s * (hall->bimahY - oy / 2)}};
+    t.setDrawWidth(1);
+    if (hall->width == cw)
+        for (const Furniture& f : furniture)
+            t.Box(f.left, f.top, f.left + aw, f.top + ah, kNavy);
+    t.setFontName(font);
+    t.setFontSize(16 * z);
+    t.setFontBold(false);
+    t.setForeColor(kNavy);
+    if (hall->arkW > 0)
+        for (const Furniture& f : furniture) {
+            const double tw = t.TextWidth(f.name), th = t.TextHeight(f.name);
+            printAt(t, W, W - (f.left + aw) + std::trunc((aw - tw) / 2),
+                    f.top + std::trunc((ah - th) / 2), f.name);
+        }
+
+    // Places. The text sizes follow the page's scale, zoom included.
+    const double base = 6.5 * s / 1350, nameSize = 8 * s / 1350;
+    t.setFontSize(base);
+    for (const Place& p : places) {
+        const double x = ValNoNull(p.xxx), y = ValNoNull(p.yyy);
+        const double L = X0 + s * (x - ox) / 2, Rt = X0 + s * (x - ox + 1) / 2;
+        const double T = Y0 + s * (y - oy) / 2, B = Y0 + s * (y - oy + 1) / 2;
+        const long colour = long(ValNoNull(p.color));
+        t.setDrawWidth(3);
+        if (p.pillar)
+            t.Box(L, T, Rt, B, kBlack, true);
+        else
+            t.Box(L, T, Rt, B, colour);
+        t.setDrawWidth(1);
+        t.setForeColor(colour);
+        const double box = s / 2;
+        if ((mt.marking || mt.mode != 0) && ValNoNull(p.seatY) > 0 && ValNoNull(p.seatX) > 0) {
+            t.setFontSize(base);
+            const QString g = FitText(t, Letters(p.group), box);
+            printAt(t, W, W - L - 1.2 * t.TextWidth(g), B - t.TextHeight(g), g);
+            const QString seat = FitText(
+                t, Letters(p.seatY) + QLatin1Char(',') + text(p.seatX) + QLatin1Char(':'), box);
+            printAt(t, W, W - Rt + 0.02 * t.TextWidth(seat), B - t.TextHeight(seat), seat);
+        }
+        if (mt.mode != 1 && p.reserved()) {
+            t.setFontSize(nameSize);
+            const QString f = FitText(t, text(p.family), box);
+            printAt(t, W, W - Rt + 0.01 * t.TextWidth(f), T - 10 * z, f);
+            const QString pr = FitText(t, text(p.privt), box);
+            printAt(t, W, W - Rt + 0.01 * t.TextWidth(pr), T + (B - T - t.TextHeight(pr)) / 3.5,
+                    pr);
+            t.setFontSize(base);
+        }
+        if (mt.mode != 0 && !text(p.zorn).isEmpty()) {
+            t.setFontSize(base);
+            const QString zt = FitText(t, text(p.zorn), box);
+            printAt(t, W, W - Rt + 0.01 * t.TextWidth(zt), T + 2.44 * t.TextHeight(zt), zt);
+        }
+    }
+
+    // Foot.
+    t.setFontName(kDavid);
+    t.setForeColor(kBlack);
+    t.setDrawWidth(5);
+    t.Line(0, H - my, W, H - my, kNavy);
+    t.setDrawWidth(1);
+    t.setFontSize(10 * z);
+    t.setFontBold(false);
+    printAt(t, W, mx, H - my + mx / 1.4, CreditLine());
+    return 1;
+}
+
+void RegisterSeatingReports() {
+    for (const char* key : {"דוח_מיפוי_כללי", "דוח_מיפוי_ריקים", "דוח_מיפוי_שמורים"})
+        RegisterReport({QString::fromUtf8(key), 1, {}, &דוח_מיפוי});
+    RegisterReport({QStringLiteral("דוח_מפה"), 1, {}, &דוח_מפה, [](report& rep) {
+                        return MapOrientation(ParseMapTitle(rep.תיאור_דוח->text()).hall);
+                    }});
+}
+
+} // namespace tovel::seating

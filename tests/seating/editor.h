@@ -1,0 +1,71 @@
+// Driving the seating editor as a user does: the floor's tiles and header
+// buttons by mouse, the menu items, and the modal dialogs it opens.
+#pragma once
+#include "fixture.h"
+#include "seating/frmmappinggraphics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using tovel::seating::FrmMappingGraphics;
+
+// Runs act on the modal dialog of type D as soon as it shows, and closes it
+// if act left it open.
+template <class D> void whenModal(std::function<void(D&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no modal dialog of the expected kind";
+            if (auto* any = dynamic_cast<QDialog*>(QApplication::activeModalWidget()))
+                any->reject();
+            return;
+        }
+        act(*d);
+        if (d->isVisible()) d->reject();
+    });
+}
+
+class EditorTest : public SeatingTest {
+protected:
+    void TearDown() override {
+        editor.reset();
+        SeatingTest::TearDown();
+    }
+    FrmMappingGraphics& open() {
+        editor = std::make_unique<FrmMappingGraphics>();
+        EXPECT_TRUE(editor->Form_Load());
+        editor->show();
+        return *editor;
+    }
+    QWidget* floor() { return editor->ריצפה; }
+    void click(int tile) {
+        QTest::mouseClick(floor(), Qt::LeftButton, {}, editor->ריצפה->tileCentre(tile));
+    }
+    void doubleClick(int tile) {
+        QTest::mouseDClick(floor(), Qt::LeftButton, {}, editor->ריצפה->tileCentre(tile));
+    }
+    void rowHeader(int y) {
+        QTest::mouseClick(floor(), Qt::LeftButton, {}, editor->ריצפה->rowHeaderCentre(y));
+    }
+    void columnHeader(int x) {
+        QTest::mouseClick(floor(), Qt::LeftButton, {}, editor->ריצפה->columnHeaderCentre(x));
+    }
+    QStringList hallItems() const {
+        QStringList names;
+        for (QAction* a : editor->אזור1)
+            if (a->isVisible()) names << a->text();
+        return names;
+    }
+    QStringList prompts() const {
+        QStringList p;
+        for (const auto& b : boxes)
+            p << b.prompt;
+        return p;
+    }
+
+    std::unique_ptr<FrmMappingGraphics> editor;
+};
