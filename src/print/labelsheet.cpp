@@ -120,7 +120,11 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
     const bool portrait = orientationCode(ProgramPrinter()) == 1;
     const double pageW = (portrait ? 210 : 297) * kTwipsPerMm * z;
     const double pageH = (portrait ? 297 : 210) * kTwipsPerMm * z;
-    if (!onPrinter) t.setScaleSize(pageW, pageH);
+    // The preview holds the sheet; it is made afresh only when its size differs
+    // by more than half a millimetre.
+    if (!onPrinter && (std::abs(t.ScaleWidth() - pageW) > kTwipsPerMm / 2 ||
+                       std::abs(t.ScaleHeight() - pageH) > kTwipsPerMm / 2))
+        t.setScaleSize(pageW, pageH);
     const double m = 226.8 * z;
 
     LabelSettings s;

@@ -117,3 +117,28 @@ TEST_F(LabelPdf, OnePageHoldsTwentyFourNamesOnTheGrid) {
 }
 
 } // namespace
+
+namespace {
+
+// Printing a range makes one document: the report never ends it itself.
+TEST_F(LabelPdf, ARangeOfPagesIsOneDocument) {
+    tovel::reports::ScopedReport entry({QStringLiteral("דוח_מדבקות"), 1, {}, &דוח_מדבקות});
+    MakeTBtmp();
+    for (int i = 0; i < 30; ++i)
+        AddTmpRow({{"ID", 100 + i}, {"family", QStringLiteral("לוי")}});
+    const QString pdf = folder_.file("range.pdf");
+    tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+    report rep;
+    rep.שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
+    rep.הפעל_דוח(rep.הצג(), 1);
+    rep.מ_->setText("1");
+    rep.עד_->setText(rep.מספר_הדפים->text());
+    QTest::mouseClick(rep.הדפס, Qt::LeftButton);
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages:\\s+2\\b")));
+}
+
+} // namespace
