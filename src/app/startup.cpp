@@ -23,11 +23,13 @@
 #include "platform/regional.h"
 #include "print/print.h"
 #include "reports/engine/reportservices.h"
+#include "schedule/week/weekreports.h"
 #include "seating/seating.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -88,6 +90,12 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     // A member window's save rebuilds the member's personal events.
     members::MemberWindow::setEventsRebuilder([](long long memberId, QString* error) {
         return !services().upDataEvents || services().upDataEvents(memberId, error);
+    });
+    week::RegisterWeekReports();
+    // The weekly notice paints the main menu's logo.
+    week::setNoticeLogoProvider([w = QPointer<FrmTovel>(&window)] {
+        FrmMain* menu = w ? w->mainMenu() : nullptr;
+        return menu ? menu->logoPixmap().toImage() : QImage();
     });
     // 4. The short-date format of the run (the program's own setting; the
     // system's is never changed). 5.: the data files carry no password.

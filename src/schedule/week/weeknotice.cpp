@@ -1,0 +1,270 @@
+// The weekly notice: one page for one stored week.
+#include "schedule/week/weekreports.h"
+
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/vbvalue.h"
+#include "db/settings.h"
+#include "reports/engine/drawtarget.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+#include "reports/engine/reportservices.h"
+#include "schedule/week/weektimes.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace tovel::week {
+namespace {
+
+std::function<QImage()>& logoProvider() {
+    static std::function<QImage()> p;
+    return p;
+}
+
+void text(reports::DrawTarget& t, double x, double y, const QString& s) {
+    t.setCurrentX(x);
+    t.setCurrentY(y);
+    t.Print(s);
+}
+
+void font(reports::DrawTarget& t, const QString& name, double size, bool bold) {
+    t.setFontName(name);
+    t.setFontSize(size);
+    t.setFontBold(bold);
+    t.setFontItalic(false);
+    t.setForeColor(reports::kBlack);
+}
+
+// One line of a column: a caption and the value printed on its line. A
+// blank line has neither and is always taken; an item with `always` is
+// taken even when empty.
+struct Item {
+    QString caption;
+    QString value;
+    bool blank = false;
+    bool captionOnly = false;
+};
+
+// A fixed-caption item: printed only when its field is not empty.
+void fixedItem(QVector<Item>& items, const QString& caption, const QString& value) {
+    if (!value.isEmpty()) items.append({caption, value});
+}
+// An event item: printed when its text and time joined are not empty.
+void eventItem(QVector<Item>& items, const QString& event, const QString& time) {
+    if (!(event + time).isEmpty()) items.append({event, time});
+}
+
+// Both passes of a column, from y: captions small and regular, values at
+// the body size in bold.
+void column(reports::DrawTarget& t, const QVector<Item>& items, const QString& face, double F,
+            double z, double y0, double L, double captionX, double valueX) {
+    double y = y0;
+    font(t, face, 0.8 * F * z, false);
+    for (const Item& i : items) {
+        if (!i.blank) text(t, captionX, y, i.caption);
+        y += L;
+    }
+    y = y0;
+    font(t, face, F * z, true);
+    for (const Item& i : items) {
+        if (!i.blank && !i.captionOnly) text(t, valueX, y, i.value);
+        y += L;
+    }
+}
+
+} // namespace
+
+void setNoticeLogoProvider(std::function<QImage()> provider) {
+    logoProvider() = std::move(provider);
+}
+
+int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t, int page) {
+    rep.cmdStatus->setText(QString::number(page));
+    const qint64 id = static_cast<qint64>(Val(rep.תיאור_דוח->text()));
+    QSqlDatabase db = DbMain();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT * FROM TBeroeihashboa WHERE ID = ? ORDER BY rowid"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return 0;
+    auto field = [&q](const QString& name) { return VbText(NoNull(q.value(name))); };
+
+    const double z = rep.ZoomFactor();
+    reports::DrawTarget& printer = rep.Printer();
+    const double W = printer.ScaleWidth() * z;
+    const double H = printer.ScaleHeight() * z;
+    const double M = W / 30, T = H / 17, U = W - 2 * M, V = H - 2 * T;
+    const QString face = rep.PrintProps().fontName;
+    const double F = rep.PrintProps().fontSize;
+    // The line step, measured on the printer in the body font.
+    double L = 0;
+    {
+        const QString n = printer.FontName();
+        const double s = printer.FontSize();
+        const bool b = printer.FontBold(), i = printer.FontItalic();
+        printer.setFontName(face);
+        printer.setFontSize(F * z);
+        printer.setFontBold(false);
+        printer.setFontItalic(false);
+        L = 1.3 * printer.TextHeight(QStringLiteral("א"));
+        printer.setFontName(n);
+        printer.setFontSize(s);
+        printer.setFontBold(b);
+        printer.setFontItalic(i);
+    }
+    if (L <= 0) L = 1;
+    const double Y0 = 3 * H / 5, X0 = W / 2 + M / 2;
+
+    // The week's dates and times, as the weekly record window shows them.
+    const WeekTimes week =
+        WeekOfPortion(field(QStringLiteral("שנה")), field(QStringLiteral("פרשה")),
+                      static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("city")))),
+                      static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("clk")))));
+
+    // Page count: one row per page at any font size.
+    const int n = 1;
+    const int R = std::max(1, static_cast<int>(V / L) - 1);
+    const int pages = (n - 1) / R + 1;
+    rep.מספר_הדפים->setText(QString::number(pages));
+
+    // Boxes.
+    t.setDrawWidth(1);
+    t.Box(M - 40, 2.5 * T - L - 40, W - M + 40, Y0 + 30);
+    t.Box(M, 2.5 * T - L, W / 2, Y0);
+    t.Box(W / 2, 2.5 * T - L, W - M, Y0);
+    t.Box(M - 40, Y0 + L - 40, W - M + 40, H - 1.5 * T + 30);
+    t.Box(M, Y0 + L, 3 * W / 5, H - 1.5 * T);
+    t.Box(3 * W / 5, Y0 + L, W - M, H - 1.5 * T);
+
+    // Heading.
+    const QString david = QStringLiteral("David");
+    font(t, david, 12 * z, false);
+    text(t, 0, 0, QStringLiteral("בס\"ד   "));
+    font(t, david, 16 * z, true);
+    const QString title = reports::SynTitle();
+    text(t, (U - t.TextWidth(title)) / 2, 0, title);
+    if (logoProvider()) {
+        const QImage logo = logoProvider()();
+        if (!logo.isNull()) t.PaintPicture(logo, 0, 0, kLogoTwips, kLogoTwips);
+    }
+    font(t, david, 10 * z, false);
+    const QString today = reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
+    text(t, U - t.TextWidth(today), M / 4, today);
+    font(t, face, 16 * z, true);
+    text(t, T, T + 300 * z,
+         QStringLiteral("       שנת  ") + field(QStringLiteral("שנה")) +
+             QStringLiteral("         פרשת  ") + field(QStringLiteral("פרשה")));
+    text(t, 2 * M - 150, 2.5 * T, QStringLiteral("זמני תפילות וארועים לשבת"));
+    text(t, W / 2 + M - 150, 2.5 * T, QStringLiteral("זמני תפילות וארועים לימי השבוע"));
+    t.setDrawWidth(5);
+    t.Line(0, T, W, T);
+    t.setDrawWidth(1);
+
+    // The Sabbath column.
+    QVector<Item> sabbath;
+    const std::pair<const char*, const char*> roles[] = {
+        {"קריאת התורה", "קורא_בתורה"},        {"חזן ערבית", "חזן_ערבית"},
+        {"חזן שחרית", "חזן_שחרית"},           {"חזן מוסף", "חזן_מוסף"},
+        {"בעל סעודה שלישית", "סעודה_שלישית"}, {"אומר דבר תורה", "דבר_תורה"},
+    };
+    for (const auto& [caption, f] : roles)
+        fixedItem(sabbath, QString::fromUtf8(caption), field(QString::fromUtf8(f)));
+    sabbath.append({{}, {}, true});
+    const std::pair<const char*, const char*> times[] = {
+        {"מנחה גדולה ערב שבת", "זמן_מנחה_גדולה_ערב_שבת"}, {"מנחה וקבלת שבת", "זמן_מנחה_וקבלת_שבת"},
+        {"שחרית מניין ראשון", "זמן_שחרית_מניין_א"},       {"שחרית מניין שני", "זמן_שחרית_מניין_ב"},
+        {"מנחה מניין ראשון", "זמן_מנחה_מניין_א"},         {"מנחה מניין שני", "זמן_מנחה_מניין_ב"},
+        {"מנחה מניין שלישי", "זמן_מנחה_מניין_ג"},         {"ערבית מוצש", "זמן_ערבית_מוצש"},
+    };
+    for (const auto& [caption, f] : times)
+        fixedItem(sabbath, QString::fromUtf8(caption), field(QString::fromUtf8(f)));
+    sabbath.append({{}, {}, true});
+    for (int k = 1; k <= 4; ++k)
+        eventItem(sabbath, field(QStringLiteral("ארוע_נוסף%1").arg(k)),
+                  field(QStringLiteral("זמן_נוסף%1").arg(k)));
+    // Without the week's date there is no Shabbat Mevarchim line.
+    if (week.found)
+        sabbath.append(
+            {week.mevarchim.isEmpty() ? QString() : QStringLiteral("שבת מברכים: ") + week.mevarchim,
+             {},
+             false,
+             true});
+    column(t, sabbath, face, F, z, 3 * T, L, 1.5 * M, W / 2 - 5 * M);
+
+    // The weekday column.
+    QVector<Item> weekday;
+    const QStringList minyan = {"ראשון", "שני", "שלישי"};
+    const std::pair<const char*, const char*> prayers[] = {
+        {"שחרית", "שחרית"}, {"מנחה", "מנחה"}, {"ערבית", "ערבית"}};
+    for (const auto& [caption, f] : prayers) {
+        for (int k = 1; k <= 3; ++k)
+            fixedItem(weekday,
+                      QStringLiteral("%1 מניין %2").arg(QString::fromUtf8(caption), minyan[k - 1]),
+                      field(QStringLiteral("זמן_%1_חול%2").arg(QString::fromUtf8(f)).arg(k)));
+        weekday.append({{}, {}, true});
+    }
+    for (int k = 0; k <= 4; ++k)
+        eventItem(weekday, field(QStringLiteral("ארועי_השבוע%1").arg(k)),
+                  field(QStringLiteral("זמן_ארועי_השבוע%1").arg(k)));
+    column(t, weekday, face, F, z, 3 * T, L, W / 2 + M / 2, W - 5 * M);
+
+    // Lower titles.
+    const double Y1 = Y0 + 2 * L;
+    font(t, face, 16 * z, true);
+    text(t, 2 * M - 150, Y1, QStringLiteral("אירועים קבועים"));
+    if (week.found) text(t, W / 2 + M - 150, Y1, QStringLiteral("זמני היום ב") + week.caption());
+
+    // The fixed events.
+    QVector<Item> fixed;
+    QSqlQuery k(db);
+    if (k.exec(QStringLiteral("SELECT אירוע, זמן FROM TBeroeimkvoeim ORDER BY ID")))
+        while (k.next())
+            eventItem(fixed, VbText(NoNull(k.value(0))), VbText(NoNull(k.value(1))));
+    column(t, fixed, face, F, z, Y1 + 2 * L, L, 1.5 * M, W / 2 - 5 * M);
+
+    // The times table of the week.
+    if (week.found) {
+        font(t, face, 12 * z, true);
+        text(t, X0 - T, Y1 + 2 * L,
+             QStringLiteral("יום") + QString(24, u' ') + QStringLiteral("זריחה") +
+                 QString(6, u' ') + QStringLiteral("שקיעה") + QString(6, u' ') +
+                 QStringLiteral("מנחה ג'") + QString(6, u' ') + QStringLiteral("שעה זמנית"));
+        t.setFontBold(false);
+        double y = Y1 + 4 * L;
+        for (int i = 0; i < 7; ++i) {
+            const DayTimes& r = week.rows[static_cast<std::size_t>(i)];
+            const QString mark = i == 0   ? QStringLiteral("ה\"נ")
+                                 : i == 1 ? QStringLiteral("מוצ\"ש")
+                                          : QString();
+            const std::pair<double, QString> cells[] = {
+                {X0 - T, r.weekday},  {X0 - 0.2 * T, r.day},  {X0 + 0.2 * T, r.month},
+                {X0 + T, r.sunrise},  {X0 + 2 * T, r.sunset}, {X0 + 3 * T, r.minchaG},
+                {X0 + 3.8 * T, mark}, {X0 + 4.5 * T, r.last},
+            };
+            for (const auto& [x, s] : cells)
+                if (!s.isEmpty()) text(t, x, y, s);
+            y += i == 1 ? 2 * L : L;
+        }
+    }
+
+    // Foot.
+    t.setDrawWidth(5);
+    t.Line(0, H - T, W, H - T);
+    t.setDrawWidth(1);
+    font(t, david, 10 * z, false);
+    text(t, M, H - T + M / 6,
+         QStringLiteral("דף %1 מ %2 דפים").arg(page).arg(pages) + QString(27, u' '));
+    text(t, M, H - T + M / 1.4, reports::CreditLine());
+
+    rep.SetPageButtons(page, pages);
+    return pages;
+}
+
+void RegisterWeekReports() {
+    reports::RegisterReport({QStringLiteral("דוח_אירועי_השבוע"), 1, QString(), &דוח_אירועי_השבוע});
+    reports::RegisterReport({QStringLiteral("ReWeek"), 1, QString(), &ReWeek});
+}
+
+} // namespace tovel::week
