@@ -12,6 +12,7 @@
 #include "schedule/week/weekreports.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace weektest {
 
@@ -24,6 +25,8 @@ protected:
         tovel::week::RegisterWeekReports();
     }
     void TearDown() override {
+        tovel::reports::UnregisterReport(QStringLiteral("דוח_אירועי_השבוע"));
+        tovel::reports::UnregisterReport(QStringLiteral("ReWeek"));
         tovel::reports::UnloadProprtis();
         tovel::reports::setPrinterListProvider({});
         WeekData::TearDown();
@@ -52,7 +55,10 @@ protected:
         QProcess p;
         p.start("pdftotext", {pdf, "-"});
         p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        // Without the direction marks pdftotext puts around each run.
+        QString text = QString::fromUtf8(p.readAllStandardOutput());
+        text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+        return text;
     }
     static QString pdfInfo(const QString& pdf) {
         QProcess p;
