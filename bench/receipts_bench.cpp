@@ -37,6 +37,8 @@ bool fill(QString* error) {
     return t.commit(error);
 }
 
+// state.range(0) = 1 runs on a file that has an index on the receipt and
+// line numbers (the data files have none yet), to show what the index buys.
 void ThousandSingleReceipts(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -45,6 +47,11 @@ void ThousandSingleReceipts(benchmark::State& state) {
         if (!tovel::OpenDataFiles(dir.path(), &error) || !fill(&error)) {
             state.SkipWithError(qPrintable(error));
             return;
+        }
+        if (state.range(0) == 1) {
+            QSqlQuery q(DbMain());
+            q.exec(QStringLiteral("CREATE INDEX bench_receipts ON TBkabalot (ID)"));
+            q.exec(QStringLiteral("CREATE INDEX bench_lines ON TBteromot (ID)"));
         }
         state.ResumeTiming();
         for (int line = 1; line <= kNewReceipts; ++line) {
@@ -59,7 +66,12 @@ void ThousandSingleReceipts(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(ThousandSingleReceipts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ThousandSingleReceipts)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 

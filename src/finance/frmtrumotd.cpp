@@ -51,7 +51,7 @@ const QString kNotBanked = QStringLiteral("לא הופקד בבנק");
 
 // Window geometry in twips.
 constexpr int kWidth = 5535, kHeight = 7605;
-constexpr int kLabX = 3850, kLabW = 1550, kBoxX = 250, kBoxW = 3500, kRowH = 345;
+constexpr int kLabX = 3600, kLabW = 1800, kBoxX = 200, kBoxW = 3300, kRowH = 345;
 constexpr int kTop = 700, kStep = 380;
 constexpr int row(int i) {
     return kTop + i * kStep;
@@ -225,7 +225,9 @@ void FrmTrumotD::build() {
     סיים = add<QPushButton>(this, "סיים", 1150, cmdY, 1300, cmdH);
     סיים->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     סיים->setToolTip(QStringLiteral("סיים"));
-    שפה = add<QPushButton>(this, "שפה", 250, cmdY, 600, cmdH);
+    // The language box stays where it is in both languages: it sits in the
+    // title's corner, where no mirrored control comes.
+    שפה = add<QPushButton>(this, "שפה", 100, 130, 500, 420);
     שפה->setCheckable(true);
     שפה->setText(QStringLiteral("E"));
     שפה->setToolTip(QStringLiteral("שפה"));
@@ -341,6 +343,7 @@ void FrmTrumotD::מעדכן_רשימת_פרשות() {
     } catch (const std::exception&) {
         // A year the calendar cannot take leaves the list empty.
     }
+    רשימת_פרשיות->setCurrentIndex(-1);
     רשימת_פרשיות->setEditText(LastPrsha());
 }
 
@@ -350,6 +353,8 @@ void FrmTrumotD::מעדכן_רשימת_עליות() {
     if (!q.exec(QStringLiteral("SELECT ID, Ups FROM TBtypealiot ORDER BY ID"))) return;
     while (q.next())
         רשימת_עליות->addItem(NoNull(q.value(1)).toString(), q.value(0).toLongLong());
+    רשימת_עליות->setCurrentIndex(-1);
+    רשימת_עליות->setEditText(QString());
 }
 
 // ---------------------------------------------------------------- display
@@ -649,7 +654,11 @@ void FrmTrumotD::onLanguage() {
         }
         שפה->setChecked(toEnglish);
     }
+    // Refilling the portions list sets its text, which composes the reason;
+    // the reason the user has entered stays.
+    const QString reason = סיבה_תרומות->text();
     עדכן_רשימות();
+    סיבה_תרומות->setText(reason);
 }
 
 void FrmTrumotD::refreshHub() {

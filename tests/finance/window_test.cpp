@@ -300,6 +300,7 @@ TEST_F(Window, LanguageSwitchMirrorsAndEmptiesTheChoices) {
     for (const char* name : {"מתפלל", "על_שם", "פעולה", "Typ", "אמצעי_תשלום"})
         EXPECT_EQ(Combo(w, name)->currentIndex(), -1) << name;
     EXPECT_EQ(Shown(w, "סכום"), "1,234.50 ₪"); // boxes keep their text
+    EXPECT_EQ(Shown(w, "סיבה_תרומות"), "עליה,נח");
 
     Press(w, "שפה");
     EXPECT_EQ(Value("SELECT Language FROM TBcontrol WHERE record = 1").toInt(), 0);
