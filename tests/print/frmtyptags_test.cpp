@@ -390,3 +390,19 @@ TEST_F(LayoutWindow, PropertiesCommandOfTheLabelReportOpensThisWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutWindow, WithoutASettingsRowTheWindowStaysLoadingAndStoresNothing) {
+    Exec("DELETE FROM TBcontrol");
+    open();
+    EXPECT_TRUE(w->LayoutLoading());
+    EXPECT_EQ(text("תויות_לגובה"), "");
+    enter("תויות_לגובה", "5");
+    enter("גובה_תווית", "40");
+    EXPECT_EQ(text("גובה_תווית"), "40"); // no layout ran
+    EXPECT_EQ(Value("SELECT count(*) FROM TBcontrol").toInt(), 0);
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+}
+
+} // namespace
