@@ -2,6 +2,9 @@
 #include "app/qttranslations.h"
 #include "app/services.h"
 #include "app/startup.h"
+#include "calendar/window/handover.h"
+#include "calendar/window/kezv.h"
+#include "calendar/window/owndb.h"
 #include "common/combofind.h"
 #include "common/lang.h"
 #include "platform/apptitle.h"
@@ -36,6 +39,31 @@ int main(int argc, char** argv) {
     tovel::SetLocale(tovel::LOCALE_SSHORTDATE, QStringLiteral("dd/MM/yyyy"));
 
     tovel::setKeyboardLanguageSource([] { return tovel::GetLang(-1); });
+
+    // The calendar's command line. "?" with a date and a key is answered
+    // once, here, before any window or data file, also while another copy
+    // runs; then the program ends. "*" with a date opens every calendar
+    // window of the run on that date.
+    const QString com = tovel::calwindow::CalendarCommandLine(app.arguments());
+    if (com.startsWith(QChar('?'))) {
+        QString answerError;
+        const bool written = tovel::calwindow::exep(com.mid(1), &answerError);
+        tovel::SetLocale(tovel::LOCALE_SSHORTDATE, savedDateFormat);
+        if (!written) {
+            std::fprintf(stderr, "tovel: %s\n", qPrintable(answerError));
+            return 1;
+        }
+        return 0;
+    }
+    if (com.startsWith(QChar('*'))) tovel::calwindow::kezv::setCommandLineStart(com.mid(1));
+
+    // Under its own name the calendar is a program of its own, on its own
+    // data file.
+    if (tovel::calwindow::IsOwnCalendarName(QCoreApplication::applicationFilePath())) {
+        const int own = tovel::calwindow::RunOwnCalendar(folder);
+        tovel::SetLocale(tovel::LOCALE_SSHORTDATE, savedDateFormat);
+        return own;
+    }
 
     // Start-up runs the single-copy check at its step: a second copy on the
     // same folder raises the first one's window and ends with exit code 0.
