@@ -167,15 +167,18 @@ void MemberWindow::setDatePicker(DatePicker picker) {
     datePicker() = std::move(picker);
     // Windows already open offer their date buttons from now on (or no more).
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* m = qobject_cast<MemberWindow*>(w)) m->enableDateButtons();
+        if (auto* m = qobject_cast<MemberWindow*>(w)) m->enableServiceButtons();
 }
 
-void MemberWindow::enableDateButtons() {
+void MemberWindow::enableServiceButtons() {
     // A date button opens the calendar to choose a date: without one installed
     // it would do nothing, so it is offered only with it.
     const bool offered = static_cast<bool>(datePicker());
     for (const auto& d : dateBoxes())
         if (auto* b = w<QPushButton>(d.picker)) b->setEnabled(offered);
+    // Likewise the tariff button, which opens the tariffs window.
+    const QString tariffButton = isAlfon() ? "עדכן_תעריף" : "עדכן_תעריף(2)";
+    if (auto* b = w<QPushButton>(tariffButton)) b->setEnabled(static_cast<bool>(tariffWindow()));
 }
 void MemberWindow::setEventsRebuilder(EventsRebuilder rebuilder) {
     eventsRebuilder() = std::move(rebuilder);
@@ -183,6 +186,8 @@ void MemberWindow::setEventsRebuilder(EventsRebuilder rebuilder) {
 
 void MemberWindow::setTariffWindow(TariffWindow window) {
     tariffWindow() = std::move(window);
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* m = qobject_cast<MemberWindow*>(w)) m->enableServiceButtons();
 }
 void MemberWindow::setMailWindow(MailWindow window) {
     mailWindow() = std::move(window);
@@ -219,7 +224,7 @@ MemberWindow::MemberWindow(Variant variant, QWidget* parent) : QDialog(parent), 
     setLayoutDirection(Qt::RightToLeft);
     build();
     wire();
-    enableDateButtons();
+    enableServiceButtons();
 
     LoadingGuard guard(loading_);
     EnsureTariffOne();

@@ -83,7 +83,9 @@ protected:
 private:
     void build();
     void wire();
-    void enableDateButtons();
+    // Offers the buttons whose windows are installed: the date buttons with
+    // the date picker, the tariff button with the tariffs window.
+    void enableServiceButtons();
     template <class T> T* w(const QString& name) const { return findChild<T*>(name); }
     QLineEdit* edit(const QString& name) const;
     QComboBox* combo(const QString& name) const;

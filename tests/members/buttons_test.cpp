@@ -31,8 +31,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(files.ok()) << files.error().toStdString();
         MemberWindow::setDatePicker({});
+        MemberWindow::setTariffWindow({});
     }
-    void TearDown() override { MemberWindow::setDatePicker({}); }
+    void TearDown() override {
+        MemberWindow::setDatePicker({});
+        MemberWindow::setTariffWindow({});
+    }
     std::unique_ptr<MemberWindow> make() {
         if (GetParam()) return std::make_unique<FrmAlfonD>();
         return std::make_unique<FrmDetails>();
@@ -94,6 +98,23 @@ TEST_P(MemberButtons, DateButtonsAreOfferedExactlyWhileADatePickerIsInstalled) {
         EXPECT_FALSE(button(second.get(), name)->isEnabled()) << name;
     }
     EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+}
+
+TEST_P(MemberButtons, TheTariffButtonIsOfferedWhileTheTariffsWindowIsInstalled) {
+    Boxes boxes;
+    auto w = make();
+    const char* name = GetParam() ? "עדכן_תעריף" : "עדכן_תעריף(2)";
+    ASSERT_TRUE(Activate(w.get()));
+    EXPECT_FALSE(button(w.get(), name)->isEnabled());
+    std::vector<bool> opened;
+    MemberWindow::setTariffWindow([&](QWidget*, bool modal) { opened.push_back(modal); });
+    ASSERT_TRUE(button(w.get(), name)->isEnabled());
+    QTest::mouseClick(button(w.get(), name), Qt::LeftButton);
+    // The modal record window waits for the tariffs window; the child one
+    // opens it beside itself.
+    EXPECT_EQ(opened, std::vector<bool>{GetParam()});
+    MemberWindow::setTariffWindow({});
+    EXPECT_FALSE(button(w.get(), name)->isEnabled());
 }
 
 TEST_P(MemberButtons, TheScannerButtonIsNeverOffered) {
