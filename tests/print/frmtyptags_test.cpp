@@ -406,3 +406,23 @@ TEST_F(LayoutWindow, WithoutASettingsRowTheWindowStaysLoadingAndStoresNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutWindow, EnterGoesRoundTheRingOfLineBoxes) {
+    open();
+    const char* ring[] = {"לכבוד", "שם", "ומשפ", "בניהם", "שם_בן_זוג", "טלפון", "כתובת", "עיר"};
+    auto* first = w->findChild<QCheckBox*>(QString::fromUtf8(ring[0]));
+    first->setFocus();
+    for (int k = 1; k <= 8; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  w->findChild<QCheckBox*>(QString::fromUtf8(ring[k % 8])))
+            << k;
+    }
+    // Enter in the last margin box moves on to the ring.
+    enter("שוליים_ימין", "0");
+    EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+} // namespace

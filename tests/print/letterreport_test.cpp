@@ -264,3 +264,28 @@ TEST_F(LettersReport, ThreeLettersPrintedToPdf) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LettersReport, HalfZoomHalvesFontsPageAndLineSteps) {
+    auto run = [&](const QString& zoom) {
+        rep->zoom->setEditText(zoom);
+        auto t = std::make_unique<RecordingTarget>();
+        t->setFixedMetrics(100, 200);
+        rep->הפעל_דוח(*t, 1);
+        return t;
+    };
+    const auto full = run("100");
+    const auto half = run("50");
+    const DrawItem* a1 = find(*full, QStringLiteral("שורה ראשונה"));
+    const DrawItem* a2 = find(*full, QStringLiteral("שורה שנייה"));
+    const DrawItem* b1 = find(*half, QStringLiteral("שורה ראשונה"));
+    const DrawItem* b2 = find(*half, QStringLiteral("שורה שנייה"));
+    ASSERT_TRUE(a1 && a2 && b1 && b2);
+    EXPECT_DOUBLE_EQ(b1->fontSize, a1->fontSize / 2);
+    EXPECT_NEAR(b2->y - b1->y, (a2->y - a1->y) / 2, 1e-6);
+    EXPECT_NEAR(b1->y, a1->y / 2, 1e-6);
+    EXPECT_NEAR(b1->x, a1->x / 2, 1e-6);
+}
+
+} // namespace

@@ -4,6 +4,8 @@
 
 #include "print/frmdoc.h"
 #include "print/frmtyptags.h"
+#include "print/labelsheet.h"
+#include "reports/engine/reportregistry.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +33,26 @@ TEST_F(Screens, LayoutAndLettersWindows) {
         ASSERT_TRUE(activate(&w));
         QTest::qWait(200);
         EXPECT_TRUE(w.grab().save(dir + "/FrmTypTags.png"));
+    }
+    // The label sheet's preview page.
+    {
+        tovel::reports::ScopedReport entry(
+            {QStringLiteral("דוח_מדבקות"), 1, {}, &tovel::print::דוח_מדבקות});
+        AddMember({{"ID", 10}, {"family", "אלון"}, {"privt", "רות"}, {"woman", "רות"}});
+        MakeTBtmp();
+        for (int i = 0; i < 26; ++i)
+            AddTmpRow({{"ID", 10},
+                       {"family", QStringLiteral("אלון")},
+                       {"privt", QStringLiteral("יעקב")},
+                       {"woman", QStringLiteral("רות")},
+                       {"nam_av", QStringLiteral("משה")},
+                       {"min", 1},
+                       {"address", QStringLiteral("הרצל %1").arg(i + 1)},
+                       {"city", QStringLiteral("חיפה")}});
+        setSetting("מדבקה_לכבוד", 1);
+        rep.zoom->setEditText("100");
+        rep.הפעל_דוח(rep.הצג(), 1);
+        EXPECT_TRUE(rep.previewTarget().image().save(dir + "/labels-preview.png"));
     }
     tovel::reports::setFrmRprt(nullptr);
     AddMember({{"ID", 1}, {"family", "כהן"}, {"privt", "דוד"}, {"min", 1}, {"status", "חבר"}});
