@@ -11,6 +11,7 @@
 #include "common/lang.h"
 #include "common/value.h"
 #include "db/frmcontrol.h"
+#include "honours/frmevents.h"
 #include "members/members.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
@@ -240,7 +241,7 @@ void FrmMain::buildControls() {
     placeTwips(logo_, 11715, 9975, 855, 855);
 
     // Buttons whose windows this build does not hold stay disabled:
-    //   Command1(2)  FrmMany                         Command1(3)  FrmEvents
+    //   Command1(2)  FrmMany
     //   Command1(4)  FrmfriendQuestion               Command1(5)  FrmTicket
     //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
     //   Command1(9)  FrmYomn
@@ -250,6 +251,7 @@ void FrmMain::buildControls() {
         if (b) b->setEnabled(false);
     command1_[0]->setEnabled(true);
     command1_[1]->setEnabled(true);
+    command1_[3]->setEnabled(true);
     command1_[10]->setEnabled(true);
     command1_[12]->setEnabled(true);
     display_->setEnabled(false);
@@ -327,6 +329,9 @@ void FrmMain::Command1_Click(int index) {
         break;
     case 1:
         members::OpenMemberEntry(main_ ? main_->mdiArea() : nullptr, window());
+        break;
+    case 3:
+        honours::ShowFrmEvents(main_ ? main_->mdiArea() : nullptr);
         break;
     case 7:
         FamilyHeads();

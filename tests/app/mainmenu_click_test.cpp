@@ -125,6 +125,7 @@ const std::vector<ClickRow>& clickRows() {
         // A fresh settings row leaves NewInput empty: the member browser.
         {"Command1(0)", Shows::MdiChild, "FrmFriendDisplay"},
         {"Command1(1)", Shows::MdiChild, "FrmDetails"},
+        {"Command1(3)", Shows::MdiChild, "FrmEvents"},
         {"Command1(10)", Shows::Modeless, "FrmControl"},
         {"Command1(12)", Shows::Modeless, "FrmMappingGraphics"},
         {"אודות", Shows::Modal, "FrmAbout"},
