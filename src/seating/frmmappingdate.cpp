@@ -105,6 +105,8 @@ FrmMappingdate::FrmMappingdate(int tile, int columns, QWidget* parent)
     חבר->setObjectName(QStringLiteral("חבר"));
     חבר->setEditable(true);
     חבר->setInsertPolicy(QComboBox::NoInsert);
+    // What the user typed is split as typed, never completed to an entry.
+    חבר->setCompleter(nullptr);
     QFont member(QStringLiteral("David"), 14);
     חבר->setFont(member);
     place(חבר, 165, 1515, 2580, 405);

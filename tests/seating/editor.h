@@ -2,16 +2,28 @@
 // buttons by mouse, the menu items, and the modal dialogs it opens.
 #pragma once
 #include "fixture.h"
+#include "platform/twips.h"
 #include "seating/frmmappinggraphics.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 using tovel::seating::FrmMappingGraphics;
+
+// Types a text into a box key by key (QTest's key clicks take ASCII only).
+inline void typeText(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
 
 // Runs act on the modal dialog of type D as soon as it shows, and closes it
 // if act left it open.
