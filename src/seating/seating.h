@@ -1,6 +1,8 @@
 // The seating plan's entry points: the editor window and the registration of
 // its reports (the three seat lists and the seating map).
 #pragma once
+#include "reports/engine/listpage.h"
+
 #include <QString>
 
 class QWidget;
@@ -19,6 +21,8 @@ void RegisterSeatingReports();
 // The seat list of the hall named in תיאור_דוח (its last character is the
 // order flag: "0" by position, anything else by name).
 int דוח_מיפוי(reports::report& rep, reports::DrawTarget& t, int page);
+// The page frame of a seat list for its title.
+reports::ListPageOptions SeatListPage(const QString& subtitle);
 // The seating map of one hall's marked area, on one page.
 int דוח_מפה(reports::report& rep, reports::DrawTarget& t, int page);
 

@@ -76,6 +76,16 @@ int MapOrientation(const QString& hall) {
     return (b.y2 - b.y1) >= (b.x2 - b.x1) ? 1 : 2;
 }
 
+ListPageOptions SeatListPage(const QString& subtitle) {
+    ListPageOptions o;
+    o.subtitleText = subtitle;
+    o.subtitleSize = 12;
+    o.pageLineBlanks = 27;
+    o.scaleSeparatorGap = false;
+    o.rowNumberSize = 7;
+    return o;
+}
+
 int דוח_מיפוי(report& rep, DrawTarget& t, int page) {
     const QString title = rep.תיאור_דוח->text();
     const QString hall = title.left(title.size() - 1);
@@ -89,16 +99,11 @@ int דוח_מיפוי(report& rep, DrawTarget& t, int page) {
         rep.SetPageButtons(page, 0);
         return 0;
     }
-    ListPageOptions o;
-    o.subtitleText = QStringLiteral("רשימת מקומות ") +
-                     (kind == ListKind::Empty   ? QStringLiteral(" ריקים ")
-                      : kind == ListKind::Taken ? QStringLiteral(" שמורים ")
-                                                : QString()) +
-                     QStringLiteral("ל") + hall;
-    o.subtitleSize = 12;
-    o.pageLineBlanks = 27;
-    o.scaleSeparatorGap = false;
-    o.rowNumberSize = 7;
+    const ListPageOptions o = SeatListPage(QStringLiteral("רשימת מקומות ") +
+                                           (kind == ListKind::Empty ? QStringLiteral(" ריקים ")
+                                            : kind == ListKind::Taken ? QStringLiteral(" שמורים ")
+                                                                      : QString()) +
+                                           QStringLiteral("ל") + hall);
     const int n = int(rows.size());
     const ListPage lp(rep, n, o);
     rep.SetPageButtons(page, lp.pageCount());

@@ -1,0 +1,353 @@
+// The seat lists and the seating map on the recording target, and printed
+// to PDF.
+#include "fixture.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/recordingtarget.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+#include "reports/engine/reportservices.h"
+#include "seating/seating.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+using namespace tovel::reports;
+using namespace tovel::seating;
+
+namespace {
+
+QStringList textsOf(const RecordingTarget& t) {
+    QStringList s;
+    for (const DrawItem& i : t.texts())
+        s << i.text;
+    return s;
+}
+
+const DrawItem* findText(const RecordingTarget& t, const QString& text) {
+    for (const DrawItem& i : t.items())
+        if (i.kind == DrawItem::Text && i.text == text) return &i;
+    return nullptr;
+}
+
+void setPage(double widthTwips, double heightTwips) {
+    ProgramPrinter().setPageLayout(
+        QPageLayout(QPageSize(QSizeF(widthTwips / 1440 * 25.4, heightTwips / 1440 * 25.4),
+                              QPageSize::Millimeter),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of a PDF without blanks and direction marks (pdftotext breaks
+// some Hebrew words apart).
+QString pdfWords(const QString& pdf) {
+    QString t = run("pdftotext", {"-layout", pdf, "-"});
+    t.remove(QRegularExpression("[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]"));
+    return t;
+}
+
+} // namespace
+
+class SeatingReports : public SeatingTest {
+protected:
+    void SetUp() override {
+        SeatingTest::SetUp();
+        RegisterSeatingReports();
+        setPage(11906, 16838);
+    }
+    void TearDown() override {
+        setPage(11906, 16838);
+        ProgramPrinter().setOutputFileName(QString());
+        SeatingTest::TearDown();
+    }
+    // Runs a report for one page on a recording target.
+    int draw(RecordingTarget& t, const QString& key, const QString& title, int page = 1) {
+        rep = std::make_unique<report>();
+        rep->שם_דוח->setText(key);
+        rep->תיאור_דוח->setText(title);
+        rep->הפעל_דוח(t, page);
+        return rep->מספר_הדפים->text().toInt();
+    }
+    std::unique_ptr<report> rep;
+};
+
+TEST_F(SeatingReports, SeatListPagesAtRowsAndRowsPlusOne) {
+    addHall(1, "א", 40, 40); // 80 x 80 tiles
+    addPlace("א", 80, 0, 0, "משפחה0", "פרטי");
+    RecordingTarget probe;
+    ASSERT_EQ(draw(probe, "דוח_מיפוי_כללי", "א0"), 1);
+    const int rows = ListPage(*rep, 1, SeatListPage("x")).rowsPerPage();
+    ASSERT_GT(rows, 5);
+    exec("BEGIN");
+    for (int i = 1; i < rows; ++i)
+        addPlace("א", 80, i % 80, i / 80, QString("משפחה%1").arg(i), "פרטי");
+    exec("COMMIT");
+    RecordingTarget one;
+    EXPECT_EQ(draw(one, "דוח_מיפוי_כללי", "א0"), 1);
+    EXPECT_EQ(findText(one, "<<<<<"), nullptr);
+    EXPECT_EQ(findText(one, ">>>>>"), nullptr);
+    EXPECT_NE(findText(one, "רשימת מקומות לא"), nullptr);
+    EXPECT_NE(findText(one, "דף 1 מ 1 דפים" + QString(27, ' ')), nullptr);
+
+    addPlace("א", 80, 0, 79, "אחרון", "פרטי");
+    RecordingTarget first, second;
+    EXPECT_EQ(draw(first, "דוח_מיפוי_כללי", "א0", 1), 2);
+    EXPECT_NE(findText(first, ">>>>>"), nullptr);
+    EXPECT_EQ(findText(first, "<<<<<"), nullptr);
+    EXPECT_EQ(draw(second, "דוח_מיפוי_כללי", "א0", 2), 2);
+    EXPECT_NE(findText(second, "<<<<<"), nullptr);
+    EXPECT_EQ(findText(second, ">>>>>"), nullptr);
+    const DrawItem* number = findText(second, QString::number(rows + 1));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->fontSize, 7);
+    EXPECT_EQ(number->x, 0);
+    EXPECT_NE(findText(second, "אחרון"), nullptr);
+    EXPECT_EQ(rep->cmdStatus->text(), "2");
+    EXPECT_FALSE(rep->cmdnext->isEnabled());
+    EXPECT_TRUE(rep->cmdPrevious->isEnabled());
+}
+
+TEST_F(SeatingReports, SeatListColumnsKindsAndOrder) {
+    addHall(1, "א");
+    addPlace("א", 20, 5, 0, "כהן", "דוד");
+    addPlace("א", 20, 2, 0, "אבן", "משה");
+    addPlace("א", 20, 1, 0);
+    addPlace("א", 20, 3, 0, "לוי", "רון", true); // a pillar: in no list
+    exec("UPDATE TBmap SET כיסאY = 15, כיסאX = 7, קבוצה = 44 WHERE ID = 5");
+    exec("UPDATE TBmap SET כיסאY = 16, כיסאX = 1 WHERE ID = 2");
+    RecordingTarget t;
+    ASSERT_EQ(draw(t, "דוח_מיפוי_שמורים", "א0"), 1);
+    const QStringList s = textsOf(t);
+    EXPECT_TRUE(s.contains("רשימת מקומות  שמורים לא"));
+    // By position: the tile column decides, not the seat numbers.
+    EXPECT_LT(s.indexOf("אבן"), s.indexOf("כהן"));
+    EXPECT_TRUE(s.contains("טו"));
+    EXPECT_TRUE(s.contains("טז"));
+    EXPECT_FALSE(s.contains("לוי"));
+    const DrawItem* dash = findText(t, " - ");
+    const DrawItem* letters = findText(t, "טו");
+    ASSERT_TRUE(dash && letters);
+    const double z = 1, W = t.ScaleWidth(), mx = W / 30;
+    EXPECT_NEAR(letters->x, mx + 4000 * z, 0.01);
+    EXPECT_NEAR(dash->x, mx + 4000 * z + mx / 2, 0.01);
+    EXPECT_NEAR(findText(t, "7")->x, mx + 4000 * z + mx, 0.01);
+    EXPECT_NEAR(findText(t, "44")->x, mx + 6000 * z, 0.01);
+    // By name, and the empty-seat list.
+    RecordingTarget byName, empty;
+    draw(byName, "דוח_מיפוי_שמורים", "א1");
+    EXPECT_LT(textsOf(byName).indexOf("אבן"), textsOf(byName).indexOf("כהן"));
+    ASSERT_EQ(draw(empty, "דוח_מיפוי_ריקים", "א0"), 1);
+    EXPECT_TRUE(textsOf(empty).contains("רשימת מקומות  ריקים לא"));
+    EXPECT_FALSE(textsOf(empty).contains("כהן"));
+}
+
+TEST_F(SeatingReports, SeparatorsStayFiftyTwipsBeforeTheColumnAtAnyZoom) {
+    addHall(1, "א");
+    addPlace("א", 20, 0, 0, "כהן", "דוד");
+    report r;
+    r.zoom->setEditText("200");
+    r.שם_דוח->setText("דוח_מיפוי_כללי");
+    r.תיאור_דוח->setText("א0");
+    RecordingTarget t;
+    r.הפעל_דוח(t, 1);
+    const double W = t.ScaleWidth(), mx = W / 30;
+    QVector<double> xs;
+    for (const DrawItem& i : t.itemsOf(DrawItem::Line))
+        if (i.x == i.x2 && i.y2 > i.y) xs << i.x;
+    ASSERT_EQ(xs.size(), 4);
+    EXPECT_NEAR(xs[2], W - mx - 4000 * 2 + 50, 0.01);
+    EXPECT_NEAR(findText(t, "רשימת מקומות לא")->fontSize, 24, 0.01);
+}
+
+TEST_F(SeatingReports, AnEmptyListOrMapHasNoPages) {
+    addHall(1, "א");
+    addPlace("א", 20, 0, 0, QVariant(), QVariant(), true);
+    RecordingTarget t;
+    EXPECT_EQ(draw(t, "דוח_מיפוי_כללי", "א0"), 0);
+    EXPECT_EQ(rep->מספר_הדפים->text(), "0");
+    EXPECT_TRUE(t.texts().isEmpty());
+    exec("UPDATE TBmap SET בחירה = 0");
+    RecordingTarget m;
+    EXPECT_EQ(draw(m, "דוח_מפה", MapTitleText("א", "")), 0);
+    EXPECT_FALSE(rep->cmdnext->isEnabled());
+    EXPECT_FALSE(rep->הדפס->isEnabled());
+}
+
+class SeatingMap : public SeatingReports {
+protected:
+    void SetUp() override {
+        SeatingReports::SetUp();
+        setPage(12000, 17000);
+        addHall(1, "א", 13, 14);
+        exec("UPDATE TBezormap SET x1 = 1, y1 = 1, x2 = 26, y2 = 28, ארוןX = 5, ארוןY = 1, "
+             "ארוןW = 3, ארוןH = 1.5");
+        addPlace("א", 26, 4, 2, "כהן", "דוד");
+        exec("UPDATE TBmap SET בחירה = 1, כיסאY = 3, כיסאX = 7, קבוצה = 2, צבע_גוש = 255, "
+             "Zorn = 'שני'");
+    }
+    QVector<DrawItem> boxesOf(const RecordingTarget& t, int drawWidth) {
+        QVector<DrawItem> out;
+        for (const DrawItem& i : t.itemsOf(DrawItem::Box))
+            if (i.drawWidth == drawWidth) out << i;
+        return out;
+    }
+};
+
+TEST_F(SeatingMap, WorkedExampleOfThePage) {
+    RecordingTarget t;
+    ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("א", "")), 1);
+    EXPECT_NEAR(t.ScaleWidth(), 12000, 0.5);
+    const QVector<DrawItem> seats = boxesOf(t, 3);
+    ASSERT_EQ(seats.size(), 1);
+    EXPECT_NEAR(seats[0].x, 2400, 0.5);
+    EXPECT_NEAR(seats[0].y, 2000, 0.5);
+    EXPECT_NEAR(seats[0].x2, 2800, 0.5);
+    EXPECT_NEAR(seats[0].y2, 2400, 0.5);
+    EXPECT_EQ(seats[0].color, 255);
+    const QVector<DrawItem> furniture = boxesOf(t, 1);
+    ASSERT_EQ(furniture.size(), 2);
+    EXPECT_NEAR(furniture[0].x, 4800, 0.5);
+    EXPECT_NEAR(furniture[0].y, 2000, 0.5);
+    EXPECT_NEAR(furniture[0].x2, 7200, 0.5);
+    EXPECT_NEAR(furniture[0].y2, 3200, 0.5);
+    EXPECT_EQ(furniture[0].color, kNavy);
+    bool rule = false;
+    for (const DrawItem& i : t.itemsOf(DrawItem::Line))
+        rule = rule || (std::abs(i.y - 16000) < 0.5 && i.drawWidth == 5);
+    EXPECT_TRUE(rule);
+    const DrawItem* credit = findText(t, CreditLine());
+    ASSERT_NE(credit, nullptr);
+    EXPECT_NEAR(credit->y, 16000 + 400 / 1.4, 0.5);
+    const DrawItem* family = findText(t, "כהן");
+    ASSERT_NE(family, nullptr);
+    EXPECT_NEAR(family->fontSize, 8 * 800.0 / 1350, 0.01);
+    EXPECT_NE(findText(t, "מפת מקומות לא"), nullptr);
+    EXPECT_EQ(findText(t, "ג,7:"), nullptr); // the plain map has no numbers
+}
+
+TEST_F(SeatingMap, AHallWiderThanItsWholeTilesHasNoArkBox) {
+    exec("UPDATE TBezormap SET רוחב = 10.3, x2 = 20");
+    RecordingTarget t;
+    ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("א", "")), 1);
+    EXPECT_TRUE(boxesOf(t, 1).isEmpty());
+    EXPECT_NE(findText(t, "ארון קודש"), nullptr);
+    EXPECT_NE(findText(t, "בימה"), nullptr);
+}
+
+TEST_F(SeatingMap, MarkedRowsMoveTheMapUp) {
+    // Rows 5 to 28 across the whole width: wider than high, so the page
+    // turns sideways; the map's top and scale follow that page.
+    exec("UPDATE TBezormap SET y1 = 5");
+    RecordingTarget t;
+    ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("א", "")), 1);
+    const double W = t.ScaleWidth(), H = t.ScaleHeight();
+    ASSERT_GT(W, H);
+    const double mx = W / 30, my = H / 17;
+    const double s = std::min((W - 2 * mx) / 14, (H - 2 * my) / 13);
+    const QVector<DrawItem> furniture = boxesOf(t, 1);
+    ASSERT_EQ(furniture.size(), 2);
+    EXPECT_NEAR(furniture[0].y, 1.2 * my + s * (1 - 2), 0.5);
+    const QVector<DrawItem> seats = boxesOf(t, 3);
+    ASSERT_EQ(seats.size(), 1);
+    EXPECT_NEAR(seats[0].y, 1.2 * my + s * (2 - 4) / 2, 0.5);
+}
+
+TEST_F(SeatingMap, FourVariants) {
+    struct Case {
+        const char* marker;
+        bool numbers, names, second;
+        const char* suffix;
+    };
+    const Case cases[] = {{"", false, true, false, ""},
+                          {"סימון", true, true, false, ""},
+                          {"1", true, false, true, " - [מצב משני]"},
+                          {"2", true, true, true, " - [מצב כללי]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        RecordingTarget t;
+        ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("א", c.marker)), 1);
+        EXPECT_NE(findText(t, QString("מפת מקומות לא") + c.suffix), nullptr);
+        EXPECT_EQ(findText(t, "ג,7:") != nullptr, c.numbers);
+        EXPECT_EQ(findText(t, "ב") != nullptr, c.numbers);
+        EXPECT_EQ(findText(t, "כהן") != nullptr, c.names);
+        EXPECT_EQ(findText(t, "שני") != nullptr, c.second);
+        EXPECT_NE(findText(t, "   תחום כיסאות: ג,7 גוש: ב   ג,7 גוש: ב"), nullptr);
+    }
+}
+
+TEST_F(SeatingMap, AHallNamedWithADigitPrintsAsItself) {
+    addHall(2, "אולם 1", 13, 14);
+    exec("UPDATE TBmap SET אזור = 'אולם 1'");
+    RecordingTarget t;
+    ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("אולם 1", "")), 1);
+    EXPECT_NE(findText(t, "מפת מקומות לאולם 1"), nullptr);
+    const MapTitle m = ParseMapTitle(MapTitleText("אולם 2 סימון", "2"));
+    EXPECT_EQ(m.hall, "אולם 2 סימון");
+    EXPECT_EQ(m.mode, 2);
+    EXPECT_FALSE(m.marking);
+}
+
+TEST_F(SeatingMap, OrientationFollowsTheStoredArea) {
+    struct Case {
+        int x2, y2, orientation;
+    };
+    for (const Case c : {Case{10, 4, 2}, Case{4, 10, 1}, Case{6, 6, 1}}) {
+        exec("UPDATE TBezormap SET x1 = 1, y1 = 1, x2 = ?, y2 = ?", {c.x2, c.y2});
+        RecordingTarget t;
+        draw(t, "דוח_מפה", MapTitleText("א", ""));
+        EXPECT_EQ(orientationCode(ProgramPrinter()), c.orientation) << c.x2 << "x" << c.y2;
+    }
+}
+
+TEST_F(SeatingMap, PrintedToPdfLandscapeForAWideAreaPortraitForATallOne) {
+    setPage(11906, 16838);
+    addPlace("א", 26, 10, 2, "לוי", "משה");
+    exec("UPDATE TBmap SET בחירה = 1");
+    for (const auto& [x2, y2, wide] : {std::tuple(26, 8, true), std::tuple(12, 28, false)}) {
+        exec("UPDATE TBezormap SET x2 = ?, y2 = ?", {x2, y2});
+        const QString pdf = folder_.file(QString("map%1.pdf").arg(x2));
+        ProgramPrinter().setOutputFileName(pdf);
+        report r;
+        r.שם_דוח->setText("דוח_מפה");
+        r.תיאור_דוח->setText(MapTitleText("א", "סימון"));
+        r.הפעל_דוח(r.הצג(), 1);
+        r.הדפס_דף_Click();
+        const QString info = run("pdfinfo", {pdf});
+        const QRegularExpressionMatch m =
+            QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
+        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        EXPECT_EQ(m.captured(1).toDouble() > m.captured(2).toDouble(), wide) << info.toStdString();
+        const QString text = pdfWords(pdf);
+        for (const char* word : {"לוי", "משה", "כהן", "מפתמקומותלא"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << text.toStdString();
+    }
+}
+
+TEST_F(SeatingReports, SeatListPrintedToPdf) {
+    addHall(1, "אולם ראשי");
+    addPlace("אולם ראשי", 20, 0, 0, "כהן", "דוד");
+    addPlace("אולם ראשי", 20, 1, 0, "לוי", "משה");
+    const QString pdf = folder_.file("list.pdf");
+    ProgramPrinter().setOutputFileName(pdf);
+    report r;
+    r.שם_דוח->setText("דוח_מיפוי_כללי");
+    r.תיאור_דוח->setText("אולם ראשי0");
+    r.הפעל_דוח(r.הצג(), 1);
+    r.הדפס_דף_Click();
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
+    const QString text = pdfWords(pdf);
+    for (const char* word : {"כהן", "לוי", "משה", "רשימתמקומותלאולםראשי"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+}
