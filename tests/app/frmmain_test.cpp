@@ -474,7 +474,7 @@ TEST_F(MainMenu, LogoShowsOnlyTheStoredPicture) {
 TEST_F(MainMenu, MissingMovieFilePlaysNothing) {
     setProgramFolder(folder.path());
     load();
-    window->mainMenu()->הפעל_סרט_Click();
+    QTest::mouseClick(control<QPushButton>("הפעל_סרט"), Qt::LeftButton);
     EXPECT_FALSE(window->mainMenu()->movie()->isOpen());
     EXPECT_TRUE(boxes.empty());
 }

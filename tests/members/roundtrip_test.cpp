@@ -124,7 +124,7 @@ protected:
 TEST_P(RoundTrip, EveryFieldStoredAndLoadedBackEqual) {
     Boxes boxes(vb::vbYes);
     auto w = make();
-    w->חדש_Click();
+    Click(w.get(), "חדש");
     const QVariantMap expect = fillAll(w.get());
     w->setShownPicture(redSquare());
     Click(w.get(), "שמור");
