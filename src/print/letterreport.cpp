@@ -51,13 +51,13 @@ void font(DrawTarget& t, const QString& name, double size, bool bold = false) {
     t.setForeColor(kBlack);
 }
 
-// A piece of text broken at blanks into lines of at most width.
-void wrapPiece(DrawTarget& t, const QString& piece, double width, QStringList& out) {
-    if (piece.isEmpty() || t.TextWidth(piece) <= width) {
-        out << piece;
+// A paragraph broken at blanks into lines of at most width.
+void wrapParagraph(DrawTarget& t, const QString& paragraph, double width, QStringList& out) {
+    if (paragraph.isEmpty() || t.TextWidth(paragraph) <= width) {
+        out << paragraph;
         return;
     }
-    QString rest = piece;
+    QString rest = paragraph;
     while (!rest.isEmpty()) {
         if (t.TextWidth(rest) <= width) {
             out << rest;
@@ -83,8 +83,8 @@ void wrapPiece(DrawTarget& t, const QString& piece, double width, QStringList& o
 
 QStringList BodyLines(DrawTarget& t, const QString& body, double width) {
     QStringList lines;
-    for (const QString& piece : body.split(QStringLiteral("\r\n")))
-        wrapPiece(t, piece, width, lines);
+    for (const QString& paragraph : body.split(QStringLiteral("\r\n")))
+        wrapParagraph(t, paragraph, width, lines);
     return lines;
 }
 

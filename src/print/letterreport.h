@@ -14,8 +14,8 @@ namespace tovel::print {
 // The size of the main menu's logo, in which letters print it (twips).
 constexpr double kLogoTwips = 855;
 
-// The body's lines: the text split at every line break (an empty piece
-// after a final break included), each piece broken at blanks into lines that
+// The body's lines: the text split at every line break (an empty line
+// after a final break included), each broken at blanks into lines that
 // fit width in the target's current font; a word wider than the width is cut.
 QStringList BodyLines(reports::DrawTarget& target, const QString& text, double width);
 

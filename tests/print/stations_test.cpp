@@ -20,11 +20,11 @@ using namespace tovel::print;
 namespace {
 
 // A second copy of this test program working as another station.
-std::unique_ptr<QProcess> startStation(const QString& variable, const QString& spec,
+std::unique_ptr<QProcess> startStation(const QString& variable, const QString& arguments,
                                        const QString& test) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(variable, spec);
+    env.insert(variable, arguments);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
@@ -32,9 +32,9 @@ std::unique_ptr<QProcess> startStation(const QString& variable, const QString& s
 }
 
 TEST(LetterStation, AddLetters) {
-    const QString spec = qEnvironmentVariable("TOVEL_LETTER_STATION");
-    if (spec.isEmpty()) GTEST_SKIP() << "runs only as a child of TwoStations.AddLettersAtOnce";
-    const QStringList parts = spec.split(u'|');
+    const QString arguments = qEnvironmentVariable("TOVEL_LETTER_STATION");
+    if (arguments.isEmpty()) GTEST_SKIP() << "runs only as a child of TwoStations.AddLettersAtOnce";
+    const QStringList parts = arguments.split(u'|');
     ASSERT_EQ(parts.size(), 4);
     const QString file = parts[0], tag = parts[2], go = parts[3];
     while (!QFile::exists(go))
@@ -101,9 +101,10 @@ void onlyFamilies() {
 }
 
 TEST(LabelStation, PrintOwnRows) {
-    const QString spec = qEnvironmentVariable("TOVEL_LABEL_STATION");
-    if (spec.isEmpty()) GTEST_SKIP() << "runs only as a child of TwoStations.LabelSheetsNeverMix";
-    const QStringList parts = spec.split(u'|');
+    const QString arguments = qEnvironmentVariable("TOVEL_LABEL_STATION");
+    if (arguments.isEmpty())
+        GTEST_SKIP() << "runs only as a child of TwoStations.LabelSheetsNeverMix";
+    const QStringList parts = arguments.split(u'|');
     ASSERT_EQ(parts.size(), 2);
     tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
     tovel::reports::ScopedReport entry({QStringLiteral("דוח_מדבקות"), 1, {}, &דוח_מדבקות});
