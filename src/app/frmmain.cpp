@@ -241,8 +241,7 @@ void FrmMain::buildControls() {
     placeTwips(logo_, 11715, 9975, 855, 855);
 
     // Buttons whose windows this build does not hold stay disabled:
-    //   Command1(2)  FrmMany
-    //   Command1(4)  FrmfriendQuestion               Command1(5)  FrmTicket
+    //   Command1(2)  FrmMany                         Command1(5)  FrmTicket
     //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
     //   Command1(9)  FrmYomn
     //   מצגת         ply
@@ -252,6 +251,7 @@ void FrmMain::buildControls() {
     command1_[0]->setEnabled(true);
     command1_[1]->setEnabled(true);
     command1_[3]->setEnabled(true);
+    command1_[4]->setEnabled(true);
     command1_[10]->setEnabled(true);
     command1_[12]->setEnabled(true);
     display_->setEnabled(false);
@@ -326,6 +326,9 @@ void FrmMain::Command1_Click(int index) {
     switch (index) {
     case 0:
         members::OpenMemberList(main_ ? main_->mdiArea() : nullptr, window());
+        break;
+    case 4:
+        members::OpenMemberQuery(main_ ? main_->mdiArea() : nullptr);
         break;
     case 1:
         members::OpenMemberEntry(main_ ? main_->mdiArea() : nullptr, window());

@@ -15,6 +15,7 @@
 #include "db/dbdef.h"
 #include "db/lookups.h"
 #include "honours/honoursreports.h"
+#include "members/memberreports.h"
 #include "members/memberwindow.h"
 #include "platform/apptitle.h"
 #include "platform/instance.h"
@@ -97,6 +98,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         FrmMain* menu = w ? w->mainMenu() : nullptr;
         return menu ? menu->logoPixmap().toImage() : QImage();
     });
+    members::RegisterMemberReports();
     // 4. The short-date format of the run (the program's own setting; the
     // system's is never changed). 5.: the data files carry no password.
     OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);

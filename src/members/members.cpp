@@ -4,6 +4,7 @@
 #include "common/dbmain.h"
 #include "members/frmalfon.h"
 #include "members/frmfrienddisplay.h"
+#include "members/frmfriendquestion.h"
 #include "members/frmnewid.h"
 #include "members/frmselect.h"
 #include "members/memberwindow.h"
@@ -92,6 +93,10 @@ void OpenMemberList(QMdiArea* area, QWidget* parent) {
     } else {
         ShowFrmFriendDisplay(area);
     }
+}
+
+void OpenMemberQuery(QMdiArea* area) {
+    ShowFrmfriendQuestion(area);
 }
 
 long long ShowFrmNewID(QWidget* parent, const QString& family, const QString& privt) {

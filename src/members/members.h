@@ -36,6 +36,10 @@ long long ShowFrmNewID(QWidget* parent, const QString& family, const QString& pr
 // (a new one each time), otherwise a new member browser in the area.
 void OpenMemberList(QMdiArea* area, QWidget* parent);
 
+// The main menu's member query button: a new query window in the area
+// (any open one is closed first).
+void OpenMemberQuery(QMdiArea* area);
+
 // The member picker over the members whose mark is set.
 void ShowFrmSelect(QWidget* parent);
 

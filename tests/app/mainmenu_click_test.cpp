@@ -126,6 +126,9 @@ const std::vector<ClickRow>& clickRows() {
         {"Command1(0)", Shows::MdiChild, "FrmFriendDisplay"},
         {"Command1(1)", Shows::MdiChild, "FrmDetails"},
         {"Command1(3)", Shows::MdiChild, "FrmEvents"},
+        {"Command1(4)", Shows::MdiChild, "FrmfriendQuestion"},
+        // A fresh file has no member to list.
+        {"Command1(7)", Shows::Message, "אין רשומות!!!"},
         {"Command1(10)", Shows::Modeless, "FrmControl"},
         {"Command1(12)", Shows::Modeless, "FrmMappingGraphics"},
         {"אודות", Shows::Modal, "FrmAbout"},

@@ -91,7 +91,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.setFontName(kDavid);
     t.setFontSize(12 * z);
     t.setFontBold(false);
-    print(o.cornerMarkX * z, 0, QStringLiteral("בס\"ד   "));
+    print(o.cornerMarkX * z, o.cornerMarkY * z, QStringLiteral("בס\"ד   "));
 
     // Date line, ending short of the far edge.
     const QString date = HebDatToday() + QStringLiteral("  ") + TodayDashed();
@@ -107,11 +107,16 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     const QString title = o.subtitleText ? *o.subtitleText : rep_.תיאור_דוח->text();
     t.setFontName(fontName_);
     t.setFontSize(o.subtitleSize * z);
+    t.setFontItalic(o.subtitleItalic);
     t.setForeColor(kNavy);
     const double titleX = o.subtitleStartMargins ? *o.subtitleStartMargins * mx_
                                                  : (usableWidth() - t.TextWidth(title)) / 2;
     print(titleX, o.subtitleTop * z + o.subtitleTopMargins * mx_, title);
+    if (o.extraHeadLine)
+        print((usableWidth() - t.TextWidth(*o.extraHeadLine)) / 2, o.extraHeadLineTop * z,
+              *o.extraHeadLine);
     t.setForeColor(kBlack);
+    t.setFontItalic(false);
 
     // Head rule.
     t.setDrawWidth(5);
@@ -127,8 +132,10 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
         const ListColumn& c = columns[i];
         const double x = columnStart(c);
         t.setForeColor(o.captionColor);
+        t.setFontItalic(o.captionItalic);
         print(x + o.captionIndentMargins * mx_, my_ - rh_, c.caption);
         t.setForeColor(kBlack);
+        t.setFontItalic(false);
         if (i == 0 && !o.separatorBeforeFirstColumn) continue;
         const double gap = o.scaleSeparatorGap ? 50 * z : 50;
         const double sx = edgeX(t, x + o.cellIndentMargins * mx_ - gap);

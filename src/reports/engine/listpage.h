@@ -56,6 +56,7 @@ struct ListPageOptions {
     // margin units before the far edge, with its top this many margin units
     // down; the institution title's size.
     double cornerMarkX = 0;
+    double cornerMarkY = 0;
     double dateLineEndMargins = 1;
     double dateLineTopMargins = 0.25;
     double titleSize = 16;
@@ -63,9 +64,14 @@ struct ListPageOptions {
     // its size, its start offset in margin units (none: centred in the usable
     // width) and its top (subtitleTop twips plus subtitleTopMargins units).
     double subtitleSize = 14;
+    bool subtitleItalic = false;
     std::optional<double> subtitleStartMargins;
     double subtitleTop = 300;
     double subtitleTopMargins = 0;
+    // One further head line in the subtitle's font, colour, size and style,
+    // centred, with its top at this many twips (drawn also when empty).
+    std::optional<QString> extraHeadLine;
+    double extraHeadLineTop = 550;
 
     // Foot: the blanks after "דפים" in the page line.
     int pageLineBlanks = 3;
@@ -78,6 +84,7 @@ struct ListPageOptions {
     double captionIndentMargins = 0;
     double cellIndentMargins = 0;
     long captionColor = 0; // black
+    bool captionItalic = false;
     bool separatorBeforeFirstColumn = true;
 
     // A report whose pages are not runs of rows (one member a page) gives its

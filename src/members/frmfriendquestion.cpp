@@ -1,0 +1,349 @@
+#include "members/frmfriendquestion.h"
+
+#include "common/dbmain.h"
+#include "members/memberlists.h"
+#include "members/memberreports.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStyle>
+
+namespace tovel::members {
+
+namespace {
+
+// The open window whose choices the member list report reads.
+FrmfriendQuestion* installed = nullptr;
+
+constexpr int kHeight = 4065;
+
+const char* const kItems[12] = {"כולם",  "מספר חבר", "מעמד הלכתי", "משפחה",
+                                "פרטי",  "שם אב",    "שם רעיה",    "סטטוס",
+                                "כתובת", "עיר",      "טלפון בית",  "טלפון נייד"};
+const char* const kStatusBoxes[5] = {"חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"};
+
+QColor vbColor(unsigned bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+class HourGlass {
+public:
+    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourGlass() { QApplication::restoreOverrideCursor(); }
+};
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h,
+                    bool ticked) {
+    auto* c = new QCheckBox(QString::fromUtf8(text), parent);
+    c->setObjectName(QString::fromUtf8(name));
+    c->setChecked(ticked);
+    placeTwips(c, l, t, w, h);
+    return c;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, int l, int t, int w,
+                 int h) {
+    auto* f = new QGroupBox(title, parent);
+    f->setObjectName(name);
+    placeTwips(f, l, t, w, h);
+    return f;
+}
+
+} // namespace
+
+FrmfriendQuestion::FrmfriendQuestion(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FrmfriendQuestion"));
+    setWindowTitle(QStringLiteral("שאילתת חברים"));
+    build();
+    // Load: right to left, then the column list.
+    setLayoutDirection(Qt::RightToLeft);
+    Setflds();
+    // The member list report reads the groups and the header line from here
+    // while this window is open.
+    installed = this;
+    setMitpallChoiceSource([this] { return choice(); });
+}
+
+FrmfriendQuestion::~FrmfriendQuestion() {
+    // A window closed after its successor opened leaves the successor's.
+    if (installed != this) return;
+    installed = nullptr;
+    setMitpallChoiceSource({});
+}
+
+QCheckBox* FrmfriendQuestion::box(const char* name) const {
+    return findChild<QCheckBox*>(QString::fromUtf8(name));
+}
+
+void FrmfriendQuestion::build() {
+    setFixedSize(twipsToPixels(4860), twipsToPixels(kHeight));
+    const unsigned shades[2] = {0x8000000C, 0xC0E0FF};
+    const int titleLeft[2] = {315, 285}, titleTop[2] = {0, 30};
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new QLabel(QStringLiteral("שאילתת חברים"), this);
+        t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        t->setFont(makeFont("David", 21.75, true));
+        QPalette p = t->palette();
+        p.setColor(QPalette::WindowText,
+                   i == 0 ? palette().color(QPalette::Dark) : vbColor(shades[i]));
+        t->setPalette(p);
+        t->setAlignment(Qt::AlignCenter);
+        t->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeTwips(t, titleLeft[i], titleTop[i], 2715, 555);
+    }
+    const int lineTop[2] = {450, 465};
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QStringLiteral("Line%1").arg(i + 1));
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
+        placeTwips(line, 0, lineTop[i], 4875, 15);
+    }
+    headLine_ = new QLineEdit(this);
+    headLine_->setObjectName(QStringLiteral("שורת_כותרת_בדוח"));
+    headLine_->setMaxLength(50);
+    headLine_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    placeTwips(headLine_, 225, 630, 3405, 285);
+    auto* label2 = new QLabel(QStringLiteral("שורת כותרת בדוח :"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setFont(makeFont("MS Serif", 8.25, false));
+    label2->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    placeTwips(label2, 3630, 675, 1140, 210);
+
+    QGroupBox* status = frame(this, QStringLiteral("Frame2"), QString(), 240, 945, 1380, 2055);
+    struct Box {
+        const char* name;
+        const char* text;
+        int top;
+        bool ticked;
+    };
+    const Box statuses[] = {
+        {"חבר", "חבר", 180, true},           {"בן_חבר", "בן חבר", 495, true},
+        {"חבר_זמני", "חבר זמני", 810, true}, {"נפטר", "נפטר", 1125, false},
+        {"אחר", "אחר", 1440, true},          {"gil_13", "בר מצווה", 1755, false}};
+    for (const Box& b : statuses)
+        checkBox(status, b.name, b.text, 195, b.top, 1050, 255, b.ticked);
+
+    QGroupBox* types = frame(this, QStringLiteral("Frame4"), QString(), 1710, 960, 1305, 885);
+    const char* typeNames[3] = {"כהן", "לוי", "ישראל"};
+    for (int i = 0; i < 3; ++i) {
+        types_[i] = checkBox(types, "", typeNames[i], 150, 195 + 195 * i, 1005, 195, true);
+        types_[i]->setObjectName(QStringLiteral("סוג(%1)").arg(i));
+    }
+
+    QGroupBox* sexes = frame(this, QStringLiteral("Frame1"), QString(), 1710, 1793, 1305, 630);
+    checkBox(sexes, "זכר", "זכר", 150, 135, 1005, 240, true);
+    checkBox(sexes, "נקבה", "נקבה", 150, 345, 1005, 240, false);
+
+    QGroupBox* output = frame(this, QStringLiteral("Frame3"), QString(), 1710, 2370, 1305, 630);
+    const char* outputs[2] = {"רשימה", "מדבקות"};
+    for (int j = 0; j < 2; ++j) {
+        output_[j] = new QRadioButton(QString::fromUtf8(outputs[j]), output);
+        output_[j]->setObjectName(QStringLiteral("דוח(%1)").arg(j));
+        placeTwips(output_[j], 90, 150 + 195 * j, 1140, 240);
+        connect(output_[j], &QRadioButton::clicked, this, [this, j] { דוח_Click(j); });
+    }
+    output_[0]->setChecked(true);
+    // The label sheets need their report.
+    output_[1]->setEnabled(reports::FindReport(QStringLiteral("דוח_מדבקות")) != nullptr);
+
+    columns_ = frame(this, QStringLiteral("נתוני_דוח"), QStringLiteral("נתוני דוח"), 3090, 990,
+                     1680, 3045);
+    flds_ = new QListWidget(columns_);
+    flds_->setObjectName(QStringLiteral("flds"));
+    placeTwips(flds_, 60, 225, 1560, 2760);
+    connect(flds_, &QListWidget::itemChanged, this, &FrmfriendQuestion::flds_ItemCheck);
+
+    struct Button {
+        const char* name;
+        const char* text;
+        int left;
+        QStyle::StandardPixmap icon;
+    };
+    const Button buttons[] = {{"בטל", "חזור", 240, QStyle::SP_ArrowBack},
+                              {"הצג_דוח", "לפי בחירה", 1170, QStyle::SP_FileDialogContentsView},
+                              {"כולם", "כולם", 2100, QStyle::SP_DialogYesButton}};
+    for (const Button& b : buttons) {
+        auto* w = new QPushButton(style()->standardIcon(b.icon), QString::fromUtf8(b.text), this);
+        w->setObjectName(QString::fromUtf8(b.name));
+        placeTwips(w, b.left, 3135, 930, 900);
+    }
+    connect(findChild<QPushButton*>(QStringLiteral("בטל")), &QPushButton::clicked, this,
+            &FrmfriendQuestion::unload);
+    connect(findChild<QPushButton*>(QStringLiteral("הצג_דוח")), &QPushButton::clicked, this,
+            &FrmfriendQuestion::הצג_דוח_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("כולם")), &QPushButton::clicked, this,
+            &FrmfriendQuestion::כולם_Click);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &FrmfriendQuestion::unload);
+
+    connect(box("זכר"), &QCheckBox::clicked, this, [this] { sexClicked(box("זכר"), box("נקבה")); });
+    connect(box("נקבה"), &QCheckBox::clicked, this,
+            [this] { sexClicked(box("נקבה"), box("זכר")); });
+    for (const char* name : kStatusBoxes) {
+        QCheckBox* c = box(name);
+        connect(c, &QCheckBox::clicked, this, [this, c] { statusClicked(c); });
+    }
+}
+
+MitpallChoice FrmfriendQuestion::choice() const {
+    MitpallChoice c;
+    for (int i = 0; i < 3; ++i)
+        c.types[i] = types_[i]->isChecked();
+    c.headLine = headLine_->text();
+    return c;
+}
+
+void FrmfriendQuestion::Setflds() {
+    settingMarks_ = true;
+    flds_->clear();
+    for (const char* text : kItems) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(text), flds_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    const QString read = StoredFlags();
+    for (int i = 1; i < flds_->count(); ++i)
+        flds_->item(i)->setCheckState(read[i - 1] == '1' ? Qt::Checked : Qt::Unchecked);
+    // Family and first name are always printed.
+    flds_->item(3)->setCheckState(Qt::Checked);
+    flds_->item(4)->setCheckState(Qt::Checked);
+    storeFlags();
+    flds_->item(0)->setCheckState(read.left(11) == QString(11, '1') ? Qt::Checked : Qt::Unchecked);
+    flds_->setCurrentRow(0);
+    settingMarks_ = false;
+}
+
+void FrmfriendQuestion::storeFlags() {
+    QString flags = StoredFlags();
+    for (int i = 1; i <= 11; ++i)
+        flags[i - 1] = flds_->item(i)->checkState() == Qt::Checked ? '1' : '0';
+    QString error;
+    if (!StoreFlags(flags, &error))
+        MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
+}
+
+void FrmfriendQuestion::flds_ItemCheck(QListWidgetItem* item) {
+    // Only the user's clicks: the marks set below do not come back here.
+    if (settingMarks_) return;
+    settingMarks_ = true;
+    const int k = flds_->row(item);
+    if (k == 0)
+        for (int i = 1; i <= 11; ++i)
+            flds_->item(i)->setCheckState(item->checkState());
+    flds_->item(3)->setCheckState(Qt::Checked);
+    flds_->item(4)->setCheckState(Qt::Checked);
+    storeFlags();
+    flds_->item(0)->setCheckState(StoredFlags().left(11) == QString(11, '1') ? Qt::Checked
+                                                                             : Qt::Unchecked);
+    settingMarks_ = false;
+}
+
+void FrmfriendQuestion::דוח_Click(int j) {
+    setFixedWidth(twipsToPixels(j == 0 ? 4860 : 3375));
+    columns_->setVisible(j == 0);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
+}
+
+void FrmfriendQuestion::sexClicked(QCheckBox* clicked, QCheckBox* other) {
+    if (!clicked->isChecked()) other->setChecked(true);
+}
+
+void FrmfriendQuestion::statusClicked(QCheckBox* clicked) {
+    for (const char* name : kStatusBoxes)
+        if (box(name)->isChecked()) return;
+    (clicked == box("חבר") ? box("בן_חבר") : box("חבר"))->setChecked(true);
+}
+
+void FrmfriendQuestion::הצג_דוח_Click() {
+    QueryChoice c;
+    c.male = box("זכר")->isChecked();
+    c.female = box("נקבה")->isChecked();
+    c.member = box("חבר")->isChecked();
+    c.son = box("בן_חבר")->isChecked();
+    c.temporary = box("חבר_זמני")->isChecked();
+    c.deceased = box("נפטר")->isChecked();
+    c.other = box("אחר")->isChecked();
+    c.barMitzvah = box("gil_13")->isChecked();
+    QString error;
+    int rows = 0;
+    {
+        HourGlass wait;
+        if (c.barMitzvah) {
+            const int members = RefreshBarMitzvah(DbMain(), &error);
+            if (members == 0) return; // no member at all: nothing to say
+            if (members < 0) {
+                MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
+                return;
+            }
+        }
+        rows = FillQueryTable(DbMain(), QueryCondition(c), &error);
+    }
+    if (rows < 0) {
+        MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
+        return;
+    }
+    if (rows == 0) {
+        MsgBox(QStringLiteral("אין רשומות!!!"), kMsgStyleDefault, QStringLiteral("טובלון"), this);
+        return;
+    }
+    const bool list = output_[0]->isChecked();
+    {
+        reports::report rep(window());
+        rep.תיאור_דוח->setText(list ? QStringLiteral("רשימת מתפללים")
+                                    : QStringLiteral("מדבקות לדיוור ולכיסאות של חברים"));
+        rep.שם_דוח->setText(list ? QStringLiteral("Re_mitpall") : QStringLiteral("דוח_מדבקות"));
+        rep.הפעל_דוח(rep.הצג(), 1);
+        rep.מ_->setText(QStringLiteral("1"));
+        rep.עד_->setText(rep.מספר_הדפים->text());
+        rep.exec();
+    }
+    unload();
+}
+
+void FrmfriendQuestion::כולם_Click() {
+    for (const char* name : {"זכר", "נקבה", "חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"})
+        box(name)->setChecked(true);
+    הצג_דוח_Click();
+}
+
+void FrmfriendQuestion::unload() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+FrmfriendQuestion* ShowFrmfriendQuestion(QMdiArea* area) {
+    if (!area) return nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (qobject_cast<FrmfriendQuestion*>(sub->widget())) sub->close();
+    auto* w = new FrmfriendQuestion;
+    QMdiSubWindow* sub = area->addSubWindow(w, Qt::Dialog | Qt::CustomizeWindowHint |
+                                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(w->windowTitle());
+    sub->adjustSize();
+    sub->move(qMax(0, (area->width() - sub->width()) / 2),
+              qMax(0, (area->height() - sub->height()) / 2));
+    sub->show();
+    return w;
+}
+
+} // namespace tovel::members
