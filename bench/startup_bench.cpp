@@ -6,8 +6,10 @@
 #include "app/startup.h"
 #include "common/dbmain.h"
 #include "db/newdb.h"
+#include "honours/personalevents.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -15,13 +17,15 @@
 
 namespace {
 
-// Adds `members` members, each with one money line, and an institution name.
+// Adds `members` members, each with one money line, a bar mitzvah portion and
+// six dates of personal events, and an institution name.
 void fill(int members) {
     QSqlDatabase db = DbMain();
     db.transaction();
     QSqlQuery q(db);
-    q.prepare("INSERT INTO TBmitpall (ID, family, privt, status, D_leda) "
-              "VALUES (?, ?, ?, 'חבר', '1970-01-01')");
+    q.prepare("INSERT INTO TBmitpall (ID, family, privt, status, D_leda, parashat_br_mitzva, "
+              "dat_married, det_P_av, det_P_em, [תאריך_חיוב_לועזי0], [תאריך_חיוב_לועזי1], "
+              "[תאריך_חיוב_לועזי2]) VALUES (?, ?, ?, 'חבר', '1970-01-01', 'נח', ?, ?, ?, ?, ?, ?)");
     QSqlQuery m(db);
     m.prepare("INSERT INTO TBteromot (ID, [IDחבר], [סכום], [שולם], [תאריך_התחייבות]) "
               "VALUES (?, ?, 100, 0, '2024-01-01')");
@@ -29,6 +33,9 @@ void fill(int members) {
         q.addBindValue(id);
         q.addBindValue(QStringLiteral("משפחה %1").arg(id));
         q.addBindValue(QStringLiteral("פרטי %1").arg(id));
+        for (int e = 0; e < 6; ++e)
+            q.addBindValue(QDate(1950 + (id + e) % 70, 1 + (id + 3 * e) % 12, 1 + (id * 7 + e) % 28)
+                               .toString(Qt::ISODate));
         m.addBindValue(id);
         m.addBindValue(id);
         if (!q.exec() || !m.exec()) qFatal("cannot fill the data file");
@@ -72,6 +79,21 @@ void BM_StartupWith2000Members(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupWith2000Members)->Unit(benchmark::kMillisecond);
+
+// One member's rebuild, as a save of the member record runs it.
+void BM_RebuildOneMembersEvents(benchmark::State& state) {
+    const QString folder = folderWithMembers(2000);
+    QString error;
+    if (!tovel::OpenDataFiles(folder, &error)) qFatal("%s", qPrintable(error));
+    qint64 id = 1;
+    for (auto _ : state) {
+        if (!tovel::honours::UpDataEvents(DbMain(), id, &error))
+            state.SkipWithError(qPrintable(error));
+        id = id % 2000 + 1;
+    }
+    tovel::CloseDataFiles();
+}
+BENCHMARK(BM_RebuildOneMembersEvents)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace tovel::honours {
 
@@ -20,19 +21,14 @@ namespace {
 constexpr int kNamLength = 150;
 
 struct DateEvent {
-    const char* field;    // source date field of the member record
-    const char* name;     // event name, or nullptr when it comes from a relation field
-    const char* relation; // relation field for the further obligations
+    const char* name; // event name, or nullptr when it comes from the relation
     bool happy;
 };
-// Rows 2 to 7 in the order they are written.
-constexpr DateEvent kDateEvents[] = {
-    {"dat_married", "יום נישואין", nullptr, true},
-    {"det_P_av", "חיוב אב", nullptr, false},
-    {"det_P_em", "חיוב אם", nullptr, false},
-    {"תאריך_חיוב_לועזי0", nullptr, "תיאור_חיוב0", false},
-    {"תאריך_חיוב_לועזי1", nullptr, "תיאור_חיוב1", false},
-    {"תאריך_חיוב_לועזי2", nullptr, "תיאור_חיוב2", false},
+// Rows 2 to 7 in the order they are written, from the member's dates in the
+// same order: wedding, father, mother, the three further obligations.
+constexpr DateEvent kDateEvents[6] = {
+    {"יום נישואין", true}, {"חיוב אב", false}, {"חיוב אם", false},
+    {nullptr, false},      {nullptr, false},   {nullptr, false},
 };
 
 bool fail(QString* error, const QString& text) {
@@ -40,14 +36,39 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
+// The fields of a member the rebuild reads, in the order of readMember.
+const char* const kMemberColumns =
+    "ID, family, privt, privt1, status, min, D_leda, parashat_br_mitzva, dat_married, det_P_av, "
+    "det_P_em, [תאריך_חיוב_לועזי0], [תאריך_חיוב_לועזי1], [תאריך_חיוב_לועזי2], [תיאור_חיוב0], "
+    "[תיאור_חיוב1], [תיאור_חיוב2]";
+struct Member {
+    QVariant id, family, privt, privt1, status, min, birth, portion;
+    QVariant dates[6];     // wedding, father, mother, the three further obligations
+    QVariant relations[3]; // of the three further obligations
+};
+Member readMember(const QSqlQuery& q) {
+    Member m;
+    m.id = q.value(0);
+    m.family = q.value(1);
+    m.privt = q.value(2);
+    m.privt1 = q.value(3);
+    m.status = q.value(4);
+    m.min = q.value(5);
+    m.birth = q.value(6);
+    m.portion = q.value(7);
+    for (int i = 0; i < 6; ++i)
+        m.dates[i] = q.value(8 + i);
+    for (int i = 0; i < 3; ++i)
+        m.relations[i] = q.value(14 + i);
+    return m;
+}
+
 // "family privt privt1 " and the mourning mark for a deceased member; empty
 // parts keep their blanks. Held to the field's 150 characters.
-QString nameText(const QSqlRecord& m) {
-    QString nam = NoNull(m.value(QStringLiteral("family"))).toString() + QLatin1Char(' ') +
-                  NoNull(m.value(QStringLiteral("privt"))).toString() + QLatin1Char(' ') +
-                  NoNull(m.value(QStringLiteral("privt1"))).toString() + QLatin1Char(' ');
-    if (NoNull(m.value(QStringLiteral("status"))).toString() == QStringLiteral("נפטר"))
-        nam += kDeceasedMark;
+QString nameText(const Member& m) {
+    QString nam = NoNull(m.family).toString() + QLatin1Char(' ') + NoNull(m.privt).toString() +
+                  QLatin1Char(' ') + NoNull(m.privt1).toString() + QLatin1Char(' ');
+    if (NoNull(m.status).toString() == QStringLiteral("נפטר")) nam += kDeceasedMark;
     return nam.left(kNamLength);
 }
 
@@ -66,29 +87,31 @@ public:
         return true;
     }
 
-    // Deletes and rewrites one member's rows inside a savepoint of its own.
-    bool member(const QSqlRecord& m, QString* error) {
+    // Deletes and rewrites one member's rows inside a savepoint of its own;
+    // on a table just emptied there is nothing to delete.
+    bool member(const Member& m, bool emptied, QString* error) {
         Transaction tx(db_);
         if (!tx.isActive()) return fail(error, tx.error());
-        const QVariant id = m.value(QStringLiteral("ID"));
-        remove_.bindValue(0, id);
-        if (!remove_.exec()) return fail(error, remove_.lastError().text());
+        const QVariant& id = m.id;
+        if (!emptied) {
+            remove_.bindValue(0, id);
+            if (!remove_.exec()) return fail(error, remove_.lastError().text());
+        }
 
         const QString nam = nameText(m);
-        const QVariant status = m.value(QStringLiteral("status"));
-        const QVariant min = m.value(QStringLiteral("min"));
-        const QVariant birth = m.value(QStringLiteral("D_leda"));
+        const QVariant& status = m.status;
+        const QVariant& min = m.min;
+        const QVariant& birth = m.birth;
         const QVariant null = NullValue();
 
-        const QString portion =
-            NoNull(m.value(QStringLiteral("parashat_br_mitzva"))).toString().trimmed();
+        const QString portion = NoNull(m.portion).toString().trimmed();
         if (!portion.isEmpty() && !add(id, QStringLiteral("בר מצווה"), null, null, portion, nam,
                                        false, status, min, birth, true, null, error))
             return false;
 
-        for (const DateEvent& e : kDateEvents) {
-            const QVariant source = m.value(QString::fromUtf8(e.field));
-            const auto when = DateOf(source);
+        for (int k = 0; k < 6; ++k) {
+            const DateEvent& e = kDateEvents[k];
+            const auto when = DateOf(m.dates[k]);
             if (!when) continue;
             const QDate d = when->date();
             try {
@@ -104,7 +127,7 @@ public:
             if (e.name) {
                 name = QString::fromUtf8(e.name);
             } else {
-                const QVariant rel = m.value(QString::fromUtf8(e.relation));
+                const QVariant& rel = m.relations[k - 3];
                 name = rel.isValid() && !rel.isNull() ? rel.toString() : QStringLiteral("נוסף");
             }
             const QString month = QString::fromStdString(luh_->StHodsh(luh_->DAThodsh()));
@@ -135,26 +158,28 @@ private:
     std::unique_ptr<LUH> luh_;
 };
 
-bool rebuild(QSqlDatabase db, qint64 number, QString* error) {
+bool rebuild(QSqlDatabase db, qint64 number, bool emptied, QString* error) {
     QSqlQuery members(db);
     members.setForwardOnly(true);
+    const QString select = QStringLiteral("SELECT ") + QString::fromUtf8(kMemberColumns) +
+                           QStringLiteral(" FROM TBmitpall");
     if (number > 0) {
-        members.prepare(QStringLiteral("SELECT * FROM TBmitpall WHERE ID = ?"));
+        members.prepare(select + QStringLiteral(" WHERE ID = ?"));
         members.addBindValue(number);
     } else {
-        members.prepare(QStringLiteral("SELECT * FROM TBmitpall ORDER BY ID"));
+        members.prepare(select + QStringLiteral(" ORDER BY ID"));
     }
     if (!members.exec()) return fail(error, members.lastError().text());
     // Read the members first: the rows are written while the list is walked.
-    QList<QSqlRecord> rows;
+    std::vector<Member> rows;
     while (members.next())
-        rows << members.record();
+        rows.push_back(readMember(members));
     members.finish();
 
     Rebuilder r(db);
     if (!r.prepare(error)) return false;
-    for (const QSqlRecord& m : rows)
-        if (!r.member(m, error)) return false;
+    for (const Member& m : rows)
+        if (!r.member(m, emptied, error)) return false;
     return true;
 }
 
@@ -196,7 +221,7 @@ bool UpDataEvents(QSqlDatabase db, const QVariant& memberId, QString* error) {
     Transaction tx(db);
     if (!tx.isActive()) return fail(error, tx.error());
     if (RepairBirthDates(db, error) < 0) return false;
-    if (!rebuild(db, EventsMemberNumber(memberId), error)) return false;
+    if (!rebuild(db, EventsMemberNumber(memberId), false, error)) return false;
     return tx.commit(error);
 }
 
@@ -206,7 +231,8 @@ bool RebuildAllEvents(QSqlDatabase db, QString* error) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("DELETE FROM TBeroim_eishiim")))
         return fail(error, q.lastError().text());
-    if (!UpDataEvents(db, 0, error)) return false;
+    if (RepairBirthDates(db, error) < 0) return false;
+    if (!rebuild(db, 0, true, error)) return false;
     return tx.commit(error);
 }
 
