@@ -537,3 +537,12 @@ TEST_F(AboutWindow, EscapeClosesLikeOk) {
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Rejected);
 }
+
+TEST_F(AboutWindow, OkButtonClosesTheWindowWhenClicked) {
+    FrmAbout about(nullptr);
+    about.show();
+    ASSERT_TRUE(about.isVisible());
+    QTest::mouseClick(about.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+}
