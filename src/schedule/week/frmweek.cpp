@@ -412,6 +412,7 @@ QWidget* FrmWeek::buildWeekdayPage() {
         ++r;
     }
     g->setRowStretch(r, 1);
+    g->setColumnStretch(4, 1);
     lay->addWidget(frame, 1);
     return page;
 }
@@ -436,6 +437,7 @@ QWidget* FrmWeek::buildFixedPage() {
         connect(זמן_ארוע_קבוע[i], &QLineEdit::textChanged, this, [this] { SaveKvoeim(); });
     }
     g->setRowStretch(9, 1);
+    g->setColumnStretch(1, 1);
     lay->addWidget(frame, 1);
     return page;
 }
