@@ -45,6 +45,12 @@ public:
         p->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, text.mid(tab + 1).trimmed());
         p->restore();
     }
+    // The two columns share the list's width: no item is wider than the list.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setWidth(1);
+        return s;
+    }
 };
 
 QFrame* panelFrame(QWidget* parent, const QString& name, const QString& caption, int l, int t,
@@ -171,18 +177,21 @@ void TimesPanelBox::paintEvent(QPaintEvent*) {
     const int lineY = twipsToPixels(150);
     p.drawText(QRect(2, 0, W - 4, lineY + 2), Qt::AlignRight | Qt::AlignVCenter, panel_.heading);
     p.drawLine(0, lineY, W, lineY);
-    // Column 1 (times 0 to 3) at the left, column 3 (8 to 11) at the right.
+    // Column 1 (times 0 to 3) at the left, column 3 (8 to 11) at the right;
+    // in each column the title from its left, the time after it.
+    p.setLayoutDirection(Qt::RightToLeft);
+    const int rowHeight = static_cast<int>(H / 5.6);
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 4; ++i) {
             const int t = 4 * (j - 1) + (i - 1);
             const int x = W / 3 * (j - 1);
-            const int y = twipsToPixels(20) + static_cast<int>(i * (H / 5.6)) - H / 8;
-            const QRect cell(x, y, W / 3, static_cast<int>(H / 5.6));
+            const int y = twipsToPixels(20) + static_cast<int>(i * (H / 5.6)) - rowHeight / 3;
             const int split = static_cast<int>((W / 3) / 1.6);
-            p.drawText(QRect(x, y, split, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            const int flags = Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignTop;
+            p.drawText(QRect(x + 2, y, split - 2, rowHeight), flags,
                        panel_.titles[static_cast<std::size_t>(t)]);
-            p.drawText(QRect(x + split, y, W / 3 - split, cell.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, panel_.times[static_cast<std::size_t>(t)]);
+            p.drawText(QRect(x + split, y, W / 3 - split, rowHeight), flags,
+                       panel_.times[static_cast<std::size_t>(t)]);
         }
 }
 

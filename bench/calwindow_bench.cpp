@@ -1,0 +1,71 @@
+// The calendar window's refresh with the month grid shown (every change of
+// the chosen date runs it) and the candle-lighting table (its rows, and the
+// whole page on a recording target).
+#include <benchmark/benchmark.h>
+
+#include "calendar/window/calreports.h"
+#include "calendar/window/kezv.h"
+#include "db/newdb.h"
+#include "platform/programfolder.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/recordingtarget.h"
+#include "reports/engine/report.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace cw = tovel::calwindow;
+
+namespace {
+
+void BM_RefreshDayWithGrid(benchmark::State& state) {
+    cw::kezv w(nullptr);
+    w.זמנים_ארועים_חודשי_Click(1);
+    if (!w.gridShown()) state.SkipWithError("the grid is not shown");
+    if (state.range(0) == 1) w.אזרחי_עברי_Click();
+    for (auto _ : state) {
+        // A day forward, as an up-down press does, then the refresh.
+        w.LuhDat().PMDey(true);
+        w.RefreshDay();
+        benchmark::DoNotOptimize(w.gridModel());
+    }
+}
+BENCHMARK(BM_RefreshDayWithGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CandleTableRows(benchmark::State& state) {
+    QVector<cw::CandleRow> rows;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cw::טבלת_הדלקת_נרות(rows, 5785));
+    }
+}
+BENCHMARK(BM_CandleTableRows)->Unit(benchmark::kMillisecond);
+
+void BM_CandleTablePage(benchmark::State& state) {
+    cw::RegisterCalendarReports();
+    tovel::reports::report rep;
+    rep.שם_דוח->setText("ReNerot");
+    rep.תיאור_דוח->setText("5785");
+    for (auto _ : state) {
+        tovel::reports::RecordingTarget t;
+        rep.הפעל_דוח(t, 1);
+        benchmark::DoNotOptimize(t.items().size());
+    }
+}
+BENCHMARK(BM_CandleTablePage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    tovel::setProgramFolder(dir.path());
+    if (!tovel::OpenDataFiles(dir.path())) return 1;
+    tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tovel::CloseDataFiles();
+    return 0;
+}
