@@ -37,8 +37,9 @@ bool fill(QString* error) {
     return t.commit(error);
 }
 
-// state.range(0) = 1 runs on a file that has an index on the receipt and
-// line numbers (the data files have none yet), to show what the index buys.
+// state.range(0) = 1 runs on a file that has indexes on the receipt and line
+// numbers and on the print flag (the data files have none yet), to show what
+// they buy.
 void ThousandSingleReceipts(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -52,6 +53,7 @@ void ThousandSingleReceipts(benchmark::State& state) {
             QSqlQuery q(DbMain());
             q.exec(QStringLiteral("CREATE INDEX bench_receipts ON TBkabalot (ID)"));
             q.exec(QStringLiteral("CREATE INDEX bench_lines ON TBteromot (ID)"));
+            q.exec(QStringLiteral("CREATE INDEX bench_queue ON TBkabalot (הדפס)"));
         }
         state.ResumeTiming();
         for (int line = 1; line <= kNewReceipts; ++line) {

@@ -138,11 +138,12 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
     if (!RunSql(db, QStringLiteral("UPDATE TBteromot SET מספר_קבלה = ?, הופק = ? WHERE ID = ?"),
                 {number, true, lineId}, &out.error))
         return out;
-    // Only the receipts still queued are rewritten.
+    // Only the receipts still queued are rewritten (true is 1, or -1 in older
+    // files); the condition can use an index on the flag.
     if (queueAlone &&
         !RunSql(db,
                 QStringLiteral(
-                    "UPDATE TBkabalot SET הדפס = ? WHERE ID <> ? AND coalesce(הדפס, 0) <> 0"),
+                    "UPDATE TBkabalot SET הדפס = ? WHERE (הדפס > 0 OR הדפס < 0) AND ID <> ?"),
                 {false, number}, &out.error))
         return out;
     if (!t.commit(&out.error)) return out;
