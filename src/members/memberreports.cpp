@@ -254,16 +254,17 @@ int Re_alfon(report& rep, DrawTarget& t, int page) {
     });
 }
 
+int AlfonOrientation(report& rep) {
+    // The member list's two buttons hand "1" (portrait) or "2" (landscape).
+    return rep.תיאור_דוח->text().trimmed() == QLatin1String("2") ? 2 : 1;
+}
+
 void RegisterMemberReports() {
     reports::RegisterReport(
         {QStringLiteral("Re_mitpall"), 1, QStringLiteral("רשימת מתפללים"), &Re_mitpall});
     reports::RegisterReport(
         {QStringLiteral("Re_bet_av"), 1, QStringLiteral("דוח ראשי משפחה"), &Re_bet_av});
-    // The member list's two buttons hand "1" (portrait) or "2" (landscape).
-    reports::RegisterReport({QStringLiteral("Re_alfon"), 1, {}, &Re_alfon, [](report& rep) {
-                                 return rep.תיאור_דוח->text().trimmed() == QLatin1String("2") ? 2
-                                                                                              : 1;
-                             }});
+    reports::RegisterReport({QStringLiteral("Re_alfon"), 1, {}, &Re_alfon, &AlfonOrientation});
 }
 
 } // namespace tovel::members

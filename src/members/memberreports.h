@@ -69,5 +69,7 @@ void setAlfonSource(std::function<AlfonPrintout()> source);
 QVector<reports::ListColumn> FittedColumns(const QStringList& captions, const QVector<int>& widths,
                                            double usableWidth);
 int Re_alfon(reports::report& rep, reports::DrawTarget& target, int page);
+// Its orientation: landscape when the window handed "2", else portrait.
+int AlfonOrientation(reports::report& rep);
 
 } // namespace tovel::members

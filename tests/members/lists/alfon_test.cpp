@@ -2,6 +2,12 @@
 #include "listfixture.h"
 #include "members/frmalfon.h"
 #include "members/memberlists.h"
+#include "members/memberreports.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/proprtis.h"
+#include "reports/engine/recordingtarget.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -266,6 +272,51 @@ TEST_F(AlfonWindow, UpdateOpensTheRecordWindowAndReloads) {
     EXPECT_EQ(ids(w.get()).size(), 6);
     // The remembered text moved the grid back to the member.
     EXPECT_EQ(w->currentId(), 2);
+}
+
+TEST_F(AlfonWindow, PrintButtonsListTheGridInTheirOrientation) {
+    using namespace tovel::reports;
+    setPrinterListProvider([] { return PrinterList{}; });
+    UnloadProprtis();
+    ScopedReport entry({"Re_alfon", 1, {}, &Re_alfon, &AlfonOrientation});
+    setSetting("FldSrtAlfon", 12);
+    auto w = open();
+    press(w.get(), "srt(1)"); // women off: four rows
+    struct Case {
+        const char* button;
+        bool landscape;
+    } cases[] = {{"דוח(0)", false}, {"דוח(1)", true}};
+    for (const Case& c : cases) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* rep = dynamic_cast<report*>(QApplication::activeModalWidget());
+            ASSERT_NE(rep, nullptr);
+            shown = true;
+            const double W = rep->Printer().ScaleWidth(), H = rep->Printer().ScaleHeight();
+            EXPECT_EQ(W > H, c.landscape) << c.button;
+            EXPECT_EQ(rep->מספר_הדפים->text(), "1");
+            // Every page keeps the orientation: page 1 drawn again.
+            RecordingTarget t;
+            rep->הפעל_דוח(t, 1);
+            EXPECT_EQ(rep->Printer().ScaleWidth() > rep->Printer().ScaleHeight(), c.landscape);
+            QStringList names;
+            for (const DrawItem& it : t.texts())
+                if (!it.bold && (it.text.startsWith("ד'") || it.text.startsWith("כ") ||
+                                 it.text.startsWith("לוי")))
+                    names << it.text;
+            EXPECT_EQ(names, (QStringList{"ד'אנג'לו יוסי ", "כהן משה ", "כוכב* רון ", "לוי דוד "}));
+            // The visible columns (all but the married one) have their captions.
+            int captions = 0;
+            for (const DrawItem& it : t.texts())
+                if (it.bold && it.fontSize == 10) ++captions;
+            EXPECT_EQ(captions, kAlfonColumns - 1);
+            rep->close();
+        });
+        press(w.get(), c.button);
+        EXPECT_TRUE(shown) << c.button;
+    }
+    UnloadProprtis();
+    setPrinterListProvider({});
 }
 
 } // namespace
