@@ -78,12 +78,15 @@ public:
     }
 
     // A date box with its picker button and Hebrew date label.
+    // `widen` moves the border between caption and boxes into the caption,
+    // for a row whose Hebrew date is the full date with its year.
     void date(int col, int row, const QString& name, const QString& picker, const QString& heb,
-              const QString& labelName, const char* hebA, const char* hebD, const char* english) {
+              const QString& labelName, const char* hebA, const char* hebD, const char* english,
+              int widen = 0) {
         const int y = g_.y(row);
-        add(labelName, CtlType::Label, g_.labX[col], y, g_.labW[col], g_.rowH,
+        add(labelName, CtlType::Label, g_.labX[col] + widen, y, g_.labW[col] - widen, g_.rowH,
             QString::fromUtf8(alfon_ || !hebD ? hebA : hebD), english ? labTag(english) : kDataTag);
-        dateParts(g_.boxX[col], g_.boxW[col], y, name, picker, heb);
+        dateParts(g_.boxX[col], g_.boxW[col] + widen, y, name, picker, heb);
     }
 
     void dateParts(int x, int w, int y, const QString& name, const QString& picker,
@@ -177,7 +180,7 @@ WindowSpec build(bool alfon) {
     b.field(0, 9, "פרשת_בר_מצווה", CtlType::EditCombo, "תווית_פרשת_בר_מצווה",
             "פרשת בר מצוה:", nullptr, "Bar Mitzvah's chapter");
     b.date(0, 10, "תאריך_נישואין", "עדכן_תאריך_נישואין", "עברי_נישואים", "תווית_תאריך_נישואין",
-           "תאריך נישואין:", nullptr, "Marriage date");
+           "תאריך נישואין:", nullptr, "Marriage date", alfon ? 0 : 200);
     {
         const int y = g.y(11);
         b.add("תווית_תעריף", CtlType::Label, g.labX[0], y, g.labW[0], rh,

@@ -167,7 +167,8 @@ TEST(MemberCaptions, EveryCaptionShowsWholeOnOneLineInBothLanguages) {
                {"D_leda", "2011-09-29"},
                {"min", true},
                {"married", true},
-               {"dat_married", "2035-06-01"},
+               // 21 Adar I 5765: one of the widest full Hebrew dates.
+               {"dat_married", "2005-03-02"},
                {"woman", "שרה"},
                {"status", "חבר"}});
     {
