@@ -7,6 +7,7 @@
 #include "schedule/week/frmweek.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -216,6 +217,40 @@ TEST_F(WeekWindow, OneWindowAtATime) {
     EXPECT_FALSE(a->isModal());
     a->close();
     QApplication::processEvents();
+}
+
+TEST_F(WeekWindow, PlaceAndClockAreStoredAtOnceAndRefreshTheTable) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    auto* frame = control<QGroupBox>(&w, "כותרת_זמנים");
+    EXPECT_EQ(frame->title(), "שעון חורף בירושלים (40)");
+    const QString winterSunrise = control<QLabel>(&w, "זריחה(1)")->text();
+    // Opening wrote the stored values back, nothing else.
+    EXPECT_EQ(setting("city"), "0");
+    EXPECT_EQ(setting("clk"), "0");
+    auto* place = control<QComboBox>(&w, "מקום");
+    place->setCurrentIndex(5);
+    EXPECT_EQ(setting("city"), "5");
+    EXPECT_EQ(frame->title(), "שעון חורף ב" + place->itemText(5));
+    auto* clock = control<QComboBox>(&w, "שעון");
+    clock->setCurrentIndex(1);
+    EXPECT_EQ(setting("clk"), "1");
+    EXPECT_TRUE(frame->title().startsWith("שעון קיץ ב"));
+    place->setCurrentIndex(0);
+    const QString summerSunrise = control<QLabel>(&w, "זריחה(1)")->text();
+    const auto minutes = [](const QString& t) { return t.left(2).toInt() * 60 + t.mid(3).toInt(); };
+    EXPECT_EQ(minutes(summerSunrise) - minutes(winterSunrise), 60);
+    // With the portion box empty the table keeps what it showed.
+    QTest::keyClick(control<QWidget>(&w, "שנה"), Qt::Key_Down);
+    clock->setCurrentIndex(0);
+    EXPECT_EQ(setting("clk"), "0");
+    EXPECT_TRUE(frame->title().startsWith("שעון קיץ ב"));
+    EXPECT_EQ(control<QLabel>(&w, "זריחה(1)")->text(), summerSunrise);
+    // The next window opens on the stored place and clock.
+    place->setCurrentIndex(9);
+    FrmWeek again;
+    EXPECT_EQ(control<QComboBox>(&again, "מקום")->currentIndex(), 9);
+    EXPECT_EQ(control<QComboBox>(&again, "שעון")->currentIndex(), 0);
 }
 
 } // namespace
