@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 
     // Under its own name the calendar is a program of its own, on its own
     // data file.
-    if (tovel::calwindow::IsOwnCalendarName(QCoreApplication::applicationFilePath())) {
+    if (tovel::calwindow::IsOwnCalendarName(app.arguments().value(0))) {
         const int own = tovel::calwindow::RunOwnCalendar(folder);
         tovel::SetLocale(tovel::LOCALE_SSHORTDATE, savedDateFormat);
         return own;

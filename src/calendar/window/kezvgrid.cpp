@@ -5,7 +5,7 @@
 #include "platform/twips.h"
 #include "reports/engine/drawtarget.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QAbstractItemView>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,12 +37,17 @@ public:
         o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
         p->save();
         p->setFont(o.font);
-        const QRect r = o.rect.adjusted(4, 0, -4, 0);
+        // The columns span the list's visible width, whatever the item's own.
+        const auto* view = qobject_cast<const QAbstractItemView*>(o.widget);
+        const int width = view ? view->viewport()->width() : o.rect.width();
+        const QRect r = QRect(0, o.rect.y(), width, o.rect.height()).adjusted(4, 0, -4, 0);
         const int split = r.width() * 3 / 5;
         const QRect first(r.right() - split, r.top(), split, r.height());
         const QRect second(r.left(), r.top(), r.width() - split, r.height());
-        p->drawText(first, Qt::AlignRight | Qt::AlignVCenter, text.left(tab).trimmed());
-        p->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, text.mid(tab + 1).trimmed());
+        p->drawText(first, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
+                    text.left(tab).trimmed());
+        p->drawText(second, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
+                    text.mid(tab + 1).trimmed());
         p->restore();
     }
     // The two columns share the list's width: no item is wider than the list.
@@ -126,8 +131,10 @@ void DayCell::paintEvent(QPaintEvent*) {
         p.drawRect(r.adjusted(0, 0, -1, -1));
         p.setPen(reports::vbColor(header_.fore));
         p.setFont(makeFont(QStringLiteral("David"), 12, true));
-        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignTop, header_.hebrew);
-        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignBottom, header_.english);
+        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop,
+                   header_.hebrew);
+        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignBottom,
+                   header_.english);
         return;
     }
     p.fillRect(r, reports::vbColor(cell_.back));
@@ -139,15 +146,16 @@ void DayCell::paintEvent(QPaintEvent*) {
     p.setPen(reports::vbColor(cell_.fore));
     // The cells read right to left: the Hebrew day at the right, the
     // civil day at the left.
-    p.drawText(line0, Qt::AlignRight | Qt::AlignVCenter, cell_.hebDay);
+    p.drawText(line0, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, cell_.hebDay);
     p.drawText(line0, Qt::AlignHCenter | Qt::AlignVCenter, cell_.sunrise.trimmed());
     p.drawText(line0.translated(0, h), Qt::AlignHCenter | Qt::AlignVCenter, cell_.sunset.trimmed());
-    p.drawText(line0.translated(0, 2 * h), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(line0.translated(0, 2 * h), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
                p.fontMetrics().elidedText(cell_.line3.trimmed(), Qt::ElideNone, line0.width()));
-    p.drawText(line0.translated(0, 3 * h), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(line0.translated(0, 3 * h), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
                cell_.line4.trimmed());
     p.setPen(reports::vbColor(kCivilDayFore));
-    p.drawText(line0, Qt::AlignLeft | Qt::AlignVCenter, cell_.civilDay.trimmed());
+    p.drawText(line0, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
+               cell_.civilDay.trimmed());
 }
 
 void DayCell::mousePressEvent(QMouseEvent* e) {
@@ -175,7 +183,8 @@ void TimesPanelBox::paintEvent(QPaintEvent*) {
     p.setFont(makeFont(QStringLiteral("David"), 9, false));
     const int W = width(), H = height();
     const int lineY = twipsToPixels(150);
-    p.drawText(QRect(2, 0, W - 4, lineY + 2), Qt::AlignRight | Qt::AlignVCenter, panel_.heading);
+    p.drawText(QRect(2, 0, W - 4, lineY + 2), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
+               panel_.heading);
     p.drawLine(0, lineY, W, lineY);
     // Column 1 (times 0 to 3) at the left, column 3 (8 to 11) at the right;
     // in each column the title from its left, the time after it.
