@@ -11,6 +11,7 @@
 #include "common/lang.h"
 #include "common/value.h"
 #include "db/frmcontrol.h"
+#include "finance/frmpricename.h"
 #include "honours/frmevents.h"
 #include "members/members.h"
 #include "platform/fonts.h"
@@ -343,7 +344,10 @@ void FrmMain::Command1_Click(int index) {
         seating::ShowFrmMappingGraphics(window());
         break;
     case 10:
-        ShowFrmControl({this, [this] { Form_Load(); }, [this] { יציאה_Click(); }}, window());
+        ShowFrmControl(
+            {this, [this] { Form_Load(); }, [this] { יציאה_Click(); },
+             [owner = QPointer<QWidget>(window())] { finance::ShowFrmPricename(owner, false); }},
+            window());
         break;
     default:
         break;

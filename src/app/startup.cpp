@@ -14,6 +14,7 @@
 #include "common/lang.h"
 #include "db/dbdef.h"
 #include "db/lookups.h"
+#include "finance/frmpricename.h"
 #include "honours/honoursreports.h"
 #include "members/memberreports.h"
 #include "members/memberwindow.h"
@@ -99,6 +100,8 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         return menu ? menu->logoPixmap().toImage() : QImage();
     });
     members::RegisterMemberReports();
+    // The member windows open the membership-fee tariffs window.
+    finance::InstallTariffWindow();
     // 4. The short-date format of the run (the program's own setting; the
     // system's is never changed). 5.: the data files carry no password.
     OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);

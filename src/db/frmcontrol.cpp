@@ -231,13 +231,18 @@ void FrmControl::buildControls() {
     placeTwips(exit, 15, 2010, 1005, 870);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
-    // The tariffs window belongs to the finance forms, not yet part of this
-    // build.
+    // The tariffs window: this window closes, then the tariffs window opens
+    // modeless.
     auto* tariffs = new WrapButton(QStringLiteral("הגדרת תעריפים"), this);
     tariffs->setObjectName(QStringLiteral("הגדרת_תעריפים"));
     setTag(tariffs, QStringLiteral("SetUp Price List*1*1*1*1"));
     placeTwips(tariffs, 1020, 2010, 1005, 870);
-    tariffs->setEnabled(false);
+    tariffs->setEnabled(static_cast<bool>(hooks_.tariffWindow));
+    connect(tariffs, &QPushButton::clicked, this, [this] {
+        const std::function<void()> open = hooks_.tariffWindow;
+        close();
+        if (open) open();
+    });
 
     struct Button {
         int index;

@@ -31,6 +31,9 @@ struct FrmControlHooks {
     // Ends the program through its ordinary shut-down (after the data file
     // was set aside).
     std::function<void()> endProgram;
+    // Shows the membership-fee tariffs window modeless; the button that
+    // opens it stays disabled without it.
+    std::function<void()> tariffWindow;
 };
 
 class FrmControl : public QWidget {

@@ -61,7 +61,7 @@ protected:
             return chosen;
         });
         window = std::make_unique<FrmControl>(
-            FrmControlHooks{nullptr, [this] { ++menuLoads; }, [this] { ++programEnds; }});
+            FrmControlHooks{nullptr, [this] { ++menuLoads; }, [this] { ++programEnds; }, {}});
     }
     void TearDown() override {
         window.reset();
@@ -278,7 +278,7 @@ TEST_F(Backup, TableBackupAndRestoreRoundTripRowForRow) {
     Exec(DbMain(), "INSERT INTO TBmail (Email) VALUES ('second@example.org')");
     boxes.clear();
     window = std::make_unique<FrmControl>(
-        FrmControlHooks{nullptr, [this] { ++menuLoads; }, [this] { ++programEnds; }});
+        FrmControlHooks{nullptr, [this] { ++menuLoads; }, [this] { ++programEnds; }, {}});
     window->גיבוי_שיחזור_Click(1);
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_EQ(boxes.last(), "אשר שחזור נתונים מ... " + chosen);

@@ -18,10 +18,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -60,7 +62,7 @@ protected:
     }
     void open() {
         window.reset();
-        window = std::make_unique<FrmControl>(FrmControlHooks{&menu, {}, {}});
+        window = std::make_unique<FrmControl>(FrmControlHooks{&menu, {}, {}, {}});
     }
     template <class T> T* control(const QString& name) {
         T* c = window->findChild<T*>(name);
@@ -304,6 +306,7 @@ TEST_F(Settings, ControlsSitAtTheirDesignPlaces) {
             << c.name;
     }
     EXPECT_EQ(window->size(), QSize(twipsToPixels(9180), twipsToPixels(3180)));
+    // Without a tariffs window to open, its button stays disabled.
     EXPECT_FALSE(control<QPushButton>("הגדרת_תעריפים")->isEnabled());
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(control<QPushButton>(QStringLiteral("גיבוי_שיחזור(%1)").arg(i))
@@ -321,3 +324,24 @@ TEST_F(Settings, ControlsSitAtTheirDesignPlaces) {
 }
 
 } // namespace
+
+TEST_F(Settings, TheTariffsButtonClosesThisWindowThenOpensTheTariffs) {
+    int opened = 0;
+    bool settingsOpenAtThatMoment = true;
+    window.reset();
+    QPointer<FrmControl> settings =
+        new FrmControl(FrmControlHooks{&menu, {}, {}, [&] {
+                                           ++opened;
+                                           settingsOpenAtThatMoment =
+                                               settings && settings->isVisible();
+                                       }});
+    settings->show();
+    auto* button = settings->findChild<QPushButton*>("הגדרת_תעריפים");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(settingsOpenAtThatMoment);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(settings.isNull());
+}

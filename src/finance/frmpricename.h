@@ -1,0 +1,69 @@
+// The membership-fee tariffs window: lists the tariffs of TBtarifdemihaver in
+// a read-only grid sorted by number, name or price, and edits one tariff at a
+// time in the three boxes above it (number, name, yearly price).
+//
+// Opened from the settings window and the member details window (modeless,
+// one copy), and from the member record window and the fee-charges window
+// (modal). Controls carry their names as object names.
+#pragma once
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+
+namespace tovel::finance {
+
+class FrmPricename : public QDialog {
+public:
+    explicit FrmPricename(QWidget* parent = nullptr);
+    ~FrmPricename() override;
+
+    void Form_Load();
+    // Lays the grid's columns out under their boxes.
+    void Form_Activate();
+    // Re-reads the list: 0 by number, 1 by name, 2 by price.
+    void מיון_תעריף_Click(int index);
+    // Shows the tariff whose number stands in the ID box.
+    void UpDataTarif();
+    void חדש_תעריף_Click();
+    void שמור_תעריף_Click();
+    void מחק_תעריף_Click();
+
+    QTableView* grid() const { return grid_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
+
+private:
+    void build();
+    int ask(const QString& text, int buttons);
+    qint64 shownNumber() const;
+    void gridRowChanged();
+    void moveGrid(int to);
+
+    QLineEdit* id_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QLineEdit* price_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QStandardItemModel* model_ = nullptr;
+    QPushButton* new_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QLabel* position_ = nullptr;
+    bool filling_ = false;
+};
+
+// Shows the tariffs window: modal returns when it closes; modeless shows the
+// one modeless copy (brought to the front when open) and returns at once.
+void ShowFrmPricename(QWidget* owner, bool modal);
+// Lets the member record windows open the tariffs window (ShowFrmPricename).
+void InstallTariffWindow();
+
+} // namespace tovel::finance
