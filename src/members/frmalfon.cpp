@@ -67,17 +67,20 @@ Frmalfon::Frmalfon(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QString());
     build();
+    // The printout reads like the grid: on a Hebrew page the member number
+    // stands at the right, as it does in the grid.
     setAlfonSource([this] {
         AlfonPrintout p;
-        for (int i = 0; i < kAlfonColumns; ++i) {
+        for (int i = kAlfonColumns - 1; i >= 0; --i) {
             const AlfonColumn& c = AlfonColumnAt(i);
             if (c.width <= 0) continue;
             p.captions << QString::fromUtf8(c.caption);
             p.widths << c.width;
         }
         for (int r = 0; r < rowCount(); ++r) {
-            QStringList all = rowTexts(r), shown;
-            for (int i = 0; i < kAlfonColumns; ++i)
+            const QStringList all = rowTexts(r);
+            QStringList shown;
+            for (int i = kAlfonColumns - 1; i >= 0; --i)
                 if (AlfonColumnAt(i).width > 0) shown << all.value(i);
             p.rows << shown;
         }
