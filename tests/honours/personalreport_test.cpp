@@ -4,12 +4,15 @@
 
 #include "common/hebdate.h"
 #include "honours/personalreport.h"
+#include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <memory>
 
@@ -170,4 +173,36 @@ TEST_F(PersonalReport, AnEmptyMemberTableStillDrawsTheFrame) {
     const RecordingTarget t = run(1, "1:תשפה");
     EXPECT_EQ(rep_->מספר_הדפים->text(), "0");
     EXPECT_TRUE(textsOf(t).contains("דף 1 מ 0 דפים" + QString(27, ' ')));
+}
+
+TEST_F(PersonalReport, ThreeMembersPrintThreePages) {
+    addMember({{"ID", 1}, {"family", "כהן"}, {"privt", "משה"}, {"dat_married", "2015-06-01"}});
+    addMember({{"ID", 2}, {"family", "לוי"}, {"privt", "דוד"}});
+    addMember({{"ID", 3}, {"family", "מזרחי"}, {"privt", "יוסף"}});
+    const QString pdf = folder_.file("personal.pdf");
+    rep_->שם_דוח->setText(kPersonalEventsKey);
+    rep_->תיאור_דוח->setText("1:תשפה");
+    rep_->הפעל_דוח(rep_->הצג(), 1);
+    rep_->מ_->setText("1");
+    rep_->עד_->setText(rep_->מספר_הדפים->text());
+    ProgramPrinter().setOutputFileName(pdf);
+    rep_->הדפס_Click();
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(R"(Pages:\s+3\b)")));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    text.waitForFinished(30000);
+    QString out = QString::fromUtf8(text.readAllStandardOutput());
+    // Without direction marks and pdftotext's own blanks.
+    out.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\s]")));
+    for (const QString& s :
+         {QString("דו\"ח ארועים אישי לכהן משה"), QString("דו\"ח ארועים אישי למזרחי"),
+          QString("יום הולדת"), QString("יום נישואין"), QString("דף3מ3דפים")}) {
+        QString bare = s;
+        bare.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(out.contains(bare)) << s.toStdString();
+    }
 }
