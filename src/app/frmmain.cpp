@@ -23,6 +23,7 @@
 #include "reports/engine/formmail.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "schedule/diary/frmyomn.h"
 #include "seating/frmmappinggraphics.h"
 
 #include <QApplication>
@@ -244,7 +245,6 @@ void FrmMain::buildControls() {
     // Buttons whose windows this build does not hold stay disabled:
     //   Command1(2)  FrmMany                         Command1(5)  FrmTicket
     //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
-    //   Command1(9)  FrmYomn
     //   מצגת         ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
@@ -253,6 +253,7 @@ void FrmMain::buildControls() {
     command1_[1]->setEnabled(true);
     command1_[3]->setEnabled(true);
     command1_[4]->setEnabled(true);
+    command1_[9]->setEnabled(true);
     command1_[10]->setEnabled(true);
     command1_[12]->setEnabled(true);
     display_->setEnabled(false);
@@ -340,6 +341,9 @@ void FrmMain::Command1_Click(int index) {
     case 7:
         FamilyHeads();
         return; // the pointer is set back inside
+    case 9:
+        diary::ShowFrmYomn(window());
+        break;
     case 12:
         seating::ShowFrmMappingGraphics(window());
         break;

@@ -1,0 +1,281 @@
+// The diary window driven through its named controls.
+#include "reportfix.h"
+
+#include "calendar/window/calreports.h"
+#include "common/global.h"
+#include "common/yearbox.h"
+#include "schedule/diary/frmyomn.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace weektest;
+using tovel::diary::FrmYomn;
+
+namespace {
+
+class Diary : public WeekReports {
+protected:
+    void SetUp() override {
+        WeekReports::SetUp();
+        tovel::calwindow::RegisterCalendarReports();
+    }
+    void TearDown() override {
+        for (const char* key : {"ReTimDay", "ReMon", "ReNerot", "דוח_זמן_שנתי"})
+            tovel::reports::UnregisterReport(QString::fromUtf8(key));
+        WeekReports::TearDown();
+    }
+    static tovel::YearBox* year(FrmYomn& w) { return control<tovel::YearBox>(&w, "שנה"); }
+    static QComboBox* portion(FrmYomn& w) { return control<QComboBox>(&w, "רשימת_פרשיות"); }
+    static QPushButton* button(FrmYomn& w, int i) {
+        return control<QPushButton>(&w, QStringLiteral("יומן(%1)").arg(i));
+    }
+    // A Hebrew letter as the keyboard sends it.
+    static void letter(QWidget* w, QChar c) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+    // Clicks a button and answers the modal window it opens: its object
+    // name, and for a report window its key and parameter.
+    struct Opened {
+        QString name, key, parameter, pages;
+    };
+    Opened clickAndClose(QWidget* b) {
+        Opened out;
+        // A timer of this scope: when the click opens nothing, it goes
+        // with the scope rather than firing into the next test.
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                out.name = m->objectName();
+                if (auto* rep = dynamic_cast<tovel::reports::report*>(m)) {
+                    out.key = rep->שם_דוח->text();
+                    out.parameter = rep->תיאור_דוח->text();
+                    out.pages = rep->עד_->text();
+                }
+                m->close();
+            }
+        });
+        timer.start(0);
+        QTest::mouseClick(b, Qt::LeftButton);
+        return out;
+    }
+    QStringList settings() {
+        return rows(QStringLiteral("SELECT city, clk, shekiaBnrot FROM TBcontrol"));
+    }
+};
+
+TEST_F(Diary, OpensOnTodayAndTheStoredSettingsWritingNothing) {
+    exec("UPDATE TBcontrol SET city = 3, clk = 1, shekiaBnrot = 1");
+    const QStringList before = settings();
+    FrmYomn w;
+    EXPECT_EQ(w.objectName(), "FrmYomn");
+    EXPECT_EQ(w.windowTitle(), "יומן בית כנסת");
+    EXPECT_EQ(w.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(year(w)->text(), "תשפה");
+    EXPECT_EQ(year(w)->enterMode(), tovel::YearBox::EnterMode::Ignore);
+    EXPECT_EQ(portion(w)->currentText(), "לך לך");
+    EXPECT_EQ(portion(w)->itemText(0), "האזינו - שבת שובה");
+    EXPECT_EQ(control<QComboBox>(&w, "מקום")->count(), 77);
+    EXPECT_EQ(control<QComboBox>(&w, "מקום")->currentIndex(), 3);
+    EXPECT_EQ(control<QComboBox>(&w, "שעון")->currentText(), "קיץ");
+    auto* sunset = control<QCheckBox>(&w, "שקיעה_בהדלקת_נרות");
+    EXPECT_TRUE(sunset->isChecked());
+    EXPECT_EQ(sunset->text(), "הצג שקיעה בדו\"ח הדלקת נרות ");
+    EXPECT_EQ(control<QPushButton>(&w, "סיים")->text(), "חזור");
+    EXPECT_NE(w.findChild<QWidget*>("ps"), nullptr);
+    EXPECT_EQ(settings(), before);
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+}
+
+// Each button's title, and whether this build can carry out its action.
+TEST_F(Diary, ButtonTitlesAndWhichAreUsable) {
+    FrmYomn w;
+    const struct {
+        int index;
+        const char* title;
+        bool enabled;
+    } cases[] = {
+        {0, "דוח שמחות", false},        {1, "דוח חיובים", false},
+        {2, "מיכתבים", true},           {4, "ארועי השבוע קליטה/עדכון/דוח", true},
+        {7, "לוח שקיעה שנתי", false},   {9, "לוח הדלקת נרות שנתי", true},
+        {10, "לוח חודשי", true},        {11, "לוח שבועי", true},
+        {12, "הנץ הניראה שנתי", false}, {13, "כרטיסי ברכה", false},
+    };
+    for (const auto& c : cases) {
+        QPushButton* b = button(w, c.index);
+        ASSERT_NE(b, nullptr) << c.index;
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.title)) << c.index;
+        EXPECT_EQ(b->isEnabled(), c.enabled) << c.index;
+        EXPECT_EQ(b->font().family(), "David");
+        EXPECT_TRUE(b->font().bold());
+    }
+    // A disabled button does nothing when pressed.
+    EXPECT_EQ(clickAndClose(button(w, 0)).name, QString());
+}
+
+TEST_F(Diary, ReportButtonsFollowTheirRegisteredReports) {
+    tovel::reports::UnregisterReport(QStringLiteral("ReMon"));
+    tovel::reports::UnregisterReport(QStringLiteral("ReWeek"));
+    FrmYomn w;
+    EXPECT_FALSE(button(w, 10)->isEnabled());
+    EXPECT_FALSE(button(w, 11)->isEnabled());
+    EXPECT_TRUE(button(w, 9)->isEnabled());
+}
+
+TEST_F(Diary, YearBoxTypingSteppingAndEnter) {
+    FrmYomn w;
+    w.show();
+    auto* y = year(w);
+    y->setFocus();
+    y->clear();
+    const QString typed = QStringLiteral("תשפ");
+    for (QChar c : typed)
+        letter(y, c);
+    EXPECT_EQ(y->text(), "תשף");
+    letter(y, QChar(u'ה'));
+    EXPECT_EQ(y->text(), "תשפה");
+    EXPECT_EQ(portion(w)->currentIndex(), 0);
+    EXPECT_EQ(portion(w)->currentText(), "האזינו - שבת שובה");
+    // Enter leaves everything as it is.
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(y->text(), "תשפה");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.focusWidget(), y);
+    // Letters in any order end in their normal order.
+    y->clear();
+    letter(y, QChar(u'ה'));
+    letter(y, QChar(u'ת'));
+    EXPECT_EQ(y->text(), "תה");
+    // Up and down.
+    y->setText(QStringLiteral("תשפה"));
+    QTest::mouseClick(control<QToolButton>(&w, "up"), Qt::LeftButton);
+    EXPECT_EQ(y->text(), "תשפו");
+    QTest::keyClick(y, Qt::Key_Down);
+    EXPECT_EQ(y->text(), "תשפה");
+    y->setText(QStringLiteral("א"));
+    QTest::mouseClick(control<QToolButton>(&w, "down"), Qt::LeftButton);
+    EXPECT_EQ(y->text(), "");
+    EXPECT_EQ(y->fullYear(), 5000);
+}
+
+TEST_F(Diary, DoubleClicksRestoreTodaysYearAndPortion) {
+    FrmYomn w;
+    w.show();
+    year(w)->setText(QStringLiteral("תשפו"));
+    EXPECT_EQ(portion(w)->currentIndex(), 0);
+    QTest::mouseDClick(year(w), Qt::LeftButton);
+    EXPECT_EQ(year(w)->text(), "תשפה");
+    EXPECT_EQ(portion(w)->currentText(), "לך לך");
+    portion(w)->setCurrentIndex(portion(w)->findText(QStringLiteral("נח")));
+    ASSERT_NE(portion(w)->currentText(), "לך לך");
+    QTest::mouseDClick(portion(w)->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(portion(w)->currentText(), "לך לך");
+}
+
+TEST_F(Diary, PlaceClockAndSunsetFlagAreStoredAtOnce) {
+    FrmYomn w;
+    w.show();
+    EXPECT_EQ(settings(), QStringList{"0|0|<null>"});
+    QTest::keyClick(control<QComboBox>(&w, "שעון"), Qt::Key_Down);
+    EXPECT_EQ(control<QComboBox>(&w, "שעון")->currentText(), "קיץ");
+    EXPECT_EQ(setting("clk"), "1");
+    QTest::keyClick(control<QComboBox>(&w, "מקום"), Qt::Key_Down);
+    EXPECT_EQ(setting("city"), "1");
+    auto* sunset = control<QCheckBox>(&w, "שקיעה_בהדלקת_נרות");
+    QTest::mouseClick(sunset, Qt::LeftButton);
+    EXPECT_EQ(setting("shekiaBnrot"), "-1");
+    QTest::mouseClick(sunset, Qt::LeftButton);
+    EXPECT_EQ(setting("shekiaBnrot"), "0");
+    // A fresh window shows what was stored.
+    FrmYomn again;
+    EXPECT_EQ(control<QComboBox>(&again, "שעון")->currentIndex(), 1);
+    EXPECT_EQ(control<QComboBox>(&again, "מקום")->currentIndex(), 1);
+    EXPECT_FALSE(control<QCheckBox>(&again, "שקיעה_בהדלקת_נרות")->isChecked());
+}
+
+TEST_F(Diary, SheetsWithoutPortionAskForIt) {
+    for (int index : {10, 11}) {
+        boxes.clear();
+        FrmYomn w;
+        w.show();
+        portion(w)->setEditText(QString());
+        const Opened o = clickAndClose(button(w, index));
+        EXPECT_EQ(o.name, QString()) << index;
+        EXPECT_EQ(prompts(), QStringList{"הכנס פרשת שבוע"}) << index;
+        EXPECT_TRUE(w.focusWidget() == portion(w) || w.focusWidget() == portion(w)->lineEdit())
+            << index;
+    }
+}
+
+// The report buttons launch their report with its parameter, the diary
+// staying open behind it.
+TEST_F(Diary, ReportButtonsLaunchTheirReports) {
+    const struct {
+        int index;
+        const char* key;
+        const char* parameter;
+    } cases[] = {
+        {9, "ReNerot", "5785"},
+        {10, "ReMon", "03/11/2024"},
+        {11, "ReWeek", "03/11/2024"},
+    };
+    for (const auto& c : cases) {
+        FrmYomn w;
+        w.show();
+        const Opened o = clickAndClose(button(w, c.index));
+        EXPECT_EQ(o.key, QString::fromUtf8(c.key)) << c.index;
+        EXPECT_EQ(o.parameter, QString::fromUtf8(c.parameter)) << c.index;
+        EXPECT_FALSE(o.pages.isEmpty()) << c.index;
+        EXPECT_NE(o.pages, "0") << c.index;
+        EXPECT_TRUE(w.isVisible()) << c.index;
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+}
+
+TEST_F(Diary, PortionNotOfTheYearGivesTheSheetAnEmptyDate) {
+    FrmYomn w;
+    w.show();
+    portion(w)->setEditText(QStringLiteral("אין כזו"));
+    const Opened o = clickAndClose(button(w, 11));
+    EXPECT_EQ(o.key, "ReWeek");
+    EXPECT_EQ(o.parameter, QString());
+}
+
+TEST_F(Diary, WeekButtonClosesTheDiaryAndOpensTheWeeklyRecord) {
+    auto* w = new FrmYomn;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    QPointer<FrmYomn> guard(w);
+    QTest::mouseClick(button(*w, 4), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(!guard || !guard->isVisible());
+    QWidget* week = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == "FrmWeek" && t->isVisible()) week = t;
+    ASSERT_NE(week, nullptr);
+    week->close();
+    QApplication::processEvents();
+    delete guard.data();
+}
+
+TEST_F(Diary, LettersButtonClosesTheDiaryAndOpensTheLettersWindow) {
+    FrmYomn w;
+    w.show();
+    const Opened o = clickAndClose(button(w, 2));
+    EXPECT_EQ(o.name, "Frmdoc");
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Diary, ReturnButtonCloses) {
+    FrmYomn w;
+    w.show();
+    QTest::mouseClick(control<QPushButton>(&w, "סיים"), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
