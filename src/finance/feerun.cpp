@@ -1,0 +1,261 @@
+#include "finance/feerun.h"
+
+#include "calendar/luh.h"
+#include "common/hebdate.h"
+#include "common/vbvalue.h"
+#include "db/transaction.h"
+#include "members/memberfields.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+#include <set>
+
+namespace tovel::finance {
+
+namespace {
+
+std::function<bool(long long)>& rowHook() {
+    static std::function<bool(long long)> h;
+    return h;
+}
+
+const QString kReason = QStringLiteral("דמי חבר");
+
+// The free numbers of a table, handed out in the order that taking the first
+// free number before each insert would give, from one read of the keys.
+class FreeNumbers {
+public:
+    explicit FreeNumbers(QVector<qint64> used) : used_(std::move(used)) {}
+    qint64 take() {
+        const qint64 gap = peekGap();
+        if (!freed_.empty() && *freed_.begin() < gap) {
+            const qint64 v = *freed_.begin();
+            freed_.erase(freed_.begin());
+            return v;
+        }
+        next_ = gap + 1;
+        return gap;
+    }
+    void release(qint64 id) {
+        if (id < next_)
+            freed_.insert(id);
+        else
+            releasedAhead_.insert(id);
+    }
+
+private:
+    qint64 peekGap() {
+        for (;;) {
+            while (i_ < used_.size() && used_[i_] < next_)
+                ++i_;
+            if (i_ < used_.size() && used_[i_] == next_ && !releasedAhead_.count(next_)) {
+                ++next_;
+                ++i_;
+                continue;
+            }
+            return next_;
+        }
+    }
+    QVector<qint64> used_; // ascending
+    qsizetype i_ = 0;
+    qint64 next_ = 1;
+    std::set<qint64> freed_;
+    std::set<qint64> releasedAhead_;
+};
+
+struct YearRow {
+    qint64 id;
+    bool paid;
+};
+
+bool fail(FeeOutcome& out, const QSqlQuery& q) {
+    out.ok = false;
+    out.error = q.lastError().text();
+    return false;
+}
+
+// "shana IN (?, ?...)" over the stored year texts whose normal form is the
+// year's; false when none is stored.
+bool yearTexts(QSqlDatabase db, const QString& year, QStringList* texts, FeeOutcome& out) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT DISTINCT shana FROM TBteromot WHERE type = 2 AND shana IS "
+                               "NOT NULL")))
+        return fail(out, q);
+    while (q.next()) {
+        const QString s = q.value(0).toString();
+        if (FixShna(s) == year) texts->append(s);
+    }
+    return true;
+}
+
+FeeOutcome failed(FeeOutcome out, const QSqlQuery& q) {
+    out.ok = false;
+    out.error = q.lastError().text();
+    out.added = out.deleted = 0;
+    return out;
+}
+
+QString marks(qsizetype n) {
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void setFeeRowHook(std::function<bool(long long)> hook) {
+    rowHook() = std::move(hook);
+}
+
+QDate FirstOfTishrei(const QString& yearLetters) {
+    LUH luh;
+    luh.setDATshna(static_cast<std::int32_t>(LUH::Valst(yearLetters.toStdString()) + 5000));
+    luh.setDAThodsh(1);
+    luh.setDATyom(1);
+    luh.setDATswp(true);
+    return QDate(luh.DATyer(), luh.DATmon(), luh.DATdey());
+}
+
+FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
+    FeeOutcome out;
+    const QString year = FixShna(run.year);
+    if (year.isEmpty()) {
+        out.error = QStringLiteral("שנה לא תקינה");
+        return out;
+    }
+    Transaction t(db);
+    if (!t.isActive()) {
+        out.error = t.error();
+        return out;
+    }
+    QStringList texts;
+    if (!yearTexts(db, year, &texts, out)) return out;
+    const QString memberCond = run.member > 0 ? QStringLiteral(" AND IDחבר = ?") : QString();
+
+    if (run.action == FeeAction::Delete) {
+        if (!texts.isEmpty()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("DELETE FROM TBteromot WHERE type = 2 AND shana IN (") +
+                      marks(texts.size()) + QStringLiteral(") AND (שולם = 0 OR שולם IS NULL)") +
+                      memberCond);
+            for (const QString& s : texts)
+                q.addBindValue(s);
+            if (run.member > 0) q.addBindValue(run.member);
+            if (!q.exec()) return failed(out, q);
+            out.deleted = q.numRowsAffected();
+        }
+        QString error;
+        if (!t.commit(&error)) {
+            out.error = error;
+            out.deleted = 0;
+            return out;
+        }
+        out.ok = true;
+        return out;
+    }
+
+    // The tariff prices: the leading number of each price text.
+    QHash<qint64, double> prices;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT ID, מחיר FROM TBtarifdemihaver"))) return failed(out, q);
+        while (q.next())
+            prices.insert(q.value(0).toLongLong(),
+                          Val(q.value(1).toString().remove(QLatin1Char(','))));
+    }
+    // The year's rows of the members, in one read.
+    QHash<qint64, QVector<YearRow>> rows;
+    if (!texts.isEmpty()) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT ID, IDחבר, שולם FROM TBteromot WHERE type = 2 AND shana "
+                                 "IN (") +
+                  marks(texts.size()) + QStringLiteral(")") + memberCond +
+                  QStringLiteral(" ORDER BY ID"));
+        for (const QString& s : texts)
+            q.addBindValue(s);
+        if (run.member > 0) q.addBindValue(run.member);
+        if (!q.exec()) return failed(out, q);
+        while (q.next())
+            rows[q.value(1).toLongLong()].push_back({q.value(0).toLongLong(), q.value(2).toBool()});
+    }
+    QVector<qint64> used;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE ID > 0 ORDER BY ID")))
+            return failed(out, q);
+        while (q.next())
+            used.push_back(q.value(0).toLongLong());
+    }
+    FreeNumbers free(std::move(used));
+
+    QSqlQuery members(db);
+    members.setForwardOnly(true);
+    members.prepare(QStringLiteral("SELECT ID, tariff FROM TBmitpall WHERE tariff > 0") +
+                    (run.member > 0 ? QStringLiteral(" AND ID = ?") : QString()) +
+                    QStringLiteral(" ORDER BY ID"));
+    if (run.member > 0) members.addBindValue(run.member);
+    if (!members.exec()) return failed(out, members);
+
+    const QVariant pledged =
+        members::DateFieldValue(FirstOfTishrei(year).toString(QStringLiteral("dd/MM/yyyy")));
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, תאריך_התחייבות, type, shana, שולם, הופק, "
+        "בנק) VALUES (?, ?, ?, ?, ?, 2, ?, 0, 0, 0)"));
+    QSqlQuery remove(db);
+    remove.prepare(QStringLiteral("DELETE FROM TBteromot WHERE ID = ?"));
+
+    while (members.next()) {
+        const qint64 id = members.value(0).toLongLong();
+        const double amount =
+            run.fixedSum > 0 ? run.fixedSum : prices.value(members.value(1).toLongLong(), 0);
+        const QVector<YearRow> mine = rows.value(id);
+        if (run.action == FeeAction::Create) {
+            if (!mine.isEmpty() || !(amount > 0)) continue;
+        } else {
+            const YearRow* unpaid = nullptr;
+            for (const YearRow& r : mine)
+                if (!r.paid) {
+                    unpaid = &r;
+                    break;
+                }
+            // A year settled in full is not charged again.
+            if (!unpaid && !mine.isEmpty()) continue;
+            if (unpaid) {
+                remove.bindValue(0, unpaid->id);
+                if (!remove.exec()) return failed(out, remove);
+                free.release(unpaid->id);
+                ++out.deleted;
+            }
+            if (!(amount > 0)) continue;
+        }
+        const qint64 key = free.take();
+        if (rowHook() && !rowHook()(key)) {
+            out.error = QStringLiteral("הפעולה הופסקה");
+            return out;
+        }
+        insert.bindValue(0, key);
+        insert.bindValue(1, id);
+        insert.bindValue(2, amount);
+        insert.bindValue(3, kReason);
+        insert.bindValue(4, pledged);
+        insert.bindValue(5, year);
+        if (!insert.exec()) return failed(out, insert);
+        ++out.added;
+    }
+    QString error;
+    if (!t.commit(&error)) {
+        out.error = error;
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace tovel::finance

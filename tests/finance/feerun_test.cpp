@@ -1,0 +1,151 @@
+// The yearly membership-fee run over the ledger.
+#include "fixture.h"
+
+#include "common/dbmain.h"
+#include "db/lookups.h"
+#include "finance/feerun.h"
+#include "members/memberfields.h"
+
+#include <QSqlQuery>
+
+using namespace financetest;
+using tovel::finance::FeeAction;
+using tovel::finance::FeeOutcome;
+using tovel::finance::FeeRun;
+using tovel::finance::FirstOfTishrei;
+using tovel::finance::RunFees;
+
+namespace {
+
+class Fees : public FinanceFixture {
+protected:
+    void SetUp() override {
+        FinanceFixture::SetUp();
+        Insert("TBtarifdemihaver", {{"ID", 2}, {"שם", "מלא"}, {"מחיר", "100"}});
+        AddMember(1, "כהן", "משה");
+        AddMember(2, "לוי", "דוד");
+        AddMember(3, "ישראלי", "יוסף");
+        Exec("UPDATE TBmitpall SET tariff = 2 WHERE ID IN (1, 2)");
+    }
+    void TearDown() override {
+        tovel::finance::setFeeRowHook({});
+        FinanceFixture::TearDown();
+    }
+    FeeOutcome run(FeeAction action, const QString& year = "תשפה", long long member = 0,
+                   double fixed = 0) {
+        FeeOutcome out = RunFees(DbMain(), FeeRun{action, year, member, fixed});
+        EXPECT_TRUE(out.ok) << out.error.toStdString();
+        return out;
+    }
+    // "member:amount:paid" of the year's charges, by member then number.
+    QString charges(const QString& year = "תשפה") {
+        QSqlQuery q(DbMain());
+        q.prepare("SELECT IDחבר, סכום, שולם FROM TBteromot WHERE type = 2 AND shana = ? ORDER BY "
+                  "IDחבר, ID");
+        q.addBindValue(year);
+        EXPECT_TRUE(q.exec());
+        QStringList out;
+        while (q.next())
+            out << QString("%1:%2:%3")
+                       .arg(q.value(0).toLongLong())
+                       .arg(q.value(1).toDouble())
+                       .arg(q.value(2).toBool() ? "paid" : "open");
+        return out.join(' ');
+    }
+    void addCharge(long long id, long long member, double sum, bool paid,
+                   const QString& year = "תשפה") {
+        Insert("TBteromot", {{"ID", id},
+                             {"IDחבר", member},
+                             {"סכום", sum},
+                             {"שולם", paid},
+                             {"type", 2},
+                             {"shana", year},
+                             {"סיבה", "דמי חבר"}});
+    }
+};
+
+TEST_F(Fees, ANewRunChargesTariffedMembersOnceOnFirstOfTishrei) {
+    const QVariant after1Tishrei = QDate(2024, 10, 4);
+    EXPECT_DOUBLE_EQ(tovel::HaverBalance(1, after1Tishrei), 0);
+    FeeOutcome out = run(FeeAction::Create);
+    EXPECT_EQ(out.added, 2);
+    EXPECT_EQ(charges(), "1:100:open 2:100:open");
+    EXPECT_EQ(Value("SELECT סיבה FROM TBteromot WHERE IDחבר = 1").toString(), "דמי חבר");
+    EXPECT_EQ(Value("SELECT תאריך_התחייבות FROM TBteromot WHERE IDחבר = 1"),
+              tovel::members::DateFieldValue("03/10/2024"));
+    // The open charge counts against the balance from 1 Tishrei on.
+    EXPECT_DOUBLE_EQ(tovel::HaverBalance(1, after1Tishrei), -100);
+    EXPECT_DOUBLE_EQ(tovel::HaverBalance(3, after1Tishrei), 0);
+    // The run again adds nothing.
+    EXPECT_EQ(run(FeeAction::Create).added, 0);
+    EXPECT_EQ(charges(), "1:100:open 2:100:open");
+}
+
+TEST_F(Fees, TishreiOfALeapAndACommonYear) {
+    EXPECT_EQ(FirstOfTishrei("תשפד"), QDate(2023, 9, 16)); // 5784, a leap year
+    EXPECT_EQ(FirstOfTishrei("תשפה"), QDate(2024, 10, 3)); // 5785, a common year
+    EXPECT_EQ(FirstOfTishrei("תשפו"), QDate(2025, 9, 23));
+}
+
+TEST_F(Fees, AFixedSumOrOneMember) {
+    run(FeeAction::Create, "תשפה", 0, 1200);
+    EXPECT_EQ(charges(), "1:1200:open 2:1200:open");
+    run(FeeAction::Create, "תשפו", 2);
+    EXPECT_EQ(charges("תשפו"), "2:100:open");
+    // A member without a tariff gets nothing, not even a fixed sum.
+    EXPECT_EQ(run(FeeAction::Create, "תשפז", 3, 50).added, 0);
+}
+
+TEST_F(Fees, UpdateRepricesOpenChargesAndLeavesASettledYear) {
+    addCharge(1, 1, 100, false);
+    addCharge(2, 2, 100, true); // a charge later paid
+    Exec("UPDATE TBtarifdemihaver SET מחיר = '120' WHERE ID = 2");
+    run(FeeAction::Update);
+    EXPECT_EQ(charges(), "1:120:open 2:100:paid");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBteromot").toInt(), 2);
+}
+
+TEST_F(Fees, DeleteRemovesOnlyOpenChargesOfTheYear) {
+    addCharge(1, 1, 100, false);
+    addCharge(2, 2, 100, true);
+    addCharge(3, 3, 80, false);
+    addCharge(4, 1, 90, false, "תשפו");
+    EXPECT_EQ(run(FeeAction::Delete).deleted, 2);
+    EXPECT_EQ(charges(), "2:100:paid");
+    EXPECT_EQ(charges("תשפו"), "1:90:open");
+}
+
+TEST_F(Fees, AYearTypedTwoWaysIsChargedOnce) {
+    addCharge(1, 1, 100, false, "תשפ\"ה");
+    EXPECT_EQ(run(FeeAction::Create, "ה\"תשפ").added, 1);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBteromot WHERE IDחבר = 1").toInt(), 1);
+    EXPECT_EQ(Value("SELECT shana FROM TBteromot WHERE IDחבר = 2").toString(), "תשפה");
+    // Delete and update find the row stored the other way.
+    EXPECT_EQ(run(FeeAction::Delete).deleted, 2);
+}
+
+TEST_F(Fees, NewRowsTakeTheFirstFreeNumbers) {
+    Insert("TBmitpall", {{"ID", 4}, {"family", "א"}, {"tariff", 2}});
+    for (long long id : {1, 2, 4})
+        addCharge(id, 3, 10, true, "תשפ");
+    run(FeeAction::Create);
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("SELECT ID FROM TBteromot WHERE shana = 'תשפה' ORDER BY IDחבר"));
+    QList<long long> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    EXPECT_EQ(ids, (QList<long long>{3, 5, 6}));
+}
+
+TEST_F(Fees, AFailureMidRunLeavesTheLedgerAsItWas) {
+    addCharge(7, 3, 10, true, "תשפ");
+    const QString before = Dump("TBteromot");
+    int rows = 0;
+    tovel::finance::setFeeRowHook([&](long long) { return ++rows < 2; });
+    FeeOutcome out = RunFees(DbMain(), FeeRun{FeeAction::Create, "תשפה", 0, 0});
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.error.isEmpty());
+    EXPECT_EQ(Dump("TBteromot"), before);
+}
+
+} // namespace
