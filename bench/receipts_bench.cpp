@@ -37,9 +37,6 @@ bool fill(QString* error) {
     return t.commit(error);
 }
 
-// state.range(0) = 1 runs on a file that has indexes on the receipt and line
-// numbers and on the print flag (the data files have none yet), to show what
-// they buy.
 void ThousandSingleReceipts(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -48,12 +45,6 @@ void ThousandSingleReceipts(benchmark::State& state) {
         if (!tovel::OpenDataFiles(dir.path(), &error) || !fill(&error)) {
             state.SkipWithError(qPrintable(error));
             return;
-        }
-        if (state.range(0) == 1) {
-            QSqlQuery q(DbMain());
-            q.exec(QStringLiteral("CREATE INDEX bench_receipts ON TBkabalot (ID)"));
-            q.exec(QStringLiteral("CREATE INDEX bench_lines ON TBteromot (ID)"));
-            q.exec(QStringLiteral("CREATE INDEX bench_queue ON TBkabalot (הדפס)"));
         }
         state.ResumeTiming();
         for (int line = 1; line <= kNewReceipts; ++line) {
@@ -68,12 +59,7 @@ void ThousandSingleReceipts(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(ThousandSingleReceipts)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+BENCHMARK(ThousandSingleReceipts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

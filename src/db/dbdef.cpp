@@ -283,10 +283,25 @@ bool DelFld(QSqlDatabase db, const QString& table, const QString& field) {
     if (stored.isEmpty()) return true;
     const QStringList fields = FieldNames(db, stored);
     for (const QString& f : fields)
-        if (f.compare(field, Qt::CaseInsensitive) == 0)
+        if (f.compare(field, Qt::CaseInsensitive) == 0) {
+            // A field that carries an index cannot be dropped: its indexes go first.
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT DISTINCT l.name FROM pragma_index_list(?) l, "
+                                     "pragma_index_info(l.name) i WHERE i.name = ?"));
+            q.addBindValue(stored);
+            q.addBindValue(f);
+            QStringList indexes;
+            if (q.exec())
+                while (q.next())
+                    indexes << q.value(0).toString();
+            q.finish();
+            for (const QString& ix : indexes)
+                if (!Exec(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QuoteId(ix))))
+                    return false;
             return Exec(
                 db,
                 QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QuoteId(stored), QuoteId(f)));
+        }
     return true;
 }
 

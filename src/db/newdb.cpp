@@ -202,6 +202,35 @@ bool SeedTariffAndSchedule(QSqlDatabase db, QString* error) {
     return t.commit(error);
 }
 
+// Indexes on the keys that nearly every lookup uses: each table's number and
+// its member number, and the receipts' print flag. Without them a receipt or a
+// member's balance scans the whole table.
+bool EnsureIndexes(QSqlDatabase db, std::span<const TableDecl> tables, QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return Fail(error, t.error());
+    const SchemaSnapshot existing = ReadSchema(db);
+    auto index = [&](const QString& table, const QString& field) {
+        const QString stored = existing.table(table);
+        if (stored.isEmpty() || !existing.fieldsOf(stored).contains(field, Qt::CaseInsensitive))
+            return true;
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(QuoteId(QStringLiteral("ix_%1_%2").arg(stored, field)), QuoteId(stored),
+                            QuoteId(field))))
+            return true;
+        return Fail(error, q.lastError().text());
+    };
+    for (const TableDecl& table : tables)
+        for (const FieldDecl& f : table.fields) {
+            const QString name = f.Name();
+            if ((name == QLatin1String("ID") || name == QStringLiteral("IDחבר")) &&
+                !index(table.Name(), name))
+                return false;
+        }
+    if (!index(QStringLiteral("TBkabalot"), QStringLiteral("הדפס"))) return false;
+    return t.commit(error);
+}
+
 // The schema writer's own connection to the data file.
 const QString kWriter = QStringLiteral("tovel_schema_writer");
 
@@ -216,6 +245,7 @@ bool BuildDataFile(QSqlDatabase db, QString* error) {
         qWarning("Keys left as they are, since other rows point at them: %s",
                  qPrintable(leftAlone.join(QStringLiteral(", "))));
     if (!SeedTariffAndSchedule(db, error)) return false;
+    if (!EnsureIndexes(db, DataTables(), error)) return false;
     const QStringList missing = MissingSchema(db, DataTables());
     if (!missing.isEmpty())
         return Fail(error, QStringLiteral("לא ניתן להשלים את מבנה קובץ הנתונים %1. חסרים: %2")

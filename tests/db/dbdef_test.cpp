@@ -204,3 +204,20 @@ TEST_F(DbDefTest, HebrewCollationSortsHebrewOrder) {
         Rows(c.db(), QStringLiteral("SELECT n FROM TBn ORDER BY n COLLATE HEBREW")).join(u' '),
         QString::fromUtf8("אבג כא ךב Cohen levi"));
 }
+
+// A field with an index of its own is dropped together with the index.
+TEST_F(DbDefTest, DelFldDropsAFieldThatHasAnIndex) {
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBx"), QStringLiteral("ID"), dbInteger, 0));
+    ASSERT_TRUE(AddField(file, QStringLiteral("TBx"), QStringLiteral("IDחבר"), dbInteger, 0));
+    {
+        Conn c(file);
+        Exec(c.db(), QStringLiteral("CREATE INDEX ix_member ON TBx (IDחבר)"));
+        Exec(c.db(), QStringLiteral("CREATE INDEX ix_id ON TBx (ID)"));
+    }
+    EXPECT_TRUE(DelFld(file, QStringLiteral("TBx"), QStringLiteral("idחבר")));
+    Conn c(file);
+    EXPECT_EQ(FieldNames(c.db(), QStringLiteral("TBx")), QStringList{QStringLiteral("ID")});
+    EXPECT_EQ(One(c.db(), QStringLiteral("SELECT group_concat(name) FROM sqlite_master "
+                                         "WHERE type = 'index'")),
+              QStringLiteral("ix_id"));
+}

@@ -307,8 +307,8 @@ TEST_F(LegacyTest, AMissingOldFieldLeavesTheCurrentOneAlone) {
 TEST_F(LegacyTest, AFailedConversionKeepsTheOldFieldAndIsRetried) {
     Exec(Old(), QStringLiteral("CREATE TABLE TBcontrol (record INTEGER, מקום INTEGER)"));
     Exec(Old(), QStringLiteral("INSERT INTO TBcontrol VALUES (1, 9)"));
-    // An index on the old field stops it from being dropped.
-    Exec(Old(), QStringLiteral("CREATE INDEX old_place ON TBcontrol (מקום)"));
+    // A view on the old field stops it from being dropped.
+    Exec(Old(), QStringLiteral("CREATE VIEW old_place AS SELECT מקום FROM TBcontrol"));
     QStringList before;
     {
         QString error;
@@ -336,7 +336,7 @@ TEST_F(LegacyTest, AFailedConversionKeepsTheOldFieldAndIsRetried) {
                   QStringLiteral("9|NULL"));
         EXPECT_FALSE(
             FieldNames(c.db(), QStringLiteral("TBcontrol")).contains(QStringLiteral("TF")));
-        Exec(c.db(), QStringLiteral("DROP INDEX old_place"));
+        Exec(c.db(), QStringLiteral("DROP VIEW old_place"));
     }
     Build();
     Conn c(DatFile());

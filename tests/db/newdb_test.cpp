@@ -315,3 +315,32 @@ TEST_F(NewDbTest, BuildsWhileAnotherConnectionHoldsTheFileOpen) {
               QStringLiteral("פילטר BOOLEAN"));
     EXPECT_EQ(One(DbMain(), QStringLiteral("SELECT family FROM TBmitpall")), QStringLiteral("כהן"));
 }
+
+// The lookups by number, by member and of the print queue use an index, in a
+// new file and in one whose indexes were lost.
+TEST_F(NewDbTest, KeyLookupsUseAnIndex) {
+    const QString lookups[] = {
+        QStringLiteral("SELECT * FROM TBkabalot WHERE ID = 5"),
+        QStringLiteral("SELECT * FROM TBteromot WHERE ID = 5"),
+        QStringLiteral("SELECT * FROM TBteromot WHERE IDחבר = 5"),
+        QStringLiteral("SELECT * FROM TBmitpall WHERE ID = 5"),
+        QStringLiteral("SELECT * FROM TBkabalot WHERE הדפס = 1"),
+    };
+    auto plans = [&] {
+        Conn c(DatFile());
+        QStringList out;
+        for (const QString& sql : lookups)
+            out << One(c.db(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        return out;
+    };
+    Build();
+    for (const QString& plan : plans())
+        EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX"))) << plan.toStdString();
+    {
+        Conn c(DatFile());
+        Exec(c.db(), QStringLiteral("DROP INDEX \"ix_TBteromot_IDחבר\""));
+    }
+    Build();
+    for (const QString& plan : plans())
+        EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX"))) << plan.toStdString();
+}
