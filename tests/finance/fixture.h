@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <QVector>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace financetest {
@@ -30,6 +31,11 @@ public:
     long long action = 0;
     int row = 0;
     int refreshes = 0;
+    int lineRefreshes = 0;
+    int expenseRefreshes = 0;
+    // The numbers handed to the expense delete, and what it does with them.
+    QVector<long long> expenseDeletes;
+    std::function<void(long long, QWidget*)> deleteExpense;
     QVector<int> rowsSet;
     QWidget* hubWindow = nullptr;
 
@@ -41,6 +47,12 @@ public:
         rowsSet << r;
     }
     void סנן_תורמים() override { ++refreshes; }
+    void סנן_תרומות() override { ++lineRefreshes; }
+    void עדכן_מיון_הוצאות() override { ++expenseRefreshes; }
+    void מחק_הוצאה(long long id, QWidget* parent) override {
+        expenseDeletes << id;
+        if (deleteExpense) deleteExpense(id, parent);
+    }
     QWidget* window() const override { return hubWindow; }
 };
 

@@ -1,0 +1,547 @@
+#include "finance/frmhothahotd.h"
+
+#include "common/combofind.h"
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/lang.h"
+#include "common/value.h"
+#include "common/vbvalue.h"
+#include "db/keys.h"
+#include "finance/amount.h"
+#include "finance/datebox.h"
+#include "finance/financehub.h"
+#include "platform/apptitle.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTimer>
+
+namespace tovel::finance {
+
+namespace {
+
+const char* const kTable = "TBhothahot";
+const QString kExpense = QStringLiteral("הוצאה");
+const QString kInvestment = QStringLiteral("השקעה");
+const QStringList kExpenseEntries{"מים", "חשמל", "עיריה", "ניקיון", "הגהה", "חזן", "קורא בתורה"};
+const QStringList kInvestmentEntries{"מיזוג", "צבע", "גינון", "ריהוט"};
+const QStringList kMeans{"מזומן", "שק", "הוראת קבע"};
+const QString kLabelTag = QStringLiteral("*1*1*1*1");
+const QString kFieldTag = QStringLiteral("-*0*1*1*1");
+
+constexpr int kWidth = 5085, kHeight = 5415;
+constexpr int kLabX = 3300, kLabW = 1600, kBoxX = 250, kBoxW = 2950, kRowH = 315;
+constexpr int kTop = 780, kStep = 390;
+constexpr int row(int i) {
+    return kTop + i * kStep;
+}
+constexpr int kDescriptionSize = 50;
+constexpr int kReferenceSize = 20;
+
+struct LoadingGuard {
+    bool& flag;
+    bool old;
+    explicit LoadingGuard(bool& f) : flag(f), old(f) { flag = true; }
+    ~LoadingGuard() { flag = old; }
+};
+
+QString tooLongText(const QString& what, int size, bool english) {
+    return english
+               ? QStringLiteral("The %1 is too long: at most %2 characters !!!").arg(what).arg(size)
+               : QStringLiteral("%1 ארוך מדי: עד %2 תווים !!!").arg(what).arg(size);
+}
+
+QString negativeText(bool english) {
+    return english ? QStringLiteral("The sum must be above 0 !!!")
+                   : QStringLiteral("הסכום חייב להיות גדול מ-0 !!!");
+}
+
+QString notSavedText(const QString& error) {
+    return QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error;
+}
+
+} // namespace
+
+FrmHothahotD::FrmHothahotD(FinanceHub* hub, QWidget* parent) : QDialog(parent), hub_(hub) {
+    setObjectName(QStringLiteral("FrmHothahotD"));
+    setWindowTitle(QStringLiteral("הוצאות/השקעות"));
+    setTag(this, QStringLiteral("removal/investment*1*0*0*0"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+    build();
+}
+
+FrmHothahotD::~FrmHothahotD() {
+    for (QObject* c : findChildren<QObject*>()) {
+        c->removeEventFilter(this);
+        c->disconnect(this);
+    }
+}
+
+void FrmHothahotD::build() {
+    const QFont titleFont = makeFont(QStringLiteral("David"), 24, true);
+    const char* const titleColours[] = {"#FFFFFF", "#808080"};
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new QLabel(QStringLiteral("הוצאות/השקעות"), this);
+        t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        t->setFont(titleFont);
+        t->setAlignment(Qt::AlignCenter);
+        t->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(QLatin1String(titleColours[i])));
+        t->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeTwips(t, 700 + (i == 0 ? 0 : 30), 90 + (i == 0 ? 0 : 30), 3700, 600);
+        setTag(t, QStringLiteral("removal/investment*1*0*0*0"));
+    }
+
+    auto label = [this](int i, const char* hebrew, const char* english) {
+        auto* l = new QLabel(QString::fromUtf8(hebrew), this);
+        l->setObjectName(QStringLiteral("מיון_הוצאות(%1)").arg(i));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        placeTwips(l, kLabX, row(i), kLabW, kRowH);
+        setTag(l, QString::fromUtf8(english) + kLabelTag);
+    };
+    auto field = [this]<class T>(T* c, const char* name, int i, int width) {
+        c->setObjectName(QString::fromUtf8(name));
+        placeTwips(c, kBoxX + kBoxW - width, row(i), width, kRowH);
+        setTag(c, kFieldTag);
+        return c;
+    };
+
+    label(0, "מס' רשומה", "ID");
+    IDהוצאות = field(new QLineEdit(this), "IDהוצאות", 0, 1000);
+    IDהוצאות->setReadOnly(true);
+    IDהוצאות->setText(QStringLiteral("ID"));
+    label(1, "סוג", "Type");
+    סוג_הוצאות = field(new QComboBox(this), "סוג_הוצאות", 1, 1600);
+    סוג_הוצאות->addItems({kExpense, kInvestment});
+    סוג_הוצאות->setCurrentIndex(-1);
+    label(2, "תיאור", "Description");
+    תיאור_הוצאות = field(new QComboBox(this), "תיאור_הוצאות", 2, kBoxW);
+    תיאור_הוצאות->setEditable(true);
+    תיאור_הוצאות->setInsertPolicy(QComboBox::NoInsert);
+    תיאור_הוצאות->setMaxVisibleItems(20);
+    installComboFind(תיאור_הוצאות);
+    label(3, "סכום", "Sum");
+    סכום_הוצאות = field(new QLineEdit(this), "סכום_הוצאות", 3, 1600);
+    label(4, "אמצעי תשלום", "method of payment");
+    באמצעות_הוצאות = field(new QComboBox(this), "באמצעות_הוצאות", 4, 1600);
+    באמצעות_הוצאות->addItems(kMeans);
+    באמצעות_הוצאות->setCurrentIndex(-1);
+    label(5, "אסמכתא", "Reference");
+    אסמכתא_הוצאות = field(new QLineEdit(this), "אסמכתא_הוצאות", 5, kBoxW);
+    label(6, "תאריך תשלום", "Payment Date");
+    תאריך_תשלום_הוצאות = field(new DateBox(this), "תאריך_תשלום_הוצאות", 6, 1400);
+    label(7, "תאריך פרעון", "Redemption Date");
+    תאריך_פרעון_הוצאות = field(new DateBox(this), "תאריך_פרעון_הוצאות", 7, 1400);
+    label(8, "הוצא מהבנק", "removed of bank");
+    Pבנק_הוצאות = field(new QFrame(this), "Pבנק_הוצאות", 8, 360);
+    בנק_הוצאות = new QCheckBox(Pבנק_הוצאות);
+    בנק_הוצאות->setObjectName(QStringLiteral("בנק_הוצאות"));
+    placeTwips(בנק_הוצאות, 60, 0, 280, kRowH);
+
+    constexpr int cmdY = 4380, cmdH = 480;
+    auto command = [this](const char* name, const char* text, const char* english, int left) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromUtf8(name));
+        placeTwips(b, left, cmdY, 1050, cmdH);
+        setTag(b, QString::fromUtf8(english) + kLabelTag);
+        return b;
+    };
+    חדש_הוצאות = command("חדש_הוצאות", "חדש", "New", 3800);
+    שמור_הוצאות = command("שמור_הוצאות", "שמור", "Save", 2650);
+    מחק_הוצאות = command("מחק_הוצאות", "מחק", "Delete", 1500);
+    סגור = new QPushButton(this);
+    סגור->setObjectName(QStringLiteral("סגור"));
+    סגור->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    סגור->setIconSize(QSize(twipsToPixels(300), twipsToPixels(300)));
+    placeTwips(סגור, 250, cmdY, 900, cmdH);
+    setTag(סגור, QStringLiteral("-*0*0*0*0"));
+    // The language box sits in the title's corner, where no mirrored control
+    // comes.
+    שפה = new QPushButton(QStringLiteral("E"), this);
+    שפה->setObjectName(QStringLiteral("שפה"));
+    שפה->setCheckable(true);
+    שפה->setToolTip(QStringLiteral("שפה"));
+    שפה->setFont(makeFont(QStringLiteral("David"), 12, true));
+    שפה->setStyleSheet(QStringLiteral("QPushButton { color: #C000C0; }"));
+    placeTwips(שפה, 100, 130, 500, 420);
+    setTag(שפה, QStringLiteral("ע*1*0*0*0"));
+
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            w->installEventFilter(this);
+    if (QLineEdit* e = תיאור_הוצאות->lineEdit()) e->installEventFilter(this);
+
+    connect(IDהוצאות, &QLineEdit::textChanged, this, [this] { UpDataהוצאה(); });
+    // A choice of type, by the user or from code, rebuilds the descriptions.
+    connect(סוג_הוצאות, &QComboBox::currentIndexChanged, this, [this] { UpDataתיאור_הוצאות(); });
+    connect(חדש_הוצאות, &QPushButton::clicked, this, [this] { חדש_הוצאות_Click(); });
+    connect(שמור_הוצאות, &QPushButton::clicked, this, [this] { שמור_הוצאות_Click(); });
+    connect(מחק_הוצאות, &QPushButton::clicked, this, [this] { מחק_הוצאות_Click(); });
+    connect(סגור, &QPushButton::clicked, this, [this] { reject(); });
+    connect(שפה, &QPushButton::clicked, this, [this] { onLanguage(); });
+}
+
+// ---------------------------------------------------------------- loading
+
+void FrmHothahotD::Form_Load() {
+    {
+        LoadingGuard guard(loading_);
+        שפה->setChecked(GetLang(-1) == 1);
+        MakeLangTbl(this);
+        ApplyLang(this);
+    }
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QRect g = owner->geometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+    fillTypes();
+    UpDataתיאור_הוצאות();
+    UpDataהוצאה();
+}
+
+void FrmHothahotD::fillTypes() {
+    const int kept = סוג_הוצאות->currentIndex();
+    const QSignalBlocker block(סוג_הוצאות);
+    סוג_הוצאות->clear();
+    סוג_הוצאות->addItems({kExpense, kInvestment});
+    סוג_הוצאות->setCurrentIndex(kept);
+}
+
+void FrmHothahotD::UpDataתיאור_הוצאות() {
+    const int kept = תיאור_הוצאות->currentIndex();
+    תיאור_הוצאות->clear();
+    תיאור_הוצאות->setEditText(QString());
+    const QString type = סוג_הוצאות->currentText();
+    if (type == kExpense)
+        תיאור_הוצאות->addItems(kExpenseEntries);
+    else if (type == kInvestment)
+        תיאור_הוצאות->addItems(kInvestmentEntries);
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral(
+        "SELECT תיאור FROM TBhothahot WHERE typ = ? GROUP BY תיאור ORDER BY תיאור;"));
+    q.addBindValue(type);
+    QStringList stored;
+    if (q.exec())
+        while (q.next())
+            stored << NoNull(q.value(0)).toString();
+    if (stored.isEmpty()) {
+        תיאור_הוצאות->setCurrentIndex(-1);
+        תיאור_הוצאות->setEditText(QString());
+        return;
+    }
+    תיאור_הוצאות->addItems(stored);
+    // A position beyond the new list selects nothing.
+    תיאור_הוצאות->setCurrentIndex(kept < תיאור_הוצאות->count() ? kept : -1);
+    if (תיאור_הוצאות->currentIndex() < 0) תיאור_הוצאות->setEditText(QString());
+
+    const int means = באמצעות_הוצאות->currentIndex();
+    באמצעות_הוצאות->clear();
+    באמצעות_הוצאות->addItems(kMeans);
+    באמצעות_הוצאות->setCurrentIndex(means);
+}
+
+long long FrmHothahotD::shownNumber() const {
+    const double v = Val(IDהוצאות->text());
+    if (!(v > 0) || v > 9.0e18) return 0;
+    return static_cast<long long>(v);
+}
+
+void FrmHothahotD::UpDataהוצאה() {
+    סוג_הוצאות->setCurrentIndex(-1);
+    תיאור_הוצאות->setCurrentIndex(-1);
+    תיאור_הוצאות->setEditText(QString());
+    סכום_הוצאות->clear();
+    באמצעות_הוצאות->setCurrentIndex(-1);
+    אסמכתא_הוצאות->clear();
+    תאריך_תשלום_הוצאות->setToday();
+    תאריך_פרעון_הוצאות->setToday();
+    בנק_הוצאות->setChecked(false);
+
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT typ, תיאור, סכום, באמצעות, אסמכתא, תאריך_תשלום, תאריך_פרעון, "
+                             "בנק FROM TBhothahot WHERE ID = ?;"));
+    q.addBindValue(shownNumber());
+    if (!q.exec() || !q.next()) return;
+    סוג_הוצאות->setCurrentIndex(סוג_הוצאות->findText(NoNull(q.value(0)).toString()));
+    const QString description = NoNull(q.value(1)).toString();
+    const int at = תיאור_הוצאות->findText(description, Qt::MatchExactly);
+    תיאור_הוצאות->setCurrentIndex(at);
+    // A description of a type this window does not list still shows.
+    if (at < 0) תיאור_הוצאות->setEditText(description);
+    סכום_הוצאות->setText(FormatAmount(ValNoNull(q.value(2))));
+    באמצעות_הוצאות->setCurrentIndex(
+        באמצעות_הוצאות->findText(NoNull(q.value(3)).toString(), Qt::MatchExactly));
+    אסמכתא_הוצאות->setText(NoNull(q.value(4)).toString());
+    for (auto [box, value] :
+         {std::pair{תאריך_תשלום_הוצאות, q.value(5)}, std::pair{תאריך_פרעון_הוצאות, q.value(6)}}) {
+        if (IsDate(value))
+            box->setStored(value);
+        else
+            box->setToday();
+        if (!box->isValidDate()) box->setToday();
+    }
+    const QVariant bank = q.value(7);
+    בנק_הוצאות->setChecked(bank.typeId() == QMetaType::Bool ? bank.toBool() : ValNoNull(bank) != 0);
+}
+
+// ---------------------------------------------------------------- commands
+
+void FrmHothahotD::חדש_הוצאות_Click() {
+    QString error;
+    const qint64 id = FreeID(QString::fromUtf8(kTable), DbMain(), -1, &error);
+    if (id < 0) {
+        say(error);
+        return;
+    }
+    {
+        const QSignalBlocker block(IDהוצאות);
+        IDהוצאות->setText(QString::number(id));
+    }
+    UpDataהוצאה();
+    IDהוצאות->setFocus();
+}
+
+void FrmHothahotD::שמור_הוצאות_Click() {
+    // A date box that refused its text as this click took the focus from it
+    // has said so and holds the focus again.
+    for (DateBox* d : {תאריך_תשלום_הוצאות, תאריך_פרעון_הוצאות})
+        if (d->takeRefusal()) return;
+    if (סוג_הוצאות->currentIndex() < 0) {
+        say(QStringLiteral("בחר סוג הוצאות"));
+        סוג_הוצאות->setFocus();
+        return;
+    }
+    const QString description = תיאור_הוצאות->currentText();
+    if (description.isEmpty()) {
+        say(QStringLiteral("בחר תיאור הוצאות"));
+        תיאור_הוצאות->setFocus();
+        return;
+    }
+    if (description.size() > kDescriptionSize) {
+        say(tooLongText(english() ? QStringLiteral("description") : QStringLiteral("התיאור"),
+                        kDescriptionSize, english()));
+        תיאור_הוצאות->setFocus();
+        return;
+    }
+    const MoneyFormat format = CurrentMoneyFormat();
+    const AmountRead amount = ReadAmount(סכום_הוצאות->text(), format);
+    if (!amount.ok()) {
+        say(AmountErrorText(amount.error, format.decimals, english()));
+        סכום_הוצאות->setFocus();
+        return;
+    }
+    if (amount.value == 0) {
+        say(QStringLiteral("הקלד סכום"));
+        סכום_הוצאות->setFocus();
+        return;
+    }
+    if (amount.value < 0) {
+        say(negativeText(english()));
+        סכום_הוצאות->setFocus();
+        return;
+    }
+    if (באמצעות_הוצאות->currentText().isEmpty()) {
+        say(QStringLiteral("בחר באמצעות תשלום הוצאה"));
+        באמצעות_הוצאות->setFocus();
+        return;
+    }
+    const QString reference = אסמכתא_הוצאות->text();
+    if (reference.size() > kReferenceSize) {
+        say(tooLongText(english() ? QStringLiteral("reference") : QStringLiteral("האסמכתא"),
+                        kReferenceSize, english()));
+        אסמכתא_הוצאות->setFocus();
+        return;
+    }
+    // An empty date becomes today; a text that is no date is refused, so a
+    // mistyped date is never stored as today.
+    for (DateBox* d : {תאריך_תשלום_הוצאות, תאריך_פרעון_הוצאות}) {
+        if (d->isEmptyDate()) {
+            d->setToday();
+        } else if (!d->isValidDate()) {
+            say(kDateMessage);
+            d->setEmpty();
+            d->setFocus();
+            return;
+        }
+    }
+    if (תאריך_תשלום_הוצאות->date().daysTo(תאריך_פרעון_הוצאות->date()) < 0 &&
+        say(QStringLiteral("שים לב תאריך התשלום מאוחר מתאריך הפרעון !!!"), vb::vbYesNo) !=
+            vb::vbYes) {
+        תאריך_פרעון_הוצאות->setFocus();
+        return;
+    }
+
+    const FieldValues values{
+        {QStringLiteral("typ"), סוג_הוצאות->currentText()},
+        {QStringLiteral("תיאור"), description},
+        {QStringLiteral("סכום"), amount.value},
+        {QStringLiteral("באמצעות"), באמצעות_הוצאות->currentText()},
+        {QStringLiteral("אסמכתא"), reference.isEmpty() ? NullValue() : QVariant(reference)},
+        {QStringLiteral("תאריך_תשלום"), תאריך_תשלום_הוצאות->fieldValue()},
+        {QStringLiteral("תאריך_פרעון"), תאריך_פרעון_הוצאות->fieldValue()},
+        {QStringLiteral("בנק"), בנק_הוצאות->isChecked()},
+    };
+    const long long number = shownNumber();
+    QSqlQuery found(DbMain());
+    found.prepare(QStringLiteral("SELECT 1 FROM TBhothahot WHERE ID = ?;"));
+    found.addBindValue(number);
+    const bool exists = number > 0 && found.exec() && found.next();
+    QString error;
+    if (exists) {
+        if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo) != vb::vbYes)
+            return;
+        QStringList sets;
+        QVariantList params;
+        for (const auto& [field, value] : values) {
+            sets << field + QStringLiteral(" = ?");
+            params << value;
+        }
+        params << number;
+        if (!RunSql(DbMain(),
+                    QStringLiteral("UPDATE TBhothahot SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ID = ?;"),
+                    params, &error)) {
+            say(notSavedText(error));
+            return;
+        }
+    } else {
+        // A new row takes the first free number at this moment, and the
+        // window goes on with the row just stored under it.
+        const qint64 id = AddRowWithNewID(DbMain(), QString::fromUtf8(kTable),
+                                          NewKey::FirstFreeFrom1, values, &error);
+        if (id < 0) {
+            say(notSavedText(error));
+            return;
+        }
+        const QSignalBlocker block(IDהוצאות);
+        IDהוצאות->setText(QString::number(id));
+    }
+    if (hub_) hub_->עדכן_מיון_הוצאות();
+    // The description list now holds what was stored.
+    UpDataהוצאה();
+    חדש_הוצאות->setFocus();
+}
+
+void FrmHothahotD::מחק_הוצאות_Click() {
+    const long long number = shownNumber();
+    if (hub_ && number > 0) hub_->מחק_הוצאה(number, this);
+    חדש_הוצאות_Click();
+}
+
+// ---------------------------------------------------------------- keys, focus, language
+
+bool FrmHothahotD::english() const {
+    return שפה->isChecked();
+}
+
+int FrmHothahotD::say(const QString& text, int buttons) {
+    return MsgBox(text, kMsgStyleDefault + buttons, applicationTitle(), this);
+}
+
+void FrmHothahotD::enterPressed(QWidget* from) {
+    QWidget* next = nullptr;
+    if (from == IDהוצאות)
+        next = סוג_הוצאות;
+    else if (from == סוג_הוצאות)
+        next = תיאור_הוצאות;
+    else if (from == תיאור_הוצאות || from == תיאור_הוצאות->lineEdit())
+        next = סכום_הוצאות;
+    else if (from == סכום_הוצאות)
+        next = באמצעות_הוצאות;
+    else if (from == באמצעות_הוצאות)
+        next = אסמכתא_הוצאות;
+    else if (from == אסמכתא_הוצאות)
+        next = תאריך_תשלום_הוצאות;
+    else if (from == תאריך_תשלום_הוצאות)
+        next = תאריך_פרעון_הוצאות;
+    else if (from == תאריך_פרעון_הוצאות)
+        next = שמור_הוצאות;
+    if (next) next->setFocus();
+}
+
+bool FrmHothahotD::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* d = dynamic_cast<DateBox*>(w); d && !d->checkOnLeave()) return true;
+            QWidget* from = w == תיאור_הוצאות->lineEdit() ? תיאור_הוצאות : w;
+            if (from == IDהוצאות || from == סוג_הוצאות || from == תיאור_הוצאות ||
+                from == סכום_הוצאות || from == באמצעות_הוצאות || from == אסמכתא_הוצאות ||
+                from == תאריך_תשלום_הוצאות || from == תאריך_פרעון_הוצאות) {
+                enterPressed(from);
+                return true;
+            }
+        }
+        break;
+    }
+    case QEvent::FocusIn: {
+        if (w == IDהוצאות || w == סכום_הוצאות || w == אסמכתא_הוצאות) {
+            auto* e = static_cast<QLineEdit*>(w);
+            QTimer::singleShot(0, e, [e] {
+                if (e->hasFocus()) e->selectAll();
+            });
+        }
+        if (w == סוג_הוצאות) fillTypes();
+        if (w == סוג_הוצאות || w == תיאור_הוצאות) SetKeyboard();
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmHothahotD::onLanguage() {
+    if (loading_) return;
+    const bool toEnglish = שפה->isChecked();
+    GetLang(toEnglish ? 1 : 0);
+    {
+        LoadingGuard guard(loading_);
+        ApplyLang(this);
+        if (hub_ && hub_->window()) ApplyLang(hub_->window());
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("FrmMain"))
+                ApplyLang(top);
+            else if (auto* m = top->findChild<QWidget*>(QStringLiteral("FrmMain")))
+                ApplyLang(m);
+        }
+        שפה->setChecked(toEnglish);
+    }
+    UpDataתיאור_הוצאות();
+    UpDataהוצאה();
+}
+
+void ShowFrmHothahotD(FinanceHub* hub, long long id, QWidget* parent) {
+    FrmHothahotD window(hub, parent);
+    window.Form_Load();
+    if (id > 0) {
+        window.findChild<QLineEdit*>(QStringLiteral("IDהוצאות"))->setText(QString::number(id));
+    } else {
+        window.חדש_הוצאות_Click();
+    }
+    window.exec();
+}
+
+} // namespace tovel::finance
