@@ -13,6 +13,7 @@
 #include "db/frmcontrol.h"
 #include "finance/frmpricename.h"
 #include "honours/frmevents.h"
+#include "honours/frmtogoup.h"
 #include "members/members.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
@@ -244,7 +245,7 @@ void FrmMain::buildControls() {
 
     // Buttons whose windows this build does not hold stay disabled:
     //   Command1(2)  FrmMany                         Command1(5)  FrmTicket
-    //   Command1(6)  FrmSelectOfWeek                 Command1(8)  FrmToGoUp
+    //   Command1(6)  FrmSelectOfWeek
     //   מצגת         ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
@@ -253,6 +254,7 @@ void FrmMain::buildControls() {
     command1_[1]->setEnabled(true);
     command1_[3]->setEnabled(true);
     command1_[4]->setEnabled(true);
+    command1_[8]->setEnabled(true);
     command1_[9]->setEnabled(true);
     command1_[10]->setEnabled(true);
     command1_[12]->setEnabled(true);
@@ -341,6 +343,9 @@ void FrmMain::Command1_Click(int index) {
     case 7:
         FamilyHeads();
         return; // the pointer is set back inside
+    case 8:
+        honours::ShowFrmToGoUp(window());
+        break;
     case 9:
         diary::ShowFrmYomn(window());
         break;

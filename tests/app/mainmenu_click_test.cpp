@@ -129,6 +129,7 @@ const std::vector<ClickRow>& clickRows() {
         {"Command1(4)", Shows::MdiChild, "FrmfriendQuestion"},
         // A fresh file has no member to list.
         {"Command1(7)", Shows::Message, "אין רשומות!!!"},
+        {"Command1(8)", Shows::Modal, "FrmToGoUp"},
         {"Command1(9)", Shows::Modal, "FrmYomn"},
         {"Command1(10)", Shows::Modeless, "FrmControl"},
         {"Command1(12)", Shows::Modeless, "FrmMappingGraphics"},

@@ -1,0 +1,114 @@
+// What the honours list window computes, as plain functions the window calls
+// and tests reach without a window: the grid's column table and query, the
+// clean-up at opening, the deletion of an honour with its pledge, the repair
+// of the links between honours and pledges, and the scratch table handed to
+// the honours report.
+//
+// An honour's pledge is the TBteromot row its IDתרומה names, but only when
+// that row is a donation (type 1) of the honour's own member: a number that
+// points at another member's line or at a fee or a payment (a key reused
+// after the pledge was deleted elsewhere) is no pledge of this honour and is
+// never changed or deleted through it.
+#pragma once
+#include "members/listkit.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace tovel::honours {
+
+// One column of the honours grid: caption, width in twips (0: hidden), the
+// SQL it shows (with its field name) and the SQL it sorts by.
+struct HonourColumn {
+    const char* caption;
+    int width;
+    const char* shown;
+    const char* sortBy;
+};
+constexpr int kHonourColumns = 10;
+constexpr int kHonourAmountColumn = 2;
+constexpr int kHonourIdColumn = 9;
+const HonourColumn& HonourColumnAt(int i);
+
+// The honours list's stored sort choice (FldSrtAliot, SrtAliot; outside
+// 0 ... 9 reads as 9, the honour's number).
+const members::SortFields& HonoursSort();
+
+// The filter kinds of the list, in the order of its kind box.
+enum class HonourFilter { All = 0, Member = 1, Portion = 2, Kind = 3, LastHonour = 4 };
+
+struct HonoursChoice {
+    HonourFilter filter = HonourFilter::All;
+    // Member: the member's number; Kind: the kind's number (none: every
+    // honour); Portion: the portion's name.
+    std::optional<long long> number;
+    QString text;
+    // Empty: every year.
+    QString year;
+};
+
+struct HonoursSql {
+    QString sql;
+    QVariantList binds;
+};
+
+// The grid query: the ten columns of the honours the choice lets through,
+// every honour listed even without member, pledge or kind, in the sort
+// choice and then by date.
+HonoursSql HonoursQuery(const HonoursChoice& choice, const members::SortChoice& sort);
+
+// The years of the honours, each once, oldest first (by the value of their
+// letters); honours without a year add none.
+QStringList HonourYears();
+
+// Opening clean-up, in one transaction: an honour whose member is gone is
+// deleted (its pledge stays), then every member's last-honour date is
+// computed again. False with *error when nothing was changed.
+bool CleanUpHonours(QString* error = nullptr);
+
+// A stored honour with its pledge, as a delete or a save needs them.
+struct HonourRecord {
+    long long id = 0;
+    long long member = 0;
+    QString kind; // עליה
+    long long kindId = 0;
+    QString year, portion;
+    QString date;       // ISO
+    QVariant note;      // Null when none
+    long long link = 0; // IDתרומה as stored (0 for none)
+    // The linked row when it is this honour's pledge (see above).
+    bool hasPledge = false;
+    double pledgeAmount = 0;
+    QVariant pledgeReason;
+    QString pledgeDate;           // ISO
+    bool pledgeReceipted = false; // הופק
+    bool pledgePaid = false;      // שולם
+    bool pledgeBank = false;      // בנק
+    // Neither window may change or delete such a pledge.
+    bool pledgeProtected() const { return hasPledge && (pledgeReceipted || pledgePaid); }
+};
+// The honour of that number; nullopt when there is none (or *error is set).
+std::optional<HonourRecord> ReadHonour(long long id, QString* error = nullptr);
+
+// The delete question for an honour: the member's names and number, the
+// honour, portion and year, and with a pledge the line about its sum.
+QString DeleteQuestion(const HonourRecord& honour);
+// Deletes the honour and its pledge in one transaction.
+bool DeleteHonour(const HonourRecord& honour, QString* error = nullptr);
+
+// The link repair: every honour without a pledge, in number order, takes
+// the lowest-numbered unlinked donation of its member with its note (without
+// apostrophes) as reason and its date as pledge date. pump runs after each
+// link written. Returns the links written, -1 with *error on failure.
+int RepairHonourLinks(const std::function<void()>& pump = {}, QString* error = nullptr);
+
+// Rebuilds the station's scratch table TBtmp from the grid query. Returns
+// its rows, or -1 with *error.
+int FillHonoursTable(const HonoursSql& query, QString* error = nullptr);
+
+} // namespace tovel::honours
