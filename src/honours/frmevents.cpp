@@ -13,6 +13,8 @@
 #include "platform/wrapbutton.h"
 #include "reports/engine/report.h"
 
+#include "platform/mdichild.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -321,20 +323,7 @@ void FrmEvents::שפה_Click() {
 }
 
 FrmEvents* ShowFrmEvents(QMdiArea* area) {
-    if (!area) return nullptr;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (qobject_cast<FrmEvents*>(sub->widget())) sub->close();
-    auto* w = new FrmEvents(area);
-    QMdiSubWindow* sub = area->addSubWindow(w, Qt::Dialog | Qt::CustomizeWindowHint |
-                                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(w->windowTitle());
-    QObject::connect(w, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
-    sub->adjustSize();
-    sub->move(qMax(0, (area->width() - sub->width()) / 2),
-              qMax(0, (area->height() - sub->height()) / 2));
-    sub->show();
-    return w;
+    return ShowSingleMdiChild<FrmEvents>(area);
 }
 
 } // namespace tovel::honours

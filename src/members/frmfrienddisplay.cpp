@@ -12,6 +12,8 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
+#include "platform/mdichild.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -393,20 +395,7 @@ void FrmFriendDisplay::שפה_Click() {
 }
 
 FrmFriendDisplay* ShowFrmFriendDisplay(QMdiArea* area) {
-    if (!area) return nullptr;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (qobject_cast<FrmFriendDisplay*>(sub->widget())) sub->close();
-    auto* w = new FrmFriendDisplay(area);
-    QMdiSubWindow* sub = area->addSubWindow(w, Qt::Dialog | Qt::CustomizeWindowHint |
-                                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(w->windowTitle());
-    QObject::connect(w, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
-    sub->adjustSize();
-    sub->move(qMax(0, (area->width() - sub->width()) / 2),
-              qMax(0, (area->height() - sub->height()) / 2));
-    sub->show();
-    return w;
+    return ShowSingleMdiChild<FrmFriendDisplay>(area);
 }
 
 } // namespace tovel::members
