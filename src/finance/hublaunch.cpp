@@ -1,0 +1,43 @@
+#include "finance/hublaunch.h"
+
+#include "finance/datebox.h"
+#include "platform/apptitle.h"
+#include "platform/msgbox.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tovel::finance {
+
+bool HasReport(const QString& key) {
+    return reports::FindReport(key) != nullptr;
+}
+
+void LaunchReport(const QString& key, const QString& title, QWidget* parent, bool print) {
+    reports::report rep(parent ? parent->window() : nullptr);
+    rep.תיאור_דוח->setText(title);
+    rep.שם_דוח->setText(key);
+    rep.הפעל_דוח(rep.הצג(), 1);
+    rep.מ_->setText(QStringLiteral("1"));
+    rep.עד_->setText(rep.מספר_הדפים->text());
+    if (print)
+        rep.הדפס_Click();
+    else
+        rep.exec();
+}
+
+void SayNoRows(QWidget* parent) {
+    MsgBox(QStringLiteral("אין רשומות!!!"), kMsgStyleDefault, kApplicationTitle.trimmed(), parent);
+}
+
+void SayBadDate(QWidget* parent) {
+    MsgBox(kDateMessage, kMsgStyleDefault, QString(), parent);
+}
+
+void SayError(const QString& error, QWidget* parent) {
+    MsgBox(error, kMsgStyleDefault + vb::vbCritical, QString(), parent);
+}
+
+} // namespace tovel::finance

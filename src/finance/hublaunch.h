@@ -1,0 +1,26 @@
+// The launch of a finance report from the finance hub's pages: key and
+// title into the report window, page 1 on its preview, the page range 1 to
+// the page count, then the modal window (or printing at once).
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace tovel::finance {
+
+// True when the report key is registered (a launcher for a key that is not
+// is disabled).
+bool HasReport(const QString& key);
+
+// Runs the report under its key and title; `print` prints every page at
+// once instead of showing the window.
+void LaunchReport(const QString& key, const QString& title, QWidget* parent, bool print = false);
+
+// "אין רשומות!!!" under the product name.
+void SayNoRows(QWidget* parent);
+// The date message of the hub's date boxes.
+void SayBadDate(QWidget* parent);
+// A statement the database refused.
+void SayError(const QString& error, QWidget* parent);
+
+} // namespace tovel::finance
