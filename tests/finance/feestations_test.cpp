@@ -1,0 +1,84 @@
+// Two processes running the yearly fee charges on one data file at once.
+#include "fixture.h"
+
+#include "common/dbmain.h"
+#include "db/dbdef.h"
+#include "db/newdb.h"
+#include "db/transaction.h"
+#include "finance/feerun.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlQuery>
+#include <QThread>
+
+using namespace tovel::finance;
+using namespace financetest;
+
+namespace {
+
+const char* const kWorkerVariable = "TOVEL_FEE_WORKER";
+
+// The child side: waits for the go file, then runs "הכנס חדש" for the year.
+TEST(FeeWorker, ChargeTheYear) {
+    const QString spec = qEnvironmentVariable(kWorkerVariable);
+    if (spec.isEmpty()) GTEST_SKIP() << "runs only as a child of FeeStations";
+    const QStringList parts = spec.split(u'|');
+    ASSERT_EQ(parts.size(), 2);
+    while (!QFile::exists(parts[1]))
+        QThread::msleep(1);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
+    const FeeOutcome out = RunFees(DbMain(), FeeRun{FeeAction::Create, "תשפה", 0, 0});
+    EXPECT_TRUE(out.ok) << out.error.toStdString();
+    tovel::CloseDb(kDbMainConnection);
+}
+
+class FeeStations : public FinanceFixture {};
+
+TEST_F(FeeStations, BothChargeEachMemberOnceWithoutANumberTwice) {
+    constexpr int kMembers = 300;
+    Insert("TBtarifdemihaver", {{"ID", 1}, {"שם", "רגיל"}, {"מחיר", "100"}});
+    {
+        tovel::Transaction t(DbMain());
+        for (int id = 1; id <= kMembers; ++id)
+            Insert("TBmitpall", {{"ID", id}, {"family", "משפחה"}, {"tariff", 1}});
+        // Some numbers of the ledger are taken, leaving gaps to fill.
+        for (int id = 1; id <= 200; id += 3)
+            Insert("TBteromot", {{"ID", id}, {"IDחבר", 1}, {"סכום", 5.0}, {"type", 1}});
+        ASSERT_TRUE(t.commit());
+    }
+    const QString file = DbMain().databaseName();
+    tovel::CloseDataFiles();
+    const QString go = folder_.file("go");
+    QList<QProcess*> workers;
+    for (int i = 0; i < 2; ++i) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kWorkerVariable, file + u'|' + go);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=FeeWorker.ChargeTheYear")});
+        ASSERT_TRUE(p->waitForStarted());
+        workers << p;
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    for (QProcess* p : workers) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0);
+        delete p;
+    }
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, file, &error));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBteromot WHERE type = 2").toInt(), kMembers);
+    EXPECT_EQ(Value("SELECT COUNT(DISTINCT IDחבר) FROM TBteromot WHERE type = 2").toInt(),
+              kMembers);
+    EXPECT_EQ(Value("SELECT COUNT(*) - COUNT(DISTINCT ID) FROM TBteromot").toInt(), 0);
+    // The gaps were filled first.
+    EXPECT_EQ(Value("SELECT MAX(ID) FROM TBteromot").toInt(), 200 / 3 + 1 + kMembers);
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+// The membership-fee window, driven through its named controls.
+#include "fixture.h"
+
+#include "common/hebdate.h"
+#include "db/lookups.h"
+#include "finance/frmdmyhaver.h"
+
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using namespace financetest;
+using tovel::finance::FrmDmyHaver;
+
+namespace {
+
+const QString kCreate = "אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!";
+const QString kUpdate = "אתה עומד לעדכן את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!";
+const QString kDelete = "אתה עומד למחוק  חיוב בדמי חבר מחשבונות החברים לשנה לפי תעריף!!!";
+
+// Types over the year box's whole text, as a user does on entering it (an
+// emptied box would take the current year at once).
+void TypeYear(QWidget* w, const QString& text) {
+    QLineEdit* box = Edit(w, "shana");
+    box->setFocus();
+    box->selectAll();
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(box, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+class FeeWindow : public FinanceFixture {
+protected:
+    void SetUp() override {
+        FinanceFixture::SetUp();
+        Insert("TBtarifdemihaver", {{"ID", 2}, {"שם", "מלא"}, {"מחיר", "100"}});
+        AddMember(1, "כהן", "משה");
+        AddMember(2, "לוי", "דוד", "נפטר");
+        AddMember(3, "ישראלי", "יוסף");
+        Exec("UPDATE TBmitpall SET woman = 'שרה' WHERE ID = 2");
+        Exec("UPDATE TBmitpall SET tariff = 2 WHERE ID IN (1, 2)");
+        hub_.row = -3;
+    }
+    void TearDown() override {
+        window_.reset();
+        FinanceFixture::TearDown();
+    }
+    FrmDmyHaver* open() {
+        window_ = std::make_unique<FrmDmyHaver>(&hub_);
+        window_->Form_Load();
+        EXPECT_TRUE(Activate(window_.get()));
+        return window_.get();
+    }
+    // Chooses an option and presses "אישור".
+    void run(int option) {
+        Press(window_.get(), QString("Act(%1)").arg(option));
+        Press(window_.get(), "Action");
+    }
+    // "member:amount:paid" of the year's charges, by member then number.
+    QString charges(const QString& year = "תשפד") {
+        QSqlQuery q(DbMain());
+        q.prepare("SELECT IDחבר, סכום, שולם FROM TBteromot WHERE type = 2 AND shana = ? ORDER BY "
+                  "IDחבר, ID");
+        q.addBindValue(year);
+        EXPECT_TRUE(q.exec());
+        QStringList out;
+        while (q.next())
+            out << QString("%1:%2:%3")
+                       .arg(q.value(0).toLongLong())
+                       .arg(q.value(1).toDouble())
+                       .arg(q.value(2).toBool() ? "paid" : "open");
+        return out.join(' ');
+    }
+    void addCharge(long long id, long long member, double sum, bool paid,
+                   const QString& year = "תשפד") {
+        Insert("TBteromot", {{"ID", id},
+                             {"IDחבר", member},
+                             {"סכום", sum},
+                             {"שולם", paid},
+                             {"type", 2},
+                             {"shana", year},
+                             {"סיבה", "דמי חבר"}});
+    }
+
+    HubDouble hub_;
+    std::unique_ptr<FrmDmyHaver> window_;
+};
+
+TEST_F(FeeWindow, OpensOnAllMembersTheCurrentYearAndNew) {
+    FrmDmyHaver* w = open();
+    QComboBox* members = Combo(w, "מתפלל_דמי_חבר");
+    QStringList entries;
+    for (int i = 0; i < members->count(); ++i)
+        entries << members->itemText(i);
+    // By family name; the deceased member under his widow's first name.
+    EXPECT_EQ(entries, (QStringList{"כולם", "ישראלי יוסף (3)", "כהן משה (1)", "לוי שרה (2)"}));
+    EXPECT_EQ(members->currentIndex(), 0);
+    EXPECT_EQ(Edit(w, "shana")->text(), "תשפד");
+    EXPECT_EQ(Edit(w, "שנה")->text(), "16/09/2023");
+    EXPECT_FALSE(Edit(w, "שנה")->isVisible());
+    EXPECT_TRUE(Find<QRadioButton>(w, "Act(0)")->isChecked());
+    EXPECT_EQ(Edit(w, "סכום_קבוע")->text(), "");
+}
+
+TEST_F(FeeWindow, TheYearBox) {
+    FrmDmyHaver* w = open();
+    QLineEdit* year = Edit(w, "shana");
+    // An emptied box or one with an apostrophe shows the current year.
+    TypeInto(w, "shana", "");
+    EXPECT_EQ(year->text(), "תשפד");
+    TypeYear(w, "תשפו");
+    EXPECT_EQ(year->text(), "תשפו");
+    TypeYear(w, "'");
+    EXPECT_EQ(year->text(), "תשפד");
+    // Up and back down: the same letters; the hidden date follows each step.
+    auto* updown = w->findChild<QWidget*>("mp_shna_קבלות");
+    ASSERT_NE(updown, nullptr);
+    QTest::mouseClick(updown->findChild<QToolButton*>("up"), Qt::LeftButton);
+    EXPECT_EQ(year->text(), "תשפה");
+    EXPECT_EQ(Edit(w, "שנה")->text(), "03/10/2024"); // a common year after a leap year
+    EXPECT_EQ(FocusName(), "shana");
+    QTest::mouseClick(updown->findChild<QToolButton*>("down"), Qt::LeftButton);
+    EXPECT_EQ(year->text(), "תשפד");
+    EXPECT_EQ(Edit(w, "שנה")->text(), "16/09/2023");
+    // A year typed another way shows in its normal letters.
+    TypeYear(w, "ה\"תשפ");
+    EXPECT_EQ(year->text(), "תשפה");
+    // Latin keys are taken as typed, not mapped onto letters.
+    TypeYear(w, "abc");
+    EXPECT_EQ(year->text(), "תשפד");
+    // Enter goes on to the first option.
+    Find<QRadioButton>(w, "Act(2)")->setChecked(true);
+    Enter(w, "shana");
+    EXPECT_EQ(FocusName(), "Act(0)");
+}
+
+TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {
+    Boxes boxes;
+    FrmDmyHaver* w = open();
+    run(0);
+    EXPECT_EQ(boxes.prompts(), QStringList{kCreate});
+    EXPECT_EQ(charges(), "1:100:open 2:100:open");
+    EXPECT_EQ(
+        Value("SELECT תאריך_התחייבות || ' ' || סיבה FROM TBteromot WHERE IDחבר = 2").toString(),
+        "2023-09-16 דמי חבר");
+    EXPECT_DOUBLE_EQ(tovel::HaverBalance(1, QDate(2024, 3, 10)), -100);
+    EXPECT_DOUBLE_EQ(tovel::HaverBalance(3, QDate(2024, 3, 10)), 0);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(hub_.refreshes, 1);
+    EXPECT_EQ(hub_.lineRefreshes, 1);
+    EXPECT_EQ(hub_.rowsSet, QVector<int>{0}); // a row below 0 counts as 0
+    // The same run again adds nothing.
+    open();
+    run(0);
+    EXPECT_EQ(charges(), "1:100:open 2:100:open");
+}
+
+TEST_F(FeeWindow, AFixedSumAndOneMember) {
+    Boxes boxes;
+    FrmDmyHaver* w = open();
+    TypeInto(w, "סכום_קבוע", "1,200");
+    run(0);
+    EXPECT_EQ(charges(), "1:1200:open 2:1200:open");
+
+    Exec("DELETE FROM TBteromot");
+    w = open();
+    Choose(w, "מתפלל_דמי_חבר", "כהן משה (1)");
+    EXPECT_EQ(Edit(w, "סכום_קבוע")->text(), "100");
+    run(0);
+    EXPECT_EQ(charges(), "1:100:open");
+
+    // A member without a tariff gets nothing, not even a fixed sum.
+    Exec("DELETE FROM TBteromot");
+    w = open();
+    Choose(w, "מתפלל_דמי_חבר", "ישראלי יוסף (3)");
+    EXPECT_EQ(Edit(w, "סכום_קבוע")->text(), "0");
+    TypeInto(w, "סכום_קבוע", "50");
+    run(0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBteromot").toInt(), 0);
+    // Back on "כולם" the fixed sum empties; Command1 empties it too.
+    w = open();
+    Choose(w, "מתפלל_דמי_חבר", "כהן משה (1)");
+    Choose(w, "מתפלל_דמי_חבר", "כולם");
+    EXPECT_EQ(Edit(w, "סכום_קבוע")->text(), "");
+    TypeInto(w, "סכום_קבוע", "7");
+    Press(w, "Command1");
+    EXPECT_EQ(Edit(w, "סכום_קבוע")->text(), "");
+}
+
+TEST_F(FeeWindow, UpdateAndDelete) {
+    Boxes boxes;
+    addCharge(1, 1, 100, false);
+    addCharge(2, 2, 100, true);
+    addCharge(3, 3, 80, false);
+    Exec("UPDATE TBtarifdemihaver SET מחיר = '120' WHERE ID = 2");
+    FrmDmyHaver* w = open();
+    run(1);
+    EXPECT_EQ(boxes.prompts(), QStringList{kUpdate});
+    // The open row of member 1 is replaced under a new number; the paid row
+    // of member 2 stays and brings no new charge.
+    EXPECT_EQ(charges(), "1:120:open 2:100:paid 3:80:open");
+    EXPECT_NE(Value("SELECT ID FROM TBteromot WHERE IDחבר = 1").toLongLong(), 0);
+    EXPECT_FALSE(w->isVisible());
+
+    boxes.clear();
+    w = open();
+    run(2);
+    EXPECT_EQ(boxes.prompts(), QStringList{kDelete});
+    // Open charges go, also of members without a tariff; the paid row stays,
+    // and the window stays open for the next deletion.
+    EXPECT_EQ(charges(), "2:100:paid");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(FocusName(), "מתפלל_דמי_חבר");
+    EXPECT_EQ(hub_.lineRefreshes, 2);
+}
+
+TEST_F(FeeWindow, AnsweringNoChangesNothing) {
+    Boxes boxes(vb::vbNo);
+    addCharge(1, 1, 100, false);
+    const QString before = Dump("TBteromot");
+    FrmDmyHaver* w = open();
+    run(2);
+    EXPECT_EQ(Dump("TBteromot"), before);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(hub_.refreshes, 1);
+    run(0);
+    EXPECT_EQ(Dump("TBteromot"), before);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(hub_.refreshes, 2);
+    EXPECT_EQ(hub_.lineRefreshes, 2);
+}
+
+TEST_F(FeeWindow, AYearStoredAnotherWayIsChargedOnce) {
+    Boxes boxes;
+    addCharge(1, 1, 100, false, "תשפ\"ד");
+    FrmDmyHaver* w = open();
+    TypeYear(w, "תשפ\"ד");
+    run(0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBteromot WHERE IDחבר = 1").toInt(), 1);
+    EXPECT_EQ(charges(), "2:100:open");
+}
+
+TEST_F(FeeWindow, BadInputAsksNothingAndStoresNothing) {
+    const struct {
+        const char* name;
+        std::function<void(FrmDmyHaver*)> spoil;
+        const char* message;
+        const char* focus;
+    } cases[] = {
+        {"letters in the fixed sum", [](FrmDmyHaver* w) { TypeInto(w, "סכום_קבוע", "abc"); },
+         "הסכום חייב להיות מספר", "סכום_קבוע"},
+        {"letters after digits", [](FrmDmyHaver* w) { TypeInto(w, "סכום_קבוע", "12א"); },
+         "הסכום חייב להיות מספר", "סכום_קבוע"},
+        {"too many decimals", [](FrmDmyHaver* w) { TypeInto(w, "סכום_קבוע", "10.125"); },
+         "לכל היותר 2 ספרות", "סכום_קבוע"},
+        {"a minus sign", [](FrmDmyHaver* w) { TypeInto(w, "סכום_קבוע", "-100"); },
+         "הסכום הקבוע אינו יכול להיות שלילי", "סכום_קבוע"},
+        {"a member not in the list", [](FrmDmyHaver* w) { TypeInto(w, "מתפלל_דמי_חבר", "פלוני"); },
+         "בחר חבר מהרשימה", "מתפלל_דמי_חבר"},
+        {"a member deleted meanwhile",
+         [](FrmDmyHaver* w) {
+             Choose(w, "מתפלל_דמי_חבר", "כהן משה (1)");
+             Exec("DELETE FROM TBmitpall WHERE ID = 1");
+         },
+         "החבר שנבחר נמחק", "מתפלל_דמי_חבר"},
+    };
+    addCharge(5, 3, 10, true, "תשפ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("INSERT OR IGNORE INTO TBmitpall (ID, family, privt, tariff) VALUES (1, 'כהן', 'משה', "
+             "2)");
+        Boxes boxes;
+        FrmDmyHaver* w = open();
+        const QString before = Dump("TBteromot");
+        c.spoil(w);
+        run(0);
+        ASSERT_EQ(boxes.calls.size(), 1);
+        EXPECT_TRUE(boxes.calls.first().prompt.contains(QString::fromUtf8(c.message)))
+            << boxes.calls.first().prompt.toStdString();
+        EXPECT_EQ(FocusName(), c.focus);
+        EXPECT_EQ(Dump("TBteromot"), before);
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
+TEST_F(FeeWindow, EnterMovesOn) {
+    FrmDmyHaver* w = open();
+    Enter(w, "מתפלל_דמי_חבר");
+    EXPECT_EQ(FocusName(), "סכום_קבוע");
+    Enter(w, "סכום_קבוע");
+    EXPECT_EQ(FocusName(), "shana");
+    Enter(w, "shana");
+    EXPECT_EQ(FocusName(), "Act(0)");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(FocusName(), "Action");
+}
+
+TEST_F(FeeWindow, TheLanguageSwitchesWithTheHub) {
+    QWidget hubWindow;
+    hub_.hubWindow = &hubWindow;
+    FrmDmyHaver* w = open();
+    Press(w, "שפה");
+    EXPECT_EQ(Find<QRadioButton>(w, "Act(0)")->text(), "New");
+    EXPECT_EQ(Button(w, "Action")->text(), "Ok");
+    EXPECT_EQ(Value("SELECT Language FROM TBcontrol").toInt(), 1);
+    Press(w, "שפה");
+    EXPECT_EQ(Find<QRadioButton>(w, "Act(0)")->text(), "הכנס חדש");
+}
+
+TEST_F(FeeWindow, TheTariffsButtonOpensTheTariffsWindowModally) {
+    FrmDmyHaver* w = open();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            shown = m->objectName();
+            m->close();
+        }
+    });
+    Press(w, "הגדרת_תעריפים");
+    EXPECT_EQ(shown, "FrmPricename");
+    EXPECT_TRUE(w->isVisible());
+}
+
+} // namespace
