@@ -15,6 +15,7 @@
 #include "db/dbdef.h"
 #include "db/lookups.h"
 #include "finance/frmpricename.h"
+#include "finance/statement.h"
 #include "honours/honoursreports.h"
 #include "members/memberreports.h"
 #include "members/memberwindow.h"
@@ -102,6 +103,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     members::RegisterMemberReports();
     // The member windows open the membership-fee tariffs window.
     finance::InstallTariffWindow();
+    finance::RegisterReceiptReports();
     // 4. The short-date format of the run (the program's own setting; the
     // system's is never changed). 5.: the data files carry no password.
     OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);

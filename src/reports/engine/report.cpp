@@ -390,7 +390,9 @@ void report::הדפס_Click() {
                 if (!printG->isChecked()) {
                     הפעל_דוח(printer, p);
                 } else {
+                    previewToPaper_ = true;
                     הפעל_דוח(הצג(), p);
+                    previewToPaper_ = false;
                     printer.PaintPicture(preview_.image(), 0, 0, preview_.ScaleWidth(),
                                          preview_.ScaleHeight());
                 }

@@ -80,6 +80,12 @@ public:
     void setobjprn(DrawTarget& target, int orientation);
     // True when the target is the printer.
     static bool objprn(const DrawTarget& target) { return target.isPrinter(); }
+    // True when what is drawn on the target goes to paper: the printer, or
+    // the preview while graphic printing paints its picture onto the paper.
+    // A report that marks what was printed (receipts) asks this.
+    bool DrawnForPaper(const DrawTarget& target) const {
+        return objprn(target) || (previewToPaper_ && &target == &preview_);
+    }
 
     // The zoom factor of the run (the zoom percentage / 100; 1 when printing).
     double ZoomFactor() const { return zoomFactor_; }
@@ -141,6 +147,7 @@ private:
     PreviewBox* previewBox_ = nullptr;
     QWidget* pageArea_ = nullptr;
     double zoomFactor_ = 1;
+    bool previewToPaper_ = false;
     QString tag_;
     QStringList exported_;
 };

@@ -1,0 +1,528 @@
+#include "finance/statement.h"
+
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/hebdate.h"
+#include "common/lang.h"
+#include "common/vbvalue.h"
+#include "db/lookups.h"
+#include "reports/engine/drawroutines.h"
+#include "reports/engine/listpage.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportservices.h"
+
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace tovel::finance {
+
+using reports::DrawTarget;
+using reports::report;
+
+namespace {
+
+const QString kDavid = QStringLiteral("David");
+const QString kNameKey = QStringLiteral("משפחה&פרטי&פרטי1&זל");
+const char* const kRunOrderByName = "tovelRunOrderByName";
+
+// The governing date of a ledger line, and its day as "yyyy-mm-dd".
+const QString kLineDate =
+    QStringLiteral("CASE WHEN coalesce(TBteromot.שולם, 0) <> 0 THEN TBteromot.תאריך_תשלום "
+                   "ELSE TBteromot.תאריך_התחייבות END");
+QString lineDay() {
+    return QStringLiteral("substr(") + kLineDate + QStringLiteral(", 1, 10)");
+}
+// Lines whose day lies from ? to ? (both included); a line without its date
+// never does.
+QString periodCondition() {
+    return QStringLiteral("coalesce(") + lineDay() + QStringLiteral(", '') <> '' AND ") +
+           lineDay() + QStringLiteral(" BETWEEN ? AND ?");
+}
+
+void printAt(DrawTarget& t, double x, double y, const QString& text) {
+    t.setCurrentX(x);
+    t.setCurrentY(y);
+    t.Print(text);
+}
+
+void font(DrawTarget& t, const QString& name, double size, bool bold = false) {
+    t.setFontName(name);
+    t.setFontSize(size);
+    t.setFontBold(bold);
+    t.setFontItalic(false);
+    t.setFontUnderline(false);
+}
+
+QString money(double v) {
+    return FormatNumber(v, MoneyFrmt());
+}
+// A debit or credit cell: the amount through the money format, "" when empty.
+QString moneyOrEmpty(const QVariant& v) {
+    if (VbText(NoNull(v)).isEmpty()) return QString();
+    return money(ValNoNull(v));
+}
+
+std::optional<QDate> dateItem(const QVariant& item) {
+    if (!IsDate(item)) return std::nullopt;
+    const std::optional<QDateTime> d = DateOf(item);
+    if (!d) return std::nullopt;
+    return d->date();
+}
+
+} // namespace
+
+// ---- the frame ----
+
+StatementFrame::StatementFrame(report& rep, int records, QVector<StatementColumn> columns)
+    : columns_(std::move(columns)) {
+    const reports::ListPage lp(rep, records, 8);
+    z_ = lp.zoom();
+    W_ = lp.W();
+    H_ = lp.H();
+    m_ = lp.mx();
+    t_ = lp.my();
+    rowh_ = lp.rowHeight();
+    rows_ = lp.rowsPerPage();
+    pages_ = lp.pageCount();
+    fontName_ = lp.bodyFont();
+    fontSize_ = lp.bodySize();
+    english_ = GetLang(-1) != 0;
+    double start = 0;
+    for (const StatementColumn& c : columns_) {
+        starts_ << start;
+        start += c.width;
+    }
+    starts_ << start;
+}
+
+double StatementFrame::x(int k) const {
+    if (k < 1 || k > starts_.size()) return 0;
+    return starts_[k - 1] * z_;
+}
+
+double StatementFrame::width(int k) const {
+    if (k < 1 || k > columns_.size()) return 0;
+    return columns_[k - 1].width * z_;
+}
+
+void StatementFrame::head(DrawTarget& t, const QString& title) const {
+    t.setForeColor(reports::kBlack);
+    font(t, kDavid, 12 * z_);
+    printAt(t, m_, 1, QStringLiteral("בס\"ד   "));
+    const QString hebrew = reports::HebDatToday();
+    printAt(t, R() - t.TextWidth(hebrew), m_ / 2, hebrew);
+    const QString civil = reports::TodayDashed();
+    printAt(t, R() - t.TextWidth(civil), m_, civil);
+    font(t, kDavid, 18 * z_, true);
+    const QString institution = reports::SynTitle();
+    printAt(t, (R() - t.TextWidth(institution)) / 2, 0, institution);
+    font(t, fontName_, 11 * z_, true);
+    printAt(t, (R() - t.TextWidth(title)) / 2, m_, title);
+}
+
+void StatementFrame::headRule(DrawTarget& t) const {
+    t.setFontSize(10 * z_);
+    t.setFontBold(false);
+    t.setDrawWidth(5);
+    t.Line(0, t_, W_, t_, reports::kNavy);
+    t.setDrawWidth(1);
+}
+
+void StatementFrame::columnHeads(DrawTarget& t, double bottom) const {
+    font(t, fontName_, 8 * z_);
+    t.setForeColor(reports::kBlack);
+    t.setDrawWidth(1);
+    for (int k = 1; k <= columns_.size(); ++k) {
+        const StatementColumn& c = columns_[k - 1];
+        printAt(t, x(k) + m_, t_ - rowh_, english_ ? c.english : c.hebrew);
+        const double logical = x(k) + m_ - 50 * z_;
+        const double px = t.RightToLeft() ? W_ - logical : logical;
+        t.Line(px, t_ - rowh_, px, bottom, reports::kBlack);
+    }
+}
+
+void StatementFrame::textCell(DrawTarget& t, int k, double y, const QString& text) const {
+    printAt(t, x(k) + m_, y, reports::FitText(t, text, width(k)));
+}
+
+void StatementFrame::moneyCell(DrawTarget& t, int k, double y, const QString& text) const {
+    const QString cut = reports::FitText(t, text, width(k));
+    if (english_)
+        printAt(t, x(k + 1) - t.TextWidth(cut), y, cut);
+    else
+        printAt(t, x(k) + m_, y, cut);
+}
+
+void StatementFrame::endingAt(DrawTarget& t, int endK, int cutK, double y,
+                              const QString& text) const {
+    const QString cut = reports::FitText(t, text, width(cutK));
+    printAt(t, x(endK) - t.TextWidth(cut), y, cut);
+}
+
+void StatementFrame::rowRule(DrawTarget& t, double y) const {
+    t.setDrawWidth(1);
+    t.Line(0, y, W_, y, reports::kBlack);
+}
+
+void StatementFrame::closingRule(DrawTarget& t, double y) const {
+    t.setDrawWidth(3);
+    t.Line(0, y, W_, y, reports::kBlack);
+    t.setDrawWidth(1);
+}
+
+void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
+    t.setFontName(kDavid);
+    t.setDrawWidth(5);
+    t.Line(0, footY, W_, footY, reports::kNavy);
+    t.setDrawWidth(1);
+    font(t, kDavid, 10 * z_);
+    t.setForeColor(reports::kBlack);
+    printAt(t, m_, footY + m_ / 6, reports::ListPage::pageLine(page, pages_, 27));
+    printAt(t, m_, footY + m_ / 1.4, reports::CreditLine());
+    if (page > 1) printAt(t, m_, H_ - m_, QStringLiteral("<<<<<"));
+    if (page < pages_) {
+        const QString later = QStringLiteral(">>>>>");
+        printAt(t, R() - m_ - t.TextWidth(later), H_ - m_, later);
+    }
+}
+
+QString BalanceText(double b) {
+    const QString amount = money(std::fabs(b));
+    return b > 0 ? QStringLiteral("(") + amount + QStringLiteral(")") : amount;
+}
+
+QString BalanceWords(double b, bool english) {
+    if (b == 0) return QString();
+    if (english) return b < 0 ? QStringLiteral("debit balance") : QStringLiteral("credit balance");
+    return b < 0 ? QStringLiteral("יתרת חובה") : QStringLiteral("יתרת זכות");
+}
+
+// ---- the account statement ----
+
+std::optional<AccountParams> ReadAccountParams(const QString& description) {
+    const QString sep = QStringLiteral("*");
+    const QString memberText = VbText(SplitItem(description, 1, sep)).trimmed();
+    bool ok = false;
+    const long long member = memberText.toLongLong(&ok);
+    if (!ok || member <= 0) return std::nullopt;
+    const QVariant from = SplitItem(description, 2, sep);
+    const QVariant to = SplitItem(description, 3, sep);
+    const std::optional<QDate> f = dateItem(from), tt = dateItem(to);
+    if (!f || !tt) return std::nullopt;
+    return AccountParams{member, *f, *tt, VbText(from), VbText(to)};
+}
+
+QVector<Movement> AccountMovements(long long member, const QDate& from, const QDate& to,
+                                   QString* error) {
+    QVector<Movement> rows;
+    QSqlQuery q(DbMain());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kLineDate +
+              QStringLiteral(", סיבה, אסמכתא, CASE WHEN coalesce(שולם, 0) = 0 THEN סכום "
+                             "ELSE '' END, CASE WHEN coalesce(שולם, 0) <> 0 THEN סכום ELSE '' "
+                             "END, shana, coalesce(שולם, 0) <> 0 FROM TBteromot WHERE IDחבר = ? "
+                             "AND ") +
+              periodCondition() + QStringLiteral(" ORDER BY ") + lineDay() +
+              QStringLiteral(", ID"));
+    q.addBindValue(member);
+    q.addBindValue(from.toString(Qt::ISODate));
+    q.addBindValue(to.toString(Qt::ISODate));
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+        return rows;
+    }
+    while (q.next()) {
+        Movement m;
+        m.date = NoNull(q.value(0));
+        m.reason = VbText(NoNull(q.value(1)));
+        m.reference = VbText(NoNull(q.value(2)));
+        m.debit = NoNull(q.value(3));
+        m.credit = NoNull(q.value(4));
+        m.shana = VbText(NoNull(q.value(5)));
+        m.paid = q.value(6).toBool();
+        rows << m;
+    }
+    return rows;
+}
+
+QString MovementText(const Movement& m) {
+    if (m.paid) return QStringLiteral("שילם");
+    if (m.reason == QStringLiteral("דמי חבר")) return m.reason + u' ' + m.shana;
+    return m.reason;
+}
+
+namespace {
+const QVector<StatementColumn>& accountColumns() {
+    static const QVector<StatementColumn> c = {
+        {QStringLiteral("תאריך"), QStringLiteral("Date"), 1100},
+        {QStringLiteral("עברי"), QStringLiteral("Hebrew Date"), 1650},
+        {QStringLiteral("סיבה"), QStringLiteral("Description"), 3500},
+        {QStringLiteral("אסמכתא"), QStringLiteral("Reference"), 1100},
+        {QStringLiteral("חובה"), QStringLiteral("Amount donated"), 1250},
+        {QStringLiteral("זכות"), QStringLiteral("Amount paid"), 1250},
+        {QStringLiteral("יתרה"), QStringLiteral("balance"), 1250},
+        {QStringLiteral("יתרה"), QString(), 1250},
+    };
+    return c;
+}
+
+double change(const Movement& m) {
+    return -ValNoNull(m.debit) + ValNoNull(m.credit);
+}
+
+QString periodTitle(bool english) {
+    return english ? QStringLiteral("Statement") : QStringLiteral("דו\"ח לתקופה");
+}
+
+void periodLines(DrawTarget& t, const StatementFrame& f, const QString& from, const QString& to) {
+    font(t, f.fontName(), 10 * f.z());
+    const QString a = QStringLiteral(" מ - ") + from;
+    printAt(t, (f.R() - t.TextWidth(a)) / 2, f.m() + f.rowh(), a);
+    const QString b = QStringLiteral(" עד - ") + to;
+    printAt(t, (f.R() - t.TextWidth(b)) / 2, f.m() + 2 * f.rowh(), b);
+}
+} // namespace
+
+int Account(report& rep, DrawTarget& t, int page) {
+    rep.cmdStatus->setText(QString::number(page));
+    const std::optional<AccountParams> p = ReadAccountParams(rep.תיאור_דוח->text());
+    if (!p) return 0;
+    double b = HaverBalance(QVariant(p->member), QVariant(p->from));
+    const QVector<Movement> rows = AccountMovements(p->member, p->from, p->to);
+    const int n = int(rows.size());
+    const StatementFrame f(rep, n + 2, accountColumns());
+    rep.מספר_הדפים->setText(QString::number(f.pages()));
+
+    // The balance carried to this page.
+    const long long first = (long long)(page - 1) * f.rows();
+    for (long long i = 0; i < first && i < n; ++i)
+        b += change(rows[int(i)]);
+
+    const double z = f.z(), m = f.m(), rowh = f.rowh(), s = f.fontSize();
+    f.head(t, periodTitle(f.english()));
+    font(t, f.fontName(), 12 * z);
+    printAt(t, m, m, QStringLiteral("# ") + QString::number(p->member));
+    printAt(t, m, m + rowh, VbText(HaverName(QVariant(p->member), kNameKey)));
+    QString address, city;
+    {
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("SELECT address, city FROM TBmitpall WHERE ID = ?"));
+        q.addBindValue(p->member);
+        if (q.exec() && q.next()) {
+            address = VbText(NoNull(q.value(0)));
+            city = VbText(NoNull(q.value(1)));
+        }
+    }
+    printAt(t, m, m + 2 * rowh, address);
+    printAt(t, m, m + 3 * rowh, city);
+    periodLines(t, f, p->fromText, p->toText);
+    f.headRule(t);
+    f.columnHeads(t, f.H() - f.t() / 2);
+
+    // The opening row: the period's start and the balance brought to this page.
+    double y = f.t() + rowh;
+    font(t, f.fontName(), (s + 2) * z, true);
+    f.textCell(t, 1, y, FrmtDat(QVariant(p->from)));
+    f.textCell(t, 2, y, HebDat(QVariant(p->from)));
+    f.textCell(t, 3, y,
+               f.english() ? QStringLiteral("balance opening") : QStringLiteral("יתרת פתיחה"));
+    f.endingAt(t, 8, 7, y, BalanceText(b));
+    y += rowh;
+
+    font(t, f.fontName(), s * z);
+    for (int i = 1; i <= f.rows() && first + i - 1 < n; ++i) {
+        const Movement& mv = rows[int(first + i - 1)];
+        y += rowh;
+        QVariant date = mv.date;
+        const QString dateText = FrmtDat(date);
+        f.textCell(t, 1, y, dateText);
+        f.textCell(t, 2, y, HebDat(QVariant(dateText)));
+        f.textCell(t, 3, y, MovementText(mv));
+        f.textCell(t, 4, y, mv.reference);
+        f.moneyCell(t, 5, y, moneyOrEmpty(mv.debit));
+        f.moneyCell(t, 6, y, moneyOrEmpty(mv.credit));
+        b += change(mv);
+        f.moneyCell(t, 7, y, BalanceText(b));
+        f.rowRule(t, y);
+    }
+
+    // Every page closes with the balance reached at its end.
+    y += rowh;
+    f.closingRule(t, y);
+    y += rowh;
+    font(t, f.fontName(), (s + 2) * z, true);
+    if (b != 0) f.textCell(t, 3, y, BalanceWords(b, f.english()));
+    f.endingAt(t, 8, 7, y, BalanceText(b));
+
+    f.foot(t, page, f.H() - f.t() / 2);
+    rep.SetPageButtons(page, f.pages());
+    return f.pages();
+}
+
+// ---- every movement of a period ----
+
+std::optional<PeriodParams> ReadPeriod(const QString& description) {
+    const QString sep = QStringLiteral("*");
+    const QVariant from = SplitItem(description, 1, sep);
+    const QVariant to = SplitItem(description, 2, sep);
+    const std::optional<QDate> f = dateItem(from), tt = dateItem(to);
+    if (!f || !tt) return std::nullopt;
+    return PeriodParams{*f, *tt, VbText(from), VbText(to)};
+}
+
+LedgerTotals AllAccountsTotals(const QDate& from, const QDate& to, QString* error) {
+    LedgerTotals totals;
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT count(*), coalesce(sum(CASE WHEN coalesce(שולם, 0) = 0 THEN "
+                             "coalesce(סכום, 0) ELSE 0 END), 0), coalesce(sum(CASE WHEN "
+                             "coalesce(שולם, 0) <> 0 THEN coalesce(סכום, 0) ELSE 0 END), 0) FROM "
+                             "TBteromot WHERE ") +
+              periodCondition());
+    q.addBindValue(from.toString(Qt::ISODate));
+    q.addBindValue(to.toString(Qt::ISODate));
+    if (!q.exec() || !q.next()) {
+        if (error) *error = q.lastError().text();
+        return totals;
+    }
+    totals.lines = q.value(0).toInt();
+    totals.debit = q.value(1).toDouble();
+    totals.credit = q.value(2).toDouble();
+    return totals;
+}
+
+QVector<LedgerLine> AllAccountsLines(const QDate& from, const QDate& to, bool byName, int offset,
+                                     int limit, QString* error) {
+    QVector<LedgerLine> rows;
+    QSqlQuery q(DbMain());
+    q.setForwardOnly(true);
+    const QString order =
+        byName ? QStringLiteral("coalesce(TBmitpall.family, '') COLLATE HEBREW, "
+                                "coalesce(TBmitpall.privt, '') COLLATE HEBREW, TBteromot.ID")
+               : QStringLiteral("TBteromot.ID");
+    q.prepare(QStringLiteral("SELECT TBteromot.ID, TBteromot.IDחבר, ") + kLineDate +
+              QStringLiteral(", TBteromot.סיבה, TBteromot.אסמכתא, CASE WHEN "
+                             "coalesce(TBteromot.שולם, 0) = 0 THEN TBteromot.סכום ELSE '' END, "
+                             "CASE WHEN coalesce(TBteromot.שולם, 0) <> 0 THEN TBteromot.סכום ELSE "
+                             "'' END FROM TBteromot LEFT JOIN TBmitpall ON TBmitpall.ID = "
+                             "TBteromot.IDחבר WHERE ") +
+              periodCondition() + QStringLiteral(" ORDER BY ") + order +
+              QStringLiteral(" LIMIT ? OFFSET ?"));
+    q.addBindValue(from.toString(Qt::ISODate));
+    q.addBindValue(to.toString(Qt::ISODate));
+    q.addBindValue(limit);
+    q.addBindValue(offset > 0 ? offset : 0);
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+        return rows;
+    }
+    while (q.next()) {
+        LedgerLine l;
+        l.id = (long long)ValNoNull(q.value(0));
+        l.member = (long long)ValNoNull(q.value(1));
+        l.date = NoNull(q.value(2));
+        l.reason = VbText(NoNull(q.value(3)));
+        l.reference = VbText(NoNull(q.value(4)));
+        l.debit = NoNull(q.value(5));
+        l.credit = NoNull(q.value(6));
+        rows << l;
+    }
+    return rows;
+}
+
+void setRunOrderByName(report& rep, bool byName) {
+    rep.setProperty(kRunOrderByName, byName);
+}
+
+bool RunOrderByName(const report& rep) {
+    return rep.property(kRunOrderByName).toBool();
+}
+
+namespace {
+const QVector<StatementColumn>& allAccountsColumns() {
+    static const QVector<StatementColumn> c = {
+        {QStringLiteral("פעולה"), QStringLiteral("Act"), 400},
+        {QStringLiteral("מס"), QStringLiteral("Id"), 400},
+        {QStringLiteral("חבר"), QStringLiteral("Member"), 2600},
+        {QStringLiteral("תאריך"), QStringLiteral("Date"), 1050},
+        {QStringLiteral("עברי"), QStringLiteral("Hebrew Date"), 1600},
+        {QStringLiteral("סיבה"), QStringLiteral("Description"), 1500},
+        {QStringLiteral("אסמכתא"), QStringLiteral("Reference"), 1100},
+        {QStringLiteral("חובה"), QStringLiteral("Amount donated"), 1250},
+        {QStringLiteral("זכות"), QStringLiteral("Amount paid"), 1250},
+        {QString(), QString(), 1250},
+    };
+    return c;
+}
+} // namespace
+
+int BalanceAll(report& rep, DrawTarget& t, int page) {
+    rep.cmdStatus->setText(QString::number(page));
+    const std::optional<PeriodParams> p = ReadPeriod(rep.תיאור_דוח->text());
+    if (!p) return 0;
+    const LedgerTotals totals = AllAccountsTotals(p->from, p->to);
+    if (totals.lines == 0) return 0;
+    const int n = totals.lines;
+    const StatementFrame f(rep, n + 1, allAccountsColumns());
+    rep.מספר_הדפים->setText(QString::number(f.pages()));
+
+    const double z = f.z(), m = f.m(), rowh = f.rowh(), s = f.fontSize();
+    f.head(t, periodTitle(f.english()));
+    periodLines(t, f, p->fromText, p->toText);
+    f.headRule(t);
+    f.columnHeads(t, f.H() - f.t());
+
+    const long long first = (long long)(page - 1) * f.rows();
+    const QVector<LedgerLine> lines =
+        first < n ? AllAccountsLines(p->from, p->to, RunOrderByName(rep), int(first), f.rows())
+                  : QVector<LedgerLine>();
+    font(t, f.fontName(), s * z);
+    t.setForeColor(reports::kBlack);
+    double y = f.t() + rowh;
+    for (int i = 1; i <= lines.size(); ++i) {
+        const LedgerLine& l = lines[i - 1];
+        y = f.t() + i * rowh;
+        f.textCell(t, 1, y, QString::number(l.id));
+        f.textCell(t, 2, y, QString::number(l.member));
+        f.textCell(t, 3, y, VbText(HaverName(QVariant(l.member), kNameKey)));
+        QVariant date = l.date;
+        const QString dateText = FrmtDat(date);
+        f.textCell(t, 4, y, dateText);
+        f.textCell(t, 5, y, HebDat(QVariant(dateText)));
+        f.textCell(t, 6, y, l.reason);
+        f.textCell(t, 7, y, l.reference);
+        f.moneyCell(t, 8, y, moneyOrEmpty(l.debit));
+        f.moneyCell(t, 9, y, moneyOrEmpty(l.credit));
+        f.rowRule(t, y);
+    }
+
+    y += rowh;
+    f.closingRule(t, y);
+    font(t, f.fontName(), 12, true);
+    if (first + lines.size() >= n) {
+        const struct {
+            QString hebrew, english;
+            double value;
+        } sums[] = {
+            {QStringLiteral("חובה"), QStringLiteral("Amount donated"), totals.debit},
+            {QStringLiteral("זכות"), QStringLiteral("Amount paid"), totals.credit},
+            {QStringLiteral("יתרה"), QStringLiteral("Balance"), totals.debit - totals.credit},
+        };
+        for (int i = 0; i < 3; ++i) {
+            const double ly = y + (i + 1) * rowh;
+            f.endingAt(t, 4, 3, ly, f.english() ? sums[i].english : sums[i].hebrew);
+            const QString value = reports::FitText(t, money(sums[i].value), f.width(4));
+            if (f.english())
+                printAt(t, f.x(6) - t.TextWidth(value), ly, value);
+            else
+                printAt(t, f.x(5) + m, ly, value);
+        }
+    }
+
+    f.foot(t, page, f.H() - f.t());
+    rep.SetPageButtons(page, f.pages());
+    return f.pages();
+}
+
+} // namespace tovel::finance

@@ -1,0 +1,336 @@
+// The account statement and the all-accounts report on the recording
+// target: paging against the rows of a page, the balance carried from page
+// to page, the period's bounds, balance texts and words, refused parameters,
+// and the order and totals of the all-accounts list.
+#include "reportsfixture.h"
+
+#include "common/global.h"
+#include "common/vbvalue.h"
+#include "db/lookups.h"
+#include "db/settings.h"
+#include "finance/statement.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QToolButton>
+
+using namespace financetest;
+using namespace tovel::finance;
+using tovel::FormatNumber;
+using tovel::ValNoNull;
+using tovel::VbText;
+using tovel::reports::DrawItem;
+using tovel::reports::RecordingTarget;
+using tovel::reports::report;
+
+namespace {
+
+class StatementTest : public ReportsFixture {
+protected:
+    void SetUp() override {
+        ReportsFixture::SetUp();
+        ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
+        ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "ללא"));
+        tovel::SetMoneyFrmt();
+        AddMember(1, "כהן", "משה");
+        Exec("UPDATE TBmitpall SET address = 'הרצל 5', city = 'ירושלים' WHERE ID = 1");
+    }
+    static void line(long long id, long long member, double amount, bool paid, const QString& date,
+                     const QString& reason = "נדבה", const QString& shana = QString()) {
+        QVariantMap f{{"ID", id},     {"IDחבר", member}, {"סכום", amount},
+                      {"שולם", paid}, {"סיבה", reason},  {"type", 1}};
+        if (!shana.isEmpty()) f["shana"] = shana;
+        if (!date.isEmpty()) f[paid ? "תאריך_תשלום" : "תאריך_התחייבות"] = date;
+        Insert("TBteromot", f);
+    }
+    // Unpaid lines of 10 each in January 2024, numbered from first.
+    static void debits(int count, long long first = 100, long long member = 1) {
+        Exec("BEGIN");
+        for (int i = 0; i < count; ++i)
+            line(first + i, member, 10, false,
+                 QString("2024-01-%1").arg(1 + i % 28, 2, 10, QChar('0')));
+        Exec("COMMIT");
+    }
+    // The rows of a statement page on this machine's fonts.
+    int rowsPerPage(report& rep) {
+        RecordingTarget t;
+        run(rep, "Account", "1*01/01/2024*31/01/2024", 1, t);
+        return StatementFrame(rep, 1, {}).rows();
+    }
+    static const QString kPeriod;
+};
+const QString StatementTest::kPeriod = "1*01/01/2024*31/01/2024";
+
+TEST_F(StatementTest, PagesForTheRowsOfAPageAndTheBalanceCarried) {
+    line(1, 1, 1000, true, "2023-12-31"); // before the period: opening 1,000 in credit
+    report rep;
+    const int r = rowsPerPage(rep);
+    ASSERT_GT(r, 10);
+    struct Case {
+        int movements, pages;
+    } cases[] = {{0, 1}, {r - 1, 2}, {r, 2}, {r + 1, 2}};
+    int added = 0;
+    for (const Case& c : cases) {
+        debits(c.movements - added, 100 + added);
+        added = c.movements;
+        RecordingTarget t;
+        EXPECT_EQ(run(rep, "Account", kPeriod, 1, t), c.pages) << c.movements;
+        EXPECT_EQ(CountText(t, "(1,000)"), 1 + (c.movements == 0)); // opening (and closing)
+    }
+    // Page 2 of r + 1 movements: opening with the period's start and the
+    // balance after page 1, one row, closing with the final balance.
+    RecordingTarget t;
+    ASSERT_EQ(run(rep, "Account", kPeriod, 2, t), 2);
+    const QStringList texts = TextsOf(t);
+    const int opening = int(texts.indexOf("יתרת פתיחה"));
+    ASSERT_GE(opening, 0);
+    // The period's start, in the bold opening font, cut to its column.
+    EXPECT_TRUE(QString("01/01/2024").startsWith(texts[opening - 2]));
+    EXPECT_GE(texts[opening - 2].size(), 8);
+    const QString carried = BalanceText(1000 - 10.0 * r);
+    EXPECT_EQ(texts[opening + 1], carried);
+    const QString final = BalanceText(1000 - 10.0 * (r + 1));
+    EXPECT_EQ(texts.count(final), 2); // the row's running balance and the closing
+    EXPECT_TRUE(texts.contains(BalanceWords(1000 - 10.0 * (r + 1), false)));
+    EXPECT_TRUE(texts.contains("דף 2 מ 2 דפים" + QString(27, ' ')));
+    EXPECT_TRUE(texts.contains("<<<<<"));
+    EXPECT_FALSE(texts.contains(">>>>>"));
+    EXPECT_TRUE(rep.cmdPrevious->isEnabled());
+    EXPECT_FALSE(rep.cmdnext->isEnabled());
+    run(rep, "Account", kPeriod, 1, t);
+    EXPECT_TRUE(TextsOf(t).contains(">>>>>"));
+    EXPECT_FALSE(TextsOf(t).contains("<<<<<"));
+    // The closing balance of page 1 is the balance after its last row.
+    EXPECT_EQ(TextsOf(t).count(carried), 2);
+}
+
+TEST_F(StatementTest, PeriodBoundsAndTheOpeningBalance) {
+    line(1, 1, 100, false, "2023-12-31");         // the day before: opening
+    line(2, 1, 200, false, "2024-01-01");         // on from
+    line(3, 1, 300, true, "2024-01-31 18:30:00"); // on to, with a time
+    line(4, 1, 400, false, "2024-02-01");         // after
+    line(5, 1, 500, false, "");                   // no date: nowhere
+    Insert("TBteromot", {{"ID", 6},
+                         {"IDחבר", 1},
+                         {"סכום", 600.0},
+                         {"שולם", true},
+                         {"תאריך_התחייבות", "2024-01-15"},
+                         {"תאריך_תשלום", "2024-03-01"}});
+    line(7, 2, 700, false, "2024-01-10"); // another member
+    const QVector<Movement> rows = AccountMovements(1, QDate(2024, 1, 1), QDate(2024, 1, 31));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(ValNoNull(rows[0].debit), 200);
+    EXPECT_EQ(ValNoNull(rows[1].credit), 300);
+    EXPECT_TRUE(VbText(rows[0].credit).isEmpty());
+    report rep;
+    RecordingTarget t;
+    run(rep, "Account", kPeriod, 1, t);
+    const QStringList texts = TextsOf(t);
+    // Opening -100 (owes), then -300, then 0.
+    EXPECT_EQ(texts[texts.indexOf("יתרת פתיחה") + 1], "100");
+    EXPECT_TRUE(texts.contains("01/01/2024"));
+    EXPECT_TRUE(texts.contains("31/01/2024"));
+    EXPECT_TRUE(texts.contains("300"));
+    EXPECT_TRUE(texts.contains("שילם"));
+    EXPECT_FALSE(texts.contains("400"));
+    EXPECT_FALSE(texts.contains("600"));
+    EXPECT_TRUE(texts.contains("# 1"));
+    EXPECT_TRUE(texts.contains("כהן משה  "));
+    EXPECT_TRUE(texts.contains("הרצל 5"));
+    EXPECT_TRUE(texts.contains("ירושלים"));
+    EXPECT_TRUE(texts.contains(" מ - 01/01/2024"));
+    EXPECT_TRUE(texts.contains(" עד - 31/01/2024"));
+    EXPECT_TRUE(texts.contains("דו\"ח לתקופה"));
+    EXPECT_FALSE(texts.contains("יתרת חובה")); // closing 0: no words
+}
+
+TEST_F(StatementTest, BalanceTextsAndWords) {
+    struct Case {
+        double b;
+        const char* text;
+        const char* hebrew;
+        const char* english;
+    } cases[] = {{-150, "150", "יתרת חובה", "debit balance"},
+                 {150, "(150)", "יתרת זכות", "credit balance"},
+                 {0, "0", "", ""},
+                 {1300, "(1,300)", "יתרת זכות", "credit balance"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(BalanceText(c.b), c.text);
+        EXPECT_EQ(BalanceWords(c.b, false), c.hebrew);
+        EXPECT_EQ(BalanceWords(c.b, true), c.english);
+    }
+    // Through the statement's closing, in both languages.
+    line(1, 1, 150, false, "2024-01-05");
+    for (int lang : {0, 1}) {
+        ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
+        report rep;
+        RecordingTarget t;
+        run(rep, "Account", kPeriod, 1, t);
+        const DrawItem words = TextItem(t, lang ? "debit balance" : "יתרת חובה");
+        EXPECT_TRUE(words.bold);
+        EXPECT_EQ(CountText(t, lang ? "balance opening" : "יתרת פתיחה"), 1);
+        EXPECT_EQ(CountText(t, "150"), 3); // debit, running and closing balance
+    }
+}
+
+TEST_F(StatementTest, DescriptionColumn) {
+    Movement m;
+    m.reason = "דמי חבר";
+    m.shana = "תשפד";
+    EXPECT_EQ(MovementText(m), "דמי חבר תשפד");
+    m.reason = "דמי חבר ";
+    EXPECT_EQ(MovementText(m), "דמי חבר ");
+    m.reason = "נדבה";
+    EXPECT_EQ(MovementText(m), "נדבה");
+    m.paid = true;
+    m.reason = "דמי חבר";
+    EXPECT_EQ(MovementText(m), "שילם");
+}
+
+TEST_F(StatementTest, RefusedParametersDrawNothing) {
+    line(1, 1, 150, false, "2024-01-05");
+    const char* descriptions[] = {
+        "*01/01/2024*31/01/2024", // no member: the dates would shift into his place
+        "0*01/01/2024*31/01/2024",
+        "-1*01/01/2024*31/01/2024",
+        "abc*01/01/2024*31/01/2024",
+        "1*__/__/____*31/01/2024",
+        "1*01/01/2024*32/01/2024",
+        "1*01/01/2024",
+        "",
+    };
+    for (const char* d : descriptions) {
+        report rep;
+        rep.מספר_הדפים->setText("9");
+        RecordingTarget t;
+        EXPECT_EQ(run(rep, "Account", d, 1, t), 9) << d;
+        EXPECT_TRUE(TextsOf(t).isEmpty()) << d;
+        EXPECT_TRUE(t.itemsOf(DrawItem::Line).isEmpty()) << d;
+        EXPECT_FALSE(ReadAccountParams(d).has_value()) << d;
+    }
+    const auto p = ReadAccountParams("12*01/01/2024*31/01/2024");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->member, 12);
+    EXPECT_EQ(p->from, QDate(2024, 1, 1));
+}
+
+TEST_F(StatementTest, HebrewMoneyCellsStartAtTheirColumnEnglishEndAtTheNext) {
+    line(1, 1, 150, false, "2024-01-05");
+    for (int lang : {0, 1}) {
+        ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
+        report rep;
+        RecordingTarget t;
+        run(rep, "Account", kPeriod, 1, t);
+        const StatementFrame f(rep, 3,
+                               {{"", "", 1100},
+                                {"", "", 1650},
+                                {"", "", 3500},
+                                {"", "", 1100},
+                                {"", "", 1250},
+                                {"", "", 1250}});
+        // The debit cell: the first "150".
+        const DrawItem debit = TextItem(t, "150");
+        if (lang)
+            EXPECT_NEAR(debit.x + debit.width, f.x(6), 1e-6);
+        else
+            EXPECT_NEAR(debit.x, f.x(5) + f.m(), 1e-6);
+        // Column rules stand 50 twips before each column's texts, mirrored in Hebrew.
+        const double logical = f.x(5) + f.m() - 50;
+        bool found = false;
+        for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+            if (l.x == l.x2 && std::abs(l.x - (lang ? logical : f.W() - logical)) < 1e-6)
+                found = true;
+        EXPECT_TRUE(found) << lang;
+    }
+}
+
+// ---- all accounts ----
+
+class AllAccounts : public StatementTest {};
+
+TEST_F(AllAccounts, PagesAndTotalsOnThePagesAfterTheLastLine) {
+    report rep;
+    line(1, 1, 1, false, "2024-01-01");
+    RecordingTarget t;
+    ASSERT_EQ(run(rep, "BalanceAll", "01/01/2024*31/01/2024", 1, t), 1);
+    const int r = StatementFrame(rep, 1, {}).rows();
+    Exec("DELETE FROM TBteromot");
+    // 2 × r lines: page 2 full with the totals, page 3 only the totals.
+    Exec("BEGIN");
+    for (int i = 1; i <= 2 * r; ++i)
+        line(i, 1, 10, i % 2 == 0, "2024-01-15");
+    Exec("COMMIT");
+    ASSERT_EQ(run(rep, "BalanceAll", "01/01/2024*31/01/2024", 1, t), 3);
+    EXPECT_EQ(CountText(t, "יתרה"), 0);
+    const double debit = 10.0 * r, credit = 10.0 * r;
+    for (int page : {2, 3}) {
+        run(rep, "BalanceAll", "01/01/2024*31/01/2024", page, t);
+        const DrawItem label = TextItem(t, "יתרה");
+        EXPECT_DOUBLE_EQ(label.fontSize, 12);
+        EXPECT_TRUE(label.bold);
+        const QStringList texts = TextsOf(t);
+        EXPECT_TRUE(texts.contains(FormatNumber(debit, "#,##0"))) << page;
+        EXPECT_TRUE(texts.contains(FormatNumber(credit, "#,##0"))) << page;
+        EXPECT_TRUE(texts.contains("0")) << page;
+    }
+    // Page 3 holds no line: its closing rule at t + 2 rowh.
+    const StatementFrame f(rep, 2 * r + 1, {});
+    bool closing = false;
+    for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+        if (l.drawWidth == 3 && std::abs(l.y - (f.t() + 2 * f.rowh())) < 1e-6) closing = true;
+    EXPECT_TRUE(closing);
+    EXPECT_TRUE(TextsOf(t).contains("<<<<<"));
+    EXPECT_FALSE(TextsOf(t).contains(">>>>>"));
+    EXPECT_TRUE(TextsOf(t).contains("דף 3 מ 3 דפים" + QString(27, ' ')));
+}
+
+TEST_F(AllAccounts, OrderByLineOrByNameWithMissingMembersFirst) {
+    AddMember(2, "אברהם", "יצחק");
+    AddMember(3, "כהן", "משה");
+    line(1, 1, 10, false, "2024-01-05");
+    line(2, 2, 20, true, "2024-01-06");
+    line(3, 3, 30, false, "2024-01-07");
+    line(4, 99, 40, false, "2024-01-08");
+    line(5, 1, 50, true, "2024-01-09");
+    line(6, 1, 60, false, "2024-02-09");
+    auto ids = [](const QVector<LedgerLine>& lines) {
+        QList<long long> out;
+        for (const LedgerLine& l : lines)
+            out << l.id;
+        return out;
+    };
+    const QDate from(2024, 1, 1), to(2024, 1, 31);
+    EXPECT_EQ(ids(AllAccountsLines(from, to, false)), (QList<long long>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(ids(AllAccountsLines(from, to, true)), (QList<long long>{4, 2, 1, 3, 5}));
+    EXPECT_EQ(ids(AllAccountsLines(from, to, true, 2, 2)), (QList<long long>{1, 3}));
+    const LedgerTotals totals = AllAccountsTotals(from, to);
+    EXPECT_EQ(totals.lines, 5);
+    EXPECT_DOUBLE_EQ(totals.debit, 80);
+    EXPECT_DOUBLE_EQ(totals.credit, 70);
+
+    report rep;
+    setRunOrderByName(rep, true);
+    RecordingTarget t;
+    run(rep, "BalanceAll", "01/01/2024*31/01/2024", 1, t);
+    const QStringList texts = TextsOf(t);
+    // The missing member's line first: its number, member 99, no name.
+    const int first = int(texts.indexOf("4"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(texts[first + 1], "99");
+    EXPECT_EQ(texts[first + 2], "08/01/2024");
+    EXPECT_LT(texts.indexOf("אברהם יצחק  "), texts.indexOf("כהן משה  "));
+    EXPECT_TRUE(texts.contains("10")); // balance 80 - 70
+}
+
+TEST_F(AllAccounts, EmptyOrBadPeriodDrawsNothing) {
+    line(1, 1, 10, false, "2024-01-05");
+    for (const char* d : {"01/02/2024*28/02/2024", "01/01/2024*", "x*31/01/2024", ""}) {
+        report rep;
+        rep.מספר_הדפים->setText("5");
+        RecordingTarget t;
+        EXPECT_EQ(run(rep, "BalanceAll", d, 1, t), 5) << d;
+        EXPECT_TRUE(TextsOf(t).isEmpty()) << d;
+    }
+}
+
+} // namespace
