@@ -13,6 +13,7 @@
 #include "db/frmcontrol.h"
 #include "finance/frmpricename.h"
 #include "honours/frmevents.h"
+#include "honours/frmselectofweek.h"
 #include "honours/frmtogoup.h"
 #include "members/members.h"
 #include "platform/fonts.h"
@@ -245,7 +246,6 @@ void FrmMain::buildControls() {
 
     // Buttons whose windows this build does not hold stay disabled:
     //   Command1(2)  FrmMany                         Command1(5)  FrmTicket
-    //   Command1(6)  FrmSelectOfWeek
     //   מצגת         ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
@@ -254,6 +254,7 @@ void FrmMain::buildControls() {
     command1_[1]->setEnabled(true);
     command1_[3]->setEnabled(true);
     command1_[4]->setEnabled(true);
+    command1_[6]->setEnabled(true);
     command1_[8]->setEnabled(true);
     command1_[9]->setEnabled(true);
     command1_[10]->setEnabled(true);
@@ -339,6 +340,9 @@ void FrmMain::Command1_Click(int index) {
         break;
     case 3:
         honours::ShowFrmEvents(main_ ? main_->mdiArea() : nullptr);
+        break;
+    case 6:
+        honours::ShowFrmSelectOfWeek(main_ ? main_->mdiArea() : nullptr);
         break;
     case 7:
         FamilyHeads();
