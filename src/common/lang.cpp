@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
@@ -263,6 +264,16 @@ QVector<LangRow> LangTbl(const QString& windowName) {
 
 void ClearLangTables() {
     tables().clear();
+}
+
+void ApplyLangToOpen(const QStringList& windowNames) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (const QString& name : windowNames) {
+            if (top->objectName() == name)
+                ApplyLang(top);
+            else if (auto* w = top->findChild<QWidget*>(name))
+                ApplyLang(w);
+        }
 }
 
 } // namespace tovel

@@ -99,6 +99,10 @@ void MakeLangTbl(QWidget* window);
 // to a control is skipped. A window that loads again without being rebuilt
 // applies Hebrew (0) first, so that MakeLangTbl records the Hebrew design.
 bool ApplyLang(QWidget* window, QString* error = nullptr, int language = -1);
+// Applies the current language to the open windows named `windowNames`
+// (top-level windows, or windows inside one such as the main window's MDI
+// children): a language switch made in one window also turns these.
+void ApplyLangToOpen(const QStringList& windowNames = {QStringLiteral("FrmMain")});
 
 // The stored layout table of a window (empty when none was built).
 QVector<LangRow> LangTbl(const QString& windowName);

@@ -15,7 +15,6 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -521,12 +520,7 @@ void FrmHothahotD::onLanguage() {
         LoadingGuard guard(loading_);
         ApplyLang(this);
         if (hub_ && hub_->window()) ApplyLang(hub_->window());
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == QLatin1String("FrmMain"))
-                ApplyLang(top);
-            else if (auto* m = top->findChild<QWidget*>(QStringLiteral("FrmMain")))
-                ApplyLang(m);
-        }
+        ApplyLangToOpen();
         שפה->setChecked(toEnglish);
     }
     UpDataתיאור_הוצאות();

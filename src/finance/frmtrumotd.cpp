@@ -17,7 +17,6 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -646,12 +645,7 @@ void FrmTrumotD::onLanguage() {
         LoadingGuard guard(loading_);
         ApplyLang(this);
         if (hub_ && hub_->window()) ApplyLang(hub_->window());
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == QLatin1String("FrmMain"))
-                ApplyLang(top);
-            else if (auto* m = top->findChild<QWidget*>(QStringLiteral("FrmMain")))
-                ApplyLang(m);
-        }
+        ApplyLangToOpen();
         שפה->setChecked(toEnglish);
     }
     // Refilling the portions list sets its text, which composes the reason;

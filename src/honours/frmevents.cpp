@@ -15,7 +15,6 @@
 
 #include "platform/mdichild.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -312,12 +311,7 @@ void FrmEvents::שפה_Click() {
     GetLang(english ? 1 : 0);
     Busy = true;
     ApplyLang(this);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QStringLiteral("FrmMain"))
-            ApplyLang(top);
-        else if (auto* m = top->findChild<QWidget*>(QStringLiteral("FrmMain")))
-            ApplyLang(m);
-    }
+    ApplyLangToOpen();
     שפה->setChecked(english);
     Busy = false;
 }

@@ -14,7 +14,6 @@
 
 #include "platform/mdichild.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -383,12 +382,7 @@ void FrmFriendDisplay::שפה_Click() {
     ApplyLang(this);
     keepCaption();
     // The main menu follows the language too.
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QLatin1String("FrmMain"))
-            ApplyLang(top);
-        else if (auto* m = top->findChild<QWidget*>(QStringLiteral("FrmMain")))
-            ApplyLang(m);
-    }
+    ApplyLangToOpen();
     lang_->setChecked(v == 1);
     busy_ = false;
     columnLayout();

@@ -4,7 +4,6 @@
 #include "common/lang.h"
 #include "platform/twips.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
 #include <QLabel>
@@ -187,13 +186,7 @@ void FrmSelect::onLanguage() {
     GetLang(english ? 1 : 0);
     loading_ = true;
     ApplyLang(this);
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (const char* name : {"FrmMany", "FrmMain"}) {
-            if (top->objectName() == QLatin1String(name))
-                ApplyLang(top);
-            else if (auto* m = top->findChild<QWidget*>(QString::fromUtf8(name)))
-                ApplyLang(m);
-        }
+    ApplyLangToOpen({QStringLiteral("FrmMany"), QStringLiteral("FrmMain")});
     box->setChecked(english);
     loading_ = false;
 }

@@ -1344,11 +1344,7 @@ void MemberWindow::onLanguage() {
     {
         LoadingGuard guard(loading_);
         ApplyLang(this);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == "FrmMain")
-                ApplyLang(top);
-            else if (auto* m = top->findChild<QWidget*>("FrmMain"))
-                ApplyLang(m);
+        ApplyLangToOpen();
         box->setChecked(english);
     }
     עדכן_רשימות();
