@@ -6,6 +6,7 @@
 #include "common/vbvalue.h"
 #include "db/dbdef.h"
 
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -176,6 +177,18 @@ const QVector<Column>& MemberLayout() {
         {QStringLiteral("ת_פרעון"), Kind::Text},    {QStringLiteral("אסמכתא"), Kind::Text},
         {QStringLiteral("סיבה"), Kind::Text},       {QStringLiteral("באמצעות"), Kind::Text},
         {QStringLiteral("שולם"), Kind::Integer},    {QStringLiteral("נפרע"), Kind::Integer},
+    };
+    return c;
+}
+
+const QVector<Column>& MemberLinesLayout() {
+    static const QVector<Column> c = {
+        {QStringLiteral("ID"), Kind::Integer},       {QStringLiteral("IDחבר"), Kind::Integer},
+        {QStringLiteral("סכום"), Kind::Real},        {QStringLiteral("סיבה"), Kind::Text},
+        {QStringLiteral("ת_התחייבות"), Kind::Text},  {QStringLiteral("שולם"), Kind::Integer},
+        {QStringLiteral("אמצעי_תשלום"), Kind::Text}, {QStringLiteral("אסמכתא"), Kind::Text},
+        {QStringLiteral("ת_תשלום"), Kind::Text},     {QStringLiteral("ת_פרעון"), Kind::Text},
+        {QStringLiteral("הופק"), Kind::Integer},     {QStringLiteral("קבלה"), Kind::Text},
     };
     return c;
 }
@@ -483,6 +496,50 @@ bool עדכן_דוח_בנק(bool bank, const Period& p, QString* error) {
                         q.value(6)}))
                 return false;
         }
+    }
+    return t.rows() > 0;
+}
+
+bool BuildMemberLines(const MemberLinesRequest& r, const std::function<void(int)>& visited,
+                      QString* error) {
+    Scratch t(QStringLiteral("TBtmp"), MemberLinesLayout(), error);
+    if (!t.create()) return false;
+    const QString donation = QStringLiteral("תרומת חבר");
+    for (int i = 0; i < r.members.size(); ++i) {
+        if (visited) visited(i);
+        const long long member = r.members[i];
+        QSqlQuery q(DbMain());
+        if (!Select(q,
+                    QStringLiteral("SELECT IDחבר, סכום, סיבה, תאריך_התחייבות, coalesce(שולם, 0) "
+                                   "<> 0, באמצעות, אסמכתא, תאריך_תשלום, תאריך_פרעון, "
+                                   "coalesce(הופק, 0) <> 0, מספר_קבלה, type FROM TBteromot "
+                                   "WHERE IDחבר = ? ORDER BY תאריך_התחייבות, ID"),
+                    {member}, error))
+            return false;
+        // Debts: the unpaid sums per pledge day, in day order (no day first).
+        QMap<QDate, double> debts;
+        while (q.next()) {
+            const bool paid = q.value(4).toBool();
+            if (paid ? !r.paid : !r.unpaid) continue;
+            const int type = int(ValNoNull(q.value(11)));
+            if ((r.kind == 1 && type != 2) || (r.kind == 2 && type != 1)) continue;
+            const QVariant pledge = q.value(3), pay = q.value(7), value = q.value(8);
+            if (!InThreeDatePeriod(r.period, pledge, pay, value)) continue;
+            if (r.detail == 2) {
+                if (!paid) debts[DayOf(pledge).value_or(QDate())] += ValNoNull(q.value(1));
+                continue;
+            }
+            const QString reason = q.value(2).toString();
+            if (!t.add({t.nextId(), q.value(0), q.value(1), reason.isEmpty() ? donation : reason,
+                        DateText(pledge), Flag(paid), q.value(5), q.value(6), DateText(pay),
+                        DateText(value), Flag(q.value(9).toBool()),
+                        q.value(10).isNull() ? QVariant() : QVariant(q.value(10).toString())}))
+                return false;
+        }
+        for (auto it = debts.cbegin(); it != debts.cend(); ++it)
+            if (!t.add({t.nextId(), member, it.value(), donation, QVariant(), QVariant(),
+                        QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}))
+                return false;
     }
     return t.rows() > 0;
 }

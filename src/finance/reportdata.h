@@ -23,8 +23,10 @@
 // empty when nothing was found.
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace tovel::finance {
@@ -78,5 +80,30 @@ bool עדכן_דוח_כספים_סיכומים(const Period& p, QString* error =
 // whose bank flag equals `bank` (true: the bank's activity, false: the cash
 // box). True when a row was written.
 bool עדכן_דוח_בנק(bool bank, const Period& p, QString* error = nullptr);
+
+} // namespace tovel::finance
+
+namespace tovel::finance {
+
+// What the member transactions report is built for.
+struct MemberLinesRequest {
+    // 0 every kind of line, 1 membership fees (type 2), 2 donations (type 1).
+    int kind = 0;
+    // 0 the chosen members together, 1 one member, 2 the chosen members'
+    // debts (unpaid sums per pledge date).
+    int detail = 0;
+    bool paid = true;   // take lines whose ledger flag שולם is set
+    bool unpaid = true; // take lines whose flag is clear
+    Period period;
+    // The members in list order.
+    QList<long long> members;
+};
+
+// TBtmp: the members' ledger lines of the period (three-date test) that pass
+// the paid filter, each member's lines by pledge date; with detail 2 one row
+// per member and pledge date with the sum of the unpaid lines. `visited`
+// runs once per member with the member's index in `members`. True when a row was written.
+bool BuildMemberLines(const MemberLinesRequest& request, const std::function<void(int)>& visited,
+                      QString* error = nullptr);
 
 } // namespace tovel::finance

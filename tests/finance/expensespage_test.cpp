@@ -78,7 +78,9 @@ struct Page {
     }
     void check(const QString& name, bool on) {
         auto* c = Find<QCheckBox>(&box, name);
-        if (c->isChecked() != on) QTest::mouseClick(c, Qt::LeftButton);
+        if (c->isChecked() != on)
+            QTest::mouseClick(c, Qt::LeftButton, {},
+                              QPoint(c->isRightToLeft() ? c->width() - 8 : 8, c->height() / 2));
     }
 };
 
@@ -300,7 +302,10 @@ struct Shown {
 };
 Shown ClickAndRead(QWidget* box, const QString& button) {
     Shown s;
-    QTimer::singleShot(0, [&] {
+    // A timer of this call only: when no window opens it dies unfired.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* rep = dynamic_cast<tovel::reports::report*>(QApplication::activeModalWidget());
         if (!rep) return;
         s.key = rep->שם_דוח->text();
@@ -308,6 +313,7 @@ Shown ClickAndRead(QWidget* box, const QString& button) {
         s.range = rep->מ_->text() + "-" + rep->עד_->text();
         rep->close();
     });
+    timer.start(0);
     Press(box, button);
     return s;
 }
