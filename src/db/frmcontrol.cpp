@@ -9,6 +9,7 @@
 #include "common/vbvalue.h"
 #include "db/backup.h"
 #include "db/dbdef.h"
+#include "db/logo.h"
 #include "db/lookups.h"
 #include "db/schema.h"
 #include "platform/apptitle.h"
@@ -17,13 +18,9 @@
 #include "platform/twips.h"
 #include "platform/wrapbutton.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -400,10 +397,7 @@ void FrmControl::עדכן_רשימות() {
     offsetLabel_->setVisible(summer);
     offset_->setVisible(summer);
 
-    QPixmap pix;
-    const QVariant stored = value("לוגו");
-    if (stored.isValid() && !stored.isNull()) pix.loadFromData(stored.toByteArray());
-    logo_->setPixmap(pix);
+    logo_->setPixmap(StoredLogo(DbMain()));
     busy_ = false;
 }
 
@@ -472,32 +466,9 @@ void FrmControl::money_Click() {
 }
 
 void FrmControl::בחר_תמונה_Click(int index) {
-    QByteArray png;
-    if (index == 0) {
-        const QString file =
-            ChooseFile(this, {false, QStringLiteral("בחר קובץ לוגו לבית הכנסת"),
-                              QStringLiteral("Pictures (*.bmp *.ico *.jpg *.gif)")});
-        if (file.isEmpty() || !QFileInfo(file).isFile()) return;
-        QImageReader reader(file);
-        const QImage image = reader.read();
-        if (image.isNull()) return; // not a picture: the logo stays as it was
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) return;
-    }
-    setLogo(png);
-}
-
-// Stores the logo at once (an empty picture clears it) and shows it here and
-// on the main menu.
-void FrmControl::setLogo(const QByteArray& png) {
-    if (!writeField(QStringLiteral("לוגו"), png.isEmpty() ? NullValue() : QVariant(png))) return;
-    QPixmap pix;
-    if (!png.isEmpty()) pix.loadFromData(png);
-    logo_->setPixmap(pix);
-    if (hooks_.mainMenu)
-        if (auto* menuLogo = hooks_.mainMenu->findChild<QLabel*>(QStringLiteral("logo")))
-            menuLogo->setPixmap(pix);
+    QString error;
+    if (!ChooseLogo(index, this, logo_, hooks_.mainMenu, &error) && !error.isEmpty())
+        MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
 }
 
 void FrmControl::שפה_Click(bool checked) {

@@ -71,7 +71,6 @@ private:
     void הפרש_שעון_Click(int index);
     void money_Click();
     void בחר_תמונה_Click(int index);
-    void setLogo(const QByteArray& png);
     void שפה_Click(bool checked);
 
     FrmControlHooks hooks_;

@@ -41,7 +41,7 @@ const QString kLabelTag = QStringLiteral("*1*1*1*1");
 const QString kFieldTag = QStringLiteral("-*0*1*1*1");
 
 constexpr int kWidth = 5085, kHeight = 5415;
-constexpr int kLabX = 3300, kLabW = 1600, kBoxX = 250, kBoxW = 2950, kRowH = 315;
+constexpr int kLabX = 3080, kLabW = 1900, kBoxX = 200, kBoxW = 2800, kRowH = 315;
 constexpr int kTop = 780, kStep = 390;
 constexpr int row(int i) {
     return kTop + i * kStep;
@@ -102,7 +102,7 @@ void FrmHothahotD::build() {
         t->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                              .arg(QLatin1String(titleColours[i])));
         t->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(t, 700 + (i == 0 ? 0 : 30), 90 + (i == 0 ? 0 : 30), 3700, 600);
+        placeTwips(t, 650 + (i == 0 ? 0 : 30), 90 + (i == 0 ? 0 : 30), 3700, 600);
         setTag(t, QStringLiteral("removal/investment*1*0*0*0"));
     }
 
@@ -160,14 +160,16 @@ void FrmHothahotD::build() {
         setTag(b, QString::fromUtf8(english) + kLabelTag);
         return b;
     };
-    חדש_הוצאות = command("חדש_הוצאות", "חדש", "New", 3800);
-    שמור_הוצאות = command("שמור_הוצאות", "שמור", "Save", 2650);
-    מחק_הוצאות = command("מחק_הוצאות", "מחק", "Delete", 1500);
+    חדש_הוצאות = command("חדש_הוצאות", "חדש", "New", 3580);
+    שמור_הוצאות = command("שמור_הוצאות", "שמור", "Save", 1990);
+    מחק_הוצאות = command("מחק_הוצאות", "מחק", "Delete", 400);
     סגור = new QPushButton(this);
     סגור->setObjectName(QStringLiteral("סגור"));
     סגור->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     סגור->setIconSize(QSize(twipsToPixels(300), twipsToPixels(300)));
-    placeTwips(סגור, 250, cmdY, 900, cmdH);
+    // Close stays in the title's other corner in both languages, where no
+    // mirrored control comes.
+    placeTwips(סגור, kWidth - 600, 130, 500, 420);
     setTag(סגור, QStringLiteral("-*0*0*0*0"));
     // The language box sits in the title's corner, where no mirrored control
     // comes.

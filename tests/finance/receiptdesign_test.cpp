@@ -1,0 +1,309 @@
+// The receipt design window, driven through its named controls.
+#include "fixture.h"
+
+#include "db/backup.h"
+#include "db/settings.h"
+#include "finance/frmstkbla.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QImage>
+#include <QRadioButton>
+#include <memory>
+
+using namespace financetest;
+using tovel::finance::FrmStKbla;
+
+namespace {
+
+const QStringList kReceiptFields{"TypKbla",
+                                 "כתובת_בית_הכנסת",
+                                 "מספר_עמותה",
+                                 "מלכר",
+                                 "שורה_תחתונה_בקבלות",
+                                 "ברכת_הדורמן_בקבלות",
+                                 "מסגרת_קבלה",
+                                 "wlogo",
+                                 "hlogo",
+                                 "לוגו",
+                                 "שם_L",
+                                 "כתובת_L",
+                                 "כותרת1_L",
+                                 "כותרת2_L",
+                                 "עמותה_L",
+                                 "מלכר_L",
+                                 "L_Titl",
+                                 "US_L",
+                                 "L_orginal",
+                                 "L_BkColor"};
+
+class ReceiptDesign : public FinanceFixture {
+protected:
+    void SetUp() override {
+        FinanceFixture::SetUp();
+        for (const QString& f : kReceiptFields)
+            Exec("UPDATE TBcontrol SET \"" + f + "\" = NULL WHERE record = 1");
+    }
+    void TearDown() override {
+        window_.reset();
+        tovel::finance::setColourChooser({});
+        tovel::setFileChooser({});
+        FinanceFixture::TearDown();
+    }
+    FrmStKbla* open() {
+        window_.reset();
+        window_ = std::make_unique<FrmStKbla>();
+        window_->Form_Load();
+        EXPECT_TRUE(Activate(window_.get()));
+        return window_.get();
+    }
+    FrmStKbla* openUnlocked() {
+        FrmStKbla* w = open();
+        Press(w, "עדכן_L");
+        return w;
+    }
+    static QVariant field(const QString& name) { return tovel::SettingValue(DbMain(), name); }
+    QFrame* panel(int i) { return Find<QFrame>(window_.get(), QString("set_K(%1)").arg(i)); }
+
+    std::unique_ptr<FrmStKbla> window_;
+};
+
+TEST_F(ReceiptDesign, AnAllNullRowOpensOnTheRegularDesignLocked) {
+    FrmStKbla* w = open();
+    EXPECT_EQ(field("TypKbla").toInt(), 0);
+    EXPECT_FALSE(field("TypKbla").isNull());
+    EXPECT_TRUE(Find<QRadioButton>(w, "typKbla(0)")->isChecked());
+    EXPECT_TRUE(panel(0)->isVisible());
+    EXPECT_FALSE(panel(1)->isVisible());
+    for (const char* box :
+         {"כתובת_בית_הכנסת", "מספר_עמותה", "מלכר", "שורה_תחתונה_בקבלות", "ברכת_הדורמן_בקבלות",
+          "מסגרת_קבלה", "שם_L", "כתובת_L", "כותרת1_L", "כותרת2_L", "עמותה_L", "מלכר_L"})
+        EXPECT_EQ(Edit(w, box)->text(), "") << box;
+    EXPECT_EQ(Edit(w, "wlogo")->text(), "0");
+    EXPECT_EQ(Edit(w, "hlogo")->text(), "0");
+    for (const char* box : {"US_L", "L_Titl", "L_orginal"})
+        EXPECT_FALSE(Find<QCheckBox>(w, box)->isChecked()) << box;
+    EXPECT_TRUE(Button(w, "L_BkColor")->styleSheet().contains("background-color: rgb(0, 0, 0)"));
+    EXPECT_EQ(Label(w, "Label_L(16)")->text(), "$2000  Dollars");
+    EXPECT_EQ(Label(w, "Copy")->text(), " 1 - OFFICIAL RECEIPT");
+    EXPECT_FALSE(Find<QFrame>(w, "bkTitl")->isVisibleTo(panel(1)));
+    // Locked: the panels refuse input, the design options and Close do not.
+    EXPECT_EQ(Button(w, "עדכן_L")->text(), "אפשר שינוי");
+    EXPECT_FALSE(Edit(w, "כתובת_בית_הכנסת")->isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>(w, "typKbla(1)")->isEnabled());
+    EXPECT_TRUE(Button(w, "סגור")->isEnabled());
+    // The title shows but is never written.
+    EXPECT_TRUE(Edit(w, "שם_בעברית_L")->isReadOnly());
+    EXPECT_TRUE(field("שם_בעברית_L").isNull());
+}
+
+TEST_F(ReceiptDesign, TheLockAndTheDesignChoice) {
+    FrmStKbla* w = open();
+    Press(w, "עדכן_L");
+    EXPECT_EQ(Button(w, "עדכן_L")->text(), "נעל");
+    EXPECT_TRUE(Edit(w, "כתובת_בית_הכנסת")->isEnabled());
+    Press(w, "typKbla(1)");
+    EXPECT_EQ(field("TypKbla").toInt(), 1);
+    EXPECT_FALSE(panel(0)->isVisible());
+    EXPECT_TRUE(panel(1)->isVisible());
+    Press(w, "עדכן_L");
+    EXPECT_EQ(Button(w, "עדכן_L")->text(), "אפשר שינוי");
+    EXPECT_FALSE(Edit(w, "שם_L")->isEnabled());
+    // Reopening shows the double design.
+    w = open();
+    EXPECT_TRUE(Find<QRadioButton>(w, "typKbla(1)")->isChecked());
+    EXPECT_TRUE(panel(1)->isVisible());
+    EXPECT_FALSE(panel(0)->isVisible());
+}
+
+TEST_F(ReceiptDesign, EveryTextIsWrittenAsItChangesAndReadByANewWindow) {
+    const QStringList regular{"כתובת_בית_הכנסת", "מספר_עמותה", "מלכר", "שורה_תחתונה_בקבלות",
+                              "ברכת_הדורמן_בקבלות"};
+    const QStringList twin{"שם_L", "כתובת_L", "כותרת1_L", "כותרת2_L", "עמותה_L", "מלכר_L"};
+    FrmStKbla* w = openUnlocked();
+    for (const QString& box : regular) {
+        TypeInto(w, box, "ab " + box);
+        EXPECT_EQ(field(box).toString(), "ab " + box);
+    }
+    TypeInto(w, "מסגרת_קבלה", "*");
+    EXPECT_EQ(field("מסגרת_קבלה").toString(), "*");
+    Press(w, "typKbla(1)");
+    Press(w, "L_Titl");
+    EXPECT_EQ(field("L_Titl").toInt(), 1);
+    EXPECT_TRUE(Find<QFrame>(w, "bkTitl")->isVisible());
+    for (const QString& box : twin) {
+        TypeInto(w, box, "T " + box);
+        EXPECT_EQ(field(box).toString(), "T " + box);
+    }
+    // The sample copies name and address with every keystroke.
+    EXPECT_EQ(Edit(w, "שם__L")->text(), "T שם_L");
+    EXPECT_EQ(Edit(w, "כתובת__L")->text(), "T כתובת_L");
+    TypeInto(w, "שם_L", "Be");
+    EXPECT_EQ(Edit(w, "שם__L")->text(), "Be");
+    EXPECT_EQ(field("שם_L").toString(), "Be");
+    // Blanks only: Null; blanks around words stay.
+    TypeInto(w, "כתובת_L", "   ");
+    EXPECT_TRUE(field("כתובת_L").isNull());
+    Press(w, "typKbla(0)");
+    TypeInto(w, "כתובת_בית_הכנסת", "  הרצל 1  ");
+    EXPECT_EQ(field("כתובת_בית_הכנסת").toString(), "  הרצל 1  ");
+    TypeInto(w, "מספר_עמותה", "");
+    EXPECT_TRUE(field("מספר_עמותה").isNull());
+
+    w = open();
+    EXPECT_EQ(Edit(w, "כתובת_בית_הכנסת")->text(), "  הרצל 1  ");
+    EXPECT_EQ(Edit(w, "מלכר")->text(), "ab מלכר");
+    EXPECT_EQ(Edit(w, "שם_L")->text(), "Be");
+    EXPECT_EQ(Edit(w, "שם__L")->text(), "Be");
+    EXPECT_EQ(Edit(w, "מלכר_L")->text(), "T מלכר_L");
+    EXPECT_TRUE(Find<QCheckBox>(w, "L_Titl")->isChecked());
+}
+
+TEST_F(ReceiptDesign, BoxesRefuseCharactersBeyondTheirFields) {
+    FrmStKbla* w = openUnlocked();
+    TypeInto(w, "מסגרת_קבלה", "#=");
+    EXPECT_EQ(field("מסגרת_קבלה").toString(), "#");
+    TypeInto(w, "שורה_תחתונה_בקבלות", QString(60, 'x'));
+    EXPECT_EQ(field("שורה_תחתונה_בקבלות").toString().size(), 49);
+    TypeInto(w, "ברכת_הדורמן_בקבלות", QString(60, 'y'));
+    EXPECT_EQ(field("ברכת_הדורמן_בקבלות").toString().size(), 49);
+    TypeInto(w, "מלכר", QString(60, '1'));
+    EXPECT_EQ(field("מלכר").toString().size(), 50);
+}
+
+TEST_F(ReceiptDesign, LogoSizesAreBroughtIntoTenToFortyFive) {
+    const struct {
+        const char* typed;
+        const char* shown;
+        int stored;
+    } cases[] = {{"50", "45", 45},   {"5", "10", 10},    {"-5", "10", 10},
+                 {"abc", "10", 10},  {"10", "10", 10},   {"45", "45", 45},
+                 {"12.5", "12", 12}, {"30.6", "31", 31}, {"", "10", 10}};
+    FrmStKbla* w = openUnlocked();
+    for (const char* box : {"wlogo", "hlogo"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(box) + " " + c.typed);
+            TypeInto(w, box, c.typed);
+            // Leaving the box stores it.
+            Edit(w, "כתובת_בית_הכנסת")->setFocus();
+            EXPECT_EQ(Edit(w, box)->text(), c.shown);
+            EXPECT_EQ(field(box).toInt(), c.stored);
+        }
+    }
+    // Leaving by a click on Close stores too.
+    TypeInto(w, "wlogo", "20");
+    Press(w, "סגור");
+    EXPECT_EQ(field("wlogo").toInt(), 20);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ReceiptDesign, TheColourButtonTakesItsTextFromThePalette) {
+    const struct {
+        QColor background;
+        QColor text;
+    } cases[] = {
+        {QColor(200, 100, 50), QColor(128, 0, 128)}, // entry 5
+        {QColor(1, 0, 0), QColor(0, 255, 0)},        // entry 10
+        {QColor(255, 255, 255), QColor(0, 0, 0)},    {QColor(0, 0, 0), QColor(0, 0, 0)},
+        {QColor(255, 0, 0), QColor(0, 0, 0)},        {QColor(0, 255, 0), QColor(0, 0, 0)},
+        {QColor(0, 0, 255), QColor(0, 0, 0)},
+    };
+    FrmStKbla* w = openUnlocked();
+    Press(w, "typKbla(1)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background.name().toStdString());
+        QColor preset;
+        tovel::finance::setColourChooser([&](const QColor& p, QWidget*) {
+            preset = p;
+            return c.background;
+        });
+        Press(w, "L_BkColor");
+        const QString sheet = Button(w, "L_BkColor")->styleSheet();
+        EXPECT_TRUE(sheet.contains(QString("background-color: rgb(%1, %2, %3)")
+                                       .arg(c.background.red())
+                                       .arg(c.background.green())
+                                       .arg(c.background.blue())))
+            << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QString("; color: rgb(%1, %2, %3)")
+                                       .arg(c.text.red())
+                                       .arg(c.text.green())
+                                       .arg(c.text.blue())))
+            << sheet.toStdString();
+        EXPECT_EQ(field("L_BkColor").toLongLong(), c.background.red() +
+                                                       256LL * c.background.green() +
+                                                       65536LL * c.background.blue());
+    }
+    // Cancelled: the preset colour stays.
+    tovel::finance::setColourChooser([](const QColor&, QWidget*) { return QColor(); });
+    Press(w, "L_BkColor");
+    EXPECT_EQ(field("L_BkColor").toLongLong(), 65536LL * 255);
+    // The next window presets the stored colour.
+    w = openUnlocked();
+    QColor preset;
+    tovel::finance::setColourChooser([&](const QColor& p, QWidget*) {
+        preset = p;
+        return p;
+    });
+    Press(w, "typKbla(1)");
+    Press(w, "L_BkColor");
+    EXPECT_EQ(preset, QColor(0, 0, 255));
+}
+
+TEST_F(ReceiptDesign, TheCheckBoxesAndTheSample) {
+    FrmStKbla* w = openUnlocked();
+    Press(w, "typKbla(1)");
+    Press(w, "US_L");
+    EXPECT_EQ(field("US_L").toInt(), 1);
+    EXPECT_EQ(Label(w, "Label_L(16)")->text(), "$2000 US Dollars");
+    Press(w, "US_L");
+    EXPECT_EQ(field("US_L").toInt(), 0);
+    EXPECT_EQ(Label(w, "Label_L(16)")->text(), "$2000  Dollars");
+    Press(w, "L_orginal");
+    EXPECT_EQ(field("L_orginal").toInt(), 1);
+    EXPECT_EQ(Label(w, "Copy")->text(), " 2 - OFFICIAL RECEIPT");
+    Press(w, "L_Titl");
+    Press(w, "L_Titl");
+    EXPECT_EQ(field("L_Titl").toInt(), 0);
+    EXPECT_FALSE(Find<QFrame>(w, "bkTitl")->isVisible());
+    w = open();
+    EXPECT_TRUE(Find<QCheckBox>(w, "L_orginal")->isChecked());
+    EXPECT_EQ(Label(w, "Copy")->text(), " 2 - OFFICIAL RECEIPT");
+}
+
+TEST_F(ReceiptDesign, TheLogoGoesToTheMainMenuAtOnce) {
+    QWidget menu;
+    menu.setObjectName("FrmMain");
+    auto* menuLogo = new QLabel(&menu);
+    menuLogo->setObjectName("logo");
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString file = folder_.file("logo.bmp");
+    ASSERT_TRUE(image.save(file));
+    QString answer = file;
+    QStringList titles;
+    tovel::setFileChooser([&](const tovel::FileRequest& r) {
+        titles << r.title;
+        return answer;
+    });
+    FrmStKbla* w = openUnlocked();
+    Press(w, "בחר_תמונה(0)");
+    EXPECT_EQ(titles, QStringList{"בחר קובץ לוגו לבית הכנסת"});
+    EXPECT_EQ(menuLogo->pixmap().size(), QSize(16, 12));
+    EXPECT_FALSE(Label(w, "logo")->pixmap().isNull());
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(field("לוגו").toByteArray()));
+    EXPECT_EQ(stored.pixelColor(3, 3), QColor(Qt::blue));
+    // Cancelled: nothing changes.
+    answer.clear();
+    Press(w, "בחר_תמונה(0)");
+    EXPECT_FALSE(field("לוגו").isNull());
+    EXPECT_FALSE(menuLogo->pixmap().isNull());
+    // Cleared: the main menu's logo goes at once, and a new window shows none.
+    Press(w, "בחר_תמונה(1)");
+    EXPECT_TRUE(field("לוגו").isNull());
+    EXPECT_TRUE(menuLogo->pixmap().isNull());
+    w = open();
+    EXPECT_TRUE(Label(w, "logo")->pixmap().isNull());
+}
+
+} // namespace
