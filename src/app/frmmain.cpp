@@ -15,6 +15,7 @@
 #include "honours/frmevents.h"
 #include "honours/frmselectofweek.h"
 #include "honours/frmtogoup.h"
+#include "members/frmticket.h"
 #include "members/members.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
@@ -245,7 +246,7 @@ void FrmMain::buildControls() {
     placeTwips(logo_, 11715, 9975, 855, 855);
 
     // Buttons whose windows this build does not hold stay disabled:
-    //   Command1(2)  FrmMany                         Command1(5)  FrmTicket
+    //   Command1(2)  FrmMany
     //   מצגת         ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
@@ -254,6 +255,7 @@ void FrmMain::buildControls() {
     command1_[1]->setEnabled(true);
     command1_[3]->setEnabled(true);
     command1_[4]->setEnabled(true);
+    command1_[5]->setEnabled(true);
     command1_[6]->setEnabled(true);
     command1_[8]->setEnabled(true);
     command1_[9]->setEnabled(true);
@@ -334,6 +336,9 @@ void FrmMain::Command1_Click(int index) {
         break;
     case 4:
         members::OpenMemberQuery(main_ ? main_->mdiArea() : nullptr);
+        break;
+    case 5:
+        members::ShowFrmTicket(main_ ? main_->mdiArea() : nullptr);
         break;
     case 1:
         members::OpenMemberEntry(main_ ? main_->mdiArea() : nullptr, window());

@@ -1,7 +1,9 @@
 #include "members/memberreports.h"
 
 #include "common/dbmain.h"
+#include "members/membercards.h"
 #include "members/memberlists.h"
+#include "members/membersheet.h"
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -265,6 +267,8 @@ void RegisterMemberReports() {
     reports::RegisterReport(
         {QStringLiteral("Re_bet_av"), 1, QStringLiteral("דוח ראשי משפחה"), &Re_bet_av});
     reports::RegisterReport({QStringLiteral("Re_alfon"), 1, {}, &Re_alfon, &AlfonOrientation});
+    reports::RegisterReport({QStringLiteral("דוח_פרטי_חבר"), 1, {}, &דוח_פרטי_חבר});
+    reports::RegisterReport({QStringLiteral("כרטיסי_חבר"), 1, {}, &MemberCardsByDesign});
 }
 
 } // namespace tovel::members

@@ -18,7 +18,8 @@ class report;
 
 namespace tovel::members {
 
-// Registers the three reports (start-up calls it once).
+// Registers the member printouts (start-up calls it once): the three lists,
+// the member sheet and the member cards.
 void RegisterMemberReports();
 
 // ------------------------------------------------------------ Re_mitpall

@@ -127,6 +127,7 @@ const std::vector<ClickRow>& clickRows() {
         {"Command1(1)", Shows::MdiChild, "FrmDetails"},
         {"Command1(3)", Shows::MdiChild, "FrmEvents"},
         {"Command1(4)", Shows::MdiChild, "FrmfriendQuestion"},
+        {"Command1(5)", Shows::MdiChild, "FrmTicket"},
         {"Command1(6)", Shows::MdiChild, "FrmSelectOfWeek"},
         // A fresh file has no member to list.
         {"Command1(7)", Shows::Message, "אין רשומות!!!"},

@@ -1,0 +1,366 @@
+#include "members/frmticket.h"
+
+#include "common/combofind.h"
+#include "common/dbmain.h"
+#include "common/hebdate.h"
+#include "common/vbvalue.h"
+#include "db/settings.h"
+#include "members/markedmembers.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+#include "reports/engine/report.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSqlQuery>
+#include <QStyle>
+
+namespace tovel::members {
+
+namespace {
+
+const char* const kStatusBoxes[5] = {"חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"};
+const QString kAllEntry = QStringLiteral("סמן את כל הרשימה");
+
+QColor bgr(unsigned value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, int l, int t, int w,
+                 int h) {
+    auto* f = new QGroupBox(title, parent);
+    f->setObjectName(name);
+    if (!title.isEmpty()) {
+        f->setFont(makeFont("David", 9.75, true));
+        f->setStyleSheet(QStringLiteral("QGroupBox { color: #800000; }"));
+    }
+    placeTwips(f, l, t, w, h);
+    return f;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h,
+                    bool ticked) {
+    auto* c = new QCheckBox(QString::fromUtf8(text), parent);
+    c->setObjectName(QString::fromUtf8(name));
+    c->setFont(makeFont("MS Serif", 8.25, false));
+    // Each child takes its own font and colour, not the frame's.
+    c->setStyleSheet(QStringLiteral("color: black;"));
+    c->setChecked(ticked);
+    placeTwips(c, l, t, w, h);
+    return c;
+}
+
+// The filter condition of the boxes' states: fixed words only.
+QString filterCondition(bool male, bool female, const bool status[5]) {
+    QString c = QStringLiteral("ID = ID");
+    if (!male) c += QStringLiteral(" And min = 0");
+    if (!female) c += QStringLiteral(" And min <> 0");
+    const char* const values[5] = {"חבר", "בן-חבר", "חבר זמני", "נפטר", "אחר"};
+    for (int i = 0; i < 5; ++i)
+        if (!status[i])
+            c += QStringLiteral(" And status <> '") + QString::fromUtf8(values[i]) + '\'';
+    return c;
+}
+
+class FocusKeyboard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) SetKeyboard();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+FrmTicket::FrmTicket(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FrmTicket"));
+    setWindowTitle(QStringLiteral("בחר כרטיס חבר"));
+    build();
+    UpDataList();
+    setLayoutDirection(Qt::RightToLeft);
+    // The stored design selects its option, whose handling writes it back;
+    // a value without an option selects none.
+    const QVariant stored = SettingValue(DbMain(), QStringLiteral("סוג_כרטיס_חבר"));
+    const double n = stored.isNull() ? 0 : Val(VbText(stored));
+    if (n == 0 || n == 1) design_[int(n)]->setChecked(true);
+}
+
+QCheckBox* FrmTicket::box(const char* name) const {
+    return findChild<QCheckBox*>(QString::fromUtf8(name));
+}
+
+void FrmTicket::build() {
+    setFixedSize(twipsToPixels(3750), twipsToPixels(6345));
+    // Title drawn twice with an offset as a shadow.
+    const int titleLeft[2] = {585, 540}, titleTop[2] = {-30, 0};
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new QLabel(QStringLiteral("בחר כרטיס חבר"), this);
+        t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        t->setFont(makeFont("David", 21.75, true));
+        QPalette p = t->palette();
+        p.setColor(QPalette::WindowText, i == 0 ? palette().color(QPalette::Dark) : bgr(0x0080FF));
+        t->setPalette(p);
+        t->setAlignment(Qt::AlignCenter);
+        t->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeTwips(t, titleLeft[i], titleTop[i], 2715, 555);
+    }
+    const int lineTop[2] = {480, 465};
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QStringLiteral("Line1(%1)").arg(i));
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
+        placeTwips(line, 0, lineTop[i], 3750, 15);
+    }
+
+    QGroupBox* kind = frame(this, QStringLiteral("Frame_סוג_כרטיס"), QStringLiteral("סוג כרטיס"),
+                            150, 570, 1125, 600);
+    const char* designs[2] = {"עם תמונה", "בלי תמונה"};
+    for (int i = 0; i < 2; ++i) {
+        design_[i] = new QRadioButton(QString::fromUtf8(designs[i]), kind);
+        design_[i]->setObjectName(QStringLiteral("סוג_כרטיס(%1)").arg(i));
+        design_[i]->setFont(makeFont("MS Serif", 8.25, false));
+        design_[i]->setStyleSheet(QStringLiteral("color: black;"));
+        placeTwips(design_[i], 120, 150 + 195 * i, 900, 195);
+        connect(design_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) סוג_כרטיס_Click(i);
+        });
+    }
+
+    QGroupBox* filter = frame(this, QStringLiteral("סינון_מתפללים"),
+                              QStringLiteral("סינון מתפללים"), 1770, 570, 1830, 1230);
+    struct Box {
+        const char* name;
+        const char* text;
+        int top;
+        bool ticked;
+    };
+    const Box statuses[5] = {{"חבר", "חבר", 180, true},
+                             {"בן_חבר", "בן חבר", 375, false},
+                             {"חבר_זמני", "חבר זמני", 570, true},
+                             {"נפטר", "נפטר", 765, false},
+                             {"אחר", "אחר", 960, true}};
+    for (const Box& b : statuses)
+        checkBox(filter, b.name, b.text, 90, b.top, 1095, 195, b.ticked);
+    auto* all = new QPushButton(QStringLiteral("הסר סינון"), filter);
+    all->setObjectName(QStringLiteral("כולם"));
+    QFont small = makeFont("MS Serif", 6.75, false);
+    small.setUnderline(true);
+    all->setFont(small);
+    all->setFlat(true);
+    all->setStyleSheet(QStringLiteral("color: black;"));
+    placeTwips(all, 1020, 255, 735, 255);
+    QGroupBox* sexes = frame(filter, QStringLiteral("Frame_מין"), QString(), 1020, 570, 735, 600);
+    checkBox(sexes, "זכר", "זכר", 60, 150, 645, 195, true);
+    checkBox(sexes, "נקבה", "נקבה", 60, 345, 645, 195, false);
+
+    age_ =
+        frame(this, QStringLiteral("גיל"), QStringLiteral("טווח גיל בן חבר"), 150, 1200, 1560, 600);
+    age_->setEnabled(false);
+    age_->setVisible(false);
+    const struct {
+        const char* name;
+        const char* label;
+        const char* value;
+        int left;
+    } ages[2] = {{"מגיל", "מ:", "0", 825}, {"עד_גיל", "עד:", "120", 75}};
+    for (int i = 0; i < 2; ++i) {
+        auto* e = new QLineEdit(QString::fromUtf8(ages[i].value), age_);
+        e->setObjectName(QString::fromUtf8(ages[i].name));
+        e->setAlignment(Qt::AlignCenter);
+        e->setFont(makeFont("MS Serif", 8.25, false));
+        placeTwips(e, ages[i].left, 195, 405, 285);
+        auto* l = new QLabel(QString::fromUtf8(ages[i].label), age_);
+        l->setStyleSheet(QStringLiteral("color: black;"));
+        placeTwips(l, ages[i].left + 420, 240, 300, 240);
+        connect(e, &QLineEdit::textChanged, this, [this, e, i] { clampAge(e, ageBusy_[i]); });
+    }
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("רשימת_חברים"));
+    QPalette lp = list_->palette();
+    lp.setColor(QPalette::Base, bgr(0xE0E0E0));
+    list_->setPalette(lp);
+    placeTwips(list_, 150, 1845, 3465, 3435);
+    connect(list_, &QListWidget::itemChanged, this, &FrmTicket::listItemChanged);
+    list_->installEventFilter(new FocusKeyboard(this));
+
+    struct Button {
+        const char* name;
+        const char* text;
+        int left;
+        QStyle::StandardPixmap icon;
+    };
+    const Button buttons[4] = {{"בטל", "חזור", 150, QStyle::SP_ArrowBack},
+                               {"אשר(1)", "כרטיס ריק", 1020, QStyle::SP_FileIcon},
+                               {"אשר(0)", "הצג כרטיס", 1890, QStyle::SP_FileDialogContentsView},
+                               {"אשר(2)", "השלמת נתונים", 2760, QStyle::SP_FileDialogDetailedView}};
+    for (const Button& b : buttons) {
+        auto* w = new QPushButton(style()->standardIcon(b.icon), QString::fromUtf8(b.text), this);
+        w->setObjectName(QString::fromUtf8(b.name));
+        w->setFont(makeFont("MS Serif", 8.25, false));
+        placeTwips(w, b.left, 5355, 870, 930);
+    }
+    connect(findChild<QPushButton*>(QStringLiteral("בטל")), &QPushButton::clicked, this,
+            &FrmTicket::unload);
+    for (int i = 0; i < 3; ++i)
+        connect(findChild<QPushButton*>(QStringLiteral("אשר(%1)").arg(i)), &QPushButton::clicked,
+                this, [this, i] { אשר_Click(i); });
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &FrmTicket::unload);
+    connect(all, &QPushButton::clicked, this, &FrmTicket::כולם_Click);
+
+    // The filter boxes react to every change, the user's and the code's.
+    connect(box("זכר"), &QCheckBox::toggled, this, [this] { sexChanged(box("זכר"), box("נקבה")); });
+    connect(box("נקבה"), &QCheckBox::toggled, this,
+            [this] { sexChanged(box("נקבה"), box("זכר")); });
+    for (const char* name : kStatusBoxes) {
+        QCheckBox* c = box(name);
+        connect(c, &QCheckBox::toggled, this, [this, c] { statusChanged(c); });
+    }
+}
+
+void FrmTicket::UpDataList() {
+    bool status[5];
+    for (int i = 0; i < 5; ++i)
+        status[i] = box(kStatusBoxes[i])->isChecked();
+    const QString condition =
+        filterCondition(box("זכר")->isChecked(), box("נקבה")->isChecked(), status);
+    fillingList_ = true;
+    list_->clear();
+    auto* first = new QListWidgetItem(kAllEntry, list_);
+    first->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    first->setCheckState(Qt::Unchecked);
+    first->setData(Qt::UserRole, 0);
+    QSqlQuery q(DbMain());
+    q.setForwardOnly(true);
+    int rows = 0;
+    if (q.exec(QStringLiteral("SELECT ID, family, privt FROM TBmitpall WHERE ") + condition +
+               QStringLiteral(" ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW, ID"))) {
+        while (q.next()) {
+            auto* item = new QListWidgetItem(
+                VbText(q.value(1)) + QLatin1Char(' ') + VbText(q.value(2)), list_);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            item->setData(Qt::UserRole, q.value(0).toLongLong());
+            ++rows;
+        }
+    }
+    fillingList_ = false;
+    // A filter that matches nobody leaves the age frame as it was.
+    if (rows > 0) age_->setVisible(box("בן_חבר")->isChecked());
+}
+
+void FrmTicket::sexChanged(QCheckBox* changed, QCheckBox* other) {
+    if (!changed->isChecked()) other->setChecked(true);
+    UpDataList();
+}
+
+void FrmTicket::statusChanged(QCheckBox* changed) {
+    bool any = false;
+    for (const char* name : kStatusBoxes)
+        any = any || box(name)->isChecked();
+    if (!any) (changed == box("חבר") ? box("בן_חבר") : box("חבר"))->setChecked(true);
+    UpDataList();
+}
+
+void FrmTicket::כולם_Click() {
+    for (const char* name : {"זכר", "נקבה", "חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"})
+        box(name)->setChecked(true);
+}
+
+void FrmTicket::listItemChanged(QListWidgetItem* item) {
+    if (fillingList_ || list_->row(item) != 0) return;
+    fillingList_ = true;
+    list_->hide();
+    const Qt::CheckState state = item->checkState();
+    for (int i = 1; i < list_->count(); ++i) {
+        list_->setCurrentRow(i);
+        list_->item(i)->setCheckState(state);
+    }
+    list_->show();
+    list_->setCurrentRow(0);
+    fillingList_ = false;
+}
+
+void FrmTicket::סוג_כרטיס_Click(int index) {
+    if (!SetSetting(DbMain(), QStringLiteral("סוג_כרטיס_חבר"), index))
+        MsgBox(QStringLiteral("לא ניתן לשמור את סוג הכרטיס"), vb::vbCritical + kMsgStyleDefault,
+               QStringLiteral("טובלון"), this);
+}
+
+void FrmTicket::אשר_Click(int index) {
+    QVector<long long> ids;
+    for (int i = 1; i < list_->count(); ++i)
+        if (list_->item(i)->checkState() == Qt::Checked)
+            ids << list_->item(i)->data(Qt::UserRole).toLongLong();
+    QString error;
+    if (!SetMarks(DbMain(), ids, &error)) {
+        MsgBox(QStringLiteral("הבחירה לא נשמרה:") + QLatin1Char('\n') + error,
+               vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
+        return;
+    }
+    const QString key = index == 2 ? QStringLiteral("דוח_פרטי_חבר") : QStringLiteral("כרטיסי_חבר");
+    if (index != 1 && CountMarked(DbMain()) == 0) {
+        MsgBox(QStringLiteral("אין רשומות!!!"), kMsgStyleDefault, QStringLiteral("טובלון"), this);
+        return;
+    }
+    {
+        reports::report rep(window());
+        rep.שם_דוח->setText(key);
+        rep.תיאור_דוח->setText(ThisShna());
+        rep.הפעל_דוח(rep.הצג(), 1);
+        rep.מ_->setText(QStringLiteral("1"));
+        rep.עד_->setText(rep.מספר_הדפים->text());
+        rep.exec();
+    }
+    unload();
+}
+
+void FrmTicket::clampAge(QLineEdit* e, bool& busy) {
+    if (busy) return;
+    busy = true;
+    const double v = Val(e->text());
+    const int clamped = v < 0 ? 0 : v > 120 ? 120 : int(v);
+    const QString text = QString::number(clamped);
+    if (e->text() != text) e->setText(text);
+    busy = false;
+}
+
+void FrmTicket::unload() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+FrmTicket* ShowFrmTicket(QMdiArea* area) {
+    if (!area) return nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (qobject_cast<FrmTicket*>(sub->widget())) sub->close();
+    auto* w = new FrmTicket;
+    QMdiSubWindow* sub = area->addSubWindow(w, Qt::Dialog | Qt::CustomizeWindowHint |
+                                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(w->windowTitle());
+    sub->adjustSize();
+    sub->move(qMax(0, (area->width() - sub->width()) / 2),
+              qMax(0, (area->height() - sub->height()) / 2));
+    sub->show();
+    return w;
+}
+
+} // namespace tovel::members

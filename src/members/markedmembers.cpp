@@ -1,0 +1,126 @@
+#include "members/markedmembers.h"
+
+#include "common/hebdate.h"
+#include "common/vbvalue.h"
+#include "db/transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tovel::members {
+
+namespace {
+
+const QString kPrintOrder = QStringLiteral(
+    " ORDER BY coalesce(family, '') || ' ' || coalesce(privt, '') COLLATE HEBREW, ID");
+
+void fail(QString* error, const QSqlQuery& q) {
+    if (error) *error = q.lastError().text();
+}
+
+} // namespace
+
+bool SetMarks(QSqlDatabase db, const QVector<long long>& ids, QString* error) {
+    Transaction tr(db);
+    if (!tr.isActive()) {
+        if (error) *error = tr.error();
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("UPDATE TBmitpall SET mark = 0 WHERE mark IS NULL OR mark <> 0"))) {
+        fail(error, q);
+        return false;
+    }
+    if (!ids.isEmpty() &&
+        !q.prepare(QStringLiteral("UPDATE TBmitpall SET mark = 1 WHERE ID = ?"))) {
+        fail(error, q);
+        return false;
+    }
+    for (long long id : ids) {
+        q.addBindValue(id);
+        if (!q.exec()) {
+            fail(error, q);
+            return false;
+        }
+    }
+    return tr.commit(error);
+}
+
+QVector<long long> MarkedMembers(QSqlDatabase db) {
+    QVector<long long> out;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ID FROM TBmitpall WHERE mark <> 0") + kPrintOrder))
+        return out;
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+int CountMarked(QSqlDatabase db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM TBmitpall WHERE mark <> 0")) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+QSqlRecord MarkedMemberAt(QSqlDatabase db, int place) {
+    if (place < 0) return {};
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT TBmitpall.* FROM TBmitpall WHERE mark <> 0") + kPrintOrder +
+              QStringLiteral(" LIMIT 1 OFFSET ?"));
+    q.addBindValue(place);
+    if (!q.exec() || !q.next()) return {};
+    return q.record();
+}
+
+QString Child::names() const {
+    return privt + QLatin1Char(' ') + privt1;
+}
+
+QVector<Child> Children(QSqlDatabase db, long long headId) {
+    QVector<Child> out;
+    if (headId <= 0) return out;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT privt, privt1, D_leda, min FROM TBmitpall WHERE ID_aba = ? "
+                             "ORDER BY D_leda, ID"));
+    q.addBindValue(headId);
+    if (!q.exec()) return out;
+    while (q.next()) {
+        Child c;
+        c.privt = q.value(0).isNull() ? QString() : q.value(0).toString();
+        c.privt1 = q.value(1).isNull() ? QString() : q.value(1).toString();
+        c.birth = q.value(2);
+        c.male = !q.value(3).isNull() && q.value(3).toLongLong() != 0;
+        out << c;
+    }
+    return out;
+}
+
+QString FieldText(const QSqlRecord& row, const char* field) {
+    const int i = row.indexOf(QString::fromUtf8(field));
+    if (i < 0) return {};
+    return VbText(row.value(i));
+}
+
+bool FieldTrue(const QSqlRecord& row, const char* field) {
+    const int i = row.indexOf(QString::fromUtf8(field));
+    if (i < 0) return false;
+    const QVariant v = row.value(i);
+    return !v.isNull() && v.toLongLong() != 0;
+}
+
+long long RowId(const QSqlRecord& row) {
+    const int i = row.indexOf(QStringLiteral("ID"));
+    return i < 0 ? 0 : row.value(i).toLongLong();
+}
+
+QString HebrewAndDashed(const QVariant& date, const QString& blanks) {
+    const std::optional<QDateTime> d = DateOf(date);
+    if (!d) return {};
+    return HebDat(QVariant(date)) + blanks + FormatDate(*d, QStringLiteral("dd-mm-yyyy"));
+}
+
+} // namespace tovel::members

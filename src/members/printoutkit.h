@@ -1,0 +1,37 @@
+// Drawing helpers shared by the member sheet and the two member card
+// designs: a font in one call, a text at a place, a text cut to its room,
+// and a text height measured on the printer.
+#pragma once
+#include "reports/engine/drawtarget.h"
+
+#include <QString>
+
+namespace tovel::reports {
+class report;
+}
+
+namespace tovel::members {
+
+// The corner mark of the printouts: "בס", a double quote, "ד" and three blanks.
+inline const QString kHeadMark = QStringLiteral("בס\"ד   ");
+// The mourning mark after a name.
+inline const QString kMourning = QStringLiteral("ז\"ל");
+// Red as the printouts draw a daughter.
+constexpr long kRed = 0x0000FF;
+
+// Sets the target's font: name, size (already zoomed), bold, colour,
+// underline; italic off.
+void UseFont(reports::DrawTarget& t, const QString& name, double size, bool bold = false,
+             long color = reports::kBlack, bool underline = false);
+// Prints text at (x, y) by the target's placement rule; without endLine the
+// position stays at the end of the text.
+void PrintAt(reports::DrawTarget& t, double x, double y, const QString& text, bool endLine = true);
+// As PrintAt, the text first cut from its end to fit room (nothing when the
+// room is not positive).
+void PrintFitted(reports::DrawTarget& t, double x, double y, const QString& text, double room);
+// The height of text on the report's printer in a font, not bold, not
+// italic, unzoomed; the printer's font is left as it was.
+double PrinterTextHeight(reports::report& rep, const QString& fontName, double size,
+                         const QString& text);
+
+} // namespace tovel::members

@@ -1,0 +1,266 @@
+// The member sheet on the recording target: page order and buttons, the
+// value rules of its rows, the children column, the picture, and values
+// cut to their column.
+#include "cardfixture.h"
+#include "common/hebdate.h"
+#include "members/memberstore.h"
+
+#include <QToolButton>
+
+using namespace cardtest;
+using namespace tovel::members;
+using namespace tovel::reports;
+
+namespace {
+
+class Sheet : public CardFixture {
+protected:
+    // The title line of a page names the member: "... מספר מתפלל   <id>".
+    static QString titleId(const RecordingTarget& t) {
+        for (const DrawItem& it : t.texts())
+            if (it.text.startsWith(kTitle + "    מספר מתפלל   ")) return it.text.section(' ', -1);
+        return {};
+    }
+    static QString valueOf(const QVector<SheetLine>& lines, const QString& label) {
+        for (const SheetLine& l : lines)
+            if (l.label == label) return l.value;
+        ADD_FAILURE() << "no row " << label.toStdString();
+        return {};
+    }
+    static QSqlRecord row(long long id) {
+        mark({id});
+        return MarkedMemberAt(DbMain(), 0);
+    }
+};
+
+TEST_F(Sheet, PagesFollowFamilyThenFirstNameWithTheirButtons) {
+    member(1, "ב", "ג", true, "חבר");
+    member(2, "א", "ד", true, "חבר");
+    member(3, "ב", "א", true, "חבר");
+    member(4, "ג", "ג", true, "חבר"); // not marked
+    mark({1, 2, 3});
+    auto rep = open("דוח_פרטי_חבר");
+    const QStringList expected = {"2", "3", "1"};
+    for (int p = 1; p <= 3; ++p) {
+        auto t = run(*rep, p);
+        EXPECT_EQ(titleId(*t), expected[p - 1]) << p;
+        EXPECT_EQ(rep->מספר_הדפים->text(), "3");
+        EXPECT_EQ(rep->cmdStatus->text(), QString::number(p));
+        EXPECT_EQ(rep->cmdfirst->isEnabled(), p > 1) << p;
+        EXPECT_EQ(rep->cmdPrevious->isEnabled(), p > 1) << p;
+        EXPECT_EQ(rep->cmdnext->isEnabled(), p < 3) << p;
+        EXPECT_TRUE(has(*t, "לשנת " + kYear));
+        EXPECT_TRUE(has(*t, "בס\"ד   "));
+    }
+    // Page N + 1: only the bottom rule.
+    auto past = run(*rep, 4);
+    EXPECT_TRUE(past->texts().isEmpty());
+    const auto lines = past->itemsOf(DrawItem::Line);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].drawWidth, 5);
+    EXPECT_EQ(lines[0].color, kNavy);
+    const double H = 0.96 * rep->Printer().ScaleHeight();
+    EXPECT_NEAR(lines[0].y, H - H / 30, 0.01);
+    EXPECT_TRUE(past->itemsOf(DrawItem::Box).isEmpty());
+    EXPECT_EQ(rep->מספר_הדפים->text(), "3");
+}
+
+TEST_F(Sheet, ValueRules) {
+    member(12, "כהן", "משה", true, "נפטר");
+    Exec("INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (2, 'מלא', '1200')");
+    struct Case {
+        const char* label;
+        QVariantMap fields;
+        QString value;
+    };
+    const QString born = tovel::HebDat(QVariant("04/09/1954"));
+    ASSERT_TRUE(born.contains("אלול")) << born.toStdString(); // 6 Elul 5714
+    const Case cases[] = {
+        {"תאריך לידה", {{"D_leda", "1954-09-04"}}, born + "  04-09-1954"},
+        {"תאריך לידה", {}, ""},
+        {"זכר/נקבה", {{"min", 0}}, "נקבה"},
+        {"זכר/נקבה", {{"min", 1}}, "זכר"},
+        {"זכר/נקבה", {{"min", -1}}, "זכר"},
+        {"קורא בתורה", {{"חזן", 1}}, "כן"},
+        {"מתפלל קבוע", {{"cnst", 0}}, "לא"},
+        {"מתפלל קבוע", {}, "לא"},
+        {"מספר האב", {}, "אביו אינו חבר"},
+        {"מספר האב", {{"ID_aba", 0}}, "אביו אינו חבר"},
+        {"מספר האב", {{"ID_aba", 12}}, "כהן משה  ז\"ל (12)"},
+        {"מספר האב", {{"ID_aba", 99}}, " (99)"},
+        {"תעריף דמי חבר", {{"tariff", 7}}, "0   "},
+        {"תעריף דמי חבר", {{"tariff", 2}}, "1,200   מלא"},
+        {"תאריך פטירה אב",
+         {{"det_P_av", "2001-03-15"}},
+         tovel::HebDat(QVariant("15/03/2001")) + "  15-03-2001"},
+        {"מספר חבר", {}, "1"},
+        {"כהן,לוי,ישראל,", {{"typ", "לוי"}}, "לוי"},
+    };
+    for (const Case& c : cases) {
+        Exec("DELETE FROM TBmitpall WHERE ID = 1");
+        member(1, "לוי", "דן", true, "חבר");
+        for (auto it = c.fields.cbegin(); it != c.fields.cend(); ++it)
+            Exec("UPDATE TBmitpall SET [" + it.key() + "] = ? WHERE ID = 1", {it.value()});
+        const QVector<SheetLine> lines = SheetLines(row(1));
+        ASSERT_EQ(lines.size(), 45);
+        EXPECT_EQ(valueOf(lines, QString::fromUtf8(c.label)), c.value) << c.label;
+    }
+    // The labels in their order, first and last.
+    const QVector<SheetLine> lines = SheetLines(row(1));
+    EXPECT_EQ(lines.first().label, "מספר חבר");
+    EXPECT_EQ(lines[21].label, "כהן,לוי,ישראל,");
+    EXPECT_EQ(lines.last().label, "תעריף דמי חבר");
+
+    // On the page: label at mx, bold; value at W / 4, regular, one row on.
+    Exec("DELETE FROM TBmitpall WHERE ID = 1");
+    member(1, "לוי", "דן", true, "חבר", {{"D_leda", "1954-09-04"}});
+    mark({1});
+    auto rep = open("דוח_פרטי_חבר");
+    auto t = run(*rep, 1);
+    const double W = rep->Printer().ScaleWidth();
+    const auto label = texts(*t, "תאריך לידה");
+    const auto value = texts(*t, born + "  04-09-1954");
+    ASSERT_EQ(label.size(), 1);
+    ASSERT_EQ(value.size(), 1);
+    EXPECT_NEAR(label[0].x, W / 30, 0.01);
+    EXPECT_TRUE(label[0].bold);
+    EXPECT_NEAR(value[0].x, W / 4, 0.01);
+    EXPECT_FALSE(value[0].bold);
+    EXPECT_EQ(label[0].y, value[0].y);
+    EXPECT_TRUE(label[0].rightToLeft);
+}
+
+TEST_F(Sheet, ChildrenKeepTheirOrderAndColours) {
+    member(1, "לוי", "דן", true, "חבר");
+    member(2, "לוי", "יוסף", true, "בן-חבר", {{"ID_aba", 1}, {"D_leda", "1990-05-01"}});
+    member(3, "לוי", "רחל", false, "אחר", {{"ID_aba", 1}, {"D_leda", "1985-02-10"}});
+    member(4, "לוי", "נוי", false, "אחר", {{"ID_aba", 1}, {"privt1", "אור"}});
+    member(5, "כהן", "אבי", true, "חבר", {{"ID_aba", 6}}); // someone else's
+    mark({1});
+    auto rep = open("דוח_פרטי_חבר");
+    auto t = run(*rep, 1);
+    const double W = rep->Printer().ScaleWidth();
+    QVector<DrawItem> names;
+    for (const DrawItem& it : t->texts())
+        if (it.fontSize == 11 && std::abs(it.x - (W / 2 + 2 * 56.7)) < 0.01) names << it;
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_EQ(names[0].text, "נוי אור");
+    EXPECT_EQ(names[1].text, "רחל ");
+    EXPECT_EQ(names[2].text, "יוסף ");
+    EXPECT_EQ(names[1].color, tovel::members::kRed);
+    EXPECT_FALSE(names[1].bold);
+    EXPECT_EQ(names[2].color, kNavy);
+    EXPECT_TRUE(names[2].bold);
+    EXPECT_LT(names[0].y, names[1].y);
+    EXPECT_LT(names[1].y, names[2].y);
+    // Dates in two columns; the undated child shows only the names.
+    const auto civil = texts(*t, "01/05/1990");
+    ASSERT_EQ(civil.size(), 1);
+    EXPECT_NEAR(civil[0].x, 5 * W / 6, 0.01);
+    EXPECT_EQ(civil[0].y, names[2].y);
+    const auto hebrew = texts(*t, tovel::HebDat(QVariant("01/05/1990")));
+    ASSERT_EQ(hebrew.size(), 1);
+    EXPECT_NEAR(hebrew[0].x, 2 * W / 3, 0.01);
+    int onFirstRow = 0;
+    for (const DrawItem& it : t->texts())
+        if (it.y == names[0].y) ++onFirstRow;
+    EXPECT_EQ(onFirstRow, 1);
+    // No header while there are children.
+    for (const DrawItem& it : t->texts())
+        EXPECT_FALSE(it.text.startsWith("שם" + QString(32, ' '))) << it.text.toStdString();
+}
+
+TEST_F(Sheet, NoChildrenGiveTheBlankHeaderOverThirtyTwoLines) {
+    member(1, "לוי", "דן", true, "חבר");
+    mark({1});
+    auto rep = open("דוח_פרטי_חבר");
+    auto t = run(*rep, 1);
+    const QString header = "שם" + QString(32, ' ') + "ז/נ" + QString(33, ' ') + "תאריך לידה";
+    ASSERT_EQ(texts(*t, header).size(), 1);
+    EXPECT_EQ(texts(*t, header)[0].color, kNavy);
+    EXPECT_EQ(texts(*t, header)[0].fontSize, 10);
+    // Ruled lines of the left column: 2 mm to W / 2 - 1 mm.
+    const double W = rep->Printer().ScaleWidth(), mm = 56.7;
+    int ruled = 0;
+    for (const DrawItem& l : t->itemsOf(DrawItem::Line))
+        if (std::abs(l.x - 2 * mm) < 0.01 && std::abs(l.x2 - (W / 2 - mm)) < 0.01) ++ruled;
+    EXPECT_EQ(ruled, kSheetRuledLines);
+    EXPECT_TRUE(has(*t, "ילדים"));
+    EXPECT_TRUE(has(*t, "תמונה"));
+}
+
+TEST_F(Sheet, ValuesAreCutToTheirColumnAndChildrenStopAtTheLastLine) {
+    const QString note = QString("הערה ארוכה מאוד ").repeated(15).trimmed();
+    member(1, "לוי", "דן", true, "חבר", {{"הערה", note}});
+    Exec("BEGIN");
+    for (int i = 0; i < 40; ++i)
+        member(
+            100 + i, "לוי", QString("ילד %1").arg(i), i % 2 == 0, "בן-חבר",
+            {{"ID_aba", 1}, {"D_leda", QString("2000-01-%1").arg(i % 28 + 1, 2, 10, QChar('0'))}});
+    Exec("COMMIT");
+    mark({1});
+    auto rep = open("דוח_פרטי_חבר");
+    auto t = run(*rep, 1);
+    const double W = rep->Printer().ScaleWidth(), mm = 56.7;
+    const DrawItem* cut = nullptr;
+    for (const DrawItem& it : t->texts())
+        if (it.text.startsWith("הערה ארוכה") && std::abs(it.x - W / 4) < 0.01) cut = &it;
+    ASSERT_NE(cut, nullptr);
+    EXPECT_LT(cut->text.size(), note.size());
+    EXPECT_TRUE(note.startsWith(cut->text));
+    // It ends inside the right column's inner frame.
+    EXPECT_GE(cut->left, W / 2 + mm - 0.01);
+    // Children: one between each two ruled lines, none below the last.
+    double lastLine = 0;
+    for (const DrawItem& l : t->itemsOf(DrawItem::Line))
+        if (std::abs(l.x - 2 * mm) < 0.01) lastLine = std::max(lastLine, l.y);
+    int children = 0;
+    for (const DrawItem& it : t->texts())
+        if (it.text.startsWith("ילד ")) {
+            ++children;
+            EXPECT_LT(it.y + it.height, lastLine + 1) << it.text.toStdString();
+            EXPECT_LE(it.left + it.width, W - (W / 2 + 2 * mm) + 0.01);
+        }
+    EXPECT_EQ(children, kSheetRuledLines - 1);
+}
+
+TEST_F(Sheet, PictureFillsTheInnerSquareAndAFreedNumberShowsNoOldOne) {
+    member(1, "לוי", "דן", true, "חבר");
+    member(2, "כהן", "רון", true, "חבר");
+    storePicture(2, Qt::red, {300, 100});
+    mark({2});
+    auto rep = open("דוח_פרטי_חבר");
+    {
+        auto t = run(*rep, 1);
+        const auto pics = pictures(*t);
+        ASSERT_EQ(pics.size(), 1);
+        const double H = 0.96 * rep->Printer().ScaleHeight(), my = H / 30, mm = 56.7;
+        EXPECT_NEAR(pics[0].x, my + mm, 0.01);
+        EXPECT_NEAR(pics[0].y, mm, 0.01);
+        // Stretched to the square, whatever its proportions.
+        EXPECT_NEAR(pics[0].width, 2000 - 2 * mm, 0.01);
+        EXPECT_NEAR(pics[0].height, 2000 - 2 * mm, 0.01);
+    }
+    // The member is deleted and a new member takes his number.
+    ASSERT_TRUE(DeleteMember(2).ok);
+    const Outcome added = AddQuickMember("חדש", "אריאל", "", "");
+    ASSERT_TRUE(added.ok);
+    ASSERT_EQ(added.id, 2);
+    mark({2});
+    auto t = run(*rep, 1);
+    EXPECT_EQ(titleId(*t), "2");
+    EXPECT_TRUE(pictures(*t).isEmpty());
+    EXPECT_TRUE(has(*t, "תמונה"));
+}
+
+TEST_F(Sheet, AnUnreadablePictureLeavesThePlaceholder) {
+    member(1, "לוי", "דן", true, "חבר");
+    storeBytes(1, QByteArray("not a picture"));
+    mark({1});
+    auto rep = open("דוח_פרטי_חבר");
+    auto t = run(*rep, 1);
+    EXPECT_TRUE(pictures(*t).isEmpty());
+    EXPECT_TRUE(has(*t, "תמונה"));
+}
+
+} // namespace
