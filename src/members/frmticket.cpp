@@ -7,6 +7,7 @@
 #include "db/settings.h"
 #include "members/markedmembers.h"
 #include "platform/fonts.h"
+#include "platform/mdichild.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "reports/engine/report.h"
@@ -348,19 +349,7 @@ void FrmTicket::unload() {
 }
 
 FrmTicket* ShowFrmTicket(QMdiArea* area) {
-    if (!area) return nullptr;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (qobject_cast<FrmTicket*>(sub->widget())) sub->close();
-    auto* w = new FrmTicket;
-    QMdiSubWindow* sub = area->addSubWindow(w, Qt::Dialog | Qt::CustomizeWindowHint |
-                                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(w->windowTitle());
-    sub->adjustSize();
-    sub->move(qMax(0, (area->width() - sub->width()) / 2),
-              qMax(0, (area->height() - sub->height()) / 2));
-    sub->show();
-    return w;
+    return ShowSingleMdiChild<FrmTicket>(area);
 }
 
 } // namespace tovel::members
