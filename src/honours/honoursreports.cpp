@@ -2,7 +2,9 @@
 
 #include "honours/annualreports.h"
 #include "honours/annualtables.h"
+#include "honours/olim.h"
 #include "honours/personalreport.h"
+#include "honours/reolim.h"
 #include "reports/engine/reportregistry.h"
 
 namespace tovel::honours {
@@ -17,6 +19,7 @@ void RegisterHonoursReports() {
     RegisterReport({kEventsYearKey, kLandscape, {}, &דוח_ארועים_שנתי});
     RegisterReport({kEventsPrshaKey, kPortrait, {}, &דוח_שנתי_לפי_פרשה});
     RegisterReport({kPersonalEventsKey, kPortrait, {}, &Re_eroeim_eishi});
+    RegisterReport({kOlimKey, kPortrait, kOlimTitle, &Re_olim});
 }
 
 } // namespace tovel::honours
