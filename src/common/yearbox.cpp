@@ -13,11 +13,11 @@ namespace {
 const QString kAccepted = QStringLiteral("'תשרקצץפףעסנןמםלכךיטחזוהדגבא");
 const QString kLatin = QStringLiteral("W,AREM.P;GXBINOKFLHYJZUVSDCT");
 
-// The calendar's last year (29 Elul 110999 is its last day).
-constexpr long long kLastFullYear = 110999;
-
+// A year's thousands part (the letter before the apostrophe, "ה'") is not
+// part of the box's year: "ה'תשפה" is the year "תשפה", as ThisShna writes
+// it and FullShna reads it.
 long long valueOf(const QString& text) {
-    return LUH::Valst(text.toStdString());
+    return LUH::Valst(text.toStdString()) % 1000;
 }
 
 QString numeral(long long n) {
@@ -32,7 +32,7 @@ YearBox::YearBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 long long YearBox::maxValue() {
-    return kLastFullYear - 5000;
+    return 999;
 }
 
 long long YearBox::value() const {
@@ -51,9 +51,18 @@ QString YearBox::normalForm(const QString& text) {
 
 void YearBox::onTextChanged(const QString& text) {
     if (normalising_) return;
-    const long long v = valueOf(text);
-    if (v > maxValue()) {
-        // Beyond the calendar: the text before the change stays.
+    const long long whole = LUH::Valst(text.toStdString());
+    const long long thousands = whole / 1000;
+    const long long v = whole % 1000;
+    // A thousands letter alone ("ה'", typed before the year's letters)
+    // stays as typed until the year's letters follow; it counts as no year.
+    if (thousands >= 1 && thousands <= 9 && v == 0) {
+        accepted_ = text;
+        setCursorPosition(static_cast<int>(text.size()));
+        return;
+    }
+    if (thousands > 9) {
+        // More thousands than a year has: the text before the change stays.
         normalising_ = true;
         setText(accepted_);
         normalising_ = false;

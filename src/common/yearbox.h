@@ -13,8 +13,11 @@
 // - Normal form: after every change the text becomes the calendar's numeral
 //   of its value, geTrgom(Valst(text)), with the caret at the end; so the
 //   letters of a year typed in any order end in their normal order.
-// - Range: a change or step whose full year (value + 5000) lies beyond the
-//   calendar's last year is refused and the text before it stays.
+// - Thousands: the year is the value of the letters without their thousands
+//   part ("ה'תשפה" shows "תשפה"; full year = value + 5000, as FullShna reads
+//   year letters). A thousands letter alone ("ה'") stays as typed until the
+//   year's letters follow; more than nine thousands ("תשפה'") is refused and
+//   the text before it stays, as is a step beyond 999.
 // - Stepping: the Up and Down arrow keys and the up-down control (see
 //   YearUpDown) set the text to the numeral of its value plus or minus one;
 //   the value always comes from the text.
@@ -47,7 +50,7 @@ public:
     // The value of the text (Valst) and the full year (value + 5000).
     long long value() const;
     long long fullYear() const { return value() + 5000; }
-    // The largest value the box takes: full years end at the calendar's last.
+    // The largest value the box takes (the thousands are not part of it).
     static long long maxValue();
 
     // One year up (+1) or down (-1), as the arrows do; false when refused.

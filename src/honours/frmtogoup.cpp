@@ -1,5 +1,8 @@
 #include "honours/frmtogoup.h"
 
+#include "db/keys.h"
+#include "honours/frmtogoupd.h"
+
 #include "calendar/luh.h"
 #include "common/combofind.h"
 #include "common/dbmain.h"
@@ -137,9 +140,7 @@ void FrmToGoUp::build() {
     connect(button("דוח"), &QPushButton::clicked, this, [this] { דוח_Click(); });
     connect(button("hlp"), &QPushButton::clicked, this,
             [this] { ShowHelpPage(QStringLiteral("aliya.html"), GetLang(-1) == 1, this); });
-    // The entry window and the report are not part of this build yet.
-    button("NewRec(0)")->setEnabled(false);
-    button("NewRec(1)")->setEnabled(false);
+    // The report button waits for its report.
     button("דוח")->setEnabled(reports::FindReport(QStringLiteral("דוח_עליות")) != nullptr);
 
     auto* tikun = new QPushButton(this);
@@ -464,7 +465,14 @@ void FrmToGoUp::תיקון_עליות() {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
 }
 
-void FrmToGoUp::openEntry(bool) {}
+void FrmToGoUp::openEntry(bool fresh) {
+    FrmToGoUpD entry(this, this);
+    QString error;
+    entry.setHonourId(fresh ? FreeID(QStringLiteral("TBaliot"), DbMain(), -1, &error)
+                            : currentId());
+    entry.Form_Load();
+    entry.exec();
+}
 
 void FrmToGoUp::דוח_Click() {
     QString error;

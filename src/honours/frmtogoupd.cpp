@@ -1,0 +1,529 @@
+#include "honours/frmtogoupd.h"
+
+#include "calendar/luh.h"
+#include "common/combofind.h"
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/hebdate.h"
+#include "common/lang.h"
+#include "common/yearbox.h"
+#include "db/keys.h"
+#include "db/settings.h"
+#include "finance/amount.h"
+#include "honours/frmtogoup.h"
+#include "honours/honoursave.h"
+#include "members/listkit.h"
+#include "platform/fonts.h"
+#include "platform/inputbox.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTimer>
+
+namespace tovel::honours {
+
+namespace {
+
+const QString kApostrophe = QStringLiteral("'");
+
+QColor vbColor(unsigned bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
+              int h) {
+    auto* lb = new QLabel(text, parent);
+    lb->setObjectName(name);
+    lb->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    placeTwips(lb, l, t, w, h);
+    return lb;
+}
+
+QComboBox* combo(QWidget* parent, const QString& name, int l, int t, int w, int h) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(20);
+    c->setFont(makeFont("David", 11.25, false));
+    QPalette p = c->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, vbColor(0x000040));
+    c->setPalette(p);
+    c->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    placeTwips(c, l, t, w, h);
+    installComboFind(c);
+    members::selectAllOnFocus(c);
+    return c;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, int l, int t, int w, int h) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setFont(makeFont("David", 11.25, false));
+    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    placeTwips(e, l, t, w, h);
+    return e;
+}
+
+QString dateText(const QString& ddmmyyyy) {
+    return QDate::fromString(ddmmyyyy, QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate);
+}
+
+} // namespace
+
+FrmToGoUpD::FrmToGoUpD(FrmToGoUp* list, QWidget* parent) : QDialog(parent), list_(list) {
+    setObjectName(QStringLiteral("FrmToGoUpD"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("עליות לתורה קליטה ועריכה"));
+    build();
+    Form_Load();
+}
+
+FrmToGoUpD::~FrmToGoUpD() = default;
+
+void FrmToGoUpD::build() {
+    setLayoutDirection(Qt::RightToLeft);
+
+    const unsigned shades[2] = {0x404040, 0xC0FFFF};
+    const int titleLeft[2] = {3240, 3225}, titleTop[2] = {0, 15};
+    for (int i = 0; i < 2; ++i) {
+        auto* t =
+            label(this, QStringLiteral("Label1(%1)").arg(i),
+                  QStringLiteral("עליות לתורה קליטה ועריכה"), titleLeft[i], titleTop[i], 2070, 690);
+        t->setFont(makeFont("David", 18, true));
+        t->setWordWrap(true);
+        QPalette p = t->palette();
+        p.setColor(QPalette::WindowText, vbColor(shades[i]));
+        t->setPalette(p);
+        t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const int lineTop[2] = {855, 870};
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QStringLiteral("Line%1").arg(i + 1));
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
+        placeTwips(line, 0, lineTop[i], 5310, 15);
+    }
+
+    struct Button {
+        QString name;
+        const char* text;
+        int left;
+        const char* tip;
+    };
+    const Button buttons[] = {
+        {QStringLiteral("סיים"), "סיים", 105, "סגור חלון זה"},
+        {QStringLiteral("מחק"), "מחק", 765, "מחק עליה זו"},
+        {QStringLiteral("שמור"), "שמור", 1425, "שמור עליה זו"},
+        {QStringLiteral("NewRec"), "חדש", 2085, "עליה חדשה"},
+    };
+    for (const Button& b : buttons) {
+        auto* w = new QPushButton(QString::fromUtf8(b.text), this);
+        w->setObjectName(b.name);
+        w->setFont(makeFont("MS Serif", 8.25, false));
+        w->setToolTip(QString::fromUtf8(b.tip));
+        w->setAutoDefault(false);
+        placeTwips(w, b.left, 90, 666, 666);
+    }
+    NewRec = findChild<QPushButton*>(QStringLiteral("NewRec"));
+    connect(findChild<QPushButton*>(QStringLiteral("סיים")), &QPushButton::clicked, this,
+            &QDialog::reject);
+    connect(findChild<QPushButton*>(QStringLiteral("מחק")), &QPushButton::clicked, this,
+            [this] { מחק_Click(); });
+    connect(findChild<QPushButton*>(QStringLiteral("שמור")), &QPushButton::clicked, this,
+            [this] { שמור_Click(); });
+    connect(NewRec, &QPushButton::clicked, this, [this] { NewRec_Click(); });
+
+    ID = label(this, QStringLiteral("ID"), QString(), 2595, 1050, 705, 345);
+    ID->setFrameShape(QFrame::Box);
+    תאריך_פרשה = label(this, QStringLiteral("תאריך_פרשה"), QString(), 570, 1065, 1000, 255);
+    תאריך_פרשה->hide();
+
+    רשימת_חברים = combo(this, QStringLiteral("רשימת_חברים"), 570, 1395, 2730, 345);
+    שנה = new YearBox(this);
+    שנה->setObjectName(QStringLiteral("שנה"));
+    שנה->setFont(makeFont("David", 11.25, false));
+    שנה->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    placeTwips(שנה, 2280, 1740, 1020, 345);
+    mp_shna = new YearUpDown(שנה, this);
+    mp_shna->setObjectName(QStringLiteral("mp_shna"));
+    placeTwips(mp_shna, 2310, 1770, 240, 300);
+    רשימת_פרשיות = combo(this, QStringLiteral("רשימת_פרשיות"), 780, 2085, 2520, 345);
+    רשימת_עליות = combo(this, QStringLiteral("רשימת_עליות"), 1365, 2430, 1935, 345);
+    ערוך_כיבוד_עליה = new QPushButton(this);
+    ערוך_כיבוד_עליה->setObjectName(QStringLiteral("ערוך_כיבוד_עליה"));
+    ערוך_כיבוד_עליה->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ערוך_כיבוד_עליה->setToolTip(QStringLiteral("שנה שם כיבוד"));
+    ערוך_כיבוד_עליה->setAutoDefault(false);
+    placeTwips(ערוך_כיבוד_עליה, 1095, 2445, 255, 300);
+    ערוך_כיבוד_עליה->hide();
+    הערה = textBox(this, QStringLiteral("הערה"), 330, 2775, 2970, 345);
+    תרומה = textBox(this, QStringLiteral("תרומה"), 2400, 3120, 900, 345);
+    הכנס_מתנה = new QPushButton(QStringLiteral("מ"), this);
+    הכנס_מתנה->setObjectName(QStringLiteral("הכנס_מתנה"));
+    הכנס_מתנה->setToolTip(QStringLiteral("מתנה מוגדרת בלוח בקרה"));
+    הכנס_מתנה->setAutoDefault(false);
+    placeTwips(הכנס_מתנה, 2175, 3135, 210, 300);
+
+    struct Caption {
+        int index;
+        const char* text;
+        const char* tip;
+    };
+    const Caption captions[] = {
+        {0, "רשומה :", "מיון לפי מספר רשומה"},
+        {2, "מתפלל :", "מיון לפי שם חבר"},
+        {3, "שנה :", "מיון לפי שנה"},
+        {4, "פרשה :", "מיון לפי פרשה"},
+        {5, "עליה / כיבוד :", "מיון לפי עליה"},
+        {6, "הערה/סיבת תרומה :", "מיון לפי הערה/סיבת תרומה"},
+        {7, "סכום תרומה :", "מיון לפי סכום תרומה"},
+    };
+    for (const Caption& c : captions) {
+        const int row = c.index == 0 ? 0 : c.index - 1;
+        QLabel* l = label(this, QStringLiteral("מיון_עליות(%1)").arg(c.index),
+                          QString::fromUtf8(c.text), 3375, 1065 + 345 * row, 1635, 345);
+        l->setToolTip(QString::fromUtf8(c.tip));
+        l->setFont(makeFont("David", 9.75, false));
+    }
+
+    // Enter walks member, year, portion, kind, note, sum and the save button.
+    connect(רשימת_חברים->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { שנה->setFocus(Qt::TabFocusReason); });
+    שנה->setEnterMode(YearBox::EnterMode::Signal);
+    connect(שנה, &YearBox::enterPressed, this,
+            [this] { רשימת_פרשיות->setFocus(Qt::TabFocusReason); });
+    connect(שנה, &YearBox::yearChanged, this, [this] { מעדכן_רשימת_פרשות(); });
+    connect(רשימת_פרשיות, &QComboBox::editTextChanged, this, [this] { defaultNote(); });
+    connect(רשימת_פרשיות, &QComboBox::activated, this, [this] { defaultNote(); });
+    connect(רשימת_פרשיות->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        defaultNote();
+        רשימת_עליות->setFocus(Qt::TabFocusReason);
+    });
+    connect(רשימת_עליות, &QComboBox::activated, this,
+            [this](int i) { ערוך_כיבוד_עליה->setVisible(i > 8); });
+    connect(רשימת_עליות->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { הערה->setFocus(Qt::TabFocusReason); });
+    connect(ערוך_כיבוד_עליה, &QPushButton::clicked, this, [this] { ערוך_כיבוד_עליה_Click(); });
+    connect(הערה, &QLineEdit::returnPressed, this, [this] { תרומה->setFocus(Qt::TabFocusReason); });
+    connect(תרומה, &QLineEdit::textChanged, this,
+            [this] { תרומה->setCursorPosition(int(תרומה->text().size())); });
+    connect(תרומה, &QLineEdit::returnPressed, this, [this] {
+        findChild<QPushButton*>(QStringLiteral("שמור"))->setFocus(Qt::TabFocusReason);
+    });
+    connect(הכנס_מתנה, &QPushButton::clicked, this, [this] { הכנס_מתנה_Click(); });
+    for (QWidget* w : {static_cast<QWidget*>(שנה), static_cast<QWidget*>(רשימת_פרשיות),
+                       static_cast<QWidget*>(רשימת_עליות), static_cast<QWidget*>(הערה),
+                       static_cast<QWidget*>(תרומה)})
+        w->installEventFilter(this);
+
+    setFixedSize(twipsToPixels(5310), twipsToPixels(3690));
+    if (QScreen* s = QApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
+    }
+}
+
+void FrmToGoUpD::setHonourId(long long id) {
+    ID->setText(id > 0 ? QString::number(id) : QString());
+}
+
+long long FrmToGoUpD::honourId() const {
+    return ValNoNull(ID->text()) > 0 ? static_cast<long long>(ValNoNull(ID->text())) : 0;
+}
+
+void FrmToGoUpD::Form_Load() {
+    מעדכן_רשימת_מתפללים();
+    מעדכן_רשימת_עליות();
+    UpDateRec();
+}
+
+QVariant FrmToGoUpD::get_item(const QComboBox* box) {
+    const QString text = box->currentText();
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i) == text) return box->itemData(i);
+    return {};
+}
+
+void FrmToGoUpD::מעדכן_רשימת_מתפללים() {
+    רשימת_חברים->clear();
+    QSqlQuery q(DbMain());
+    if (q.exec(QStringLiteral(
+            "SELECT ifnull(family, '') || ' ' || ifnull(privt, '') AS name, ID FROM TBmitpall "
+            "WHERE status <> 'נפטר' AND min <> 0 ORDER BY name COLLATE HEBREW, ID")))
+        while (q.next())
+            רשימת_חברים->addItem(q.value(0).toString() + QStringLiteral(" (") +
+                                     q.value(1).toString() + QLatin1Char(')'),
+                                 q.value(1).toLongLong());
+    רשימת_חברים->setCurrentIndex(-1);
+}
+
+void FrmToGoUpD::מעדכן_רשימת_פרשות() {
+    const QSignalBlocker quiet(רשימת_פרשיות);
+    רשימת_פרשיות->clear();
+    LUH luh;
+    luh.פרשיות_השנה(static_cast<double>(שנה->fullYear()));
+    for (const std::string& name : luh.פרשות_השנה())
+        רשימת_פרשיות->addItem(QString::fromStdString(name));
+    רשימת_פרשיות->setCurrentIndex(-1);
+    רשימת_פרשיות->setEditText(LastPrsha());
+    defaultNote();
+}
+
+void FrmToGoUpD::מעדכן_רשימת_עליות() {
+    רשימת_עליות->clear();
+    QSqlQuery q(DbMain());
+    if (q.exec(QStringLiteral(
+            "SELECT Ups, min(ID) AS ID FROM TBtypealiot GROUP BY Ups ORDER BY min(ID)")))
+        while (q.next())
+            רשימת_עליות->addItem(q.value(0).toString(), q.value(1).toLongLong());
+    רשימת_עליות->setCurrentIndex(-1);
+}
+
+void FrmToGoUpD::defaultNote() {
+    הערה->setText(רשימת_עליות->currentText() + QLatin1Char(',') + רשימת_פרשיות->currentText());
+}
+
+void FrmToGoUpD::UpDateRec() {
+    loading_ = true;
+    if (isVisible()) רשימת_חברים->setFocus(Qt::OtherFocusReason);
+    רשימת_חברים->setCurrentIndex(-1);
+    רשימת_חברים->setEditText(QString());
+    שנה->setText(ThisShna());
+    רשימת_פרשיות->setEditText(LastPrsha());
+    רשימת_עליות->setCurrentIndex(-1);
+    רשימת_עליות->setEditText(QString());
+    ערוך_כיבוד_עליה->hide();
+    הערה->clear();
+    תרומה->setText(QStringLiteral("0"));
+    fresh_ = true;
+    const std::optional<HonourRecord> h = ReadHonour(honourId());
+    if (h) {
+        fresh_ = false;
+        רשימת_חברים->setCurrentIndex(רשימת_חברים->findData(h->member));
+        if (רשימת_חברים->currentIndex() < 0) רשימת_חברים->setEditText(QString());
+        שנה->setText(h->year);
+        רשימת_פרשיות->setEditText(h->portion);
+        רשימת_עליות->setCurrentIndex(רשימת_עליות->findData(h->kindId));
+        if (רשימת_עליות->currentIndex() < 0) רשימת_עליות->setEditText(QString());
+        // After portion and kind, whose changes write the default note.
+        הערה->setText(h->note.toString());
+        if (h->hasPledge) תרומה->setText(QString::number(h->pledgeAmount));
+    }
+    loading_ = false;
+}
+
+bool FrmToGoUpD::refuse(const QString& text, QWidget* focus) {
+    MsgBox(text, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool FrmToGoUpD::שמור_Click() {
+    const QString chooseMember = QStringLiteral("בחר חבר");
+    const QVariant member = get_item(רשימת_חברים);
+    if (!member.isValid()) return refuse(chooseMember, רשימת_חברים);
+    if (שנה->value() < 1) return refuse(QStringLiteral("בחר שנה"), שנה);
+    const QString portion = רשימת_פרשיות->currentText();
+    const QString wrongPortion = QStringLiteral("בחר פרשה מתאימה לשנה זו");
+    if (portion.trimmed().isEmpty()) return refuse(wrongPortion, רשימת_פרשיות);
+    LUH luh;
+    const std::optional<std::string> sabbath =
+        luh.Date_prsha_fix(portion.toStdString(), static_cast<double>(שנה->fullYear()));
+    תאריך_פרשה->setText(sabbath ? QString::fromStdString(*sabbath) : QString());
+    if (תאריך_פרשה->text().isEmpty()) return refuse(wrongPortion, רשימת_פרשיות);
+    if (רשימת_עליות->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("בחר עליה"), רשימת_עליות);
+    // A kind that is not in the list (it was refused or never added) gets no
+    // number of another kind.
+    const QVariant kind = get_item(רשימת_עליות);
+    if (!kind.isValid()) return refuse(QStringLiteral("בחר עליה"), רשימת_עליות);
+    // The sum must be a number, as the money lines read amounts.
+    const finance::AmountRead sum = finance::ReadAmount(תרומה->text());
+    if (!sum.ok())
+        return refuse(finance::AmountErrorText(sum.error, finance::CurrentMoneyFormat().decimals,
+                                               GetLang(-1) == 1),
+                      תרומה);
+    if (kind.toLongLong() > 8)
+        MsgBox(QStringLiteral("בחירה זו אינה קובעת את תור העליות!!!"),
+               vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+    הערה->setText(KillChr(הערה->text(), kApostrophe));
+
+    HonourEntry e;
+    std::optional<HonourRecord> stored;
+    if (!fresh_) stored = ReadHonour(honourId());
+    e.id = stored ? stored->id : 0;
+    e.member = member.toLongLong();
+    e.kind = רשימת_עליות->currentText();
+    e.kindId = kind.toLongLong();
+    e.year = שנה->text();
+    e.portion = portion;
+    e.date = dateText(תאריך_פרשה->text());
+    e.note = הערה->text().trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                              : QVariant(הערה->text());
+    e.sum = sum.value;
+
+    // Everything is decided before anything is written.
+    PledgeWrite write = PledgeWrite::None;
+    if (e.sum > 0) {
+        if (stored && stored->hasPledge) {
+            const bool changes = stored->pledgeAmount != e.sum || stored->pledgeDate != e.date ||
+                                 stored->member != e.member ||
+                                 stored->pledgeReason.toString() != e.note.toString();
+            if (changes && stored->pledgeProtected()) {
+                MsgBox(QStringLiteral("לא ניתן לשנות את הסכום לאחר הפקת קבלה!!!"),
+                       vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+            } else if (changes &&
+                       MsgBox(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!!"),
+                              vb::vbYesNo + kMsgStyleDefault, QString(), this) == vb::vbYes) {
+                write = PledgeWrite::Update;
+            }
+        } else {
+            write = PledgeWrite::Create;
+        }
+    }
+    const HonourSaved saved = StoreHonour(e, write, stored ? &*stored : nullptr);
+    if (!saved.ok) {
+        MsgBox(saved.error, vb::vbCritical + kMsgStyleDefault, QString(), this);
+        return false;
+    }
+    fresh_ = false;
+    setHonourId(saved.id);
+    if (list_) {
+        list_->סנן();
+        list_->FindFirst(saved.id);
+    }
+    NewRec->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void FrmToGoUpD::kindLeft() {
+    if (askingKind_ || loading_) return;
+    QString text = רשימת_עליות->currentText();
+    if (text.isEmpty()) return;
+    KillChr(text, kApostrophe);
+    if (text != רשימת_עליות->currentText()) רשימת_עליות->setEditText(text);
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT ID FROM TBtypealiot WHERE Ups = ?"));
+    q.addBindValue(text);
+    const bool known = q.exec() && q.next();
+    if (!known) {
+        askingKind_ = true;
+        const int answer = MsgBox(QStringLiteral("אשר הוספת כיבוד '") + text +
+                                      QStringLiteral("' לרשימת הכיבודים!!!"),
+                                  vb::vbYesNo + kMsgStyleDefault, QString(), this);
+        if (answer == vb::vbYes) {
+            QString error;
+            if (AddRowWithNewID(DbMain(), QStringLiteral("TBtypealiot"), NewKey::FirstFreeFrom0,
+                                {{QStringLiteral("Ups"), text}}, &error) < 0)
+                MsgBox(error, vb::vbCritical + kMsgStyleDefault, QString(), this);
+            מעדכן_רשימת_עליות();
+            רשימת_עליות->setCurrentIndex(רשימת_עליות->findText(text));
+            רשימת_עליות->setEditText(text);
+        } else {
+            רשימת_עליות->setEditText(QString());
+            QTimer::singleShot(0, רשימת_עליות,
+                               [box = רשימת_עליות] { box->setFocus(Qt::OtherFocusReason); });
+        }
+        askingKind_ = false;
+    }
+    defaultNote();
+}
+
+void FrmToGoUpD::ערוך_כיבוד_עליה_Click() {
+    const QString text = רשימת_עליות->currentText();
+    if (text.isEmpty()) return;
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT ID FROM TBtypealiot WHERE Ups = ?"));
+    q.addBindValue(text);
+    if (!q.exec() || !q.next()) return;
+    const long long id = q.value(0).toLongLong();
+    // The seeded kinds and the first added one keep their names.
+    if (id < 10) return;
+    const std::optional<QString> name = InputBox(QStringLiteral("בחר שם חדש לכיבוד/עליה !!"),
+                                                 QStringLiteral("עריכת שם כיבוד/עליה"), this, text);
+    if (!name || name->isEmpty()) return;
+    QString error;
+    const FieldValues values = {{QStringLiteral("Ups"), *name}};
+    if (!CheckRow(QStringLiteral("TBtypealiot"), values, &error) ||
+        !RunSql(DbMain(), QStringLiteral("UPDATE TBtypealiot SET Ups = ? WHERE ID = ?"),
+                {*name, id}, &error)) {
+        MsgBox(error, vb::vbCritical + kMsgStyleDefault, QString(), this);
+        return;
+    }
+    const int at = רשימת_עליות->currentIndex();
+    מעדכן_רשימת_עליות();
+    רשימת_עליות->setCurrentIndex(at);
+    רשימת_עליות->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmToGoUpD::הכנס_מתנה_Click() {
+    const double gift = ValNoNull(SettingValue(DbMain(), QStringLiteral("מתנת_עליה")));
+    תרומה->setText(QString::number(gift));
+    תרומה->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmToGoUpD::NewRec_Click() {
+    QString error;
+    const qint64 id = FreeID(QStringLiteral("TBaliot"), DbMain(), -1, &error);
+    setHonourId(id > 0 ? id : 0);
+    UpDateRec();
+    רשימת_חברים->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmToGoUpD::מחק_Click() {
+    if (list_) list_->DelRec(honourId());
+    // The window keeps its values; a save writes the honour anew.
+    if (!ReadHonour(honourId())) fresh_ = true;
+}
+
+bool FrmToGoUpD::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == רשימת_פרשיות) defaultNote();
+        if (watched == הערה || watched == תרומה) {
+            SetKeyboard();
+            auto* e = static_cast<QLineEdit*>(watched);
+            QTimer::singleShot(0, e, [e] { e->selectAll(); });
+        }
+        if (watched == שנה) SetKeyboard();
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason) return QDialog::eventFilter(watched, event);
+        if (watched == רשימת_עליות) kindLeft();
+        if (watched == הערה || watched == תרומה) {
+            auto* e = static_cast<QLineEdit*>(watched);
+            if (e->text().contains(kApostrophe)) e->setText(KillChr(e->text(), kApostrophe));
+        }
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == שנה) {
+        שנה->setText(ThisShna());
+        רשימת_פרשיות->setEditText(LastPrsha());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmToGoUpD::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace tovel::honours

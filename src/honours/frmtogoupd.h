@@ -1,0 +1,82 @@
+// The honour entry window "עליות לתורה קליטה ועריכה": one Torah honour,
+// new or stored — member, year, portion, kind, note — and the sum pledged for
+// it, which becomes an unpaid donation in the money ledger dated on the
+// portion's Sabbath and linked from the honour. New honour kinds are added by
+// typing a new name; added kinds can be renamed.
+//
+// Opened by the honours list, which it refreshes after each save and whose
+// delete it uses.
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tovel {
+class YearBox;
+class YearUpDown;
+} // namespace tovel
+
+namespace tovel::honours {
+
+class FrmToGoUp;
+
+class FrmToGoUpD : public QDialog {
+    Q_OBJECT
+public:
+    FrmToGoUpD(FrmToGoUp* list, QWidget* parent = nullptr);
+    ~FrmToGoUpD() override;
+
+    // The honour number the window edits (the label ID).
+    void setHonourId(long long id);
+    long long honourId() const;
+
+    // Fills the member and kind lists and loads the honour of ID.
+    void Form_Load();
+    // Shows the honour of ID, or empty fields for a new one.
+    void UpDateRec();
+    void מעדכן_רשימת_מתפללים();
+    void מעדכן_רשימת_פרשות();
+    void מעדכן_רשימת_עליות();
+    // The item data of the first entry whose text is the box's text; an
+    // invalid value when none is.
+    static QVariant get_item(const QComboBox* box);
+
+    // Saves the honour (and its pledge); true when the honour was written.
+    bool שמור_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void build();
+    void defaultNote();
+    void kindLeft();
+    void ערוך_כיבוד_עליה_Click();
+    void הכנס_מתנה_Click();
+    void NewRec_Click();
+    void מחק_Click();
+    bool refuse(const QString& text, QWidget* focus);
+
+    FrmToGoUp* list_;
+    bool fresh_ = true; // no stored honour behind the window
+    bool loading_ = false;
+    bool askingKind_ = false;
+    QLabel* ID = nullptr;
+    QLabel* תאריך_פרשה = nullptr;
+    QComboBox* רשימת_חברים = nullptr;
+    YearBox* שנה = nullptr;
+    YearUpDown* mp_shna = nullptr;
+    QComboBox* רשימת_פרשיות = nullptr;
+    QComboBox* רשימת_עליות = nullptr;
+    QPushButton* ערוך_כיבוד_עליה = nullptr;
+    QLineEdit* הערה = nullptr;
+    QLineEdit* תרומה = nullptr;
+    QPushButton* הכנס_מתנה = nullptr;
+    QPushButton* NewRec = nullptr;
+};
+
+} // namespace tovel::honours

@@ -1,0 +1,42 @@
+// Writing one honour with its pledge, as the honour entry window saves it
+// once it has decided what to write.
+#pragma once
+#include "honours/honoursdata.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace tovel::honours {
+
+struct HonourEntry {
+    long long id = 0; // the stored honour edited; 0 for a new one
+    long long member = 0;
+    QString kind;
+    long long kindId = 0;
+    QString year, portion;
+    QString date;  // the portion's Sabbath, ISO
+    QVariant note; // Null when blank
+    double sum = 0;
+};
+
+enum class PledgeWrite {
+    None,   // the pledge stays as it is (or there is none)
+    Create, // a new pledge, linked from the honour
+    Update, // the honour's unpaid pledge takes the entry's values
+};
+
+struct HonourSaved {
+    bool ok = false;
+    long long id = 0;     // the honour's number
+    long long pledge = 0; // the pledge written, 0 for none
+    QString error;
+};
+
+// In one transaction: the honour (a new one numbered inside it), the
+// member's candidate date cleared, the pledge written and then linked.
+// existing: the stored honour for an update (its pledge's number and bank
+// flag). Nothing is written when any step fails.
+HonourSaved StoreHonour(const HonourEntry& entry, PledgeWrite pledge,
+                        const HonourRecord* existing = nullptr);
+
+} // namespace tovel::honours

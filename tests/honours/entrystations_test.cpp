@@ -1,0 +1,106 @@
+// Two stations entering new honours with pledges on one data file at the
+// same moment: every honour and every pledge gets a number of its own and
+// no save overwrites another. The stations are this test program run twice
+// more as child processes, each driving its own honour entry window.
+#include "db/newdb.h"
+#include "entrydriver.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QThread>
+
+using namespace tovel::honours;
+using namespace honourstest;
+
+namespace {
+
+const char* const kStationVariable = "TOVEL_HONOUR_STATION";
+constexpr int kSaves = 12;
+
+// The child side: "folder|member|go-file". Saves kSaves new honours of its
+// member, the i-th with the note "<member>:<i>" and the sum 100 × member + i.
+TEST(HonourStation, SavesNewHonours) {
+    const QStringList parts = qEnvironmentVariable(kStationVariable).split(u'|');
+    if (parts.size() != 3) GTEST_SKIP() << "runs only as a child of HonourStations";
+    const int member = parts[1].toInt();
+    while (!QFile::exists(parts[2]))
+        QThread::msleep(1);
+    ASSERT_TRUE(tovel::OpenDataFiles(parts[0]));
+    QStringList unexpected;
+    tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& call) {
+        unexpected << call.prompt;
+        return vb::vbYes;
+    });
+    {
+        EntryWindows e;
+        for (int i = 0; i < kSaves; ++i) {
+            press(e.w(), "NewRec");
+            e.fill(member == 1 ? "כהן משה (1)" : "לוי דוד (2)", "תשפה", "וירא", "שלישי",
+                   QString::number(100 * member + i), QString("%1:%2").arg(member).arg(i));
+            e.save();
+        }
+    }
+    tovel::setMsgBoxHandler({});
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    tovel::CloseDataFiles();
+}
+
+class HonourStations : public HonoursFixture {};
+
+TEST_F(HonourStations, NewHonoursAtOnceKeepTheirOwnNumbers) {
+    addMember({{"ID", 1}, {"family", "כהן"}, {"privt", "משה"}});
+    addMember({{"ID", 2}, {"family", "לוי"}, {"privt", "דוד"}});
+    const QString go = folder_.path() + "/go";
+    QList<QProcess*> stations;
+    for (int member : {1, 2}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kStationVariable, QString("%1|%2|%3").arg(folder_.path()).arg(member).arg(go));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=HonourStation.SavesNewHonours")});
+        ASSERT_TRUE(p->waitForStarted());
+        stations << p;
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    for (QProcess* p : stations) {
+        EXPECT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+        delete p;
+    }
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("SELECT a.ID, a.IDחבר, a.הערה, a.IDתרומה, t.ID, t.IDחבר, t.סכום, t.סיבה "
+                       "FROM TBaliot a LEFT JOIN TBteromot t ON t.ID = a.IDתרומה"));
+    QSet<long long> honours, pledges;
+    QSet<QString> notes;
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        honours.insert(q.value(0).toLongLong());
+        pledges.insert(q.value(3).toLongLong());
+        const QString note = q.value(2).toString();
+        notes.insert(note);
+        const int member = note.section(':', 0, 0).toInt();
+        const int i = note.section(':', 1, 1).toInt();
+        // Each honour points at its own pledge, with its own member and sum.
+        EXPECT_FALSE(q.value(4).isNull()) << note.toStdString();
+        EXPECT_EQ(q.value(1).toInt(), member) << note.toStdString();
+        EXPECT_EQ(q.value(5).toInt(), member) << note.toStdString();
+        EXPECT_EQ(q.value(6).toDouble(), 100 * member + i) << note.toStdString();
+        EXPECT_EQ(q.value(7).toString(), note);
+    }
+    EXPECT_EQ(rows, 2 * kSaves);
+    EXPECT_EQ(honours.size(), 2 * kSaves);
+    EXPECT_EQ(pledges.size(), 2 * kSaves);
+    EXPECT_EQ(notes.size(), 2 * kSaves);
+    q.exec("SELECT count(*) FROM TBteromot");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2 * kSaves);
+}
+
+} // namespace
