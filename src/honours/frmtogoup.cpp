@@ -468,8 +468,10 @@ void FrmToGoUp::תיקון_עליות() {
 void FrmToGoUp::openEntry(bool fresh) {
     FrmToGoUpD entry(this, this);
     QString error;
-    entry.setHonourId(fresh ? FreeID(QStringLiteral("TBaliot"), DbMain(), -1, &error)
-                            : currentId());
+    if (fresh)
+        entry.setHonourId(FreeID(QStringLiteral("TBaliot"), DbMain(), -1, &error), true);
+    else
+        entry.setHonourId(currentId());
     entry.Form_Load();
     entry.exec();
 }

@@ -240,8 +240,9 @@ void FrmToGoUpD::build() {
     }
 }
 
-void FrmToGoUpD::setHonourId(long long id) {
+void FrmToGoUpD::setHonourId(long long id, bool newHonour) {
     ID->setText(id > 0 ? QString::number(id) : QString());
+    newHonour_ = newHonour;
 }
 
 long long FrmToGoUpD::honourId() const {
@@ -313,7 +314,7 @@ void FrmToGoUpD::UpDateRec() {
     הערה->clear();
     תרומה->setText(QStringLiteral("0"));
     fresh_ = true;
-    const std::optional<HonourRecord> h = ReadHonour(honourId());
+    const std::optional<HonourRecord> h = newHonour_ ? std::nullopt : ReadHonour(honourId());
     if (h) {
         fresh_ = false;
         רשימת_חברים->setCurrentIndex(רשימת_חברים->findData(h->member));
@@ -404,7 +405,7 @@ bool FrmToGoUpD::שמור_Click() {
         return false;
     }
     fresh_ = false;
-    setHonourId(saved.id);
+    setHonourId(saved.id, false);
     if (list_) {
         list_->סנן();
         list_->FindFirst(saved.id);
@@ -482,7 +483,7 @@ void FrmToGoUpD::הכנס_מתנה_Click() {
 void FrmToGoUpD::NewRec_Click() {
     QString error;
     const qint64 id = FreeID(QStringLiteral("TBaliot"), DbMain(), -1, &error);
-    setHonourId(id > 0 ? id : 0);
+    setHonourId(id > 0 ? id : 0, true);
     UpDateRec();
     רשימת_חברים->setFocus(Qt::OtherFocusReason);
 }

@@ -29,8 +29,10 @@ public:
     FrmToGoUpD(FrmToGoUp* list, QWidget* parent = nullptr);
     ~FrmToGoUpD() override;
 
-    // The honour number the window edits (the label ID).
-    void setHonourId(long long id);
+    // The honour number the window edits (the label ID). A new honour's
+    // number is only shown: the window loads no stored row for it, even
+    // when another station has saved one under that number meanwhile.
+    void setHonourId(long long id, bool newHonour = false);
     long long honourId() const;
 
     // Fills the member and kind lists and loads the honour of ID.
@@ -62,7 +64,8 @@ private:
     bool refuse(const QString& text, QWidget* focus);
 
     FrmToGoUp* list_;
-    bool fresh_ = true; // no stored honour behind the window
+    bool fresh_ = true;      // no stored honour behind the window
+    bool newHonour_ = false; // the number in ID is a new honour's
     bool loading_ = false;
     bool askingKind_ = false;
     QLabel* ID = nullptr;

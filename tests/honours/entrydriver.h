@@ -21,7 +21,10 @@ struct EntryWindows {
         list = std::make_unique<tovel::honours::FrmToGoUp>();
         list->show();
         entry = std::make_unique<tovel::honours::FrmToGoUpD>(list.get(), list.get());
-        entry->setHonourId(id ? id : tovel::FreeID("TBaliot", DbMain()));
+        if (id)
+            entry->setHonourId(id);
+        else
+            entry->setHonourId(tovel::FreeID("TBaliot", DbMain()), true);
         entry->Form_Load();
         entry->show();
         entry->activateWindow();

@@ -283,6 +283,11 @@ TEST_F(HonourEntry, ANewHonourTakesItsNumberWhenSaved) {
     // Another station saves honour 1 meanwhile.
     exec("INSERT INTO TBaliot (ID, IDחבר, עליה, עליהID, שנה, פרשה) VALUES (1, 2, 'לוי', 1, "
          "'תשפה', 'נח')");
+    // The list hands a new honour's number over again: the window stays
+    // empty, it does not load the other station's honour.
+    e.entry->setHonourId(1, true);
+    e.entry->Form_Load();
+    EXPECT_EQ(e.c<QComboBox>("רשימת_חברים")->currentText(), "");
     e.fill("כהן משה (1)", "תשפה", "וירא", "שלישי", "120");
     e.save();
     EXPECT_EQ(e.c<QLabel>("ID")->text(), "2");
