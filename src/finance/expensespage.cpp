@@ -11,6 +11,7 @@
 #include "platform/twips.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -28,10 +29,10 @@ const members::SortFields kSort{QStringLiteral("שדה_מיון_הוצאות"),
 // The page's geometry (twips, Hebrew design).
 constexpr int kGridLeft = 2100;
 constexpr int kHeaderTop = 1080;
-constexpr int kHeaderHeight = 300;
+constexpr int kHeaderHeight = 330;
 constexpr int kGridTop = kHeaderTop + kHeaderHeight;
 constexpr int kGridWidth = 9500;
-constexpr int kGridHeight = 5300;
+constexpr int kGridHeight = 5270;
 
 struct Launcher {
     const char* caption;
@@ -107,7 +108,12 @@ ExpensesView::ExpensesView(QWidget* page, PageHost host)
                       390, QString());
 
     header_ = new members::SortHeaderRow(page, int(ExpenseColumns().size()));
+    // The grid and its labels in a small font, so that a date fits its
+    // column.
+    QFont small = page->font();
+    small.setPointSizeF(8);
     for (int i = 0; i < header_->count(); ++i) {
+        header_->label(i)->setFont(small);
         header_->label(i)->setObjectName(QStringLiteral("SortFld1(%1)").arg(i));
         setTag(header_->label(i), QStringLiteral("-*0*0*1*1"));
     }
@@ -117,6 +123,7 @@ ExpensesView::ExpensesView(QWidget* page, PageHost host)
     setTag(grid_, QStringLiteral("-*0*0*0*0"));
     // The columns stand left to right in both languages, under their labels.
     grid_->setLayoutDirection(Qt::LeftToRight);
+    grid_->setFont(small);
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(twipsToPixels(300));
