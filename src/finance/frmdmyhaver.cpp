@@ -16,7 +16,6 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -409,12 +408,7 @@ void FrmDmyHaver::onLanguage() {
     LoadingGuard guard(loading_);
     ApplyLang(this);
     if (hub_ && hub_->window()) ApplyLang(hub_->window());
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QLatin1String("FrmMain"))
-            ApplyLang(top);
-        else if (auto* m = top->findChild<QWidget*>(QStringLiteral("FrmMain")))
-            ApplyLang(m);
-    }
+    ApplyLangToOpen();
     שפה->setChecked(toEnglish);
 }
 

@@ -6,6 +6,7 @@
 #include "finance/frmstkbla.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QImage>
 #include <QRadioButton>
@@ -121,9 +122,9 @@ TEST_F(ReceiptDesign, EveryTextIsWrittenAsItChangesAndReadByANewWindow) {
                               "ברכת_הדורמן_בקבלות"};
     const QStringList twin{"שם_L", "כתובת_L", "כותרת1_L", "כותרת2_L", "עמותה_L", "מלכר_L"};
     FrmStKbla* w = openUnlocked();
-    for (const QString& box : regular) {
-        TypeInto(w, box, "ab " + box);
-        EXPECT_EQ(field(box).toString(), "ab " + box);
+    for (int i = 0; i < regular.size(); ++i) {
+        TypeInto(w, regular[i], QString("a %1").arg(i));
+        EXPECT_EQ(field(regular[i]).toString(), QString("a %1").arg(i));
     }
     TypeInto(w, "מסגרת_קבלה", "*");
     EXPECT_EQ(field("מסגרת_קבלה").toString(), "*");
@@ -131,13 +132,13 @@ TEST_F(ReceiptDesign, EveryTextIsWrittenAsItChangesAndReadByANewWindow) {
     Press(w, "L_Titl");
     EXPECT_EQ(field("L_Titl").toInt(), 1);
     EXPECT_TRUE(Find<QFrame>(w, "bkTitl")->isVisible());
-    for (const QString& box : twin) {
-        TypeInto(w, box, "T " + box);
-        EXPECT_EQ(field(box).toString(), "T " + box);
+    for (int i = 0; i < twin.size(); ++i) {
+        TypeInto(w, twin[i], QString("T%1").arg(i));
+        EXPECT_EQ(field(twin[i]).toString(), QString("T%1").arg(i));
     }
     // The sample copies name and address with every keystroke.
-    EXPECT_EQ(Edit(w, "שם__L")->text(), "T שם_L");
-    EXPECT_EQ(Edit(w, "כתובת__L")->text(), "T כתובת_L");
+    EXPECT_EQ(Edit(w, "שם__L")->text(), "T0");
+    EXPECT_EQ(Edit(w, "כתובת__L")->text(), "T1");
     TypeInto(w, "שם_L", "Be");
     EXPECT_EQ(Edit(w, "שם__L")->text(), "Be");
     EXPECT_EQ(field("שם_L").toString(), "Be");
@@ -152,10 +153,10 @@ TEST_F(ReceiptDesign, EveryTextIsWrittenAsItChangesAndReadByANewWindow) {
 
     w = open();
     EXPECT_EQ(Edit(w, "כתובת_בית_הכנסת")->text(), "  הרצל 1  ");
-    EXPECT_EQ(Edit(w, "מלכר")->text(), "ab מלכר");
+    EXPECT_EQ(Edit(w, "מלכר")->text(), "a 2");
     EXPECT_EQ(Edit(w, "שם_L")->text(), "Be");
     EXPECT_EQ(Edit(w, "שם__L")->text(), "Be");
-    EXPECT_EQ(Edit(w, "מלכר_L")->text(), "T מלכר_L");
+    EXPECT_EQ(Edit(w, "מלכר_L")->text(), "T5");
     EXPECT_TRUE(Find<QCheckBox>(w, "L_Titl")->isChecked());
 }
 
@@ -163,12 +164,20 @@ TEST_F(ReceiptDesign, BoxesRefuseCharactersBeyondTheirFields) {
     FrmStKbla* w = openUnlocked();
     TypeInto(w, "מסגרת_קבלה", "#=");
     EXPECT_EQ(field("מסגרת_קבלה").toString(), "#");
-    TypeInto(w, "שורה_תחתונה_בקבלות", QString(60, 'x'));
-    EXPECT_EQ(field("שורה_תחתונה_בקבלות").toString().size(), 49);
-    TypeInto(w, "ברכת_הדורמן_בקבלות", QString(60, 'y'));
-    EXPECT_EQ(field("ברכת_הדורמן_בקבלות").toString().size(), 49);
-    TypeInto(w, "מלכר", QString(60, '1'));
-    EXPECT_EQ(field("מלכר").toString().size(), 50);
+    // A long text pasted in keeps what the field holds.
+    const struct {
+        const char* box;
+        int size;
+    } cases[] = {{"שורה_תחתונה_בקבלות", 49}, {"ברכת_הדורמן_בקבלות", 49}, {"מלכר", 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        QLineEdit* e = Edit(w, c.box);
+        e->setFocus();
+        QApplication::clipboard()->setText(QString(60, 'x'));
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->text().size(), c.size);
+        EXPECT_EQ(field(c.box).toString(), QString(c.size, 'x'));
+    }
 }
 
 TEST_F(ReceiptDesign, LogoSizesAreBroughtIntoTenToFortyFive) {
