@@ -94,20 +94,29 @@ QVariant HaverName(QVariant& id, const QString& key, QString* error) {
         setError(error, kNullId);
         return QString();
     }
+    // The four fields a display name needs, read at once: reports ask for a
+    // name on every row they print.
     QSqlRecord row;
     bool found = false;
-    if (!memberRow(numberOf(id), &row, &found, error) || !found) return QString();
+    if (!rowById(
+            QStringLiteral("SELECT family, privt, privt1, status FROM TBmitpall WHERE ID = ?;"),
+            numberOf(id), &row, &found, error) ||
+        !found)
+        return QString();
     const QString family = textOf(row.value(QStringLiteral("family")));
     const QString privt = textOf(row.value(QStringLiteral("privt")));
     const QString privt1 = textOf(row.value(QStringLiteral("privt1")));
+    // The keys with the mark normalise the caller's number as ZlMark does.
+    auto mark = [&] {
+        id = numericValue(numberOf(id));
+        return row.value(QStringLiteral("status")).toString() == kDeceasedStatus ? kDeceasedMark
+                                                                                 : QString();
+    };
     const QChar b = u' ';
-    if (key == u"משפחה&פרטי&פרטי1&זל")
-        return family + b + privt + b + privt1 + b + ZlMark(id, error);
-    if (key == u"פרטי&פרטי1&זל&משפחה")
-        return privt + b + privt1 + b + ZlMark(id, error) + b + family;
-    if (key == u"פרטי&פרטי1&משפחה&זל")
-        return privt + b + privt1 + b + family + b + ZlMark(id, error);
-    if (key == u"פרטי&פרטי1&זל") return privt + b + privt1 + b + ZlMark(id, error);
+    if (key == u"משפחה&פרטי&פרטי1&זל") return family + b + privt + b + privt1 + b + mark();
+    if (key == u"פרטי&פרטי1&זל&משפחה") return privt + b + privt1 + b + mark() + b + family;
+    if (key == u"פרטי&פרטי1&משפחה&זל") return privt + b + privt1 + b + family + b + mark();
+    if (key == u"פרטי&פרטי1&זל") return privt + b + privt1 + b + mark();
     if (key == u"משפחה") {
         const QVariant f = row.value(QStringLiteral("family"));
         return f.isNull() ? NullValue() : QVariant(f.toString());

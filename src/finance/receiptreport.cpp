@@ -79,7 +79,7 @@ struct ProtocolPage {
 
 bool beginPage(report& rep, int page, bool byLine, ProtocolPage& out) {
     rep.cmdStatus->setText(QString::number(page));
-    const QVector<ReceiptRow> all = QueuedReceipts(byLine);
+    const QVector<ReceiptRow> all = QueuedReceiptRows(byLine);
     out.count = ReceiptPageCount(int(all.size()));
     rep.מספר_הדפים->setText(QString::number(out.count));
     if (out.count == 0) return false;
@@ -349,7 +349,7 @@ double titleBand(DrawTarget& t, const BilingualPage& P, double y0) {
 
 // ---- the protocol's data ----
 
-QVector<ReceiptRow> QueuedReceipts(bool byLine, QString* error) {
+QVector<ReceiptRow> QueuedReceiptRows(bool byLine, QString* error) {
     QVector<ReceiptRow> rows;
     QSqlQuery q(DbMain());
     q.setForwardOnly(true);

@@ -38,7 +38,7 @@ struct ReceiptRow {
 
 // The receipts of this station's print queue: by receipt number, then by
 // line (byLine), or by receipt number alone.
-QVector<ReceiptRow> QueuedReceipts(bool byLine = true, QString* error = nullptr);
+QVector<ReceiptRow> QueuedReceiptRows(bool byLine = true, QString* error = nullptr);
 
 // Two receipts a page: Int((n - 1) / 2) + 1 pages, 0 for no receipt.
 int ReceiptPageCount(int receipts);

@@ -25,7 +25,6 @@ namespace {
 
 const QString kDavid = QStringLiteral("David");
 const QString kNameKey = QStringLiteral("משפחה&פרטי&פרטי1&זל");
-const char* const kRunOrderByName = "tovelRunOrderByName";
 
 // The governing date of a ledger line, and its day as "yyyy-mm-dd".
 const QString kLineDate =
@@ -148,6 +147,7 @@ void StatementFrame::textCell(DrawTarget& t, int k, double y, const QString& tex
 }
 
 void StatementFrame::moneyCell(DrawTarget& t, int k, double y, const QString& text) const {
+    if (text.isEmpty()) return; // an empty debit or credit cell prints nothing
     const QString cut = reports::FitText(t, text, width(k));
     if (english_)
         printAt(t, x(k + 1) - t.TextWidth(cut), y, cut);
@@ -369,7 +369,8 @@ std::optional<PeriodParams> ReadPeriod(const QString& description) {
     const QVariant to = SplitItem(description, 2, sep);
     const std::optional<QDate> f = dateItem(from), tt = dateItem(to);
     if (!f || !tt) return std::nullopt;
-    return PeriodParams{*f, *tt, VbText(from), VbText(to)};
+    const bool byName = VbText(SplitItem(description, 3, sep)).trimmed() == QStringLiteral("1");
+    return PeriodParams{*f, *tt, VbText(from), VbText(to), byName};
 }
 
 LedgerTotals AllAccountsTotals(const QDate& from, const QDate& to, QString* error) {
@@ -431,14 +432,6 @@ QVector<LedgerLine> AllAccountsLines(const QDate& from, const QDate& to, bool by
     return rows;
 }
 
-void setRunOrderByName(report& rep, bool byName) {
-    rep.setProperty(kRunOrderByName, byName);
-}
-
-bool RunOrderByName(const report& rep) {
-    return rep.property(kRunOrderByName).toBool();
-}
-
 namespace {
 const QVector<StatementColumn>& allAccountsColumns() {
     static const QVector<StatementColumn> c = {
@@ -475,7 +468,7 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
 
     const long long first = (long long)(page - 1) * f.rows();
     const QVector<LedgerLine> lines =
-        first < n ? AllAccountsLines(p->from, p->to, RunOrderByName(rep), int(first), f.rows())
+        first < n ? AllAccountsLines(p->from, p->to, p->byName, int(first), f.rows())
                   : QVector<LedgerLine>();
     font(t, f.fontName(), s * z);
     t.setForeColor(reports::kBlack);

@@ -117,10 +117,13 @@ int Account(reports::report& rep, reports::DrawTarget& t, int page);
 
 // ---- every movement of a period ----
 
-// from*to of the report; nothing when either is not a date.
+// from*to*order of the report: order "1" lists by member name (the finance
+// hub's order choice), anything else by line number. Nothing when from or
+// to is not a date.
 struct PeriodParams {
     QDate from, to;
     QString fromText, toText;
+    bool byName = false;
 };
 std::optional<PeriodParams> ReadPeriod(const QString& description);
 
@@ -141,11 +144,6 @@ LedgerTotals AllAccountsTotals(const QDate& from, const QDate& to, QString* erro
 // (lines of missing members first).
 QVector<LedgerLine> AllAccountsLines(const QDate& from, const QDate& to, bool byName,
                                      int offset = 0, int limit = -1, QString* error = nullptr);
-
-// The finance hub's order choice for one run (its order_all options): by
-// member name, or by line number (the default).
-void setRunOrderByName(reports::report& rep, bool byName);
-bool RunOrderByName(const reports::report& rep);
 
 int BalanceAll(reports::report& rep, reports::DrawTarget& t, int page);
 

@@ -35,9 +35,14 @@ constexpr double kTwipsPerDrawPixel = 15.0;
 } // namespace
 
 QSizeF PainterTarget::measure(const QFont& font, const QString& text) {
-    const QFontMetricsF fm(font, measureDevice());
+    QPaintDevice* device = measureDevice();
+    if (!metrics_ || metricsDevice_ != device || !(metricsFont_ == font)) {
+        metrics_.emplace(font, device);
+        metricsFont_ = font;
+        metricsDevice_ = device;
+    }
     const double s = deviceScale();
-    return QSizeF(fm.horizontalAdvance(text) / s, fm.height() / s);
+    return QSizeF(metrics_->horizontalAdvance(text) / s, metrics_->height() / s);
 }
 
 void PainterTarget::emitItem(const DrawItem& it) {
@@ -116,6 +121,7 @@ bool ImageTarget::setScaleSize(double width, double height) {
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
     image_ = img;
+    forgetMetrics();
     width_ = width;
     height_ = height;
     clearPage();
@@ -189,6 +195,7 @@ void PrinterTarget::EndPage() {
 }
 
 void PrinterTarget::EndDoc() {
+    forgetMetrics();
     if (painter_.isActive()) painter_.end();
     pendingNewPage_ = false;
     pages_ = 0;

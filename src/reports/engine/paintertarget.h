@@ -4,9 +4,11 @@
 #pragma once
 #include "reports/engine/drawtarget.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -24,6 +26,16 @@ protected:
 
     void emitItem(const DrawItem& item) override;
     QSizeF measure(const QFont& font, const QString& text) override;
+    // Forgets the font metrics kept for the last font measured (the device
+    // changed).
+    void forgetMetrics() { metrics_.reset(); }
+
+private:
+    // Measures come in runs of one font: its metrics are kept until another
+    // font is measured.
+    std::optional<QFontMetricsF> metrics_;
+    QFont metricsFont_;
+    const QPaintDevice* metricsDevice_ = nullptr;
 };
 
 // The preview page: an image that keeps what is drawn on it. One unit is a

@@ -42,8 +42,13 @@ QSizeF RecordingTarget::measure(const QFont& font, const QString& text) {
         const double size = font.pointSizeF() / 10.0;
         return QSizeF(text.size() * charWidth_ * size, lineHeight_ * size);
     }
-    const QFontMetricsF fm(font, &twipDevice());
-    return QSizeF(fm.horizontalAdvance(text), fm.height());
+    // Measures come in runs of one font: its metrics are kept until another
+    // font is measured.
+    if (!metrics_ || !(metricsFont_ == font)) {
+        metrics_.emplace(font, &twipDevice());
+        metricsFont_ = font;
+    }
+    return QSizeF(metrics_->horizontalAdvance(text), metrics_->height());
 }
 
 QVector<DrawItem> RecordingTarget::itemsOf(DrawItem::Kind kind) const {

@@ -8,7 +8,9 @@
 #pragma once
 #include "reports/engine/drawtarget.h"
 
+#include <QFontMetricsF>
 #include <QVector>
+#include <optional>
 
 namespace tovel::reports {
 
@@ -47,6 +49,8 @@ private:
     bool fixed_ = false;
     double charWidth_ = 0, lineHeight_ = 0;
     QVector<DrawItem> items_;
+    std::optional<QFontMetricsF> metrics_;
+    QFont metricsFont_;
 };
 
 } // namespace tovel::reports

@@ -118,4 +118,39 @@ TEST_F(PrintedPages, BilingualReceiptInEnglish) {
     EXPECT_TRUE(pages[0].contains("000041"));
 }
 
+TEST_F(PrintedPages, TwoPageStatement) {
+    Exec("UPDATE TBmitpall SET address = 'הרצל 5', city = 'ירושלים' WHERE ID = 1");
+    Insert("TBteromot", {{"ID", 1},
+                         {"IDחבר", 1},
+                         {"סכום", 1000.0},
+                         {"שולם", true},
+                         {"תאריך_תשלום", "2023-12-20"},
+                         {"סיבה", "נדבה"}});
+    // More movements than a page holds.
+    Exec("BEGIN");
+    for (int i = 2; i <= 60; ++i)
+        Insert("TBteromot", {{"ID", i},
+                             {"IDחבר", 1},
+                             {"סכום", 10.0},
+                             {"שולם", i % 3 == 0},
+                             {"תאריך_התחייבות", "2024-01-10"},
+                             {"תאריך_תשלום", "2024-01-12"},
+                             {"סיבה", i % 2 ? "דמי חבר" : "נדבה"},
+                             {"shana", "תשפד"}});
+    Exec("COMMIT");
+    const QStringList pages = print("Account", "1*01/01/2024*31/01/2024", 1, "statement.pdf");
+    ASSERT_EQ(pages.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_TRUE(pages[p].contains("יתרת פתיחה")) << p;
+        EXPECT_TRUE(pages[p].contains("כהן משה")) << p;
+        // pdftotext moves the blanks around the numbers of a Hebrew line.
+        QString bare = pages[p];
+        bare.remove(' ');
+        EXPECT_TRUE(bare.contains(QString("דף%1מ2דפים").arg(p + 1))) << p;
+    }
+    EXPECT_TRUE(pages[0].contains("1,000"));
+    EXPECT_TRUE(pages[0].contains("דמי חבר תשפד"));
+    EXPECT_TRUE(pages[0].contains("שילם"));
+}
+
 } // namespace

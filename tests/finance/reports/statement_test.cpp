@@ -308,10 +308,11 @@ TEST_F(AllAccounts, OrderByLineOrByNameWithMissingMembersFirst) {
     EXPECT_DOUBLE_EQ(totals.debit, 80);
     EXPECT_DOUBLE_EQ(totals.credit, 70);
 
+    EXPECT_FALSE(ReadPeriod("01/01/2024*31/01/2024")->byName);
+    EXPECT_FALSE(ReadPeriod("01/01/2024*31/01/2024*0")->byName);
     report rep;
-    setRunOrderByName(rep, true);
     RecordingTarget t;
-    run(rep, "BalanceAll", "01/01/2024*31/01/2024", 1, t);
+    run(rep, "BalanceAll", "01/01/2024*31/01/2024*1", 1, t);
     const QStringList texts = TextsOf(t);
     // The missing member's line first: its number, member 99, no name.
     const int first = int(texts.indexOf("4"));
