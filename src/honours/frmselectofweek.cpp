@@ -12,6 +12,7 @@
 #include "members/listkit.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
+#include "platform/mdichild.h"
 #include "platform/twips.h"
 #include "reports/engine/reportregistry.h"
 
@@ -380,19 +381,7 @@ void FrmSelectOfWeek::הצג_Click() {
 }
 
 FrmSelectOfWeek* ShowFrmSelectOfWeek(QMdiArea* area) {
-    if (!area) return nullptr;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (qobject_cast<FrmSelectOfWeek*>(sub->widget())) sub->close();
-    auto* w = new FrmSelectOfWeek(area);
-    QMdiSubWindow* sub = area->addSubWindow(w, Qt::Dialog | Qt::CustomizeWindowHint |
-                                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(w->windowTitle());
-    sub->adjustSize();
-    sub->move(qMax(0, (area->width() - sub->width()) / 2),
-              qMax(0, (area->height() - sub->height()) / 2));
-    sub->show();
-    return w;
+    return ShowSingleMdiChild<FrmSelectOfWeek>(area);
 }
 
 } // namespace tovel::honours

@@ -6,8 +6,10 @@
 #include "db/settings.h"
 #include "honours/frmselectofweek.h"
 #include "honours/olim.h"
+#include "members/memberreports.h"
 #include "platform/help.h"
 #include "platform/twips.h"
+#include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
@@ -24,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -326,6 +329,48 @@ TEST_F(SelectWindow, ShowRunsTheChosenReportAndClosesTheWindowAfterIt) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_FALSE(q.next());
+}
+
+TEST_F(SelectWindow, TheCardsOptionPrintsTheCardsOfExactlyTheCandidates) {
+    members::RegisterMemberReports();
+    exec("BEGIN");
+    for (int id = 1; id <= 8; ++id)
+        addMember({{"ID", id},
+                   {"family", QString("משפחה%1").arg(id)},
+                   {"privt", "יוסף"},
+                   {"typ", id <= 6 ? "כהן" : "לוי"}});
+    exec("COMMIT");
+    open();
+    ASSERT_TRUE(c<QRadioButton>("דוח(1)")->isEnabled());
+    retype(c<QLineEdit>("תור(0)"), "5");
+    QTest::mouseClick(c<QRadioButton>("דוח(1)"), Qt::LeftButton);
+    EXPECT_EQ(w_->width(), twipsToPixels(4410));
+    QString key, title, pages;
+    QTimer::singleShot(0, [&] {
+        auto* rep = dynamic_cast<reports::report*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(rep);
+        key = rep->שם_דוח->text();
+        title = rep->תיאור_דוח->text();
+        pages = rep->מספר_הדפים->text();
+        rep->close();
+    });
+    QTest::mouseClick(c<QPushButton>("הצג"), Qt::LeftButton);
+    EXPECT_EQ(key, kCardsKey);
+    EXPECT_EQ(title, "תשפה");
+    EXPECT_EQ(pages, "3"); // two cards a page
+    // The cards name the five kohanim of the queue and no one else.
+    reports::report rep;
+    rep.שם_דוח->setText(kCardsKey);
+    rep.תיאור_דוח->setText("תשפה");
+    QSet<int> named;
+    for (int page = 1; page <= 3; ++page) {
+        reports::RecordingTarget t;
+        rep.הפעל_דוח(t, page);
+        for (const reports::DrawItem& it : t.texts())
+            for (int id = 1; id <= 8; ++id)
+                if (it.text.contains(QString("משפחה%1").arg(id))) named << id;
+    }
+    EXPECT_EQ(named, (QSet<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(SelectWindow, BadInputsGetTheirMessageAndTheWindowStays) {

@@ -544,7 +544,9 @@ TEST_F(Olim, TheChoiceShowsTheListOrTheCardsAndClosesTheCaller) {
             EXPECT_EQ(title, "תשפה");
         }
         EXPECT_TRUE(openMeanwhile);
+        // The bar ran through the stages, the last one over the rows.
         EXPECT_EQ(caller.bar->value(), 0);
+        EXPECT_EQ(caller.bar->maximum(), int(tmpRows().size()));
         ASSERT_TRUE(caller.window);
         EXPECT_FALSE(caller.window->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
