@@ -27,6 +27,13 @@ protected:
         ADD_FAILURE() << "no row " << label.toStdString();
         return {};
     }
+    static QSqlRecord rowOf(long long id) {
+        QSqlQuery q(DbMain());
+        q.prepare("SELECT * FROM TBmitpall WHERE ID = ?");
+        q.addBindValue(id);
+        if (!q.exec() || !q.next()) return {};
+        return q.record();
+    }
     static QSqlRecord row(long long id) {
         mark({id});
         return MarkedMemberAt(DbMain(), 0);
@@ -93,18 +100,23 @@ TEST_F(Sheet, ValueRules) {
         {"תאריך פטירה אב",
          {{"det_P_av", "2001-03-15"}},
          tovel::HebDat(QVariant("15/03/2001")) + "  15-03-2001"},
-        {"מספר חבר", {}, "1"},
         {"כהן,לוי,ישראל,", {{"typ", "לוי"}}, "לוי"},
     };
-    for (const Case& c : cases) {
-        Exec("DELETE FROM TBmitpall WHERE ID = 1");
-        member(1, "לוי", "דן", true, "חבר");
-        for (auto it = c.fields.cbegin(); it != c.fields.cend(); ++it)
-            Exec("UPDATE TBmitpall SET [" + it.key() + "] = ? WHERE ID = 1", {it.value()});
-        const QVector<SheetLine> lines = SheetLines(row(1));
-        ASSERT_EQ(lines.size(), 45);
-        EXPECT_EQ(valueOf(lines, QString::fromUtf8(c.label)), c.value) << c.label;
+    Exec("BEGIN");
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        member(100 + i, "לוי", "דן", true, "חבר");
+        for (auto it = cases[i].fields.cbegin(); it != cases[i].fields.cend(); ++it)
+            Exec("UPDATE TBmitpall SET [" + it.key() + "] = ? WHERE ID = ?", {it.value(), 100 + i});
     }
+    Exec("COMMIT");
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QVector<SheetLine> lines = SheetLines(rowOf(100 + i));
+        ASSERT_EQ(lines.size(), 45);
+        EXPECT_EQ(lines[0].value, QString::number(100 + i));
+        EXPECT_EQ(valueOf(lines, QString::fromUtf8(cases[i].label)), cases[i].value)
+            << cases[i].label;
+    }
+    member(1, "לוי", "דן", true, "חבר");
     // The labels in their order, first and last.
     const QVector<SheetLine> lines = SheetLines(row(1));
     EXPECT_EQ(lines.first().label, "מספר חבר");

@@ -1,0 +1,118 @@
+// The member cards with a photo on the preview at 100 %: a page of two
+// members with a photo and three children each, and, with 1,000 members
+// marked, page 1 against page 500 (a page reads only its own members).
+#include "common/dbmain.h"
+#include "db/newdb.h"
+#include "db/settings.h"
+#include "members/markedmembers.h"
+#include "members/membercards.h"
+#include "members/membersheet.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kMembers = 1000;
+
+bool fillCongregation(QString* error) {
+    QSqlQuery q(DbMain());
+    DbMain().transaction();
+    q.prepare("INSERT INTO TBmitpall (ID, family, privt, min, status, D_leda, ID_aba, nam_av, "
+              "det_P_av, dat_married, address, mark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // Heads 1 ... kMembers, marked; three children of each head.
+    for (int i = 1; i <= 4 * kMembers; ++i) {
+        const bool head = i <= kMembers;
+        q.addBindValue(i);
+        q.addBindValue(QString("משפחה %1").arg(head ? i : (i - kMembers - 1) / 3 + 1));
+        q.addBindValue(QString("פרטי %1").arg(i));
+        q.addBindValue(i % 2);
+        q.addBindValue(head ? "חבר" : "בן-חבר");
+        q.addBindValue(QString("19%1-0%2-1%3").arg(40 + i % 50).arg(1 + i % 9).arg(i % 9));
+        q.addBindValue(head ? 0 : (i - kMembers - 1) / 3 + 1);
+        q.addBindValue("יעקב");
+        q.addBindValue(head ? QVariant("2001-03-15") : QVariant());
+        q.addBindValue(head ? QVariant("1975-06-10") : QVariant());
+        q.addBindValue("הרצל 5");
+        q.addBindValue(head ? 1 : 0);
+        if (!q.exec()) {
+            *error = "insert failed";
+            return false;
+        }
+    }
+    if (!DbMain().commit()) return false;
+    QImage face(600, 800, QImage::Format_RGB32);
+    face.fill(QColor(200, 220, 240));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    face.save(&buf, "JPG");
+    QSqlQuery p(PicDB());
+    p.prepare("INSERT INTO TBmitpall (ID, תמונה) VALUES (?, ?)");
+    for (int id = 1; id <= kMembers; ++id) {
+        p.addBindValue(id);
+        p.addBindValue(bytes);
+        if (!p.exec()) {
+            *error = "picture insert failed";
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    std::unique_ptr<tovel::reports::report> rep;
+    bool ok = false;
+    QString error;
+    Setup() {
+        tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
+        if (!tovel::OpenDataFiles(dir.path(), &error) || !fillCongregation(&error)) return;
+        tovel::SetSetting(DbMain(), "סוג_כרטיס_חבר", 0);
+        tovel::reports::RegisterReport({"כרטיסי_חבר", 1, {}, &tovel::members::MemberCardsByDesign});
+        rep = std::make_unique<tovel::reports::report>();
+        rep->שם_דוח->setText("כרטיסי_חבר");
+        rep->תיאור_דוח->setText("תשפז");
+        rep->zoom->setEditText("100");
+        ok = true;
+    }
+    ~Setup() {
+        rep.reset();
+        tovel::CloseDataFiles();
+    }
+};
+
+void PhotoCardPage(benchmark::State& state) {
+    Setup s;
+    if (!s.ok) {
+        state.SkipWithError(qPrintable(s.error));
+        return;
+    }
+    const int page = int(state.range(0));
+    for (auto _ : state) {
+        s.rep->הפעל_דוח(s.rep->הצג(), page);
+        benchmark::DoNotOptimize(s.rep->מספר_הדפים->text());
+    }
+    state.counters["pages"] = s.rep->מספר_הדפים->text().toInt();
+}
+BENCHMARK(PhotoCardPage)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

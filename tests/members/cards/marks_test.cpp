@@ -1,0 +1,99 @@
+// The selection flag: cleared and set in one transaction, so that a failure
+// keeps the earlier choice and two stations printing at once never leave a
+// mix of their choices. The second station is this test program run again
+// as a child process.
+#include "cardfixture.h"
+#include "db/newdb.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+
+using namespace cardtest;
+using namespace tovel::members;
+
+namespace {
+
+const char* const kFolderVariable = "TOVEL_CARDS_OTHER_STATION";
+constexpr int kRounds = 60;
+
+QVector<long long> sorted(QVector<long long> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+// The other station chooses members 2 and 4 again and again. Runs only as
+// the child of the test below.
+TEST(OtherCardStation, ChoosesTwoAndFour) {
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs as the second station only";
+    ASSERT_TRUE(tovel::OpenDataFiles(folder));
+    int done = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        QString error;
+        if (SetMarks(DbMain(), {2, 4}, &error)) ++done;
+    }
+    std::printf("DONE:%d\n", done);
+    std::fflush(stdout);
+    tovel::CloseDataFiles();
+}
+
+class Marks : public CardFixture {
+protected:
+    void SetUp() override {
+        CardFixture::SetUp();
+        for (int id = 1; id <= 5; ++id)
+            member(id, QString("משפחה %1").arg(id), "פרטי", true, "חבר");
+    }
+};
+
+TEST_F(Marks, AFailedChoiceKeepsTheEarlierOne) {
+    mark({2});
+    Exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF mark ON TBmitpall "
+         "WHEN NEW.ID = 3 AND NEW.mark = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QString error;
+    EXPECT_FALSE(SetMarks(DbMain(), {1, 3}, &error));
+    EXPECT_TRUE(error.contains("refused")) << error.toStdString();
+    EXPECT_EQ(MarkedMembers(DbMain()), QVector<long long>{2});
+    Exec("DROP TRIGGER temp.refuse");
+    EXPECT_TRUE(SetMarks(DbMain(), {1, 3}, &error));
+    EXPECT_EQ(sorted(MarkedMembers(DbMain())), (QVector<long long>{1, 3}));
+    // A Null mark counts as not marked and is cleared like the others.
+    Exec("UPDATE TBmitpall SET mark = NULL WHERE ID = 5");
+    EXPECT_EQ(CountMarked(DbMain()), 2);
+}
+
+TEST_F(Marks, TwoStationsPrintingAtOnceLeaveOneChoice) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kFolderVariable, QFileInfo(DbMain().databaseName()).absolutePath());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=OtherCardStation.ChoosesTwoAndFour"});
+    ASSERT_TRUE(other.waitForStarted(30000));
+    const QVector<long long> mine = {1, 3}, theirs = {2, 4};
+    int seenMine = 0, seenTheirs = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        QString error;
+        ASSERT_TRUE(SetMarks(DbMain(), mine, &error)) << error.toStdString();
+        // Whatever this station reads is one station's whole choice.
+        const QVector<long long> now = sorted(MarkedMembers(DbMain()));
+        if (now == mine)
+            ++seenMine;
+        else if (now == theirs)
+            ++seenTheirs;
+        else
+            ADD_FAILURE() << "a mix of two choices, round " << i;
+    }
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_TRUE(
+        QString::fromUtf8(other.readAllStandardOutput()).contains(QString("DONE:%1").arg(kRounds)));
+    const QVector<long long> last = sorted(MarkedMembers(DbMain()));
+    EXPECT_TRUE(last == mine || last == theirs);
+    EXPECT_EQ(seenMine + seenTheirs, kRounds);
+}
