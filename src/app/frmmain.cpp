@@ -11,6 +11,7 @@
 #include "common/lang.h"
 #include "common/value.h"
 #include "db/frmcontrol.h"
+#include "finance/frmmany.h"
 #include "finance/frmpricename.h"
 #include "honours/frmevents.h"
 #include "honours/frmselectofweek.h"
@@ -246,13 +247,13 @@ void FrmMain::buildControls() {
     placeTwips(logo_, 11715, 9975, 855, 855);
 
     // Buttons whose windows this build does not hold stay disabled:
-    //   Command1(2)  FrmMany
     //   מצגת         ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
         if (b) b->setEnabled(false);
     command1_[0]->setEnabled(true);
     command1_[1]->setEnabled(true);
+    command1_[2]->setEnabled(true);
     command1_[3]->setEnabled(true);
     command1_[4]->setEnabled(true);
     command1_[5]->setEnabled(true);
@@ -342,6 +343,15 @@ void FrmMain::Command1_Click(int index) {
         break;
     case 1:
         members::OpenMemberEntry(main_ ? main_->mdiArea() : nullptr, window());
+        break;
+    case 2:
+        // The finance hub switches the main menu's language with its own.
+        finance::ShowFrmMany(window(), [this] {
+            langBusy_ = true;
+            ApplyLang(this);
+            lang_->setChecked(GetLang(-1) == 1);
+            langBusy_ = false;
+        });
         break;
     case 3:
         honours::ShowFrmEvents(main_ ? main_->mdiArea() : nullptr);

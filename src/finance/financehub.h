@@ -5,6 +5,8 @@
 // hub implements this interface; tests give the windows a small double of it.
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace tovel::finance {

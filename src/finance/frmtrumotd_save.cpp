@@ -191,10 +191,14 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
     if (!checked) return;
     const long long line = shownNumber();
     auto refuse = [this] { הופק_תרומות->setChecked(false); };
-    QString error;
-    switch (ReceiptCheck(line, &error)) {
+    QString error, addressee;
+    switch (ReceiptCheck(line, &error, &addressee)) {
     case ReceiptResult::Issued:
         break;
+    case ReceiptResult::LongAddressee:
+        say(LongAddresseeText(addressee));
+        refuse();
+        return;
     case ReceiptResult::NotReceiptable:
         refuse();
         return;
@@ -219,6 +223,8 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
     if (out.result != ReceiptResult::Issued) {
         if (out.result == ReceiptResult::Discount)
             say(kNoDiscountReceipt);
+        else if (out.result == ReceiptResult::LongAddressee)
+            say(LongAddresseeText(out.addressee));
         else if (out.result == ReceiptResult::Failed)
             say(notSavedText(out.error));
         refuse();

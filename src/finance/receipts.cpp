@@ -34,7 +34,13 @@ bool fail(QString* error, const QSqlQuery& q) {
 struct Line {
     QVariant member, addressee, reason, amount, kind;
     QString means;
+    QVariant name; // the payer's display name
 };
+
+bool ensureQueue(QSqlDatabase db, QString* error) {
+    return RunSql(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ReceiptQueue (ID INTEGER)"),
+                  {}, error);
+}
 
 ReceiptResult readLine(long long lineId, Line* line, QString* error) {
     QSqlQuery q(DbMain());
@@ -53,6 +59,15 @@ ReceiptResult readLine(long long lineId, Line* line, QString* error) {
     line->kind = q.value(4);
     line->means = q.value(5).toString().trimmed();
     if (line->means == kDiscountMeans) return ReceiptResult::Discount;
+    QString nameError;
+    line->name = HaverName(line->member, kReceiptNameKey, &nameError);
+    if (!nameError.isEmpty()) {
+        if (error) *error = nameError;
+        return ReceiptResult::Failed;
+    }
+    // A name the receipt cannot hold whole is not cut: the line waits until
+    // the name is shortened.
+    if (line->name.toString().size() > kAddresseeLength) return ReceiptResult::LongAddressee;
     return ReceiptResult::Issued;
 }
 
@@ -96,9 +111,91 @@ long long NxtIdKabala(bool ask, QWidget* parent, QString* error) {
     }
 }
 
-ReceiptResult ReceiptCheck(long long lineId, QString* error) {
+QString LongAddresseeText(const QString& name) {
+    return QStringLiteral("לא ניתן להפיק קבלה: השם \"") + name +
+           QStringLiteral("\" ארוך מ-%1 תווים. יש לקצר את השם בפרטי החבר.").arg(kAddresseeLength);
+}
+
+QString ReceiptSourceOf(const QVariant& kind) {
+    const double k = kind.isNull() ? 0 : kind.toDouble();
+    if (k == 1) return kReceiptSource;
+    if (k == 2) return QStringLiteral("TBdemihaver");
+    return QStringLiteral("TBhacnasot");
+}
+
+ReceiptResult ReceiptCheck(long long lineId, QString* error, QString* addressee) {
     Line line;
-    return readLine(lineId, &line, error);
+    const ReceiptResult r = readLine(lineId, &line, error);
+    if (addressee) *addressee = line.name.toString();
+    return r;
+}
+
+bool QueueReceipts(const QString& condition, const QVariantList& binds, bool replace,
+                   QString* error) {
+    QSqlDatabase db = DbMain();
+    Transaction t(db);
+    if (!t.isActive()) {
+        if (error) *error = t.error();
+        return false;
+    }
+    if (!ensureQueue(db, error)) return false;
+    if (replace) {
+        if (!RunSql(db, QStringLiteral("DELETE FROM temp.ReceiptQueue"), {}, error)) return false;
+        // Only the receipts still flagged are rewritten (true is 1, or -1 in
+        // older files); the condition can use an index on the flag.
+        if (!RunSql(db, QStringLiteral("UPDATE TBkabalot SET הדפס = ? WHERE הדפס > 0 OR הדפס < 0"),
+                    {false}, error))
+            return false;
+    }
+    if (!condition.isEmpty()) {
+        if (!RunSql(db,
+                    QStringLiteral("INSERT INTO temp.ReceiptQueue (ID) SELECT DISTINCT ID FROM "
+                                   "TBkabalot WHERE (") +
+                        condition +
+                        QStringLiteral(") AND ID NOT IN (SELECT ID FROM temp.ReceiptQueue)"),
+                    binds, error))
+            return false;
+        QVariantList all{true};
+        all += binds;
+        if (!RunSql(db, QStringLiteral("UPDATE TBkabalot SET הדפס = ? WHERE ") + condition, all,
+                    error))
+            return false;
+    }
+    return t.commit(error);
+}
+
+bool ClearReceiptQueue(QString* error) {
+    return QueueReceipts(QString(), {}, true, error);
+}
+
+namespace {
+bool originalRequest = false;
+} // namespace
+
+void SetOriginalRequest(bool on) {
+    originalRequest = on;
+}
+
+bool OriginalRequest() {
+    return originalRequest;
+}
+
+QString QueuedReceiptsCondition() {
+    return QStringLiteral("ID IN (SELECT ID FROM temp.ReceiptQueue)");
+}
+
+QList<long long> QueuedReceipts(QString* error) {
+    QList<long long> ids;
+    QSqlDatabase db = DbMain();
+    if (!ensureQueue(db, error)) return ids;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT ID FROM temp.ReceiptQueue ORDER BY ID"))) {
+        fail(error, q);
+        return ids;
+    }
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
 }
 
 ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool queueAlone) {
@@ -111,6 +208,7 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
     }
     Line line;
     out.result = readLine(lineId, &line, &out.error);
+    out.addressee = line.name.toString();
     if (out.result != ReceiptResult::Issued) return out;
     out.result = ReceiptResult::Failed;
 
@@ -118,11 +216,11 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
     if (number < 0) return out;
     if (number == 1 && firstNumber > 1) number = firstNumber;
 
-    const QVariant name = HaverName(line.member, kReceiptNameKey, &out.error);
+    const QVariant& name = line.name;
     const FieldValues receipt{
         {QStringLiteral("ID"), number},
         {QStringLiteral("שורה"), 0},
-        {QStringLiteral("typ"), kReceiptSource},
+        {QStringLiteral("typ"), ReceiptSourceOf(line.kind)},
         {QStringLiteral("type"), line.kind},
         {QStringLiteral("תאריך"), todayIso()},
         {QStringLiteral("IDחבר"), line.member},
@@ -131,21 +229,14 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
         {QStringLiteral("סכום"), line.amount},
         {QStringLiteral("בוטל"), false},
         {QStringLiteral("מקור"), false},
-        {QStringLiteral("הדפס"), true},
+        {QStringLiteral("הדפס"), false},
         {QStringLiteral("IDעל_שם"), line.addressee},
     };
     if (!InsertRow(db, QStringLiteral("TBkabalot"), receipt, &out.error)) return out;
     if (!RunSql(db, QStringLiteral("UPDATE TBteromot SET מספר_קבלה = ?, הופק = ? WHERE ID = ?"),
                 {number, true, lineId}, &out.error))
         return out;
-    // Only the receipts still queued are rewritten (true is 1, or -1 in older
-    // files); the condition can use an index on the flag.
-    if (queueAlone &&
-        !RunSql(db,
-                QStringLiteral(
-                    "UPDATE TBkabalot SET הדפס = ? WHERE (הדפס > 0 OR הדפס < 0) AND ID <> ?"),
-                {false, number}, &out.error))
-        return out;
+    if (!QueueReceipts(QStringLiteral("ID = ?"), {number}, queueAlone, &out.error)) return out;
     if (!t.commit(&out.error)) return out;
     out.result = ReceiptResult::Issued;
     out.receipt = number;

@@ -41,8 +41,15 @@ long long NxtIdKabala(bool ask, QWidget* parent = nullptr, QString* error = null
 QString FirstReceiptPrompt();
 QString FirstReceiptTitle();
 
-// The source table written into a receipt of a money line.
+// The source table written into a receipt of a money line of kind 1
+// (donations); kind 2 (membership fees) writes "TBdemihaver", any other kind
+// "TBhacnasot".
 inline const QString kReceiptSource = QStringLiteral("TBteromot");
+QString ReceiptSourceOf(const QVariant& kind);
+// The longest addressee a receipt holds (the field לכבוד).
+constexpr int kAddresseeLength = 50;
+// The message for a payer whose name is longer than that: it names him.
+QString LongAddresseeText(const QString& name);
 // The means of payment that never gets a receipt.
 inline const QString kDiscountMeans = QStringLiteral("הנחה");
 // The order of the payer's name on a receipt.
@@ -52,12 +59,14 @@ enum class ReceiptResult {
     Issued,
     NotReceiptable, // no stored, paid line without a receipt has that number
     Discount,       // the line is paid by the means "הנחה"
+    LongAddressee,  // the payer's name is longer than a receipt's addressee
     Failed,         // the data file refused; nothing was written
 };
 
 struct ReceiptOutcome {
     ReceiptResult result = ReceiptResult::Failed;
     long long receipt = 0; // the receipt's number when issued
+    QString addressee;     // the payer's name (also when it is too long)
     QString error;
 };
 
@@ -74,7 +83,31 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber = 1,
                                 bool queueAlone = true);
 
 // The eligibility check of ReceiptMoneyLine, read without a transaction: what
-// the window tells the user before it asks to confirm.
-ReceiptResult ReceiptCheck(long long lineId, QString* error = nullptr);
+// the window tells the user before it asks to confirm. *addressee gets the
+// payer's name.
+ReceiptResult ReceiptCheck(long long lineId, QString* error = nullptr,
+                           QString* addressee = nullptr);
+
+// The print queue. The receipts to print next are this station's own: a
+// list kept on this connection only (a TEMP table), so that two stations
+// printing at once never print, or mark as printed, each other's receipts.
+// The file's flag הדפס is set alongside for older readers. QueueReceipts is
+// the one routine that fills the queue: it adds the receipts that match
+// `condition` (a WHERE text over TBkabalot with "?" places for `binds`),
+// after emptying the queue when `replace` is set. Runs inside the caller's
+// transaction when there is one.
+bool QueueReceipts(const QString& condition, const QVariantList& binds, bool replace,
+                   QString* error = nullptr);
+// Empties the queue (and clears הדפס everywhere).
+bool ClearReceiptQueue(QString* error = nullptr);
+// The condition that selects the queued receipts in a query over TBkabalot,
+// for the receipt report: "ID IN (SELECT ID FROM temp.ReceiptQueue)".
+QString QueuedReceiptsCondition();
+// The receipts page's one-shot request to print the queued receipts as first
+// issues (its box "הדפס מקור"), read by the bilingual receipt design.
+void SetOriginalRequest(bool on);
+bool OriginalRequest();
+// The queued receipt numbers, ascending.
+QList<long long> QueuedReceipts(QString* error = nullptr);
 
 } // namespace tovel::finance

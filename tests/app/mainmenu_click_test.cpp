@@ -125,6 +125,7 @@ const std::vector<ClickRow>& clickRows() {
         // A fresh settings row leaves NewInput empty: the member browser.
         {"Command1(0)", Shows::MdiChild, "FrmFriendDisplay"},
         {"Command1(1)", Shows::MdiChild, "FrmDetails"},
+        {"Command1(2)", Shows::Modal, "FrmMany"},
         {"Command1(3)", Shows::MdiChild, "FrmEvents"},
         {"Command1(4)", Shows::MdiChild, "FrmfriendQuestion"},
         {"Command1(5)", Shows::MdiChild, "FrmTicket"},

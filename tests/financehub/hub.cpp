@@ -1,0 +1,47 @@
+#include "hub.h"
+
+#include <QLineEdit>
+
+namespace hubtest {
+
+void Hub::TearDown() {
+    hub_.reset();
+    FinanceFixture::TearDown();
+}
+
+tovel::finance::FrmMany* Hub::open() {
+    hub_ = std::make_unique<tovel::finance::FrmMany>(nullptr, [this] { ++mainMenuSwitches_; });
+    hub_->Form_Load();
+    Activate(hub_.get());
+    return hub_.get();
+}
+
+void Hub::typeYear(const QString& name, const QString& letters) {
+    auto* box = hub_->findChild<QLineEdit*>(name);
+    ASSERT_NE(box, nullptr) << name.toStdString();
+    box->setFocus();
+    box->selectAll();
+    for (const QChar ch : letters)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QWidget* Hub::page(int i) const {
+    return hub_->findChild<QWidget*>(QStringLiteral("RectMony(%1)").arg(i));
+}
+
+QString Hub::shown(const QString& name) const {
+    auto* box = hub_->findChild<QLineEdit*>(name);
+    return box ? box->displayText() : QStringLiteral("<none>");
+}
+
+void Line(long long id, long long member, double amount, bool paid, const QString& date,
+          const QVariantMap& more) {
+    QVariantMap f{{"ID", id},     {"IDחבר", member}, {"סכום", amount},    {"סיבה", "נדבה"},
+                  {"שולם", paid}, {"type", 1},       {"באמצעות", "מזומן"}};
+    f[paid ? "תאריך_תשלום" : "תאריך_התחייבות"] = date;
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        f[it.key()] = it.value();
+    Insert("TBteromot", f);
+}
+
+} // namespace hubtest

@@ -1,0 +1,39 @@
+// The finance hub opened as the main menu opens it, on a fresh data file.
+#pragma once
+#include "finance/frmmany.h"
+#include "fixture.h"
+
+#include <QString>
+#include <memory>
+#include <ostream>
+
+// Texts read in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace hubtest {
+
+using namespace financetest;
+
+class Hub : public FinanceFixture {
+protected:
+    void TearDown() override;
+    // Creates the window, runs its load and shows it active.
+    tovel::finance::FrmMany* open();
+    // Types year letters into a year box, replacing its text letter by letter.
+    void typeYear(const QString& name, const QString& letters);
+    // A page box RectMony(i).
+    QWidget* page(int i) const;
+    // The text a date box shows.
+    QString shown(const QString& name) const;
+
+    std::unique_ptr<tovel::finance::FrmMany> hub_;
+    int mainMenuSwitches_ = 0;
+};
+
+// A money line.
+void Line(long long id, long long member, double amount, bool paid, const QString& date,
+          const QVariantMap& more = {});
+
+} // namespace hubtest
