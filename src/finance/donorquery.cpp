@@ -90,7 +90,7 @@ const QVector<GridColumn>& LineColumns() {
     return columns;
 }
 
-QString BalanceText(double s) {
+QString DonorBalanceText(double s) {
     const QString digits = FormatNumber(std::fabs(s), QStringLiteral("#,##0"));
     return s < 0 ? QStringLiteral("(") + digits + QStringLiteral(")") : digits;
 }

@@ -63,7 +63,7 @@ DonorChoices ParseDonorChoices(const QString& text);
 
 // The balance text the grid shows for S: whole units with thousands commas,
 // in parentheses when S is negative ("(150)").
-QString BalanceText(double s);
+QString DonorBalanceText(double s);
 
 struct LineChoices {
     long long member = 0;

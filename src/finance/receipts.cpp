@@ -184,7 +184,7 @@ QString QueuedReceiptsCondition() {
     return QStringLiteral("ID IN (SELECT ID FROM temp.ReceiptQueue)");
 }
 
-QList<long long> QueuedReceipts(QString* error) {
+QList<long long> StationQueue(QString* error) {
     QList<long long> ids;
     QSqlDatabase db = DbMain();
     if (!ensureQueue(db, error)) return ids;

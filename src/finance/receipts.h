@@ -108,6 +108,6 @@ QString QueuedReceiptsCondition();
 void SetOriginalRequest(bool on);
 bool OriginalRequest();
 // The queued receipt numbers, ascending.
-QList<long long> QueuedReceipts(QString* error = nullptr);
+QList<long long> StationQueue(QString* error = nullptr);
 
 } // namespace tovel::finance

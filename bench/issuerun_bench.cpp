@@ -1,0 +1,100 @@
+// The issue run of the finance hub: 1,000 paid lines receipted in one run on
+// a data file that already holds 20,000 receipts. Arg 0 runs the run's
+// routine alone; arg 1 presses the receipts page's button (questions
+// answered, progress bar moving, the list rebuilt afterwards).
+#include "common/dbmain.h"
+#include "db/newdb.h"
+#include "db/transaction.h"
+#include "finance/frmmany.h"
+#include "finance/issuerun.h"
+#include "platform/inputbox.h"
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kStoredReceipts = 20000;
+constexpr int kNewReceipts = 1000;
+
+bool fill(QString* error) {
+    tovel::Transaction t(DbMain());
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("INSERT INTO TBkabalot (ID, שורה, typ, type, תאריך, IDחבר, לכבוד, "
+                             "עבור, סכום, בוטל, מקור, הדפס) VALUES (?, 0, 'TBteromot', 1, "
+                             "'2023-01-01', 1, 'כהן משה ', 'נדבה', ?, 0, 1, 0)"));
+    for (int i = 1; i <= kStoredReceipts; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(i % 500 + 0.5);
+        if (!q.exec()) return false;
+    }
+    q.prepare(QStringLiteral("INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, שולם, באמצעות, הופק, "
+                             "type, תאריך_תשלום) VALUES (?, 1, ?, 'נדבה', 1, 'מזומן', 0, 1, "
+                             "'2024-01-01')"));
+    for (int i = 1; i <= kNewReceipts; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(i * 1.5);
+        if (!q.exec()) return false;
+    }
+    q.exec(QStringLiteral("INSERT INTO TBmitpall (ID, family, privt) VALUES (1, 'כהן', 'משה')"));
+    return t.commit(error);
+}
+
+void ThousandReceiptsInOneRun(benchmark::State& state) {
+    tovel::setMsgBoxHandler([](const tovel::MsgBoxCall&) { return vb::vbYes; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        QString error;
+        if (!tovel::OpenDataFiles(dir.path(), &error) || !fill(&error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        std::unique_ptr<tovel::finance::FrmMany> hub;
+        if (state.range(0) == 1) {
+            hub = std::make_unique<tovel::finance::FrmMany>();
+            hub->Form_Load();
+            hub->findChild<QTabBar*>(QStringLiteral("Tab1"))->setCurrentIndex(2);
+        }
+        state.ResumeTiming();
+        if (hub) {
+            hub->הפק_קבלות_Click();
+        } else {
+            const auto r = tovel::finance::IssueReceipts(1);
+            if (!r.ok || r.receipts.size() != kNewReceipts)
+                state.SkipWithError(qPrintable(r.error));
+        }
+        state.PauseTiming();
+        QSqlQuery q(DbMain());
+        q.exec(QStringLiteral("SELECT count(*) FROM TBkabalot"));
+        if (!q.next() || q.value(0).toInt() != kStoredReceipts + kNewReceipts)
+            state.SkipWithError("the run did not issue every receipt");
+        q.finish();
+        hub.reset();
+        tovel::CloseDataFiles();
+        state.ResumeTiming();
+    }
+    tovel::setMsgBoxHandler({});
+}
+BENCHMARK(ThousandReceiptsInOneRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication::setAttribute(Qt::AA_Use96Dpi);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

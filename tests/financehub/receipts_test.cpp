@@ -1,0 +1,413 @@
+// The receipts page and the issue run: numbering after the highest receipt,
+// the first number, which lines are receipted, the print queue, the list's
+// filters, cancelling and reprinting.
+#include "hub.h"
+#include "receiptreport.h"
+
+#include "db/settings.h"
+#include "finance/hubgrid.h"
+#include "finance/issuerun.h"
+#include "finance/receiptlist.h"
+#include "finance/receipts.h"
+
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTableView>
+
+using namespace hubtest;
+using namespace tovel::finance;
+
+namespace {
+
+void Receipt(long long id, const QVariantMap& more = {}) {
+    QVariantMap f{{"ID", id},
+                  {"שורה", 0},
+                  {"typ", "TBteromot"},
+                  {"type", 1},
+                  {"תאריך", "2024-01-01"},
+                  {"IDחבר", 1},
+                  {"לכבוד", "כהן משה "},
+                  {"עבור", "נדבה"},
+                  {"סכום", 10.0 * id},
+                  {"בוטל", false},
+                  {"מקור", true},
+                  {"הדפס", false}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        f[it.key()] = it.value();
+    Insert("TBkabalot", f);
+}
+
+QList<long long> Ids(const QString& sql) {
+    QList<long long> out;
+    QSqlQuery q(DbMain());
+    q.exec(sql);
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+class Receipts : public Hub {
+protected:
+    void SetUp() override {
+        Hub::SetUp();
+        AddMember(1, "כהן", "משה");
+        AddMember(2, "לוי", "דוד", "נפטר");
+    }
+    void showReceipts() {
+        Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
+        ASSERT_TRUE(page(3)->isVisible());
+    }
+    QTableView* list() { return Find<QTableView>(hub_.get(), "רשת_קבלות"); }
+    QList<long long> listed() {
+        auto* m = static_cast<HubGridModel*>(list()->model());
+        QList<long long> out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->cell(r, "ID").toLongLong();
+        return out;
+    }
+    int rowOf(long long receipt) { return static_cast<int>(listed().indexOf(receipt)); }
+    ReceiptReportStandIn report_;
+};
+
+TEST_F(Receipts, RunNumbersAfterTheHighestAndQueuesExactlyTheNewOnes) {
+    for (int i = 1; i <= 120; ++i)
+        Receipt(i, {{"הדפס", i % 2 == 0}});
+    Line(1, 1, 11, true, "2024-01-01");
+    Line(2, 2, 22, true, "2024-01-02", {{"IDעל_שם", 1}, {"type", 3}, {"סיבה", "שכירות"}});
+    Line(3, 1, 33, true, "2024-01-03", {{"type", 2}});
+    open();
+    showReceipts();
+    Boxes boxes(vb::vbYes);
+    Inputs inputs;
+    Press(hub_.get(), "הפק_קבלות");
+    ASSERT_GE(boxes.calls.size(), 2);
+    EXPECT_EQ(boxes.calls[0].prompt, "אשר הפקת 3 קבלות!!!");
+    EXPECT_EQ(boxes.calls[1].prompt, "הופקו בהצלחה 3 קבלות");
+    EXPECT_EQ(boxes.calls[1].style, vb::vbOKOnly); // a plain box
+    EXPECT_TRUE(inputs.calls.isEmpty());
+    EXPECT_EQ(Ids("SELECT ID FROM TBkabalot WHERE ID > 120 ORDER BY ID"),
+              (QList<long long>{121, 122, 123}));
+    EXPECT_EQ(Ids("SELECT מספר_קבלה FROM TBteromot WHERE coalesce(הופק, 0) <> 0 ORDER BY ID"),
+              (QList<long long>{121, 122, 123}));
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("SELECT typ, type, IDחבר, IDעל_שם, לכבוד, עבור, סכום, תאריך, מקור, בוטל "
+                       "FROM TBkabalot WHERE ID = 122"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "TBhacnasot");
+    EXPECT_EQ(q.value(1).toInt(), 3);
+    EXPECT_EQ(q.value(2).toInt(), 2);
+    EXPECT_EQ(q.value(3).toInt(), 1);
+    EXPECT_EQ(q.value(4).toString(), "לוי דוד  ז\"ל"); // deceased: the mourning mark
+    EXPECT_EQ(q.value(5).toString(), "שכירות");
+    EXPECT_EQ(q.value(6).toDouble(), 22);
+    EXPECT_EQ(q.value(7).toString().left(10), "2024-03-10");
+    EXPECT_FALSE(q.value(8).toBool());
+    EXPECT_FALSE(q.value(9).toBool());
+    EXPECT_EQ(Value("SELECT typ FROM TBkabalot WHERE ID = 123").toString(), "TBdemihaver");
+    // The report window: the new receipts, pages 1 to 2.
+    ASSERT_EQ(report_.runs.size(), 1);
+    EXPECT_EQ(report_.runs[0].title, "קבלה");
+    EXPECT_EQ(report_.runs[0].from, "1");
+    EXPECT_EQ(report_.runs[0].to, "2");
+    EXPECT_EQ(report_.runs[0].queued, (QList<long long>{121, 122, 123}));
+    EXPECT_EQ(report_.runs[0].flagged, (QList<long long>{121, 122, 123}));
+    // Afterwards the list shows every receipt, the new ones too.
+    EXPECT_EQ(Edit(hub_.get(), "עד_קבלה")->text(), "123");
+    EXPECT_EQ(listed().size(), 123);
+    EXPECT_EQ(Find<QProgressBar>(hub_.get(), "ps")->value(), 0);
+}
+
+TEST_F(Receipts, NothingToReceiptAndNo) {
+    Receipt(1, {{"הדפס", true}});
+    open();
+    showReceipts();
+    {
+        Boxes boxes(vb::vbOK);
+        Press(hub_.get(), "הפק_קבלות");
+        EXPECT_EQ(boxes.prompts(), QStringList{"לא נמצאו חשבונות להפקת קבלות!!!"});
+    }
+    Line(1, 1, 11, true, "2024-01-01");
+    const QString before = Dump("TBkabalot") + Dump("TBteromot");
+    {
+        Boxes boxes(vb::vbNo);
+        Press(hub_.get(), "הפק_קבלות");
+        EXPECT_EQ(boxes.prompts(), QStringList{"אשר הפקת 1 קבלות!!!"});
+    }
+    EXPECT_EQ(Dump("TBkabalot") + Dump("TBteromot"), before);
+    EXPECT_TRUE(report_.runs.isEmpty());
+}
+
+struct FirstCase {
+    std::optional<QString> answer;
+    long long first;
+};
+
+class FirstNumber : public Receipts, public ::testing::WithParamInterface<FirstCase> {};
+
+TEST_P(FirstNumber, AskedOnceBeforeTheFirstReceipt) {
+    const FirstCase c = GetParam();
+    for (int i = 1; i <= 3; ++i)
+        Line(i, 1, i, true, "2024-01-01");
+    open();
+    showReceipts();
+    Boxes boxes(vb::vbYes);
+    Inputs inputs;
+    inputs.next(c.answer);
+    Press(hub_.get(), "הפק_קבלות");
+    ASSERT_EQ(inputs.calls.size(), 1);
+    EXPECT_EQ(inputs.calls[0].title, "בחר מספר ראשון להפקת קבלות!!!");
+    EXPECT_EQ(inputs.calls[0].defaultText, "1");
+    EXPECT_EQ(Ids("SELECT ID FROM TBkabalot ORDER BY ID"),
+              (QList<long long>{c.first, c.first + 1, c.first + 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FirstNumber,
+                         ::testing::Values(FirstCase{QString("500"), 500},
+                                           FirstCase{QString("abc"), 1}, FirstCase{QString("0"), 1},
+                                           FirstCase{QString("-5"), 1},
+                                           FirstCase{std::nullopt, 1}));
+
+TEST_F(Receipts, FirstNumberCountsOnlyWhileNoReceiptIsStored) {
+    Line(1, 1, 1, true, "2024-01-01");
+    // Another station stored receipt 40 after the question was answered.
+    Receipt(40);
+    const IssueRunResult r = IssueReceipts(500);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.receipts, QList<long long>{41});
+}
+
+TEST_F(Receipts, WhichLinesARunReceipts) {
+    struct Case {
+        const char* what;
+        QVariantMap fields;
+        bool receipted;
+    };
+    const Case cases[] = {
+        {"paid in cash", {{"באמצעות", "מזומן"}}, true},
+        {"paid by discount", {{"באמצעות", "הנחה"}}, false},
+        {"unpaid", {{"שולם", false}}, false},
+        {"already receipted", {{"הופק", true}, {"מספר_קבלה", 3}}, false},
+        {"no means", {{"באמצעות", QVariant()}}, false},
+        {"produced flag empty", {{"הופק", QVariant()}}, true},
+        {"produced flag false", {{"הופק", false}}, true},
+    };
+    long long id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        Line(id, 1, id, true, "2024-01-01", c.fields);
+    }
+    EXPECT_EQ(CountReceiptableLines(), 3);
+    const IssueRunResult r = IssueReceipts(1);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        const QVariant number = Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = ?", {id});
+        if (c.receipted)
+            EXPECT_EQ(Value("SELECT סכום FROM TBkabalot WHERE ID = ?", {number}).toDouble(), id)
+                << c.what;
+        else
+            EXPECT_TRUE(number.isNull() || number.toLongLong() == 3) << c.what;
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 3);
+}
+
+TEST_F(Receipts, ALongAddresseeIsNamedAndNotReceipted) {
+    const QString family(45, QChar(u'א'));
+    AddMember(3, family, "ישראל");
+    Line(1, 3, 5, true, "2024-01-01");
+    Line(2, 1, 6, true, "2024-01-01");
+    open();
+    showReceipts();
+    Boxes boxes(vb::vbYes);
+    Inputs inputs;
+    Press(hub_.get(), "הפק_קבלות");
+    EXPECT_TRUE(boxes.said("הופקו בהצלחה 1 קבלות"));
+    EXPECT_TRUE(boxes.said(family + " ישראל"));
+    EXPECT_TRUE(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 1").isNull());
+    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 1);
+    EXPECT_EQ(Value("SELECT max(length(לכבוד)) FROM TBkabalot").toInt(), 9);
+    // The single receipt refuses it the same way.
+    const ReceiptOutcome one = ReceiptMoneyLine(1);
+    EXPECT_EQ(one.result, ReceiptResult::LongAddressee);
+    EXPECT_EQ(one.addressee, family + " ישראל  ");
+}
+
+TEST_F(Receipts, ListConditionTable) {
+    Receipt(5);
+    Receipt(6, {{"בוטל", true}});
+    Receipt(7, {{"מקור", false}});
+    Receipt(8, {{"typ", "TBhacnasot"}, {"type", 3}});
+    Receipt(9, {{"typ", "TBdemihaver"}, {"type", 2}});
+    Receipt(10);
+    struct Case {
+        const char* what;
+        std::function<void(ReceiptChoices&)> set;
+        QList<long long> ids;
+    };
+    const Case cases[] = {
+        {"5 to 9, every box", [](ReceiptChoices&) {}, {5, 6, 7, 8, 9}},
+        {"valid only", [](ReceiptChoices& c) { c.cancelled = false; }, {5, 7, 8, 9}},
+        {"cancelled only", [](ReceiptChoices& c) { c.valid = false; }, {6}},
+        {"neither", [](ReceiptChoices& c) { c.valid = c.cancelled = false; }, {}},
+        {"printed only", [](ReceiptChoices& c) { c.original = false; }, {5, 6, 8, 9}},
+        {"not printed only", [](ReceiptChoices& c) { c.copy = false; }, {7}},
+        {"no donations", [](ReceiptChoices& c) { c.donations = false; }, {8, 9}},
+        {"no income", [](ReceiptChoices& c) { c.income = false; }, {5, 6, 7, 9}},
+        {"no fees", [](ReceiptChoices& c) { c.fees = false; }, {5, 6, 7, 8}},
+        {"empty upper bound", [](ReceiptChoices& c) { c.toNumber.clear(); }, {}},
+        {"bounds with text", [](ReceiptChoices& c) { c.fromNumber = "8א"; }, {8, 9}},
+    };
+    for (const Case& c : cases) {
+        ReceiptChoices ch;
+        ch.fromNumber = "5";
+        ch.toNumber = "9";
+        c.set(ch);
+        HubGridModel m;
+        ASSERT_TRUE(m.run(ReceiptListQuery(ch)));
+        QList<long long> ids;
+        for (int r = 0; r < m.rowCount(); ++r)
+            ids << m.cell(r, "ID").toLongLong();
+        EXPECT_EQ(ids, c.ids) << c.what;
+    }
+}
+
+TEST_F(Receipts, FiltersAndHeadingsOnThePage) {
+    for (int i = 1; i <= 10; ++i)
+        Receipt(i, {{"תאריך", QString("2024-01-%1").arg(21 - i, 2, 10, QChar('0'))}});
+    open();
+    showReceipts();
+    EXPECT_EQ(Edit(hub_.get(), "מקבלה")->text(), "1");
+    EXPECT_EQ(Edit(hub_.get(), "עד_קבלה")->text(), "10");
+    EXPECT_EQ(listed().size(), 10);
+    list()->setCurrentIndex(list()->model()->index(2, 7));
+    EXPECT_EQ(Label(hub_.get(), "DBקבלות")->text(), "שורה מס' 3 מ- 10 שורות");
+    TypeInto(hub_.get(), "מקבלה", "5");
+    TypeInto(hub_.get(), "עד_קבלה", "9");
+    EXPECT_EQ(listed(), (QList<long long>{5, 6, 7, 8, 9}));
+    // Heading 6 (date) ascending, then descending.
+    QTest::mouseClick(Label(hub_.get(), "מיון_קבלות(6)"), Qt::LeftButton);
+    EXPECT_EQ(listed(), (QList<long long>{9, 8, 7, 6, 5}));
+    QTest::mouseClick(Label(hub_.get(), "מיון_קבלות(6)"), Qt::LeftButton);
+    EXPECT_EQ(listed(), (QList<long long>{5, 6, 7, 8, 9}));
+    EXPECT_TRUE(tovel::SettingValue(DbMain(), "עולה_יורד_קבלות").toBool());
+    QTest::mouseClick(Find<QCheckBox>(hub_.get(), "מקור(1)"), Qt::LeftButton);
+    EXPECT_TRUE(listed().isEmpty());
+    Press(hub_.get(), "כולם");
+    EXPECT_EQ(listed().size(), 10);
+    EXPECT_EQ(shown("מתאריך_קבלה"), "01/01/1900");
+    EXPECT_EQ(shown("עד_תאריך_קבלה"), "01/01/3000");
+}
+
+class Cancelling : public Receipts, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Cancelling, FreesTheLineSoTheNextRunGivesANewNumber) {
+    const bool oldFeeTable = GetParam();
+    for (int i = 1; i <= 9; ++i)
+        Receipt(i);
+    Line(1, 1, 70, true, "2024-01-01", {{"מספר_קבלה", 7}, {"הופק", true}});
+    if (oldFeeTable) {
+        Exec("CREATE TABLE TBdemihaver (ID INTEGER, מספר_קבלה INTEGER, הופק INTEGER)");
+        Exec("INSERT INTO TBdemihaver VALUES (1, 7, 1)");
+    }
+    open();
+    showReceipts();
+    list()->setCurrentIndex(list()->model()->index(rowOf(7), 7));
+    EXPECT_EQ(Button(hub_.get(), "בטל")->text(), "בטל 7");
+    {
+        Boxes boxes(vb::vbYes);
+        Press(hub_.get(), "בטל");
+        ASSERT_EQ(boxes.calls.size(), 1);
+        EXPECT_EQ(boxes.calls[0].prompt, "אשר ביטול קבלה מספר  7  !!!!!");
+    }
+    EXPECT_TRUE(Value("SELECT בוטל FROM TBkabalot WHERE ID = 7").toBool());
+    EXPECT_FALSE(Value("SELECT הופק FROM TBteromot WHERE ID = 1").toBool());
+    EXPECT_TRUE(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 1").isNull());
+    if (oldFeeTable) {
+        EXPECT_TRUE(Value("SELECT מספר_קבלה FROM TBdemihaver").isNull());
+    }
+    list()->setCurrentIndex(list()->model()->index(rowOf(7), 7));
+    auto* m = static_cast<HubGridModel*>(list()->model());
+    EXPECT_EQ(m->cell(rowOf(7), "Cancel").toString(), "מבוטל");
+    auto* cancel = Button(hub_.get(), "בטל");
+    EXPECT_EQ(cancel->text(), "מבוטל 7");
+    EXPECT_EQ(cancel->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    // Cancelled already: nothing asked, nothing changes.
+    {
+        Boxes boxes(vb::vbYes);
+        Press(hub_.get(), "בטל");
+        EXPECT_TRUE(boxes.calls.isEmpty());
+    }
+    const IssueRunResult r = IssueReceipts(1);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.receipts, QList<long long>{10});
+}
+
+INSTANTIATE_TEST_SUITE_P(FeeTable, Cancelling, ::testing::Bool());
+
+TEST_F(Receipts, CancelAnsweredNoChangesNothing) {
+    Receipt(7);
+    Line(1, 1, 70, true, "2024-01-01", {{"מספר_קבלה", 7}, {"הופק", true}});
+    open();
+    showReceipts();
+    const QString before = Dump("TBkabalot") + Dump("TBteromot");
+    Boxes boxes(vb::vbNo);
+    Press(hub_.get(), "בטל");
+    EXPECT_EQ(boxes.calls.size(), 1);
+    EXPECT_EQ(Dump("TBkabalot") + Dump("TBteromot"), before);
+}
+
+TEST_F(Receipts, ReprintOfTheListAndOfOneReceipt) {
+    for (int i = 10; i <= 14; ++i)
+        Receipt(i, {{"תאריך", QString("2024-01-%1").arg(i)}, {"הדפס", i == 10}});
+    tovel::SetSetting(DbMain(), "שדה_מיון_קבלות", 6);
+    tovel::SetSetting(DbMain(), "עולה_יורד_קבלות", true);
+    open();
+    showReceipts();
+    TypeInto(hub_.get(), "מקבלה", "11");
+    TypeInto(hub_.get(), "עד_קבלה", "13");
+    ASSERT_EQ(listed(), (QList<long long>{13, 12, 11}));
+    Press(hub_.get(), "הצג_קבלה");
+    ASSERT_EQ(report_.runs.size(), 1);
+    EXPECT_EQ(report_.runs[0].queued, (QList<long long>{11, 12, 13}));
+    EXPECT_EQ(report_.runs[0].flagged, (QList<long long>{11, 12, 13}));
+    EXPECT_EQ(report_.runs[0].to, "2");
+    // A double click on receipt 12: it alone, then the boxes and the row back.
+    const int row = rowOf(12);
+    list()->setCurrentIndex(list()->model()->index(row, 7));
+    const QRect cell = list()->visualRect(list()->model()->index(row, 4));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(report_.runs.size(), 2);
+    EXPECT_EQ(report_.runs[1].queued, QList<long long>{12});
+    EXPECT_EQ(report_.runs[1].to, "1");
+    EXPECT_EQ(Edit(hub_.get(), "מקבלה")->text(), "11");
+    EXPECT_EQ(Edit(hub_.get(), "עד_קבלה")->text(), "13");
+    EXPECT_EQ(list()->currentIndex().row(), row);
+    EXPECT_EQ(listed().size(), 3);
+    // An empty list: the message, and the queue stays.
+    TypeInto(hub_.get(), "עד_קבלה", "");
+    Boxes boxes(vb::vbOK);
+    Press(hub_.get(), "הצג_קבלה");
+    EXPECT_EQ(boxes.prompts(), QStringList{"אין רשומות!!!"});
+    EXPECT_EQ(StationQueue(), QList<long long>{12});
+    EXPECT_EQ(report_.runs.size(), 2);
+}
+
+TEST_F(Receipts, AnImpossibleDateIsRefusedAndTheListKeepsItsRows) {
+    Receipt(1);
+    open();
+    showReceipts();
+    ASSERT_EQ(listed().size(), 1);
+    Boxes boxes(vb::vbOK);
+    TypeInto(hub_.get(), "מתאריך_קבלה", "31/02/2024");
+    Receipt(2);
+    Edit(hub_.get(), "עד_קבלה")->setFocus(); // leaving the date box
+    EXPECT_EQ(boxes.prompts(), QStringList{"התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!"});
+    EXPECT_EQ(shown("מתאריך_קבלה"), "__/__/____");
+    EXPECT_EQ(listed().size(), 1);
+}
+
+} // namespace

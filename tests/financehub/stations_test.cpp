@@ -1,0 +1,158 @@
+// Issue runs in other processes on the same data file: two stations at once
+// (one of them receipting line by line, as the money line window does), and
+// a station killed in the middle of a run.
+#include "hub.h"
+
+#include "common/dbmain.h"
+#include "db/dbdef.h"
+#include "finance/issuerun.h"
+#include "finance/receipts.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlQuery>
+#include <cstdio>
+#include <iostream>
+#include <signal.h>
+
+using namespace hubtest;
+using namespace tovel::finance;
+
+namespace {
+
+const char* const kWorker = "TOVEL_HUB_WORKER";
+
+// The child side. "run|file": one issue run. "single|file": each line by the
+// single-receipt routine. "stall|file|n": an issue run that reports after n
+// lines and then waits on its input until it is killed.
+TEST(HubWorker, Work) {
+    const QString spec = qEnvironmentVariable(kWorker);
+    if (spec.isEmpty()) GTEST_SKIP() << "runs only as a child of the station tests";
+    const QStringList parts = spec.split(u'|');
+    ASSERT_GE(parts.size(), 2);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[1], &error)) << error.toStdString();
+    // Both children start when the parent says so.
+    std::string go;
+    std::getline(std::cin, go);
+    if (parts[0] == "single") {
+        QSqlQuery q(DbMain());
+        QList<long long> lines;
+        q.exec("SELECT ID FROM TBteromot ORDER BY ID DESC");
+        while (q.next())
+            lines << q.value(0).toLongLong();
+        q.finish();
+        for (const long long line : lines) {
+            const ReceiptOutcome out = ReceiptMoneyLine(line, 1, false);
+            ASSERT_TRUE(out.result == ReceiptResult::Issued ||
+                        out.result == ReceiptResult::NotReceiptable)
+                << out.error.toStdString();
+        }
+    } else if (parts[0] == "run") {
+        const IssueRunResult r = IssueReceipts(1);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    } else if (parts[0] == "stall") {
+        const int after = parts.value(2).toInt();
+        IssueReceipts(1, [after](int done, int) {
+            if (done != after) return;
+            std::printf("stalled\n");
+            std::fflush(stdout);
+            std::string never;
+            std::getline(std::cin, never);
+        });
+    }
+    tovel::CloseDb(kDbMainConnection);
+}
+
+class Stations : public Hub {
+protected:
+    void lines(int n) {
+        AddMember(1, "כהן", "משה");
+        QSqlQuery q(DbMain());
+        Exec("BEGIN");
+        // Line n pays n: a receipt's amount tells its line.
+        q.prepare("INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, שולם, באמצעות, הופק, type) "
+                  "VALUES (?, 1, ?, 'נדבה', 1, 'מזומן', 0, 1)");
+        for (int i = 1; i <= n; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(i);
+            ASSERT_TRUE(q.exec());
+        }
+        Exec("COMMIT");
+        file_ = DbMain().databaseName();
+    }
+    QProcess* start(const QString& spec) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kWorker, spec);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HubWorker.Work"});
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+    // Every marked line has a valid receipt of its amount, every valid
+    // receipt belongs to exactly one marked line, and no number repeats.
+    void expectPairs(int expectedReceipts) {
+        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), expectedReceipts);
+        EXPECT_EQ(Value("SELECT count(*) FROM (SELECT ID FROM TBkabalot GROUP BY ID "
+                        "HAVING count(*) > 1)")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE coalesce(הופק, 0) <> 0").toInt(),
+                  expectedReceipts);
+        EXPECT_EQ(Value("SELECT count(*) FROM TBteromot t WHERE coalesce(t.הופק, 0) <> 0 AND NOT "
+                        "EXISTS (SELECT 1 FROM TBkabalot k WHERE k.ID = t.מספר_קבלה AND k.סכום "
+                        "= t.סכום)")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot k WHERE (SELECT count(*) FROM TBteromot "
+                        "t WHERE t.מספר_קבלה = k.ID) <> 1")
+                      .toInt(),
+                  0);
+    }
+    QString file_;
+};
+
+TEST_F(Stations, TwoAtOnceNeverShareANumberNorReceiptALineTwice) {
+    constexpr int kLines = 300;
+    lines(kLines);
+    QProcess* a = start("run|" + file_);
+    QProcess* b = start("single|" + file_);
+    for (QProcess* p : {a, b})
+        p->write("go\n");
+    for (QProcess* p : {a, b}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        delete p;
+    }
+    expectPairs(kLines);
+    EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
+              QString("1-%1").arg(kLines));
+}
+
+TEST_F(Stations, AStationKilledMidRunLeavesNothingHalfIssued) {
+    constexpr int kLines = 1000;
+    lines(kLines);
+    QProcess* p = start("stall|" + file_ + "|600");
+    p->write("go\n");
+    QByteArray said;
+    while (!said.contains("stalled") && p->waitForReadyRead(60000))
+        said += p->readAllStandardOutput();
+    ASSERT_TRUE(said.contains("stalled"));
+    ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+    delete p;
+    // The killed run's journal is rolled back at the next access.
+    expectPairs(0);
+    EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");
+    // The next run receipts every line.
+    const IssueRunResult r = IssueReceipts(1);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    expectPairs(kLines);
+}
+
+} // namespace
