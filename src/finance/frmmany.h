@@ -122,7 +122,7 @@ private:
     bool english() const;
     long long receiptOfCurrentRow() const;
     void batchStatements();
-    void launch(const QString& key, const QString& description, bool print, bool byName = false);
+    void launch(const QString& key, const QString& description, bool print);
 
     std::function<void()> mainMenuLanguage_;
     bool busy_ = false;

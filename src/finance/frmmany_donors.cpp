@@ -12,7 +12,6 @@
 #include "finance/frmtrumotd.h"
 #include "finance/hubgrid.h"
 #include "finance/hubpicker.h"
-#include "finance/statement.h"
 #include "members/frmselect.h"
 #include "members/listkit.h"
 #include "platform/apptitle.h"
@@ -562,10 +561,8 @@ void FrmMany::מחק_תרומת_מתפלל_Click() {
     חדש_תרומת_מתפלל[0]->setFocus();
 }
 
-void FrmMany::launch(const QString& key, const QString& description, bool print, bool byName) {
+void FrmMany::launch(const QString& key, const QString& description, bool print) {
     reports::report rep(this);
-    // The all-accounts report's order, by name or by line.
-    setRunOrderByName(rep, byName);
     rep.שם_דוח->setText(key);
     rep.תיאור_דוח->setText(description);
     rep.הפעל_דוח(rep.הצג(), 1);
@@ -603,7 +600,10 @@ void FrmMany::Account_Click(int i) {
         launch(QStringLiteral("Balance"), DonorChoicesText(donorChoices()), false);
         break;
     case 3:
-        launch(QStringLiteral("BalanceAll"), range, false, order_all[1]->isChecked());
+        // The third item: "1" orders by member name, "0" by line number.
+        launch(QStringLiteral("BalanceAll"),
+               range + (order_all[1]->isChecked() ? QStringLiteral("*1") : QStringLiteral("*0")),
+               false);
         break;
     default:
         break;

@@ -6,7 +6,6 @@
 #include "db/settings.h"
 #include "finance/donorquery.h"
 #include "finance/hubgrid.h"
-#include "finance/statement.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
@@ -241,8 +240,7 @@ private:
                 1,
                 {},
                 [this](report& rep, tovel::reports::DrawTarget&, int page) {
-                    runs << rep.שם_דוח->text() + "|" + rep.תיאור_דוח->text() +
-                                (tovel::finance::RunOrderByName(rep) ? "|byName" : "");
+                    runs << rep.שם_דוח->text() + "|" + rep.תיאור_דוח->text();
                     rep.SetPageButtons(page, 1);
                     return 1;
                 }};
@@ -271,7 +269,7 @@ TEST_F(Donors, AccountButtonsHandTheirChoicesToTheReports) {
     reports.arm();
     Press(hub_.get(), "Account(3)");
     EXPECT_EQ(reports.runs, (QStringList{"Account|2*16/09/2023*02/10/2024", "Balance|1*5*0",
-                                         "BalanceAll|16/09/2023*02/10/2024|byName"}));
+                                         "BalanceAll|16/09/2023*02/10/2024*1"}));
     const DonorChoices back = ParseDonorChoices("1*5*0");
     EXPECT_EQ(back.balance, BalanceFilter::Debit);
     EXPECT_EQ(back.sortColumn, 5);
