@@ -5,6 +5,8 @@
 #include "common/yearbox.h"
 #include "finance/datebox.h"
 
+#include <QToolButton>
+
 namespace tovel::finance {
 
 CivilRange HebrewYearRange(long long fullYear, LUH& engine) {
@@ -26,10 +28,16 @@ HubYearPicker::HubYearPicker(YearBox* year, YearUpDown* upDown, DateBox* from, D
     : QObject(parent), year_(year), from_(from), to_(to), engine_(std::make_unique<LUH>()) {
     connect(year_, &YearBox::yearChanged, this, [this] { yearChanged(); });
     // A step of the up-down from a text that is no year shows this year.
-    if (upDown)
+    if (upDown) {
         connect(year_, &YearBox::upDownPressed, this, [this] {
             if (freeText_) fromFreeText_ = true;
+            pressedValue_ = year_->value();
         });
+        // The box refuses a step beyond 999: the picker shows this year.
+        connect(upDown->upButton(), &QToolButton::clicked, this, [this] {
+            if (!freeText_ && pressedValue_ == 999 && year_->value() == 999) setYear(ThisShna());
+        });
+    }
 }
 
 HubYearPicker::~HubYearPicker() = default;

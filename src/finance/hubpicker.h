@@ -2,8 +2,9 @@
 // YearBox) with its up-down, which writes the whole Hebrew year, 1 Tishrei to
 // 29 Elul, as civil dates "dd/mm/yyyy" into the page's two date boxes.
 //
-// - A change of the year to an empty text, or to one with a thousands mark
-//   (stepping down from "א", up from 999), shows the current Hebrew year.
+// - A change of the year to an empty text (stepping down from "א"), or to
+//   one with a thousands mark, shows the current Hebrew year; so does a step
+//   up from 999, which the year box refuses.
 // - Each picker keeps its own calendar engine.
 // - showText() puts a text that is no year into the box ("כל השנים" on the
 //   expenses page) without touching the dates; a step of the up-down from
@@ -57,6 +58,7 @@ private:
     bool freeText_ = false;     // the box shows a text that is no year
     bool fromFreeText_ = false; // the up-down was pressed on such a text
     bool inChange_ = false;
+    long long pressedValue_ = -1; // the year when the up-down was pressed
 };
 
 } // namespace tovel::finance
