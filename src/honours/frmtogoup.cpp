@@ -491,7 +491,8 @@ void FrmToGoUp::דוח_Click() {
     const QLabel* sorted = head_->label(sort.column);
     const QString subtitle =
         QStringLiteral("דוח עליות סינון לפי ") + חפש_לפי->currentText() + QLatin1Char(' ') +
-        סינון->currentText() + QStringLiteral(" מיון בסדר ") +
+        (סינון->isVisibleTo(this) ? סינון->currentText() : QString()) +
+        QStringLiteral(" מיון בסדר ") +
         (sort.descending ? QStringLiteral("יורד") : QStringLiteral("עולה")) +
         QStringLiteral(" לפי ") + DelDouble(sorted ? sorted->text() : QString(), u' ');
     reports::report rep(this);

@@ -2,6 +2,7 @@
 
 #include "honours/annualreports.h"
 #include "honours/annualtables.h"
+#include "honours/honourslist.h"
 #include "honours/olim.h"
 #include "honours/personalreport.h"
 #include "honours/reolim.h"
@@ -20,6 +21,8 @@ void RegisterHonoursReports() {
     RegisterReport({kEventsPrshaKey, kPortrait, {}, &דוח_שנתי_לפי_פרשה});
     RegisterReport({kPersonalEventsKey, kPortrait, {}, &Re_eroeim_eishi});
     RegisterReport({kOlimKey, kPortrait, kOlimTitle, &Re_olim});
+    RegisterReport({kHonoursReportKey, kPortrait, {}, &דוח_עליות});
+    RegisterReport({kHonoursSoldKey, kPortrait, {}, &דוח_מכירות});
 }
 
 } // namespace tovel::honours

@@ -120,7 +120,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
 
     // Head rule.
     t.setDrawWidth(5);
-    t.Line(0, my_, W_, my_, kNavy);
+    t.Line(0, my_, W_, my_, o.ruleColor);
     t.setDrawWidth(1);
 
     // Column heads and their separators, 50 twips before each column's cells
@@ -145,7 +145,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
 
     // Foot rule, page line and credit line.
     t.setDrawWidth(5);
-    t.Line(0, H_ - my_, W_, H_ - my_, kNavy);
+    t.Line(0, H_ - my_, W_, H_ - my_, o.ruleColor);
     t.setDrawWidth(1);
     t.setFontName(kDavid);
     t.setFontSize(10 * z);
@@ -153,6 +153,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     print(mx_, H_ - my_ + mx_ / 1.4, CreditLine());
 
     // Marks of earlier and later pages.
+    if (!o.pageMarks) return;
     if (page > 1) print(mx_, H_ - mx_, QStringLiteral("<<<<<"));
     if (page < pages_) {
         const QString later = QStringLiteral(">>>>>");

@@ -75,6 +75,10 @@ struct ListPageOptions {
 
     // Foot: the blanks after "דפים" in the page line.
     int pageLineBlanks = 3;
+    // The colour of the head and foot rules, and whether the marks of
+    // earlier and later pages are drawn.
+    long ruleColor = 0x800000; // navy
+    bool pageMarks = true;
 
     // Columns: offsets count from the side margin, or from the page's start
     // edge; captions and cells stand so many margin units into their column,
