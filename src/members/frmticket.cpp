@@ -26,6 +26,8 @@
 #include <QShortcut>
 #include <QSqlQuery>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace tovel::members {
 
@@ -73,6 +75,31 @@ QString filterCondition(bool male, bool female, const bool status[5]) {
             c += QStringLiteral(" And status <> '") + QString::fromUtf8(values[i]) + '\'';
     return c;
 }
+
+// A picture button: its picture above the caption, which wraps onto a
+// second line when the button is too narrow for it.
+class PictureButton : public QPushButton {
+public:
+    PictureButton(const QIcon& icon, const QString& text, QWidget* parent)
+        : QPushButton(icon, text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        p.drawControl(QStyle::CE_PushButtonBevel, opt);
+        const QRect area = rect().adjusted(3, 4, -3, -3);
+        const int side = qMin(32, area.height() / 2);
+        const QRect pictureRect(area.center().x() - side / 2, area.top(), side, side);
+        icon().paint(&p, pictureRect, Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::ButtonText));
+        p.drawText(area.adjusted(0, side + 2, 0, 0),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+    }
+};
 
 class FocusKeyboard : public QObject {
 public:
@@ -209,7 +236,7 @@ void FrmTicket::build() {
                                {"אשר(0)", "הצג כרטיס", 1890, QStyle::SP_FileDialogContentsView},
                                {"אשר(2)", "השלמת נתונים", 2760, QStyle::SP_FileDialogDetailedView}};
     for (const Button& b : buttons) {
-        auto* w = new QPushButton(style()->standardIcon(b.icon), QString::fromUtf8(b.text), this);
+        auto* w = new PictureButton(style()->standardIcon(b.icon), QString::fromUtf8(b.text), this);
         w->setObjectName(QString::fromUtf8(b.name));
         w->setFont(makeFont("MS Serif", 8.25, false));
         placeTwips(w, b.left, 5355, 870, 930);
