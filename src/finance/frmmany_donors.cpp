@@ -94,6 +94,10 @@ QTableView* makeHubGrid(QWidget* page, const QString& name, HubGridModel* model,
     setTag(g, QStringLiteral("-*0*0*0*0"));
     // Column 0 stands at the grid's left edge, under the first heading.
     g->setLayoutDirection(Qt::LeftToRight);
+    // A small font, so that a date fits its narrow column.
+    QFont small = g->font();
+    small.setPointSizeF(7.5);
+    g->setFont(small);
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
@@ -315,8 +319,8 @@ void FrmMany::buildDonorsPage(QWidget* p) {
         c->setChecked(true);
         filterBoxes << c;
     }
-    check(filter, QStringLiteral("blns000"), QStringLiteral("הצג יתרות חובה בלבד"), QString(), 1800,
-          650, 2300, 285);
+    check(filter, QStringLiteral("blns000"), QStringLiteral("הצג יתרות חובה בלבד"), QString(), 400,
+          650, 2600, 285);
     auto* clear = button(filter, QStringLiteral("alllstatus"), QStringLiteral("הסר סינון"),
                          QString(), 150, 900, 1500, 345);
     connect(clear, &QPushButton::clicked, this, [filterBoxes] {
