@@ -18,6 +18,7 @@ void RegisterReceiptReports() {
     using reports::RegisterReport;
     RegisterReport({QStringLiteral("דוח_קבלות"), 1, {}, &ReceiptReport});
     RegisterReport({QStringLiteral("Account"), 1, {}, &Account});
+    RegisterReport({QStringLiteral("Balance"), 1, {}, &Balance});
     RegisterReport({QStringLiteral("BalanceAll"), 1, {}, &BalanceAll});
 }
 

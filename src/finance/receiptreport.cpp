@@ -7,6 +7,7 @@
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 #include "db/settings.h"
+#include "finance/receipts.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
@@ -352,10 +353,13 @@ double titleBand(DrawTarget& t, const BilingualPage& P, double y0) {
 QVector<ReceiptRow> QueuedReceiptRows(bool byLine, QString* error) {
     QVector<ReceiptRow> rows;
     QSqlQuery q(DbMain());
+    // This station's queue (made on this connection when it has none yet).
+    StationQueue(error);
     q.setForwardOnly(true);
     const QString sql =
         QStringLiteral("SELECT ID, שורה, תאריך, IDחבר, IDעל_שם, לכבוד, עבור, סכום, בוטל, מקור "
-                       "FROM TBkabalot WHERE coalesce(הדפס, 0) <> 0 ORDER BY ID") +
+                       "FROM TBkabalot WHERE ") +
+        QueuedReceiptsCondition() + QStringLiteral(" ORDER BY ID") +
         (byLine ? QStringLiteral(", שורה") : QString());
     if (!q.exec(sql)) {
         if (error) *error = q.lastError().text();
@@ -456,7 +460,7 @@ void setRunOriginal(report& rep, bool original) {
 }
 
 bool RunOriginal(const report& rep) {
-    return rep.property(kRunOriginal).toBool();
+    return rep.property(kRunOriginal).toBool() || OriginalRequest();
 }
 
 // ---- the procedures ----

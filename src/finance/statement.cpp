@@ -6,6 +6,7 @@
 #include "common/lang.h"
 #include "common/vbvalue.h"
 #include "db/lookups.h"
+#include "finance/donorquery.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/listpage.h"
 #include "reports/engine/report.h"
@@ -188,12 +189,12 @@ void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
     }
 }
 
-QString BalanceText(double b) {
+QString StatementBalanceText(double b) {
     const QString amount = money(std::fabs(b));
     return b > 0 ? QStringLiteral("(") + amount + QStringLiteral(")") : amount;
 }
 
-QString BalanceWords(double b, bool english) {
+QString StatementBalanceWords(double b, bool english) {
     if (b == 0) return QString();
     if (english) return b < 0 ? QStringLiteral("debit balance") : QStringLiteral("credit balance");
     return b < 0 ? QStringLiteral("יתרת חובה") : QStringLiteral("יתרת זכות");
@@ -328,7 +329,7 @@ int Account(report& rep, DrawTarget& t, int page) {
     f.textCell(t, 2, y, HebDat(QVariant(p->from)));
     f.textCell(t, 3, y,
                f.english() ? QStringLiteral("balance opening") : QStringLiteral("יתרת פתיחה"));
-    f.endingAt(t, 8, 7, y, BalanceText(b));
+    f.endingAt(t, 8, 7, y, StatementBalanceText(b));
     y += rowh;
 
     font(t, f.fontName(), s * z);
@@ -344,7 +345,7 @@ int Account(report& rep, DrawTarget& t, int page) {
         f.moneyCell(t, 5, y, moneyOrEmpty(mv.debit));
         f.moneyCell(t, 6, y, moneyOrEmpty(mv.credit));
         b += change(mv);
-        f.moneyCell(t, 7, y, BalanceText(b));
+        f.moneyCell(t, 7, y, StatementBalanceText(b));
         f.rowRule(t, y);
     }
 
@@ -353,8 +354,8 @@ int Account(report& rep, DrawTarget& t, int page) {
     f.closingRule(t, y);
     y += rowh;
     font(t, f.fontName(), (s + 2) * z, true);
-    if (b != 0) f.textCell(t, 3, y, BalanceWords(b, f.english()));
-    f.endingAt(t, 8, 7, y, BalanceText(b));
+    if (b != 0) f.textCell(t, 3, y, StatementBalanceWords(b, f.english()));
+    f.endingAt(t, 8, 7, y, StatementBalanceText(b));
 
     f.foot(t, page, f.H() - f.t() / 2);
     rep.SetPageButtons(page, f.pages());
@@ -513,6 +514,101 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
         }
     }
 
+    f.foot(t, page, f.H() - f.t());
+    rep.SetPageButtons(page, f.pages());
+    return f.pages();
+}
+
+// ---- the members' balances ----
+
+double BalanceValue(const QString& text) {
+    QString t = text.trimmed();
+    const bool negative = t.startsWith(u'(');
+    t.remove(u',').remove(u'(').remove(u')');
+    const double v = Val(t);
+    return negative ? -v : v;
+}
+
+QVector<QStringList> MemberBalanceRows(const QString& description, QString* error) {
+    QVector<QStringList> rows;
+    const BoundQuery bq = DonorQuery(ParseDonorChoices(description));
+    QSqlQuery q(DbMain());
+    q.setForwardOnly(true);
+    if (!q.prepare(bq.sql)) {
+        if (error) *error = q.lastError().text();
+        return rows;
+    }
+    for (const QVariant& v : bq.binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+        return rows;
+    }
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < 6; ++i)
+            cells << VbText(NoNull(q.value(i)));
+        rows << cells;
+    }
+    return rows;
+}
+
+namespace {
+const QVector<StatementColumn>& balanceColumns() {
+    static const QVector<StatementColumn> c = {
+        {QStringLiteral("חבר"), QStringLiteral("ID"), 850},
+        {QStringLiteral("שם"), QStringLiteral("Name"), 3000},
+        {QStringLiteral("דמי חבר"), QStringLiteral("Mem-ship"), 850},
+        {QStringLiteral("כתובת"), QStringLiteral("Address"), 3400},
+        {QStringLiteral("טלפון"), QStringLiteral("Fono"), 1600},
+        {QStringLiteral("יתרה"), QStringLiteral("Balance"), 1200},
+        {QString(), QString(), 1200},
+    };
+    return c;
+}
+} // namespace
+
+int Balance(report& rep, DrawTarget& t, int page) {
+    rep.cmdStatus->setText(QString::number(page));
+    const QVector<QStringList> rows = MemberBalanceRows(rep.תיאור_דוח->text());
+    if (rows.isEmpty()) return 0;
+    double total = 0;
+    for (const QStringList& r : rows)
+        total += BalanceValue(r[0]);
+    const int n = int(rows.size());
+    const StatementFrame f(rep, n + 1, balanceColumns());
+    rep.מספר_הדפים->setText(QString::number(f.pages()));
+
+    const double z = f.z(), rowh = f.rowh(), s = f.fontSize();
+    f.head(t, f.english() ? QStringLiteral("Statement") : QStringLiteral("דו\"ח יתרות חברים"));
+    f.headRule(t);
+    f.columnHeads(t, f.H() - f.t());
+
+    const long long first = (long long)(page - 1) * f.rows();
+    font(t, f.fontName(), s * z);
+    t.setForeColor(reports::kBlack);
+    double y = f.t() + rowh;
+    int shown = 0;
+    for (int i = 1; i <= f.rows() && first + i - 1 < n; ++i) {
+        const QStringList& r = rows[int(first + i - 1)];
+        y = f.t() + i * rowh;
+        // Columns 1 to 5 hold positions 5 down to 1; the balance, a member
+        // who owes plain and one in credit in parentheses.
+        for (int k = 1; k <= 5; ++k)
+            f.textCell(t, k, y, r[6 - k]);
+        f.moneyCell(t, 6, y, StatementBalanceText(-BalanceValue(r[0])));
+        f.rowRule(t, y);
+        ++shown;
+    }
+
+    y += rowh;
+    f.closingRule(t, y);
+    y += rowh;
+    font(t, f.fontName(), 12, true);
+    if (first + shown >= n && total != 0) {
+        f.textCell(t, 2, y, StatementBalanceWords(-total, f.english()));
+        f.endingAt(t, 6, 5, y, StatementBalanceText(-total));
+    }
     f.foot(t, page, f.H() - f.t());
     rep.SetPageButtons(page, f.pages());
     return f.pages();

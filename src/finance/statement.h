@@ -84,10 +84,10 @@ private:
 
 // A member's balance b (positive: in credit) as the statements print it:
 // the amount through the money format, between parentheses when b > 0.
-QString BalanceText(double b);
+QString StatementBalanceText(double b);
 // "יתרת חובה" when b < 0, "יתרת זכות" when b > 0 (in English "debit balance"
 // and "credit balance"); "" for 0.
-QString BalanceWords(double b, bool english);
+QString StatementBalanceWords(double b, bool english);
 
 // ---- the account statement ----
 
@@ -146,6 +146,18 @@ QVector<LedgerLine> AllAccountsLines(const QDate& from, const QDate& to, bool by
                                      int offset = 0, int limit = -1, QString* error = nullptr);
 
 int BalanceAll(reports::report& rep, reports::DrawTarget& t, int page);
+
+// ---- the members' balances ----
+
+// A balance as the donors grid shows it, read back as a number: "1,234" is
+// 1234, "(1,234)" is -1234.
+double BalanceValue(const QString& text);
+// The donors grid's rows for the grid's choices handed over in the
+// description (balance option, sort column, direction): six texts each, in
+// the grid's column order (balance, phone, address, fee, name, number).
+QVector<QStringList> MemberBalanceRows(const QString& description, QString* error = nullptr);
+
+int Balance(reports::report& rep, reports::DrawTarget& t, int page);
 
 // Registers the receipt and statement reports (all portrait).
 void RegisterReceiptReports();

@@ -95,8 +95,7 @@ TEST_F(ReceiptReportTest, QueuedReceiptsPrintInNumberOrderAndOnlyTheQueued) {
     addReceipt(7, 1, 70, "נדבה");
     addReceipt(3, 1, 30, "נדבה");
     addReceipt(5, 2, 50, "נדבה");
-    addReceipt(4, 2, 40, "נדבה");
-    Exec("UPDATE TBkabalot SET הדפס = 0 WHERE ID = 4");
+    addReceipt(4, 2, 40, "נדבה", false, false, 0, QString(), false);
     report rep;
     RecordingTarget t;
     ASSERT_EQ(run(rep, kKey, "קבלה", 1, t), 2);

@@ -1,5 +1,6 @@
 #include "reportsfixture.h"
 
+#include "finance/receipts.h"
 #include "finance/statement.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
@@ -47,7 +48,7 @@ int ReportsFixture::run(tovel::reports::report& rep, const QString& key, const Q
 
 void ReportsFixture::addReceipt(long long id, long long member, double amount,
                                 const QString& forWhat, bool printed, bool cancelled,
-                                long long forMember, const QString& addressee) {
+                                long long forMember, const QString& addressee, bool queued) {
     Insert("TBkabalot", {{"ID", id},
                          {"שורה", 0},
                          {"תאריך", "2024-03-01"},
@@ -61,6 +62,9 @@ void ReportsFixture::addReceipt(long long id, long long member, double amount,
                          {"הדפס", true},
                          {"typ", "TBteromot"},
                          {"type", 1}});
+    if (queued) {
+        ASSERT_TRUE(tovel::finance::QueueReceipts("ID = ?", {id}, false));
+    }
 }
 
 QStringList ReportsFixture::pdfPages(const QString& pdf) {

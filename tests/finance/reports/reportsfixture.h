@@ -23,10 +23,10 @@ protected:
     int run(tovel::reports::report& rep, const QString& key, const QString& description, int page,
             tovel::reports::RecordingTarget& t);
 
-    // Adds a queued receipt row.
+    // Adds a receipt row, queued for print on this station unless told not.
     static void addReceipt(long long id, long long member, double amount, const QString& forWhat,
                            bool printed = false, bool cancelled = false, long long forMember = 0,
-                           const QString& addressee = QString());
+                           const QString& addressee = QString(), bool queued = true);
 
     // The texts of a PDF file, page by page.
     static QStringList pdfPages(const QString& pdf);

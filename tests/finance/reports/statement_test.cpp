@@ -87,11 +87,11 @@ TEST_F(StatementTest, PagesForTheRowsOfAPageAndTheBalanceCarried) {
     // The period's start, in the bold opening font, cut to its column.
     EXPECT_TRUE(QString("01/01/2024").startsWith(texts[opening - 2]));
     EXPECT_GE(texts[opening - 2].size(), 8);
-    const QString carried = BalanceText(1000 - 10.0 * r);
+    const QString carried = StatementBalanceText(1000 - 10.0 * r);
     EXPECT_EQ(texts[opening + 1], carried);
-    const QString final = BalanceText(1000 - 10.0 * (r + 1));
+    const QString final = StatementBalanceText(1000 - 10.0 * (r + 1));
     EXPECT_EQ(texts.count(final), 2); // the row's running balance and the closing
-    EXPECT_TRUE(texts.contains(BalanceWords(1000 - 10.0 * (r + 1), false)));
+    EXPECT_TRUE(texts.contains(StatementBalanceWords(1000 - 10.0 * (r + 1), false)));
     EXPECT_TRUE(texts.contains("דף 2 מ 2 דפים" + QString(27, ' ')));
     EXPECT_TRUE(texts.contains("<<<<<"));
     EXPECT_FALSE(texts.contains(">>>>>"));
@@ -155,9 +155,9 @@ TEST_F(StatementTest, BalanceTextsAndWords) {
                  {0, "0", "", ""},
                  {1300, "(1,300)", "יתרת זכות", "credit balance"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(BalanceText(c.b), c.text);
-        EXPECT_EQ(BalanceWords(c.b, false), c.hebrew);
-        EXPECT_EQ(BalanceWords(c.b, true), c.english);
+        EXPECT_EQ(StatementBalanceText(c.b), c.text);
+        EXPECT_EQ(StatementBalanceWords(c.b, false), c.hebrew);
+        EXPECT_EQ(StatementBalanceWords(c.b, true), c.english);
     }
     // Through the statement's closing, in both languages.
     line(1, 1, 150, false, "2024-01-05");
