@@ -30,6 +30,8 @@
 #include "schedule/diary/frmyomn.h"
 #include "seating/frmmappinggraphics.h"
 
+#include "platform/vbcolor.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -50,10 +52,6 @@ namespace tovel {
 int MsgStyle = 0;
 
 namespace {
-
-QColor vbColor(unsigned bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 // Main buttons: index, left, top, Hebrew caption, English caption.
 struct MainButton {

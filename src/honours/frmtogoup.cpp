@@ -17,6 +17,8 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
+#include "platform/vbcolor.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -41,10 +43,6 @@ namespace {
 
 const QString kProduct = QStringLiteral("טובלון");
 constexpr int kHeaders = 15;
-
-QColor vbColor(unsigned bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 void setColors(QWidget* w, unsigned base, unsigned text) {
     QPalette p = w->palette();

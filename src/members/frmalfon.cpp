@@ -12,6 +12,8 @@
 #include "platform/twips.h"
 #include "reports/engine/report.h"
 
+#include "platform/vbcolor.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,17 +33,6 @@
 namespace tovel::members {
 
 namespace {
-
-QColor vbColor(unsigned bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-void setTextColor(QWidget* w, unsigned bgr) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, vbColor(bgr));
-    p.setColor(QPalette::Text, vbColor(bgr));
-    w->setPalette(p);
-}
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
               int h) {

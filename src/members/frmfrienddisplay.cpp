@@ -14,6 +14,8 @@
 
 #include "platform/mdichild.h"
 
+#include "platform/vbcolor.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -42,17 +44,6 @@ public:
 };
 
 namespace {
-
-QColor vbColor(unsigned bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-void setTextColor(QWidget* w, unsigned bgr) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, vbColor(bgr));
-    p.setColor(QPalette::ButtonText, vbColor(bgr));
-    w->setPalette(p);
-}
 
 struct Caption {
     const char* hebrew;

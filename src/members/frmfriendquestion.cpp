@@ -9,6 +9,8 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
+#include "platform/vbcolor.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -36,10 +38,6 @@ const char* const kItems[12] = {"כולם",  "מספר חבר", "מעמד הלכ
                                 "פרטי",  "שם אב",    "שם רעיה",    "סטטוס",
                                 "כתובת", "עיר",      "טלפון בית",  "טלפון נייד"};
 const char* const kStatusBoxes[5] = {"חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"};
-
-QColor vbColor(unsigned bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 class HourGlass {
 public:

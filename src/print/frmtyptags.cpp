@@ -126,7 +126,7 @@ void FrmTypTags::buildWindow() {
         כותרת[i]->setAlignment(Qt::AlignCenter);
         כותרת[i]->setAttribute(Qt::WA_TranslucentBackground);
         QPalette pal = כותרת[i]->palette();
-        pal.setColor(QPalette::WindowText, reports::vbColor(i == 0 ? 0xC0FFFF : 0x404040));
+        pal.setColor(QPalette::WindowText, tovel::vbColor(i == 0 ? 0xC0FFFF : 0x404040));
         כותרת[i]->setPalette(pal);
         placeTwips(כותרת[i], i == 0 ? 30 : 0, i == 0 ? 50 : 20, 5600, 500);
     }
@@ -136,7 +136,7 @@ void FrmTypTags::buildWindow() {
     מדבקה->setObjectName(QStringLiteral("מדבקה"));
     placeTwips(מדבקה, 20, 560, 5610, 2700);
     מדבקה->image() = QImage(twipsToPixels(5610), twipsToPixels(2700), QImage::Format_RGB32);
-    מדבקה->image().fill(reports::vbColor(0xE0E0E0));
+    מדבקה->image().fill(tovel::vbColor(0xE0E0E0));
 
     // The frame of the ten boxes, on the right.
     auto* sheet = new QGroupBox(QStringLiteral("הגדרת מדבקה"), this);
@@ -503,7 +503,7 @@ void FrmTypTags::עדכן_תצוגה() {
     m_p[kGapAcross][1]->setEnabled(severalAcross);
 
     QImage& img = מדבקה->image();
-    img.fill(reports::vbColor(0xE0E0E0));
+    img.fill(tovel::vbColor(0xE0E0E0));
     const double sum = l.gapDown + l.gapAcross + l.width + l.height;
     // Sizes not yet confirmed can add up to nothing: then only the
     // background shows.
@@ -522,7 +522,7 @@ void FrmTypTags::עדכן_תצוגה() {
         for (int r = 0; r <= (severalDown ? 1 : 0); ++r) {
             for (int c = 0; c <= (severalAcross ? 1 : 0); ++c) {
                 const double x = 283.5 + cw * c, y = 283.5 + ch * r;
-                p.setBrush(reports::vbColor(0xCCFFFF));
+                p.setBrush(tovel::vbColor(0xCCFFFF));
                 p.drawRect(QRectF(x, y, cw, ch));
                 p.setBrush(Qt::white);
                 p.drawRect(QRectF(x, y, lw, lh));

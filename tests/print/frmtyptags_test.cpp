@@ -333,7 +333,7 @@ TEST_F(LayoutWindow, ZeroSizesDrawOnlyTheBackground) {
     EXPECT_EQ(text("שוליים_עליון"), "8");
     const QImage& img = w->מדבקה->image();
     // Below the capacity line, the whole preview is the background.
-    const QRgb bg = tovel::reports::vbColor(0xE0E0E0).rgb();
+    const QRgb bg = tovel::vbColor(0xE0E0E0).rgb();
     for (int y = img.height() / 2; y < img.height(); y += 7)
         for (int x = 0; x < img.width(); x += 7)
             ASSERT_EQ(img.pixel(x, y), bg) << x << "," << y;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace tovel::reports;
+using tovel::vbColor;
 
 namespace {
 

@@ -94,7 +94,7 @@ QPlainTextEdit* mitzvaBox(QWidget* parent, const QString& name, int top, long co
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setTabStopDistance(twipsToPixels(600));
     QPalette pal = t->palette();
-    pal.setColor(QPalette::Text, reports::vbColor(color));
+    pal.setColor(QPalette::Text, tovel::vbColor(color));
     t->setPalette(pal);
     placeTwips(t, 60, top, 8220, 330);
     return t;
@@ -127,9 +127,9 @@ void DayCell::paintEvent(QPaintEvent*) {
     const QRect r = rect();
     p.setPen(Qt::darkGray);
     if (header_flag) {
-        p.fillRect(r, reports::vbColor(header_.back));
+        p.fillRect(r, tovel::vbColor(header_.back));
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(reports::vbColor(header_.fore));
+        p.setPen(tovel::vbColor(header_.fore));
         p.setFont(makeFont(QStringLiteral("David"), 12, true));
         p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop,
                    header_.hebrew);
@@ -137,13 +137,13 @@ void DayCell::paintEvent(QPaintEvent*) {
                    header_.english);
         return;
     }
-    p.fillRect(r, reports::vbColor(cell_.back));
+    p.fillRect(r, tovel::vbColor(cell_.back));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     if (!cell_.day) return;
     p.setFont(makeFont(QStringLiteral("MS Serif"), 8, false));
     const int h = p.fontMetrics().height();
     const QRect line0(2, 0, r.width() - 4, h);
-    p.setPen(reports::vbColor(cell_.fore));
+    p.setPen(tovel::vbColor(cell_.fore));
     // The cells read right to left: the Hebrew day at the right, the
     // civil day at the left.
     p.drawText(line0, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, cell_.hebDay);
@@ -153,7 +153,7 @@ void DayCell::paintEvent(QPaintEvent*) {
                p.fontMetrics().elidedText(cell_.line3.trimmed(), Qt::ElideNone, line0.width()));
     p.drawText(line0.translated(0, 3 * h), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
                cell_.line4.trimmed());
-    p.setPen(reports::vbColor(kCivilDayFore));
+    p.setPen(tovel::vbColor(kCivilDayFore));
     p.drawText(line0, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
                cell_.civilDay.trimmed());
 }

@@ -5,10 +5,6 @@
 
 namespace tovel::reports {
 
-QColor vbColor(long value) {
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
 DrawTarget::~DrawTarget() = default;
 
 bool DrawTarget::setScaleSize(double, double) {

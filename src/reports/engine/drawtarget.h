@@ -9,6 +9,8 @@
 // a left-to-right target x is its left end. Lines, boxes and pictures always
 // take x from the left edge. y is always the top of the text.
 #pragma once
+#include "platform/vbcolor.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -19,7 +21,6 @@ namespace tovel::reports {
 constexpr long kBlack = 0;
 constexpr long kWhite = 16777215;
 constexpr long kNavy = 0x800000; // red 0, green 0, blue 128
-QColor vbColor(long value);
 
 // Fill styles and line styles of the printer model.
 constexpr int kFillSolid = 0;
