@@ -5,6 +5,7 @@
 #include "db/keys.h"
 #include "db/transaction.h"
 #include "dbtestutil.h"
+#include "support/stations.h"
 #include "support/tempfolder.h"
 
 #include <QCoreApplication>
@@ -205,27 +206,12 @@ TEST(TwoStations, AddRowsAtOnce) {
     ASSERT_TRUE(AddField(file, QStringLiteral("TBmitpall"), QStringLiteral("family"), dbText, 50));
     const QString go = dir.file(QStringLiteral("go"));
     const int count = 150;
-    QList<QProcess*> workers;
-    for (const char* tag : {"A", "B"}) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(
-            QStringLiteral("TOVEL_KEY_WORKER"),
-            QStringLiteral("%1|%2|%3|%4").arg(file).arg(count).arg(QString::fromLatin1(tag), go));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=KeyWorker.AddRows")});
-        ASSERT_TRUE(p->waitForStarted());
-        workers << p;
-    }
-    QFile(go).open(QIODevice::WriteOnly);
-    for (QProcess* p : workers) {
-        EXPECT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
-        delete p;
-    }
+    QStringList tasks;
+    for (const char* tag : {"A", "B"})
+        tasks
+            << QStringLiteral("%1|%2|%3|%4").arg(file).arg(count).arg(QString::fromLatin1(tag), go);
+    testsupport::ExpectStationsSucceed(testsupport::StartStationsTogether(
+        QStringLiteral("KeyWorker.AddRows"), QStringLiteral("TOVEL_KEY_WORKER"), tasks, go));
     Conn c(file);
     QSqlQuery q(c.db());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID, family FROM TBmitpall ORDER BY ID")));

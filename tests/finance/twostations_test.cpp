@@ -5,6 +5,7 @@
 #include "db/dbdef.h"
 #include "db/newdb.h"
 #include "finance/receipts.h"
+#include "support/stations.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -64,26 +65,11 @@ protected:
     // Runs two workers over the two ranges and waits for both.
     void run(std::pair<int, int> a, std::pair<int, int> b) {
         const QString go = folder_.file("go");
-        QList<QProcess*> workers;
-        for (const auto& [first, last] : {a, b}) {
-            auto* p = new QProcess;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(kWorkerVariable,
-                       QStringLiteral("%1|%2|%3|%4").arg(file_).arg(first).arg(last).arg(go));
-            p->setProcessEnvironment(env);
-            p->setProcessChannelMode(QProcess::ForwardedChannels);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=ReceiptWorker.IssueLines")});
-            ASSERT_TRUE(p->waitForStarted());
-            workers << p;
-        }
-        QFile(go).open(QIODevice::WriteOnly);
-        for (QProcess* p : workers) {
-            EXPECT_TRUE(p->waitForFinished(120000));
-            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(p->exitCode(), 0);
-            delete p;
-        }
+        QStringList tasks;
+        for (const auto& [first, last] : {a, b})
+            tasks << QStringLiteral("%1|%2|%3|%4").arg(file_).arg(first).arg(last).arg(go);
+        testsupport::ExpectStationsSucceed(testsupport::StartStationsTogether(
+            QStringLiteral("ReceiptWorker.IssueLines"), kWorkerVariable, tasks, go));
     }
 
     // Every receipt number once, and each receipted line pointing at the

@@ -7,6 +7,7 @@
 #include "honours/frmevents.h"
 #include "honours/personalreport.h"
 #include "reports/engine/report.h"
+#include "support/typetext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,12 +72,7 @@ protected:
     }
     // Types text key by key, as the keyboard sends it (Hebrew letters too).
     static void typeText(QWidget* target, const QString& text) {
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(target, &release);
-        }
+        testsupport::TypeText(target, text);
     }
     std::unique_ptr<FrmEvents> w_;
     static void family() {

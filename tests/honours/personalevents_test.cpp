@@ -4,6 +4,7 @@
 
 #include "db/dbdef.h"
 #include "db/lookups.h"
+#include "support/stations.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -223,26 +224,12 @@ TEST_F(PersonalEvents, TwoStationsRebuildAtOnce) {
     ASSERT_EQ(rows().size(), expected);
     const QString file = DbMain().databaseName();
     const QString go = file + ".go";
-    QList<QProcess*> stations;
-    for (const char* mode : {"all", "one"}) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TOVEL_EVENTS_WORKER",
-                   QStringLiteral("%1|%2|%3|%4").arg(file, mode, go).arg(expected));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=PersonalEventsWorker.Station")});
-        ASSERT_TRUE(p->waitForStarted());
-        stations << p;
-    }
-    QFile(go).open(QIODevice::WriteOnly);
-    for (QProcess* p : stations) {
-        EXPECT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
-        delete p;
-    }
+    QStringList tasks;
+    for (const char* mode : {"all", "one"})
+        tasks << QStringLiteral("%1|%2|%3|%4").arg(file, mode, go).arg(expected);
+    testsupport::ExpectStationsSucceed(
+        testsupport::StartStationsTogether(QStringLiteral("PersonalEventsWorker.Station"),
+                                           QStringLiteral("TOVEL_EVENTS_WORKER"), tasks, go));
     EXPECT_EQ(rows().size(), expected);
     EXPECT_EQ(one("SELECT count(*) FROM (SELECT IDhaver, eroa FROM TBeroim_eishiim GROUP BY "
                   "IDhaver, eroa HAVING count(*) > 1)"),

@@ -9,6 +9,7 @@
 #include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "support/typetext.h"
 
 #include <QKeyEvent>
 #include <QSqlQuery>
@@ -364,12 +365,7 @@ TEST(MemberCombo, ModalVariantCompletesTypedNames) {
     auto* list = Combo(&w, "רשימת_חברים");
     list->setFocus();
     // Hebrew letters go in as key events carrying their text.
-    for (QChar c : QStringLiteral("כהנ")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(QApplication::focusWidget(), &release);
-    }
+    testsupport::TypeText(QApplication::focusWidget(), QStringLiteral("כהנ"));
     EXPECT_EQ(w.loadedNumber(), 2);
     EXPECT_EQ(list->currentText(), QStringLiteral("כהנא אליהו (2)"));
     EXPECT_EQ(list->lineEdit()->selectedText(), QStringLiteral("א אליהו (2)"));
@@ -567,12 +563,7 @@ TEST(DetailsWindow, ClosesCleanlyAfterTypingInTheMemberList) {
         ASSERT_TRUE(Activate(&w));
         auto* list = Combo(&w, "רשימת_חברים");
         list->setFocus();
-        for (QChar c : QStringLiteral("כהנ")) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
+        testsupport::TypeText(QApplication::focusWidget(), QStringLiteral("כהנ"));
         EXPECT_TRUE(list->currentText().startsWith(QStringLiteral("כהנ")));
     }
     QApplication::processEvents();

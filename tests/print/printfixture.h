@@ -11,6 +11,7 @@
 #include "reports/engine/proprtis.h"
 #include "reports/engine/report.h"
 #include "support/tempfolder.h"
+#include "support/typetext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -116,12 +117,7 @@ protected:
     // Types text into a control key by key, as a keyboard in any language
     // does (the test library's key names know only ASCII).
     static void typeText(QWidget* target, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &release);
-        }
+        testsupport::TypeText(target, text);
     }
 
     // Makes a window the active one so that focus moves as for a user.

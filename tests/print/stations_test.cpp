@@ -7,6 +7,7 @@
 #include "print/letterstore.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
+#include "support/stations.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -22,13 +23,7 @@ namespace {
 // A second copy of this test program working as another station.
 std::unique_ptr<QProcess> startStation(const QString& variable, const QString& arguments,
                                        const QString& test) {
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(variable, arguments);
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-    return p;
+    return testsupport::StartStation(test, variable, arguments);
 }
 
 TEST(LetterStation, AddLetters) {

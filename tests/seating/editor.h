@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "platform/twips.h"
 #include "seating/frmmappinggraphics.h"
+#include "support/typetext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,12 +18,7 @@ using tovel::seating::FrmMappingGraphics;
 
 // Types a text into a box key by key (QTest's key clicks take ASCII only).
 inline void typeText(QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &release);
-    }
+    testsupport::TypeText(box, text);
 }
 
 // Runs act on the modal dialog of type D as soon as it shows, and closes it

@@ -1,0 +1,54 @@
+// Second stations for tests of two or more processes on one data file: this
+// test program started again, running one test that reads its task from an
+// environment variable, and all of them waited for.
+#pragma once
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+// Starts this test program as another station running `test` (a full gtest
+// name) with variable=task in its environment; its output goes to ours.
+inline std::unique_ptr<QProcess> StartStation(const QString& test, const QString& variable,
+                                              const QString& task) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(variable, task);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    return p;
+}
+
+// Starts one station per task, all waiting for the file `go` before they
+// begin; creates it once every station runs, so that they start at once.
+inline std::vector<std::unique_ptr<QProcess>> StartStationsTogether(const QString& test,
+                                                                    const QString& variable,
+                                                                    const QStringList& tasks,
+                                                                    const QString& go) {
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (const QString& task : tasks) {
+        stations.push_back(StartStation(test, variable, task));
+        EXPECT_TRUE(stations.back()->waitForStarted());
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    return stations;
+}
+
+// Waits for every station and expects each to have ended normally with 0.
+inline void ExpectStationsSucceed(const std::vector<std::unique_ptr<QProcess>>& stations,
+                                  int timeoutMs = 120000) {
+    for (const auto& p : stations) {
+        EXPECT_TRUE(p->waitForFinished(timeoutMs));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+}
+
+} // namespace testsupport
