@@ -14,6 +14,7 @@
 #include "common/lang.h"
 #include "db/dbdef.h"
 #include "db/lookups.h"
+#include "finance/financereports.h"
 #include "finance/frmpricename.h"
 #include "finance/statement.h"
 #include "honours/honoursreports.h"
@@ -104,6 +105,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     // The member windows open the membership-fee tariffs window.
     finance::InstallTariffWindow();
     finance::RegisterReceiptReports();
+    finance::RegisterFinanceReports();
     // 4. The short-date format of the run (the program's own setting; the
     // system's is never changed). 5.: the data files carry no password.
     OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);

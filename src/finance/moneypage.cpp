@@ -1,0 +1,174 @@
+#include "finance/moneypage.h"
+
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/vbvalue.h"
+#include "db/lookups.h"
+#include "db/settings.h"
+#include "reports/engine/drawroutines.h"
+#include "reports/engine/drawtarget.h"
+#include "reports/engine/listpage.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportservices.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+
+namespace tovel::finance {
+
+using reports::DrawTarget;
+using reports::kBlack;
+using reports::kNavy;
+using reports::ListPage;
+
+namespace {
+const QString kDavid = QStringLiteral("David");
+
+QString SettingText(const QString& field) {
+    return NoNull(SettingValue(DbMain(), field)).toString();
+}
+
+void PrintAt(DrawTarget& t, double x, double y, const QString& text) {
+    t.setCurrentX(x);
+    t.setCurrentY(y);
+    t.Print(text);
+}
+} // namespace
+
+TitleParts CutTitle(const QString& title, const QString& part1End, const QString& startMark,
+                    const QString& endMark) {
+    TitleParts p;
+    const int e1 = title.indexOf(part1End);
+    p.part1 = e1 < 0 ? title : title.left(e1);
+    const int s = title.indexOf(startMark);
+    const int e = title.indexOf(endMark);
+    if (s >= 0) p.part2 = e > s ? title.mid(s, e - s) : title.mid(s);
+    if (e >= 0) p.part3 = title.mid(e);
+    return p;
+}
+
+QVector<QSqlRecord> ReadRows(const QString& sql) {
+    QVector<QSqlRecord> rows;
+    QSqlQuery q(DbMain());
+    if (!q.exec(sql)) return rows;
+    while (q.next())
+        rows << q.record();
+    return rows;
+}
+
+double FieldNumber(const QVariant& v) {
+    return v.isNull() ? 0 : Val(v.toString());
+}
+
+QString MoneyText(double v) {
+    return FormatNumber(v, MoneyFrmt());
+}
+
+int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPageSpec& spec) {
+    rep.cmdStatus->setText(QString::number(page));
+    const int n = int(spec.rows.size());
+    if (n == 0) return 0;
+    const ListPage lp(rep, n);
+    const double z = lp.zoom(), W = lp.W(), H = lp.H(), mx = lp.mx(), my = lp.my();
+    const double rowH = lp.rowHeight();
+    const int rows = lp.rowsPerPage(), N = lp.pageCount();
+    rep.מספר_הדפים->setText(QString::number(N));
+    const QString font = lp.bodyFont();
+    const double b = lp.bodySize();
+
+    // Head: the start mark, the institution with its address, the
+    // association number and today's dates.
+    const QString mark = QStringLiteral("בס\"ד   ");
+    t.setFontName(kDavid);
+    t.setFontSize(12 * z);
+    t.setFontBold(false);
+    t.setFontItalic(false);
+    PrintAt(t, 0, 0, mark);
+    t.setFontBold(true);
+    const double markWidth = t.TextWidth(mark);
+    t.setForeColor(kBlack);
+    PrintAt(t, markWidth, 0,
+            reports::SynTitle() + u' ' + SettingText(QStringLiteral("כתובת_בית_הכנסת")));
+    PrintAt(t, lp.usableWidth() / 2, mx / 2,
+            QStringLiteral("מספר עמותה: ") + SettingText(QStringLiteral("מספר_עמותה")));
+    const QString date = reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
+    t.setFontSize(10 * z);
+    t.setFontBold(false);
+    PrintAt(t, lp.usableWidth() - t.TextWidth(date), mx / 4, date);
+
+    // The title: the report's name large, the period small in two lines near
+    // the far edge.
+    const TitleParts title =
+        CutTitle(rep.תיאור_דוח->text(), spec.part1End, spec.startMark, spec.endMark);
+    t.setFontName(font);
+    t.setFontSize(16 * z);
+    t.setFontBold(true);
+    t.setForeColor(kNavy);
+    PrintAt(t, mx, 1.2 * rowH, title.part1);
+    t.setFontSize(10 * z);
+    t.setFontBold(false);
+    PrintAt(t, W - 4 * mx, 1.25 * rowH, title.part2);
+    PrintAt(t, W - 4 * mx, 2 * rowH, title.part3);
+
+    t.setDrawWidth(5);
+    t.Line(0, my, W, my, kNavy);
+    t.setDrawWidth(1);
+
+    // Columns: a rule 50 twips before each column's start, and its caption.
+    QVector<double> xs;
+    double x = 0;
+    for (const MoneyColumn& c : spec.columns) {
+        xs << x;
+        x += c.width * z;
+    }
+    t.setFontSize(10 * z);
+    t.setFontBold(true);
+    for (int k = 0; k < spec.columns.size(); ++k) {
+        const double rx = lp.edgeX(t, mx + xs[k] - 50);
+        t.Line(rx, my - rowH, rx, H - my, kBlack);
+        PrintAt(t, mx + xs[k], my - rowH, spec.columns[k].caption);
+    }
+
+    // Rows of the page.
+    const int first = (page - 1) * rows;
+    for (int i = 1; i <= rows && first + i - 1 < n; ++i) {
+        const QSqlRecord& r = spec.rows[first + i - 1];
+        const bool total = spec.isTotal && spec.isTotal(r);
+        t.setFontSize((total ? 1.2 : 1.0) * b * z);
+        t.setFontBold(total);
+        t.setFontItalic(false);
+        const double y = my + i * rowH;
+        t.setForeColor(kBlack);
+        if (spec.rowNumbers && !spec.columns.isEmpty()) {
+            const double kept = t.FontSize();
+            t.setFontSize(7);
+            PrintAt(t, 0, y,
+                    reports::FitText(t, QString::number(first + i), spec.columns[0].width * z));
+            t.setFontSize(kept);
+        }
+        const QStringList cells = spec.cells ? spec.cells(r, total) : QStringList();
+        for (int k = 0; k < spec.columns.size() && k < cells.size(); ++k)
+            PrintAt(t, mx + xs[k], y, reports::FitText(t, cells[k], spec.columns[k].width * z));
+        t.Line(0, y, W, y, kBlack);
+    }
+
+    // Foot.
+    t.setFontName(kDavid);
+    t.setDrawWidth(5);
+    t.Line(0, H - my, W, H - my, kNavy);
+    t.setDrawWidth(1);
+    t.setFontSize(10 * z);
+    t.setFontBold(false);
+    t.setForeColor(kBlack);
+    PrintAt(t, mx, H - my + mx / 6, ListPage::pageLine(page, N, 27));
+    PrintAt(t, mx, H - my + mx / 1.4, reports::CreditLine());
+    if (page > 1) PrintAt(t, mx, H - mx, QStringLiteral("<<<<<"));
+    if (page < N) {
+        const QString later = QStringLiteral(">>>>>");
+        PrintAt(t, W - 3 * mx - t.TextWidth(later), H - mx, later);
+    }
+    rep.SetPageButtons(page, N);
+    return N;
+}
+
+} // namespace tovel::finance
