@@ -11,6 +11,7 @@
 #include "common/lang.h"
 #include "common/value.h"
 #include "db/frmcontrol.h"
+#include "display/ply.h"
 #include "finance/frmmany.h"
 #include "finance/frmpricename.h"
 #include "honours/frmevents.h"
@@ -175,6 +176,7 @@ void FrmMain::buildControls() {
     display_->setObjectName(QStringLiteral("מצגת"));
     setTag(display_, QStringLiteral("Display*1"));
     placeTwips(display_, 8760, 4770, 1335, 540);
+    connect(display_, &QPushButton::clicked, this, [this] { display::ShowPly(window()); });
 
     sendTo_ = new QPushButton(QStringLiteral("משוב"), this);
     sendTo_->setObjectName(QStringLiteral("send_to"));
@@ -245,7 +247,6 @@ void FrmMain::buildControls() {
     placeTwips(logo_, 11715, 9975, 855, 855);
 
     // Buttons whose windows this build does not hold stay disabled:
-    //   מצגת         ply
     // Command1(7) is enabled at load when its report "Re_bet_av" is registered.
     for (QPushButton* b : command1_)
         if (b) b->setEnabled(false);
@@ -260,7 +261,7 @@ void FrmMain::buildControls() {
     command1_[9]->setEnabled(true);
     command1_[10]->setEnabled(true);
     command1_[12]->setEnabled(true);
-    display_->setEnabled(false);
+    display_->setEnabled(true);
 }
 
 QPushButton* FrmMain::Command1(int index) const {

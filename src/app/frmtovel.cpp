@@ -25,11 +25,12 @@ constexpr int kHeightTwips = 9000;
 
 // The windows the shut-down closes, in this order.
 constexpr const char* kShutDownOrder[] = {
-    "kezv",       "Proprtis",     "report",          "FrmAbout",         "FrmControl",
-    "FrmDetails", "FrmEvents",    "Frmfather",       "FrmFriendDisplay", "FrmfriendQuestion",
-    "FrmMany",    "FrmPricename", "FrmSelectOfWeek", "FrmTicket",        "FrmToGoUp",
-    "FrmTypTags", "FrmWeek",      "FrmYomn",         "FrmMain",          "Frmalfon",
-    "FrmAlfonD",
+    "EditPly",           "PreV",      "ply",          "kezv",
+    "Proprtis",          "report",    "FrmAbout",     "FrmControl",
+    "FrmDetails",        "FrmEvents", "Frmfather",    "FrmFriendDisplay",
+    "FrmfriendQuestion", "FrmMany",   "FrmPricename", "FrmSelectOfWeek",
+    "FrmTicket",         "FrmToGoUp", "FrmTypTags",   "FrmWeek",
+    "FrmYomn",           "FrmMain",   "Frmalfon",     "FrmAlfonD",
 };
 } // namespace
 

@@ -18,9 +18,11 @@ namespace tovel::display {
 
 namespace {
 
-QSqlDatabase& plyDb() {
-    static QSqlDatabase db;
-    return db;
+// The connection by name: a kept copy of the database object would hold the
+// connection open after the data files are closed.
+QString& plyConnection() {
+    static QString name;
+    return name;
 }
 
 QString text(const QSqlQuery& q, const QString& field) {
@@ -60,11 +62,12 @@ void setPageCount(PlyPageList& list, int n) {
 }
 
 QSqlDatabase PlyDB() {
-    return plyDb();
+    if (plyConnection().isEmpty()) return QSqlDatabase();
+    return QSqlDatabase::database(plyConnection(), false);
 }
 
 void setPlyDB(QSqlDatabase db) {
-    plyDb() = db;
+    plyConnection() = db.connectionName();
 }
 
 bool LoadPages(QSqlDatabase db, PlyPageList& list) {

@@ -113,12 +113,12 @@ TEST_F(MainMenu, ControlsSitAtTheirPlacesWithTheirTexts) {
 
 TEST_F(MainMenu, ButtonsWithoutTheirWindowAreDisabled) {
     load();
-    for (const char* name : {"Command1(7)", "מצגת"})
+    for (const char* name : {"Command1(7)"})
         EXPECT_FALSE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
     for (const char* name :
          {"Command1(0)", "Command1(1)", "Command1(2)", "Command1(3)", "Command1(4)", "Command1(5)",
-          "Command1(6)", "Command1(8)", "Command1(9)", "Command1(10)", "Command1(12)", "לוח_מחשבון",
-          "יציאה", "אודות", "hlp", "שפה", "הפעל_סרט", "send_to"})
+          "Command1(6)", "Command1(8)", "Command1(9)", "Command1(10)", "Command1(12)", "מצגת",
+          "לוח_מחשבון", "יציאה", "אודות", "hlp", "שפה", "הפעל_סרט", "send_to"})
         EXPECT_TRUE(control<QPushButton>(QString::fromUtf8(name))->isEnabled()) << name;
 }
 

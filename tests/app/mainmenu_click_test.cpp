@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -136,6 +137,23 @@ const std::vector<ClickRow>& clickRows() {
         {"Command1(9)", Shows::Modal, "FrmYomn"},
         {"Command1(10)", Shows::Modeless, "FrmControl"},
         {"Command1(12)", Shows::Modeless, "FrmMappingGraphics"},
+        {"מצגת", Shows::Custom, "",
+         [](MainMenuClicks& t) {
+             // A fresh file has no display page: the player opens the page
+             // editor at once; once it is closed the player stays open, a
+             // window of its own. A second click replaces it.
+             EXPECT_EQ(t.clickForModal("מצגת"), "EditPly");
+             QWidget* player = nullptr;
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (w->objectName() == "ply" && w->isVisible()) player = w;
+             ASSERT_NE(player, nullptr);
+             EXPECT_FALSE(player->isModal());
+             const QPointer<QWidget> first = player;
+             EXPECT_EQ(t.clickForModal("מצגת"), "EditPly");
+             EXPECT_TRUE(first.isNull());
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (w->objectName() == "ply" && w->isVisible()) w->close();
+         }},
         {"אודות", Shows::Modal, "FrmAbout"},
         {"לוח_מחשבון", Shows::Modal, "kezv"},
         {"send_to", Shows::Modal, "FormMail"},

@@ -121,6 +121,17 @@ void DrawTarget::Box(double x1, double y1, double x2, double y2, long color, boo
     currentY_ = y2;
 }
 
+void DrawTarget::Circle(double x, double y, double radius, long color) {
+    DrawItem it = stateItem(DrawItem::Circle);
+    it.x = x;
+    it.y = y;
+    it.radius = radius;
+    if (color >= 0) it.color = color;
+    emitItem(it);
+    currentX_ = x;
+    currentY_ = y;
+}
+
 void DrawTarget::PaintPicture(const QImage& picture, double x, double y, double width,
                               double height) {
     if (picture.isNull()) return;

@@ -30,11 +30,12 @@ enum DrawStyleKind { kSolid = 0, kDash = 1, kDot = 2, kDashDot = 3, kDashDotDot 
 // One output item, as the recording target keeps it and the painter targets
 // draw it.
 struct DrawItem {
-    enum Kind { Text, Line, Box, Picture, Clear, NewPage };
+    enum Kind { Text, Line, Box, Picture, Clear, NewPage, Circle };
     Kind kind = Text;
     QString text;
     double x = 0, y = 0;   // text: the given position; line/box/picture: first corner
     double x2 = 0, y2 = 0; // line/box: second corner
+    double radius = 0;     // circle: its radius around (x, y)
     double left = 0;       // text: the left end on the page after the placement rule
     double width = 0;      // text: its measured width; picture: drawn width
     double height = 0;     // text: its measured height; picture: drawn height
@@ -114,6 +115,9 @@ public:
     // A box between two corners: outlined (and filled with FillColor while
     // FillStyle is solid) or, with filled, filled solid with the line colour.
     void Box(double x1, double y1, double x2, double y2, long color = -1, bool filled = false);
+    // A circle (outline only) of the radius around (x, y); colour -1 is the
+    // current ForeColor.
+    void Circle(double x, double y, double radius, long color = -1);
     // A picture at (x, y), at its own size or stretched to width and height.
     void PaintPicture(const QImage& picture, double x, double y, double width = -1,
                       double height = -1);

@@ -91,6 +91,11 @@ void PainterTarget::emitItem(const DrawItem& it) {
             }
             break;
         }
+        case DrawItem::Circle:
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(it.x * s, it.y * s), it.radius * s, it.radius * s);
+            break;
         case DrawItem::Picture:
             p.drawImage(QRectF(it.x * s, it.y * s, it.width * s, it.height * s), it.picture);
             break;
