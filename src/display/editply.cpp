@@ -49,7 +49,7 @@ long toVb(const QColor& c) {
 
 std::optional<long> chooseColour(long initial, QWidget* parent) {
     if (dialogs().colour) return dialogs().colour(initial, parent);
-    const QColor c = QColorDialog::getColor(reports::vbColor(initial), parent);
+    const QColor c = QColorDialog::getColor(tovel::vbColor(initial), parent);
     if (!c.isValid()) return std::nullopt;
     return toVb(c);
 }
@@ -76,7 +76,7 @@ void place(QWidget* w, int right, int top, int width, int height) {
 // The face of a colour button.
 void setFace(QPushButton* b, long colour) {
     b->setProperty("faceColour", qlonglong(colour));
-    const QColor c = reports::vbColor(colour);
+    const QColor c = tovel::vbColor(colour);
     const QColor text = c.lightness() < 128 ? Qt::white : Qt::black;
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }")
                          .arg(c.name(), text.name()));

@@ -15,7 +15,7 @@ void ScreenImage::setBackColor(long color) {
 }
 
 void ScreenImage::clearPage() {
-    const QColor c = reports::vbColor(back_);
+    const QColor c = tovel::vbColor(back_);
     withPainter([&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(image().rect(), c);
