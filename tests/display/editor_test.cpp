@@ -1,0 +1,541 @@
+// The page editor and its line rows, driven through their named controls
+// over a preview window, with the colour, font and file boxes answered.
+#include "fixture.h"
+
+#include "calendar/luh.h"
+#include "db/dbdef.h"
+#include "display/editply.h"
+#include "display/prev.h"
+
+#include "support/stations.h"
+#include "support/typetext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QThread>
+#include <deque>
+#include <memory>
+
+using namespace tovel::display;
+
+namespace {
+
+using testsupport::TypeText;
+
+// Picks entry `index` of an editable picker from the keyboard, as a user
+// walks its list with the arrow keys.
+void pickWithKeys(QComboBox* c, int index) {
+    c->setFocus();
+    while (c->currentIndex() < index) {
+        const int before = c->currentIndex();
+        QTest::keyClick(c, Qt::Key_Down);
+        if (c->currentIndex() == before) return;
+    }
+    while (c->currentIndex() > index) {
+        const int before = c->currentIndex();
+        QTest::keyClick(c, Qt::Key_Up);
+        if (c->currentIndex() == before) return;
+    }
+}
+
+class EditorTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        EditorDialogs d;
+        d.colour = [this](long initial, QWidget*) -> std::optional<long> {
+            colourAsked.push_back(initial);
+            if (colours.empty()) return std::nullopt;
+            const long c = colours.front();
+            colours.pop_front();
+            return c;
+        };
+        d.font = [this](const QFont& initial, QWidget*) -> std::optional<QFont> {
+            fontAsked.push_back(initial);
+            if (fonts.empty()) return std::nullopt;
+            const QFont f = fonts.front();
+            fonts.pop_front();
+            return f;
+        };
+        d.picture = [this](const QString& title, QWidget*) {
+            pictureTitles << title;
+            return chosenPicture;
+        };
+        setEditorDialogs(d);
+    }
+    void TearDown() override {
+        editor.reset();
+        preview.reset();
+        setEditorDialogs({});
+        DisplayTest::TearDown();
+    }
+    EditPly* open(int playerPage = 0) {
+        preview = std::make_unique<PreV>();
+        preview->resize(800, 600);
+        editor = std::make_unique<EditPly>(preview.get(), &luh, playerPage);
+        editor->show();
+        return editor.get();
+    }
+    template <typename T> T* control(const QString& name) {
+        T* w = editor->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    void click(const QString& name) {
+        QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
+    }
+    // Chooses entry `page` of the page selector from the keyboard.
+    void choose(int page) {
+        auto* s = control<QComboBox>("slct");
+        s->setFocus();
+        QTest::keyClick(s, Qt::Key_Home);
+        if (s->currentIndex() != 0) return;
+        for (int i = 1; i < page; ++i)
+            QTest::keyClick(s, Qt::Key_Down);
+    }
+    void type(const QString& name, const QString& text) {
+        auto* e = control<QLineEdit>(name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        TypeText(e, text);
+    }
+    PlyPage& cur() { return PlyPages()[editor->CurPage]; }
+
+    tovel::LUH luh;
+    std::unique_ptr<PreV> preview;
+    std::unique_ptr<EditPly> editor;
+    std::deque<long> colours;
+    std::vector<long> colourAsked;
+    std::deque<QFont> fonts;
+    std::vector<QFont> fontAsked;
+    QString chosenPicture;
+    QStringList pictureTitles;
+};
+
+} // namespace
+
+TEST_F(EditorTest, AddingToAnEmptyListMakesPageOneOfFiveSecondsTwoLinesAndWhite) {
+    open();
+    EXPECT_FALSE(control<QFrame>("EdtPly")->isVisible());
+    EXPECT_EQ(control<QLabel>("plys")->text(), "0");
+    EXPECT_EQ(editor->windowTitle(), "עריכת מצגות");
+    click("AddViz");
+    ASSERT_EQ(PageCount(PlyPages()), 1);
+    EXPECT_EQ(editor->CurPage, 1);
+    const PlyPage& p = PlyPages()[1];
+    EXPECT_EQ(p.Sply, 5);
+    EXPECT_EQ(p.lineCount(), 2);
+    EXPECT_EQ(p.bkCol, 0xFFFFFF);
+    EXPECT_EQ(p.id, 1);
+    EXPECT_EQ(control<QLineEdit>("tims")->text(), "5");
+    EXPECT_EQ(control<QLineEdit>("lns")->text(), "2");
+    EXPECT_TRUE(control<QFrame>("EdtPly")->isVisible());
+    EXPECT_TRUE(control<QComboBox>("lins(2)")->isVisible());
+    EXPECT_FALSE(control<QComboBox>("lins(3)")->isVisible());
+    EXPECT_EQ(control<QComboBox>("slct")->count(), 1);
+    EXPECT_EQ(preview->BackColor(), 0xFFFFFF);
+    EXPECT_EQ(rows("TBplys"), 0) << "nothing is written until saving";
+}
+
+TEST_F(EditorTest, CopyDeleteAndMove) {
+    for (int i = 1; i <= 3; ++i)
+        addPage(i, QString::number(i), 5 + i, i);
+    open(1);
+    EXPECT_EQ(editor->CurPage, 1) << "the page the player shows is chosen";
+    // A copy goes to the end, whichever page was copied.
+    choose(2);
+    ASSERT_EQ(editor->CurPage, 2);
+    click("cpy");
+    ASSERT_EQ(PageCount(PlyPages()), 4);
+    EXPECT_EQ(editor->CurPage, 4);
+    EXPECT_EQ(PlyPages()[4].nem, "2");
+    EXPECT_EQ(PlyPages()[4].lineCount(), 2);
+    EXPECT_EQ(control<QComboBox>("slct")->itemText(3), "4: 2");
+    // Deleting the middle page.
+    choose(2);
+    click("del");
+    ASSERT_EQ(PageCount(PlyPages()), 3);
+    EXPECT_EQ(PlyPages()[2].nem, "3");
+    EXPECT_EQ(editor->CurPage, 1);
+    // Up on the first page and down on the last change nothing.
+    click("azz(0)");
+    EXPECT_EQ(PlyPages()[1].nem, "1");
+    choose(3);
+    click("azz(1)");
+    EXPECT_EQ(PlyPages()[3].nem, "2");
+    EXPECT_EQ(editor->CurPage, 3);
+    // The last page up twice: it is page 1, and a move alone is a change.
+    click("azz(0)");
+    click("azz(0)");
+    EXPECT_EQ(editor->CurPage, 1);
+    EXPECT_EQ(PlyPages()[1].nem, "2");
+    EXPECT_TRUE(editor->TstViss());
+    click("sev");
+    EXPECT_FALSE(editor->TstViss());
+    EXPECT_EQ(value("SELECT nem FROM TBplys WHERE id = 1").toString(), "2");
+    EXPECT_EQ(value("SELECT count(*) FROM TBlins WHERE idPly = 1").toInt(), 2);
+    EXPECT_EQ(value("SELECT txt FROM TBlins WHERE idPly = 1 AND id = 2").toString(), "2/2");
+    EXPECT_EQ(editor->CurPage, 1) << "the remembered entry is chosen again";
+}
+
+TEST_F(EditorTest, DeletingTheLastPageAndSavingEmptiesTheTables) {
+    addPage(1, "יחיד", 5, 2);
+    exec("INSERT INTO TBglobal (pic, strch, hid) VALUES ('a.jpg', 1, 1)");
+    open(1);
+    click("del");
+    EXPECT_EQ(PageCount(PlyPages()), 0);
+    EXPECT_FALSE(control<QFrame>("EdtPly")->isVisible());
+    EXPECT_EQ(control<QComboBox>("slct")->count(), 0);
+    click("sev");
+    EXPECT_EQ(rows("TBglobal"), 0);
+    EXPECT_EQ(rows("TBplys"), 0);
+    EXPECT_EQ(rows("TBlins"), 0);
+}
+
+TEST_F(EditorTest, NumberBoxesKeepWithinTheirBounds) {
+    addPage(1, "א", 5, 1);
+    open(1);
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* shown;
+        int stored;
+    };
+    const Case cases[] = {
+        {"pixs", "40000", "32000", 32000}, {"pixs", "-5", "0", 0},
+        {"pixs", "abc", "abc", 0},         {"pixs", "120", "120", 120},
+        {"tims", "25000", "20000", 20000}, {"tims", "7", "7", 7},
+        {"lns", "12", "10", 10},           {"lns", "3", "3", 3},
+        {"XPicFix", "-250", "-250", -250}, {"YPicFix", "12.6x", "12.6x", 13},
+    };
+    for (const Case& c : cases) {
+        type(c.box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(control<QLineEdit>(c.box)->text(), c.shown) << c.box << " " << c.typed;
+        const PlyPage& p = cur();
+        const int stored = QString(c.box) == "pixs"      ? p.htxt
+                           : QString(c.box) == "tims"    ? p.Sply
+                           : QString(c.box) == "lns"     ? p.lineCount()
+                           : QString(c.box) == "XPicFix" ? p.xpic
+                                                         : p.ypic;
+        EXPECT_EQ(stored, c.stored) << c.box << " " << c.typed;
+    }
+    EXPECT_TRUE(control<QComboBox>("lins(3)")->isVisible());
+    EXPECT_FALSE(control<QComboBox>("lins(4)")->isVisible());
+    // Seconds below 1 show the warning.
+    type("tims", "0");
+    EXPECT_TRUE(control<QLabel>("noView")->isVisible());
+    EXPECT_EQ(control<QLabel>("noView")->text(), "מצגת 0 שניות לא תוצג");
+    type("tims", "1");
+    EXPECT_FALSE(control<QLabel>("noView")->isVisible());
+    // The upper arrow of a spin bar raises the number by one, the lower one
+    // lowers it.
+    auto* ntims = control<QScrollBar>("Ntims");
+    ntims->setFocus();
+    QTest::keyClick(ntims, Qt::Key_Up);
+    EXPECT_EQ(control<QLineEdit>("tims")->text(), "2");
+    EXPECT_EQ(cur().Sply, 2);
+    auto* nlns = control<QScrollBar>("Nlns");
+    nlns->setFocus();
+    QTest::keyClick(nlns, Qt::Key_Down);
+    EXPECT_EQ(control<QLineEdit>("lns")->text(), "2");
+    EXPECT_EQ(cur().lineCount(), 2);
+    EXPECT_FALSE(control<QComboBox>("lins(3)")->isVisible());
+}
+
+TEST_F(EditorTest, ANameIsCutAtFiftyWhileTypingAndSavesWhole) {
+    addPage(1, "א", 5, 1);
+    open(1);
+    type("titl", QString(60, QChar(0x05D0)));
+    EXPECT_EQ(control<QLineEdit>("titl")->text().size(), kMaxNameLength);
+    EXPECT_EQ(cur().nem.size(), kMaxNameLength);
+    type("titl", "בית 'הכנסת' \"הגדול\"");
+    click("sev");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(value("SELECT nem FROM TBplys WHERE id = 1").toString(), "בית 'הכנסת' \"הגדול\"");
+    EXPECT_EQ(control<QComboBox>("slct")->itemText(0), "1: בית 'הכנסת' \"הגדול\"");
+}
+
+TEST_F(EditorTest, ClosingAfterAChangeAsksAndAfterCancelAsksNothing) {
+    addPage(1, "א", 5, 1);
+    open(1);
+    click("hid(1)");
+    EXPECT_EQ(cur().hid, 1);
+    EXPECT_EQ(PlyPages()[0].hid, 0);
+    click("clos");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, "האם ברצונך לשמור שינויים!!!");
+    EXPECT_EQ(boxes[0].style, vb::vbYesNo + vb::vbCritical) << "without the right-to-left style";
+    EXPECT_EQ(value("SELECT hid FROM TBplys").toInt(), 0) << "No writes nothing";
+    EXPECT_EQ(PlyPages()[1].hid, 1) << "the edits stay in memory";
+
+    boxes.clear();
+    open(1);
+    type("titl", "שם אחר");
+    click("esc");
+    EXPECT_EQ(cur().nem, "א");
+    EXPECT_EQ(control<QLineEdit>("titl")->text(), "א");
+    click("clos");
+    EXPECT_TRUE(boxes.empty());
+
+    // Yes saves.
+    open(1);
+    click("hidShabat");
+    answers.push_back(vb::vbYes);
+    click("clos");
+    EXPECT_EQ(value("SELECT hidShaBat FROM TBplys").toInt(), 1);
+}
+
+TEST_F(EditorTest, FitBoxesAreNeverBothChecked) {
+    addPage(1, "א", 5, 1);
+    open(1);
+    click("PicBig(0)");
+    EXPECT_EQ(cur().strch, 1);
+    click("PicBig(1)");
+    EXPECT_EQ(cur().strch, 2);
+    EXPECT_FALSE(control<QCheckBox>("PicBig(0)")->isChecked());
+    click("PicBig(1)");
+    EXPECT_EQ(cur().strch, 0);
+    click("AllPicBig(1)");
+    EXPECT_EQ(PlyPages()[0].strch, 2);
+    click("AllPicBig(0)");
+    EXPECT_EQ(PlyPages()[0].strch, 1);
+    EXPECT_FALSE(control<QCheckBox>("AllPicBig(1)")->isChecked());
+    click("hid(0)");
+    EXPECT_EQ(PlyPages()[0].hid, 1);
+}
+
+TEST_F(EditorTest, ColoursAreChosenAndCancelledInTheColourBox) {
+    addPage(1, "א", 5, 3);
+    open(1);
+    colours = {0x00FF00};
+    click("רקע");
+    EXPECT_EQ(cur().bkCol, 0x00FF00);
+    EXPECT_EQ(preview->BackColor(), 0x00FF00);
+    click("רקע"); // cancelled
+    EXPECT_EQ(cur().bkCol, 0x00FF00);
+    // All lines, shown or not; then one line.
+    colours = {0x0000FF, 0x123456};
+    click("col(0)");
+    for (int i = 1; i <= kMaxLines; ++i)
+        EXPECT_EQ(cur().lins[i].col, 0x0000FF) << i;
+    click("col(2)");
+    EXPECT_EQ(cur().lins[2].col, 0x123456);
+    EXPECT_EQ(colourAsked.back(), 0x0000FF) << "the row's face is preselected";
+    type("lns", "5");
+    EXPECT_EQ(cur().lins[5].col, 0x0000FF);
+}
+
+TEST_F(EditorTest, FontsAreChosenAndACancelChangesNothing) {
+    addPage(1, "א", 5, 3);
+    exec("UPDATE TBlins SET fntsiz = 0 WHERE id = 3");
+    open(1);
+    EXPECT_EQ(control<QPushButton>("fnt(3)")->text(), "22");
+    EXPECT_EQ(control<QPushButton>("fnt(1)")->text(), "20");
+    click("fnt(0)"); // cancelled
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(cur().lins[i].fntnem, "David");
+    QFont f("Narkisim");
+    f.setPointSizeF(31.4);
+    f.setBold(true);
+    fonts = {f};
+    click("fnt(2)");
+    EXPECT_EQ(fontAsked.back().pointSize(), 20);
+    EXPECT_EQ(cur().lins[2].fntsiz, 31);
+    EXPECT_TRUE(cur().lins[2].fntbld);
+    EXPECT_EQ(control<QPushButton>("fnt(2)")->text(), "31");
+    QFont g("Arial");
+    g.setPointSize(40);
+    fonts = {g};
+    click("fnt(0)");
+    for (int i = 1; i <= kMaxLines; ++i) {
+        EXPECT_EQ(cur().lins[i].fntsiz, 40) << i;
+        EXPECT_FALSE(cur().lins[i].fntbld) << i;
+        EXPECT_EQ(control<QPushButton>(QStringLiteral("fnt(%1)").arg(i))->text(), "40");
+    }
+}
+
+TEST_F(EditorTest, PickersOfferTheItemsAndTheStoredTextsOnce) {
+    open();
+    auto* picker = control<QComboBox>("lins(1)");
+    ASSERT_EQ(picker->count(), 47);
+    for (int k = 0; k < 47; ++k)
+        EXPECT_EQ(picker->itemText(k), AutoMarker(AutoItemNames()[k])) << k;
+    editor.reset();
+    addLine(1, 1, "שבת שלום");
+    addLine(2, 1, "שבת שלום");
+    addLine(2, 2, AutoMarker("שעון"));
+    addLine(3, 1, "");
+    addPage(1, "א");
+    addPage(2, "ב");
+    addPage(3, "ג");
+    open(1);
+    for (int i = 1; i <= kMaxLines; ++i) {
+        auto* c = control<QComboBox>(QStringLiteral("lins(%1)").arg(i));
+        ASSERT_EQ(c->count(), 48) << i;
+        EXPECT_EQ(c->itemText(47), "שבת שלום");
+    }
+}
+
+TEST_F(EditorTest, RowsTakeTypedAndPickedTextsAndDoubleClicksCopyOrClear) {
+    addPage(1, "א", 5, 0);
+    open(1);
+    type("lns", "4");
+    auto* row3 = control<QComboBox>("lins(3)");
+    row3->setFocus();
+    TypeText(row3->lineEdit(), "שלום");
+    EXPECT_EQ(cur().lins[3].txt, "שלום");
+    auto* row4 = control<QComboBox>("lins(4)");
+    EXPECT_EQ(row4->currentText(), "");
+    QTest::mouseDClick(control<QLabel>("Tlins(4)"), Qt::LeftButton);
+    EXPECT_EQ(row4->currentText(), "שלום");
+    EXPECT_EQ(cur().lins[4].txt, "שלום");
+    QTest::mouseDClick(control<QLabel>("Tlins(4)"), Qt::LeftButton);
+    EXPECT_EQ(cur().lins[4].txt, "");
+    QTest::mouseDClick(control<QLabel>("Tlins(1)"), Qt::LeftButton);
+    EXPECT_EQ(cur().lins[1].txt, "");
+    // Picking an item stores its marker; the preview starts the clock it asks for.
+    auto* row1 = control<QComboBox>("lins(1)");
+    pickWithKeys(row1, AutoItemNames().indexOf("שעון"));
+    EXPECT_EQ(cur().lins[1].txt, AutoMarker("שעון"));
+    EXPECT_EQ(preview->Timp1().Interval(), 100);
+    pickWithKeys(row1, 0);
+    EXPECT_EQ(cur().lins[1].txt, AutoMarker("תאריך עברי"));
+    EXPECT_EQ(preview->Timp1().Interval(), 0);
+    EXPECT_FALSE(preview->Timp1().isRunning());
+    // A text longer than the table keeps is cut while typing.
+    row3->lineEdit()->selectAll();
+    TypeText(row3->lineEdit(), QString(kMaxTextLength + 5, QChar(0x05D1)));
+    EXPECT_EQ(cur().lins[3].txt.size(), kMaxTextLength);
+}
+
+TEST_F(EditorTest, PicturesAreCopiedIntoTheProgramFolderOnlyWhenSafe) {
+    addPage(1, "א", 5, 1);
+    open(1);
+    TempFolder other;
+    auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    writeFile(folder_.file("here.jpg"), "here");
+    writeFile(other.file("here.jpg"), "other");
+    writeFile(other.file("new.gif"), "gif");
+    writeFile(other.file("Tovel.dat"), "not a picture");
+
+    // From the program folder: stored, nothing copied, nothing asked.
+    chosenPicture = folder_.file("here.jpg");
+    click("Rpic");
+    EXPECT_EQ(cur().bkPic, "here.jpg");
+    EXPECT_EQ(pictureTitles.back(), "בחר תמונת רקע למצגת");
+    EXPECT_TRUE(boxes.empty());
+    // From another folder, a new name: copied.
+    chosenPicture = other.file("new.gif");
+    click("PicFix");
+    EXPECT_EQ(cur().pic, "new.gif");
+    EXPECT_EQ(contents(folder_.file("new.gif")), "gif");
+    // A name that is there already: asked first; No keeps both.
+    chosenPicture = other.file("here.jpg");
+    click("allRpic");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].prompt.contains("here.jpg"));
+    EXPECT_EQ(contents(folder_.file("here.jpg")), "here");
+    EXPECT_EQ(PlyPages()[0].pic, "");
+    answers.push_back(vb::vbYes);
+    click("allRpic");
+    EXPECT_EQ(contents(folder_.file("here.jpg")), "other");
+    EXPECT_EQ(PlyPages()[0].pic, "here.jpg");
+    // Not a picture, a missing file, a cancelled box: nothing changes.
+    boxes.clear();
+    const QByteArray data = contents(folder_.file("Tovel.dat"));
+    chosenPicture = other.file("Tovel.dat");
+    click("Rpic");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(contents(folder_.file("Tovel.dat")), data);
+    EXPECT_EQ(cur().bkPic, "here.jpg");
+    chosenPicture = other.file("missing.jpg");
+    click("Rpic");
+    chosenPicture.clear();
+    click("Rpic");
+    EXPECT_EQ(cur().bkPic, "here.jpg");
+    EXPECT_EQ(boxes.size(), 1);
+    // Removing keeps the file.
+    click("DelRpic");
+    EXPECT_EQ(cur().bkPic, "");
+    EXPECT_TRUE(QFile::exists(folder_.file("here.jpg")));
+}
+
+TEST_F(EditorTest, AddingStopsAtTwoHundredPages) {
+    QSqlDatabase db = DbMain();
+    db.transaction();
+    for (int i = 1; i <= kMaxPages; ++i)
+        addPage(i, QString::number(i));
+    db.commit();
+    open(1);
+    click("AddViz");
+    click("cpy");
+    EXPECT_EQ(PageCount(PlyPages()), kMaxPages);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(PlyPages()[kEmptySlot].nem, "");
+}
+
+// Two stations saving their pages at the same moment: one whole set
+// remains, never pages or lines of both. Each station saves a set named
+// after its tag over and over.
+TEST(DisplayStation, SavesItsPages) {
+    const QString task = qEnvironmentVariable("TOVEL_DISPLAY_STATION");
+    if (task.isEmpty()) GTEST_SKIP() << "runs only as a child of TwoStationsSavingAtOnce";
+    const QStringList parts = task.split(u'|');
+    ASSERT_EQ(parts.size(), 5);
+    const QString file = parts[0], tag = parts[1], go = parts[4];
+    const int pages = parts[2].toInt(), rounds = parts[3].toInt();
+    while (!QFile::exists(go))
+        QThread::msleep(1);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(QStringLiteral("station"), file, &error)) << error.toStdString();
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("station"));
+    const auto list = std::make_unique<PlyPageList>();
+    setPageCount(*list, pages);
+    for (int i = 1; i <= pages; ++i) {
+        PlyPage& p = (*list)[i];
+        p.nem = tag;
+        p.Sply = 5;
+        p.setLineCount(3);
+        for (int j = 1; j <= 3; ++j)
+            p.lins[j].txt = tag;
+    }
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(SavePages(db, *list, &error)) << error.toStdString();
+    }
+}
+
+TEST_F(DisplayTest, TwoStationsSavingAtOnceLeaveOneWholeSet) {
+    const QString file = DbMain().databaseName();
+    const QString go = folder_.file("go");
+    const QStringList tasks = {QStringLiteral("%1|A|12|15|%2").arg(file, go),
+                               QStringLiteral("%1|B|9|15|%2").arg(file, go)};
+    testsupport::ExpectStationsSucceed(
+        testsupport::StartStationsTogether(QStringLiteral("DisplayStation.SavesItsPages"),
+                                           QStringLiteral("TOVEL_DISPLAY_STATION"), tasks, go));
+    const QString tag = value("SELECT nem FROM TBplys WHERE id = 1").toString();
+    ASSERT_TRUE(tag == "A" || tag == "B") << tag.toStdString();
+    const int pages = tag == "A" ? 12 : 9;
+    EXPECT_EQ(rows("TBplys"), pages);
+    EXPECT_EQ(value("SELECT count(*) FROM TBplys WHERE nem = ?", {tag}).toInt(), pages);
+    EXPECT_EQ(rows("TBlins"), pages * 3);
+    EXPECT_EQ(value("SELECT count(*) FROM TBlins WHERE txt = ?", {tag}).toInt(), pages * 3);
+    EXPECT_EQ(rows("TBglobal"), 1);
+}
