@@ -4,10 +4,12 @@
 #include "calendar/window/calreports.h"
 #include "common/global.h"
 #include "common/yearbox.h"
+#include "schedule/diary/annualtimes.h"
 #include "schedule/diary/frmyomn.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -100,11 +102,11 @@ TEST_F(Diary, ButtonTitlesAndWhichAreUsable) {
         const char* title;
         bool enabled;
     } cases[] = {
-        {0, "דוח שמחות", false},        {1, "דוח חיובים", false},
-        {2, "מיכתבים", true},           {4, "ארועי השבוע קליטה/עדכון/דוח", true},
-        {7, "לוח שקיעה שנתי", false},   {9, "לוח הדלקת נרות שנתי", true},
-        {10, "לוח חודשי", true},        {11, "לוח שבועי", true},
-        {12, "הנץ הניראה שנתי", false}, {13, "כרטיסי ברכה", false},
+        {0, "דוח שמחות", false},       {1, "דוח חיובים", false},
+        {2, "מיכתבים", true},          {4, "ארועי השבוע קליטה/עדכון/דוח", true},
+        {7, "לוח שקיעה שנתי", true},   {9, "לוח הדלקת נרות שנתי", true},
+        {10, "לוח חודשי", true},       {11, "לוח שבועי", true},
+        {12, "הנץ הניראה שנתי", true}, {13, "כרטיסי ברכה", false},
     };
     for (const auto& c : cases) {
         QPushButton* b = button(w, c.index);
@@ -276,6 +278,83 @@ TEST_F(Diary, ReturnButtonCloses) {
     w.show();
     QTest::mouseClick(control<QPushButton>(&w, "סיים"), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The yearly sunset and visible sunrise tables: built for the year in the
+// box at the place and clock of the two lists, then the yearly report
+// opened with its title.
+TEST_F(Diary, YearlyTimeTablesBuildAndOpenTheirReport) {
+    FrmYomn w;
+    w.show();
+    auto* ps = control<QProgressBar>(&w, "ps");
+    auto firstCell = [this] {
+        return value("SELECT חודש1 FROM TBtmp WHERE יום = 'א' ORDER BY rowid").toString();
+    };
+    Opened o = clickAndClose(button(w, 7));
+    EXPECT_EQ(o.key, "דוח_זמן_שנתי");
+    EXPECT_EQ(o.parameter, "זמני שקיעה לשנת  תשפה  בירושלים (40) בשעון חורף");
+    EXPECT_FALSE(o.pages.isEmpty());
+    EXPECT_NE(o.pages, "0");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ps->maximum(), 355); // 5785: 3 October 2024 to 22 September 2025
+    EXPECT_EQ(ps->value(), 355);
+    EXPECT_EQ(value("SELECT count(*) FROM TBtmp").toInt(), 31);
+    const QString winter = firstCell();
+    ASSERT_EQ(winter.size(), 6);
+    EXPECT_EQ(winter.right(1), "ה"); // 1 Tishrei 5785 is a Thursday
+
+    // Summer clock and the second place, chosen in the lists.
+    QTest::keyClick(control<QComboBox>(&w, "שעון"), Qt::Key_Down);
+    QTest::keyClick(control<QComboBox>(&w, "מקום"), Qt::Key_Down);
+    const QString place = control<QComboBox>(&w, "מקום")->currentText();
+    o = clickAndClose(button(w, 12));
+    EXPECT_EQ(o.key, "דוח_זמן_שנתי");
+    EXPECT_EQ(o.parameter, "הנץ הניראה לשנת  תשפה  ב" + place + " בשעון קיץ");
+    EXPECT_NE(o.pages, "0");
+    // Back to place 0: the summer sunset is an hour after the winter one.
+    control<QComboBox>(&w, "מקום")->setCurrentIndex(0);
+    clickAndClose(button(w, 7));
+    const QString summer = firstCell();
+    const auto minutes = [](const QString& c) {
+        return c.left(2).toInt() * 60 + c.mid(3, 2).toInt();
+    };
+    EXPECT_EQ(minutes(summer), minutes(winter) + 60) << summer.toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+}
+
+TEST_F(Diary, YearlyButtonsNeedTheYearlyReport) {
+    tovel::reports::UnregisterReport(QStringLiteral("דוח_זמן_שנתי"));
+    FrmYomn w;
+    EXPECT_FALSE(button(w, 7)->isEnabled());
+    EXPECT_FALSE(button(w, 12)->isEnabled());
+}
+
+// Whatever is typed or stepped, the year box holds a year the calendar has.
+TEST_F(Diary, YearBoxHoldsOnlyYearsOfTheCalendar) {
+    FrmYomn w;
+    w.show();
+    auto* y = year(w);
+    y->setFocus();
+    const struct {
+        const char* start;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"", "ק'", "ק"},         // a hundred thousands: refused
+        {"תתקצט", "'", "תתקצט"}, // thousands after the year's letters
+        {"", "ה'תשפה", "תשפה"},  // the year's own thousands dropped
+    };
+    for (const auto& c : cases) {
+        y->setText(QString::fromUtf8(c.start));
+        for (QChar ch : QString::fromUtf8(c.typed))
+            letter(y, ch);
+        EXPECT_EQ(y->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_TRUE(tovel::diary::YearInCalendar(y->fullYear())) << y->fullYear();
+    }
+    y->setText(QStringLiteral("תתקצט"));
+    QTest::mouseClick(control<QToolButton>(&w, "up"), Qt::LeftButton);
+    EXPECT_EQ(y->text(), "תתקצט");
+    EXPECT_EQ(y->fullYear(), 5999);
 }
 
 } // namespace

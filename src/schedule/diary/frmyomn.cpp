@@ -14,6 +14,7 @@
 #include "print/print.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "schedule/diary/annualtimes.h"
 #include "schedule/week/frmweek.h"
 
 #include <QApplication>
@@ -193,10 +194,13 @@ void FrmYomn::buildWindow() {
     רשימת_פרשיות->lineEdit()->installEventFilter(this);
 
     // A button whose window or report this build holds is usable; the
-    // celebrations, memorial days, greeting cards and yearly time tables
-    // need their table builders, which are not part of this build.
-    for (int index : {0, 1, 7, 12, 13})
+    // celebrations, memorial days and greeting cards need their reports,
+    // which are not part of this build.
+    for (int index : {0, 1, 13})
         buttons_[index]->setEnabled(false);
+    const bool annual = reports::FindReport(QStringLiteral("דוח_זמן_שנתי")) != nullptr;
+    buttons_[7]->setEnabled(annual);
+    buttons_[12]->setEnabled(annual);
     buttons_[9]->setEnabled(reports::FindReport(QStringLiteral("ReNerot")) != nullptr);
     buttons_[10]->setEnabled(reports::FindReport(QStringLiteral("ReMon")) != nullptr);
     buttons_[11]->setEnabled(reports::FindReport(QStringLiteral("ReWeek")) != nullptr);
@@ -303,9 +307,38 @@ void FrmYomn::יומן_Click(int index) {
     case 11:
         launch(QStringLiteral("ReWeek"), &date);
         break;
+    case 7:
+    case 12: {
+        if (!עדכן_זמן_שנתי(שנה, index == 7 ? 9 : 2)) break;
+        const QString title = (index == 7 ? QStringLiteral("זמני שקיעה לשנת  ")
+                                          : QStringLiteral("הנץ הניראה לשנת  ")) +
+                              שנה->text() + QStringLiteral("  ב") + מקום->currentText() +
+                              QStringLiteral(" בשעון ") + שעון->currentText();
+        launch(QStringLiteral("דוח_זמן_שנתי"), &title);
+        break;
+    }
     default:
         break;
     }
+}
+
+bool FrmYomn::עדכן_זמן_שנתי(YearBox* year, int timeIndex) {
+    // The bar moves and repaints per day; the build takes no user input.
+    const AnnualBuild b = BuildAnnualTimes(
+        DbMain(), year->fullYear(), timeIndex, std::max(0, מקום->currentIndex()),
+        std::max(0, שעון->currentIndex()),
+        [this](int done, int count) {
+            if (done == 0) {
+                ps->setMinimum(0);
+                ps->setMaximum(count);
+            }
+            ps->setValue(done);
+            ps->repaint();
+        },
+        this);
+    if (b.outcome == AnnualBuild::DbError)
+        MsgBox(b.error, vb::vbOKOnly | vb::vbCritical | kMsgStyleDefault, QString(), this);
+    return b.outcome == AnnualBuild::Ready;
 }
 
 // The report launch: key, parameter, first page in the preview, the page

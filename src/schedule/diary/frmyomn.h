@@ -31,6 +31,10 @@ public:
     void מעדכן_רשימת_פרשות();
     // The action of button index i (0, 1, 2, 4, 7, 9, 10, 11, 12, 13).
     void יומן_Click(int index);
+    // Builds the yearly table of one time of day (9 sunset, 2 visible
+    // sunrise) for the year in the box, at the place and clock of the two
+    // lists, moving ps per day; false when nothing was built.
+    bool עדכן_זמן_שנתי(YearBox* year, int timeIndex);
 
     // The button indices, in the order right column then left column.
     static constexpr std::array<int, 10> kButtons{0, 13, 1, 7, 12, 11, 10, 9, 4, 2};
