@@ -1,5 +1,7 @@
 #include "finance/moneypage.h"
 
+#include "finance/moneyheadb.h"
+
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/vbvalue.h"
@@ -8,11 +10,13 @@
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/listpage.h"
+#include "reports/engine/paintertarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace tovel::finance {
 
@@ -32,6 +36,23 @@ void PrintAt(DrawTarget& t, double x, double y, const QString& text) {
     t.setCurrentX(x);
     t.setCurrentY(y);
     t.Print(text);
+}
+
+// The height of a line of bold text at this size on the printer, at zoom 100.
+double MeasuredHeight(reports::report& rep, const QString& font, double size,
+                      const QString& letter) {
+    reports::PrinterTarget& printer = rep.Printer();
+    const QString savedName = printer.FontName();
+    const double savedSize = printer.FontSize();
+    const bool savedBold = printer.FontBold();
+    printer.setFontName(font);
+    printer.setFontSize(size);
+    printer.setFontBold(true);
+    const double h = printer.TextHeight(letter);
+    printer.setFontName(savedName);
+    printer.setFontSize(savedSize);
+    printer.setFontBold(savedBold);
+    return h;
 }
 } // namespace
 
@@ -64,51 +85,93 @@ QString MoneyText(double v) {
     return FormatNumber(v, MoneyFrmt());
 }
 
+void PrintWhole(DrawTarget& t, double x, double y, const QString& text, double width) {
+    const double size = t.FontSize();
+    double w = t.TextWidth(text);
+    if (width > 0 && w > width) {
+        // Down in steps from the size that would fit if widths scaled evenly.
+        double s = size * width / w;
+        t.setFontSize(s);
+        while (s > 1 && t.TextWidth(text) > width) {
+            s *= 0.95;
+            t.setFontSize(s);
+        }
+    }
+    PrintAt(t, x, y, text);
+    t.setFontSize(size);
+}
+
+int MoneyPageCount(int records, int rowsPerPage, bool closing,
+                   const std::function<bool(int k)>& fits) {
+    if (records <= 0) return 0;
+    const int rows = rowsPerPage >= 1 ? rowsPerPage : 1;
+    const int pages = (records - 1) / rows + 1;
+    if (!closing) return pages;
+    const int last = records - (pages - 1) * rows;
+    return fits && fits(last) ? pages : pages + 1;
+}
+
 int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPageSpec& spec) {
     rep.cmdStatus->setText(QString::number(page));
-    const int n = int(spec.rows.size());
+    const int n = spec.recordCount >= 0 ? spec.recordCount : int(spec.rows.size());
     if (n == 0) return 0;
-    const ListPage lp(rep, n);
+    reports::ListPageOptions options;
+    options.marginDivisor = spec.marginDivisor;
+    options.rowLetter = spec.rowLetter;
+    const ListPage lp(rep, n, options);
     const double z = lp.zoom(), W = lp.W(), H = lp.H(), mx = lp.mx(), my = lp.my();
     const double rowH = lp.rowHeight();
-    const int rows = lp.rowsPerPage(), N = lp.pageCount();
-    rep.מספר_הדפים->setText(QString::number(N));
+    const int rows = lp.rowsPerPage();
     const QString font = lp.bodyFont();
     const double b = lp.bodySize();
+    const bool closing = spec.closing && spec.closingSlots > 0;
+    const double closingHeight =
+        closing ? MeasuredHeight(rep, font, spec.closingSize, spec.rowLetter) * z : 0;
+    const int N = MoneyPageCount(n, rows, closing, [&](int k) {
+        return (k + spec.closingSlots) * rowH + closingHeight <= lp.usableHeight();
+    });
+    rep.מספר_הדפים->setText(QString::number(N));
+    // A page outside the report is drawn as its nearest page.
+    page = std::clamp(page, 1, N);
+    rep.cmdStatus->setText(QString::number(page));
 
-    // Head: the start mark, the institution with its address, the
-    // association number and today's dates.
-    const QString mark = QStringLiteral("בס\"ד   ");
-    t.setFontName(kDavid);
-    t.setFontSize(12 * z);
-    t.setFontBold(false);
-    t.setFontItalic(false);
-    PrintAt(t, 0, 0, mark);
-    t.setFontBold(true);
-    const double markWidth = t.TextWidth(mark);
-    t.setForeColor(kBlack);
-    PrintAt(t, markWidth, 0,
-            reports::SynTitle() + u' ' + SettingText(QStringLiteral("כתובת_בית_הכנסת")));
-    PrintAt(t, lp.usableWidth() / 2, mx / 2,
-            QStringLiteral("מספר עמותה: ") + SettingText(QStringLiteral("מספר_עמותה")));
-    const QString date = reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
-    t.setFontSize(10 * z);
-    t.setFontBold(false);
-    PrintAt(t, lp.usableWidth() - t.TextWidth(date), mx / 4, date);
+    if (spec.head == MoneyHead::B)
+        DrawMoneyHeadB(rep, t, lp, spec);
+    else {
+        // Head: the start mark, the institution with its address, the
+        // association number and today's dates.
+        const QString mark = QStringLiteral("בס\"ד   ");
+        t.setFontName(kDavid);
+        t.setFontSize(12 * z);
+        t.setFontBold(false);
+        t.setFontItalic(false);
+        PrintAt(t, 0, 0, mark);
+        t.setFontBold(true);
+        const double markWidth = t.TextWidth(mark);
+        t.setForeColor(kBlack);
+        PrintAt(t, markWidth, 0,
+                reports::SynTitle() + u' ' + SettingText(QStringLiteral("כתובת_בית_הכנסת")));
+        PrintAt(t, lp.usableWidth() / 2, mx / 2,
+                QStringLiteral("מספר עמותה: ") + SettingText(QStringLiteral("מספר_עמותה")));
+        const QString date = reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
+        t.setFontSize(10 * z);
+        t.setFontBold(false);
+        PrintAt(t, lp.usableWidth() - t.TextWidth(date), mx / 4, date);
 
-    // The title: the report's name large, the period small in two lines near
-    // the far edge.
-    const TitleParts title =
-        CutTitle(rep.תיאור_דוח->text(), spec.part1End, spec.startMark, spec.endMark);
-    t.setFontName(font);
-    t.setFontSize(16 * z);
-    t.setFontBold(true);
-    t.setForeColor(kNavy);
-    PrintAt(t, mx, 1.2 * rowH, title.part1);
-    t.setFontSize(10 * z);
-    t.setFontBold(false);
-    PrintAt(t, W - 4 * mx, 1.25 * rowH, title.part2);
-    PrintAt(t, W - 4 * mx, 2 * rowH, title.part3);
+        // The title: the report's name large, the period small in two lines near
+        // the far edge.
+        const TitleParts title =
+            CutTitle(rep.תיאור_דוח->text(), spec.part1End, spec.startMark, spec.endMark);
+        t.setFontName(font);
+        t.setFontSize(16 * z);
+        t.setFontBold(true);
+        t.setForeColor(kNavy);
+        PrintAt(t, mx, 1.2 * rowH, title.part1);
+        t.setFontSize(10 * z);
+        t.setFontBold(false);
+        PrintAt(t, W - 4 * mx, 1.25 * rowH, title.part2);
+        PrintAt(t, W - 4 * mx, 2 * rowH, title.part3);
+    }
 
     t.setDrawWidth(5);
     t.Line(0, my, W, my, kNavy);
@@ -121,18 +184,28 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
         xs << x;
         x += c.width * z;
     }
-    t.setFontSize(10 * z);
-    t.setFontBold(true);
+    t.setFontSize(spec.captionSize * z);
+    t.setFontBold(spec.captionBold);
+    t.setFontItalic(false);
+    t.setForeColor(spec.captionColor);
     for (int k = 0; k < spec.columns.size(); ++k) {
         const double rx = lp.edgeX(t, mx + xs[k] - 50);
         t.Line(rx, my - rowH, rx, H - my, kBlack);
+        t.setForeColor(spec.captionColor);
         PrintAt(t, mx + xs[k], my - rowH, spec.columns[k].caption);
     }
 
     // Rows of the page.
     const int first = (page - 1) * rows;
-    for (int i = 1; i <= rows && first + i - 1 < n; ++i) {
-        const QSqlRecord& r = spec.rows[first + i - 1];
+    const QVector<QSqlRecord> read = spec.readPage && first < n
+                                         ? spec.readPage(first, std::min(rows, n - first))
+                                         : QVector<QSqlRecord>();
+    const QVector<QSqlRecord>& data = spec.readPage ? read : spec.rows;
+    const int base = spec.readPage ? first : 0;
+    int drawn = 0;
+    for (int i = 1; i <= rows && first + i - 1 < n && first + i - 1 - base < data.size(); ++i) {
+        const QSqlRecord& r = data[first + i - 1 - base];
+        drawn = i;
         const bool total = spec.isTotal && spec.isTotal(r);
         t.setFontSize((total ? 1.2 : 1.0) * b * z);
         t.setFontBold(total);
@@ -147,9 +220,33 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
             t.setFontSize(kept);
         }
         const QStringList cells = spec.cells ? spec.cells(r, total) : QStringList();
-        for (int k = 0; k < spec.columns.size() && k < cells.size(); ++k)
-            PrintAt(t, mx + xs[k], y, reports::FitText(t, cells[k], spec.columns[k].width * z));
+        for (int k = 0; k < spec.columns.size() && k < cells.size(); ++k) {
+            if (spec.moneyColumns.contains(k))
+                PrintWhole(t, mx + xs[k], y, cells[k], spec.columns[k].width * z);
+            else
+                PrintAt(t, mx + xs[k], y, reports::FitText(t, cells[k], spec.columns[k].width * z));
+        }
         t.Line(0, y, W, y, kBlack);
+    }
+    if (closing && page == N) {
+        MoneyPageGeometry g;
+        g.z = z;
+        g.W = W;
+        g.H = H;
+        g.mx = mx;
+        g.my = my;
+        g.rowH = rowH;
+        g.rows = rows;
+        g.x = xs;
+        for (const MoneyColumn& c : spec.columns)
+            g.widths << c.width * z;
+        g.font = font;
+        g.bodySize = b;
+        t.setFontName(font);
+        t.setFontItalic(false);
+        t.setForeColor(kBlack);
+        spec.closing(t, g, drawn);
+        t.setDrawWidth(1);
     }
 
     // Foot.

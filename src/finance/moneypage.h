@@ -9,9 +9,9 @@
 // page count (0, drawing nothing, when there is no row).
 #pragma once
 #include <QSqlRecord>
-#include <QVariant>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
@@ -27,7 +27,58 @@ struct MoneyColumn {
     double width = 0; // twips at zoom 100
 };
 
+// The two heads of the money-table page.
+enum class MoneyHead {
+    // The institution line with its address, the association number, today's
+    // dates and the title cut into three parts.
+    A,
+    // Today's dates, the institution centred large and the whole title
+    // centred under it, with an optional line of its own below.
+    B,
+};
+
+// The measures of a drawn page that a report's closing lines use: zoomed
+// twips; the column offsets count from the side margin mx.
+struct MoneyPageGeometry {
+    double z = 1, W = 0, H = 0, mx = 0, my = 0, rowH = 0;
+    int rows = 0;
+    QVector<double> x;      // each column's offset
+    QVector<double> widths; // each column's width
+    QString font;           // the report font
+    double bodySize = 10;   // the report font's size at zoom 100
+};
+
 struct MoneyPageSpec {
+    MoneyHead head = MoneyHead::A;
+    // Top and bottom margin: the page height divided by this.
+    double marginDivisor = 17;
+    // The letter whose height, times 1.1, is the row height.
+    QString rowLetter = QStringLiteral("א");
+    // Head B: the title's colour and a further centred line under the title
+    // (none when empty).
+    long titleColor = 0x800000; // navy
+    QString headLine;
+    // The column captions: colour, size (points at zoom 100) and weight.
+    long captionColor = 0x800000; // navy
+    double captionSize = 10;
+    bool captionBold = true;
+    // Columns whose cells are amounts: never cut; too wide for the column,
+    // the amount prints smaller.
+    QVector<int> moneyColumns;
+    // Closing lines under the last row: `closing` draws them on the page where
+    // the rows end, given the rows drawn on that page. They take
+    // `closingSlots` row slots below the last row, the last one holding text
+    // of `closingSize` points, bold. When that would reach the bottom rule
+    // they stand alone on one more page, which the page count includes.
+    int closingSlots = 0;
+    double closingSize = 12;
+    std::function<void(reports::DrawTarget&, const MoneyPageGeometry&, int rowsOnPage)> closing;
+    // A long report reads only the rows of the page it draws: it gives the
+    // number of its rows and `readPage(first, count)` (first from 0), and
+    // leaves `rows` empty.
+    int recordCount = -1;
+    std::function<QVector<QSqlRecord>(int first, int count)> readPage;
+
     // The rows of the report, in page order.
     QVector<QSqlRecord> rows;
     QVector<MoneyColumn> columns;
@@ -59,6 +110,16 @@ QVector<QSqlRecord> ReadRows(const QString& sql);
 double FieldNumber(const QVariant& v);
 // An amount in the money mask.
 QString MoneyText(double v);
+
+// Prints an amount whole at (x, y): when it is wider than `width` it prints
+// in a smaller font, which is then put back.
+void PrintWhole(reports::DrawTarget& t, double x, double y, const QString& text, double width);
+
+// The page count of `records` rows at `rowsPerPage` a page; with closing
+// lines, `fits(k)` tells whether they fit on a page below its k rows, and
+// when they do not they take one more page.
+int MoneyPageCount(int records, int rowsPerPage, bool closing,
+                   const std::function<bool(int k)>& fits);
 
 int DrawMoneyPage(reports::report& rep, reports::DrawTarget& t, int page,
                   const MoneyPageSpec& spec);
