@@ -12,6 +12,7 @@
 #include "finance/financehub.h"
 #include "finance/frmpricename.h"
 #include "platform/apptitle.h"
+#include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -106,21 +107,14 @@ void FeeYearBox::focusInEvent(QFocusEvent* event) {
 // ---------------------------------------------------------------- building
 
 FrmDmyHaver::FrmDmyHaver(FinanceHub* hub, QWidget* parent) : QDialog(parent), hub_(hub) {
-    setObjectName(QStringLiteral("FrmDmyHaver"));
-    setWindowTitle(QStringLiteral("דמי חבר"));
+    SetUpFixedDialog(this, QStringLiteral("FrmDmyHaver"), QStringLiteral("דמי חבר"), kWidth,
+                     kHeight);
     setTag(this, QStringLiteral("Membership fee*1*1*1*1"));
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
     build();
 }
 
 FrmDmyHaver::~FrmDmyHaver() {
-    for (QObject* c : findChildren<QObject*>()) {
-        c->removeEventFilter(this);
-        c->disconnect(this);
-    }
+    DetachChildren(this);
 }
 
 void FrmDmyHaver::build() {

@@ -11,6 +11,7 @@
 #include "finance/datebox.h"
 #include "finance/financehub.h"
 #include "platform/apptitle.h"
+#include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -74,21 +75,14 @@ QString notSavedText(const QString& error) {
 } // namespace
 
 FrmHothahotD::FrmHothahotD(FinanceHub* hub, QWidget* parent) : QDialog(parent), hub_(hub) {
-    setObjectName(QStringLiteral("FrmHothahotD"));
-    setWindowTitle(QStringLiteral("הוצאות/השקעות"));
+    SetUpFixedDialog(this, QStringLiteral("FrmHothahotD"), QStringLiteral("הוצאות/השקעות"), kWidth,
+                     kHeight);
     setTag(this, QStringLiteral("removal/investment*1*0*0*0"));
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
     build();
 }
 
 FrmHothahotD::~FrmHothahotD() {
-    for (QObject* c : findChildren<QObject*>()) {
-        c->removeEventFilter(this);
-        c->disconnect(this);
-    }
+    DetachChildren(this);
 }
 
 void FrmHothahotD::build() {

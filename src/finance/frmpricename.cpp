@@ -8,6 +8,7 @@
 #include "finance/amount.h"
 #include "members/memberwindow.h"
 #include "platform/apptitle.h"
+#include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -85,20 +86,12 @@ double storedPrice(const QVariant& v) {
 } // namespace
 
 FrmPricename::FrmPricename(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FrmPricename"));
-    setWindowTitle(QString());
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+    SetUpFixedDialog(this, QStringLiteral("FrmPricename"), QString(), kWidth, kHeight);
     build();
 }
 
 FrmPricename::~FrmPricename() {
-    for (QObject* c : findChildren<QObject*>()) {
-        c->removeEventFilter(this);
-        c->disconnect(this);
-    }
+    DetachChildren(this);
 }
 
 void FrmPricename::build() {

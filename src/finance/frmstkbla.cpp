@@ -10,6 +10,7 @@
 #include "db/schema.h"
 #include "db/settings.h"
 #include "platform/apptitle.h"
+#include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -118,20 +119,13 @@ void setColourChooser(ColourChooser c) {
 // ---------------------------------------------------------------- building
 
 FrmStKbla::FrmStKbla(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FrmStKbla"));
-    setWindowTitle(QStringLiteral("עיצוב קבלות"));
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+    SetUpFixedDialog(this, QStringLiteral("FrmStKbla"), QStringLiteral("עיצוב קבלות"), kWidth,
+                     kHeight);
     build();
 }
 
 FrmStKbla::~FrmStKbla() {
-    for (QObject* c : findChildren<QObject*>()) {
-        c->removeEventFilter(this);
-        c->disconnect(this);
-    }
+    DetachChildren(this);
 }
 
 QLineEdit* FrmStKbla::textBox(QWidget* parent, const char* field, int maxLength, int x, int y,

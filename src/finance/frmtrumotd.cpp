@@ -12,6 +12,7 @@
 #include "finance/datebox.h"
 #include "finance/financehub.h"
 #include "platform/apptitle.h"
+#include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
@@ -75,24 +76,15 @@ bool truthy(const QVariant& v) {
 // ---------------------------------------------------------------- building
 
 FrmTrumotD::FrmTrumotD(FinanceHub* hub, QWidget* parent) : QDialog(parent), hub_(hub) {
-    setObjectName(QStringLiteral("FrmTrumotD"));
-    setWindowTitle(QStringLiteral("קליטה ועדכון תרומות"));
+    SetUpFixedDialog(this, QStringLiteral("FrmTrumotD"), QStringLiteral("קליטה ועדכון תרומות"),
+                     kWidth, kHeight);
     setTag(this, QStringLiteral("Trumot New Update*1*1*1*1"));
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
     build();
     wire();
 }
 
 FrmTrumotD::~FrmTrumotD() {
-    // The children outlive this part of the window; their last signals and
-    // focus events must not reach its handlers.
-    for (QObject* c : findChildren<QObject*>()) {
-        c->removeEventFilter(this);
-        c->disconnect(this);
-    }
+    DetachChildren(this);
 }
 
 template <class T>

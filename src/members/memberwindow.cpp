@@ -10,6 +10,7 @@
 #include "members/memberlayout.h"
 #include "members/memberstore.h"
 #include "platform/apptitle.h"
+#include "platform/dialogsetup.h"
 #include "platform/fitlabel.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -249,13 +250,7 @@ MemberWindow::MemberWindow(Variant variant, QWidget* parent) : QDialog(parent), 
 }
 
 MemberWindow::~MemberWindow() {
-    // QWidget destroys the children after this part of the window is gone;
-    // their last signals and events (a list's completer, focus changes) must
-    // not reach its handlers.
-    for (QObject* c : findChildren<QObject*>()) {
-        c->removeEventFilter(this);
-        c->disconnect(this);
-    }
+    DetachChildren(this);
 }
 
 void MemberWindow::build() {
