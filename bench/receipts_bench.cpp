@@ -4,6 +4,7 @@
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "finance/receipts.h"
+#include "platform/heap.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -64,6 +65,8 @@ BENCHMARK(ThousandSingleReceipts)->Unit(benchmark::kMillisecond)->Iterations(3)-
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program itself runs.
+    tovel::KeepFreedHeap();
     QApplication::setAttribute(Qt::AA_Use96Dpi);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 #include "common/lang.h"
 #include "platform/apptitle.h"
 #include "platform/fonts.h"
+#include "platform/heap.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/regional.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    tovel::KeepFreedHeap();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tovel"));
     tovel::setApplicationTitle(tovel::kApplicationTitle);

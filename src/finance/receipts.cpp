@@ -130,14 +130,11 @@ ReceiptResult ReceiptCheck(long long lineId, QString* error, QString* addressee)
     return r;
 }
 
-bool QueueReceipts(const QString& condition, const QVariantList& binds, bool replace,
-                   QString* error) {
-    QSqlDatabase db = DbMain();
-    Transaction t(db);
-    if (!t.isActive()) {
-        if (error) *error = t.error();
-        return false;
-    }
+namespace {
+
+// The queue change itself, inside the caller's transaction.
+bool queueIn(QSqlDatabase db, const QString& condition, const QVariantList& binds, bool replace,
+             QString* error) {
     if (!ensureQueue(db, error)) return false;
     if (replace) {
         if (!RunSql(db, QStringLiteral("DELETE FROM temp.ReceiptQueue"), {}, error)) return false;
@@ -147,21 +144,31 @@ bool QueueReceipts(const QString& condition, const QVariantList& binds, bool rep
                     {false}, error))
             return false;
     }
-    if (!condition.isEmpty()) {
-        if (!RunSql(db,
-                    QStringLiteral("INSERT INTO temp.ReceiptQueue (ID) SELECT DISTINCT ID FROM "
-                                   "TBkabalot WHERE (") +
-                        condition +
-                        QStringLiteral(") AND ID NOT IN (SELECT ID FROM temp.ReceiptQueue)"),
-                    binds, error))
-            return false;
-        QVariantList all{true};
-        all += binds;
-        if (!RunSql(db, QStringLiteral("UPDATE TBkabalot SET הדפס = ? WHERE ") + condition, all,
-                    error))
-            return false;
+    if (condition.isEmpty()) return true;
+    if (!RunSql(db,
+                QStringLiteral("INSERT INTO temp.ReceiptQueue (ID) SELECT DISTINCT ID FROM "
+                               "TBkabalot WHERE (") +
+                    condition +
+                    QStringLiteral(") AND ID NOT IN (SELECT ID FROM temp.ReceiptQueue)"),
+                binds, error))
+        return false;
+    QVariantList all{true};
+    all += binds;
+    return RunSql(db, QStringLiteral("UPDATE TBkabalot SET הדפס = ? WHERE ") + condition, all,
+                  error);
+}
+
+} // namespace
+
+bool QueueReceipts(const QString& condition, const QVariantList& binds, bool replace,
+                   QString* error) {
+    QSqlDatabase db = DbMain();
+    Transaction t(db);
+    if (!t.isActive()) {
+        if (error) *error = t.error();
+        return false;
     }
-    return t.commit(error);
+    return queueIn(db, condition, binds, replace, error) && t.commit(error);
 }
 
 bool ClearReceiptQueue(QString* error) {
@@ -236,7 +243,8 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
     if (!RunSql(db, QStringLiteral("UPDATE TBteromot SET מספר_קבלה = ?, הופק = ? WHERE ID = ?"),
                 {number, true, lineId}, &out.error))
         return out;
-    if (!QueueReceipts(QStringLiteral("ID = ?"), {number}, queueAlone, &out.error)) return out;
+    // Queued in this transaction itself: no savepoint of its own.
+    if (!queueIn(db, QStringLiteral("ID = ?"), {number}, queueAlone, &out.error)) return out;
     if (!t.commit(&out.error)) return out;
     out.result = ReceiptResult::Issued;
     out.receipt = number;
