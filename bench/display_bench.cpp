@@ -165,23 +165,31 @@ void TenThousandPageSteps(benchmark::State& state) {
 }
 BENCHMARK(TenThousandPageSteps)->Unit(benchmark::kSecond)->Iterations(1);
 
+// Every page skipped: arg 0 all hidden, 1 all of 0 seconds, 2 all hidden on
+// Shabbat while it is Shabbat (the only kind whose skip needs the day).
 void SkippedPageStep(benchmark::State& state) {
     Pages pages;
-    PlyPages()[1].hid = 1;
+    PlyPageList& list = PlyPages();
+    for (int p = 1; p <= 3; ++p) {
+        list[p].hid = state.range(0) == 0 ? 1 : 0;
+        if (state.range(0) == 1) list[p].Sply = 0;
+        list[p].hidShabat = state.range(0) == 2 ? 1 : 0;
+    }
     Surface s;
     tovel::LUH luh;
     tovel::VbTimer timer;
     timer.setEnabled(false);
-    const DrawContext c = context(luh, timer);
+    DrawContext c = context(luh, timer);
+    if (state.range(0) == 2) c.now = QDateTime(QDate(2025, 1, 11), QTime(10, 0));
     int p = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(lopPly(p++ % 3 + 1, s, true, c));
-    // One step per 1 ms tick: the share of one core the cycle takes.
-    state.counters["cpu_share_at_1ms"] =
-        benchmark::Counter(double(state.iterations()) * 1e-3,
+    // One step per 1 ms tick: the percentage of one core the cycle takes.
+    state.counters["core_percent_at_1ms"] =
+        benchmark::Counter(double(state.iterations()) * 1e-5,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(SkippedPageStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SkippedPageStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -702,7 +702,7 @@ void EditPly::Uppreview() {
     c.pages = &PlyPages();
     c.luh = luh_;
     c.now = DisplayNow();
-    c.place = ReadPlaceClock();
+    c.readPlace = ReadPlaceClock;
     c.pageTimer = nullptr;
     lopPly(CurPage, *preview_, false, c);
 }

@@ -150,7 +150,7 @@ DrawContext ply::context(bool play) {
     c.pages = &PlyPages();
     c.luh = &luh1();
     c.now = DisplayNow();
-    c.place = ReadPlaceClock();
+    c.readPlace = ReadPlaceClock;
     c.pageTimer = play ? timPly_ : nullptr;
     return c;
 }
@@ -213,6 +213,8 @@ void ply::statusTick() {
     DrawStatus(stt_->image(), lops_->image(), in);
     stt_->refresh();
     lops_->refresh();
+    // 9. Other events run before the tick ends.
+    LetPendingEventsRun();
 }
 
 void DrawStatus(reports::DrawTarget& bar, reports::DrawTarget& box, const StatusInput& in) {

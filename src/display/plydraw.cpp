@@ -4,6 +4,7 @@
 #include "platform/vbtimer.h"
 #include "reports/engine/textroutines.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -52,6 +53,10 @@ void paintBackground(reports::DrawTarget& t, const QString& stored, int strch) {
 }
 
 } // namespace
+
+void LetPendingEventsRun() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 QSizeF PictureTwips(const QImage& picture) {
     // Dots per inch as the file tells them, to the whole dot (3780 dots a
@@ -106,16 +111,17 @@ PageResult lopPly(int p, PlyCanvas& surface, bool play, const DrawContext& ctx) 
         surface.refresh();
         return PageResult::Skipped;
     }
-    // 3. The display day; pages hidden on Shabbat.
-    PlyDay day;
-    if (ctx.luh) day = SetPlyDay(*ctx.luh, ctx.now, ctx.place);
-    if (play && inList && pages[p].hidShabat == 1 && day.shabbat) {
+    // Pages of no seconds in play, and no page at all. These tests do not
+    // depend on the day, so a page they skip does not compute it.
+    if ((play && inList && pages[p].Sply <= 0) || !inList) {
         skip(ctx);
         surface.refresh();
         return PageResult::Skipped;
     }
-    // 4, 5. Pages of no seconds in play, and no page at all.
-    if ((play && inList && pages[p].Sply <= 0) || !inList) {
+    // 3. The display day; pages hidden on Shabbat.
+    PlyDay day;
+    if (ctx.luh) day = SetPlyDay(*ctx.luh, ctx.now, ctx.readPlace ? ctx.readPlace() : ctx.place);
+    if (play && pages[p].hidShabat == 1 && day.shabbat) {
         skip(ctx);
         surface.refresh();
         return PageResult::Skipped;
@@ -169,6 +175,8 @@ PageResult lopPly(int p, PlyCanvas& surface, bool play, const DrawContext& ctx) 
         }
     }
     surface.refresh();
+    // 13. Other events run: the page reaches the screen and a clock can tick.
+    LetPendingEventsRun();
     // 14. An empty page gives way at once while the skip-empty setting is on.
     if (firstText.isEmpty() && page.bkPic.isEmpty() && pages[0].hid == 1) {
         skip(ctx);

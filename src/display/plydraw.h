@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <functional>
 
 namespace tovel {
 class LUH;
@@ -26,6 +27,9 @@ struct DrawContext {
     LUH* luh = nullptr;
     QDateTime now;
     PlaceClock place;
+    // Reads the place and clock when the day is computed, in place of
+    // `place`; a page skipped without the day reads nothing.
+    std::function<PlaceClock()> readPlace;
     // The player's page timer in play; null for a redraw in the preview,
     // which leaves the player's timing alone.
     VbTimer* pageTimer = nullptr;
@@ -43,6 +47,12 @@ enum class PageResult { Shown, Skipped, Empty };
 // too. Both clock timers of the surface are stopped first, and the one a
 // clock item asks for is started at 100 ms.
 PageResult lopPly(int p, PlyCanvas& surface, bool play, const DrawContext& ctx);
+
+// Lets the events that wait run (timer ticks, paints, posted calls) before
+// a drawing or a status tick ends, so that a clock just started can tick
+// inside it. Keys and clicks wait until the handler has ended, so that no
+// command of the user runs in the middle of another.
+void LetPendingEventsRun();
 
 // Where a background picture of Wp x Hp twips goes on a surface of W x H:
 // strch 1 fitted keeping its proportions, 2 stretched, else its own size;

@@ -10,16 +10,32 @@
 namespace tovel::display {
 
 void ScreenImage::setBackColor(long color) {
+    if (color != back_) clear_ = false;
     back_ = color;
     Cls();
 }
 
+bool ScreenImage::setScaleSize(double width, double height) {
+    clear_ = false;
+    ++changes_;
+    return ImageTarget::setScaleSize(width, height);
+}
+
 void ScreenImage::clearPage() {
+    if (clear_) return;
     const QColor c = tovel::vbColor(back_);
-    withPainter([&](QPainter& p) {
+    ImageTarget::withPainter([&](QPainter& p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(image().rect(), c);
     });
+    clear_ = true;
+    ++changes_;
+}
+
+void ScreenImage::withPainter(const std::function<void(QPainter&)>& draw) {
+    clear_ = false;
+    ++changes_;
+    ImageTarget::withPainter(draw);
 }
 
 PlyCanvas::~PlyCanvas() = default;
@@ -38,6 +54,12 @@ void PlyScreen::coverScreen() {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s) setGeometry(s->geometry());
     setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+void PlyScreen::refresh() {
+    if (image_.changes() == shownChanges_) return;
+    shownChanges_ = image_.changes();
+    update();
 }
 
 void PlyScreen::paintEvent(QPaintEvent*) {

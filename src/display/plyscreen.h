@@ -16,12 +16,21 @@ public:
     long BackColor() const { return back_; }
     // Sets the colour and clears the image to it.
     void setBackColor(long color);
+    bool setScaleSize(double width, double height) override;
+    // Counts the changes of the image, so that a window shows it anew only
+    // when it changed. Clearing an image that is already clear in its
+    // colour changes nothing (a cycle of skipped pages clears at every
+    // step).
+    quint64 changes() const { return changes_; }
 
 protected:
     void clearPage() override;
+    void withPainter(const std::function<void(QPainter&)>& draw) override;
 
 private:
     long back_ = 0;
+    bool clear_ = false;
+    quint64 changes_ = 0;
 };
 
 // What the page drawing and the clocks draw on: a target in twips, its
@@ -53,7 +62,8 @@ public:
     long BackColor() const override { return image_.BackColor(); }
     VbTimer& Timp() override { return *timp_; }
     VbTimer& Timp1() override { return *timp1_; }
-    void refresh() override { update(); }
+    // Repaints the window when its image changed since it was last shown.
+    void refresh() override;
 
     const ScreenImage& image() const { return image_; }
     // Covers the whole screen the window is on.
@@ -65,6 +75,7 @@ protected:
 
 private:
     ScreenImage image_;
+    quint64 shownChanges_ = 0;
     VbTimer* timp_;
     VbTimer* timp1_;
 };

@@ -5,6 +5,7 @@
 #include "calendar/luh.h"
 #include "display/plydraw.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 using namespace tovel::display;
@@ -25,6 +26,10 @@ protected:
         ctx.luh = &luh;
         ctx.now = now_;
         ctx.pageTimer = play ? &pageTimer : nullptr;
+        ctx.readPlace = [this] {
+            ++placeReads;
+            return tovel::display::PlaceClock{};
+        };
         return lopPly(p, c, play, ctx);
     }
     // One page of the given seconds and lines in the shared list.
@@ -53,6 +58,7 @@ protected:
 
     tovel::LUH luh;
     tovel::VbTimer pageTimer;
+    int placeReads = 0;
 };
 
 const QDate kWednesday(2025, 1, 8), kFriday(2025, 1, 10);
@@ -118,23 +124,38 @@ TEST_F(DrawTest, SkipRulesInPlayAndInPreview) {
         bool play;
         QDateTime now;
         PageResult result;
-        int interval; // 777: untouched
+        int interval;  // 777: untouched
+        bool readsDay; // the place is read and the day computed
     };
     const QDateTime wed(kWednesday, QTime(10, 0));
     const QDateTime shabbat(QDate(2025, 1, 11), QTime(10, 0));
     const Case cases[] = {
-        {1, true, wed, PageResult::Skipped, 1},      {1, false, wed, PageResult::Shown, 777},
-        {2, true, wed, PageResult::Skipped, 1},      {2, false, wed, PageResult::Shown, 777},
-        {3, true, wed, PageResult::Shown, 7000},     {3, true, shabbat, PageResult::Skipped, 1},
-        {3, false, shabbat, PageResult::Shown, 777}, {0, true, wed, PageResult::Skipped, 1},
+        {1, true, wed, PageResult::Skipped, 1, false},
+        {1, false, wed, PageResult::Shown, 777, true},
+        {2, true, wed, PageResult::Skipped, 1, false},
+        {2, false, wed, PageResult::Shown, 777, true},
+        {3, true, wed, PageResult::Shown, 7000, true},
+        {3, true, shabbat, PageResult::Skipped, 1, true},
+        {3, false, shabbat, PageResult::Shown, 777, true},
+        {0, true, wed, PageResult::Skipped, 1, false},
     };
     for (const Case& k : cases) {
         pageTimer.setInterval(777);
         now_ = k.now;
+        placeReads = 0;
+        // A call waiting in the queue runs inside a drawing that reaches its
+        // end; a skipped page ends at once and leaves it waiting.
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
         RecordingCanvas c(15000, 11000);
         EXPECT_EQ(draw(k.page, k.play, c), k.result) << k.page << " " << k.play;
         EXPECT_EQ(pageTimer.Interval(), k.interval) << k.page << " " << k.play;
         EXPECT_EQ(c.rec.texts().isEmpty(), k.result == PageResult::Skipped) << k.page;
+        EXPECT_EQ(placeReads, k.readsDay ? 1 : 0) << k.page << " " << k.play;
+        EXPECT_EQ(ran, k.result != PageResult::Skipped) << k.page << " " << k.play;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 using namespace tovel::display;
 using tovel::reports::DrawItem;
@@ -51,16 +52,27 @@ protected:
     // Runs `inside` once the next modal window is up, then closes it.
     static QString whileModal(const std::function<void(QWidget*)>& inside,
                               const std::function<void()>& start) {
-        QString shown;
-        QTimer::singleShot(0, [&] {
+        // The check waits for the modal window: events also run while the
+        // windows are built (each page drawing lets them run).
+        auto shown = std::make_shared<QString>();
+        auto over = std::make_shared<bool>(false);
+        auto check = std::make_shared<std::function<void()>>();
+        const std::weak_ptr<std::function<void()>> again = check;
+        *check = [=] {
+            if (*over) return;
             QWidget* w = QApplication::activeModalWidget();
-            if (!w) return;
-            shown = w->objectName();
+            if (!w) {
+                if (const auto next = again.lock()) QTimer::singleShot(0, *next);
+                return;
+            }
+            *shown = w->objectName();
             if (inside) inside(w);
             w->close();
-        });
+        };
+        QTimer::singleShot(0, *check);
         start();
-        return shown;
+        *over = true;
+        return *shown;
     }
 };
 
@@ -266,4 +278,78 @@ TEST_F(PlayerTest, APreviewRedrawLeavesThePlayersTimerAndPlayRestartsAtPageOne) 
     EXPECT_EQ(p->lop, 1);
     EXPECT_EQ(t->Interval(), 10000);
     EXPECT_TRUE(p->isVisible());
+}
+
+namespace {
+// Counts the paint events a window gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(PlayerTest, AShownPageReachesTheScreenWithinItsStep) {
+    addPage(1, "א", 10, 1);
+    ply* p = open();
+    QCoreApplication::processEvents();
+    PaintCounter counter(p);
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    emit timer(p, "TimPly")->Timer();
+    ASSERT_EQ(p->lop, 1);
+    EXPECT_TRUE(ran) << "waiting events run before the step ends";
+    EXPECT_GE(counter.paints, 1) << "the page is painted before the step ends";
+}
+
+TEST_F(PlayerTest, TheStatusTickLetsWaitingEventsRun) {
+    addPage(1, "א", 10, 1);
+    ply* p = open();
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    emit timer(p, "tim")->Timer();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(PlayerTest, ACycleOfSkippedPagesLeavesTheWindowAsItIs) {
+    addPage(1, "מוסתר", 10, 1);
+    addPage(2, "אפס", 0, 1);
+    exec("UPDATE TBplys SET hid = 1 WHERE id = 1");
+    ply* p = open();
+    tovel::VbTimer* t = timer(p, "TimPly");
+    emit t->Timer();
+    ASSERT_EQ(t->Interval(), 1);
+    QCoreApplication::processEvents();
+    const quint64 changes = p->image().changes();
+    const QImage before = p->image().image();
+    PaintCounter counter(p);
+    for (int i = 0; i < 20; ++i) {
+        emit t->Timer();
+        EXPECT_EQ(t->Interval(), 1) << i;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p->lop, 1);
+    EXPECT_EQ(p->image().changes(), changes) << "an image already clear is not cleared again";
+    EXPECT_EQ(counter.paints, 0) << "an unchanged image is not painted again";
+    EXPECT_EQ(p->image().image(), before);
+    // A shown page changes the window again, and the next skip clears it.
+    exec("UPDATE TBplys SET hid = 0 WHERE id = 1");
+    p->SetTyps();
+    emit t->Timer();
+    ASSERT_EQ(p->lop, 2);
+    emit t->Timer();
+    ASSERT_EQ(p->lop, 1);
+    ASSERT_EQ(t->Interval(), 10000);
+    EXPECT_NE(p->image().image(), before);
+    emit t->Timer();
+    ASSERT_EQ(p->lop, 2);
+    EXPECT_EQ(p->image().image().pixelColor(5, 5), QColor(Qt::white)) << "cleared in its colour";
 }
