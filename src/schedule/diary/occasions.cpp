@@ -6,6 +6,7 @@
 #include "db/dbdef.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
+#include "schedule/diary/annualtimes.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -64,24 +65,31 @@ QDate storedDate(const QVariant& v) {
 
 class Week {
 public:
-    // The seven days after the Sabbath of the portion; false when the
-    // portion gives no date in the year or the year is outside the engine.
-    bool fix(const QString& yearLetters, const QString& portion) {
+    enum Fixed { Done, NoDate, Outside };
+    // The seven days after the Sabbath of the portion: NoDate when the
+    // portion gives no date in the year, Outside when the year or the week
+    // runs beyond the calendar (its last day does not move on).
+    Fixed fix(long long year, const QString& portion) {
+        if (!YearInCalendar(year)) return Outside;
         try {
-            const long long year = LUH::Valst(u8(yearLetters)) + 5000;
             const auto d = luh_.Date_prsha(u8(portion.trimmed()), static_cast<double>(year));
-            if (!d || d->size() < 10) return false;
+            if (!d || d->size() < 10) return NoDate;
             const QString t = q(*d);
             setCivil(luh_, t.mid(0, 2).toInt(), t.mid(3, 2).toInt(), t.mid(6).toInt());
-            for (int i = 0; i < 7; ++i)
+            auto next = [this] {
+                const auto before = luh_.Days();
                 luh_.PMDey(true);
+                return luh_.Days() == before + 1;
+            };
+            for (int i = 0; i < 7; ++i)
+                if (!next()) return Outside;
             for (int i = 0; i < 7; ++i) {
-                if (i > 0) luh_.PMDey(true);
+                if (i > 0 && !next()) return Outside;
                 days_[i] = readDay(luh_);
             }
-            return true;
+            return Done;
         } catch (const std::exception&) {
-            return false;
+            return NoDate;
         }
     }
     // The first day of the week with the date's Hebrew day and a month name
@@ -135,10 +143,19 @@ public:
 
     bool open(const QString& yearLetters, const QString& portion, const QString& columns,
               const QString& where) {
-        if (!week_.fix(yearLetters, portion)) {
+        const long long year = LUH::Valst(u8(yearLetters)) + 5000;
+        switch (week_.fix(year, portion)) {
+        case Week::Done:
+            break;
+        case Week::NoDate:
             MsgBox(QStringLiteral("הכנס פרשת שבוע"), vb::vbOKOnly | kMsgStyleDefault,
                    kApplicationTitle, parent_);
             result_.outcome = OccasionBuild::NoPortion;
+            return false;
+        case Week::Outside:
+            MsgBox(YearOutOfRangeText(year), vb::vbOKOnly | kMsgStyleDefault, kApplicationTitle,
+                   parent_);
+            result_.outcome = OccasionBuild::OutOfRange;
             return false;
         }
         DropTbl(QStringLiteral("TBtmp"), db_);

@@ -14,10 +14,11 @@ namespace tovel::diary {
 
 struct OccasionBuild {
     enum Outcome {
-        NoPortion, // the portion gives no date in the year: TBtmp untouched
-        NoRows,    // TBtmp rebuilt and empty ("אין רשומות!!!" shown)
-        Ready,     // TBtmp holds rows
-        DbError,   // a statement failed: error holds its text
+        NoPortion,  // the portion gives no date in the year: TBtmp untouched
+        NoRows,     // TBtmp rebuilt and empty ("אין רשומות!!!" shown)
+        Ready,      // TBtmp holds rows
+        DbError,    // a statement failed: error holds its text
+        OutOfRange, // the year or its week is outside the calendar: TBtmp untouched
     };
     Outcome outcome = NoPortion;
     int rows = 0;
