@@ -6,6 +6,7 @@
 #include "common/yearbox.h"
 #include "db/keys.h"
 #include "finance/datebox.h"
+#include "finance/hubgrid.h"
 #include "finance/hublaunch.h"
 #include "members/listkit.h"
 #include "platform/twips.h"
@@ -134,6 +135,7 @@ ExpensesView::ExpensesView(QWidget* page, PageHost host)
     placeTwips(grid_, kGridLeft, kGridTop, kGridWidth, kGridHeight);
     model_ = new ExpenseGridModel(grid_);
     grid_->setModel(model_);
+    FitCellsToColumns(grid_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { rowChanged(); });
     connect(grid_, &QTableView::doubleClicked, this, [this] {

@@ -18,6 +18,7 @@
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "platform/wrapbutton.h"
 #include "reports/engine/reportregistry.h"
 
 #include <QApplication>
@@ -82,7 +83,8 @@ QCheckBox* FrmMany::check(QWidget* parent, const QString& name, const QString& t
 
 QPushButton* FrmMany::button(QWidget* parent, const QString& name, const QString& text,
                              const QString& tag, int x, int y, int w, int h) {
-    auto* b = new QPushButton(text, parent);
+    // The English captions are longer: they wrap rather than lose their ends.
+    auto* b = new WrapButton(text, parent);
     b->setObjectName(name);
     if (!tag.isEmpty()) setTag(b, tag);
     placeTwips(b, x, y, w, h);
@@ -98,7 +100,11 @@ void FrmMany::build() {
     for (const char* caption : {"תרומות/הכנסות", "הוצאות/השקעות", "קבלות", "דוחות כספיים"})
         Tab1->addTab(QString::fromUtf8(caption));
     Tab1->setExpanding(false);
-    placeTwips(Tab1, 1200, 0, kPageWidth - 1140, 345);
+    // The strip mirrors in English, the language box does not: the strip is
+    // placed so that its mirror is itself, clear of the box in both languages.
+    constexpr int kWindowWidth = 60 + kPageWidth + 60;
+    constexpr int kTabLeft = 745;
+    placeTwips(Tab1, kTabLeft, 0, kWindowWidth - 90 - 2 * kTabLeft, 345);
 
     שפה = check(this, QStringLiteral("שפה"), QStringLiteral("E"), QStringLiteral("ע*1*0*0*0"), 60,
                 30, 600, 300);

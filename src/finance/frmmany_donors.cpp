@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -49,6 +50,7 @@ constexpr int kGridWidth = 5750;
 constexpr int kDonorsTop = 615;
 constexpr int kLinesTop = 3955;
 constexpr int kHeadHeight = 255;
+constexpr int kCounterLeft = 8400;
 
 QString dmy(const QDate& d) {
     return d.toString(QStringLiteral("dd/MM/yyyy"));
@@ -80,6 +82,20 @@ void onEvent(QWidget* w, QEvent::Type type, std::function<bool(QEvent*)> run) {
     w->installEventFilter(new EventHook(w, type, std::move(run)));
 }
 
+// Shrinks the font of each heading whose caption is wider than its column,
+// down to a floor, so that as much of it shows as the column allows.
+void fitHeadings(members::SortHeaderRow* head, qsizetype count) {
+    for (int i = 0; i < count && i < head->count(); ++i) {
+        QLabel* l = head->label(i);
+        QFont f = l->font();
+        f.setPointSizeF(l->parentWidget()->font().pointSizeF());
+        const int room = l->width() - 2;
+        while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(l->text()) > room)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        l->setFont(f);
+    }
+}
+
 } // namespace
 
 QTableView* makeHubGrid(QWidget* page, const QString& name, HubGridModel* model, int x, int y,
@@ -106,6 +122,7 @@ QTableView* makeHubGrid(QWidget* page, const QString& name, HubGridModel* model,
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setModel(model);
+    FitCellsToColumns(g);
     placeTwips(g, 0, kHeadHeight, w, h);
     return g;
 }
@@ -121,8 +138,9 @@ void FrmMany::buildDonorsPage(QWidget* p) {
     SortFld = new members::SortHeaderRow(ReshetTormim->parentWidget(), 6);
     for (int i = 0; i < 6; ++i)
         setTag(SortFld->label(i), QStringLiteral("-*0*0*1*1"));
+    // The row counters stand right under their grid, beside the captions.
     DbTormim = label(p, QStringLiteral("DbTormim"), QString(), QStringLiteral("-*0*0*0*0"),
-                     kGridLeft, kDonorsTop + 2715, kGridWidth, 285);
+                     kCounterLeft, kDonorsTop + 2715, kGridLeft + kGridWidth - kCounterLeft, 285);
     label(p, QStringLiteral("Label18"), QStringLiteral("תרומות מתפללים"),
           QStringLiteral("money*1*0*0*0"), kGridLeft, kLinesTop - kHeadHeight - 300, 2500, 285);
     ReshetTrumot = makeHubGrid(p, QStringLiteral("ReshetTrumot"), DbTrumotModel, kGridLeft,
@@ -134,7 +152,7 @@ void FrmMany::buildDonorsPage(QWidget* p) {
     }
     SortFldM->mark()->setObjectName(QStringLiteral("srtUpDnM"));
     DbTrumot = label(p, QStringLiteral("DbTrumot"), QString(), QStringLiteral("-*0*0*0*0"),
-                     kGridLeft, kLinesTop + 2515, kGridWidth, 285);
+                     kCounterLeft, kLinesTop + 2515, kGridLeft + kGridWidth - kCounterLeft, 285);
     סטטוס = label(p, QStringLiteral("סטטוס"), QString(), QString(), 2200, 6850, 9400, 300);
 
     connect(SortFld, &members::SortHeaderRow::clicked, this, [this](int i) {
@@ -150,40 +168,44 @@ void FrmMany::buildDonorsPage(QWidget* p) {
     connect(ReshetTormim, &QTableView::doubleClicked, this, [this] { openMoneyLine(0); });
     connect(ReshetTrumot, &QTableView::doubleClicked, this, [this] { openMoneyLine(1); });
 
-    // Year and dates.
-    label(p, QStringLiteral("Label5"), QStringLiteral("שנה עברית"),
-          QStringLiteral("Heb Year*1*1*1*1"), 4500, 120, 1100, 285);
-    שנה_תרומות = new YearBox(p);
+    // Year and dates. They stand in a box of their own on the controls' side:
+    // in English they mirror inside it and stay clear of the grids.
+    auto* dates = new QWidget(p);
+    placeTwips(dates, 1250, 100, 4400, 1150);
+    label(dates, QStringLiteral("Label5"), QStringLiteral("שנה עברית"),
+          QStringLiteral("Heb Year*1*1*1*1"), 3250, 20, 1100, 285);
+    שנה_תרומות = new YearBox(dates);
     שנה_תרומות->setObjectName(QStringLiteral("שנה_תרומות"));
-    placeTwips(שנה_תרומות, 3500, 120, 900, 315);
-    mp_shna_תרומות = new YearUpDown(שנה_תרומות, p);
+    setTag(שנה_תרומות, QStringLiteral("-*0*1*1*1"));
+    placeTwips(שנה_תרומות, 2250, 20, 900, 315);
+    mp_shna_תרומות = new YearUpDown(שנה_תרומות, dates);
     mp_shna_תרומות->setObjectName(QStringLiteral("mp_shna_תרומות"));
     setTag(mp_shna_תרומות, QStringLiteral("-*0*1*1*1"));
-    placeTwips(mp_shna_תרומות, 3200, 120, 255, 315);
-    auto* tFrom = label(p, QStringLiteral("T_מ"), QStringLiteral("מ..."),
-                        QStringLiteral("Of...*1*1*1*1"), 2500, 120, 650, 285);
-    מ_תרומות = new DateBox(p);
+    placeTwips(mp_shna_תרומות, 1950, 20, 255, 315);
+    auto* tFrom = label(dates, QStringLiteral("T_מ"), QStringLiteral("מ..."),
+                        QStringLiteral("Of...*1*1*1*1"), 1250, 20, 650, 285);
+    מ_תרומות = new DateBox(dates);
     מ_תרומות->setObjectName(QStringLiteral("מ_תרומות"));
     setTag(מ_תרומות, QStringLiteral("-*0*1*1*1"));
-    placeTwips(מ_תרומות, 1300, 120, 1150, 315);
-    auto* tTo = label(p, QStringLiteral("T_עד"), QStringLiteral("עד..."),
-                      QStringLiteral("To...*1*1*1*1"), 2500, 500, 650, 285);
-    עד_תרומות = new DateBox(p);
+    placeTwips(מ_תרומות, 50, 20, 1150, 315);
+    auto* tTo = label(dates, QStringLiteral("T_עד"), QStringLiteral("עד..."),
+                      QStringLiteral("To...*1*1*1*1"), 1250, 400, 650, 285);
+    עד_תרומות = new DateBox(dates);
     עד_תרומות->setObjectName(QStringLiteral("עד_תרומות"));
     setTag(עד_תרומות, QStringLiteral("-*0*1*1*1"));
-    placeTwips(עד_תרומות, 1300, 500, 1150, 315);
+    placeTwips(עד_תרומות, 50, 400, 1150, 315);
     donorsPicker_ = new HubYearPicker(שנה_תרומות, mp_shna_תרומות, מ_תרומות, עד_תרומות, this);
 
-    auto* yearL = label(p, QStringLiteral("שנהL"), QStringLiteral("שנה"),
-                        QStringLiteral("Year*1*1*1*1"), 4500, 500, 650, 285);
-    שנה = new QLineEdit(p);
+    auto* yearL = label(dates, QStringLiteral("שנהL"), QStringLiteral("שנה"),
+                        QStringLiteral("Year*1*1*1*1"), 3250, 400, 650, 285);
+    שנה = new QLineEdit(dates);
     שנה->setObjectName(QStringLiteral("שנה"));
     setTag(שנה, QStringLiteral("-*0*1*1*1"));
-    placeTwips(שנה, 3700, 500, 700, 315);
-    auto* mp = new QWidget(p);
+    placeTwips(שנה, 2450, 400, 700, 315);
+    auto* mp = new QWidget(dates);
     mp->setObjectName(QStringLiteral("mp_shna"));
     setTag(mp, QStringLiteral("-*0*1*1*1"));
-    placeTwips(mp, 3450, 500, 240, 315);
+    placeTwips(mp, 2200, 400, 240, 315);
     auto* lay = new QVBoxLayout(mp);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -198,15 +220,15 @@ void FrmMany::buildDonorsPage(QWidget* p) {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         lay->addWidget(b);
     }
-    auto* monthL = label(p, QStringLiteral("חודשL"), QStringLiteral("חודש"),
-                         QStringLiteral("Month*1*1*1*1"), 4500, 880, 650, 285);
-    חודש = new QComboBox(p);
+    auto* monthL = label(dates, QStringLiteral("חודשL"), QStringLiteral("חודש"),
+                         QStringLiteral("Month*1*1*1*1"), 3250, 780, 650, 285);
+    חודש = new QComboBox(dates);
     חודש->setObjectName(QStringLiteral("חודש"));
     setTag(חודש, QStringLiteral("-*0*1*1*1"));
     for (int m = 0; m <= 12; ++m)
         חודש->addItem(QString::number(m));
     חודש->setCurrentIndex(-1);
-    placeTwips(חודש, 3700, 880, 700, 315);
+    placeTwips(חודש, 2450, 780, 700, 315);
 
     connect(מ_תרומות, &QLineEdit::textChanged, this, [this] { donorDateChanged(מ_תרומות); });
     connect(עד_תרומות, &QLineEdit::textChanged, this, [this] { donorDateChanged(עד_תרומות); });
@@ -322,7 +344,7 @@ void FrmMany::buildDonorsPage(QWidget* p) {
     check(filter, QStringLiteral("blns000"), QStringLiteral("הצג יתרות חובה בלבד"), QString(), 400,
           650, 2600, 285);
     auto* clear = button(filter, QStringLiteral("alllstatus"), QStringLiteral("הסר סינון"),
-                         QString(), 150, 900, 1500, 345);
+                         QString(), 150, 950, 1500, 320);
     connect(clear, &QPushButton::clicked, this, [filterBoxes] {
         for (QCheckBox* c : filterBoxes)
             c->setChecked(true);
@@ -373,6 +395,7 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
         grid->setColumnHidden(i, true);
     const int top = pixelsToTwips(grid->y()) - kHeadHeight;
     head->layoutOver(grid->x() + grid->frameWidth(), top, kHeadHeight, captions, widths);
+    fitHeadings(head, captions.size());
     head->markSorted({sortColumn, descending});
 }
 

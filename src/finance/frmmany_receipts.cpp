@@ -136,13 +136,20 @@ void FrmMany::buildReceiptsPage(QWidget* p) {
         {&סוג[1], "סוג(1)", "תרומות", "Terumot*1*1*1*0"},
         {&סוג[2], "סוג(2)", "הכנסות", "abc*1*1*1*0"},
     };
-    int x = 10300;
+    // The row of filter boxes stands in a box of its own, so that in English
+    // it mirrors inside it and stays clear of `כולם`.
+    auto* filters = new QWidget(p);
+    placeTwips(filters, 2450, 560, 9100, 285);
+    int x = 9100;
     for (const Box& b : boxes) {
-        *b.slot = check(p, QString::fromUtf8(b.name), QString::fromUtf8(b.caption),
-                        QString::fromUtf8(b.tag), x, 560, 1250, 285);
+        // The membership-fee box has the longest English caption.
+        const int w = b.slot == &סוג[0] ? 1700 : 1150;
+        x -= w;
+        *b.slot = check(filters, QString::fromUtf8(b.name), QString::fromUtf8(b.caption),
+                        QString::fromUtf8(b.tag), x, 0, w, 285);
         (*b.slot)->setChecked(true);
         connect(*b.slot, &QCheckBox::toggled, this, [this] { עדכון_רשת_קבלות(); });
-        x -= 1300;
+        x -= 50;
     }
     כולם = button(p, QStringLiteral("כולם"), QStringLiteral("כולם"), QStringLiteral("All*1*0*1*1"),
                   1150, 520, 1200, 360);

@@ -6,6 +6,9 @@
 #include <QSqlQueryModel>
 #include <QVector>
 
+class QFont;
+class QTableView;
+
 namespace tovel::finance {
 
 class HubGridModel : public QSqlQueryModel {
@@ -19,5 +22,13 @@ public:
     // The value of the named column in a row (invalid when none).
     QVariant cell(int row, const QString& key) const;
 };
+
+// Draws each cell of the grid whole: a text wider than its column is drawn
+// in a font shrunk just enough to fit (the hub's columns are narrow, and a
+// date or a six-digit receipt number must not lose its last digits).
+void FitCellsToColumns(QTableView* grid);
+// The font a cell of such a grid is drawn in, and the width its text has.
+QFont CellFont(const QTableView* grid, const QModelIndex& index);
+int CellTextRoom(const QTableView* grid, const QModelIndex& index);
 
 } // namespace tovel::finance

@@ -43,7 +43,7 @@ public:
     // Closes the report window at its next showing, after noting its boxes.
     void arm() {
         run = ReportRun{};
-        QTimer::singleShot(0, [this] { closeWhenShown(0); });
+        QTimer::singleShot(0, &alive_, [this] { closeWhenShown(0); });
     }
     ReportRun run;
 
@@ -51,7 +51,8 @@ private:
     void closeWhenShown(int tries) {
         auto* rep = dynamic_cast<report*>(QApplication::activeModalWidget());
         if (!rep) {
-            if (tries < 100) QTimer::singleShot(0, [this, tries] { closeWhenShown(tries + 1); });
+            if (tries < 100)
+                QTimer::singleShot(0, &alive_, [this, tries] { closeWhenShown(tries + 1); });
             return;
         }
         run.shown = true;
@@ -63,6 +64,8 @@ private:
         rep->reject();
     }
     tovel::reports::ScopedReport entry_;
+    // A pending check dies with the stand-in instead of running in a later test.
+    QObject alive_;
 };
 
 class ReceiptBox : public MoneyWindow {

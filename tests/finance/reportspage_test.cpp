@@ -319,11 +319,15 @@ int Record(tovel::reports::report& rep, tovel::reports::DrawTarget& target, int 
     return 1;
 }
 // Presses הצג and closes the report window it shows.
+// Presses the show button and closes the report window once it is up (the
+// build may run the event loop before the window shows, so the check repeats).
 void ShowAndClose(Page& page) {
     QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [] {
-        if (auto* w = QApplication::activeModalWidget()) w->close();
+    QObject::connect(&timer, &QTimer::timeout, [&timer] {
+        if (auto* w = QApplication::activeModalWidget()) {
+            w->close();
+            timer.stop();
+        }
     });
     timer.start(0);
     Press(page.box, "הצג");

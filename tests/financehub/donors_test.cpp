@@ -10,6 +10,7 @@
 #include "reports/engine/reportregistry.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -151,6 +152,32 @@ TEST_F(Donors, MembersIgnoreTheRangeAndKindsWhileLinesFollowThem) {
     EXPECT_EQ(rows("ReshetTrumot"), 3);
 }
 
+// Each cell of both grids shows whole in its column: the dates and the
+// six-digit receipt number of the narrow line columns included.
+TEST_F(Donors, EveryCellShowsWhole) {
+    open();
+    auto* members = grid("ReshetTormim");
+    members->setCurrentIndex(members->model()->index(2, 5));
+    ASSERT_EQ(cell("ReshetTormim", 2, "Memb"), "3");
+    ASSERT_EQ(rows("ReshetTrumot"), 3);
+    int dates = 0;
+    for (auto* g : {members, grid("ReshetTrumot")}) {
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            for (int c = 0; c < g->model()->columnCount(); ++c) {
+                if (g->isColumnHidden(c)) continue;
+                const QModelIndex i = g->model()->index(r, c);
+                const QString text = i.data().toString();
+                if (text.count('/') == 2) ++dates;
+                EXPECT_LE(QFontMetrics(CellFont(g, i)).horizontalAdvance(text), CellTextRoom(g, i))
+                    << g->objectName().toStdString() << " row " << r << " column " << c << " "
+                    << text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(dates, 3);
+    EXPECT_EQ(cell("ReshetTrumot", 2, "Receipt"), "000012");
+}
+
 TEST_F(Donors, HeadingsSortAndFlip) {
     open();
     // Member number ascending after the load.
@@ -231,7 +258,7 @@ public:
     QStringList runs;
 
     void arm() {
-        QTimer::singleShot(0, [this] { close(0); });
+        QTimer::singleShot(0, &alive_, [this] { close(0); });
     }
 
 private:
@@ -250,9 +277,10 @@ private:
             w->reject();
             return;
         }
-        if (tries < 100) QTimer::singleShot(0, [this, tries] { close(tries + 1); });
+        if (tries < 100) QTimer::singleShot(0, &alive_, [this, tries] { close(tries + 1); });
     }
     tovel::reports::ScopedReport account_, balance_, all_;
+    QObject alive_; // pending checks die with the stand-in
 };
 
 TEST_F(Donors, AccountButtonsHandTheirChoicesToTheReports) {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace hubtest;
@@ -206,6 +207,94 @@ TEST_F(Hub, LanguageSwitchLaysOutInEnglishAndBack) {
     EXPECT_EQ(hub_->windowTitle(), "כספים");
     EXPECT_EQ(Label(hub_.get(), "SortFld(4)")->text(), "שם");
     EXPECT_EQ(Button(hub_.get(), "Account(0)")->text(), "הצג חשבון חבר");
+}
+
+// In both languages every control of each page stands inside the page,
+// clear of the grids and of every other control, and the tab strip leaves
+// the language box free.
+bool isHeading(const QWidget* w) {
+    const QString n = w->objectName();
+    return n.startsWith("SortFld") || n.startsWith("srtUpDn") || n.startsWith("מיון_קבלות");
+}
+
+struct LayoutCase {
+    int tab;
+    int page;
+    bool english;
+};
+
+class PageLayout : public Hub, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(PageLayout, ControlsClearOfEachOtherAndTheTabsClearOfTheLanguageBox) {
+    const LayoutCase c = GetParam();
+    if (c.english) tovel::GetLang(1);
+    open();
+    ASSERT_EQ(tovel::GetLang(-1), c.english ? 1 : 0);
+    Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(c.tab - 1);
+    QWidget* shown = page(c.page);
+    ASSERT_TRUE(shown->isVisible());
+    auto inPage = [shown](const QWidget* w) {
+        return QRect(w->mapTo(shown, QPoint(0, 0)), w->size());
+    };
+    // A grid stands in a box with its headings and sort mark, which reach
+    // into it.
+    QVector<QWidget*> gridBoxes;
+    for (QTableView* g : shown->findChildren<QTableView*>())
+        gridBoxes << (g->parentWidget() == shown ? g : g->parentWidget());
+    QVector<QWidget*> controls = gridBoxes;
+    for (QWidget* w : shown->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        if (!w->isVisibleTo(shown)) continue;
+        bool inGridBox = false;
+        for (QWidget* box : gridBoxes)
+            inGridBox = inGridBox || box == w || box->isAncestorOf(w);
+        if (!inGridBox) controls << w;
+    }
+    EXPECT_GT(controls.size(), 10);
+    for (int i = 0; i < controls.size(); ++i) {
+        const QRect r = inPage(controls[i]);
+        EXPECT_TRUE(shown->rect().contains(r)) << controls[i]->objectName().toStdString();
+        for (int j = i + 1; j < controls.size(); ++j) {
+            if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
+                continue;
+            // The sort mark marks its heading.
+            if (isHeading(controls[i]) && isHeading(controls[j])) continue;
+            EXPECT_FALSE(r.intersects(inPage(controls[j])))
+                << controls[i]->objectName().toStdString() << " covers "
+                << controls[j]->objectName().toStdString();
+        }
+    }
+    const QRect tabs = Find<QTabBar>(hub_.get(), "Tab1")->geometry();
+    EXPECT_FALSE(tabs.intersects(Find<QCheckBox>(hub_.get(), "שפה")->geometry()));
+    EXPECT_TRUE(hub_->rect().contains(tabs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageLayout,
+                         ::testing::Values(LayoutCase{1, 1, false}, LayoutCase{1, 1, true},
+                                           LayoutCase{2, 2, false}, LayoutCase{2, 2, true},
+                                           LayoutCase{3, 3, false}, LayoutCase{3, 3, true},
+                                           LayoutCase{4, 5, false}, LayoutCase{4, 5, true}),
+                         [](const auto& info) {
+                             return "Tab" + std::to_string(info.param.tab) +
+                                    (info.param.english ? "English" : "Hebrew");
+                         });
+
+// In English the year and date boxes of the donors page read left to right:
+// each label stands left of its box.
+TEST_F(Hub, DonorsDateLabelsStandBeforeTheirBoxesInEachLanguage) {
+    for (const bool english : {false, true}) {
+        tovel::GetLang(english ? 1 : 0);
+        open();
+        auto left = [this](const char* name) {
+            QWidget* w = hub_->findChild<QWidget*>(QString::fromUtf8(name));
+            EXPECT_NE(w, nullptr) << name;
+            return w ? w->mapTo(page(1), QPoint(0, 0)).x() : 0;
+        };
+        EXPECT_EQ(left("Label5") < left("שנה_תרומות"), english);
+        EXPECT_EQ(left("T_מ") < left("מ_תרומות"), english);
+        EXPECT_EQ(left("T_עד") < left("עד_תרומות"), english);
+        EXPECT_EQ(left("חודשL") < left("חודש"), english);
+    }
 }
 
 TEST_F(Hub, CloseUnlinksHonoursOfAnotherMembersLine) {

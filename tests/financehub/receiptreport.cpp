@@ -28,14 +28,14 @@ ReceiptReportStandIn::ReceiptReportStandIn()
                   const int pages = n == 0 ? 0 : (n - 1) / 2 + 1;
                   rep.SetPageButtons(page, pages);
                   // Watch for the window this run shows.
-                  QTimer::singleShot(0, [this] { watch(0); });
+                  QTimer::singleShot(0, &alive_, [this] { watch(0); });
                   return pages;
               }}) {}
 
 void ReceiptReportStandIn::watch(int tries) {
     auto* rep = dynamic_cast<report*>(QApplication::activeModalWidget());
     if (!rep) {
-        if (tries < 50) QTimer::singleShot(0, [this, tries] { watch(tries + 1); });
+        if (tries < 50) QTimer::singleShot(0, &alive_, [this, tries] { watch(tries + 1); });
         return;
     }
     ReceiptRun run = drawn_;

@@ -5,6 +5,7 @@
 #include "reports/engine/reportregistry.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVector>
 
@@ -26,6 +27,7 @@ private:
     void watch(int tries);
     tovel::reports::ScopedReport entry_;
     ReceiptRun drawn_;
+    QObject alive_; // pending checks die with the stand-in
 };
 
 } // namespace hubtest

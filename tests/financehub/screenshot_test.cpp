@@ -1,6 +1,6 @@
-// Pictures of the hub's four pages in Hebrew and of the donors page in
-// English, for a person to look at: runs only when TOVEL_SCREENSHOT_DIR names
-// a folder (xvfb-run -a env TOVEL_SCREENSHOT_DIR=/tmp/shots QT_QPA_PLATFORM=xcb
+// Pictures of the hub's four pages in Hebrew and in English, for a person to look at: runs only
+// when TOVEL_SCREENSHOT_DIR names a folder (xvfb-run -a env TOVEL_SCREENSHOT_DIR=/tmp/shots
+// QT_QPA_PLATFORM=xcb
 //  financehub_tests --gtest_filter=HubScreens.*).
 #include "hub.h"
 
@@ -47,8 +47,12 @@ TEST_F(HubScreens, FourPagesAndTheDonorsPageInEnglish) {
     }
     tabs->setCurrentIndex(0);
     QTest::mouseClick(Find<QCheckBox>(hub_.get(), "שפה"), Qt::LeftButton);
-    QTest::qWait(200);
-    ASSERT_TRUE(hub_->grab().save(dir + "/hub-donors-en.png"));
+    for (int i = 0; i < 4; ++i) {
+        tabs->setCurrentIndex(i);
+        QTest::qWait(200);
+        ASSERT_TRUE(hub_->grab().save(dir + QString("/hub-%1-en.png").arg(names[i])));
+    }
+    tabs->setCurrentIndex(0);
     QTest::mouseClick(Find<QCheckBox>(hub_.get(), "שפה"), Qt::LeftButton);
 }
 
