@@ -111,12 +111,14 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.setForeColor(kNavy);
     const double titleX = o.subtitleStartMargins ? *o.subtitleStartMargins * mx_
                                                  : (usableWidth() - t.TextWidth(title)) / 2;
-    print(titleX, o.subtitleTop * z + o.subtitleTopMargins * mx_, title);
+    print(titleX, o.subtitleTop * z + o.subtitleTopMargins * mx_ + o.subtitleTopHeadMargins * my_,
+          title);
     if (o.extraHeadLine)
         print((usableWidth() - t.TextWidth(*o.extraHeadLine)) / 2, o.extraHeadLineTop * z,
               *o.extraHeadLine);
     t.setForeColor(kBlack);
     t.setFontItalic(false);
+    if (o.beforeHeadRule) o.beforeHeadRule(t);
 
     // Head rule.
     t.setDrawWidth(5);
@@ -128,7 +130,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.setFontName(fontName_);
     t.setFontSize(10 * z);
     t.setFontBold(true);
-    for (int i = 0; i < columns.size(); ++i) {
+    for (int i = 0; o.columnHeads && i < columns.size(); ++i) {
         const ListColumn& c = columns[i];
         const double x = columnStart(c);
         t.setForeColor(o.captionColor);
@@ -165,7 +167,7 @@ void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
                        const QStringList& cells, int number) const {
     const double y = rowY(i);
     t.setDrawWidth(1);
-    t.Line(0, y, W_, y, kBlack);
+    if (options_.rowRules) t.Line(0, y, W_, y, kBlack);
     t.setFontName(fontName_);
     t.setFontBold(false);
     t.setFontItalic(false);

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace tovel::reports {
@@ -68,10 +69,15 @@ struct ListPageOptions {
     std::optional<double> subtitleStartMargins;
     double subtitleTop = 300;
     double subtitleTopMargins = 0;
+    // Further down by this many top margins (the page height / marginDivisor).
+    double subtitleTopHeadMargins = 0;
     // One further head line in the subtitle's font, colour, size and style,
     // centred, with its top at this many twips (drawn also when empty).
     std::optional<QString> extraHeadLine;
     double extraHeadLineTop = 550;
+    // Drawn after the head lines and before the head rule (a picture in the
+    // page's head).
+    std::function<void(DrawTarget&)> beforeHeadRule;
 
     // Foot: the blanks after "דפים" in the page line.
     int pageLineBlanks = 3;
@@ -90,6 +96,10 @@ struct ListPageOptions {
     long captionColor = 0; // black
     bool captionItalic = false;
     bool separatorBeforeFirstColumn = true;
+    // Column captions with their separators, and the thin rule above each
+    // row; a list without them shows its cells alone.
+    bool columnHeads = true;
+    bool rowRules = true;
 
     // A report whose pages are not runs of rows (one member a page) gives its
     // own page count; the subtitle can be given instead of תיאור_דוח's text.
