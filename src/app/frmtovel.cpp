@@ -1,5 +1,6 @@
 #include "app/frmtovel.h"
 
+#include "app/framepictures.h"
 #include "app/frmmain.h"
 #include "app/services.h"
 #include "app/startup.h"
@@ -42,6 +43,9 @@ FrmTovel::FrmTovel(QWidget* parent) : QMainWindow(parent) {
     mdi_->setBackground(QColor(0x40, 0x40, 0x40));
     setCentralWidget(mdi_);
     applySizeRule();
+    candle_ = DrawCandlePicture();
+    for (int i = 0; i < 4; ++i)
+        flowers_[i] = DrawFlowerPicture(i);
 
     timer1_.setInterval(3000);
     connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -64,6 +68,10 @@ void FrmTovel::applySizeRule() {
         const QRect a = s->geometry();
         move(a.x() + (a.width() - size.width()) / 2, a.y() + (a.height() - size.height()) / 2);
     }
+}
+
+QImage FrmTovel::פרח(int index) const {
+    return index >= 0 && index < 4 ? flowers_[index] : QImage();
 }
 
 int FrmTovel::wid() const {

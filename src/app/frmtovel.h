@@ -4,8 +4,10 @@
 #pragma once
 #include "calendar/today.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
+#include <array>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -34,6 +36,13 @@ public:
     // Today's Hebrew date, daily page, portion and year line.
     void setCaptionFor(const CivilDate& date);
 
+    // The window's pictures that reports paint: the lit candle (16 x 36
+    // pixels) and the four flower corners of a greeting card (28 x 24
+    // pixels; the stem points into corner 0 bottom right, 1 bottom left,
+    // 2 top left, 3 top right).
+    QImage Picture() const { return candle_; }
+    QImage פרח(int index) const;
+
     QTimer* Timer1() { return &timer1_; }
     // One heartbeat; false when the write failed (tried again next tick).
     bool Timer1_Timer();
@@ -50,6 +59,8 @@ private:
     QMdiSubWindow* menuWindow_ = nullptr;
     FrmMain* menu_ = nullptr;
     QTimer timer1_;
+    QImage candle_;
+    std::array<QImage, 4> flowers_;
     int failedHeartbeats_ = 0;
     bool shutDown_ = false;
 };

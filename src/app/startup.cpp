@@ -27,6 +27,7 @@
 #include "platform/regional.h"
 #include "print/print.h"
 #include "reports/engine/reportservices.h"
+#include "schedule/diary/diaryreports.h"
 #include "schedule/week/weekreports.h"
 #include "seating/seating.h"
 
@@ -100,6 +101,16 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     week::setNoticeLogoProvider([w = QPointer<FrmTovel>(&window)] {
         FrmMain* menu = w ? w->mainMenu() : nullptr;
         return menu ? menu->logoPixmap().toImage() : QImage();
+    });
+    // The diary's lists and cards paint the main window's candle and flowers.
+    diary::RegisterDiaryReports();
+    diary::setDiaryPicturesProvider([w = QPointer<FrmTovel>(&window)] {
+        diary::DiaryPictures p;
+        if (!w) return p;
+        p.candle = w->Picture();
+        for (int i = 0; i < 4; ++i)
+            p.flowers[i] = w->פרח(i);
+        return p;
     });
     members::RegisterMemberReports();
     // The member windows open the membership-fee tariffs window.
