@@ -5,6 +5,7 @@
 #include "common/global.h"
 #include "common/yearbox.h"
 #include "schedule/diary/annualtimes.h"
+#include "schedule/diary/diaryreports.h"
 #include "schedule/diary/frmyomn.h"
 
 #include <QCheckBox>
@@ -355,6 +356,99 @@ TEST_F(Diary, YearBoxHoldsOnlyYearsOfTheCalendar) {
     QTest::mouseClick(control<QToolButton>(&w, "up"), Qt::LeftButton);
     EXPECT_EQ(y->text(), "תתקצט");
     EXPECT_EQ(y->fullYear(), 5999);
+}
+
+// The occasion buttons with the diary's reports registered.
+class DiaryOccasions : public Diary {
+protected:
+    void SetUp() override {
+        Diary::SetUp();
+        tovel::diary::RegisterDiaryReports();
+    }
+    void TearDown() override {
+        for (const char* key : {"דוח_שמחות", "דוח_חיובים", "דוח_כרטיסי_ברכה"})
+            tovel::reports::UnregisterReport(QString::fromUtf8(key));
+        Diary::TearDown();
+    }
+    static void member(int id, const char* family, const char* birth, const char* fatherDied) {
+        exec("INSERT INTO TBmitpall (ID, family, privt, privt1, min, status, D_leda, det_P_av) "
+             "VALUES (?, ?, 'משה', '', 1, 'חבר', ?, ?)",
+             {id, QString::fromUtf8(family), birth ? QVariant(birth) : QVariant(),
+              fatherDied ? QVariant(fatherDied) : QVariant()});
+    }
+};
+
+TEST_F(DiaryOccasions, OccasionButtonsAreUsableWithTheirReports) {
+    FrmYomn w;
+    for (int index : {0, 1, 13})
+        EXPECT_TRUE(button(w, index)->isEnabled()) << index;
+}
+
+// 22 Oct 1999 = 12 Heshvan 5760 and 31 Oct 1990 = 12 Heshvan 5751 fall in
+// the week after לך לך 5785 (10-16 Nov 2024); 13 Dec 1980 does not.
+TEST_F(DiaryOccasions, OccasionButtonsBuildTheWeekAndLaunchTheirReports) {
+    member(1, "לוי", "1999-10-22", "1990-10-31");
+    member(2, "כהן", "1980-12-13", nullptr);
+    const struct {
+        int index;
+        const char* key;
+        const char* parameter;
+    } cases[] = {
+        {0, "דוח_שמחות", "שמחות לשבוע שאחרי פרשת לך לך"},
+        {1, "דוח_חיובים", "אזכרות לשבוע שאחרי פרשת לך לך"},
+        {13, "דוח_כרטיסי_ברכה", ""},
+    };
+    for (const auto& c : cases) {
+        FrmYomn w;
+        w.show();
+        const Opened o = clickAndClose(button(w, c.index));
+        EXPECT_EQ(o.key, QString::fromUtf8(c.key)) << c.index;
+        EXPECT_EQ(o.parameter, QString::fromUtf8(c.parameter)) << c.index;
+        EXPECT_EQ(o.pages, "1") << c.index;
+        EXPECT_TRUE(w.isVisible()) << c.index;
+        // The progress bar went through both members.
+        auto* ps = control<QProgressBar>(&w, "ps");
+        EXPECT_EQ(ps->maximum(), 2) << c.index;
+        EXPECT_EQ(ps->value(), 2) << c.index;
+        if (c.index == 1) {
+            EXPECT_EQ(rows("SELECT הודעה FROM TBtmp"), QStringList{"לוי משה  ליום פטירת אביו"});
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+}
+
+TEST_F(DiaryOccasions, NoOccasionsGiveAnEmptyListAndNoCards) {
+    member(1, "כהן", "1980-12-13", nullptr);
+    {
+        FrmYomn w;
+        w.show();
+        const Opened o = clickAndClose(button(w, 13));
+        EXPECT_EQ(o.name, QString());
+        EXPECT_EQ(prompts(), QStringList{"אין רשומות!!!"});
+    }
+    boxes.clear();
+    FrmYomn w;
+    w.show();
+    const Opened o = clickAndClose(button(w, 0));
+    EXPECT_EQ(o.key, "דוח_שמחות");
+    EXPECT_EQ(o.pages, "0");
+    EXPECT_EQ(prompts(), QStringList{"אין רשומות!!!"});
+}
+
+TEST_F(DiaryOccasions, PortionWithoutDateLaunchesNothing) {
+    member(1, "לוי", "1999-10-22", "1990-10-31");
+    exec("CREATE TEMP TABLE TBtmp (x TEXT)");
+    exec("INSERT INTO TBtmp VALUES ('kept')");
+    for (int index : {0, 1, 13}) {
+        boxes.clear();
+        FrmYomn w;
+        w.show();
+        portion(w)->setEditText(QStringLiteral("אין כזו"));
+        const Opened o = clickAndClose(button(w, index));
+        EXPECT_EQ(o.name, QString()) << index;
+        EXPECT_EQ(prompts(), QStringList{"הכנס פרשת שבוע"}) << index;
+    }
+    EXPECT_EQ(rows("SELECT x FROM TBtmp"), QStringList{"kept"});
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "schedule/diary/annualtimes.h"
+#include "schedule/diary/occasions.h"
 #include "schedule/week/frmweek.h"
 
 #include <QApplication>
@@ -193,14 +194,13 @@ void FrmYomn::buildWindow() {
     רשימת_פרשיות->installEventFilter(this);
     רשימת_פרשיות->lineEdit()->installEventFilter(this);
 
-    // A button whose window or report this build holds is usable; the
-    // celebrations, memorial days and greeting cards need their reports,
-    // which are not part of this build.
-    for (int index : {0, 1, 13})
-        buttons_[index]->setEnabled(false);
+    // A button whose window or report this build holds is usable.
     const bool annual = reports::FindReport(QStringLiteral("דוח_זמן_שנתי")) != nullptr;
     buttons_[7]->setEnabled(annual);
     buttons_[12]->setEnabled(annual);
+    buttons_[0]->setEnabled(reports::FindReport(QStringLiteral("דוח_שמחות")) != nullptr);
+    buttons_[1]->setEnabled(reports::FindReport(QStringLiteral("דוח_חיובים")) != nullptr);
+    buttons_[13]->setEnabled(reports::FindReport(QStringLiteral("דוח_כרטיסי_ברכה")) != nullptr);
     buttons_[9]->setEnabled(reports::FindReport(QStringLiteral("ReNerot")) != nullptr);
     buttons_[10]->setEnabled(reports::FindReport(QStringLiteral("ReMon")) != nullptr);
     buttons_[11]->setEnabled(reports::FindReport(QStringLiteral("ReWeek")) != nullptr);
@@ -288,6 +288,26 @@ void FrmYomn::יומן_Click(int index) {
     }
     QWidget* owner = parentWidget();
     switch (index) {
+    case 0:
+    case 13: {
+        // An empty week still shows its (empty) list, but no cards.
+        const OccasionBuild b = buildOccasions(false, portion);
+        if (b.outcome == OccasionBuild::Ready ||
+            (index == 0 && b.outcome == OccasionBuild::NoRows)) {
+            const QString title = QStringLiteral("שמחות לשבוע שאחרי פרשת ") + portion;
+            launch(index == 0 ? QStringLiteral("דוח_שמחות") : QStringLiteral("דוח_כרטיסי_ברכה"),
+                   index == 0 ? &title : nullptr);
+        }
+        break;
+    }
+    case 1: {
+        const OccasionBuild b = buildOccasions(true, portion);
+        if (b.outcome == OccasionBuild::Ready || b.outcome == OccasionBuild::NoRows) {
+            const QString title = QStringLiteral("אזכרות לשבוע שאחרי פרשת ") + portion;
+            launch(QStringLiteral("דוח_חיובים"), &title);
+        }
+        break;
+    }
     case 2:
         close();
         print::ShowFrmdoc(owner);
@@ -339,6 +359,25 @@ bool FrmYomn::עדכן_זמן_שנתי(YearBox* year, int timeIndex) {
     if (b.outcome == AnnualBuild::DbError)
         MsgBox(b.error, vb::vbOKOnly | vb::vbCritical | kMsgStyleDefault, QString(), this);
     return b.outcome == AnnualBuild::Ready;
+}
+
+// Rebuilds TBtmp with the week's celebrations or memorial days, the
+// progress bar following the members. A portion without a date has been
+// answered by the builder and leaves nothing to show; a failed statement is
+// reported here.
+OccasionBuild FrmYomn::buildOccasions(bool memorials, const QString& portion) {
+    const OccasionProgress progress = [this](int done, int count) {
+        ps->setRange(0, count > 0 ? count : 1);
+        ps->setValue(done);
+        ps->repaint();
+    };
+    const OccasionBuild b = memorials
+                                ? BuildMemorials(DbMain(), שנה->text(), portion, progress, this)
+                                : BuildCelebrations(DbMain(), שנה->text(), portion, progress, this);
+    if (b.outcome == OccasionBuild::DbError)
+        MsgBox(QStringLiteral("שגיאה בבניית הרשימה: ") + b.error, vb::vbCritical + kMsgStyleDefault,
+               QString(), this);
+    return b;
 }
 
 // The report launch: key, parameter, first page in the preview, the page

@@ -6,6 +6,8 @@
 // Shown modally (ShowFrmYomn); its object name is FrmYomn, by which the
 // shut-down closes it.
 #pragma once
+#include "schedule/diary/occasions.h"
+
 #include <QDialog>
 #include <array>
 
@@ -57,6 +59,7 @@ private:
     void Form_Load();
     void yearChanged();
     void launch(const QString& key, const QString* parameter);
+    OccasionBuild buildOccasions(bool memorials, const QString& portion);
     std::array<QPushButton*, 14> buttons_{};
 };
 
