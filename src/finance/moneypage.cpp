@@ -4,6 +4,7 @@
 
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "common/lang.h"
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 #include "db/settings.h"
@@ -15,8 +16,10 @@
 #include "reports/engine/reportservices.h"
 
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <stdexcept>
 
 namespace tovel::finance {
 
@@ -60,11 +63,15 @@ TitleParts CutTitle(const QString& title, const QString& part1End, const QString
                     const QString& endMark) {
     TitleParts p;
     const int e1 = title.indexOf(part1End);
-    p.part1 = e1 < 0 ? title : title.left(e1);
     const int s = title.indexOf(startMark);
     const int e = title.indexOf(endMark);
-    if (s >= 0) p.part2 = e > s ? title.mid(s, e - s) : title.mid(s);
-    if (e >= 0) p.part3 = title.mid(e);
+    if (e1 < 0 || s < 0 || e < s) {
+        p.part1 = title;
+        return p;
+    }
+    p.part1 = title.left(e1);
+    p.part2 = title.mid(s, e - s);
+    p.part3 = title.mid(e);
     return p;
 }
 
@@ -72,6 +79,28 @@ QVector<QSqlRecord> ReadRows(const QString& sql) {
     QVector<QSqlRecord> rows;
     QSqlQuery q(DbMain());
     if (!q.exec(sql)) return rows;
+    while (q.next())
+        rows << q.record();
+    return rows;
+}
+
+QString ReportDataError(const QString& reason) {
+    return (GetLang(-1) == 0 ? QStringLiteral("לא ניתן לקרוא את נתוני הדוח: ")
+                             : QStringLiteral("The report's data cannot be read: ")) +
+           reason;
+}
+
+QVector<QSqlRecord> ReadReportRows(const QString& sql, const QVariantList& binds) {
+    QVector<QSqlRecord> rows;
+    QSqlQuery q(DbMain());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) throw std::runtime_error(ReportDataError(q.lastError().text()).toStdString());
     while (q.next())
         rows << q.record();
     return rows;
@@ -160,8 +189,8 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
 
         // The title: the report's name large, the period small in two lines near
         // the far edge.
-        const TitleParts title =
-            CutTitle(rep.תיאור_דוח->text(), spec.part1End, spec.startMark, spec.endMark);
+        const TitleParts title = CutTitle(spec.title ? *spec.title : rep.תיאור_דוח->text(),
+                                          spec.part1End, spec.startMark, spec.endMark);
         t.setFontName(font);
         t.setFontSize(16 * z);
         t.setFontBold(true);
@@ -206,9 +235,10 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
     for (int i = 1; i <= rows && first + i - 1 < n && first + i - 1 - base < data.size(); ++i) {
         const QSqlRecord& r = data[first + i - 1 - base];
         drawn = i;
-        const bool total = spec.isTotal && spec.isTotal(r);
-        t.setFontSize((total ? 1.2 : 1.0) * b * z);
-        t.setFontBold(total);
+        const bool total = spec.lastRowIsTotal ? first + i == n : spec.isTotal && spec.isTotal(r);
+        const bool emphasis = total && spec.totalEmphasis;
+        t.setFontSize((emphasis ? 1.2 : 1.0) * b * z);
+        t.setFontBold(emphasis);
         t.setFontItalic(false);
         const double y = my + i * rowH;
         t.setForeColor(kBlack);

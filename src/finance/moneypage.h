@@ -12,8 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace tovel::reports {
 class DrawTarget;
@@ -94,9 +96,19 @@ struct MoneyPageSpec {
     std::function<bool(const QSqlRecord&)> isTotal;
     // The texts of a row's cells, column by column.
     std::function<QStringList(const QSqlRecord&, bool total)> cells;
+
+    // The builder writes its closing total row last: with this set the last
+    // row, and no other, is the total row (isTotal is not asked), so a real
+    // line of amount 0 or with a total's label prints as a plain row.
+    bool lastRowIsTotal = false;
+    // The total row is drawn larger and bold (else only its cells differ).
+    bool totalEmphasis = true;
+    // The title text, when it is not the whole of תיאור_דוח.
+    std::optional<QString> title;
 };
 
-// The three parts of a title.
+// The three parts of a title. A title that lacks one of its marks (or whose
+// end mark comes before its start mark) is printed whole as part 1.
 struct TitleParts {
     QString part1, part2, part3;
 };
@@ -105,6 +117,13 @@ TitleParts CutTitle(const QString& title, const QString& part1End, const QString
 
 // All rows of a statement on the program's data file (none when it fails).
 QVector<QSqlRecord> ReadRows(const QString& sql);
+// All rows of a report's statement with its bound values; a statement that
+// fails (a missing scratch table) throws std::runtime_error with a message in
+// the program's language, which the report window shows: the page is not
+// drawn, and no total is printed that was not summed.
+QVector<QSqlRecord> ReadReportRows(const QString& sql, const QVariantList& binds = {});
+// A message in the program's language naming a failure to read the report's data.
+QString ReportDataError(const QString& reason);
 
 // A field's text read as a number (its leading number; empty or Null reads 0).
 double FieldNumber(const QVariant& v);
