@@ -31,6 +31,7 @@
 #include "schedule/diary/frmyomn.h"
 #include "seating/frmmappinggraphics.h"
 
+#include "platform/shadowtitle.h"
 #include "platform/vbcolor.h"
 
 #include <QApplication>
@@ -123,19 +124,15 @@ FrmMain::~FrmMain() = default;
 
 void FrmMain::buildControls() {
     // The shadowed product name: grey below, light grey above.
-    const QColor shades[2] = {vbColor(0x969696), vbColor(0xE0E0E0)};
-    const int lefts[2] = {3915, 3930};
-    const int tops[2] = {225, 210};
-    for (int i = 0; i < 2; ++i) {
-        auto* l = new QLabel(QStringLiteral("טובלון"), this);
-        l->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        l->setFont(makeFont("David", 48, true));
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, shades[i]);
-        l->setPalette(p);
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        placeTwips(l, lefts[i], tops[i], 7155, 960);
-    }
+    AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                          .text = QStringLiteral("טובלון"),
+                          .font = makeFont("David", 48, true),
+                          .colours = {vbColor(0x969696), vbColor(0xE0E0E0)},
+                          .left = {3915, 3930},
+                          .top = {225, 210},
+                          .width = 7155,
+                          .height = 960,
+                          .alignment = Qt::AlignHCenter | Qt::AlignTop});
 
     ver_ = new QLabel(this);
     ver_->setObjectName(QStringLiteral("ver"));

@@ -15,7 +15,9 @@
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/vbcolor.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -118,19 +120,16 @@ FrmDmyHaver::~FrmDmyHaver() {
 }
 
 void FrmDmyHaver::build() {
-    const QFont titleFont = makeFont(QStringLiteral("David"), 18, true);
-    const char* const titleColours[] = {"#FFFFFF", "#808080"};
-    for (int i = 0; i < 2; ++i) {
-        auto* t = new QLabel(QStringLiteral("דמי חבר"), this);
-        t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        t->setFont(titleFont);
-        t->setAlignment(Qt::AlignCenter);
-        t->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QLatin1String(titleColours[i])));
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(t, 900 + (i == 0 ? 0 : 15), 90 + (i == 0 ? 0 : 15), 2500, 500);
+    for (QLabel* t :
+         AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                              .text = QStringLiteral("דמי חבר"),
+                              .font = makeFont(QStringLiteral("David"), 18, true),
+                              .colours = {vbColor(0xFFFFFF), vbColor(0x808080)},
+                              .left = {900, 915},
+                              .top = {90, 105},
+                              .width = 2500,
+                              .height = 500}))
         setTag(t, QStringLiteral("Membership fee*1*1*1*1"));
-    }
     auto label = [this](const char* name, const char* hebrew, const char* english, int y) {
         auto* l = new QLabel(QString::fromUtf8(hebrew), this);
         l->setObjectName(QString::fromUtf8(name));

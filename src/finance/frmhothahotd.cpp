@@ -14,7 +14,9 @@
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/vbcolor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,19 +88,16 @@ FrmHothahotD::~FrmHothahotD() {
 }
 
 void FrmHothahotD::build() {
-    const QFont titleFont = makeFont(QStringLiteral("David"), 24, true);
-    const char* const titleColours[] = {"#FFFFFF", "#808080"};
-    for (int i = 0; i < 2; ++i) {
-        auto* t = new QLabel(QStringLiteral("הוצאות/השקעות"), this);
-        t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        t->setFont(titleFont);
-        t->setAlignment(Qt::AlignCenter);
-        t->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QLatin1String(titleColours[i])));
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(t, 650 + (i == 0 ? 0 : 30), 90 + (i == 0 ? 0 : 30), 3700, 600);
+    for (QLabel* t :
+         AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                              .text = QStringLiteral("הוצאות/השקעות"),
+                              .font = makeFont(QStringLiteral("David"), 24, true),
+                              .colours = {vbColor(0xFFFFFF), vbColor(0x808080)},
+                              .left = {650, 680},
+                              .top = {90, 120},
+                              .width = 3700,
+                              .height = 600}))
         setTag(t, QStringLiteral("removal/investment*1*0*0*0"));
-    }
 
     auto label = [this](int i, const char* hebrew, const char* english) {
         auto* l = new QLabel(QString::fromUtf8(hebrew), this);

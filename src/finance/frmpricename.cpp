@@ -11,7 +11,9 @@
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/vbcolor.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -95,18 +97,14 @@ FrmPricename::~FrmPricename() {
 }
 
 void FrmPricename::build() {
-    const QFont titleFont = makeFont(QStringLiteral("David"), 21.75, true);
-    const char* const titleColours[] = {"#C0C0C0", "#808080"};
-    for (int i = 0; i < 2; ++i) {
-        auto* t = new QLabel(QStringLiteral("תעריפי דמי חבר"), this);
-        t->setObjectName(i == 0 ? QStringLiteral("Label33") : QStringLiteral("Label34"));
-        t->setFont(titleFont);
-        t->setAlignment(Qt::AlignCenter);
-        t->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QLatin1String(titleColours[i])));
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(t, 2100 + (i == 0 ? 0 : 30), 120 + (i == 0 ? 0 : 30), 2800, 560);
-    }
+    AddShadowTitle(this, {.names = {QStringLiteral("Label33"), QStringLiteral("Label34")},
+                          .text = QStringLiteral("תעריפי דמי חבר"),
+                          .font = makeFont(QStringLiteral("David"), 21.75, true),
+                          .colours = {vbColor(0xC0C0C0), vbColor(0x808080)},
+                          .left = {2100, 2130},
+                          .top = {120, 150},
+                          .width = 2800,
+                          .height = 560});
 
     // The grid reads right to left: record selectors, price, name, number;
     // each box and its header stand above its column.

@@ -13,7 +13,9 @@
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/vbcolor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -167,18 +169,14 @@ void FrmStKbla::build() {
         connect(typKbla[i], &QRadioButton::clicked, this, [this, i] { typKbla_Click(i); });
     }
 
-    const QFont titleFont = makeFont(QStringLiteral("David"), 26, true);
-    const char* const titleColours[] = {"#FFFFFF", "#808080"};
-    for (int i = 0; i < 2; ++i) {
-        auto* t = new QLabel(QStringLiteral("עיצוב קבלות"), this);
-        t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        t->setFont(titleFont);
-        t->setAlignment(Qt::AlignCenter);
-        t->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QLatin1String(titleColours[i])));
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(t, 4300 + (i == 0 ? 0 : 30), 60 + (i == 0 ? 0 : 30), 3400, 620);
-    }
+    AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                          .text = QStringLiteral("עיצוב קבלות"),
+                          .font = makeFont(QStringLiteral("David"), 26, true),
+                          .colours = {vbColor(0xFFFFFF), vbColor(0x808080)},
+                          .left = {4300, 4330},
+                          .top = {60, 90},
+                          .width = 3400,
+                          .height = 620});
 
     for (int i = 0; i < 2; ++i) {
         set_K[i] = new QFrame(this);

@@ -16,7 +16,9 @@
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/vbcolor.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -108,19 +110,16 @@ QLabel* FrmTrumotD::label(QWidget* parent, const char* name, const char* hebrew,
 
 void FrmTrumotD::build() {
     // The title, drawn twice as a shadowed caption.
-    const QFont titleFont = makeFont(QStringLiteral("David"), 21.75, true);
-    const char* const titleColours[] = {"#404040", "#FFFFC0"};
-    for (int i = 0; i < 2; ++i) {
-        auto* t = new QLabel(QStringLiteral("קליטה ועדכון תרומות"), this);
-        t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        t->setFont(titleFont);
-        t->setAlignment(Qt::AlignCenter);
-        t->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QLatin1String(titleColours[i])));
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(t, 150 + (i == 0 ? 30 : 0), 60 + (i == 0 ? 15 : 0), kWidth - 300, 560);
+    for (QLabel* t :
+         AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                              .text = QStringLiteral("קליטה ועדכון תרומות"),
+                              .font = makeFont(QStringLiteral("David"), 21.75, true),
+                              .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
+                              .left = {180, 150},
+                              .top = {75, 60},
+                              .width = kWidth - 300,
+                              .height = 560}))
         setTag(t, QStringLiteral("Trumot New Update*1*1*1*1"));
-    }
 
     IDL = label(this, "IDL", "מס'  רשומה", "Record", kLabX, row(0), kLabW, kRowH);
     ID = add<QLineEdit>(this, "ID", kBoxX + kBoxW - 1200, row(0), 1200, kRowH);

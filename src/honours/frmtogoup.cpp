@@ -17,6 +17,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
+#include "platform/shadowtitle.h"
 #include "platform/vbcolor.h"
 
 #include <QApplication>
@@ -176,19 +177,16 @@ void FrmToGoUp::build() {
         connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this] { סנן(); });
     }
 
-    const unsigned shades[2] = {0x404040, 0xC0FFFF};
-    const int titleLeft[2] = {9480, 9450}, titleTop[2] = {30, 45};
-    for (int i = 0; i < 2; ++i) {
-        auto* t =
-            label(this, QStringLiteral("Label1(%1)").arg(i),
-                  QStringLiteral("עליות לתורה קליטה ועריכה"), titleLeft[i], titleTop[i], 2145, 690);
-        t->setFont(makeFont("David", 18, true));
-        t->setWordWrap(true);
-        QPalette p = t->palette();
-        p.setColor(QPalette::WindowText, vbColor(shades[i]));
-        t->setPalette(p);
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                          .text = QStringLiteral("עליות לתורה קליטה ועריכה"),
+                          .font = makeFont("David", 18, true),
+                          .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
+                          .left = {9480, 9450},
+                          .top = {30, 45},
+                          .width = 2145,
+                          .height = 690,
+                          .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                          .wordWrap = true});
     const int lineTop[2] = {735, 750};
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);

@@ -16,7 +16,9 @@
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/vbcolor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,19 +101,16 @@ FrmToGoUpD::~FrmToGoUpD() = default;
 void FrmToGoUpD::build() {
     setLayoutDirection(Qt::RightToLeft);
 
-    const unsigned shades[2] = {0x404040, 0xC0FFFF};
-    const int titleLeft[2] = {3240, 3225}, titleTop[2] = {0, 15};
-    for (int i = 0; i < 2; ++i) {
-        auto* t =
-            label(this, QStringLiteral("Label1(%1)").arg(i),
-                  QStringLiteral("עליות לתורה קליטה ועריכה"), titleLeft[i], titleTop[i], 2070, 690);
-        t->setFont(makeFont("David", 18, true));
-        t->setWordWrap(true);
-        QPalette p = t->palette();
-        p.setColor(QPalette::WindowText, vbColor(shades[i]));
-        t->setPalette(p);
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                          .text = QStringLiteral("עליות לתורה קליטה ועריכה"),
+                          .font = makeFont("David", 18, true),
+                          .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
+                          .left = {3240, 3225},
+                          .top = {0, 15},
+                          .width = 2070,
+                          .height = 690,
+                          .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                          .wordWrap = true});
     const int lineTop[2] = {855, 870};
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);

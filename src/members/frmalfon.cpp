@@ -12,6 +12,7 @@
 #include "platform/twips.h"
 #include "reports/engine/report.h"
 
+#include "platform/shadowtitle.h"
 #include "platform/vbcolor.h"
 
 #include <QApplication>
@@ -172,15 +173,15 @@ void Frmalfon::build() {
     connect(members_->lineEdit(), &QLineEdit::returnPressed, this, [this] { memberChosen(); });
     label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 9990, 330, 735, 225);
 
-    const unsigned shades[2] = {0x969696, 0x800000};
-    const int titleLeft[2] = {10755, 10725}, titleTop[2] = {120, 165};
-    for (int i = 0; i < 2; ++i) {
-        auto* t = label(this, QStringLiteral("Label1(%1)").arg(i + 2), QStringLiteral("אלפון"),
-                        titleLeft[i], titleTop[i], 1140, 525);
-        t->setFont(makeFont("David", 24, true));
-        setTextColor(t, shades[i]);
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    AddShadowTitle(this, {.names = {QStringLiteral("Label1(2)"), QStringLiteral("Label1(3)")},
+                          .text = QStringLiteral("אלפון"),
+                          .font = makeFont("David", 24, true),
+                          .colours = {vbColor(0x969696), vbColor(0x800000)},
+                          .left = {10755, 10725},
+                          .top = {120, 165},
+                          .width = 1140,
+                          .height = 525,
+                          .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter});
     const int lineTop[2] = {945, 930};
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);

@@ -14,6 +14,7 @@
 
 #include "platform/mdichild.h"
 
+#include "platform/shadowtitle.h"
 #include "platform/vbcolor.h"
 
 #include <QCheckBox>
@@ -135,16 +136,17 @@ void FrmFriendDisplay::build() {
     count_->setAlignment(Qt::AlignCenter);
     count_->setWordWrap(true);
 
-    const unsigned shades[2] = {0xFFFFFF, 0x400000};
-    const int titleLeft[2] = {5070, 5100}, titleTop[2] = {75, 45};
-    const int index[2] = {2, 0};
-    for (int i = 0; i < 2; ++i) {
-        auto* t = label(this, QStringLiteral("Label1(%1)").arg(index[i]), QStringLiteral("אלפון"),
-                        titleLeft[i], titleTop[i], 1260, 525, QStringLiteral("Index*1*1*1*1"));
-        t->setFont(makeFont("David", 26.25, true));
-        setTextColor(t, shades[i]);
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    for (QLabel* t :
+         AddShadowTitle(this, {.names = {QStringLiteral("Label1(2)"), QStringLiteral("Label1(0)")},
+                              .text = QStringLiteral("אלפון"),
+                              .font = makeFont("David", 26.25, true),
+                              .colours = {vbColor(0xFFFFFF), vbColor(0x400000)},
+                              .left = {5070, 5100},
+                              .top = {75, 45},
+                              .width = 1260,
+                              .height = 525,
+                              .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter}))
+        setTag(t, QStringLiteral("Index*1*1*1*1"));
     label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 6030, 780, 855, 225,
           QStringLiteral("Find*1*1*1*1"));
 

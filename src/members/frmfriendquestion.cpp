@@ -9,6 +9,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
+#include "platform/shadowtitle.h"
 #include "platform/vbcolor.h"
 
 #include <QApplication>
@@ -90,20 +91,15 @@ QCheckBox* FrmfriendQuestion::box(const char* name) const {
 
 void FrmfriendQuestion::build() {
     setFixedSize(twipsToPixels(4860), twipsToPixels(kHeight));
-    const unsigned shades[2] = {0x8000000C, 0xC0E0FF};
-    const int titleLeft[2] = {315, 285}, titleTop[2] = {0, 30};
-    for (int i = 0; i < 2; ++i) {
-        auto* t = new QLabel(QStringLiteral("שאילתת חברים"), this);
-        t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        t->setFont(makeFont("David", 21.75, true));
-        QPalette p = t->palette();
-        p.setColor(QPalette::WindowText,
-                   i == 0 ? palette().color(QPalette::Dark) : vbColor(shades[i]));
-        t->setPalette(p);
-        t->setAlignment(Qt::AlignCenter);
-        t->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(t, titleLeft[i], titleTop[i], 2715, 555);
-    }
+    // The shadow takes the system's dark shade.
+    AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                          .text = QStringLiteral("שאילתת חברים"),
+                          .font = makeFont("David", 21.75, true),
+                          .colours = {palette().color(QPalette::Dark), vbColor(0xC0E0FF)},
+                          .left = {315, 285},
+                          .top = {0, 30},
+                          .width = 2715,
+                          .height = 555});
     const int lineTop[2] = {450, 465};
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);
