@@ -1,8 +1,10 @@
 // A long run of the player, by hand: the real window with its real timers
 // on a data file of three pages of 5 seconds (a digital clock, an analogue
-// clock, a text page with a picture), for the given minutes (30 unless told),
-// printing the resident memory once a minute.
-//   display_soak_bench [MINUTES]
+// clock, a text page with a picture), for the given minutes (30 unless
+// told), printing once a minute the resident memory, the pages shown and the
+// processor time used. With "skipped" every page is hidden, so the player
+// tries them in turn at its shortest interval.
+//   display_soak_bench [MINUTES] [skipped]
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "display/ply.h"
@@ -11,13 +13,14 @@
 #include "platform/programfolder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -27,12 +30,19 @@ double residentMb() {
     statm >> size >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tovel::installFontSubstitutions();
     const int minutes = argc > 1 ? std::atoi(argv[1]) : 30;
+    const bool skipped = argc > 2 && std::strcmp(argv[2], "skipped") == 0;
     QTemporaryDir dir;
     tovel::setProgramFolder(dir.path());
     if (!tovel::OpenDataFiles(dir.path())) return 3;
@@ -55,18 +65,32 @@ int main(int argc, char** argv) {
                    "(1, 3, '%1', 16777215, 36, 'David', 1), (2, 3, 'ברוכים הבאים', 65535, 48, "
                    "'David', 1)")
                .arg(tovel::display::AutoMarker("תאריך עברי")));
+    if (skipped) q.exec("UPDATE TBplys SET hid = 1");
     tovel::display::ShowPly(nullptr);
-    QElapsedTimer clock;
-    clock.start();
     std::printf("minute 0: %.1f MB\n", residentMb());
     std::fflush(stdout);
+    // The pages shown, counted by watching the page number change.
+    int lastPage = -1;
+    long shown = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        tovel::display::ply* p = tovel::display::OpenPlayer();
+        const int page = p ? p->lop : -1;
+        if (page != lastPage) ++shown;
+        lastPage = page;
+    });
+    watch.start(250);
     int minute = 0;
+    double cpuBefore = cpuSeconds();
     QTimer sample;
     QObject::connect(&sample, &QTimer::timeout, [&] {
         ++minute;
-        tovel::display::ply* p = tovel::display::OpenPlayer();
-        std::printf("minute %d: %.1f MB, page %d\n", minute, residentMb(), p ? p->lop : -1);
+        const double cpu = cpuSeconds();
+        std::printf("minute %d: %.1f MB, %ld pages shown, %.1f%% of a core\n", minute, residentMb(),
+                    shown, (cpu - cpuBefore) / 60.0 * 100.0);
         std::fflush(stdout);
+        cpuBefore = cpu;
+        shown = 0;
         if (minute >= minutes) app.quit();
     });
     sample.start(60000);

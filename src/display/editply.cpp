@@ -196,6 +196,8 @@ EditPly::EditPly(PreV* preview, LUH* luh, int playerPage, QWidget* parent)
     setWindowTitle(QStringLiteral("עריכת מצגות"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(twipsToPixels(kWidth - 120), twipsToPixels(kHeight - 405));
+    // The small dialog face the controls' places in twips are made for.
+    setFont(makeFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     build();
     // The page the player is showing is chosen first.
     CurPage = playerPage_;
