@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "db/lookups.h"
 #include "finance/frmdmyhaver.h"
+#include "support/typetext.h"
 
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -26,12 +27,7 @@ void TypeYear(QWidget* w, const QString& text) {
     QLineEdit* box = Edit(w, "shana");
     box->setFocus();
     box->selectAll();
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(box, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
+    testsupport::TypeText(box, text, testsupport::KeyCodes::TestClicks);
 }
 
 class FeeWindow : public FinanceFixture {

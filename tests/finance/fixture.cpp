@@ -6,6 +6,7 @@
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "db/settings.h"
+#include "support/typetext.h"
 
 #include <QAbstractItemView>
 #include <QSqlError>
@@ -141,19 +142,6 @@ void Press(QWidget* w, const QString& name) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-namespace {
-// Types a text key by key; letters outside ASCII arrive as the text of a key
-// event, as a Hebrew keyboard sends them.
-void typeKeys(QWidget* target, const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(target, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-} // namespace
-
 void TypeInto(QWidget* w, const QString& name, const QString& text) {
     auto* c = w->findChild<QWidget*>(name);
     ASSERT_NE(c, nullptr) << name.toStdString();
@@ -166,10 +154,11 @@ void TypeInto(QWidget* w, const QString& name, const QString& text) {
     if (!e->inputMask().isEmpty()) {
         // A masked box skips its separators itself.
         e->setCursorPosition(0);
-        typeKeys(e, QString(text).remove('/'));
+        testsupport::TypeText(e, QString(text).remove('/'), testsupport::KeyCodes::TestClicks);
         return;
     }
-    typeKeys(qobject_cast<QComboBox*>(c) ? c : e, text);
+    testsupport::TypeText(qobject_cast<QComboBox*>(c) ? c : e, text,
+                          testsupport::KeyCodes::TestClicks);
 }
 
 void Enter(QWidget* w, const QString& name) {

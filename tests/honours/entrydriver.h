@@ -38,10 +38,7 @@ struct EntryWindows {
         auto* box = c<tovel::YearBox>("שנה");
         box->setFocus();
         box->selectAll();
-        for (const QChar ch : letters) {
-            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &down);
-        }
+        testsupport::TypeText(box, letters);
     }
     // Member, year, portion and kind, each ended with Enter; the note is the
     // default one unless given; then the sum.

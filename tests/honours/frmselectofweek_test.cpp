@@ -12,12 +12,12 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/typetext.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -60,20 +60,12 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    static void typeText(QWidget* target, const QString& text) {
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(target, &release);
-        }
-    }
     // Replaces a box's text as a user does: select all, delete, type.
     static void retype(QLineEdit* box, const QString& text) {
         box->setFocus();
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Backspace);
-        typeText(box, text);
+        testsupport::TypeText(box, text);
     }
     QString flags() { return SettingValue(DbMain(), "שדות_דוח_מעומדים").toString(); }
     QList<int> ticked() {
@@ -129,13 +121,13 @@ TEST_F(SelectWindow, TheYearBoxMapsKeysAndSteps) {
     retype(year, "");
     // T, S and C are the keys of א, ד and ב; after each key the text is put
     // into its normal form, so the values add up to 7.
-    typeText(year, "T");
+    testsupport::TypeText(year, "T");
     EXPECT_EQ(year->text(), "א");
-    typeText(year, "S");
+    testsupport::TypeText(year, "S");
     EXPECT_EQ(year->text(), "ה");
-    typeText(year, "C");
+    testsupport::TypeText(year, "C");
     EXPECT_EQ(year->text(), "ז");
-    typeText(year, "12 ");
+    testsupport::TypeText(year, "12 ");
     EXPECT_EQ(year->text(), "ז");
     // Down arrow from 768, then the up button.
     retype(year, "תשסח");
@@ -387,7 +379,7 @@ TEST_F(SelectWindow, BadInputsGetTheirMessageAndTheWindowStays) {
         portion->lineEdit()->setFocus();
         portion->lineEdit()->selectAll();
         QTest::keyClick(portion->lineEdit(), Qt::Key_Backspace);
-        typeText(portion->lineEdit(), k.portion);
+        testsupport::TypeText(portion->lineEdit(), k.portion);
         boxes_.clear();
         QTest::mouseClick(c<QPushButton>("הצג"), Qt::LeftButton);
         ASSERT_EQ(boxes_.size(), 1);

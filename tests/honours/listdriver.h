@@ -4,11 +4,11 @@
 #pragma once
 #include "db/settings.h"
 #include "honoursfixture.h"
+#include "support/typetext.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -52,13 +52,7 @@ inline void typeInto(QWidget* box, const QString& text) {
     box->setFocus();
     if (auto* c = qobject_cast<QComboBox*>(box)) c->lineEdit()->selectAll();
     if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
-    for (const QChar ch : text) {
-        const int code = ch.toUpper().unicode();
-        QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(box, &down);
-        QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(box, &up);
-    }
+    testsupport::TypeText(box, text, testsupport::KeyCodes::OfLetter);
 }
 
 // Types an entry's text into a combo box and presses Enter.

@@ -7,6 +7,7 @@
 #include "db/newdb.h"
 #include "platform/msgbox.h"
 #include "support/tempfolder.h"
+#include "support/typetext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -108,14 +109,7 @@ inline void click(QWidget* w, const QString& name) {
 // Types a text key by key; letters beyond ASCII come as key events with
 // their text, as a Hebrew keyboard sends them.
 inline void keys(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(w, c.toLatin1());
-        } else {
-            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    testsupport::TypeText(w, text, testsupport::KeyCodes::TestClicks);
 }
 // Replaces a box's text by typing, as a user does.
 inline void type(QWidget* w, const QString& name, const QString& text) {

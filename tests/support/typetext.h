@@ -6,15 +6,38 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 namespace testsupport {
 
-inline void TypeText(QWidget* target, const QString& text) {
+// What the typed letters' key events carry besides their text.
+enum class KeyCodes {
+    // No key code: the text alone.
+    None,
+    // Each letter's own code as the keyboard reports it (its upper-case
+    // form), for controls that look at the key as well as its text.
+    OfLetter,
+    // ASCII through the test library's key clicks (their key codes, and a
+    // shortcut check first, as from the keyboard); any other letter as an
+    // unknown key carrying its text.
+    TestClicks,
+};
+
+inline void TypeText(QWidget* target, const QString& text, KeyCodes codes = KeyCodes::None) {
     for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        if (codes == KeyCodes::TestClicks) {
+            if (c.unicode() < 128)
+                QTest::keyClick(target, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            continue;
+        }
+        const int key = codes == KeyCodes::OfLetter ? c.toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
     }
 }

@@ -5,11 +5,11 @@
 #include "common/dbmain.h"
 #include "db/settings.h"
 #include "fixture.h"
+#include "support/typetext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -65,13 +65,7 @@ protected:
     static void typeInto(QComboBox* box, const QString& text) {
         box->setFocus();
         box->lineEdit()->selectAll();
-        for (const QChar ch : text) {
-            const int code = ch.toUpper().unicode();
-            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &press);
-            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &release);
-        }
+        testsupport::TypeText(box, text, testsupport::KeyCodes::OfLetter);
     }
     // The values of one grid column, top to bottom.
     static QStringList column(QWidget* w, int col) {
