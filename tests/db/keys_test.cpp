@@ -8,10 +8,7 @@
 #include "support/stations.h"
 #include "support/tempfolder.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -169,8 +166,7 @@ TEST(KeyWorker, AddRows) {
     ASSERT_EQ(parts.size(), 4);
     const QString file = parts[0], tag = parts[2], go = parts[3];
     const int count = parts[1].toInt();
-    while (!QFile::exists(go))
-        QThread::msleep(1);
+    testsupport::WaitForGo(go);
     ASSERT_TRUE(OpenDb(QStringLiteral("worker"), file));
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("worker"));
     for (int i = 0; i < count; ++i) {

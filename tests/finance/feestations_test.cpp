@@ -6,13 +6,9 @@
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "finance/feerun.h"
+#include "support/stations.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlQuery>
-#include <QThread>
 
 using namespace tovel::finance;
 using namespace financetest;
@@ -27,8 +23,7 @@ TEST(FeeWorker, ChargeTheYear) {
     if (spec.isEmpty()) GTEST_SKIP() << "runs only as a child of FeeStations";
     const QStringList parts = spec.split(u'|');
     ASSERT_EQ(parts.size(), 2);
-    while (!QFile::exists(parts[1]))
-        QThread::msleep(1);
+    testsupport::WaitForGo(parts[1]);
     QString error;
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
     const FeeOutcome out = RunFees(DbMain(), FeeRun{FeeAction::Create, "תשפה", 0, 0});
@@ -53,24 +48,9 @@ TEST_F(FeeStations, BothChargeEachMemberOnceWithoutANumberTwice) {
     const QString file = DbMain().databaseName();
     tovel::CloseDataFiles();
     const QString go = folder_.file("go");
-    QList<QProcess*> workers;
-    for (int i = 0; i < 2; ++i) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kWorkerVariable, file + u'|' + go);
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=FeeWorker.ChargeTheYear")});
-        ASSERT_TRUE(p->waitForStarted());
-        workers << p;
-    }
-    QFile(go).open(QIODevice::WriteOnly);
-    for (QProcess* p : workers) {
-        EXPECT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0);
-        delete p;
-    }
+    const QString task = file + u'|' + go;
+    testsupport::ExpectStationsSucceed(testsupport::StartStationsTogether(
+        QStringLiteral("FeeWorker.ChargeTheYear"), kWorkerVariable, {task, task}, go));
     QString error;
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, file, &error));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TBteromot WHERE type = 2").toInt(), kMembers);

@@ -7,13 +7,8 @@
 #include "finance/receipts.h"
 #include "support/stations.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QSqlQuery>
-#include <QThread>
 
 using namespace tovel::finance;
 using namespace financetest;
@@ -30,8 +25,7 @@ TEST(ReceiptWorker, IssueLines) {
     ASSERT_EQ(parts.size(), 4);
     const QString file = parts[0], go = parts[3];
     const long long first = parts[1].toLongLong(), last = parts[2].toLongLong();
-    while (!QFile::exists(go))
-        QThread::msleep(1);
+    testsupport::WaitForGo(go);
     QString error;
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, file, &error)) << error.toStdString();
     for (long long line = first; line <= last; ++line) {

@@ -4,13 +4,9 @@
 // more as child processes, each driving its own honour entry window.
 #include "db/newdb.h"
 #include "entrydriver.h"
+#include "support/stations.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
-#include <QThread>
 
 using namespace tovel::honours;
 using namespace honourstest;
@@ -26,8 +22,7 @@ TEST(HonourStation, SavesNewHonours) {
     const QStringList parts = qEnvironmentVariable(kStationVariable).split(u'|');
     if (parts.size() != 3) GTEST_SKIP() << "runs only as a child of HonourStations";
     const int member = parts[1].toInt();
-    while (!QFile::exists(parts[2]))
-        QThread::msleep(1);
+    testsupport::WaitForGo(parts[2]);
     ASSERT_TRUE(tovel::OpenDataFiles(parts[0]));
     QStringList unexpected;
     tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& call) {
@@ -54,25 +49,11 @@ TEST_F(HonourStations, NewHonoursAtOnceKeepTheirOwnNumbers) {
     addMember({{"ID", 1}, {"family", "כהן"}, {"privt", "משה"}});
     addMember({{"ID", 2}, {"family", "לוי"}, {"privt", "דוד"}});
     const QString go = folder_.path() + "/go";
-    QList<QProcess*> stations;
-    for (int member : {1, 2}) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kStationVariable, QString("%1|%2|%3").arg(folder_.path()).arg(member).arg(go));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=HonourStation.SavesNewHonours")});
-        ASSERT_TRUE(p->waitForStarted());
-        stations << p;
-    }
-    QFile(go).open(QIODevice::WriteOnly);
-    for (QProcess* p : stations) {
-        EXPECT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
-        delete p;
-    }
+    QStringList tasks;
+    for (int member : {1, 2})
+        tasks << QString("%1|%2|%3").arg(folder_.path()).arg(member).arg(go);
+    testsupport::ExpectStationsSucceed(testsupport::StartStationsTogether(
+        QStringLiteral("HonourStation.SavesNewHonours"), kStationVariable, tasks, go));
     QSqlQuery q(DbMain());
     ASSERT_TRUE(q.exec("SELECT a.ID, a.IDחבר, a.הערה, a.IDתרומה, t.ID, t.IDחבר, t.סכום, t.סיבה "
                        "FROM TBaliot a LEFT JOIN TBteromot t ON t.ID = a.IDתרומה"));

@@ -6,11 +6,6 @@
 #include "db/lookups.h"
 #include "support/stations.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
-
 using namespace tovel;
 using namespace tovel::honours;
 
@@ -194,8 +189,7 @@ TEST(PersonalEventsWorker, Station) {
     ASSERT_EQ(parts.size(), 4);
     const QString file = parts[0], mode = parts[1], go = parts[2];
     const int expected = parts[3].toInt();
-    while (!QFile::exists(go))
-        QThread::msleep(1);
+    testsupport::WaitForGo(go);
     ASSERT_TRUE(OpenDb(QStringLiteral("station"), file));
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("station"));
     for (int i = 0; i < (mode == "all" ? 30 : 400); ++i) {

@@ -13,18 +13,10 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QTextStream>
-#include <QThread>
-#include <memory>
 
 using namespace tovel::print;
 
 namespace {
-
-// A second copy of this test program working as another station.
-std::unique_ptr<QProcess> startStation(const QString& variable, const QString& arguments,
-                                       const QString& test) {
-    return testsupport::StartStation(test, variable, arguments);
-}
 
 TEST(LetterStation, AddLetters) {
     const QString arguments = qEnvironmentVariable("TOVEL_LETTER_STATION");
@@ -32,8 +24,7 @@ TEST(LetterStation, AddLetters) {
     const QStringList parts = arguments.split(u'|');
     ASSERT_EQ(parts.size(), 4);
     const QString file = parts[0], tag = parts[2], go = parts[3];
-    while (!QFile::exists(go))
-        QThread::msleep(1);
+    testsupport::WaitForGo(go);
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, file));
     for (int i = 0; i < parts[1].toInt(); ++i) {
         QString error;
@@ -49,19 +40,13 @@ TEST_F(TwoStations, AddLettersAtOnce) {
     const QString file = folder_.file("Tovel.dat");
     const QString go = folder_.file("go");
     const int count = 25;
-    std::vector<std::unique_ptr<QProcess>> stations;
-    for (const char* tag : {"A", "B"}) {
-        stations.push_back(startStation(
-            QStringLiteral("TOVEL_LETTER_STATION"),
-            QStringLiteral("%1|%2|%3|%4").arg(file).arg(count).arg(QString::fromLatin1(tag), go),
-            QStringLiteral("LetterStation.AddLetters")));
-        ASSERT_TRUE(stations.back()->waitForStarted());
-    }
-    QFile(go).open(QIODevice::WriteOnly);
-    for (auto& p : stations) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0);
-    }
+    QStringList tasks;
+    for (const char* tag : {"A", "B"})
+        tasks
+            << QStringLiteral("%1|%2|%3|%4").arg(file).arg(count).arg(QString::fromLatin1(tag), go);
+    testsupport::ExpectStationsSucceed(
+        testsupport::StartStationsTogether(QStringLiteral("LetterStation.AddLetters"),
+                                           QStringLiteral("TOVEL_LETTER_STATION"), tasks, go));
     QSqlQuery q(DbMain());
     ASSERT_TRUE(q.exec("SELECT ID, \"כותרת\" FROM TBdoc"));
     QSet<qint64> ids;
@@ -127,9 +112,9 @@ TEST_F(TwoStations, LabelSheetsNeverMix) {
     for (int i = 0; i < 3; ++i)
         AddTmpRow({{"ID", i}, {"family", QStringLiteral("תחנהא%1").arg(i)}});
     const QString output = folder_.file("station-b.txt");
-    auto other = startStation(QStringLiteral("TOVEL_LABEL_STATION"),
-                              folder_.file("Tovel.dat") + "|" + output,
-                              QStringLiteral("LabelStation.PrintOwnRows"));
+    auto other = testsupport::StartStation(QStringLiteral("LabelStation.PrintOwnRows"),
+                                           QStringLiteral("TOVEL_LABEL_STATION"),
+                                           folder_.file("Tovel.dat") + "|" + output);
     ASSERT_TRUE(other->waitForStarted());
     ASSERT_TRUE(other->waitForFinished(120000));
     EXPECT_EQ(other->exitCode(), 0);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -39,6 +40,13 @@ inline std::vector<std::unique_ptr<QProcess>> StartStationsTogether(const QStrin
     }
     QFile(go).open(QIODevice::WriteOnly);
     return stations;
+}
+
+// A station's side: waits until the file `go` exists, so that it begins
+// together with the others.
+inline void WaitForGo(const QString& go) {
+    while (!QFile::exists(go))
+        QThread::msleep(1);
 }
 
 // Waits for every station and expects each to have ended normally with 0.
