@@ -74,36 +74,6 @@ void FinanceFixture::TearDown() {
     tovel::setTodayOverride(std::nullopt);
 }
 
-void Exec(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(DbMain());
-    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << " in "
-                                << sql.toStdString();
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
-}
-
-QVariant Value(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(DbMain());
-    q.prepare(sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    if (!q.exec() || !q.next()) return {};
-    return q.value(0);
-}
-
-void Insert(const QString& table, const QVariantMap& fields) {
-    QStringList cols, marks;
-    QVariantList values;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        cols << "\"" + it.key() + "\"";
-        marks << "?";
-        values << it.value();
-    }
-    Exec("INSERT INTO " + table + " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")",
-         values);
-}
-
 void AddMember(long long id, const QString& family, const QString& privt, const QString& status) {
     Insert("TBmitpall", {{"ID", id}, {"family", family}, {"privt", privt}, {"status", status}});
 }

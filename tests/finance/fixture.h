@@ -6,6 +6,7 @@
 #include "finance/financehub.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "support/sql.h"
 #include "support/tempfolder.h"
 
 #include <QApplication>
@@ -92,12 +93,10 @@ protected:
     TempFolder folder_;
 };
 
-// Runs a statement with bound values on DbMain; fails the test on error.
-void Exec(const QString& sql, const QVariantList& params = {});
-// One value of a query on DbMain (invalid when no row).
-QVariant Value(const QString& sql, const QVariantList& params = {});
-// Inserts a row with the given fields.
-void Insert(const QString& table, const QVariantMap& fields);
+// Statements, single values and new rows on DbMain.
+using testsupport::Exec;
+using testsupport::Insert;
+using testsupport::Value;
 // A member with a family and first name.
 void AddMember(long long id, const QString& family, const QString& privt,
                const QString& status = QStringLiteral("חבר"));

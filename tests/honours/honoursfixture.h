@@ -11,6 +11,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
 #include "reports/engine/reportservices.h"
+#include "support/sql.h"
 #include "support/tempfolder.h"
 
 #include <QSqlError>
@@ -47,26 +48,14 @@ protected:
     }
 
     static void exec(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+        testsupport::Exec(sql, params);
     }
     // A member row; a living male member by default.
     static void addMember(QVariantMap fields) {
         if (!fields.contains("min")) fields["min"] = 1;
         if (!fields.contains("status")) fields["status"] = QStringLiteral("חבר");
         if (!fields.contains("D_leda")) fields["D_leda"] = QStringLiteral("1960-01-01");
-        QStringList cols, marks;
-        QVariantList values;
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-            cols << "[" + it.key() + "]";
-            marks << "?";
-            values << it.value();
-        }
-        exec("INSERT INTO TBmitpall (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")",
-             values);
+        testsupport::Insert(QStringLiteral("TBmitpall"), fields);
     }
     // The rows of TBtmp as maps of column -> value, in the given order.
     static QVector<QVariantMap> tmpRows(const QString& orderBy = "rowid") {

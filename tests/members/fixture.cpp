@@ -4,11 +4,6 @@
 #include "db/newdb.h"
 #include "platform/msgbox.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringList>
-#include <gtest/gtest.h>
-
 namespace membertest {
 
 DataFiles::DataFiles() {
@@ -20,32 +15,8 @@ DataFiles::~DataFiles() {
     tovel::CloseDataFiles();
 }
 
-void Exec(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(DbMain());
-    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
-}
-
-QVariant Value(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(DbMain());
-    q.prepare(sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    if (!q.exec() || !q.next()) return {};
-    return q.value(0);
-}
-
 void AddMember(const QVariantMap& fields) {
-    QStringList cols, marks;
-    QVariantList values;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        cols << "[" + it.key() + "]";
-        marks << "?";
-        values << it.value();
-    }
-    Exec("INSERT INTO TBmitpall (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")", values);
+    testsupport::Insert(QStringLiteral("TBmitpall"), fields);
 }
 
 } // namespace membertest

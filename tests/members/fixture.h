@@ -1,5 +1,6 @@
 // A fresh pair of data files for each test, opened as DbMain and PicDB.
 #pragma once
+#include "support/sql.h"
 #include "support/tempfolder.h"
 
 #include <QString>
@@ -21,10 +22,9 @@ private:
     QString error_;
 };
 
-// Runs a statement with bound values on DbMain; fails the test on error.
-void Exec(const QString& sql, const QVariantList& params = {});
-// One value of a query on DbMain (invalid when no row).
-QVariant Value(const QString& sql, const QVariantList& params = {});
+// Statements and single values on DbMain.
+using testsupport::Exec;
+using testsupport::Value;
 // Inserts a member row with the given fields (ID included).
 void AddMember(const QVariantMap& fields);
 

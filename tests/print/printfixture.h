@@ -10,6 +10,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
 #include "reports/engine/report.h"
+#include "support/sql.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
 
@@ -54,19 +55,10 @@ protected:
     }
 
     static void Exec(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << sql.toStdString();
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+        testsupport::Exec(sql, params);
     }
     static QVariant Value(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        q.prepare(sql);
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        if (!q.exec() || !q.next()) return {};
-        return q.value(0);
+        return testsupport::Value(sql, params);
     }
     static QVariant setting(const QString& field) {
         return Value(QStringLiteral("SELECT \"%1\" FROM TBcontrol WHERE record = 1").arg(field));
@@ -88,15 +80,7 @@ protected:
         return out;
     }
     static void AddMember(const QVariantMap& fields) {
-        QStringList cols, marks;
-        QVariantList values;
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-            cols << "\"" + it.key() + "\"";
-            marks << "?";
-            values << it.value();
-        }
-        Exec("INSERT INTO TBmitpall (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")",
-             values);
+        testsupport::Insert(QStringLiteral("TBmitpall"), fields);
     }
     // The station's scratch table with the member table's columns, empty.
     static void MakeTBtmp() {

@@ -6,6 +6,7 @@
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "platform/msgbox.h"
+#include "support/sql.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
 
@@ -42,20 +43,11 @@ protected:
     }
 
     static void exec(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << sql.toStdString();
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+        testsupport::Exec(sql, params);
     }
     // One value (invalid when no row).
     static QVariant value(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        q.prepare(sql);
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        if (!q.exec() || !q.next()) return {};
-        return q.value(0);
+        return testsupport::Value(sql, params);
     }
     // Every row, cells joined by "|" (Null as "<null>").
     static QStringList rows(const QString& sql, const QVariantList& params = {}) {

@@ -8,6 +8,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
 #include "seating/seatingmodel.h"
+#include "support/sql.h"
 #include "support/tempfolder.h"
 
 #include <QSqlError>
@@ -57,19 +58,10 @@ protected:
     }
 
     static void exec(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+        testsupport::Exec(sql, params);
     }
     static QVariant value(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        q.prepare(sql);
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        if (!q.exec() || !q.next()) return {};
-        return q.value(0);
+        return testsupport::Value(sql, params);
     }
     static int count(const QString& where, const QVariantList& params = {}) {
         return value("SELECT count(*) FROM TBmap WHERE " + where, params).toInt();
