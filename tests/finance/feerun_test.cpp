@@ -37,30 +37,11 @@ protected:
         EXPECT_TRUE(out.ok) << out.error.toStdString();
         return out;
     }
-    // "member:amount:paid" of the year's charges, by member then number.
-    QString charges(const QString& year = "תשפה") {
-        QSqlQuery q(DbMain());
-        q.prepare("SELECT IDחבר, סכום, שולם FROM TBteromot WHERE type = 2 AND shana = ? ORDER BY "
-                  "IDחבר, ID");
-        q.addBindValue(year);
-        EXPECT_TRUE(q.exec());
-        QStringList out;
-        while (q.next())
-            out << QString("%1:%2:%3")
-                       .arg(q.value(0).toLongLong())
-                       .arg(q.value(1).toDouble())
-                       .arg(q.value(2).toBool() ? "paid" : "open");
-        return out.join(' ');
-    }
+    // The charges of a year (by default the one the tests run on).
+    QString charges(const QString& year = "תשפה") { return FeeCharges(year); }
     void addCharge(long long id, long long member, double sum, bool paid,
                    const QString& year = "תשפה") {
-        Insert("TBteromot", {{"ID", id},
-                             {"IDחבר", member},
-                             {"סכום", sum},
-                             {"שולם", paid},
-                             {"type", 2},
-                             {"shana", year},
-                             {"סיבה", "דמי חבר"}});
+        AddFeeCharge(id, member, sum, paid, year);
     }
 };
 

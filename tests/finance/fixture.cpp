@@ -78,6 +78,31 @@ void AddMember(long long id, const QString& family, const QString& privt, const 
     Insert("TBmitpall", {{"ID", id}, {"family", family}, {"privt", privt}, {"status", status}});
 }
 
+QString FeeCharges(const QString& year) {
+    QSqlQuery q(DbMain());
+    q.prepare("SELECT IDחבר, סכום, שולם FROM TBteromot WHERE type = 2 AND shana = ? ORDER BY "
+              "IDחבר, ID");
+    q.addBindValue(year);
+    EXPECT_TRUE(q.exec());
+    QStringList out;
+    while (q.next())
+        out << QString("%1:%2:%3")
+                   .arg(q.value(0).toLongLong())
+                   .arg(q.value(1).toDouble())
+                   .arg(q.value(2).toBool() ? "paid" : "open");
+    return out.join(' ');
+}
+
+void AddFeeCharge(long long id, long long member, double sum, bool paid, const QString& year) {
+    Insert("TBteromot", {{"ID", id},
+                         {"IDחבר", member},
+                         {"סכום", sum},
+                         {"שולם", paid},
+                         {"type", 2},
+                         {"shana", year},
+                         {"סיבה", "דמי חבר"}});
+}
+
 QString Dump(const QString& table) {
     QSqlQuery q(DbMain());
     if (!q.exec("SELECT * FROM " + table + " ORDER BY ID, rowid")) return "<error>";

@@ -100,6 +100,11 @@ using testsupport::Value;
 // A member with a family and first name.
 void AddMember(long long id, const QString& family, const QString& privt,
                const QString& status = QStringLiteral("חבר"));
+// "member:amount:paid" of a year's membership-fee charges, by member then
+// number.
+QString FeeCharges(const QString& year);
+// A membership-fee charge of a year in the ledger.
+void AddFeeCharge(long long id, long long member, double sum, bool paid, const QString& year);
 // Every field of a table's rows, in ID order, as one text (to see that
 // nothing changed).
 QString Dump(const QString& table);
