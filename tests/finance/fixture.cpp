@@ -15,45 +15,6 @@
 
 namespace financetest {
 
-Boxes::Boxes(int answer) : answer_(answer) {
-    tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
-        calls.push_back(c);
-        if (!queue_.empty()) {
-            const int a = queue_.front();
-            queue_.pop_front();
-            return a;
-        }
-        return answer_;
-    });
-}
-Boxes::~Boxes() {
-    tovel::setMsgBoxHandler({});
-}
-QStringList Boxes::prompts() const {
-    QStringList out;
-    for (const auto& c : calls)
-        out << c.prompt;
-    return out;
-}
-bool Boxes::said(const QString& text) const {
-    for (const auto& c : calls)
-        if (c.prompt.contains(text)) return true;
-    return false;
-}
-
-Inputs::Inputs() {
-    tovel::setInputBoxHandler([this](const tovel::InputBoxCall& c) -> std::optional<QString> {
-        calls.push_back(c);
-        if (queue_.empty()) return std::nullopt;
-        const auto a = queue_.front();
-        queue_.pop_front();
-        return a;
-    });
-}
-Inputs::~Inputs() {
-    tovel::setInputBoxHandler({});
-}
-
 void FinanceFixture::SetUp() {
     tovel::setTodayOverride(tovel::CivilDate{2024, 3, 10});
     tovel::ClearLangTables();

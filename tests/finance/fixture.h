@@ -6,6 +6,7 @@
 #include "finance/financehub.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "support/boxes.h"
 #include "support/sql.h"
 #include "support/tempfolder.h"
 
@@ -57,33 +58,9 @@ public:
     QWidget* window() const override { return hubWindow; }
 };
 
-// Answers message boxes: the queued answers first, then `answer`.
-class Boxes {
-public:
-    explicit Boxes(int answer = vb::vbYes);
-    ~Boxes();
-    void next(int answer) { queue_.push_back(answer); }
-    QStringList prompts() const;
-    bool said(const QString& text) const;
-    void clear() { calls.clear(); }
-    QVector<tovel::MsgBoxCall> calls;
-
-private:
-    int answer_;
-    std::deque<int> queue_;
-};
-
-// Answers input boxes: the queued answers first, then Cancel.
-class Inputs {
-public:
-    Inputs();
-    ~Inputs();
-    void next(std::optional<QString> answer) { queue_.push_back(answer); }
-    QVector<tovel::InputBoxCall> calls;
-
-private:
-    std::deque<std::optional<QString>> queue_;
-};
+// Message and input boxes answered as the test says.
+using testsupport::Boxes;
+using testsupport::Inputs;
 
 class FinanceFixture : public ::testing::Test {
 protected:

@@ -1,0 +1,78 @@
+// Message and input boxes answered as a test says, and what they asked kept
+// for the test to look at.
+#pragma once
+
+#include "platform/inputbox.h"
+#include "platform/msgbox.h"
+
+#include <QStringList>
+#include <QVector>
+#include <deque>
+#include <optional>
+
+namespace testsupport {
+
+// Answers message boxes: the queued answers first, then `answer`.
+class Boxes {
+public:
+    explicit Boxes(int answer = vb::vbYes) : answer_(answer) {
+        tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
+            calls.push_back(c);
+            if (!queue_.empty()) {
+                const int a = queue_.front();
+                queue_.pop_front();
+                return a;
+            }
+            return answer_;
+        });
+    }
+    ~Boxes() { tovel::setMsgBoxHandler({}); }
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+
+    void next(int answer) { queue_.push_back(answer); }
+    QStringList prompts() const {
+        QStringList out;
+        for (const auto& c : calls)
+            out << c.prompt;
+        return out;
+    }
+    bool said(const QString& text) const {
+        for (const auto& c : calls)
+            if (c.prompt.contains(text)) return true;
+        return false;
+    }
+    void clear() { calls.clear(); }
+
+    QVector<tovel::MsgBoxCall> calls;
+
+private:
+    int answer_;
+    std::deque<int> queue_;
+};
+
+// Answers input boxes: the queued answers first, then Cancel.
+class Inputs {
+public:
+    Inputs() {
+        tovel::setInputBoxHandler([this](const tovel::InputBoxCall& c) -> std::optional<QString> {
+            calls.push_back(c);
+            if (queue_.empty()) return std::nullopt;
+            const auto a = queue_.front();
+            queue_.pop_front();
+            return a;
+        });
+    }
+    ~Inputs() { tovel::setInputBoxHandler({}); }
+    Inputs(const Inputs&) = delete;
+    Inputs& operator=(const Inputs&) = delete;
+
+    void next(std::optional<QString> answer) { queue_.push_back(answer); }
+
+    QVector<tovel::InputBoxCall> calls;
+
+private:
+    std::deque<std::optional<QString>> queue_;
+};
+
+} // namespace testsupport
