@@ -77,20 +77,6 @@ QString Dump(const QString& table) {
     return rows.join('\n');
 }
 
-bool Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
-
-QString FocusName() {
-    QWidget* f = QApplication::focusWidget();
-    while (f && (f->objectName().isEmpty() || f->objectName().startsWith("qt_")))
-        f = f->parentWidget();
-    return f ? f->objectName() : QString();
-}
-
 void Press(QWidget* w, const QString& name) {
     auto* b = w->findChild<QAbstractButton*>(name);
     ASSERT_NE(b, nullptr) << name.toStdString();

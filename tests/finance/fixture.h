@@ -7,6 +7,7 @@
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "support/boxes.h"
+#include "support/focus.h"
 #include "support/sql.h"
 #include "support/tempfolder.h"
 
@@ -104,10 +105,9 @@ inline QPushButton* Button(QWidget* w, const QString& name) {
 inline QLabel* Label(QWidget* w, const QString& name) {
     return Find<QLabel>(w, name);
 }
-// Shows the window and makes it active, so focus moves can be seen.
-bool Activate(QWidget* w);
-// The named control that holds the focus.
-QString FocusName();
+// Windows made active, and the named control that holds the focus.
+using testsupport::Activate;
+using testsupport::FocusName;
 // Presses a button with the mouse, as a user does.
 void Press(QWidget* w, const QString& name);
 // Gives a control the focus and types a text into it (replacing its text).

@@ -1,6 +1,7 @@
 // Reaching the member window's controls by their names.
 #pragma once
 #include "members/memberwindow.h"
+#include "support/focus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,18 +42,7 @@ inline void Click(QWidget* w, const QString& name) {
 inline QString Text(QWidget* w, const QString& name) {
     return Edit(w, name)->displayText();
 }
-// Shows the window and makes it the active one, so focus moves can be seen.
-inline bool Activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
-inline QString FocusName() {
-    QWidget* f = QApplication::focusWidget();
-    while (f && (f->objectName().isEmpty() || f->objectName().startsWith("qt_")))
-        f = f->parentWidget();
-    return f ? f->objectName() : QString();
-}
+using testsupport::Activate;
+using testsupport::FocusName;
 
 } // namespace membertest

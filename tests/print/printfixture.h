@@ -10,6 +10,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
 #include "reports/engine/report.h"
+#include "support/focus.h"
 #include "support/sql.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
@@ -105,12 +106,7 @@ protected:
     }
 
     // Makes a window the active one so that focus moves as for a user.
-    static bool activate(QWidget* w) {
-        w->show();
-        QApplication::setActiveWindow(w);
-        w->activateWindow();
-        return QTest::qWaitForWindowActive(w);
-    }
+    static bool activate(QWidget* w) { return testsupport::Activate(w); }
 
     QStringList prompts() const {
         QStringList p;

@@ -6,6 +6,7 @@
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "platform/msgbox.h"
+#include "support/focus.h"
 #include "support/sql.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
@@ -113,16 +114,10 @@ inline void type(QWidget* w, const QString& name, const QString& text) {
     keys(e, text);
 }
 inline bool activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
+    return testsupport::Activate(w);
 }
 inline QString focusName() {
-    QWidget* f = QApplication::focusWidget();
-    while (f && (f->objectName().isEmpty() || f->objectName().startsWith("qt_")))
-        f = f->parentWidget();
-    return f ? f->objectName() : QString();
+    return testsupport::FocusName();
 }
 
 } // namespace weektest
