@@ -6,35 +6,20 @@
 #include "honours/annualtables.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/report.h"
+#include "support/pdftext.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 
 using namespace tovel::honours;
 using namespace tovel::reports;
+using testsupport::Bare;
+using testsupport::PdfPages;
+using testsupport::RunTool;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    // Without the direction marks pdftotext puts around each run.
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
-    return text;
-}
-
-// pdftotext splits some runs (bold letters, digits inside Hebrew) with
-// blanks of its own: texts are compared without any white space, and
-// parentheses, which it gives in their mirrored glyphs, are left out.
-QString bare(QString s) {
-    return s.remove(QRegularExpression(QStringLiteral("[\\s()]")));
-}
 
 class AnnualPdf : public HonoursFixture {
 protected:
@@ -74,10 +59,6 @@ protected:
         rep.הדפס_Click();
         return rep.מספר_הדפים->text().toInt();
     }
-    static int pdfPages(const QString& pdf) {
-        const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(run("pdfinfo", {pdf}));
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    }
 };
 
 TEST_F(AnnualPdf, BothReportsPrintTheirTitlesReadingsAndNames) {
@@ -86,26 +67,26 @@ TEST_F(AnnualPdf, BothReportsPrintTheirTitlesReadingsAndNames) {
     const QString year = folder_.file("year.pdf");
     const int yearPages = print(kEventsYearKey, kEventsYearTitle + "תשפה", year);
     EXPECT_EQ(yearPages, 2); // 81 lines on landscape pages
-    EXPECT_EQ(pdfPages(year), yearPages);
-    const QString yearText = run("pdftotext", {year, "-"});
+    EXPECT_EQ(PdfPages(year), yearPages);
+    const QString yearText = RunTool("pdftotext", {year, "-"});
     for (const QString& s :
          {QString("דוח ארועים לשנת תשפה"), QString("בית הכנסת אוהל משה"), QString("אברהמי דוד"),
           QString("משפחה01 יוסף"), QString("ויחי"), QString("(סבא) ויחי"), QString("חיוב נוסף1"),
           QString("דף 1 מ 2 דפים")})
-        EXPECT_TRUE(bare(yearText).contains(bare(s))) << s.toStdString();
-    EXPECT_TRUE(run("pdfinfo", {year}).contains("842 x 595")); // landscape A4
+        EXPECT_TRUE(Bare(yearText).contains(Bare(s))) << s.toStdString();
+    EXPECT_TRUE(RunTool("pdfinfo", {year}).contains("842 x 595")); // landscape A4
 
     ASSERT_EQ(BuildEventsPrsha(DbMain(), "תשפה").outcome, AnnualBuild::Ready);
     const QString byReading = folder_.file("reading.pdf");
     const int readingPages = print(kEventsPrshaKey, kEventsPrshaTitle + "תשפה", byReading);
-    EXPECT_EQ(pdfPages(byReading), readingPages);
+    EXPECT_EQ(PdfPages(byReading), readingPages);
     EXPECT_GE(readingPages, 1);
-    const QString readingText = run("pdftotext", {byReading, "-"});
+    const QString readingText = RunTool("pdftotext", {byReading, "-"});
     for (const QString& s :
          {QString("דוח ארועים לפי פרשה לשנת תשפה"), QString("בראשית"), QString("שמות"),
           QString("אברהמי דוד *"), QString("משפחה01 יוסף *"), QString("חיוב *")})
-        EXPECT_TRUE(bare(readingText).contains(bare(s))) << s.toStdString();
-    EXPECT_TRUE(run("pdfinfo", {byReading}).contains("595 x 842")); // portrait A4
+        EXPECT_TRUE(Bare(readingText).contains(Bare(s))) << s.toStdString();
+    EXPECT_TRUE(RunTool("pdfinfo", {byReading}).contains("595 x 842")); // portrait A4
 }
 
 TEST_F(AnnualPdf, PrintingDrawsAtZoomOneWhateverThePreviewShows) {
@@ -114,8 +95,8 @@ TEST_F(AnnualPdf, PrintingDrawsAtZoomOneWhateverThePreviewShows) {
     const QString at100 = folder_.file("100.pdf"), at200 = folder_.file("200.pdf");
     print(kEventsYearKey, kEventsYearTitle + "תשפה", at100, "100");
     print(kEventsYearKey, kEventsYearTitle + "תשפה", at200, "200");
-    const QString a = run("pdftotext", {"-bbox", at100, "-"});
-    const QString b = run("pdftotext", {"-bbox", at200, "-"});
+    const QString a = RunTool("pdftotext", {"-bbox", at100, "-"});
+    const QString b = RunTool("pdftotext", {"-bbox", at200, "-"});
     EXPECT_GT(a.count("<word"), 500);
     // The words and their boxes; the file's header differs by its time.
     auto body = [](const QString& s) { return s.mid(s.indexOf("<doc>")); };

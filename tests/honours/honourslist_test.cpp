@@ -12,38 +12,24 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/pdftext.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
 using namespace tovel::honours;
 using namespace tovel::reports;
 using namespace honourstest;
+using testsupport::Bare;
+using testsupport::PdfPages;
+using testsupport::RunTool;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
-    return text;
-}
-QString squeeze(QString s) {
-    return s.remove(QRegularExpression(QStringLiteral("[\\s()]")));
-}
-int pdfPages(const QString& pdf) {
-    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 // The first text item of that text; items live as long as the target.
 const DrawItem* find(const RecordingTarget& t, const QString& text) {
@@ -349,21 +335,21 @@ TEST_F(HonoursSold, TheLogoFromTheSettings) {
 }
 
 TEST_F(HonoursSold, BothReportsPrintToPdf) {
-    if (run("sh", {"-c", "command -v pdftotext"}).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    if (RunTool("sh", {"-c", "command -v pdftotext"}).isEmpty()) GTEST_SKIP() << "no pdftotext";
     const int r = rowsPerPage();
     honours(r + 1);
     const QString list = folder_.path() + "/honours.pdf";
     EXPECT_EQ(print(kHonoursReportKey, "דוח עליות סינון לפי כולם", list), 2);
-    EXPECT_EQ(pdfPages(list), 2);
-    const QString text = squeeze(run("pdftotext", {list, "-"}));
+    EXPECT_EQ(PdfPages(list), 2);
+    const QString text = Bare(RunTool("pdftotext", {list, "-"}));
     for (const char* word : {"מס'חבר", "פרשה", "וירא", "שלישי", "כהןמשה", "טובלון"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
     sold(1000, 3, "מפטיר", 7, 70, 250);
     role(1, "גלילה", "שמעון");
     const QString week = folder_.path() + "/sold.pdf";
     EXPECT_EQ(print(kHonoursSoldKey, "תשפה:וירא", week), 2);
-    EXPECT_EQ(pdfPages(week), 2);
-    const QString soldText = squeeze(run("pdftotext", {week, "-"}));
+    EXPECT_EQ(PdfPages(week), 2);
+    const QString soldText = Bare(RunTool("pdftotext", {week, "-"}));
     for (const char* word : {"עליותוכיבודים", "תפקידיםנוספים", "גלילה", "שמעון", "מפטיר"})
         EXPECT_TRUE(soldText.contains(QString::fromUtf8(word))) << word;
     // Kept for a person to look at when TOVEL_SHOT_DIR names a folder.

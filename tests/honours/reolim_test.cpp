@@ -16,33 +16,22 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "support/hebcal.h"
+#include "support/pdftext.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <memory>
 
 using namespace tovel;
 using namespace tovel::honours;
 using namespace tovel::reports;
+using testsupport::Bare;
+using testsupport::RunTool;
 
 namespace {
-
-QString runTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
-    return text;
-}
-QString bare(QString s) {
-    return s.remove(QRegularExpression(QStringLiteral("[\\s()]")));
-}
 
 // One candidate row: member, event, missed weeks, reader, weeks since the
 // last aliyah, weeks to the next event.
@@ -376,14 +365,14 @@ TEST_F(OlimReport, TheSelectionPrintsToPdf) {
     const QString pdf = folder_.file("olim.pdf");
     ProgramPrinter().setOutputFileName(pdf);
     rep_->הדפס_Click();
-    const QString text = runTool("pdftotext", {pdf, "-"});
+    const QString text = RunTool("pdftotext", {pdf, "-"});
     for (const QString& s :
          {QString("דוח מועמדים לעליה לתורה  וארא  תשפה"), QString("שבת מברכים: מולד שבט"),
           QString("בית הכנסת אוהל משה"), QString("משפחה001"), QString("יוסף חיים"),
           QString("בר מצווה"), QString("מועמד מהתור"), QString("סיבה"), QString("יעלה"),
           QString("דף 1 מ 1 דפים")})
-        EXPECT_TRUE(bare(text).contains(bare(s))) << s.toStdString();
-    EXPECT_TRUE(runTool("pdfinfo", {pdf}).contains("595 x 842")); // portrait A4
+        EXPECT_TRUE(Bare(text).contains(Bare(s))) << s.toStdString();
+    EXPECT_TRUE(RunTool("pdfinfo", {pdf}).contains("595 x 842")); // portrait A4
     const QString keep = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR");
     if (!keep.isEmpty()) QFile::copy(pdf, keep + "/olim.pdf");
 }
