@@ -19,17 +19,8 @@ using namespace tovel::reports;
 
 namespace {
 
-class AnnualReports : public HonoursFixture {
+class AnnualReports : public ReportWindowFixture {
 protected:
-    void SetUp() override {
-        HonoursFixture::SetUp();
-        rep_ = std::make_unique<report>();
-    }
-    void TearDown() override {
-        rep_.reset();
-        HonoursFixture::TearDown();
-    }
-
     RecordingTarget run(const QString& key, int page, const QString& zoom = "100") {
         rep_->שם_דוח->setText(key);
         rep_->תיאור_דוח->setText("דוח ארועים לשנת תשפה");
@@ -114,8 +105,6 @@ protected:
         return out;
     }
     void setEnglish() { exec("UPDATE TBcontrol SET Language = 1 WHERE record = 1"); }
-
-    std::unique_ptr<report> rep_;
 };
 
 // ---- the per-member report ----

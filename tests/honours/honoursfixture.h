@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
+#include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
 #include "support/sql.h"
 #include "support/tempfolder.h"
@@ -21,6 +22,7 @@
 #include <QVariantMap>
 #include <QVector>
 #include <gtest/gtest.h>
+#include <memory>
 
 class HonoursFixture : public ::testing::Test {
 protected:
@@ -81,4 +83,19 @@ protected:
 
     TempFolder folder_;
     QVector<tovel::MsgBoxCall> boxes_;
+};
+
+// The same with a report window of its own made for each test.
+class ReportWindowFixture : public HonoursFixture {
+protected:
+    void SetUp() override {
+        HonoursFixture::SetUp();
+        rep_ = std::make_unique<tovel::reports::report>();
+    }
+    void TearDown() override {
+        rep_.reset();
+        HonoursFixture::TearDown();
+    }
+
+    std::unique_ptr<tovel::reports::report> rep_;
 };

@@ -22,16 +22,8 @@ using namespace tovel::reports;
 
 namespace {
 
-class PersonalReport : public HonoursFixture {
+class PersonalReport : public ReportWindowFixture {
 protected:
-    void SetUp() override {
-        HonoursFixture::SetUp();
-        rep_ = std::make_unique<report>();
-    }
-    void TearDown() override {
-        rep_.reset();
-        HonoursFixture::TearDown();
-    }
     static QSqlRecord member(int id) {
         QSqlQuery q(DbMain());
         q.prepare("SELECT * FROM TBmitpall WHERE ID = ?");
@@ -63,7 +55,6 @@ protected:
         for (int id = 1; id <= n; ++id)
             addMember({{"ID", id}, {"family", QString("משפחה%1").arg(id)}, {"privt", "אב"}});
     }
-    std::unique_ptr<report> rep_;
 };
 
 } // namespace

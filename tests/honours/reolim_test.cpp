@@ -40,16 +40,8 @@ struct Candidate {
     QVariant event, missed, reader, aliyah, future;
 };
 
-class OlimReport : public HonoursFixture {
+class OlimReport : public ReportWindowFixture {
 protected:
-    void SetUp() override {
-        HonoursFixture::SetUp();
-        rep_ = std::make_unique<report>();
-    }
-    void TearDown() override {
-        rep_.reset();
-        HonoursFixture::TearDown();
-    }
     // TBtmp in the candidates layout with the rows, for the portion and year.
     void table(const QVector<Candidate>& rows, const QString& portion = "שמות",
                const QString& year = "תשפה") {
@@ -100,8 +92,6 @@ protected:
         return out;
     }
     void flags(const QVariant& text) { SetSetting(DbMain(), "שדות_דוח_מעומדים", text); }
-
-    std::unique_ptr<report> rep_;
 };
 
 TEST_F(OlimReport, TheColumnTableFillsTheWidthBetweenTheMargins) {
