@@ -161,16 +161,8 @@ TEST(MemberCaptions, EveryCaptionShowsWholeOnOneLineInBothLanguages) {
     DataFiles files;
     ASSERT_TRUE(files.ok());
     Boxes boxes;
-    AddMember({{"ID", 1},
-               {"family", "כהן"},
-               {"privt", "משה"},
-               {"D_leda", "2011-09-29"},
-               {"min", true},
-               {"married", true},
-               // 21 Adar I 5765: one of the widest full Hebrew dates.
-               {"dat_married", "2005-03-02"},
-               {"woman", "שרה"},
-               {"status", "חבר"}});
+    // Married on 21 Adar I 5765: one of the widest full Hebrew dates.
+    AddMember(MarriedMan("2005-03-02"));
     {
         FrmAlfonD w;
         w.UpDaterecord(1);

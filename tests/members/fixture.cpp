@@ -19,4 +19,10 @@ void AddMember(const QVariantMap& fields) {
     testsupport::Insert(QStringLiteral("TBmitpall"), fields);
 }
 
+QVariantMap MarriedMan(const QString& married) {
+    return {{"ID", 1},        {"family", "כהן"}, {"privt", "משה"},         {"D_leda", "2011-09-29"},
+            {"min", true},    {"married", true}, {"dat_married", married}, {"woman", "שרה"},
+            {"status", "חבר"}};
+}
+
 } // namespace membertest

@@ -27,5 +27,8 @@ using testsupport::Exec;
 using testsupport::Value;
 // Inserts a member row with the given fields (ID included).
 void AddMember(const QVariantMap& fields);
+// Member 1, a man born on 29 September 2011, married on `married`
+// (yyyy-MM-dd) to שרה: the member windows show their wife and wedding areas.
+QVariantMap MarriedMan(const QString& married);
 
 } // namespace membertest

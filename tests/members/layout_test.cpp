@@ -72,16 +72,9 @@ TEST(MemberLayout, BothVariantsFitAndKeepTheirControlsApart) {
     DataFiles files;
     ASSERT_TRUE(files.ok());
     Boxes boxes;
-    AddMember({{"ID", 1},
-               {"family", "כהן"},
-               {"privt", "משה"},
-               {"D_leda", "2011-09-29"},
-               {"min", true},
-               {"married", true},
-               {"dat_married", "2035-06-01"},
-               {"woman", "שרה"},
-               {"status", "חבר"},
-               {"typ", "כהן"}});
+    QVariantMap man = MarriedMan("2035-06-01");
+    man["typ"] = "כהן";
+    AddMember(man);
     {
         FrmAlfonD w;
         w.UpDaterecord(1);
