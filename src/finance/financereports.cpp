@@ -44,6 +44,25 @@ QString DateCell(const QSqlRecord& r, const char* field) {
     return v.toString();
 }
 
+// Reads the report's rows a page at a time: the count first (a statement
+// that fails throws here, before anything is drawn), then the rows of the
+// page drawn.
+void PagedRows(MoneyPageSpec& s, const QString& sql, const QVariantList& binds = {}) {
+    const QVector<QSqlRecord> count =
+        ReadReportRows(QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral(")"), binds);
+    s.recordCount = count.isEmpty() ? 0 : count[0].value(0).toInt();
+    s.readPage = [sql, binds](int first, int rows) {
+        QVariantList b = binds;
+        b << rows << first;
+        return ReadReportRows(sql + QStringLiteral(" LIMIT ? OFFSET ?"), b);
+    };
+}
+
+// The whole of a scratch table in the order of its IDs, a page at a time.
+void ScratchRows(MoneyPageSpec& s, const QString& table) {
+    PagedRows(s, QStringLiteral("SELECT %1.* FROM %1 ORDER BY ID").arg(table));
+}
+
 QVector<MoneyColumn> Columns(std::initializer_list<std::pair<const char*, double>> list) {
     QVector<MoneyColumn> c;
     for (const auto& [caption, width] : list)
@@ -56,7 +75,7 @@ QVector<MoneyColumn> Columns(std::initializer_list<std::pair<const char*, double
 int ExpenseTable(reports::report& rep, reports::DrawTarget& t, int page, const QString& table,
                  bool rowNumbers) {
     MoneyPageSpec s;
-    s.rows = ReadReportRows(QStringLiteral("SELECT %1.* FROM %1 ORDER BY ID;").arg(table));
+    ScratchRows(s, table);
     s.columns = Columns({{"סכום", 1000},
                          {"תיאור", 2000},
                          {"תאריך תשלום", 2000},
@@ -83,7 +102,7 @@ QString BracketedAmount(double v) {
 
 int דוח_כספים_חבר(reports::report& rep, reports::DrawTarget& t, int page) {
     MoneyPageSpec s;
-    s.rows = ReadReportRows(QStringLiteral("SELECT TBtmp.* FROM TBtmp ORDER BY ID;"));
+    ScratchRows(s, QStringLiteral("TBtmp"));
     s.columns = Columns({{"סכום", 1000},
                          {"סיבה", 2000},
                          {"ת' התחייבות", 1500},
@@ -121,7 +140,7 @@ int דוח_כספים_חבר(reports::report& rep, reports::DrawTarget& t, int p
 
 int דוח_כספים_חברים(reports::report& rep, reports::DrawTarget& t, int page) {
     MoneyPageSpec s;
-    s.rows = ReadReportRows(QStringLiteral("SELECT TBtmp.* FROM TBtmp ORDER BY ID;"));
+    ScratchRows(s, QStringLiteral("TBtmp"));
     s.columns = Columns(
         {{"סכום", 1000}, {"מקור", 2500}, {"התחייבויות", 2000}, {"שולמו", 2000}, {"נפרעו", 2000}});
     // The builder's row is a summary but is drawn in the plain row font.
@@ -140,7 +159,7 @@ int דוח_כספים_חברים(reports::report& rep, reports::DrawTarget& t, i
 
 int דוח_כספים_הכנסות(reports::report& rep, reports::DrawTarget& t, int page) {
     MoneyPageSpec s;
-    s.rows = ReadReportRows(QStringLiteral("SELECT TBtmp1.* FROM TBtmp1 ORDER BY ID;"));
+    ScratchRows(s, QStringLiteral("TBtmp1"));
     s.columns =
         Columns({{"מקור הכנסה", 3000}, {"התחייבויות", 2000}, {"תשלומים", 2000}, {"נפרעו", 2000}});
     s.rowNumbers = true;
@@ -173,7 +192,7 @@ int דוח_הוצאות_השקעות(reports::report& rep, reports::DrawTarget& 
                 .toStdString());
     const ExpenseQuery q = ExpenseGridQuery(*choice);
     MoneyPageSpec s;
-    s.rows = ReadReportRows(q.sql, q.binds);
+    PagedRows(s, q.sql, q.binds);
     s.title = text.left(cut);
     s.columns = Columns({{"ID", 700},
                          {"סכום", 1500},
@@ -197,7 +216,7 @@ int דוח_הוצאות_השקעות(reports::report& rep, reports::DrawTarget& 
 
 int דוח_כספים_סיכומים(reports::report& rep, reports::DrawTarget& t, int page) {
     MoneyPageSpec s;
-    s.rows = ReadReportRows(QStringLiteral("SELECT TBtmp.* FROM TBtmp ORDER BY ID;"));
+    ScratchRows(s, QStringLiteral("TBtmp"));
     s.columns = Columns({{"תיאור", 2500}, {"התחייבויות", 2500}, {"שולמו", 2500}, {"נפרעו", 2500}});
     // The general line is the builder's last row.
     s.lastRowIsTotal = true;

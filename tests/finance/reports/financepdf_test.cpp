@@ -173,59 +173,73 @@ const QString kMatured =
 // Every report to PDF: captions, the total's label, the title parts and the
 // totals on the page, and as many PDF pages as the report counted.
 TEST_F(PrintedFinance, EachReportPrinted) {
-    ASSERT_TRUE(עדכן_דוח_כספים_חבר(1, k2024));
-    ASSERT_TRUE(עדכן_דוח_כספים_חברים(k2024));
     struct Case {
         const char* key;
         std::function<bool()> build;
         QString title;
         const char* file;
         QStringList captions;
-        QStringList words; // on the last page
+        QStringList words;  // on the last page
+        QString part1;      // the title's first part, in words
+        QString totalLabel; // the label of the row whose amounts stand on the last page
     } cases[] = {
         {"דוח_כספים_חבר",
          [] { return עדכן_דוח_כספים_חבר(1, k2024); },
          "דוח כספים לחבר כהן משה (1) מ  01/01/2024 עד 31/12/2024",
          "member.pdf",
          {"סיבה", "התחייבות", "תשלום", "פרעון", "אסמכתא", "שולם", "נפרע"},
-         {"סה\"כ", "כן"}},
+         {"סה\"כ", "כן"},
+         "דוח כספים לחבר כהן משה",
+         "סה\"כ"},
         {"דוח_כספים_חברים",
          [] { return עדכן_דוח_כספים_חברים(k2024); },
          "דוח כספי חברים" + kRange,
          "members.pdf",
          {"סכום", "מקור", "התחייבויות", "שולמו", "נפרעו"},
-         {"סה\"כ", "תרומות חברים"}},
+         {"סה\"כ", "תרומות חברים"},
+         "דוח כספי חברים",
+         "סה\"כ"},
         {"דוח_כספים_הכנסות",
          [] { return עדכן_דוח_כספים_הכנסות(k2024); },
          "דוח הכנסות ממקורות שונים " + kRange,
          "income.pdf",
          {"מקור הכנסה", "התחייבויות", "תשלומים", "נפרעו"},
-         {"סה\"כ כללי", "תרומות חברים"}},
+         {"סה\"כ כללי", "תרומות חברים"},
+         "דוח הכנסות ממקורות שונים",
+         "סה\"כ כללי"},
         {"דוח_כספים_הוצאות",
          [] { return עדכן_דוח_כספים_הוצאות(k2024); },
          "דוח הוצאות " + kRange,
          "expenses.pdf",
          {"סכום", "תיאור", "תאריך תשלום", "תאריך פרעון", "אסמכתא"},
-         {"סה\"כ", "שולם", "נפרע"}},
+         {"סה\"כ", "שולם", "נפרע"},
+         "דוח הוצאות",
+         "סה\"כ"},
         {"דוח_הוצאות_השקעות",
          [] { return true; },
          "דוח הוצאות השקעות" + kRange + "*" +
              ExpenseChoiceText(ExpenseGridChoice{k2024, true, true, 5, true}),
          "expenses-grid.pdf",
          {"ID", "סכום", "תיאור", "תאריך תשלום", "תאריך פרעון", "אסמכתא"},
-         {"פריט"}},
+         {"פריט"},
+         "דוח הוצאות השקעות",
+         ""},
         {"דוח_כספים_השקעות",
          [] { return עדכן_דוח_כספים_השקעות(k2024); },
          "דוח השקעות " + kRange,
          "investments.pdf",
          {"סכום", "תיאור", "תאריך תשלום", "תאריך פרעון", "אסמכתא"},
-         {"סה\"כ", "שולם", "נפרע"}},
+         {"סה\"כ", "שולם", "נפרע"},
+         "דוח השקעות",
+         "סה\"כ"},
         {"דוח_כספים_סיכומים",
          [] { return עדכן_דוח_כספים_סיכומים(k2024); },
          "דוח סיכומים " + kRange,
          "summaries.pdf",
          {"תיאור", "התחייבויות", "שולמו", "נפרעו"},
-         {"סה\"כ הכנסות", "סה\"כ הוצאות", "סה\"כ השקעות", "סה\"כ כללי"}},
+         {"סה\"כ הכנסות", "סה\"כ הוצאות", "סה\"כ השקעות", "סה\"כ כללי"},
+         "דוח סיכומים",
+         "סה\"כ כללי"},
     };
     int several = 0;
     for (const Case& c : cases) {
@@ -249,6 +263,20 @@ TEST_F(PrintedFinance, EachReportPrinted) {
         }
         for (const QString& word : c.words)
             EXPECT_TRUE(texts.last().contains(word)) << word.toStdString();
+        EXPECT_TRUE(texts.first().contains(c.part1)) << c.part1.toStdString();
+        // The amounts of the total row, as the report drew them, on the last page.
+        if (!c.totalLabel.isEmpty()) {
+            const QStringList row = lastPageRow(QString::fromUtf8(c.key), c.title, c.totalLabel);
+            int amounts = 0;
+            static const QRegularExpression number("\\d[\\d,]*(\\.\\d+)?");
+            for (const QString& cell : row) {
+                const auto m = number.match(cell);
+                if (!m.hasMatch() || cell == row.first()) continue;
+                ++amounts;
+                EXPECT_TRUE(texts.last().contains(m.captured(0))) << m.captured(0).toStdString();
+            }
+            EXPECT_GE(amounts, 2);
+        }
     }
     EXPECT_GE(several, 1); // a report of more than one page among them
 }

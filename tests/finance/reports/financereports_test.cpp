@@ -10,6 +10,7 @@
 #include "finance/moneypage.h"
 #include "finance/reportdata.h"
 #include "reports/engine/listpage.h"
+#include "reports/engine/printsettings.h"
 #include "reports/engine/reportregistry.h"
 
 #include <QLineEdit>
@@ -440,4 +441,50 @@ TEST_F(FinanceReports, MissingScratchTableSaysSo) {
         EXPECT_EQ(CountText(t, "סה\"כ"), 0);
         EXPECT_TRUE(t.texts().isEmpty()) << c.key;
     }
+}
+
+// With the base font size at which a page holds 30 rows: 29 income lines,
+// the members' row and the grand total; the grand total is row 31, alone on
+// page 2.
+TEST_F(FinanceReports, IncomeThirtyOneRowsAtThirtyAPage) {
+    const QString key = QStringLiteral("דוח_כספים_הכנסות");
+    const QString title = QStringLiteral("דוח הכנסות  מ 01/01/2024 עד 31/12/2024");
+    income(1, "א", 1, "2024-02-01");
+    ASSERT_TRUE(עדכן_דוח_כספים_הכנסות(k2024));
+    report rep;
+    RecordingTarget t;
+    // Sizes are whole points: look for a size, paper and font giving 30.
+    int rows = 0;
+    for (int paper : {9, 1, 5})
+        for (const char* font : {"David", "DejaVu Sans", "DejaVu Serif", "FreeSerif"})
+            for (int size = 14; size <= 30 && rows != 30; ++size) {
+                tovel::reports::PrintSettings s;
+                s.fontSize = size;
+                s.fontName = QString::fromUtf8(font);
+                s.paperCode = paper;
+                ASSERT_TRUE(tovel::reports::WriteSettingsField(
+                    key, tovel::reports::FormatPrintSettings(s)));
+                run(rep, key, title, 1, t);
+                rows = rowsPerPage(rep);
+            }
+    ASSERT_EQ(rows, 30);
+    Exec("DELETE FROM TBhacnasot");
+    for (int i = 1; i <= 29; ++i)
+        income(i, QStringLiteral("מקור %1").arg(i), 100, "2024-02-01");
+    ledger(1, 4, 5, "2024-02-01");
+    ASSERT_TRUE(עדכן_דוח_כספים_הכנסות(k2024));
+    EXPECT_EQ(run(rep, key, title, 1, t), 2);
+    EXPECT_EQ(CountText(t, "סה\"כ כללי"), 0);
+    // (the large font cuts the long source texts)
+    QStringList members = RowOf(t, "30");
+    ASSERT_EQ(members.size(), 5);
+    EXPECT_TRUE(QStringLiteral("סה\"כ תרומות חברים").startsWith(members.takeAt(1)));
+    EXPECT_EQ(members, (QStringList{"30", "5", "0", "0"}));
+    EXPECT_EQ(run(rep, key, title, 2, t), 2);
+    QStringList grand = RowOf(t, "31");
+    ASSERT_EQ(grand.size(), 5);
+    EXPECT_TRUE(QStringLiteral("סה\"כ כללי").startsWith(grand.takeAt(1)));
+    EXPECT_EQ(grand, (QStringList{"31", "2,905", "0", "0"}));
+    EXPECT_TRUE(TextItem(t, "2,905").bold);
+    EXPECT_EQ(CountText(t, "מקור 29"), 0);
 }
