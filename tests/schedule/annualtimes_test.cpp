@@ -1,13 +1,17 @@
 // The yearly table of one time of day, built into TBtmp and checked against
 // the days that `hebcal -H -d -w` lists for the year: the months in order,
 // their lengths and every day's weekday.
-#include "weekfixture.h"
+#include "reportfix.h"
+
+#include "calendar/window/calreports.h"
 
 #include "calendar/arithmetic.h"
 #include "calendar/luh.h"
 #include "schedule/diary/annualtimes.h"
 #include "support/hebcal.h"
 
+#include <QFile>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <map>
 #include <sstream>
@@ -218,6 +222,47 @@ TEST_F(AnnualTimes, ScratchTableIsTheConnectionsOwn) {
     ASSERT_EQ(build(5784, 2, 0).outcome, AnnualBuild::Ready);
     EXPECT_EQ(value("SELECT count(*) FROM TBtmp").toInt(), 31);
     EXPECT_EQ(value("SELECT חודש7 FROM TBtmp ORDER BY rowid LIMIT 1").toString(), "אדר ב");
+}
+
+// The yearly report prints the table in the order it was built: the month
+// names' row, then the days; a page count the PDF agrees with.
+class AnnualReport : public WeekReports {
+protected:
+    void SetUp() override {
+        WeekReports::SetUp();
+        tovel::calwindow::RegisterCalendarReports();
+    }
+    void TearDown() override {
+        for (const char* key : {"ReTimDay", "ReMon", "ReNerot", "דוח_זמן_שנתי"})
+            tovel::reports::UnregisterReport(QString::fromUtf8(key));
+        WeekReports::TearDown();
+    }
+};
+
+TEST_F(AnnualReport, LeapYearPrintedToPdf) {
+    ASSERT_EQ(BuildAnnualTimes(DbMain(), 5784, 9, 0, 0).outcome, AnnualBuild::Ready);
+    const QString first = value("SELECT חודש1 FROM TBtmp WHERE יום = 'א'").toString();
+    const QString adar2 = value("SELECT חודש7 FROM TBtmp WHERE יום = 'טו'").toString();
+    tovel::reports::report rep;
+    const QString title = QStringLiteral("זמני שקיעה לשנת  תשפד  בירושלים (40) בשעון חורף");
+    rep.שם_דוח->setText("דוח_זמן_שנתי");
+    rep.תיאור_דוח->setText(title);
+    rep.הפעל_דוח(rep.הצג(), 1);
+    const QString pages = rep.מספר_הדפים->text();
+    ASSERT_GE(pages.toInt(), 1);
+    const QString pdf = folder_.file("annual.pdf");
+    tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+    rep.מ_->setText("1");
+    rep.עד_->setText(pages);
+    rep.הדפס_Click();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+" + pages + "\\n")))
+        << pdfInfo(pdf).toStdString();
+    const QString text = pdfText(pdf);
+    for (const QString& s :
+         {QStringLiteral("זמני שקיעה לשנת"), QStringLiteral("תשרי"), QStringLiteral("אדר ב"),
+          QStringLiteral("אלול"), first.left(5), adar2.left(5)})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 }
 
 } // namespace
