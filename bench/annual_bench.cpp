@@ -4,8 +4,8 @@
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "honours/annualtables.h"
+#include "support/benchmain.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -79,9 +79,5 @@ BENCHMARK(EventsPrsha2000Members)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Core);
 }

@@ -10,8 +10,8 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -57,15 +57,14 @@ BENCHMARK(BM_CandleTablePage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir dir;
-    tovel::setProgramFolder(dir.path());
-    if (!tovel::OpenDataFiles(dir.path())) return 1;
-    tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tovel::CloseDataFiles();
-    return 0;
+    return benchsupport::RunBenchmarks(
+        argc, argv, benchsupport::BenchApp::Widgets,
+        [&] {
+            tovel::setProgramFolder(dir.path());
+            if (!tovel::OpenDataFiles(dir.path())) return false;
+            tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
+            return true;
+        },
+        [] { tovel::CloseDataFiles(); });
 }

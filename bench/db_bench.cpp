@@ -1,8 +1,8 @@
 // The schema writer on a missing file and on a current one.
 #include "common/dbmain.h"
 #include "db/newdb.h"
+#include "support/benchmain.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,9 +40,5 @@ BENCHMARK(NewDbOnMissingFiles)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Core);
 }

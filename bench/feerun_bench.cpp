@@ -5,8 +5,8 @@
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "finance/feerun.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -91,11 +91,5 @@ BENCHMARK(DeleteTheYear)->Unit(benchmark::kMillisecond)->Iterations(10)->UseReal
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi);
 }

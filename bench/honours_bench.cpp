@@ -11,8 +11,8 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -113,10 +113,5 @@ BENCHMARK(HonoursReportPage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets);
 }

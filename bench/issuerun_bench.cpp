@@ -9,8 +9,8 @@
 #include "finance/issuerun.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -90,11 +90,5 @@ BENCHMARK(ThousandReceiptsInOneRun)
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi);
 }

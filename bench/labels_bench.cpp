@@ -11,8 +11,8 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -114,11 +114,5 @@ BENCHMARK(RecipientListOfAThousand)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi);
 }

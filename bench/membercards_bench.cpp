@@ -10,8 +10,8 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
@@ -109,10 +109,5 @@ BENCHMARK(PhotoCardPage)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets);
 }

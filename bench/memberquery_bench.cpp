@@ -4,8 +4,8 @@
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "members/memberlists.h"
+#include "support/benchmain.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -66,9 +66,5 @@ BENCHMARK(QueryWithBarMitzvah)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Core);
 }

@@ -8,8 +8,8 @@
 #include "db/newdb.h"
 #include "honours/olim.h"
 #include "honours/personalevents.h"
+#include "support/benchmain.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -102,9 +102,5 @@ BENCHMARK(Select)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Core);
 }

@@ -5,8 +5,8 @@
 #include "db/transaction.h"
 #include "finance/receipts.h"
 #include "platform/heap.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -67,11 +67,5 @@ BENCHMARK(ThousandSingleReceipts)->Unit(benchmark::kMillisecond)->Iterations(3)-
 int main(int argc, char** argv) {
     // As the program itself runs.
     tovel::KeepFreedHeap();
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi);
 }

@@ -7,8 +7,8 @@
 #include "seating/floorwidget.h"
 #include "seating/frmmappinggraphics.h"
 #include "seating/seatingmodel.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
@@ -89,11 +89,5 @@ BENCHMARK(FillOfTheLargestHall)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi);
 }

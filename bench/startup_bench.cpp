@@ -1,14 +1,14 @@
 // Start-up on a data file with 2,000 members: schema check and upgrade, the
 // data fixes, the main menu and the caption, as a user's start runs them.
 #include "app/frmtovel.h"
-#include "platform/inputbox.h"
 #include "app/services.h"
 #include "app/startup.h"
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "honours/personalevents.h"
+#include "platform/inputbox.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -98,10 +98,5 @@ BENCHMARK(BM_RebuildOneMembersEvents)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets);
 }

@@ -11,8 +11,8 @@
 #include "reports/engine/proprtis.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -152,11 +152,5 @@ BENCHMARK(ReceiptPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi);
 }

@@ -10,8 +10,8 @@
 #include "reports/engine/report.h"
 #include "schedule/week/weekreports.h"
 #include "schedule/week/weektimes.h"
+#include "support/benchmain.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -63,10 +63,5 @@ BENCHMARK(SevenDays)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets);
 }
