@@ -4,6 +4,7 @@
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "honours/annualtables.h"
+#include "support/benchdata.h"
 #include "support/benchmain.h"
 
 #include <QDate>
@@ -15,16 +16,9 @@ namespace {
 
 constexpr int kMembers = 2000;
 
-// Dates spread over the years and the seasons; a tenth of the men turn 13
-// during the year.
-QString dateOf(int member, int field) {
-    const QDate base(1930, 1, 1);
-    return base.addDays((member * 37 + field * 1231) % 25000).toString("yyyy-MM-dd");
-}
-
+// The men, their dates spread over the years and the seasons; a tenth of
+// them turn 13 during the year.
 bool fillCongregation(QString* error) {
-    static const char* kReadings[] = {"בראשית",        "נח",  "תזריע - מצורע", "שמות",
-                                      "ויקהל - פקודי", "בלק", "ראה",           "אמור"};
     QSqlQuery q(DbMain());
     DbMain().transaction();
     q.prepare("INSERT INTO TBmitpall (ID, family, privt, privt1, min, status, D_leda, "
@@ -36,12 +30,13 @@ bool fillCongregation(QString* error) {
         q.addBindValue(QString("משפחה %1").arg(i % 300));
         q.addBindValue(QString("פרטי %1").arg(i));
         q.addBindValue("שני");
-        const QString birth =
-            i % 10 == 0 ? QDate(2011, 10, 1).addDays(i % 360).toString("yyyy-MM-dd") : dateOf(i, 0);
+        const QString birth = i % 10 == 0
+                                  ? QDate(2011, 10, 1).addDays(i % 360).toString("yyyy-MM-dd")
+                                  : benchsupport::SpreadDate(i, 0);
         q.addBindValue(birth);
-        q.addBindValue(kReadings[i % 8]);
+        q.addBindValue(benchsupport::kBarMitzvahReadings[i % 8]);
         for (int f = 1; f <= 6; ++f)
-            q.addBindValue(dateOf(i, f));
+            q.addBindValue(benchsupport::SpreadDate(i, f));
         if (!q.exec()) {
             *error = "insert failed";
             return false;
@@ -52,11 +47,7 @@ bool fillCongregation(QString* error) {
 
 void Build(benchmark::State& state, bool byReading) {
     QTemporaryDir dir;
-    QString error;
-    if (!tovel::OpenDataFiles(dir.path(), &error) || !fillCongregation(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
+    if (!benchsupport::OpenFreshData(state, dir.path(), fillCongregation)) return;
     int rows = 0;
     for (auto _ : state) {
         const auto b = byReading ? tovel::honours::BuildEventsPrsha(DbMain(), "תשפה")

@@ -5,6 +5,7 @@
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "finance/feerun.h"
+#include "support/benchdata.h"
 #include "support/benchmain.h"
 
 #include <QSqlQuery>
@@ -52,11 +53,7 @@ bool fill(QString* error) {
 void Run(benchmark::State& state, tovel::finance::FeeAction action) {
     using namespace tovel::finance;
     QTemporaryDir dir;
-    QString error;
-    if (!tovel::OpenDataFiles(dir.path(), &error) || !fill(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
+    if (!benchsupport::OpenFreshData(state, dir.path(), fill)) return;
     for (auto _ : state) {
         state.PauseTiming();
         // Update and delete work on charges that a new run made.

@@ -9,6 +9,7 @@
 #include "finance/issuerun.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "support/benchdata.h"
 #include "support/benchmain.h"
 
 #include <QSqlQuery>
@@ -22,26 +23,8 @@ constexpr int kStoredReceipts = 20000;
 constexpr int kNewReceipts = 1000;
 
 bool fill(QString* error) {
-    tovel::Transaction t(DbMain());
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("INSERT INTO TBkabalot (ID, שורה, typ, type, תאריך, IDחבר, לכבוד, "
-                             "עבור, סכום, בוטל, מקור, הדפס) VALUES (?, 0, 'TBteromot', 1, "
-                             "'2023-01-01', 1, 'כהן משה ', 'נדבה', ?, 0, 1, 0)"));
-    for (int i = 1; i <= kStoredReceipts; ++i) {
-        q.addBindValue(i);
-        q.addBindValue(i % 500 + 0.5);
-        if (!q.exec()) return false;
-    }
-    q.prepare(QStringLiteral("INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, שולם, באמצעות, הופק, "
-                             "type, תאריך_תשלום) VALUES (?, 1, ?, 'נדבה', 1, 'מזומן', 0, 1, "
-                             "'2024-01-01')"));
-    for (int i = 1; i <= kNewReceipts; ++i) {
-        q.addBindValue(i);
-        q.addBindValue(i * 1.5);
-        if (!q.exec()) return false;
-    }
-    q.exec(QStringLiteral("INSERT INTO TBmitpall (ID, family, privt) VALUES (1, 'כהן', 'משה')"));
-    return t.commit(error);
+    return benchsupport::FillReceiptBook(kStoredReceipts, kNewReceipts,
+                                         QStringLiteral("2024-01-01"), error);
 }
 
 void ThousandReceiptsInOneRun(benchmark::State& state) {
@@ -49,11 +32,7 @@ void ThousandReceiptsInOneRun(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        QString error;
-        if (!tovel::OpenDataFiles(dir.path(), &error) || !fill(&error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
+        if (!benchsupport::OpenFreshData(state, dir.path(), fill)) return;
         std::unique_ptr<tovel::finance::FrmMany> hub;
         if (state.range(0) == 1) {
             hub = std::make_unique<tovel::finance::FrmMany>();

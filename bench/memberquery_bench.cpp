@@ -4,6 +4,7 @@
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "members/memberlists.h"
+#include "support/benchdata.h"
 #include "support/benchmain.h"
 
 #include <QDate>
@@ -41,11 +42,8 @@ bool fillCongregation(QString* error) {
 
 void QueryWithBarMitzvah(benchmark::State& state) {
     QTemporaryDir dir;
+    if (!benchsupport::OpenFreshData(state, dir.path(), fillCongregation)) return;
     QString error;
-    if (!tovel::OpenDataFiles(dir.path(), &error) || !fillCongregation(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
     tovel::members::QueryChoice choice;
     choice.barMitzvah = true;
     int rows = 0;

@@ -8,6 +8,7 @@
 #include "db/newdb.h"
 #include "honours/olim.h"
 #include "honours/personalevents.h"
+#include "support/benchdata.h"
 #include "support/benchmain.h"
 
 #include <QDate>
@@ -19,14 +20,7 @@ namespace {
 
 constexpr int kMembers = 2000;
 
-QString dateOf(int member, int field) {
-    const QDate base(1930, 1, 1);
-    return base.addDays((member * 37 + field * 1231) % 25000).toString("yyyy-MM-dd");
-}
-
 bool fillCongregation(QString* error) {
-    static const char* kReadings[] = {"בראשית",        "נח",  "תזריע - מצורע", "שמות",
-                                      "ויקהל - פקודי", "בלק", "ראה",           "אמור"};
     static const char* kKinds[] = {"כהן", "לוי", "ישראל", "ישראל", "ישראל"};
     static const char* kStatus[] = {"חבר", "חבר", "חבר זמני", "בן-חבר"};
     QSqlQuery q(DbMain());
@@ -45,10 +39,10 @@ bool fillCongregation(QString* error) {
         q.addBindValue(kStatus[i % 4]);
         q.addBindValue(kKinds[i % 5]);
         q.addBindValue(i % 3 == 0 ? 1 : 0);
-        q.addBindValue(dateOf(i, 0));
-        q.addBindValue(kReadings[i % 8]);
+        q.addBindValue(benchsupport::SpreadDate(i, 0));
+        q.addBindValue(benchsupport::kBarMitzvahReadings[i % 8]);
         for (int f = 1; f <= 6; ++f)
-            q.addBindValue(dateOf(i, f));
+            q.addBindValue(benchsupport::SpreadDate(i, f));
         q.addBindValue(i % 10 == 0 ? QDate(2025, 1, 12).addDays(-7 * (i % 6)).toString(Qt::ISODate)
                                    : QVariant());
         if (!q.exec()) {
@@ -72,11 +66,7 @@ bool fillCongregation(QString* error) {
 
 void Select(benchmark::State& state) {
     QTemporaryDir dir;
-    QString error;
-    if (!tovel::OpenDataFiles(dir.path(), &error) || !fillCongregation(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
+    if (!benchsupport::OpenFreshData(state, dir.path(), fillCongregation)) return;
     tovel::honours::OlimInputs in;
     in.year = "תשפה";
     in.portion = "שמות";

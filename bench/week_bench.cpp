@@ -10,6 +10,7 @@
 #include "reports/engine/report.h"
 #include "schedule/week/weekreports.h"
 #include "schedule/week/weektimes.h"
+#include "support/benchdata.h"
 #include "support/benchmain.h"
 
 #include <QLineEdit>
@@ -20,11 +21,7 @@ namespace {
 
 void NoticePage(benchmark::State& state) {
     QTemporaryDir dir;
-    QString error;
-    if (!tovel::OpenDataFiles(dir.path(), &error)) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
+    if (!benchsupport::OpenFreshData(state, dir.path())) return;
     tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
     tovel::week::RegisterWeekReports();
     QSqlQuery q(DbMain());
