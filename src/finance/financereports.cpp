@@ -3,6 +3,7 @@
 #include "common/lang.h"
 #include "common/vbvalue.h"
 #include "finance/expensegrid.h"
+#include "finance/ledgerreports.h"
 #include "finance/moneypage.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -241,6 +242,7 @@ int דוח_כספים_סיכומים(reports::report& rep, reports::DrawTarget& 
 
 void RegisterFinanceReports() {
     using reports::RegisterReport;
+    RegisterLedgerReports();
     RegisterReport({QStringLiteral("דוח_כספים_חבר"), 1, {}, &דוח_כספים_חבר});
     RegisterReport({QStringLiteral("דוח_כספים_חברים"), 1, {}, &דוח_כספים_חברים});
     RegisterReport({QStringLiteral("דוח_כספים_הכנסות"), 1, {}, &דוח_כספים_הכנסות});

@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tovel::finance {
@@ -112,6 +113,11 @@ double FieldNumber(const QVariant& v) {
 
 QString MoneyText(double v) {
     return FormatNumber(v, MoneyFrmt());
+}
+
+QString AmountBySign(double v) {
+    return v < 0 ? QStringLiteral("(") + MoneyText(std::fabs(v)) + QStringLiteral(")")
+                 : MoneyText(v);
 }
 
 void PrintWhole(DrawTarget& t, double x, double y, const QString& text, double width) {

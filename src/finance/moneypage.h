@@ -129,6 +129,9 @@ QString ReportDataError(const QString& reason);
 double FieldNumber(const QVariant& v);
 // An amount in the money mask.
 QString MoneyText(double v);
+// An amount in the money mask, in brackets and without its sign when it is
+// below 0.
+QString AmountBySign(double v);
 
 // Prints an amount whole at (x, y): when it is wider than `width` it prints
 // in a smaller font, which is then put back.
