@@ -336,3 +336,22 @@ TEST_F(PrintedFinance, TotalsEqualTheSourceSums) {
     EXPECT_NEAR(amount(general[2]), paid - out, 0.005);
     EXPECT_NEAR(amount(general[3]), matured - kinds[0].matured - kinds[1].matured, 0.005);
 }
+
+// In English the page is mirrored; printed, it holds the same captions,
+// totals and page line.
+TEST_F(PrintedFinance, EnglishPagesPrinted) {
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", 1));
+    ASSERT_TRUE(עדכן_דוח_כספים_הוצאות(k2024));
+    int pages = 0;
+    const QStringList expenses =
+        print("דוח_כספים_הוצאות", "דוח הוצאות " + kRange, "expenses-en.pdf", &pages);
+    ASSERT_EQ(expenses.size(), pages);
+    for (const char* word : {"סכום", "תיאור", "תאריך תשלום", "תאריך פרעון", "אסמכתא", "שולם"})
+        EXPECT_TRUE(expenses.last().contains(QString::fromUtf8(word))) << word;
+    ASSERT_TRUE(עדכן_דוח_כספים_סיכומים(k2024));
+    const QStringList summaries =
+        print("דוח_כספים_סיכומים", "דוח סיכומים " + kRange, "summaries-en.pdf", &pages);
+    ASSERT_EQ(summaries.size(), 1);
+    EXPECT_TRUE(summaries[0].contains("41,664.00"));
+    EXPECT_TRUE(summaries[0].contains("סה\"כ כללי"));
+}
