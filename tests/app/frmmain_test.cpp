@@ -8,14 +8,13 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "shellfixture.h"
+#include "support/pictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -456,12 +455,7 @@ TEST_F(MainMenu, LogoShowsOnlyTheStoredPicture) {
     EXPECT_TRUE(window->mainMenu()->logoPixmap().isNull());
     window.reset();
 
-    QImage img(4, 4, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
+    const QByteArray bytes = testsupport::PlainPng({4, 4}, Qt::red);
     SetSetting(DbMain(), "לוגו", bytes);
     load();
     const QPixmap logo = window->mainMenu()->logoPixmap();

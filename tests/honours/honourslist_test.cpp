@@ -13,10 +13,9 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "support/pdftext.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -313,13 +312,7 @@ TEST_F(HonoursSold, AWeekLongerThanAPageContinues) {
 }
 
 TEST_F(HonoursSold, TheLogoFromTheSettings) {
-    QImage logo(40, 40, QImage::Format_RGB32);
-    logo.fill(Qt::red);
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    logo.save(&buf, "PNG");
-    setSetting("לוגו", png);
+    setSetting("לוגו", testsupport::PlainPng({40, 40}, Qt::red));
     sold(1, 1, "כהן", 0);
     auto rep = window(kHonoursSoldKey, "תשפה:וירא", "200");
     RecordingTarget t;

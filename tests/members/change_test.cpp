@@ -3,9 +3,8 @@
 #include "boxes.h"
 #include "fixture.h"
 #include "helpers.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace membertest;
@@ -159,13 +158,7 @@ TEST_P(Changes, MissingKindAndStatusAreNoChangeAndStayMissing) {
 }
 
 QByteArray png(Qt::GlobalColor c) {
-    QImage img(8, 8, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return out;
+    return testsupport::PlainPng({8, 8}, c);
 }
 
 TEST_P(Changes, PictureAddedReplacedOrRemovedCounts) {

@@ -7,10 +7,9 @@
 #include "helpers.h"
 #include "members/memberfields.h"
 #include "members/memberstore.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
 #include <QDate>
-#include <QImage>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -21,13 +20,7 @@ using namespace tovel::members;
 namespace {
 
 QByteArray redSquare() {
-    QImage img(20, 20, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return out;
+    return testsupport::PlainPng({20, 20}, Qt::red);
 }
 
 QVariantMap storedRow(long long id) {

@@ -8,10 +8,9 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -138,13 +137,7 @@ TEST_F(LettersReport, LetterheadAddressBlockAndBody) {
 
 TEST_F(LettersReport, StationeryWithoutLetterhead) {
     setSetting("tital_doc", 1);
-    QImage logo(30, 20, QImage::Format_RGB32);
-    logo.fill(Qt::red);
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    logo.save(&buf, "PNG");
-    setSetting("לוגו", png);
+    setSetting("לוגו", testsupport::PlainPng({30, 20}, Qt::red));
     RecordingTarget t;
     t.setFixedMetrics(100, 200);
     rep->הפעל_דוח(t, 1);

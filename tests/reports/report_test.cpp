@@ -3,9 +3,9 @@
 #include "reports/engine/previewbox.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
+#include "support/pictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -521,15 +521,9 @@ TEST_F(ReportWindowTest, MemberPictureFromThePictureFile) {
         ASSERT_TRUE(pic.open());
         QSqlQuery q(pic);
         ASSERT_TRUE(q.exec("CREATE TABLE TBmitpall (ID INTEGER, \"תמונה\" BLOB)"));
-        QImage face(30, 40, QImage::Format_RGB32);
-        face.fill(Qt::blue);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        face.save(&buf, "PNG");
         q.prepare("INSERT INTO TBmitpall VALUES (?, ?)");
         q.addBindValue(7);
-        q.addBindValue(bytes);
+        q.addBindValue(testsupport::PlainPng({30, 40}, Qt::blue));
         ASSERT_TRUE(q.exec());
     }
     EXPECT_EQ(rep_->LoadMemberPicture(7).size(), QSize(30, 40));

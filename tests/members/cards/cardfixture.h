@@ -13,9 +13,8 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "support/pictures.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QLineEdit>
 #include <memory>
 
@@ -90,13 +89,7 @@ protected:
     }
     // A picture of one colour stored for the member in the picture file.
     static void storePicture(long long id, QColor colour, QSize size = {40, 30}) {
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(colour);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        storeBytes(id, bytes);
+        storeBytes(id, testsupport::PlainPng(size, colour));
     }
     static void storeBytes(long long id, const QByteArray& bytes) {
         QSqlQuery q(PicDB());

@@ -3,6 +3,7 @@
 // names a folder.
 #include "cardfixture.h"
 #include "members/frmticket.h"
+#include "support/pictures.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -57,13 +58,7 @@ protected:
         if (dir_.isEmpty()) return;
         CardFixture::TearDown();
     }
-    void storeImage(long long id, const QImage& img) {
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        storeBytes(id, bytes);
-    }
+    void storeImage(long long id, const QImage& img) { storeBytes(id, testsupport::PngBytes(img)); }
     void page(const QString& key, const QString& name) {
         report rep;
         rep.שם_דוח->setText(key);
