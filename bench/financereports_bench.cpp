@@ -195,9 +195,36 @@ void DebtsReport(benchmark::State& state) {
              [] { return BuildMoves(2); });
 }
 
+// The first page drawn after the hub rebuilt the table: the report then reads
+// the whole table's order and sums once. Measured with a fresh table each
+// time, since the rebuild invalidates what the report kept.
+void FirstDrawAfterBuild(benchmark::State& state) {
+    if (!data().ok()) {
+        state.SkipWithError("data file");
+        return;
+    }
+    const bool bank = state.range(0) == 0;
+    const QString key = bank ? QStringLiteral("דוח_כספים_בנק") : QStringLiteral("דוח_כספים_פעולות");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool built = bank ? BuildBank() : BuildMoves(0);
+        report rep;
+        rep.שם_דוח->setText(key);
+        rep.תיאור_דוח->setText(QStringLiteral("דוח") + kPeriodText);
+        tovel::reports::RecordingTarget t;
+        state.ResumeTiming();
+        if (!built) {
+            state.SkipWithError("scratch table");
+            break;
+        }
+        rep.הפעל_דוח(t, 1);
+    }
+}
+
 BENCHMARK(BankReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransactionsReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(DebtsReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstDrawAfterBuild)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
