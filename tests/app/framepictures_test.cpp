@@ -106,8 +106,8 @@ TEST_F(FramePicturesInReports, StartUpHandsThemToTheDiaryReports) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pics[i].picture, window.פרח(corner[i])) << i;
 
-    // A look at real cards: TOVEL_LOOK_DIR keeps a printed page.
-    const QString keep = qEnvironmentVariable("TOVEL_LOOK_DIR");
+    // A look at real cards: TOVEL_SHOT_DIR keeps a printed page.
+    const QString keep = qEnvironmentVariable("TOVEL_SHOT_DIR");
     if (!keep.isEmpty()) {
         execAll(DbMain(), {"INSERT INTO TBtmp SELECT שורה + 1, 2, 'כהן דוד ורחל', "
                            "'לרגל יום נישואיכם', 'שבת טו - חשון  ', '1' FROM TBtmp"});
@@ -131,6 +131,16 @@ TEST_F(FramePicturesInReports, StartUpHandsThemToTheDiaryReports) {
     const QVector<DrawItem> candle = m.itemsOf(DrawItem::Picture);
     ASSERT_EQ(candle.size(), 1);
     EXPECT_EQ(candle[0].picture, window.Picture());
+    if (!keep.isEmpty()) {
+        execAll(DbMain(), {"INSERT INTO TBtmp VALUES (1, 1, 'לוי משה  ליום פטירת אביו', "
+                           "'שני י - חשון  ', '1')"});
+        list.תיאור_דוח->setText("אזכרות לשבוע שאחרי פרשת לך לך");
+        reports::ProgramPrinter().setOutputFileName(keep + "/memorials-real.pdf");
+        list.הפעל_דוח(list.הצג(), 1);
+        list.מ_->setText("1");
+        list.עד_->setText("1");
+        list.הדפס_Click();
+    }
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include "reports/engine/reportservices.h"
 #include "schedule/diary/diaryreports.h"
+#include "schedule/diary/frmyomn.h"
 #include "schedule/diary/occasions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QToolButton>
@@ -683,13 +685,25 @@ TEST_F(DiaryReports, EachReportPrintsItsPagesToPdf) {
             EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("מזל טוב ל\\s*\\.\\.\\."))))
                 << text.toStdString();
         }
-        // TOVEL_LOOK_DIR keeps the files for a look at them.
-        const QString keep = qEnvironmentVariable("TOVEL_LOOK_DIR");
+        // TOVEL_SHOT_DIR keeps the files for a look at them.
+        const QString keep = qEnvironmentVariable("TOVEL_SHOT_DIR");
         if (!keep.isEmpty()) {
             QFile::remove(keep + '/' + QString::fromUtf8(c.key) + ".pdf");
             QFile::copy(pdf, keep + '/' + QString::fromUtf8(c.key) + ".pdf");
         }
     }
+}
+
+// A picture of the diary window for a person to look at: written only when
+// TOVEL_SHOT_DIR names a folder.
+TEST_F(DiaryReports, DiaryWindowPicture) {
+    const QString dir = qEnvironmentVariable("TOVEL_SHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "pictures only when TOVEL_SHOT_DIR is set";
+    tovel::diary::FrmYomn w;
+    w.show();
+    QApplication::processEvents();
+    QDir().mkpath(dir);
+    ASSERT_TRUE(w.grab().save(dir + "/FrmYomn.png"));
 }
 
 } // namespace
