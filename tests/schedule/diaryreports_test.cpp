@@ -383,6 +383,23 @@ TEST_F(DiaryReports, BuiltNamesWithQuotesPrintVerbatim) {
     EXPECT_TRUE(has(t, "שיחול ביום רביעי יב - חשון  "));
 }
 
+// Without a scratch table (no list was built on this connection) each
+// report says so in a message and draws nothing.
+TEST_F(DiaryReports, MissingTableIsReportedAndNothingDrawn) {
+    exec("DROP TABLE IF EXISTS temp.TBtmp");
+    for (const char* key : {"דוח_שמחות", "דוח_חיובים", "דוח_כרטיסי_ברכה"}) {
+        SCOPED_TRACE(key);
+        boxes.clear();
+        report rep;
+        RecordingTarget t;
+        run(rep, t, key);
+        ASSERT_EQ(prompts().size(), 1);
+        EXPECT_TRUE(prompts()[0].startsWith("לא ניתן לקרוא את רשימת השבוע (TBtmp)"))
+            << prompts()[0].toStdString();
+        EXPECT_TRUE(t.texts().isEmpty());
+    }
+}
+
 // ---- The greeting cards ----
 
 struct Card {

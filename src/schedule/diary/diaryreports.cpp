@@ -39,8 +39,10 @@ DiaryPictures pictures() {
 QVector<QStringList> tmpRows(const QStringList& columns) {
     QSqlQuery q(DbMain());
     if (!q.exec(QStringLiteral("SELECT * FROM TBtmp ORDER BY שורה")))
-        throw std::runtime_error(
-            QStringLiteral("TBtmp: %1").arg(q.lastError().text()).toUtf8().toStdString());
+        throw std::runtime_error(QStringLiteral("לא ניתן לקרוא את רשימת השבוע (TBtmp): %1")
+                                     .arg(q.lastError().text())
+                                     .toUtf8()
+                                     .toStdString());
     QVector<QStringList> out;
     while (q.next()) {
         const QSqlRecord rec = q.record();
