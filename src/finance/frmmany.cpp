@@ -193,12 +193,8 @@ void FrmMany::enableLaunchers() {
     Account[1]->setEnabled(Account[0]->isEnabled());
     Account[2]->setEnabled(reports::FindReport(QStringLiteral("Balance")) != nullptr);
     Account[3]->setEnabled(reports::FindReport(QStringLiteral("BalanceAll")) != nullptr);
-    // What "הכנסות כללי" launches is not decided: it stays disabled.
+    // "הכנסות כללי" launches nothing in this system: it stays disabled.
     Account[4]->setEnabled(false);
-    // The membership-fee window and the receipt design window are not part
-    // of this build yet.
-    Demy_Hver->setEnabled(false);
-    עיצוב_קבלות->setEnabled(false);
 }
 
 void FrmMany::Tab1_Click(int tab) {

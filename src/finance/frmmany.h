@@ -93,6 +93,8 @@ public:
     void reprintCurrentReceipt();
     void מחק_תרומת_מתפלל_Click();
     void Account_Click(int i);
+    void Demy_Hver_Click();
+    void עיצוב_קבלות_Click();
 
     ExpensesPage* expensesPage() const { return expenses_.get(); }
     ReportsPage* reportsPage() const { return reports_.get(); }

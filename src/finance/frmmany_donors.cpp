@@ -8,6 +8,7 @@
 #include "db/keys.h"
 #include "db/settings.h"
 #include "finance/datebox.h"
+#include "finance/frmdmyhaver.h"
 #include "finance/frmmany.h"
 #include "finance/frmtrumotd.h"
 #include "finance/hubgrid.h"
@@ -374,6 +375,7 @@ void FrmMany::buildDonorsPage(QWidget* p) {
     connect(חדש_תרומת_מתפלל[0], &QPushButton::clicked, this, [this] { openMoneyLine(0); });
     connect(חדש_תרומת_מתפלל[1], &QPushButton::clicked, this, [this] { openMoneyLine(1); });
     connect(מחק_תרומת_מתפלל, &QPushButton::clicked, this, [this] { מחק_תרומת_מתפלל_Click(); });
+    connect(Demy_Hver, &QPushButton::clicked, this, [this] { Demy_Hver_Click(); });
 }
 
 void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHeaderRow* head,
@@ -586,6 +588,11 @@ void FrmMany::מחק_תרומת_מתפלל_Click() {
     סנן_תורמים();
     setReshetTormimRow(row);
     חדש_תרומת_מתפלל[0]->setFocus();
+}
+
+void FrmMany::Demy_Hver_Click() {
+    // The fee window rebuilds both grids through the hub after each action.
+    ShowFrmDmyHaver(this, this);
 }
 
 void FrmMany::launch(const QString& key, const QString& description, bool print) {

@@ -9,6 +9,7 @@
 #include "db/settings.h"
 #include "finance/datebox.h"
 #include "finance/frmmany.h"
+#include "finance/frmstkbla.h"
 #include "finance/frmtrumotd.h"
 #include "finance/hubgrid.h"
 #include "finance/hubpicker.h"
@@ -205,6 +206,7 @@ void FrmMany::buildReceiptsPage(QWidget* p) {
     connect(הפק_קבלות, &QPushButton::clicked, this, [this] { הפק_קבלות_Click(); });
     connect(הצג_קבלה, &QPushButton::clicked, this, [this] { הצג_קבלה_Click(); });
     connect(בטל, &QPushButton::clicked, this, [this] { בטל_Click(); });
+    connect(עיצוב_קבלות, &QPushButton::clicked, this, [this] { עיצוב_קבלות_Click(); });
     connect(כולם, &QPushButton::clicked, this, [this] { כולם_Click(); });
     connect(UpDateKblot, &QPushButton::clicked, this, [this] { UpDateKblot_Click(); });
     connect(Original, &QCheckBox::toggled, this, [](bool on) { SetOriginalRequest(on); });
@@ -327,6 +329,12 @@ void FrmMany::reprintCurrentReceipt() {
     עד_קבלה->setText(to);
     if (row >= 0 && row < DBקבלותModel->rowCount())
         רשת_קבלות->setCurrentIndex(DBקבלותModel->index(row, 7));
+}
+
+void FrmMany::עיצוב_קבלות_Click() {
+    ShowFrmStKbla(this);
+    // Back from the design: the next print is not taken as the original.
+    Original->setChecked(false);
 }
 
 void FrmMany::בטל_Click() {

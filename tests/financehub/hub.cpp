@@ -1,6 +1,8 @@
 #include "hub.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace hubtest {
 
@@ -32,6 +34,22 @@ QWidget* Hub::page(int i) const {
 QString Hub::shown(const QString& name) const {
     auto* box = hub_->findChild<QLineEdit*>(name);
     return box ? box->displayText() : QStringLiteral("<none>");
+}
+
+WhenModal::WhenModal(std::function<void(QWidget*)> act)
+    : act_(std::move(act)), before_(QApplication::activeModalWidget()) {
+    QTimer::singleShot(0, &alive_, [this] { check(0); });
+}
+
+void WhenModal::check(int tries) {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w == before_) {
+        if (tries < 200) QTimer::singleShot(0, &alive_, [this, tries] { check(tries + 1); });
+        return;
+    }
+    seen = w->objectName();
+    if (act_) act_(w);
+    if (w->isVisible()) w->close();
 }
 
 void Line(long long id, long long member, double amount, bool paid, const QString& date,

@@ -3,7 +3,9 @@
 #include "finance/frmmany.h"
 #include "fixture.h"
 
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -30,6 +32,22 @@ protected:
 
     std::unique_ptr<tovel::finance::FrmMany> hub_;
     int mainMenuSwitches_ = 0;
+};
+
+// Acts on the next modal window that shows over the one active now (a
+// window the hub opens with exec), then closes it when the act left it open.
+// Checks that are still pending die with the watcher.
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(QWidget*)> act = {});
+    // The object name of the window acted on (empty while none showed).
+    QString seen;
+
+private:
+    void check(int tries);
+    std::function<void(QWidget*)> act_;
+    QWidget* before_; // the modal window active when watching began
+    QObject alive_;
 };
 
 // A money line.

@@ -1,0 +1,151 @@
+// The hub's buttons that open other windows or launch reports: each report
+// button waits, disabled, until its report is registered; the membership-fee
+// and receipt design buttons open their windows; "הכנסות כללי" launches
+// nothing and stays disabled.
+#include "hub.h"
+
+#include "finance/receipts.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+
+using namespace hubtest;
+using tovel::reports::ScopedReport;
+
+namespace {
+
+int OnePage(tovel::reports::report& rep, tovel::reports::DrawTarget&, int page) {
+    rep.SetPageButtons(page, 1);
+    return 1;
+}
+
+struct LauncherCase {
+    int tab;            // 1 to 4
+    const char* option; // the report choice pressed first, or ""
+    const char* button;
+    const char* key;
+};
+
+class Launchers : public Hub, public ::testing::WithParamInterface<LauncherCase> {
+protected:
+    // Opens the hub on the case's tab with its report choice made.
+    QPushButton* launcher() {
+        const LauncherCase c = GetParam();
+        hub_.reset();
+        open();
+        Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(c.tab - 1);
+        if (*c.option) {
+            // On its mark: a short caption leaves the middle of the button
+            // outside what a click reaches.
+            auto* r = Find<QRadioButton>(hub_.get(), QString::fromUtf8(c.option));
+            const QPoint mark(r->isRightToLeft() ? r->width() - 8 : 8, r->height() / 2);
+            QTest::mouseClick(r, Qt::LeftButton, {}, mark);
+            EXPECT_TRUE(r->isChecked()) << c.option;
+        }
+        return Button(hub_.get(), QString::fromUtf8(c.button));
+    }
+};
+
+TEST_P(Launchers, DisabledWhileTheReportIsMissingEnabledOnceRegistered) {
+    const LauncherCase c = GetParam();
+    const QString key = QString::fromUtf8(c.key);
+    ASSERT_EQ(tovel::reports::FindReport(key), nullptr);
+    EXPECT_FALSE(launcher()->isEnabled());
+    ScopedReport registered({key, 1, {}, &OnePage});
+    ASSERT_TRUE(registered.registered());
+    EXPECT_TRUE(launcher()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, Launchers,
+    ::testing::Values(LauncherCase{1, "", "Account(0)", "Account"},
+                      LauncherCase{1, "", "Account(1)", "Account"},
+                      LauncherCase{1, "", "Account(2)", "Balance"},
+                      LauncherCase{1, "", "Account(3)", "BalanceAll"},
+                      LauncherCase{3, "", "הצג_קבלה", "דוח_קבלות"},
+                      LauncherCase{2, "", "דוח_הוצאות(0)", "דוח_כספים_הוצאות"},
+                      LauncherCase{2, "", "דוח_הוצאות(1)", "דוח_כספים_השקעות"},
+                      LauncherCase{2, "", "דוח_הוצאות(2)", "דוח_כספים_סיכומים"},
+                      LauncherCase{2, "", "דוח_הוצאות(3)", "דוח_הוצאות_השקעות"},
+                      LauncherCase{4, "דוח(0)", "הצג", "דוח_כספים_פעולות"},
+                      LauncherCase{4, "דוח(1)", "הצג", "דוח_כספים_פעולות"},
+                      LauncherCase{4, "דוח(2)", "הצג", "דוח_כספים_פעולות"},
+                      LauncherCase{4, "דוח(3)", "הצג", "דוח_כספים_בנק"},
+                      LauncherCase{4, "דוח(4)", "הצג", "דוח_כספים_בנק"},
+                      LauncherCase{4, "דוח(5)", "הצג", "דוח_כספים_הכנסות"},
+                      LauncherCase{4, "דוח(6)", "הצג", "דוח_כספים_הוצאות"},
+                      LauncherCase{4, "דוח(7)", "הצג", "דוח_כספים_השקעות"},
+                      LauncherCase{4, "דוח(8)", "הצג", "דוח_כספים_סיכומים"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(Hub, GeneralIncomeStaysDisabledInBothLanguagesWithEveryAccountReport) {
+    ScopedReport account({"Account", 1, {}, &OnePage});
+    ScopedReport balance({"Balance", 1, {}, &OnePage});
+    ScopedReport all({"BalanceAll", 1, {}, &OnePage});
+    open();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Button(hub_.get(), QString("Account(%1)").arg(i))->isEnabled()) << i;
+    QPushButton* income = Button(hub_.get(), "Account(4)");
+    EXPECT_EQ(income->text(), "הכנסות כללי");
+    EXPECT_FALSE(income->isEnabled());
+    QTest::mouseClick(Find<QCheckBox>(hub_.get(), "שפה"), Qt::LeftButton);
+    EXPECT_EQ(income->text(), "Bringing in");
+    EXPECT_FALSE(income->isEnabled());
+    // Pressed all the same, it opens no window.
+    WhenModal watch;
+    QTest::mouseClick(income, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(watch.seen.isEmpty());
+    EXPECT_TRUE(hub_->isVisible());
+}
+
+TEST_F(Hub, MembershipFeeButtonChargesThroughTheFeeWindowAndTheGridsFollow) {
+    Insert("TBtarifdemihaver", {{"ID", 2}, {"שם", "מלא"}, {"מחיר", "100"}});
+    AddMember(1, "כהן", "משה");
+    Exec("UPDATE TBmitpall SET tariff = 2 WHERE ID = 1");
+    open();
+    auto* members = Find<QTableView>(hub_.get(), "ReshetTormim");
+    ASSERT_EQ(members->model()->rowCount(), 0);
+    QPushButton* fees = Button(hub_.get(), "Demy_Hver");
+    ASSERT_TRUE(fees->isEnabled());
+    Boxes boxes(vb::vbYes);
+    WhenModal watch([](QWidget* w) {
+        Press(w, "Act(0)");
+        Press(w, "Action");
+    });
+    QTest::mouseClick(fees, Qt::LeftButton);
+    EXPECT_EQ(watch.seen, "FrmDmyHaver");
+    EXPECT_EQ(boxes.prompts(),
+              QStringList{"אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!"});
+    // The charge is in the ledger and in both grids.
+    EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE IDחבר = 1 AND type = 2").toInt(), 1);
+    ASSERT_EQ(members->model()->rowCount(), 1);
+    EXPECT_EQ(members->model()->index(0, 0).data().toString(), "100");
+    auto* lines = Find<QTableView>(hub_.get(), "ReshetTrumot");
+    ASSERT_EQ(lines->model()->rowCount(), 1);
+    EXPECT_EQ(lines->model()->index(0, 4).data().toString(), "100");
+}
+
+TEST_F(Hub, ReceiptDesignButtonOpensTheDesignAndClearsOriginalPrint) {
+    open();
+    Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
+    auto* original = Find<QCheckBox>(hub_.get(), "Original");
+    QTest::mouseClick(original, Qt::LeftButton);
+    ASSERT_TRUE(original->isChecked());
+    ASSERT_TRUE(tovel::finance::OriginalRequest());
+    QPushButton* design = Button(hub_.get(), "עיצוב_קבלות");
+    ASSERT_TRUE(design->isEnabled());
+    bool checkedWhileOpen = false;
+    WhenModal watch([&](QWidget*) { checkedWhileOpen = original->isChecked(); });
+    QTest::mouseClick(design, Qt::LeftButton);
+    EXPECT_EQ(watch.seen, "FrmStKbla");
+    EXPECT_TRUE(checkedWhileOpen);
+    EXPECT_FALSE(original->isChecked());
+    EXPECT_FALSE(tovel::finance::OriginalRequest());
+}
+
+} // namespace
