@@ -10,6 +10,7 @@
 #include "common/lang.h"
 #include "db/lookups.h"
 #include "members/listkit.h"
+#include "platform/buttonrow.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
@@ -107,28 +108,16 @@ FrmToGoUp::~FrmToGoUp() = default;
 void FrmToGoUp::build() {
     setLayoutDirection(Qt::RightToLeft);
 
-    struct Button {
-        QString name;
-        const char* text;
-        int left;
-        const char* tip;
-    };
-    const Button buttons[] = {
-        {QStringLiteral("סיים"), "סיים", 15, "סיים עבודה בחלון זה"},
-        {QStringLiteral("מחק"), "מחק", 675, "מחק את העליה שנבחרה"},
-        {QStringLiteral("NewRec(0)"), "חדש", 1335, "עליה חדשה"},
-        {QStringLiteral("NewRec(1)"), "עדכן", 1995, "עדכון העליה שנבחרה"},
-        {QStringLiteral("דוח"), "דוח", 2655, "דוח עליות לפי הסינון והמיון"},
-        {QStringLiteral("hlp"), "עזרה", 3315, "עזרה"},
-    };
-    for (const Button& b : buttons) {
-        auto* w = new QPushButton(QString::fromUtf8(b.text), this);
-        w->setObjectName(b.name);
-        w->setFont(makeFont("MS Serif", 8.25, false));
-        w->setToolTip(QString::fromUtf8(b.tip));
-        w->setAutoDefault(false);
-        placeTwips(w, b.left, 0, 660, 666);
-    }
+    AddButtonRow(this,
+                 {
+                     {QStringLiteral("סיים"), "סיים", 15, "סיים עבודה בחלון זה"},
+                     {QStringLiteral("מחק"), "מחק", 675, "מחק את העליה שנבחרה"},
+                     {QStringLiteral("NewRec(0)"), "חדש", 1335, "עליה חדשה"},
+                     {QStringLiteral("NewRec(1)"), "עדכן", 1995, "עדכון העליה שנבחרה"},
+                     {QStringLiteral("דוח"), "דוח", 2655, "דוח עליות לפי הסינון והמיון"},
+                     {QStringLiteral("hlp"), "עזרה", 3315, "עזרה"},
+                 },
+                 0, 660, 666, makeFont("MS Serif", 8.25, false));
     auto button = [this](const char* name) {
         return findChild<QPushButton*>(QString::fromUtf8(name));
     };

@@ -13,6 +13,7 @@
 #include "honours/frmtogoup.h"
 #include "honours/honoursave.h"
 #include "members/listkit.h"
+#include "platform/buttonrow.h"
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
@@ -120,26 +121,14 @@ void FrmToGoUpD::build() {
         placeTwips(line, 0, lineTop[i], 5310, 15);
     }
 
-    struct Button {
-        QString name;
-        const char* text;
-        int left;
-        const char* tip;
-    };
-    const Button buttons[] = {
-        {QStringLiteral("סיים"), "סיים", 105, "סגור חלון זה"},
-        {QStringLiteral("מחק"), "מחק", 765, "מחק עליה זו"},
-        {QStringLiteral("שמור"), "שמור", 1425, "שמור עליה זו"},
-        {QStringLiteral("NewRec"), "חדש", 2085, "עליה חדשה"},
-    };
-    for (const Button& b : buttons) {
-        auto* w = new QPushButton(QString::fromUtf8(b.text), this);
-        w->setObjectName(b.name);
-        w->setFont(makeFont("MS Serif", 8.25, false));
-        w->setToolTip(QString::fromUtf8(b.tip));
-        w->setAutoDefault(false);
-        placeTwips(w, b.left, 90, 666, 666);
-    }
+    AddButtonRow(this,
+                 {
+                     {QStringLiteral("סיים"), "סיים", 105, "סגור חלון זה"},
+                     {QStringLiteral("מחק"), "מחק", 765, "מחק עליה זו"},
+                     {QStringLiteral("שמור"), "שמור", 1425, "שמור עליה זו"},
+                     {QStringLiteral("NewRec"), "חדש", 2085, "עליה חדשה"},
+                 },
+                 90, 666, 666, makeFont("MS Serif", 8.25, false));
     NewRec = findChild<QPushButton*>(QStringLiteral("NewRec"));
     connect(findChild<QPushButton*>(QStringLiteral("סיים")), &QPushButton::clicked, this,
             &QDialog::reject);

@@ -7,6 +7,7 @@
 #include "members/memberlists.h"
 #include "members/memberreports.h"
 #include "members/members.h"
+#include "platform/buttonrow.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -92,28 +93,16 @@ void Frmalfon::build() {
     auto* frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     placeTwips(frame2, 30, -60, 4605, 945);
-    struct Button {
-        QString name;
-        const char* text;
-        int left;
-        const char* tip;
-    };
-    const Button buttons[] = {
-        {QStringLiteral("סיום"), "חזור", 60, "סיים עבודה בחלון זה"},
-        {QStringLiteral("מחק"), "מחק", 810, "מוחק אדם מהמערכת"},
-        {QStringLiteral("UpDateRec"), "עדכון פרטים", 1560, "עדכון פרטים לאדם שנבחר"},
-        {QStringLiteral("NewRec"), "חבר חדש", 2310, ""},
-        {QStringLiteral("דוח(0)"), "הצג", 3060, "הצג דוח פרוש לגובה לפני הדפסה"},
-        {QStringLiteral("דוח(1)"), "הצג", 3810, "הצג דוח פרוש לרוחב לפני הדפסה"},
-    };
-    for (const Button& b : buttons) {
-        auto* w = new QPushButton(QString::fromUtf8(b.text), frame2);
-        w->setObjectName(b.name);
-        w->setFont(makeFont("MS Serif", 8.25, false));
-        w->setToolTip(QString::fromUtf8(b.tip));
-        w->setAutoDefault(false);
-        placeTwips(w, b.left, 150, 750, 750);
-    }
+    AddButtonRow(frame2,
+                 {
+                     {QStringLiteral("סיום"), "חזור", 60, "סיים עבודה בחלון זה"},
+                     {QStringLiteral("מחק"), "מחק", 810, "מוחק אדם מהמערכת"},
+                     {QStringLiteral("UpDateRec"), "עדכון פרטים", 1560, "עדכון פרטים לאדם שנבחר"},
+                     {QStringLiteral("NewRec"), "חבר חדש", 2310, ""},
+                     {QStringLiteral("דוח(0)"), "הצג", 3060, "הצג דוח פרוש לגובה לפני הדפסה"},
+                     {QStringLiteral("דוח(1)"), "הצג", 3810, "הצג דוח פרוש לרוחב לפני הדפסה"},
+                 },
+                 150, 750, 750, makeFont("MS Serif", 8.25, false));
     auto* close = frame2->findChild<QPushButton*>(QStringLiteral("סיום"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(frame2->findChild<QPushButton*>(QStringLiteral("מחק")), &QPushButton::clicked, this,
