@@ -1,6 +1,7 @@
 #include "common/lang.h"
 
 #include "common/dbmain.h"
+#include "common/flagguard.h"
 #include "common/global.h"
 #include "platform/twips.h"
 
@@ -274,6 +275,26 @@ void ApplyLangToOpen(const QStringList& windowNames) {
             else if (auto* w = top->findChild<QWidget*>(name))
                 ApplyLang(w);
         }
+}
+
+void LoadWindowLang(QWidget* window, QAbstractButton* languageBox, bool& busy) {
+    FlagGuard guard(busy);
+    languageBox->setChecked(GetLang(-1) == 1);
+    MakeLangTbl(window);
+    ApplyLang(window);
+}
+
+bool SwitchWindowLang(QWidget* window, QAbstractButton* languageBox, bool& busy,
+                      QWidget* alsoWindow) {
+    if (busy) return false;
+    const bool toEnglish = languageBox->isChecked();
+    GetLang(toEnglish ? 1 : 0);
+    FlagGuard guard(busy);
+    ApplyLang(window);
+    if (alsoWindow) ApplyLang(alsoWindow);
+    ApplyLangToOpen();
+    languageBox->setChecked(toEnglish);
+    return true;
 }
 
 } // namespace tovel

@@ -33,6 +33,7 @@
 #include <QVector>
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace tovel {
@@ -103,6 +104,17 @@ bool ApplyLang(QWidget* window, QString* error = nullptr, int language = -1);
 // (top-level windows, or windows inside one such as the main window's MDI
 // children): a language switch made in one window also turns these.
 void ApplyLangToOpen(const QStringList& windowNames = {QStringLiteral("FrmMain")});
+
+// The language check box `שפה` of a window, at load: ticked for English, the
+// window's table rebuilt from its Hebrew design, the language applied. `busy`
+// is set meanwhile, so that the box's handler ignores the change.
+void LoadWindowLang(QWidget* window, QAbstractButton* languageBox, bool& busy);
+// The box's click: stores the chosen language and applies it to the window,
+// to `alsoWindow` when given, and to the open windows of ApplyLangToOpen,
+// with `busy` set; the box keeps the choice. Returns false, doing nothing,
+// while `busy` is set (a change made by code).
+bool SwitchWindowLang(QWidget* window, QAbstractButton* languageBox, bool& busy,
+                      QWidget* alsoWindow = nullptr);
 
 // The stored layout table of a window (empty when none was built).
 QVector<LangRow> LangTbl(const QString& windowName);

@@ -2,6 +2,7 @@
 
 #include "common/combofind.h"
 #include "common/dbmain.h"
+#include "common/flagguard.h"
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
@@ -42,13 +43,6 @@ const QString kFieldTag = QStringLiteral("-*0*1*1*1");
 
 constexpr int kWidth = 4290, kHeight = 3990;
 constexpr int kLabX = 2850, kLabW = 1300, kBoxX = 150, kBoxW = 2600, kRowH = 315;
-
-struct LoadingGuard {
-    bool& flag;
-    bool old;
-    explicit LoadingGuard(bool& f) : flag(f), old(f) { flag = true; }
-    ~LoadingGuard() { flag = old; }
-};
 
 const char* const kQuestions[] = {
     "אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!",
@@ -225,12 +219,7 @@ void FrmDmyHaver::build() {
 // ---------------------------------------------------------------- loading
 
 void FrmDmyHaver::Form_Load() {
-    {
-        LoadingGuard guard(loading_);
-        שפה->setChecked(GetLang(-1) == 1);
-        MakeLangTbl(this);
-        ApplyLang(this);
-    }
+    LoadWindowLang(this, שפה, loading_);
     if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
         const QRect g = owner->geometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
@@ -395,14 +384,7 @@ bool FrmDmyHaver::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmDmyHaver::onLanguage() {
-    if (loading_) return;
-    const bool toEnglish = שפה->isChecked();
-    GetLang(toEnglish ? 1 : 0);
-    LoadingGuard guard(loading_);
-    ApplyLang(this);
-    if (hub_ && hub_->window()) ApplyLang(hub_->window());
-    ApplyLangToOpen();
-    שפה->setChecked(toEnglish);
+    SwitchWindowLang(this, שפה, loading_, hub_ ? hub_->window() : nullptr);
 }
 
 void ShowFrmDmyHaver(FinanceHub* hub, QWidget* parent) {

@@ -2,6 +2,7 @@
 
 #include "common/combofind.h"
 #include "common/dbmain.h"
+#include "common/flagguard.h"
 #include "common/global.h"
 #include "common/lang.h"
 #include "common/value.h"
@@ -51,13 +52,6 @@ constexpr int row(int i) {
 }
 constexpr int kDescriptionSize = 50;
 constexpr int kReferenceSize = 20;
-
-struct LoadingGuard {
-    bool& flag;
-    bool old;
-    explicit LoadingGuard(bool& f) : flag(f), old(f) { flag = true; }
-    ~LoadingGuard() { flag = old; }
-};
 
 QString tooLongText(const QString& what, int size, bool english) {
     return english
@@ -197,12 +191,7 @@ void FrmHothahotD::build() {
 // ---------------------------------------------------------------- loading
 
 void FrmHothahotD::Form_Load() {
-    {
-        LoadingGuard guard(loading_);
-        שפה->setChecked(GetLang(-1) == 1);
-        MakeLangTbl(this);
-        ApplyLang(this);
-    }
+    LoadWindowLang(this, שפה, loading_);
     if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
         const QRect g = owner->geometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
@@ -508,16 +497,7 @@ bool FrmHothahotD::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmHothahotD::onLanguage() {
-    if (loading_) return;
-    const bool toEnglish = שפה->isChecked();
-    GetLang(toEnglish ? 1 : 0);
-    {
-        LoadingGuard guard(loading_);
-        ApplyLang(this);
-        if (hub_ && hub_->window()) ApplyLang(hub_->window());
-        ApplyLangToOpen();
-        שפה->setChecked(toEnglish);
-    }
+    if (!SwitchWindowLang(this, שפה, loading_, hub_ ? hub_->window() : nullptr)) return;
     UpDataתיאור_הוצאות();
     UpDataהוצאה();
 }

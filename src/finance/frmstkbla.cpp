@@ -2,6 +2,7 @@
 
 #include "common/combofind.h"
 #include "common/dbmain.h"
+#include "common/flagguard.h"
 #include "common/global.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
@@ -59,13 +60,6 @@ ColourChooser& chooser() {
     static ColourChooser c;
     return c;
 }
-
-struct LoadingGuard {
-    bool& flag;
-    bool old;
-    explicit LoadingGuard(bool& f) : flag(f), old(f) { flag = true; }
-    ~LoadingGuard() { flag = old; }
-};
 
 QLabel* addLabel(QWidget* parent, const QString& text, int x, int y, int w, int h,
                  Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
@@ -348,7 +342,7 @@ void FrmStKbla::buildDouble(QFrame* panel) {
 // ---------------------------------------------------------------- loading
 
 void FrmStKbla::Form_Load() {
-    LoadingGuard guard(loading_);
+    FlagGuard guard(loading_);
     if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
         const QRect g = owner->geometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);

@@ -3,6 +3,7 @@
 #include "calendar/luh.h"
 #include "common/combofind.h"
 #include "common/dbmain.h"
+#include "common/flagguard.h"
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
@@ -59,13 +60,6 @@ constexpr int row(int i) {
     return kTop + i * kStep;
 }
 constexpr int kPanelY = row(8);
-
-struct LoadingGuard {
-    bool& flag;
-    bool old;
-    explicit LoadingGuard(bool& f) : flag(f), old(f) { flag = true; }
-    ~LoadingGuard() { flag = old; }
-};
 
 bool truthy(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return false;
@@ -266,12 +260,7 @@ void FrmTrumotD::wire() {
 // ---------------------------------------------------------------- loading
 
 void FrmTrumotD::Form_Load() {
-    {
-        LoadingGuard guard(loading_);
-        שפה->setChecked(GetLang(-1) == 1);
-        MakeLangTbl(this);
-        ApplyLang(this);
-    }
+    LoadWindowLang(this, שפה, loading_);
     hubMember_ = hub_ ? hub_->Memb() : 0;
     hubLine_ = hub_ ? hub_->Action() : 0;
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
@@ -422,7 +411,7 @@ void FrmTrumotD::הצג_רשומה() {
 
 void FrmTrumotD::NewRec_Click() {
     {
-        LoadingGuard guard(loading_);
+        FlagGuard guard(loading_);
         QString error;
         const long long last = LastID(QStringLiteral("TBteromot"), DbMain(), -1, &error);
         ID->setText(QString::number(last < 0 ? 1 : last + 1));
@@ -629,16 +618,7 @@ void FrmTrumotD::renameHonourKind() {
 // ---------------------------------------------------------------- language
 
 void FrmTrumotD::onLanguage() {
-    if (loading_) return;
-    const bool toEnglish = שפה->isChecked();
-    GetLang(toEnglish ? 1 : 0);
-    {
-        LoadingGuard guard(loading_);
-        ApplyLang(this);
-        if (hub_ && hub_->window()) ApplyLang(hub_->window());
-        ApplyLangToOpen();
-        שפה->setChecked(toEnglish);
-    }
+    if (!SwitchWindowLang(this, שפה, loading_, hub_ ? hub_->window() : nullptr)) return;
     // Refilling the portions list sets its text, which composes the reason;
     // the reason the user has entered stays.
     const QString reason = סיבה_תרומות->text();

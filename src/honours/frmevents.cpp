@@ -215,11 +215,7 @@ QWidget* FrmEvents::callerWindow() {
 }
 
 void FrmEvents::Form_Load() {
-    Busy = true;
-    שפה->setChecked(GetLang(-1) == 1);
-    MakeLangTbl(this);
-    ApplyLang(this);
-    Busy = false;
+    LoadWindowLang(this, שפה, Busy);
 
     רשימת_חברים->clear();
     QSqlQuery q(DbMain());
@@ -306,14 +302,7 @@ void FrmEvents::הצג_שנתי_Click(int index) {
 }
 
 void FrmEvents::שפה_Click() {
-    const bool english = שפה->isChecked();
-    if (Busy) return;
-    GetLang(english ? 1 : 0);
-    Busy = true;
-    ApplyLang(this);
-    ApplyLangToOpen();
-    שפה->setChecked(english);
-    Busy = false;
+    SwitchWindowLang(this, שפה, Busy);
 }
 
 FrmEvents* ShowFrmEvents(QMdiArea* area) {

@@ -2,6 +2,7 @@
 
 #include "common/combofind.h"
 #include "common/dbmain.h"
+#include "common/flagguard.h"
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
@@ -80,13 +81,6 @@ QString storedText(const QVariant& v) {
 }
 
 // Loading sets the window's loading state and always clears it again.
-struct LoadingGuard {
-    bool& flag;
-    bool old;
-    explicit LoadingGuard(bool& f) : flag(f), old(f) { flag = true; }
-    ~LoadingGuard() { flag = old; }
-};
-
 const QStringList kStatuses{"חבר", "בן-חבר", "חבר זמני", "נפטר", "אחר"};
 const QStringList kKinds{"כהן", "לוי", "ישראל"};
 const QStringList kRelations{"",   "רעיה", "חותן", "חותנת", "אח",  "אחות",
@@ -227,7 +221,7 @@ MemberWindow::MemberWindow(Variant variant, QWidget* parent) : QDialog(parent), 
     wire();
     enableServiceButtons();
 
-    LoadingGuard guard(loading_);
+    FlagGuard guard(loading_);
     EnsureTariffOne();
     if (!isAlfon()) {
         w<QCheckBox>("שפה")->setChecked(GetLang(-1) == 1);
@@ -489,7 +483,7 @@ void MemberWindow::selectByText(QComboBox* box, const QString& text) {
 // ---------------------------------------------------------------- lists
 
 void MemberWindow::עדכן_רשימות() {
-    LoadingGuard guard(loading_);
+    FlagGuard guard(loading_);
     auto refill = [](QComboBox* box, const QStringList& items) {
         const int pos = box->currentIndex();
         const QString text = box->currentText();
@@ -672,7 +666,7 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
     if (!isAlfon() && !loading_ && !CompID(loaded_)) {
         if (msg(kAskDetails, vb::vbYesNo) == vb::vbYes) שמור_Click();
     }
-    LoadingGuard guard(loading_);
+    FlagGuard guard(loading_);
     const long long n = LeadingNumber(number.toString());
     edit("ID")->setText(n > 0 ? QString::number(n) : QString());
     loaded_ = n > 0 ? n : 0;
@@ -864,7 +858,7 @@ void MemberWindow::offerSave() {
 // An empty window for a new member, without asking about the one shown.
 void MemberWindow::showNewMember() {
     {
-        LoadingGuard skipQuestion(loading_);
+        FlagGuard skipQuestion(loading_);
         UpDaterecord(0);
     }
     if (isAlfon()) {
@@ -1332,16 +1326,9 @@ void MemberWindow::onMail() {
 }
 
 void MemberWindow::onLanguage() {
-    if (loading_) return;
     auto* box = check("שפה");
+    if (!SwitchWindowLang(this, box, loading_)) return;
     const bool english = box->isChecked();
-    GetLang(english ? 1 : 0);
-    {
-        LoadingGuard guard(loading_);
-        ApplyLang(this);
-        ApplyLangToOpen();
-        box->setChecked(english);
-    }
     עדכן_רשימות();
     // The mitzvah caption follows the language.
     const bool male = check("מין")->isChecked();
