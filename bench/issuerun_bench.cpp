@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "finance/frmmany.h"
 #include "finance/issuerun.h"
+#include "platform/heap.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "support/benchdata.h"
@@ -69,5 +70,7 @@ BENCHMARK(ThousandReceiptsInOneRun)
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program itself runs.
+    tovel::KeepFreedHeap();
     return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi);
 }

@@ -38,8 +38,9 @@ struct Line {
 };
 
 bool ensureQueue(QSqlDatabase db, QString* error) {
-    return RunSql(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ReceiptQueue (ID INTEGER)"),
-                  {}, error);
+    return RunSql(
+        db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ReceiptQueue (ID INTEGER PRIMARY KEY)"),
+        {}, error);
 }
 
 ReceiptResult readLine(long long lineId, Line* line, QString* error) {
@@ -145,11 +146,11 @@ bool queueIn(QSqlDatabase db, const QString& condition, const QVariantList& bind
             return false;
     }
     if (condition.isEmpty()) return true;
+    // A receipt already queued stays once: the number is the queue's key.
     if (!RunSql(db,
-                QStringLiteral("INSERT INTO temp.ReceiptQueue (ID) SELECT DISTINCT ID FROM "
+                QStringLiteral("INSERT OR IGNORE INTO temp.ReceiptQueue (ID) SELECT ID FROM "
                                "TBkabalot WHERE (") +
-                    condition +
-                    QStringLiteral(") AND ID NOT IN (SELECT ID FROM temp.ReceiptQueue)"),
+                    condition + QStringLiteral(") AND ID IS NOT NULL"),
                 binds, error))
         return false;
     QVariantList all{true};

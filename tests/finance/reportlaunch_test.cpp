@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTimer>
+#include <optional>
 
 using namespace financetest;
 using namespace tovel::finance;
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         FinanceFixture::SetUp();
         tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
-        RegisterFinanceReports();
+        registrations_.emplace(&RegisterFinanceReports);
         Insert("TBhacnasot", {{"ID", 1},
                               {"מקור", "קופה"},
                               {"סכום", 80},
@@ -65,13 +66,11 @@ protected:
                               {"תאריך_תשלום", "2024-02-01"}});
     }
     void TearDown() override {
-        for (const char* key :
-             {"דוח_כספים_חבר", "דוח_כספים_חברים", "דוח_כספים_הכנסות", "דוח_כספים_הוצאות",
-              "דוח_הוצאות_השקעות", "דוח_כספים_השקעות", "דוח_כספים_סיכומים"})
-            tovel::reports::UnregisterReport(QString::fromUtf8(key));
+        registrations_.reset();
         tovel::reports::setPrinterListProvider({});
         FinanceFixture::TearDown();
     }
+    std::optional<tovel::reports::ScopedRegistrations> registrations_;
 };
 
 } // namespace

@@ -45,4 +45,16 @@ ScopedReport::~ScopedReport() {
     if (registered_) UnregisterReport(key_);
 }
 
+ScopedRegistrations::ScopedRegistrations(const std::function<void()>& registerAll) {
+    const QStringList before = RegisteredReports();
+    registerAll();
+    for (const QString& key : RegisteredReports())
+        if (!before.contains(key)) added_ << key;
+}
+
+ScopedRegistrations::~ScopedRegistrations() {
+    for (const QString& key : added_)
+        UnregisterReport(key);
+}
+
 } // namespace tovel::reports

@@ -64,4 +64,18 @@ private:
     bool registered_;
 };
 
+// Runs a registration function and removes, when it goes, every report that
+// the function added (tests).
+class ScopedRegistrations {
+public:
+    explicit ScopedRegistrations(const std::function<void()>& registerAll);
+    ~ScopedRegistrations();
+    ScopedRegistrations(const ScopedRegistrations&) = delete;
+    ScopedRegistrations& operator=(const ScopedRegistrations&) = delete;
+    const QStringList& added() const { return added_; }
+
+private:
+    QStringList added_;
+};
+
 } // namespace tovel::reports

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <optional>
 
 using namespace financetest;
 using namespace tovel::finance;
@@ -35,17 +36,15 @@ protected:
     void SetUp() override {
         ReportsFixture::SetUp();
         ASSERT_TRUE(dir_.isValid());
-        RegisterFinanceReports();
+        registrations_.emplace(&RegisterFinanceReports);
         // Two decimals and the shekel sign (the fixture's money format).
         fill();
     }
     void TearDown() override {
-        for (const char* key :
-             {"דוח_כספים_חבר", "דוח_כספים_חברים", "דוח_כספים_הכנסות", "דוח_כספים_הוצאות",
-              "דוח_הוצאות_השקעות", "דוח_כספים_השקעות", "דוח_כספים_סיכומים"})
-            tovel::reports::UnregisterReport(QString::fromUtf8(key));
+        registrations_.reset();
         ReportsFixture::TearDown();
     }
+    std::optional<tovel::reports::ScopedRegistrations> registrations_;
 
     // Members' lines, income, expenses and investments of 2023 to 2025, with
     // and without payment and value dates (today is 10/03/2024).

@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QToolButton>
+#include <optional>
 
 using namespace financetest;
 using namespace tovel::finance;
@@ -44,13 +45,15 @@ protected:
     void SetUp() override {
         ReportsFixture::SetUp();
         money(0, "ללא");
-        RegisterFinanceReports();
+        registrations_.emplace(&RegisterFinanceReports);
+        for (const char* key : kKeys)
+            ASSERT_TRUE(registrations_->added().contains(QString::fromUtf8(key))) << key;
     }
     void TearDown() override {
-        for (const char* key : kKeys)
-            tovel::reports::UnregisterReport(QString::fromUtf8(key));
+        registrations_.reset();
         ReportsFixture::TearDown();
     }
+    std::optional<tovel::reports::ScopedRegistrations> registrations_;
     static void money(int decimals, const QString& symbol) {
         ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", decimals));
         ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", symbol));

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <optional>
 
 using namespace financetest;
 using namespace tovel::finance;
@@ -45,15 +46,15 @@ protected:
         ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
         ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "₪"));
         tovel::SetMoneyFrmt();
-        RegisterLedgerReports();
+        registrations_.emplace(&RegisterLedgerReports);
         AddMember(1, "כהן", "משה");
         AddMember(2, "לוי", "דוד");
     }
     void TearDown() override {
-        tovel::reports::UnregisterReport(kBank);
-        tovel::reports::UnregisterReport(kMoves);
+        registrations_.reset();
         ReportsFixture::TearDown();
     }
+    std::optional<tovel::reports::ScopedRegistrations> registrations_;
 
     struct Line {
         long long member;

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QToolButton>
+#include <optional>
 
 using namespace financetest;
 using namespace tovel::finance;
@@ -28,12 +29,13 @@ protected:
         ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
         ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "ללא"));
         tovel::SetMoneyFrmt();
-        RegisterFinanceReports();
+        registrations_.emplace(&RegisterFinanceReports);
     }
     void TearDown() override {
-        tovel::reports::UnregisterReport(QStringLiteral("דוח_כספים_חבר"));
+        registrations_.reset();
         ReportsFixture::TearDown();
     }
+    std::optional<tovel::reports::ScopedRegistrations> registrations_;
     static void line(long long id, double amount, const QVariant& pledge, const QVariant& pay,
                      const QVariant& value, const QString& reason) {
         Insert("TBteromot", {{"ID", id},
