@@ -13,7 +13,7 @@ namespace tovel::finance {
 struct MoneyPageSpec;
 
 // The start mark, today's dates, the institution centred large, the whole
-// title centred under it, and the spec's further head line when it has one.
+// title centred under it, and the page's further head line when it has one.
 void DrawMoneyHeadB(reports::report& rep, reports::DrawTarget& t, const reports::ListPage& lp,
                     const MoneyPageSpec& spec);
 

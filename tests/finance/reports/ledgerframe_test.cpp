@@ -99,7 +99,7 @@ protected:
 } // namespace
 
 // The centred head: the corner mark one twip in at any zoom, the institution
-// and the whole title centred, the title in the spec's colour, the further
+// and the whole title centred, the title in the page's colour, the further
 // line under it.
 TEST_F(LedgerFrame, CentredHead) {
     spec.titleColor = tovel::reports::kBlack;
