@@ -8,22 +8,25 @@
 #include "db/newdb.h"
 #include "db/settings.h"
 #include "db/transaction.h"
+#include "finance/expensegrid.h"
 #include "finance/financereports.h"
 #include "finance/reportdata.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 
+#include "support/benchmain.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <functional>
 
 namespace {
 
-using tovel::finance::Period;
+using namespace tovel::finance;
 using tovel::reports::report;
 
 constexpr int kMembers = 2000;
@@ -221,19 +224,52 @@ void FirstDrawAfterBuild(benchmark::State& state) {
     }
 }
 
+// The reports on head A, over the same data file.
+void MemberReport(benchmark::State& state) {
+    drawPage(state, "דוח_כספים_חבר", "דוח כספים לחבר שם (7) מ  01/01/2015 עד 31/12/2024",
+             [] { return עדכן_דוח_כספים_חבר(7, kTenYears); });
+}
+void MembersReport(benchmark::State& state) {
+    drawPage(state, "דוח_כספים_חברים", "דוח כספי חברים" + kPeriodText,
+             [] { return עדכן_דוח_כספים_חברים(kTenYears); });
+}
+void IncomeReport(benchmark::State& state) {
+    drawPage(state, "דוח_כספים_הכנסות", "דוח הכנסות ממקורות שונים " + kPeriodText,
+             [] { return עדכן_דוח_כספים_הכנסות(kTenYears); });
+}
+void ExpensesReport(benchmark::State& state) {
+    drawPage(state, "דוח_כספים_הוצאות", "דוח הוצאות " + kPeriodText,
+             [] { return עדכן_דוח_כספים_הוצאות(kTenYears); });
+}
+void InvestmentsReport(benchmark::State& state) {
+    drawPage(state, "דוח_כספים_השקעות", "דוח השקעות " + kPeriodText,
+             [] { return עדכן_דוח_כספים_השקעות(kTenYears); });
+}
+void ExpensesGridReport(benchmark::State& state) {
+    drawPage(state, "דוח_הוצאות_השקעות",
+             "דוח הוצאות השקעות" + kPeriodText + "*" +
+                 ExpenseChoiceText(ExpenseGridChoice{kTenYears, true, true, 5, true}),
+             [] { return true; });
+}
+void SummariesReport(benchmark::State& state) {
+    drawPage(state, "דוח_כספים_סיכומים", "דוח סיכומים " + kPeriodText,
+             [] { return עדכן_דוח_כספים_סיכומים(kTenYears); });
+}
+
 BENCHMARK(BankReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransactionsReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(DebtsReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemberReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(MembersReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(IncomeReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpensesReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(InvestmentsReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpensesGridReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(SummariesReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDrawAfterBuild)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi);
 }
