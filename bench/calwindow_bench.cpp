@@ -3,8 +3,8 @@
 // whole page on a recording target).
 #include <benchmark/benchmark.h>
 
-#include "calendar/window/calreports.h"
-#include "calendar/window/kezv.h"
+#include "calwindow/calreports.h"
+#include "calwindow/kezv.h"
 #include "db/newdb.h"
 #include "platform/programfolder.h"
 #include "reports/engine/printers.h"

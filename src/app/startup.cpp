@@ -8,7 +8,7 @@
 #include "app/startupdata.h"
 #include "app/version.h"
 #include "calendar/today.h"
-#include "calendar/window/calreports.h"
+#include "calwindow/calreports.h"
 #include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/lang.h"

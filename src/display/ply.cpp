@@ -1,7 +1,7 @@
 #include "display/ply.h"
 
 #include "calendar/luh.h"
-#include "calendar/window/kezv.h"
+#include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "display/editply.h"
 #include "display/prev.h"

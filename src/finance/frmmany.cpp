@@ -1,7 +1,7 @@
 #include "finance/frmmany.h"
 
 #include "calendar/today.h"
-#include "calendar/window/kezv.h"
+#include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/lang.h"

@@ -1,6 +1,6 @@
 #include "members/members.h"
 
-#include "calendar/window/kezv.h"
+#include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "members/frmalfon.h"
 #include "members/frmfrienddisplay.h"

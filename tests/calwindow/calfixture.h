@@ -3,7 +3,7 @@
 // helpers that drive the calendar window as a user does.
 #pragma once
 #include "calendar/today.h"
-#include "calendar/window/kezv.h"
+#include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "platform/msgbox.h"

@@ -3,9 +3,9 @@
 // hand-over file's encoding; kezv.dat under the calendar's own name.
 #include "calfixture.h"
 
-#include "calendar/window/calgrid.h"
-#include "calendar/window/handover.h"
-#include "calendar/window/owndb.h"
+#include "calwindow/calgrid.h"
+#include "calwindow/handover.h"
+#include "calwindow/owndb.h"
 #include "common/global.h"
 #include "db/dbdef.h"
 

@@ -10,8 +10,8 @@
 #include "calfixture.h"
 
 #include "calendar/places.h"
-#include "calendar/window/calgrid.h"
-#include "calendar/window/calreports.h"
+#include "calwindow/calgrid.h"
+#include "calwindow/calreports.h"
 #include "db/placeclock.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"

@@ -2,7 +2,7 @@
 // member windows' date buttons that use it.
 #include "calfixture.h"
 
-#include "calendar/window/handover.h"
+#include "calwindow/handover.h"
 #include "members/members.h"
 #include "members/memberwindow.h"
 

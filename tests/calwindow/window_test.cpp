@@ -3,7 +3,7 @@
 // and clock menus.
 #include "calfixture.h"
 
-#include "calendar/window/calgrid.h"
+#include "calwindow/calgrid.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 #include "db/dataver.h"
 #include "db/dbdef.h"
 #include "db/newdb.h"
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // files in a temporary folder.
 #include "db/dbdef.h"
 #include "db/schema.h"
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "db/dbdef.h"
 #include "db/keys.h"
 #include "db/transaction.h"
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/stations.h"
 #include "support/tempfolder.h"
 

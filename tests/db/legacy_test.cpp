@@ -7,7 +7,7 @@
 #include "db/legacy.h"
 #include "db/newdb.h"
 #include "db/schema.h"
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "db/dbdef.h"
 #include "db/newdb.h"
 #include "db/schema.h"
-#include "dbtestutil.h"
+#include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
 #include <QFile>

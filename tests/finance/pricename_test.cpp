@@ -2,11 +2,11 @@
 #include "fixture.h"
 
 #include "common/global.h"
-#include "db/frmcontrol.h"
 #include "db/lookups.h"
 #include "finance/amount.h"
 #include "finance/frmpricename.h"
 #include "members/memberwindow.h"
+#include "settings/frmcontrol.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -3,7 +3,7 @@
 // their lengths and every day's weekday.
 #include "reportfix.h"
 
-#include "calendar/window/calreports.h"
+#include "calwindow/calreports.h"
 
 #include "calendar/arithmetic.h"
 #include "calendar/luh.h"

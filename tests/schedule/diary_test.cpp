@@ -1,7 +1,7 @@
 // The diary window driven through its named controls.
 #include "reportfix.h"
 
-#include "calendar/window/calreports.h"
+#include "calwindow/calreports.h"
 #include "common/global.h"
 #include "common/yearbox.h"
 #include "schedule/diary/annualtimes.h"

@@ -1,6 +1,6 @@
 // The annual table of one time of day: a column per Hebrew month, a row per
 // day of the month, from the scratch table the diary fills.
-#include "calendar/window/calreports.h"
+#include "calwindow/calreports.h"
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/lang.h"

@@ -1,6 +1,6 @@
 // The calendar window's six entry fields, their up-downs and the Hebrew key
 // filter.
-#include "calendar/window/kezv.h"
+#include "calwindow/kezv.h"
 
 #include "platform/fonts.h"
 #include "platform/twips.h"

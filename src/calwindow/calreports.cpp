@@ -1,8 +1,8 @@
 // The daily times sheet and the registration of the calendar printouts.
-#include "calendar/window/calreports.h"
+#include "calwindow/calreports.h"
 
 #include "calendar/luh.h"
-#include "calendar/window/kezv.h"
+#include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "db/placeclock.h"

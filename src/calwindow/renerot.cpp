@@ -1,7 +1,7 @@
 // The candle-lighting year table: one row per Friday of a Hebrew year.
 #include "calendar/luh.h"
-#include "calendar/window/calreports.h"
-#include "calendar/window/kezv.h"
+#include "calwindow/calreports.h"
+#include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "db/placeclock.h"

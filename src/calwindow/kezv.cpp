@@ -1,7 +1,7 @@
 // The calendar window: building, loading, menus, views, answers and closing.
-#include "calendar/window/kezv.h"
+#include "calwindow/kezv.h"
 
-#include "calendar/window/handover.h"
+#include "calwindow/handover.h"
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "db/placeclock.h"

@@ -1,7 +1,7 @@
-#include "calendar/window/owndb.h"
+#include "calwindow/owndb.h"
 
-#include "calendar/window/calreports.h"
-#include "calendar/window/kezv.h"
+#include "calwindow/calreports.h"
+#include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "db/dbdef.h"
 #include "db/schema.h"

@@ -7,7 +7,7 @@
 // answer is also written to link.kezv for a program outside.
 #pragma once
 #include "calendar/luh.h"
-#include "calendar/window/calgrid.h"
+#include "calwindow/calgrid.h"
 
 #include <QDialog>
 #include <QVariant>

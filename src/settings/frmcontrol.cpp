@@ -1,4 +1,5 @@
-#include "db/frmcontrol.h"
+#include "settings/frmcontrol.h"
+
 #include "db/placeclock.h"
 
 #include "calendar/luh.h"
@@ -27,7 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "platform/wrapbutton.h"
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>

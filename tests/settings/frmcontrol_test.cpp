@@ -1,15 +1,15 @@
 // The settings window on a real data file: each control writes its field the
 // moment it changes, and a new window shows what was written.
-#include "db/frmcontrol.h"
+#include "settings/frmcontrol.h"
 
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "db/backup.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
-#include "dbtestutil.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
 #include <QCheckBox>

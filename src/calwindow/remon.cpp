@@ -1,8 +1,8 @@
 // The monthly calendar sheet: one Hebrew month on a landscape page, Saturday
 // in the leftmost column.
 #include "calendar/luh.h"
-#include "calendar/window/calreports.h"
-#include "calendar/window/kezv.h"
+#include "calwindow/calreports.h"
+#include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "db/placeclock.h"

@@ -1,4 +1,4 @@
-#include "calendar/window/handover.h"
+#include "calwindow/handover.h"
 
 #include "calendar/luh.h"
 #include "common/global.h"

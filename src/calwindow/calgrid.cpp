@@ -1,4 +1,4 @@
-#include "calendar/window/calgrid.h"
+#include "calwindow/calgrid.h"
 
 #include "calendar/luh.h"
 

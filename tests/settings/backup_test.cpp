@@ -6,10 +6,10 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "db/dataver.h"
-#include "db/frmcontrol.h"
 #include "db/newdb.h"
-#include "dbtestutil.h"
 #include "platform/msgbox.h"
+#include "settings/frmcontrol.h"
+#include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // The calendar window's day panel and month grid.
-#include "calendar/window/kezv.h"
+#include "calwindow/kezv.h"
 
 #include "platform/fonts.h"
 #include "platform/twips.h"
