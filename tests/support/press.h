@@ -1,0 +1,79 @@
+// Controls pressed the way a pointer presses them: the press and release go to
+// the top-level window at the control's place, so that Qt's own hit testing
+// picks the widget under the pointer and the focus moves as with a mouse. A
+// control covered by another widget, or a click swallowed by a question
+// raised when the previous field loses the focus, then fails the test that
+// pressed it.
+#pragma once
+
+#include <QApplication>
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// The name of a widget for messages: its object name, else its class.
+inline QString WidgetName(const QWidget* w) {
+    if (!w) return QStringLiteral("<nothing>");
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+// The widget a pointer at `at` (in the control's coordinates; its centre when
+// null) would reach, found by the top-level window's own hit testing.
+inline QWidget* WidgetAtPlace(QWidget* control, QPoint at = {}) {
+    QWidget* top = control->window();
+    const QPoint p = control->mapTo(top, at.isNull() ? control->rect().center() : at);
+    QWidget* hit = top->childAt(p);
+    return hit ? hit : top;
+}
+
+// True when a pointer at the control's centre reaches the control itself (or
+// a part Qt made inside it).
+inline bool ReachableAt(QWidget* control, QPoint at = {}) {
+    QWidget* hit = WidgetAtPlace(control, at);
+    return hit == control || control->isAncestorOf(hit);
+}
+
+// Clicks the control through its window. Fails the test when the control is
+// hidden, disabled, or covered by another widget at that place; the click is
+// sent all the same, so what a user would have hit is what happens.
+inline void Press(QWidget* control, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = {}, QPoint at = {}) {
+    ASSERT_NE(control, nullptr) << "no control to press";
+    EXPECT_TRUE(control->isVisible()) << WidgetName(control).toStdString() << " is not visible";
+    EXPECT_TRUE(control->isEnabled()) << WidgetName(control).toStdString() << " is disabled";
+    QWidget* top = control->window();
+    if (!top->windowHandle() || !top->isVisible()) top->show();
+    QWindow* handle = top->windowHandle();
+    ASSERT_NE(handle, nullptr) << "the window of " << WidgetName(control).toStdString()
+                               << " has no native window";
+    const QPoint local = at.isNull() ? control->rect().center() : at;
+    QWidget* hit = WidgetAtPlace(control, local);
+    EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
+        << WidgetName(control).toStdString() << " is covered by " << WidgetName(hit).toStdString();
+    QTest::mouseClick(handle, button, modifiers, control->mapTo(top, local));
+    QApplication::processEvents();
+}
+
+// A double click through the window, as Press.
+inline void DoublePress(QWidget* control, QPoint at = {}) {
+    ASSERT_NE(control, nullptr) << "no control to press";
+    QWidget* top = control->window();
+    if (!top->windowHandle() || !top->isVisible()) top->show();
+    QWindow* handle = top->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint local = at.isNull() ? control->rect().center() : at;
+    EXPECT_TRUE(ReachableAt(control, local))
+        << WidgetName(control).toStdString() << " is covered by "
+        << WidgetName(WidgetAtPlace(control, local)).toStdString();
+    const QPoint p = control->mapTo(top, local);
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, p);
+    QApplication::processEvents();
+}
+
+} // namespace testsupport
