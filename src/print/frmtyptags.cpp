@@ -277,6 +277,11 @@ void FrmTypTags::buildWindow() {
     connect(הגדרת_מדפסת, &QPushButton::clicked, this, [this] { הגדרת_מדפסת_Click(); });
     connect(אישור[0], &QPushButton::clicked, this, [this] { אישור_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    // The frame switch is stored at once, so that the printout and the next
+    // load follow what the box shows.
+    connect(lin, &QCheckBox::clicked, this, [this] {
+        if (!layoutLoading_) שמור();
+    });
 }
 
 QCheckBox* FrmTypTags::lineBox(int line) const {

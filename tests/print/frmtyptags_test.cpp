@@ -6,6 +6,8 @@
 #include "print/labelsheet.h"
 #include "print/print.h"
 #include "reports/engine/reportregistry.h"
+#include "support/boxes.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -73,6 +75,18 @@ protected:
         opt.initFrom(c);
         const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
         QTest::mouseClick(c, Qt::LeftButton, {}, r.center());
+    }
+    // Presses a check box on its indicator through the window.
+    void pressCheck(const char* name) {
+        auto* c = w->findChild<QCheckBox*>(QString::fromUtf8(name));
+        ASSERT_NE(c, nullptr) << name;
+        QStyleOptionButton opt;
+        opt.initFrom(c);
+        const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
+        testsupport::Press(c, Qt::LeftButton, {}, r.center());
+    }
+    QPushButton* button(const char* name) {
+        return w->findChild<QPushButton*>(QString::fromUtf8(name));
     }
     QStringList layoutTexts() {
         QStringList out;
@@ -255,24 +269,40 @@ TEST_F(LayoutWindow, LineCapacityOfSmallLabels) {
     EXPECT_LT(setting("שורות").toInt(), 0);
 }
 
-TEST_F(LayoutWindow, LineBoxesSaveOnClickFamilyAndFramesWaitForTheNextSave) {
+TEST_F(LayoutWindow, LineBoxesSaveOnClickFamilyWaitsForTheNextSave) {
     open();
-    click("לכבוד");
+    pressCheck("לכבוד");
     EXPECT_EQ(setting("מדבקה_לכבוד").toInt(), 1);
-    click("משפחה");
+    pressCheck("משפחה");
     EXPECT_FALSE(w->findChild<QCheckBox*>("משפחה")->isChecked());
     EXPECT_EQ(setting("מדבקה_משפחה").toInt(), 1);
-    click("lin");
-    EXPECT_TRUE(w->findChild<QCheckBox*>("lin")->isChecked());
-    EXPECT_EQ(setting("lin").toInt(), 0);
-    QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    testsupport::Press(button("Command2"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(setting("מדבקה_משפחה").toInt(), 1);
     // "אשר" saves what the boxes hold.
     ASSERT_TRUE(activate(w.get()));
-    QTest::mouseClick(w->findChild<QPushButton*>("אישור_0"), Qt::LeftButton);
+    testsupport::Press(button("אישור_0"));
     EXPECT_EQ(setting("מדבקה_משפחה").toInt(), 0);
+}
+
+TEST_F(LayoutWindow, FrameSwitchIsStoredAtOnceAndKeptByTheNextLoad) {
+    open();
+    pressCheck("lin");
+    EXPECT_TRUE(w->lin->isChecked());
     EXPECT_EQ(setting("lin").toInt(), 1);
+    // "חזור" and a new load keep the choice.
+    testsupport::Press(button("Command2"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(setting("lin").toInt(), 1);
+    w.reset();
+    open();
+    EXPECT_TRUE(w->lin->isChecked());
+    EXPECT_EQ(setting("lin").toInt(), 1);
+    // Clearing it is stored as well.
+    pressCheck("lin");
+    EXPECT_FALSE(w->lin->isChecked());
+    EXPECT_EQ(setting("lin").toInt(), 0);
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
 }
 
 TEST_F(LayoutWindow, StoredFrameSwitchSurvivesALoad) {
