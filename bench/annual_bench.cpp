@@ -6,6 +6,7 @@
 #include "honours/annualtables.h"
 #include "support/benchdata.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -55,6 +56,7 @@ void Build(benchmark::State& state, bool byReading) {
         rows = b.rows;
     }
     state.counters["rows"] = rows;
+    benchsupport::Measured(state, double(rows), "rows");
     tovel::CloseDataFiles();
 }
 

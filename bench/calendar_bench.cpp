@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "calendar/luh.h"
+#include "support/measured.h"
 
 using tovel::LUH;
 
@@ -20,6 +21,7 @@ void BM_RecomputeCivilDate(benchmark::State& state) {
         benchmark::DoNotOptimize(l.Dheb());
         ++day;
     }
+    benchsupport::Measured(state, double(l.Dheb().size()), "Hebrew date");
 }
 BENCHMARK(BM_RecomputeCivilDate);
 
@@ -34,21 +36,26 @@ void BM_RecomputeHebrewDate(benchmark::State& state) {
         benchmark::DoNotOptimize(l.Dforeign());
         ++day;
     }
+    benchsupport::Measured(state, double(l.Dforeign().size()), "civil date");
 }
 BENCHMARK(BM_RecomputeHebrewDate);
 
 // Every civil day of 1901..2000 to its Hebrew date, without the recompute.
 void BM_ConvertCenturyCivilToHebrew(benchmark::State& state) {
     LUH l;
+    long days = 0;
     for (auto _ : state) {
+        days = 0;
         l.setDATdey(1);
         l.setDATmon(1);
         l.setDATyer(1901);
         while (l.DATyer() <= 2000) {
             benchmark::DoNotOptimize(l.laz_swp_heb());
             l.p_dey();
+            ++days;
         }
     }
+    benchsupport::Measured(state, double(days), "days");
     state.SetItemsProcessed(state.iterations() * 36524);
 }
 BENCHMARK(BM_ConvertCenturyCivilToHebrew)->Unit(benchmark::kMillisecond);
@@ -69,6 +76,7 @@ void BM_ConvertCenturyHebrewToCivil(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * days);
+    benchsupport::Measured(state, double(days), "days");
 }
 BENCHMARK(BM_ConvertCenturyHebrewToCivil)->Unit(benchmark::kMillisecond);
 
@@ -84,6 +92,7 @@ void BM_StepCenturyWithRecompute(benchmark::State& state) {
         while (l.DATyer() <= 2000)
             l.PMDey(true);
     }
+    benchsupport::Measured(state, double(l.Dheb().size()), "Hebrew date");
     state.SetItemsProcessed(state.iterations() * 36524);
 }
 BENCHMARK(BM_StepCenturyWithRecompute)->Unit(benchmark::kMillisecond);
@@ -103,6 +112,7 @@ void BM_RecomputeWithPlaceAndSummerClock(benchmark::State& state) {
         benchmark::DoNotOptimize(l.Times(10));
         ++day;
     }
+    benchsupport::Measured(state, double(l.Times(10).size()), "times of the day");
 }
 BENCHMARK(BM_RecomputeWithPlaceAndSummerClock);
 
@@ -110,18 +120,23 @@ BENCHMARK(BM_RecomputeWithPlaceAndSummerClock);
 // a printout of many weeks asks for it.
 void BM_ShabbatMevarchimOfAYear(benchmark::State& state) {
     LUH l;
+    int found = 0;
     for (auto _ : state) {
+        found = 0;
         l.setDATdey(1);
         l.setDATmon(1);
         l.setDATyer(2024);
         l.laz_swp_heb();
         for (int week = 0; week < 52; ++week) {
-            benchmark::DoNotOptimize(l.ShabatMevarecin());
+            const auto molad = l.ShabatMevarecin();
+            benchmark::DoNotOptimize(molad);
+            if (molad) ++found;
             for (int k = 0; k < 7; ++k)
                 l.p_dey();
             l.laz_swp_heb();
         }
     }
+    benchsupport::Measured(state, found, "Sabbath blessing the month");
     state.SetItemsProcessed(state.iterations() * 52);
 }
 BENCHMARK(BM_ShabbatMevarchimOfAYear)->Unit(benchmark::kMillisecond);
@@ -131,6 +146,7 @@ void BM_Construct(benchmark::State& state) {
         LUH l;
         benchmark::DoNotOptimize(l.Days());
     }
+    benchsupport::Measured(state, double(LUH().Days()), "day number");
 }
 BENCHMARK(BM_Construct);
 
@@ -138,6 +154,8 @@ void BM_DateOfAReading(benchmark::State& state) {
     LUH l;
     for (auto _ : state)
         benchmark::DoNotOptimize(l.תאריך_הפרשה_מדוייק("ניצבים", 5785));
+    benchsupport::Measured(state, LUH().תאריך_הפרשה_מדוייק("ניצבים", 5785) ? 1 : 0,
+                           "date of the reading");
 }
 BENCHMARK(BM_DateOfAReading)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ void BM_RefreshDayWithGrid(benchmark::State& state) {
         w.RefreshDay();
         benchmark::DoNotOptimize(w.gridModel());
     }
+    benchsupport::Measured(state, w.gridModel().length, "days in the grid");
 }
 BENCHMARK(BM_RefreshDayWithGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -38,6 +40,7 @@ void BM_CandleTableRows(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(cw::טבלת_הדלקת_נרות(rows, 5785));
     }
+    benchsupport::Measured(state, rows.size(), "rows");
 }
 BENCHMARK(BM_CandleTableRows)->Unit(benchmark::kMillisecond);
 
@@ -46,11 +49,14 @@ void BM_CandleTablePage(benchmark::State& state) {
     tovel::reports::report rep;
     rep.שם_דוח->setText("ReNerot");
     rep.תיאור_דוח->setText("5785");
+    double items = 0;
     for (auto _ : state) {
         tovel::reports::RecordingTarget t;
         rep.הפעל_דוח(t, 1);
-        benchmark::DoNotOptimize(t.items().size());
+        items = double(t.items().size());
+        benchmark::DoNotOptimize(items);
     }
+    benchsupport::Measured(state, items, "items drawn");
 }
 BENCHMARK(BM_CandleTablePage)->Unit(benchmark::kMillisecond);
 

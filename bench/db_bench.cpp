@@ -2,13 +2,20 @@
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// The bytes of the data file the schema writer made.
+double sizeOfTheFile() {
+    return double(QFileInfo(tovel::DatFile()).size());
+}
 
 void NewDbOnCurrentFile(benchmark::State& state) {
     QTemporaryDir dir;
@@ -17,6 +24,7 @@ void NewDbOnCurrentFile(benchmark::State& state) {
     if (!tovel::NEW_DB(tovel::DatFile(), &error)) state.SkipWithError(qPrintable(error));
     for (auto _ : state)
         tovel::NEW_DB(tovel::DatFile(), &error);
+    benchsupport::Measured(state, sizeOfTheFile(), "data file written");
     tovel::CloseDataFiles();
 }
 BENCHMARK(NewDbOnCurrentFile)->Unit(benchmark::kMillisecond);
@@ -33,6 +41,7 @@ void NewDbOnMissingFiles(benchmark::State& state) {
         state.ResumeTiming();
         if (!tovel::NEW_DB(tovel::DatFile(), &error)) state.SkipWithError(qPrintable(error));
     }
+    benchsupport::Measured(state, sizeOfTheFile(), "data file written");
     tovel::CloseDataFiles();
 }
 BENCHMARK(NewDbOnMissingFiles)->Unit(benchmark::kMillisecond);

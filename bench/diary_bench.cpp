@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "schedule/diary/annualtimes.h"
 #include "schedule/diary/occasions.h"
+#include "support/measured.h"
 
 #include <QApplication>
 #include <QDate>
@@ -76,6 +77,7 @@ void Celebrations(benchmark::State& state) {
     for (auto _ : state)
         rows = tovel::diary::BuildCelebrations(DbMain(), "תשפה", "לך לך").rows;
     state.counters["rows"] = rows;
+    benchsupport::Measured(state, double(rows), "rows");
 }
 BENCHMARK(Celebrations)->Arg(2000)->Unit(benchmark::kMillisecond);
 
@@ -89,6 +91,7 @@ void Memorials(benchmark::State& state) {
     for (auto _ : state)
         rows = tovel::diary::BuildMemorials(DbMain(), "תשפה", "לך לך").rows;
     state.counters["rows"] = rows;
+    benchsupport::Measured(state, double(rows), "rows");
 }
 BENCHMARK(Memorials)->Arg(2000)->Unit(benchmark::kMillisecond);
 
@@ -102,6 +105,7 @@ void YearlySunset(benchmark::State& state) {
     for (auto _ : state)
         days = tovel::diary::BuildAnnualTimes(DbMain(), state.range(0), 9, 0, 0).days;
     state.counters["days"] = days;
+    benchsupport::Measured(state, double(days), "days");
 }
 BENCHMARK(YearlySunset)->Arg(5785)->Arg(5784)->Unit(benchmark::kMillisecond);
 

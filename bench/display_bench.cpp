@@ -9,6 +9,7 @@
 #include "display/plypages.h"
 #include "display/plyscreen.h"
 #include "platform/programfolder.h"
+#include "support/measured.h"
 
 #include <QApplication>
 #include <QImage>
@@ -108,16 +109,23 @@ void OnePageDrawing(benchmark::State& state) {
     tovel::VbTimer timer;
     timer.setEnabled(false);
     const DrawContext c = context(luh, timer);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(lopPly(1, s, true, c));
+    int shown = 0;
+    for (auto _ : state) {
+        const PageResult r = lopPly(1, s, true, c);
+        benchmark::DoNotOptimize(r);
+        if (r == PageResult::Shown) ++shown;
+    }
+    benchsupport::Measured(state, shown, "page shown");
 }
 BENCHMARK(OnePageDrawing)->Unit(benchmark::kMillisecond);
 
 void OneAnalogueClockRedraw(benchmark::State& state) {
     Surface s;
     int second = 0;
+    const quint64 before = s.image.changes();
     for (auto _ : state)
         RunTime(s, QTime(10, 8, second++ % 60));
+    benchsupport::Measured(state, double(s.image.changes() - before), "clock drawn");
 }
 BENCHMARK(OneAnalogueClockRedraw)->Unit(benchmark::kMillisecond);
 
@@ -126,8 +134,10 @@ void OneDigitalClockRedraw(benchmark::State& state) {
     s.image.setFontName("David");
     s.image.setFontSize(120);
     int second = 0;
+    const quint64 before = s.image.changes();
     for (auto _ : state)
         RunTime1(s, QTime(10, 8, second++ % 60));
+    benchsupport::Measured(state, double(s.image.changes() - before), "clock drawn");
 }
 BENCHMARK(OneDigitalClockRedraw)->Unit(benchmark::kMillisecond);
 
@@ -136,9 +146,11 @@ void HundredThousandClockRedraws(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) // warm-up
         RunTime(s, QTime(1, 2, i % 60));
     const double before = residentMb();
+    const quint64 drawn = s.image.changes();
     for (auto _ : state)
         for (int i = 0; i < 100000; ++i)
             RunTime(s, QTime(i / 3600 % 24, i / 60 % 60, i % 60));
+    benchsupport::Measured(state, double(s.image.changes() - drawn), "clock drawn");
     state.counters["rss_before_MB"] = before;
     state.counters["rss_after_MB"] = residentMb();
 }
@@ -157,9 +169,11 @@ void TenThousandPageSteps(benchmark::State& state) {
     for (int i = 1; i <= 100; ++i) // warm-up
         lopPly(i % 3 + 1, s, true, c);
     const double before = residentMb();
+    int shown = 0;
     for (auto _ : state)
         for (int i = 1; i <= 10000; ++i)
-            lopPly(i % 3 + 1, s, true, c);
+            if (lopPly(i % 3 + 1, s, true, c) == PageResult::Shown) ++shown;
+    benchsupport::Measured(state, shown, "page shown");
     state.counters["rss_before_MB"] = before;
     state.counters["rss_after_MB"] = residentMb();
 }
@@ -182,8 +196,14 @@ void SkippedPageStep(benchmark::State& state) {
     DrawContext c = context(luh, timer);
     if (state.range(0) == 2) c.now = QDateTime(QDate(2025, 1, 11), QTime(10, 0));
     int p = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(lopPly(p++ % 3 + 1, s, true, c));
+    int skipped = 0;
+    for (auto _ : state) {
+        const PageResult r = lopPly(p++ % 3 + 1, s, true, c);
+        benchmark::DoNotOptimize(r);
+        if (r == PageResult::Skipped) ++skipped;
+    }
+    // Every page is skipped: the steps that skipped are what was measured.
+    benchsupport::Measured(state, skipped, "page skipped");
     // One step per 1 ms tick: the percentage of one core the cycle takes.
     state.counters["core_percent_at_1ms"] =
         benchmark::Counter(double(state.iterations()) * 1e-5,

@@ -72,11 +72,15 @@ int main(int argc, char** argv) {
     // The pages shown, counted by watching the page number change.
     int lastPage = -1;
     long shown = 0;
+    long shownInAll = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         tovel::display::ply* p = tovel::display::OpenPlayer();
         const int page = p ? p->lop : -1;
-        if (page != lastPage) ++shown;
+        if (page != lastPage) {
+            ++shown;
+            ++shownInAll;
+        }
         lastPage = page;
     });
     watch.start(250);
@@ -96,5 +100,10 @@ int main(int argc, char** argv) {
     sample.start(60000);
     const int rc = app.exec();
     tovel::CloseDataFiles();
+    // A run with pages to show that showed none measured nothing.
+    if (rc == 0 && !skipped && shownInAll == 0) {
+        std::fprintf(stderr, "measured nothing: no page shown\n");
+        return 4;
+    }
     return rc;
 }

@@ -7,6 +7,7 @@
 #include "finance/feerun.h"
 #include "support/benchdata.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ void Run(benchmark::State& state, tovel::finance::FeeAction action) {
             break;
         }
         state.counters["rows"] = action == FeeAction::Delete ? out.deleted : out.added;
+        benchsupport::Measured(state, double(action == FeeAction::Delete ? out.deleted : out.added),
+                               "rows");
         QSqlQuery(DbMain()).exec(QStringLiteral("DELETE FROM TBteromot WHERE shana = 'תשפה'"));
         state.ResumeTiming();
     }

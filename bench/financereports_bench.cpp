@@ -16,6 +16,7 @@
 #include "reports/engine/report.h"
 
 #include "support/benchmain.h"
+#include "support/measured.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -166,6 +167,7 @@ void drawPage(benchmark::State& state, const QString& key, const QString& title,
         rep.הפעל_דוח(t, page);
     }
     state.counters["pages"] = pages;
+    benchsupport::Measured(state, double(pages), "pages");
     state.counters["page"] = page;
 }
 
@@ -221,6 +223,10 @@ void FirstDrawAfterBuild(benchmark::State& state) {
             break;
         }
         rep.הפעל_דוח(t, 1);
+        state.PauseTiming();
+        const int pages = rep.מספר_הדפים->text().toInt();
+        state.ResumeTiming();
+        if (!benchsupport::Measured(state, pages, "pages")) break;
     }
 }
 

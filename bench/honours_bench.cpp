@@ -12,6 +12,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -74,11 +75,14 @@ void HonoursListFilter(benchmark::State& state) {
         return;
     }
     tovel::honours::FrmToGoUp w;
+    double current = 0;
     for (auto _ : state) {
         w.סנן();
-        benchmark::DoNotOptimize(w.currentId());
+        current = double(w.currentId());
+        benchmark::DoNotOptimize(current);
     }
     state.counters["honours"] = kHonours;
+    benchsupport::Measured(state, current, "honour in the filtered list");
 }
 BENCHMARK(HonoursListFilter)->Unit(benchmark::kMillisecond);
 
@@ -106,6 +110,7 @@ void HonoursReportPage(benchmark::State& state) {
         benchmark::DoNotOptimize(pages);
     }
     state.counters["pages"] = pages;
+    benchsupport::Measured(state, double(pages), "pages");
     tovel::reports::setPrinterListProvider({});
 }
 BENCHMARK(HonoursReportPage)->Unit(benchmark::kMillisecond);

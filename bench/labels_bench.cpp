@@ -12,6 +12,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -73,6 +74,7 @@ void LabelPageOnThePreview(benchmark::State& state) {
         s.rep().הפעל_דוח(s.rep().הצג(), page);
         page = page % 42 + 1; // 24 labels a page: 42 pages
     }
+    benchsupport::Measured(state, s.rep().מספר_הדפים->text().toInt(), "pages");
 }
 BENCHMARK(LabelPageOnThePreview)->Unit(benchmark::kMillisecond);
 
@@ -80,12 +82,15 @@ void LabelPageOnTheRecordingTarget(benchmark::State& state) {
     Sheet s;
     if (!s.ok()) state.SkipWithError("no data file");
     int page = 1;
+    double items = 0;
     for (auto _ : state) {
         tovel::reports::RecordingTarget t;
         s.rep().הפעל_דוח(t, page);
-        benchmark::DoNotOptimize(t.items().size());
+        items = double(t.items().size());
+        benchmark::DoNotOptimize(items);
         page = page % 42 + 1;
     }
+    benchsupport::Measured(state, items, "items drawn");
 }
 BENCHMARK(LabelPageOnTheRecordingTarget)->Unit(benchmark::kMillisecond);
 
@@ -95,6 +100,8 @@ void EmptyLabelRunOnThePreview(benchmark::State& state) {
     if (!s.ok()) state.SkipWithError("no data file");
     QSqlQuery q(DbMain());
     q.exec("DELETE FROM TBtmp");
+    // The run reads the emptied list: it had labels to remove.
+    benchsupport::Measured(state, q.numRowsAffected(), "labels removed");
     for (auto _ : state)
         s.rep().הפעל_דוח(s.rep().הצג(), 1);
 }
@@ -106,8 +113,12 @@ void RecipientListOfAThousand(benchmark::State& state) {
     tovel::print::RecipientFilter f;
     f.status[0] = f.status[1] = f.status[2] = f.status[3] = f.status[4] = true;
     f.female = true;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tovel::print::FilteredMembers(DbMain(), f).size());
+    double rows = 0;
+    for (auto _ : state) {
+        rows = double(tovel::print::FilteredMembers(DbMain(), f).size());
+        benchmark::DoNotOptimize(rows);
+    }
+    benchsupport::Measured(state, rows, "rows");
 }
 BENCHMARK(RecipientListOfAThousand)->Unit(benchmark::kMillisecond);
 

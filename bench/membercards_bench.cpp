@@ -11,6 +11,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -103,6 +104,7 @@ void PhotoCardPage(benchmark::State& state) {
         benchmark::DoNotOptimize(s.rep->מספר_הדפים->text());
     }
     state.counters["pages"] = s.rep->מספר_הדפים->text().toInt();
+    benchsupport::Measured(state, double(s.rep->מספר_הדפים->text().toInt()), "pages");
 }
 BENCHMARK(PhotoCardPage)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
 

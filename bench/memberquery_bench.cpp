@@ -6,6 +6,7 @@
 #include "members/memberlists.h"
 #include "support/benchdata.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -57,6 +58,7 @@ void QueryWithBarMitzvah(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
+    benchsupport::Measured(state, double(rows), "rows");
     tovel::CloseDataFiles();
 }
 BENCHMARK(QueryWithBarMitzvah)->Unit(benchmark::kMillisecond);

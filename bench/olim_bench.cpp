@@ -10,6 +10,7 @@
 #include "honours/personalevents.h"
 #include "support/benchdata.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -85,6 +86,7 @@ void Select(benchmark::State& state) {
         rows = r.rows;
     }
     state.counters["candidates"] = rows;
+    benchsupport::Measured(state, double(rows), "candidates");
     tovel::CloseDataFiles();
 }
 BENCHMARK(Select)->Unit(benchmark::kMillisecond)->Iterations(3);

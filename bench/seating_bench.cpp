@@ -8,6 +8,7 @@
 #include "seating/frmmappinggraphics.h"
 #include "seating/seatingmodel.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QImage>
 #include <QPainter>
@@ -18,6 +19,14 @@
 using namespace tovel::seating;
 
 namespace {
+
+// The floor's tiles that hold a seat or a pillar.
+int seatsOnTheFloor(const FloorWidget& f) {
+    int seats = 0;
+    for (int i = 0; i < f.tileCount(); ++i)
+        if (f.kind(i) != TileKind::Empty) ++seats;
+    return seats;
+}
 
 struct Data {
     Data() {
@@ -58,6 +67,7 @@ void FloorRedrawOfAThousandSeats(benchmark::State& state) {
         f->render(&p);
     }
     state.counters["floor_px"] = double(f->width()) * f->height();
+    benchsupport::Measured(state, seatsOnTheFloor(*f), "seats drawn");
 }
 BENCHMARK(FloorRedrawOfAThousandSeats)->Unit(benchmark::kMillisecond);
 
@@ -68,6 +78,7 @@ void FloorRebuildFromTheData(benchmark::State& state) {
     w.Form_Load();
     for (auto _ : state)
         w.עדכן_ריצפה();
+    benchsupport::Measured(state, seatsOnTheFloor(*w.ריצפה), "seats read");
 }
 BENCHMARK(FloorRebuildFromTheData)->Unit(benchmark::kMillisecond);
 
@@ -83,6 +94,8 @@ void FillOfTheLargestHall(benchmark::State& state) {
         FillHall(DbMain(), "מלא", 6400);
         WritePositions(DbMain(), "מלא", 80);
     }
+    q.exec("SELECT count(*) FROM TBmap WHERE אזור = 'מלא'");
+    benchsupport::Measured(state, q.next() ? q.value(0).toDouble() : 0, "places filled");
 }
 BENCHMARK(FillOfTheLargestHall)->Unit(benchmark::kMillisecond);
 

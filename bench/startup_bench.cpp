@@ -8,6 +8,7 @@
 #include "honours/personalevents.h"
 #include "platform/inputbox.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -74,8 +75,14 @@ void BM_StartupWith2000Members(benchmark::State& state) {
             benchmark::DoNotOptimize(r.namelessDeleted);
         }
         state.PauseTiming();
+        QSqlQuery c(DbMain());
+        const bool read = c.exec("SELECT count(*) FROM TBmitpall") && c.next();
+        const bool measured = benchsupport::Measured(state, read ? c.value(0).toInt() : 0,
+                                                     "members in the opened data file");
+        c.finish();
         tovel::CloseDataFiles();
         state.ResumeTiming();
+        if (!measured) break;
     }
 }
 BENCHMARK(BM_StartupWith2000Members)->Unit(benchmark::kMillisecond);
@@ -91,6 +98,10 @@ void BM_RebuildOneMembersEvents(benchmark::State& state) {
             state.SkipWithError(qPrintable(error));
         id = id % 2000 + 1;
     }
+    QSqlQuery c(DbMain());
+    const bool read = c.exec("SELECT count(*) FROM TBeroim_eishiim") && c.next();
+    benchsupport::Measured(state, read ? c.value(0).toInt() : 0, "events written");
+    c.finish();
     tovel::CloseDataFiles();
 }
 BENCHMARK(BM_RebuildOneMembersEvents)->Unit(benchmark::kMillisecond);

@@ -6,12 +6,14 @@
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "db/transaction.h"
+#include "finance/receipts.h"
 #include "finance/statement.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -70,6 +72,9 @@ private:
                            "סכום, בוטל, מקור, הדפס) VALUES (41, 0, '2024-03-10', 1, 1, '', "
                            "'נדבה', 1500, 0, 0, 1), (42, 0, '2024-03-10', 2, 2, '', 'נדבה', "
                            "1500, 0, 0, 1)"));
+        // The receipt page prints this station's queue.
+        if (!tovel::finance::QueueReceipts(QStringLiteral("ID IN (41, 42)"), {}, true))
+            return false;
         return t.commit();
     }
     QTemporaryDir dir_;
@@ -96,6 +101,7 @@ void drawPage(benchmark::State& state, const QString& key, const QString& descri
     for (auto _ : state)
         rep.הפעל_דוח(rep.הצג(), page);
     state.counters["pages"] = rep.מספר_הדפים->text().toInt();
+    benchsupport::Measured(state, double(rep.מספר_הדפים->text().toInt()), "pages");
 }
 
 void AllAccountsLastPage(benchmark::State& state) {
@@ -117,12 +123,19 @@ void AllAccountsQueries(benchmark::State& state) {
         return;
     }
     const QDate from(2024, 1, 1), to(2024, 12, 31);
+    double rows = 0;
     for (auto _ : state) {
-        if (state.range(0) == 0)
-            benchmark::DoNotOptimize(tovel::finance::AllAccountsTotals(from, to));
-        else
-            benchmark::DoNotOptimize(tovel::finance::AllAccountsLines(from, to, false, 9964, 53));
+        if (state.range(0) == 0) {
+            const auto totals = tovel::finance::AllAccountsTotals(from, to);
+            benchmark::DoNotOptimize(totals);
+            rows = totals.lines;
+        } else {
+            const auto lines = tovel::finance::AllAccountsLines(from, to, false, 9964, 53);
+            benchmark::DoNotOptimize(lines);
+            rows = double(lines.size());
+        }
     }
+    benchsupport::Measured(state, rows, "rows");
 }
 // The same last page on a recording target: the report's own work without
 // the painting of the preview image.
@@ -141,6 +154,7 @@ void AllAccountsLastPageRecorded(benchmark::State& state) {
         t.clearItems();
         rep.הפעל_דוח(t, page);
     }
+    benchsupport::Measured(state, double(t.texts().size()), "texts drawn");
 }
 BENCHMARK(AllAccountsLastPageRecorded)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AllAccountsQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

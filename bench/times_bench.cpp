@@ -6,6 +6,7 @@
 #include "calendar/events.h"
 #include "calendar/places.h"
 #include "calendar/times.h"
+#include "support/measured.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ void BM_TimesOfOneDay(benchmark::State& state) {
         tovel::מחזיר_מערך_זמנים(in, places, rows);
         benchmark::DoNotOptimize(rows);
     }
+    int times = 0;
+    for (const tovel::TimeRow& r : rows)
+        if (!r.time.empty()) ++times;
+    benchsupport::Measured(state, times, "times");
 }
 BENCHMARK(BM_TimesOfOneDay)->Arg(0)->Arg(63);
 
@@ -33,13 +38,18 @@ void BM_EventsOfOneDay(benchmark::State& state) {
         day = {12, 2, 5785, false, 4, 5, 3, 13, 11, 2024};
     }
     tovel::EventLines lines;
+    int events = -1;
     for (auto _ : state) {
         const tovel::EventsUpdate u = tovel::עדכן_ארועים(day, lines, 9);
         const bool flag = tovel::ימים_טובים(day);
         benchmark::DoNotOptimize(u);
         benchmark::DoNotOptimize(flag);
         benchmark::DoNotOptimize(lines);
+        events = u.n_events;
     }
+
+    // Both days fill the day's lines (the day of no events its fixed lines).
+    benchsupport::Measured(state, events, "event lines");
 }
 BENCHMARK(BM_EventsOfOneDay)->Arg(0)->Arg(1);
 
@@ -49,6 +59,7 @@ void BM_BuildPlaces(benchmark::State& state) {
         tovel::אתחל_מקומות(rows);
         benchmark::DoNotOptimize(rows);
     }
+    benchsupport::Measured(state, rows[0].Name.empty() ? 0 : 1, "places");
 }
 BENCHMARK(BM_BuildPlaces);
 

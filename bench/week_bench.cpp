@@ -12,6 +12,7 @@
 #include "schedule/week/weektimes.h"
 #include "support/benchdata.h"
 #include "support/benchmain.h"
+#include "support/measured.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -44,16 +45,20 @@ void NoticePage(benchmark::State& state) {
             items = static_cast<std::size_t>(t.items().size());
         }
         state.counters["items"] = static_cast<double>(items);
+        benchsupport::Measured(state, double(static_cast<double>(items)), "items");
     }
     tovel::CloseDataFiles();
 }
 BENCHMARK(NoticePage)->Unit(benchmark::kMillisecond);
 
 void SevenDays(benchmark::State& state) {
+    bool found = false;
     for (auto _ : state) {
         const auto w = tovel::week::WeekOfPortion("תשפה", "תולדות", 0, 0);
         benchmark::DoNotOptimize(w);
+        found = w.found && !w.rows[0].sunset.isEmpty();
     }
+    benchsupport::Measured(state, found ? 1 : 0, "week of the portion");
 }
 BENCHMARK(SevenDays)->Unit(benchmark::kMicrosecond);
 
