@@ -8,6 +8,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-multimedia-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
+  mdbtools-dev mdbtools
   libgtest-dev libgmock-dev libbenchmark-dev
   culmus fonts-dejavu-core fontconfig
   xvfb xauth x11-apps imagemagick

@@ -1,0 +1,347 @@
+#include "db/jetreader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <mdbtools.h>
+#include <vector>
+
+namespace tovel::jet {
+namespace {
+
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+// The offset bits of a row's start on its page (the rest are flags).
+constexpr int kOffsetMask = 0x1fff;
+
+FieldType TypeOf(int mdbType) {
+    switch (mdbType) {
+    case MDB_BOOL:
+        return FieldType::Boolean;
+    case MDB_BYTE:
+        return FieldType::Byte;
+    case MDB_INT:
+        return FieldType::Integer;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return FieldType::Long;
+    case MDB_MONEY:
+        return FieldType::Currency;
+    case MDB_FLOAT:
+        return FieldType::Single;
+    case MDB_DOUBLE:
+        return FieldType::Double;
+    case MDB_DATETIME:
+        return FieldType::DateTime;
+    case MDB_TEXT:
+        return FieldType::Text;
+    case MDB_OLE:
+        return FieldType::LongBinary;
+    case MDB_MEMO:
+        return FieldType::Memo;
+    case MDB_REPID:
+        return FieldType::Guid;
+    case MDB_NUMERIC:
+        return FieldType::Decimal;
+    default:
+        return FieldType::Binary;
+    }
+}
+
+// A Jet date: whole days since 30 December 1899 (negative before it) and the
+// time of day as the fraction's size.
+bool JetDate(double stored, QDateTime* out) {
+    if (!std::isfinite(stored) || std::fabs(stored) > 3.0e6) return false;
+    const double days = std::trunc(stored);
+    qint64 seconds = std::llround(std::fabs(stored - days) * 86400.0);
+    QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
+    if (seconds >= 86400) {
+        date = date.addDays(1);
+        seconds = 0;
+    }
+    *out = QDateTime(date, QTime(0, 0).addSecs(static_cast<int>(seconds)), Qt::UTC);
+    return out->isValid();
+}
+
+// The character set of a Jet 3 file's text: the code page its header names,
+// and Hebrew (1255) when it names none or is a Hebrew file. Jet 4 keeps text
+// in Unicode.
+QByteArray Jet3Charset(const MdbHandle* mdb) {
+    const unsigned cp = mdb->f->code_page;
+    if (cp == 0 || cp == 1255 || mdb->f->lang_id == 0x040D) return "CP1255";
+    return "CP" + QByteArray::number(cp);
+}
+
+class MdbReader final : public Reader {
+public:
+    explicit MdbReader(MdbHandle* mdb) : mdb_(mdb) {}
+    ~MdbReader() override {
+        for (MdbTableDef* t : defs_)
+            mdb_free_tabledef(t);
+        if (mdb_) mdb_close(mdb_);
+    }
+    MdbReader(const MdbReader&) = delete;
+    MdbReader& operator=(const MdbReader&) = delete;
+
+    bool load(QString* error) {
+        if (!IS_JET3(mdb_)) textBytesPerChar_ = 2;
+        if (IS_JET3(mdb_)) {
+            // libmdb reads Jet 3 text as Western European unless told.
+            const QByteArray charset = Jet3Charset(mdb_);
+            iconv_t conv = iconv_open("UTF-8", charset.constData());
+            if (conv == reinterpret_cast<iconv_t>(-1)) conv = iconv_open("UTF-8", "CP1255");
+            if (conv != reinterpret_cast<iconv_t>(-1)) {
+                if (mdb_->iconv_in != reinterpret_cast<iconv_t>(-1)) iconv_close(mdb_->iconv_in);
+                mdb_->iconv_in = conv;
+            }
+        }
+        if (!mdb_read_catalog(mdb_, MDB_TABLE))
+            return Fail(error, QStringLiteral("the list of tables cannot be read"));
+        for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
+            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
+            if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry)) continue;
+            const QString name = QString::fromUtf8(entry->object_name);
+            MdbTableDef* def = mdb_read_table(entry);
+            if (!def) return Fail(error, QStringLiteral("the table %1 cannot be read").arg(name));
+            defs_.push_back(def);
+            if (!mdb_read_columns(def))
+                return Fail(error,
+                            QStringLiteral("the fields of table %1 cannot be read").arg(name));
+            Table t;
+            t.name = name;
+            t.rows = def->num_rows;
+            for (unsigned c = 0; c < def->num_cols; ++c) {
+                const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
+                Field f;
+                f.name = QString::fromUtf8(col->name);
+                f.type = TypeOf(col->col_type);
+                if (f.type == FieldType::Text) f.size = col->col_size / textBytesPerChar_;
+                t.fields << f;
+            }
+            tables_ << t;
+        }
+        return true;
+    }
+
+    QList<Table> tables() const override { return tables_; }
+
+    bool readRows(int index, const std::function<bool(const Row&)>& row, QString* error) override {
+        if (index < 0 || index >= tables_.size())
+            return Fail(error, QStringLiteral("no table %1").arg(index));
+        MdbTableDef* def = defs_[index];
+        const Table& table = tables_[index];
+        std::vector<MdbField> fields(def->num_cols);
+        mdb_rewind_table(def);
+        qint64 count = 0;
+        QString why;
+        while (mdb_fetch_row(def)) {
+            // The row libmdb has just read, split once more to learn which
+            // values are Null (libmdb's own binding tells Null from an empty
+            // text no better than by an empty text).
+            int start = 0;
+            size_t length = 0;
+            if (mdb_find_row(mdb_, static_cast<int>(def->cur_row) - 1, &start, &length) != 0)
+                return Fail(error, Damaged(table, count));
+            start &= kOffsetMask;
+            const int n = mdb_crack_row(def, start, length, fields.data());
+            if (n < 0) return Fail(error, Damaged(table, count));
+            Row values(def->num_cols);
+            for (unsigned k = 0; k < def->num_cols; ++k) {
+                const MdbField& f = fields[k];
+                if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= def->num_cols)
+                    return Fail(error, Damaged(table, count));
+                auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, f.colnum));
+                if (!Value(col, f, &values[f.colnum], &why))
+                    return Fail(error, QStringLiteral("table %1, row %2, field %3: %4")
+                                           .arg(table.name)
+                                           .arg(count + 1)
+                                           .arg(QString::fromUtf8(col->name), why));
+            }
+            ++count;
+            if (!row(values)) return true;
+        }
+        if (count < table.rows)
+            return Fail(error, QStringLiteral("table %1: only %2 of its %3 rows can be read")
+                                   .arg(table.name)
+                                   .arg(count)
+                                   .arg(table.rows));
+        return true;
+    }
+
+private:
+    static QString Damaged(const Table& table, qint64 done) {
+        return QStringLiteral("table %1: row %2 cannot be read").arg(table.name).arg(done + 1);
+    }
+
+    // A memo or OLE value: a 12-byte reference in the row, its bytes inline
+    // or on pages of their own.
+    bool LongValue(MdbColumn* col, int start, int size, QByteArray* out, QString* why) {
+        out->clear();
+        if (size == 0) return true;
+        if (size < MDB_MEMO_OVERHEAD) {
+            *why = QStringLiteral("a damaged long value");
+            return false;
+        }
+        unsigned char head[MDB_MEMO_OVERHEAD];
+        std::memcpy(head, mdb_->pg_buf + start, MDB_MEMO_OVERHEAD);
+        const qint64 expected = static_cast<quint32>(mdb_get_int32(head, 0)) & 0x3fffffff;
+        std::vector<char> chunk(static_cast<size_t>(mdb_->fmt->pg_size) * 2 + MDB_MEMO_OVERHEAD);
+        std::memcpy(chunk.data(), head, MDB_MEMO_OVERHEAD);
+        col->bind_ptr = chunk.data();
+        col->cur_value_start = start;
+        col->cur_value_len = size;
+        size_t n = mdb_ole_read(mdb_, col, head, chunk.size());
+        out->append(chunk.data(), static_cast<qsizetype>(n));
+        while (out->size() < expected && (n = mdb_ole_read_next(mdb_, col, head)) > 0)
+            out->append(chunk.data(), static_cast<qsizetype>(n));
+        col->bind_ptr = nullptr;
+        if (out->size() != expected) {
+            *why = QStringLiteral("%1 of its %2 bytes can be read").arg(out->size()).arg(expected);
+            return false;
+        }
+        return true;
+    }
+
+    QString Text(const char* bytes, size_t size) {
+        std::vector<char> buf(size * 3 + 16);
+        const int n = mdb_unicode2ascii(mdb_, bytes, size, buf.data(), buf.size());
+        return QString::fromUtf8(buf.data(), n < 0 ? 0 : n);
+    }
+
+    bool Value(MdbColumn* col, const MdbField& f, QVariant* out, QString* why) {
+        const unsigned char* page = mdb_->pg_buf;
+        const int start = f.start;
+        const int size = f.siz;
+        if (col->col_type == MDB_BOOL) {
+            // A yes/no value lives in the row's null mask: set is true.
+            *out = !f.is_null;
+            return true;
+        }
+        if (f.is_null) {
+            *out = QVariant();
+            return true;
+        }
+        if (start < 0 || size < 0 || start + size > mdb_->fmt->pg_size) {
+            *why = QStringLiteral("the value lies outside its page");
+            return false;
+        }
+        auto need = [&](int bytes) {
+            if (size >= bytes) return true;
+            *why = QStringLiteral("a value of %1 bytes where %2 are needed").arg(size).arg(bytes);
+            return false;
+        };
+        void* buf = mdb_->pg_buf;
+        switch (col->col_type) {
+        case MDB_BYTE:
+            if (!need(1)) return false;
+            *out = static_cast<qint64>(page[start]);
+            return true;
+        case MDB_INT:
+            if (!need(2)) return false;
+            *out = static_cast<qint64>(static_cast<qint16>(mdb_get_int16(buf, start)));
+            return true;
+        case MDB_LONGINT:
+        case MDB_COMPLEX:
+            if (!need(4)) return false;
+            *out = static_cast<qint64>(static_cast<qint32>(mdb_get_int32(buf, start)));
+            return true;
+        case MDB_MONEY: {
+            if (!need(8)) return false;
+            qint64 scaled = 0;
+            std::memcpy(&scaled, page + start, 8); // little-endian, in ten-thousandths
+            *out = static_cast<double>(qFromLittleEndian(scaled)) / 10000.0;
+            return true;
+        }
+        case MDB_FLOAT:
+            if (!need(4)) return false;
+            *out = static_cast<double>(mdb_get_single(buf, start));
+            return true;
+        case MDB_DOUBLE:
+            if (!need(8)) return false;
+            *out = mdb_get_double(buf, start);
+            return true;
+        case MDB_DATETIME: {
+            if (!need(8)) return false;
+            QDateTime dt;
+            if (!JetDate(mdb_get_double(buf, start), &dt)) {
+                *why = QStringLiteral("a date out of range");
+                return false;
+            }
+            *out = dt;
+            return true;
+        }
+        case MDB_TEXT:
+            *out = Text(reinterpret_cast<const char*>(page + start), static_cast<size_t>(size));
+            return true;
+        case MDB_MEMO: {
+            QByteArray raw;
+            if (!LongValue(col, start, size, &raw, why)) return false;
+            *out = Text(raw.constData(), static_cast<size_t>(raw.size()));
+            return true;
+        }
+        case MDB_OLE: {
+            QByteArray raw;
+            if (!LongValue(col, start, size, &raw, why)) return false;
+            *out = raw;
+            return true;
+        }
+        case MDB_REPID: {
+            if (!need(16)) return false;
+            char* text = mdb_uuid_to_string(page, start);
+            *out = QString::fromUtf8(text);
+            g_free(text);
+            return true;
+        }
+        case MDB_NUMERIC: {
+            if (!need(17)) return false;
+            char* text = mdb_numeric_to_string(mdb_, start, col->col_scale, col->col_prec);
+            *out = QString::fromUtf8(text);
+            g_free(text);
+            return true;
+        }
+        default:
+            *out = QByteArray(reinterpret_cast<const char*>(page + start), size);
+            return true;
+        }
+    }
+
+    MdbHandle* mdb_;
+    int textBytesPerChar_ = 1;
+    std::vector<MdbTableDef*> defs_;
+    QList<Table> tables_;
+};
+
+} // namespace
+
+bool IsJetFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(20);
+    if (head.size() < 20 || head.left(4) != QByteArray("\x00\x01\x00\x00", 4)) return false;
+    const QByteArray kind = head.mid(4);
+    return kind == QByteArray("Standard Jet DB\0", 16) ||
+           kind == QByteArray("Standard ACE DB\0", 16);
+}
+
+std::unique_ptr<Reader> OpenJetFile(const QString& path, QString* error) {
+    if (!IsJetFile(path)) {
+        Fail(error, QStringLiteral("not an Access file"));
+        return nullptr;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    MdbHandle* mdb = mdb_open(name.constData(), MDB_NOFLAGS);
+    if (!mdb) {
+        Fail(error, QStringLiteral("the file's header cannot be read"));
+        return nullptr;
+    }
+    auto reader = std::make_unique<MdbReader>(mdb);
+    if (!reader->load(error)) return nullptr;
+    return reader;
+}
+
+} // namespace tovel::jet

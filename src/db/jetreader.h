@@ -1,0 +1,72 @@
+// Reading Access (Jet) files, the data files of earlier installations.
+//
+// A reader lists a file's user tables with their fields and hands over their
+// rows one by one. The converter (db/jetconvert.h) works only through this
+// interface, so that tests can feed it tables of their own; the real reader
+// is built on libmdb (mdbtools).
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace tovel::jet {
+
+// The field types of a Jet file.
+enum class FieldType {
+    Boolean,
+    Byte,
+    Integer, // 16-bit
+    Long,    // 32-bit
+    Currency,
+    Single,
+    Double,
+    DateTime,
+    Binary, // short binary (up to 255 bytes)
+    Text,
+    LongBinary, // OLE object
+    Memo,
+    Guid,
+    Decimal,
+};
+
+struct Field {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0; // characters, for Text
+};
+
+struct Table {
+    QString name;
+    QList<Field> fields;
+    qint64 rows = 0; // as the table's definition counts them
+};
+
+// One row's values in field order. Null is an invalid QVariant; otherwise:
+// Boolean bool; Byte, Integer, Long qint64; Currency, Single, Double double;
+// DateTime QDateTime (UTC, standing for the stored wall-clock time); Text,
+// Memo, Guid and Decimal QString; Binary and LongBinary QByteArray.
+using Row = QList<QVariant>;
+
+class Reader {
+public:
+    virtual ~Reader() = default;
+    // The user tables (the engine's own tables left out).
+    virtual QList<Table> tables() const = 0;
+    // Calls `row` for every row of tables()[table], in stored order, until it
+    // returns false. False with *error when the file is damaged: a page or a
+    // long value that cannot be read, or fewer rows than the table counts.
+    virtual bool readRows(int table, const std::function<bool(const Row&)>& row,
+                          QString* error) = 0;
+};
+
+// True when the file begins with the header of a Jet (or ACE) database.
+bool IsJetFile(const QString& path);
+
+// Opens a Jet file read-only through libmdb; nullptr with *error (in
+// English, as the library says it) when it cannot be read. The file is never
+// written.
+std::unique_ptr<Reader> OpenJetFile(const QString& path, QString* error);
+
+} // namespace tovel::jet

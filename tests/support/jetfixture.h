@@ -1,0 +1,86 @@
+// The public Access sample file the Jet tests read, and mdb-export's view of
+// its tables to check against.
+#pragma once
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace jettest {
+
+// The sample database beside the source tree; empty when it is absent.
+inline QString NwindPath() {
+    const QString source = qEnvironmentVariable("TOVEL_SOURCE_DIR");
+    if (source.isEmpty()) return QString();
+    const QString path =
+        QDir(source).absoluteFilePath(QStringLiteral("../shared/fixtures/nwind.mdb"));
+    return QFileInfo::exists(path) ? QDir::cleanPath(path) : QString();
+}
+
+// How mdb-export writes Null.
+inline const QString kExportNull = QStringLiteral("<NULL>");
+
+// The rows of a table as mdb-export gives them (CSV, header left out): dates
+// as "yyyy-mm-dd hh:mm:ss", truth values 1/0, binary values in upper-case
+// hexadecimal, Null (and an empty text, which it does not tell from Null) as
+// kExportNull. Empty with *error when the tool fails.
+inline QList<QStringList> ExportRows(const QString& file, const QString& table,
+                                     QString* error = nullptr) {
+    QProcess p;
+    const QString fmt = QStringLiteral("%Y-%m-%d %H:%M:%S");
+    p.start(QStringLiteral("mdb-export"),
+            {QStringLiteral("-H"), QStringLiteral("-D"), fmt, QStringLiteral("-T"), fmt,
+             QStringLiteral("-0"), kExportNull, QStringLiteral("-b"), QStringLiteral("hex"), file,
+             table});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (error) *error = QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false, inQuotes = false;
+    auto endField = [&] {
+        row << (quoted || field != kExportNull ? field : kExportNull);
+        field.clear();
+        quoted = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                inQuotes = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            inQuotes = quoted = true;
+        } else if (c == u',') {
+            endField();
+        } else if (c == u'\n') {
+            endField();
+            rows << row;
+            row.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        endField();
+        rows << row;
+    }
+    return rows;
+}
+
+inline bool HaveMdbExport() {
+    return !QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty();
+}
+
+} // namespace jettest
