@@ -123,12 +123,11 @@ QStringList BackupTableList() {
             QStringLiteral("TBeroim_eishiim")};
 }
 
-QString SetAsideName(const QString& folder, const QDateTime& now) {
+QString SetAsideName(const QString& folder, const QDateTime& now, const QString& suffix) {
     const QDir dir(folder);
     QDateTime t = now;
     for (;;) {
-        const QString path =
-            dir.filePath(t.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".dat"));
+        const QString path = dir.filePath(t.toString(QStringLiteral("yyyyMMddHHmmss")) + suffix);
         if (!QFileInfo::exists(path)) return path;
         t = t.addSecs(1);
     }

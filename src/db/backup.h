@@ -48,9 +48,11 @@ QString ChooseFile(QWidget* parent, const FileRequest& request);
 // The 17 tables copied table by table, in their order.
 QStringList BackupTableList();
 
-// The set-aside name in `folder`: "yyyymmddhhmmss.dat" of `now`; when a file
-// of that name exists, the next second that gives a free name.
-QString SetAsideName(const QString& folder, const QDateTime& now);
+// The set-aside name in `folder`: "yyyymmddhhmmss.dat" of `now` (another
+// suffix for a pictures file); when a file of that name exists, the next
+// second that gives a free name.
+QString SetAsideName(const QString& folder, const QDateTime& now,
+                     const QString& suffix = QStringLiteral(".dat"));
 // The same for the current time, in the data file's folder.
 QString SetAsidePath(const QString& dataFile);
 // The work file of compaction, "prs.dat" in the data file's folder.

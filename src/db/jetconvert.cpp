@@ -1,0 +1,458 @@
+#include "db/jetconvert.h"
+
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "db/backup.h"
+#include "db/dbdef.h"
+#include "db/schema.h"
+
+#include <QAtomicInt>
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLockFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace tovel::jet {
+namespace {
+
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+// A text in the program's language (Hebrew until a data file says otherwise).
+QString Say(const char* hebrew, const char* english) {
+    const QSqlDatabase db = DbMain();
+    const bool en = db.isValid() && db.isOpen() && GetLang(-1) == 1;
+    return QString::fromUtf8(en ? english : hebrew);
+}
+
+// Why a conversion failed, in words for the user; the technical detail
+// follows in parentheses.
+QString Damaged(const QString& detail) {
+    return Say("הקובץ פגום או קטוע ואינו ניתן לקריאה",
+               "the file is damaged or cut short and cannot be read") +
+           QStringLiteral(" (") + detail + u')';
+}
+
+QString WriteFailed(const QString& folder, const QString& detail) {
+    const bool full = detail.contains(QStringLiteral("full"), Qt::CaseInsensitive) ||
+                      detail.contains(QStringLiteral("No space"), Qt::CaseInsensitive);
+    const QString why =
+        full ? Say("אין די מקום פנוי בדיסק", "there is not enough free space on the disk")
+             : Say("לא ניתן לכתוב בתיקייה %1", "the folder %1 cannot be written to").arg(folder);
+    return why + QStringLiteral(" (") + detail + u')';
+}
+
+QString CannotConvert(const QString& file, const QString& why) {
+    return Say("לא ניתן להמיר את הקובץ %1 מהתקנה קודמת: %2.\nהקובץ נשאר כפי שהיה.",
+               "The file %1 of an earlier installation cannot be converted: %2.\nThe file was "
+               "left as it was.")
+        .arg(QDir::toNativeSeparators(file), why);
+}
+
+std::filesystem::path FsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// Forces a file, or a folder's entries, to disk.
+bool Sync(const QString& path, bool folder, QString* why) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0) return Fail(why, QString::fromLocal8Bit(strerror(errno)));
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    return ok || Fail(why, QString::fromLocal8Bit(strerror(err)));
+}
+
+void RemoveWork(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+int DbTypeOf(FieldType t) {
+    switch (t) {
+    case FieldType::Boolean:
+        return dbBoolean;
+    case FieldType::Byte:
+        return dbByte;
+    case FieldType::Integer:
+        return dbInteger;
+    case FieldType::Long:
+        return dbLong;
+    case FieldType::Single:
+        return dbSingle;
+    case FieldType::Currency:
+    case FieldType::Double:
+    case FieldType::Decimal:
+        return dbDouble;
+    case FieldType::DateTime:
+        return dbDate;
+    case FieldType::Text:
+    case FieldType::Guid:
+        return dbText;
+    case FieldType::Memo:
+        return dbMemo;
+    case FieldType::Binary:
+    case FieldType::LongBinary:
+        return dbLongBinary;
+    }
+    return dbMemo;
+}
+
+int SizeOf(const Field& f) {
+    if (f.type == FieldType::Guid) return 38;
+    return f.type == FieldType::Text && f.size > 0 ? f.size : 255;
+}
+
+// A value as this program stores it.
+QVariant SqlValue(const Field& f, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (f.type) {
+    case FieldType::Boolean:
+        return v.toBool() ? 1 : 0;
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case FieldType::Binary:
+    case FieldType::LongBinary: {
+        const QByteArray bytes =
+            f.type == FieldType::LongBinary ? PictureOf(v.toByteArray()) : v.toByteArray();
+        return bytes.isEmpty() ? QVariant(QByteArray("")) : QVariant(bytes); // empty, not Null
+    }
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::Guid: {
+        const QString s = v.toString();
+        return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s); // empty, not Null
+    }
+    case FieldType::Decimal: {
+        bool ok = false;
+        const double d = v.toString().toDouble(&ok);
+        return ok ? QVariant(d) : QVariant(v.toString());
+    }
+    default:
+        return v;
+    }
+}
+
+// The end of an image that starts at `from`, read from its own structure;
+// -1 when it cannot be told (the image then runs to the end of the field).
+qsizetype ImageEnd(const QByteArray& d, qsizetype from, const QByteArray& format) {
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(d[i]); };
+    const qsizetype n = d.size();
+    if (format == "BMP") {
+        if (from + 6 > n) return -1;
+        const qsizetype size =
+            at(from + 2) | at(from + 3) << 8 | at(from + 4) << 16 | qsizetype(at(from + 5)) << 24;
+        return size >= 26 && from + size <= n ? from + size : -1;
+    }
+    if (format == "PNG") {
+        qsizetype i = from + 8;
+        while (i + 12 <= n) {
+            const qsizetype len =
+                qsizetype(at(i)) << 24 | at(i + 1) << 16 | at(i + 2) << 8 | at(i + 3);
+            const QByteArray type = d.mid(i + 4, 4);
+            i += 12 + len;
+            if (type == "IEND") return i <= n ? i : -1;
+        }
+        return -1;
+    }
+    if (format == "JPEG") {
+        qsizetype i = from + 2;
+        while (i + 4 <= n) {
+            if (at(i) != 0xFF) return -1;
+            const int marker = at(i + 1);
+            if (marker == 0xFF) {
+                ++i;
+                continue;
+            }
+            if (marker == 0xD9) return i + 2;
+            if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+                i += 2;
+                continue;
+            }
+            const qsizetype len = at(i + 2) << 8 | at(i + 3);
+            i += 2 + len;
+            if (marker == 0xDA) { // entropy-coded data up to the next marker
+                while (i + 1 < n && !(at(i) == 0xFF && at(i + 1) != 0 &&
+                                      !(at(i + 1) >= 0xD0 && at(i + 1) <= 0xD7)))
+                    ++i;
+                if (i + 1 >= n) return -1;
+            }
+        }
+        return -1;
+    }
+    if (format == "GIF") {
+        auto skipBlocks = [&](qsizetype i) {
+            while (i < n && at(i) != 0)
+                i += at(i) + 1;
+            return i + 1;
+        };
+        qsizetype i = from + 13;
+        if (i > n) return -1;
+        if (at(from + 10) & 0x80) i += 3 * (1 << ((at(from + 10) & 7) + 1));
+        while (i < n) {
+            const int b = at(i);
+            if (b == 0x3B) return i + 1;
+            if (b == 0x21) {
+                i = skipBlocks(i + 2);
+            } else if (b == 0x2C) {
+                if (i + 10 > n) return -1;
+                const int flags = at(i + 9);
+                i += 10;
+                if (flags & 0x80) i += 3 * (1 << ((flags & 7) + 1));
+                i = skipBlocks(i + 1);
+            } else {
+                return -1;
+            }
+        }
+        return -1;
+    }
+    return -1;
+}
+
+bool Decodes(const QByteArray& image, const QByteArray& format) {
+    QBuffer buffer;
+    buffer.setData(image);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    return !reader.read().isNull();
+}
+
+// Copies every table and row of the reader into the open, empty database.
+// *readFailed tells a fault of the Jet file from one of the new file.
+bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QString* why,
+             bool* readFailed) {
+    *readFailed = false;
+    if (!db.transaction()) return Fail(why, db.lastError().text());
+    const QList<Table> tables = reader.tables();
+    Progress p;
+    p.tables = static_cast<int>(tables.size());
+    for (const Table& t : tables)
+        p.rowsTotal += t.rows;
+    for (int i = 0; i < tables.size(); ++i) {
+        const Table& t = tables[i];
+        p.table = i;
+        p.tableName = t.name;
+        if (progress) progress(p);
+        QStringList defs, names, marks;
+        for (const Field& f : t.fields) {
+            defs << ColumnDef(f.name, DbTypeOf(f.type), SizeOf(f));
+            names << QuoteId(f.name);
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                        .arg(QuoteId(t.name), defs.join(QStringLiteral(", "))))) {
+            db.rollback();
+            return Fail(why, t.name + QStringLiteral(": ") + q.lastError().text());
+        }
+        if (t.fields.isEmpty()) continue;
+        QSqlQuery insert(db);
+        if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(QuoteId(t.name), names.join(u','), marks.join(u',')))) {
+            db.rollback();
+            return Fail(why, t.name + QStringLiteral(": ") + insert.lastError().text());
+        }
+        QString writeError, readError;
+        const bool read = reader.readRows(
+            i,
+            [&](const Row& row) {
+                for (int k = 0; k < t.fields.size(); ++k)
+                    insert.bindValue(k,
+                                     SqlValue(t.fields[k], k < row.size() ? row[k] : QVariant()));
+                if (!insert.exec()) {
+                    writeError = t.name + QStringLiteral(": ") + insert.lastError().text();
+                    return false;
+                }
+                ++p.rowsDone;
+                if (progress && p.rowsDone % 100 == 0) progress(p);
+                return true;
+            },
+            &readError);
+        if (!writeError.isEmpty() || !read) {
+            insert.finish();
+            db.rollback();
+            *readFailed = writeError.isEmpty();
+            return Fail(why, writeError.isEmpty() ? readError : writeError);
+        }
+    }
+    if (!db.commit()) {
+        const QString e = db.lastError().text();
+        db.rollback();
+        return Fail(why, e);
+    }
+    return true;
+}
+
+// Writes the new file at `target`; *readFailed tells a fault of the Jet
+// file from one of the new file.
+bool ConvertToSqliteImpl(Reader& reader, const QString& target, const ProgressFn& progress,
+                         QString* why, bool* readFailed) {
+    *readFailed = false;
+    if (QFileInfo::exists(target)) return Fail(why, target + QStringLiteral(" exists"));
+    static QAtomicInt counter;
+    const QString conn = QStringLiteral("tovel_jet_convert_%1").arg(counter.fetchAndAddRelaxed(1));
+    QString e;
+    bool ok = OpenDb(conn, target, &e);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        ok = CopyAll(reader, db, progress, &e, readFailed);
+    }
+    CloseDb(conn);
+    if (ok) ok = Sync(target, false, &e);
+    if (!ok) {
+        RemoveWork(target);
+        return Fail(why, e);
+    }
+    return true;
+}
+
+// The conversion of one file: Jet file read, SQLite file written at `part`.
+bool ConvertInto(const QString& jetFile, const QString& part, const ProgressFn& progress,
+                 QString* error) {
+    RemoveWork(part); // left by a conversion that was killed
+    QString why;
+    std::unique_ptr<Reader> reader = OpenJetFile(jetFile, &why);
+    if (!reader) return Fail(error, CannotConvert(jetFile, Damaged(why)));
+    bool readFailed = false;
+    if (!ConvertToSqliteImpl(*reader, part, progress, &why, &readFailed))
+        return Fail(error,
+                    CannotConvert(jetFile, readFailed
+                                               ? Damaged(why)
+                                               : WriteFailed(QFileInfo(part).absolutePath(), why)));
+    return true;
+}
+
+} // namespace
+
+QByteArray PictureOf(const QByteArray& stored) {
+    // Access wraps an object in a header that begins with 0x15 0x1C.
+    if (stored.size() < 8 || static_cast<unsigned char>(stored[0]) != 0x15 ||
+        static_cast<unsigned char>(stored[1]) != 0x1C)
+        return stored;
+    static const std::pair<QByteArray, QByteArray> kSignatures[] = {
+        {QByteArray("BM"), "BMP"},
+        {QByteArray("\xFF\xD8\xFF", 3), "JPEG"},
+        {QByteArray("GIF87a"), "GIF"},
+        {QByteArray("GIF89a"), "GIF"},
+        {QByteArray("\x89PNG\r\n\x1A\n", 8), "PNG"},
+    };
+    for (qsizetype pos = 2; pos < stored.size(); ++pos)
+        for (const auto& [signature, format] : kSignatures) {
+            if (stored[pos] != signature[0] ||
+                !QByteArrayView(stored).sliced(pos).startsWith(signature))
+                continue;
+            const qsizetype end = ImageEnd(stored, pos, format);
+            const QByteArray image = end < 0 ? stored.mid(pos) : stored.mid(pos, end - pos);
+            if (Decodes(image, format)) return image;
+        }
+    return stored;
+}
+
+bool ConvertToSqlite(Reader& reader, const QString& target, const ProgressFn& progress,
+                     QString* error) {
+    bool readFailed = false;
+    QString why;
+    if (ConvertToSqliteImpl(reader, target, progress, &why, &readFailed)) return true;
+    return Fail(error,
+                readFailed ? Damaged(why) : WriteFailed(QFileInfo(target).absolutePath(), why));
+}
+
+bool ConvertJetFile(const QString& jetFile, const QString& target, const ProgressFn& progress,
+                    QString* error) {
+    if (QFileInfo::exists(target))
+        return Fail(error, CannotConvert(jetFile, target + QStringLiteral(" exists")));
+    const QString part = target + QStringLiteral(".converting");
+    if (!ConvertInto(jetFile, part, progress, error)) return false;
+    std::error_code ec;
+    std::filesystem::rename(FsPath(part), FsPath(target), ec);
+    if (ec) {
+        RemoveWork(part);
+        return Fail(error,
+                    CannotConvert(jetFile, WriteFailed(QFileInfo(target).absolutePath(),
+                                                       QString::fromStdString(ec.message()))));
+    }
+    QString why;
+    Sync(QFileInfo(target).absolutePath(), true, &why);
+    return true;
+}
+
+bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix, const ProgressFn& progress,
+                    QString* asidePath, QString* error) {
+    if (asidePath) asidePath->clear();
+    if (!IsJetFile(dataFile)) return true;
+    const QString folder = QFileInfo(dataFile).absolutePath();
+    // Stations sharing the folder convert one at a time; the one that waited
+    // finds the file converted already.
+    QLockFile lock(dataFile + QStringLiteral(".converting.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) {
+        if (!QFileInfo(folder).isWritable() || lock.error() == QLockFile::PermissionError)
+            return Fail(error,
+                        CannotConvert(dataFile, WriteFailed(folder, QStringLiteral("lock file"))));
+        return Fail(error, CannotConvert(dataFile, WriteFailed(folder, QStringLiteral("lock"))));
+    }
+    if (!IsJetFile(dataFile)) return true;
+
+    const QString part = dataFile + QStringLiteral(".converting");
+    if (!ConvertInto(dataFile, part, progress, error)) return false;
+    if (progress) {
+        Progress p;
+        p.finishing = true;
+        progress(p);
+    }
+    // The original keeps its bytes under the set-aside name: a second name
+    // for the same file where the file system allows it, a copy otherwise.
+    const QString aside = SetAsideName(folder, QDateTime::currentDateTime(), asideSuffix);
+    QString why;
+    std::error_code ec;
+    std::filesystem::create_hard_link(FsPath(dataFile), FsPath(aside), ec);
+    if (ec) {
+        const QString copy = aside + QStringLiteral(".part");
+        QFile::remove(copy);
+        bool ok = QFile::copy(dataFile, copy) && Sync(copy, false, &why);
+        if (ok) {
+            std::filesystem::rename(FsPath(copy), FsPath(aside), ec);
+            ok = !ec;
+            if (!ok) why = QString::fromStdString(ec.message());
+        } else if (why.isEmpty()) {
+            why = QStringLiteral("cannot copy to ") + copy;
+        }
+        if (!ok) {
+            QFile::remove(copy);
+            RemoveWork(part);
+            return Fail(error, CannotConvert(dataFile, WriteFailed(folder, why)));
+        }
+    }
+    Sync(folder, true, &why);
+    // The one step that changes what the data file's name holds, all at once.
+    std::filesystem::rename(FsPath(part), FsPath(dataFile), ec);
+    if (ec) {
+        QFile::remove(aside);
+        RemoveWork(part);
+        return Fail(
+            error,
+            CannotConvert(dataFile, WriteFailed(folder, QString::fromStdString(ec.message()))));
+    }
+    Sync(folder, true, &why);
+    if (asidePath) *asidePath = aside;
+    return true;
+}
+
+} // namespace tovel::jet
