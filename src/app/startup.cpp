@@ -13,6 +13,7 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "db/dbdef.h"
+#include "db/jetconvert.h"
 #include "db/lookups.h"
 #include "finance/financereports.h"
 #include "finance/frmpricename.h"
@@ -35,8 +36,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <climits>
 
 namespace tovel {
 
@@ -53,6 +57,55 @@ bool openDbMain(const QString& datFile, QString* error) {
         return true;
     db = QSqlDatabase();
     return OpenDb(kDbMainConnection, datFile, error);
+}
+
+// Data files of an earlier installation are Access (Jet) files: each one
+// becomes an SQLite file before the schema writer opens it, the original
+// kept under a set-aside name. A long conversion shows its progress; it has
+// no cancel button, since it completes or leaves the original as it was.
+bool ConvertEarlierFiles(const QString& programFolder, QString* error) {
+    const std::pair<const char*, const char*> files[] = {{"Tovel.dat", ".dat"},
+                                                         {"Tovel.pic", ".pic"}};
+    for (const auto& [name, suffix] : files) {
+        const QString path = JoinProgramPath(programFolder, QString::fromLatin1(name));
+        *error = jet::UnknownFileError(path);
+        if (!error->isEmpty()) return false;
+        if (!jet::IsJetFile(path)) continue;
+        QProgressDialog dlg;
+        dlg.setObjectName(QStringLiteral("jetProgress"));
+        dlg.setWindowTitle(AppTitle().trimmed());
+        dlg.setLayoutDirection(Qt::RightToLeft);
+        dlg.setCancelButton(nullptr);
+        dlg.setAutoClose(false);
+        dlg.setAutoReset(false);
+        dlg.setWindowModality(Qt::ApplicationModal);
+        dlg.setMinimumDuration(500);
+        dlg.setMinimumWidth(420);
+        const QString file = QString::fromLatin1(name);
+        auto progress = [&](const jet::Progress& p) {
+            if (p.finishing) {
+                dlg.setValue(dlg.maximum());
+                return;
+            }
+            dlg.setMaximum(
+                static_cast<int>(std::clamp<qint64>(p.rowsTotal + p.tables, 1, INT_MAX)));
+            dlg.setLabelText(QStringLiteral("ממיר את %1 מהתקנה קודמת\nטבלה %2 מתוך %3: %4\n"
+                                            "%5 רשומות מתוך %6")
+                                 .arg(file)
+                                 .arg(p.table + 1)
+                                 .arg(p.tables)
+                                 .arg(p.tableName)
+                                 .arg(p.rowsDone)
+                                 .arg(p.rowsTotal));
+            dlg.setValue(static_cast<int>(std::min<qint64>(p.rowsDone + p.table, INT_MAX)));
+        };
+        QString aside;
+        if (!jet::ConvertInPlace(path, QString::fromLatin1(suffix), progress, &aside, error))
+            return false;
+        qInfo("%s converted from an Access file; the original is kept as %s", name,
+              qPrintable(aside));
+    }
+    return true;
 }
 
 const QString kEventsFailed = QStringLiteral("בניית טבלת הארועים האישיים נכשלה: ");
@@ -141,6 +194,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     // 9. The data files, created or brought to the current schema.
     const QString datFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
     QString error;
+    if (!ConvertEarlierFiles(programFolder, &error)) return fail(r, error);
     if (s.newDb && !s.newDb(datFile, &error)) return fail(r, error);
     // 10. The data file for the whole run.
     if (!openDbMain(datFile, &error)) return fail(r, error);

@@ -455,4 +455,18 @@ bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix, const P
     return true;
 }
 
+QString UnknownFileError(const QString& path) {
+    QFile f(path);
+    if (!f.exists() || f.size() == 0 || IsJetFile(path)) return QString();
+    if (!f.open(QIODevice::ReadOnly))
+        return Say("לא ניתן לקרוא את הקובץ %1: %2", "The file %1 cannot be read: %2")
+            .arg(QDir::toNativeSeparators(path), f.errorString());
+    if (f.read(16) == QByteArray("SQLite format 3\0", 16)) return QString();
+    return Say("הקובץ %1 אינו קובץ נתונים: אינו קובץ SQLite ואינו קובץ Access.\nהקובץ נשאר כפי "
+               "שהיה.",
+               "The file %1 is not a data file: it is neither an SQLite file nor an Access "
+               "file.\nThe file was left as it was.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace tovel::jet

@@ -62,4 +62,9 @@ bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix,
                     const ProgressFn& progress = {}, QString* asidePath = nullptr,
                     QString* error = nullptr);
 
+// The message for a data file that is neither an SQLite file nor a Jet file
+// (it is then left alone); empty for a missing or empty file and for either
+// kind of database.
+QString UnknownFileError(const QString& path);
+
 } // namespace tovel::jet

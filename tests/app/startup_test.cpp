@@ -7,6 +7,7 @@
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
 #include "shellfixture.h"
+#include "support/jetfixture.h"
 
 #include "platform/twips.h"
 
@@ -270,4 +271,63 @@ TEST_F(Startup, GivesTheReportsTheirSharedTexts) {
     EXPECT_EQ(reports::HebDatToday(), HebDat(QVariant(QString("16/11/2024"))));
     EXPECT_TRUE(reports::HebDatToday().contains("חשון"));
     EXPECT_NE(reports::FindReport("דוח_עזרה"), nullptr);
+}
+
+// A data folder of an earlier installation, whose Tovel.dat is an Access
+// file: it is converted before the schema writer runs, and the original
+// stays in the folder under a set-aside name, byte for byte.
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(StartupOnEmptyFolder, AnAccessDataFileIsConvertedAndSetAside) {
+    const QString nwind = jettest::NwindPath();
+    if (nwind.isEmpty()) GTEST_SKIP() << "the sample file ../shared/fixtures/nwind.mdb is absent";
+    ASSERT_TRUE(QFile::copy(nwind, folder.file("Tovel.dat")));
+    ASSERT_TRUE(QFile::copy(nwind, folder.file("Tovel.pic")));
+    const QByteArray original = FileBytes(nwind);
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, folder.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_NE(window.mainMenu(), nullptr);
+    EXPECT_FALSE(window.mainMenu()->isHidden());
+    EXPECT_TRUE(FileBytes(folder.file("Tovel.dat")).startsWith("SQLite format 3"));
+    // The sample's own tables stay beside the program's, which the schema
+    // writer added.
+    EXPECT_EQ(scalar("SELECT count(*) FROM Customers").toInt(), 91);
+    EXPECT_EQ(scalar("SELECT count(*) FROM TBtypealiot").toInt(), 9);
+    const QStringList aside = QDir(folder.path()).entryList({"??????????????.dat"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(FileBytes(folder.file(aside[0])), original);
+    // The pictures file too, set aside under a name of its own kind.
+    EXPECT_TRUE(FileBytes(folder.file("Tovel.pic")).startsWith("SQLite format 3"));
+    const QStringList picAside = QDir(folder.path()).entryList({"??????????????.pic"}, QDir::Files);
+    ASSERT_EQ(picAside.size(), 1);
+    EXPECT_EQ(FileBytes(folder.file(picAside[0])), original);
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.converting*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(StartupOnEmptyFolder, AFileThatIsNoDatabaseStopsStartUpUntouched) {
+    const QList<std::pair<QByteArray, QString>> cases = {
+        {QByteArray("plain text, not a database at all\n").repeated(50), "SQLite"},
+        // A Jet header and nothing readable after it.
+        {QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(3000, '\x5a'),
+         QString::fromUtf8("פגום")},
+    };
+    for (const auto& [bytes, word] : cases) {
+        QFile::remove(folder.file("Tovel.dat"));
+        QFile f(folder.file("Tovel.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        FrmTovel window;
+        const StartupResult r = RunStartup(window, folder.path());
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(folder.file("Tovel.dat"))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
+        EXPECT_EQ(FileBytes(folder.file("Tovel.dat")), bytes);
+        EXPECT_EQ(window.mainMenu(), nullptr);
+        EXPECT_EQ(QDir(folder.path()).entryList({"*.dat*"}, QDir::Files), QStringList{"Tovel.dat"});
+    }
 }
