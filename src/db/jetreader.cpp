@@ -316,7 +316,16 @@ private:
     QList<Table> tables_;
 };
 
+JetOpener& openerRef() {
+    static JetOpener opener;
+    return opener;
+}
+
 } // namespace
+
+void setJetOpener(JetOpener opener) {
+    openerRef() = std::move(opener);
+}
 
 bool IsJetFile(const QString& path) {
     QFile f(path);
@@ -333,6 +342,7 @@ std::unique_ptr<Reader> OpenJetFile(const QString& path, QString* error) {
         Fail(error, QStringLiteral("not an Access file"));
         return nullptr;
     }
+    if (openerRef()) return openerRef()(path, error);
     const QByteArray name = QFile::encodeName(path);
     MdbHandle* mdb = mdb_open(name.constData(), MDB_NOFLAGS);
     if (!mdb) {

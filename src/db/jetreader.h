@@ -69,4 +69,9 @@ bool IsJetFile(const QString& path);
 // written.
 std::unique_ptr<Reader> OpenJetFile(const QString& path, QString* error);
 
+// A test installs an opener that serves tables of its own for a file with a
+// Jet header; an empty opener restores libmdb.
+using JetOpener = std::function<std::unique_ptr<Reader>(const QString& path, QString* error)>;
+void setJetOpener(JetOpener opener);
+
 } // namespace tovel::jet

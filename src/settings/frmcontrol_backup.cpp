@@ -8,6 +8,7 @@
 #include "db/backup.h"
 #include "db/dataver.h"
 #include "db/dbdef.h"
+#include "db/jetconvert.h"
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
@@ -18,6 +19,9 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <climits>
 
 namespace tovel {
 
@@ -80,6 +84,45 @@ class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// A chosen source file. An Access file of an earlier installation is read
+// through a converted SQLite copy that lives as long as this object; the
+// chosen file itself is only read.
+class SourceFile {
+public:
+    // False, the reason shown, when an Access file cannot be converted.
+    bool prepare(QWidget* parent, QProgressBar* bar, const QString& chosen) {
+        path_ = chosen;
+        if (!jet::IsJetFile(chosen)) return true;
+        QString error;
+        bool ok = dir_.isValid();
+        if (!ok) error = dir_.errorString();
+        const QString converted = dir_.filePath(QStringLiteral("Tovel.dat"));
+        if (ok) {
+            WaitCursor wait;
+            ok = jet::ConvertJetFile(
+                chosen, converted,
+                [bar](const jet::Progress& p) {
+                    bar->setRange(0, static_cast<int>(std::clamp<qint64>(p.rowsTotal, 1, INT_MAX)));
+                    bar->setValue(static_cast<int>(std::min<qint64>(p.rowsDone, INT_MAX)));
+                    bar->repaint();
+                },
+                &error);
+            bar->setValue(0);
+        }
+        if (!ok) {
+            Tell(parent, error, vb::vbCritical);
+            return false;
+        }
+        path_ = converted;
+        return true;
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
 };
 
 } // namespace
@@ -151,30 +194,33 @@ void FrmControl::גיבוי_Click(int index) {
         return;
     }
     case 2: {
-        const QString source =
+        const QString chosen =
             ChooseFile(this, {false, QStringLiteral("בחר קובץ מקור הנתונים !!!"), kDatabaseFilter});
-        if (source.isEmpty()) {
+        if (chosen.isEmpty()) {
             Tell(this, QStringLiteral("לא נבחר קובץ מקור הנתונים!!!"));
             return finish();
         }
-        if (SamePath(source, data)) {
+        if (SamePath(chosen, data)) {
             Tell(this, kSamePathText);
             return finish();
         }
+        SourceFile sourceFile;
+        if (!sourceFile.prepare(this, ps_, chosen)) return finish();
+        const QString source = sourceFile.path();
         const DataFileInfo info = InspectDataFile(source);
         if (info.kind == DataFileKind::Newer) {
             Tell(this, NewerSourceText(info.version));
             return finish();
         }
         if (info.kind != DataFileKind::DataFile) {
-            Tell(this, BadSourceText(source));
+            Tell(this, BadSourceText(chosen));
             return finish();
         }
         const QString aside = SetAsidePath(data);
         if (!Ask(this, Say("אשר החלפת קובץ הנתונים בקובץ %1.\nהקובץ הנוכחי יישמר בשם %2.",
                            "Confirm replacing the data file by %1.\nThe current file is kept "
                            "as %2.")
-                           .arg(source, aside)))
+                           .arg(chosen, aside)))
             return finish();
         release();
         QString error;
@@ -199,6 +245,8 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
     const QString data = DatFile().isEmpty() ? OpenDataFile() : DatFile();
     QString dest = data;
     QString source = data;
+    QString sourceName = data; // as the user chose it
+    SourceFile sourceFile;
     QString error;
 
     if (index == 4) {
@@ -219,16 +267,18 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
             if (!טבלה_קיימת(dest, t)) return Tell(this, BadTargetText(dest));
     }
     if (index == 1) {
-        source =
+        sourceName =
             ChooseFile(this, {false, QStringLiteral("בחר קובץ מקור הנתונים !!!"), kDatabaseFilter});
-        if (source.isEmpty()) return Tell(this, QStringLiteral("לא נבחר קובץ מקור הנתונים!!!"));
-        if (SamePath(source, data)) return Tell(this, kSamePathText);
+        if (sourceName.isEmpty()) return Tell(this, QStringLiteral("לא נבחר קובץ מקור הנתונים!!!"));
+        if (SamePath(sourceName, data)) return Tell(this, kSamePathText);
+        if (!sourceFile.prepare(this, ps_, sourceName)) return;
+        source = sourceFile.path();
         const DataFileInfo info = InspectDataFile(source);
         if (info.kind == DataFileKind::Newer) return Tell(this, NewerSourceText(info.version));
-        if (info.kind != DataFileKind::DataFile) return Tell(this, BadSourceText(source));
-        if (!NEW_DB(source, &error)) return Tell(this, BadSourceText(source) + u'\n' + error);
+        if (info.kind != DataFileKind::DataFile) return Tell(this, BadSourceText(sourceName));
+        if (!NEW_DB(source, &error)) return Tell(this, BadSourceText(sourceName) + u'\n' + error);
         for (const QString& t : tables)
-            if (!טבלה_קיימת(source, t)) return Tell(this, BadSourceText(source));
+            if (!טבלה_קיימת(source, t)) return Tell(this, BadSourceText(sourceName));
     }
 
     QString question;
@@ -237,7 +287,7 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
         question = QStringLiteral("אשר גיבוי נתונים ל... ") + dest;
         break;
     case 1:
-        question = QStringLiteral("אשר שחזור נתונים מ... ") + source;
+        question = QStringLiteral("אשר שחזור נתונים מ... ") + sourceName;
         break;
     case 2:
         question = QStringLiteral("אשר גיבוי נתוני מתפללים בלבד ל... ") + dest;

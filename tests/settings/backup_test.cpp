@@ -6,15 +6,21 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "db/dataver.h"
+#include "db/jetconvert.h"
 #include "db/newdb.h"
 #include "platform/msgbox.h"
 #include "settings/frmcontrol.h"
 #include "support/dbtestutil.h"
+#include "support/fakejet.h"
+#include "support/jetfixture.h"
+#include "support/press.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
@@ -446,3 +452,104 @@ TEST_F(Backup, VerifyCopyFindsAMissingRow) {
 }
 
 } // namespace
+
+// An Access file of an earlier installation chosen as a source: the file
+// carries a Jet header and its tables come through a fake reader.
+class BackupFromAccess : public Backup {
+protected:
+    void SetUp() override {
+        Backup::SetUp();
+        access = other.file("old.dat");
+        QFile f(access);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
+        f.close();
+        original = Bytes(access);
+        jet::setJetOpener([](const QString&, QString*) {
+            return std::make_unique<jettest::FakeReader>(OldTables());
+        });
+        window->show();
+    }
+    void TearDown() override {
+        jet::setJetOpener({});
+        Backup::TearDown();
+    }
+    static QList<jettest::FakeTable> OldTables() {
+        using jettest::F;
+        using T = jet::FieldType;
+        jettest::FakeTable control;
+        control.table.name = "TBcontrol";
+        control.table.fields = {F("record", T::Integer), F("VER", T::Long),
+                                F("שם_בית_כנסת", T::Text, 50)};
+        control.rows = {{qint64(1), qint64(VerNum()), QString("היכל שלמה")}};
+        jettest::FakeTable members;
+        members.table.name = "TBmitpall";
+        members.table.fields = {F("ID", T::Integer), F("family", T::Text, 50),
+                                F("privt", T::Text, 50)};
+        members.rows = {{qint64(7), QString("אברהמי"), QString("יצחק")},
+                        {qint64(8), QString("ברק"), QVariant()}};
+        return {control, members};
+    }
+    QPushButton* button(const char* name) const {
+        return window->findChild<QPushButton*>(QString::fromUtf8(name));
+    }
+    QString access;
+    QByteArray original;
+};
+
+TEST_F(BackupFromAccess, WholeFileRestoreTakesTheConvertedFile) {
+    const QStringList before = Everything(data);
+    chosen = access;
+    testsupport::Press(button("גיבוי(2)"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("אשר החלפת קובץ הנתונים בקובץ " + access))
+        << boxes[0].toStdString();
+    EXPECT_EQ(Rows(DbMain(), "SELECT ID, family, privt FROM TBmitpall ORDER BY ID"),
+              (QStringList{"7|אברהמי|יצחק", "8|ברק|<null>"}));
+    EXPECT_EQ(One(DbMain(), "SELECT שם_בית_כנסת FROM TBcontrol WHERE record = 1"), "היכל שלמה");
+    EXPECT_EQ(Bytes(access), original);
+    const QStringList aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Everything(folder.file(aside[0])), before);
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"old.dat"});
+}
+
+TEST_F(BackupFromAccess, TableRestoreTakesTheConvertedFile) {
+    chosen = access;
+    QPushButton* restore = button("גיבוי_שיחזור(1)");
+    restore->show(); // the row is hidden in the window's design
+    const QPointer<FrmControl> alive(window.get());
+    testsupport::Press(restore);
+    // The action ends by closing the window, which deletes itself.
+    EXPECT_TRUE(alive.isNull());
+    if (!alive) (void)window.release();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), "אשר שחזור נתונים מ... " + access);
+    EXPECT_EQ(Rows(DbMain(), "SELECT ID, family, privt FROM TBmitpall ORDER BY ID"),
+              (QStringList{"7|אברהמי|יצחק", "8|ברק|<null>"}));
+    EXPECT_EQ(Bytes(access), original);
+}
+
+TEST_F(BackupFromAccess, AnAccessFileThatCannotServeIsRefusedAndNothingChanges) {
+    const QStringList before = Everything(data);
+    // A Jet header with nothing readable after it, read by libmdb itself.
+    jet::setJetOpener({});
+    chosen = access;
+    testsupport::Press(button("גיבוי(2)"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QDir::toNativeSeparators(access))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("פגום")) << boxes[0].toStdString();
+    EXPECT_EQ(Everything(data), before);
+    EXPECT_EQ(Bytes(access), original);
+    EXPECT_TRUE(SetAsideFiles().isEmpty());
+    // The public sample file reads well but holds none of this program's
+    // tables: refused as any foreign data file is.
+    const QString nwind = jettest::NwindPath();
+    if (nwind.isEmpty()) return;
+    boxes.clear();
+    chosen = nwind;
+    testsupport::Press(button("גיבוי(2)"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "לא ניתן לשחזר נתונים מ" + nwind + "מקור הנתונים לא תקין !!!");
+    EXPECT_EQ(Everything(data), before);
+}
