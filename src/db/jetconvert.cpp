@@ -401,12 +401,15 @@ bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix, const P
     // Stations sharing the folder convert one at a time; the one that waited
     // finds the file converted already.
     QLockFile lock(dataFile + QStringLiteral(".converting.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.lock()) {
-        if (!QFileInfo(folder).isWritable() || lock.error() == QLockFile::PermissionError)
-            return Fail(error,
-                        CannotConvert(dataFile, WriteFailed(folder, QStringLiteral("lock file"))));
-        return Fail(error, CannotConvert(dataFile, WriteFailed(folder, QStringLiteral("lock"))));
+    // A lock left by a conversion that died is taken over: at once when it
+    // was this computer's, after an hour when it was another station's.
+    lock.setStaleLockTime(60 * 60 * 1000);
+    if (!lock.tryLock(5 * 60 * 1000)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            return Fail(error, CannotConvert(dataFile, Say("הקובץ מומר כעת בתחנה אחרת",
+                                                           "another station is converting it")));
+        return Fail(error,
+                    CannotConvert(dataFile, WriteFailed(folder, QStringLiteral("lock file"))));
     }
     if (!IsJetFile(dataFile)) return true;
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -102,6 +103,9 @@ public:
         }
         if (!mdb_read_catalog(mdb_, MDB_TABLE))
             return Fail(error, QStringLiteral("the list of tables cannot be read"));
+        // libmdb passes over pages it cannot read; the catalogue must have
+        // every row it counts, or tables would be missed without a word.
+        if (!CatalogComplete(error)) return false;
         for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
             if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry)) continue;
@@ -133,8 +137,32 @@ public:
     bool readRows(int index, const std::function<bool(const Row&)>& row, QString* error) override {
         if (index < 0 || index >= tables_.size())
             return Fail(error, QStringLiteral("no table %1").arg(index));
-        MdbTableDef* def = defs_[index];
-        const Table& table = tables_[index];
+        return ReadTable(defs_[index], tables_[index].name, tables_[index].rows, row, error);
+    }
+
+private:
+    // libmdb passes over pages it cannot read. The catalogue must yield
+    // every row it counts, each with its long values (the objects'
+    // properties) whole, or a file cut short would lose tables unnoticed.
+    bool CatalogComplete(QString* error) {
+        MdbTableDef* def = mdb_read_table_by_name(mdb_, const_cast<gchar*>("MSysObjects"), MDB_ANY);
+        if (!def) return Fail(error, QStringLiteral("the list of tables cannot be read"));
+        bool ok = mdb_read_columns(def) != nullptr;
+        if (!ok) *error = QStringLiteral("the list of tables cannot be read");
+        if (ok)
+            ok = ReadTable(
+                def, QStringLiteral("MSysObjects"), def->num_rows, [](const Row&) { return true; },
+                error);
+        mdb_free_tabledef(def);
+        return ok;
+    }
+
+    static QString Damaged(const QString& table, qint64 done) {
+        return QStringLiteral("table %1: row %2 cannot be read").arg(table).arg(done + 1);
+    }
+
+    bool ReadTable(MdbTableDef* def, const QString& name, qint64 expected,
+                   const std::function<bool(const Row&)>& row, QString* error) {
         std::vector<MdbField> fields(def->num_cols);
         mdb_rewind_table(def);
         qint64 count = 0;
@@ -146,36 +174,31 @@ public:
             int start = 0;
             size_t length = 0;
             if (mdb_find_row(mdb_, static_cast<int>(def->cur_row) - 1, &start, &length) != 0)
-                return Fail(error, Damaged(table, count));
+                return Fail(error, Damaged(name, count));
             start &= kOffsetMask;
             const int n = mdb_crack_row(def, start, length, fields.data());
-            if (n < 0) return Fail(error, Damaged(table, count));
+            if (n < 0) return Fail(error, Damaged(name, count));
             Row values(def->num_cols);
             for (unsigned k = 0; k < def->num_cols; ++k) {
                 const MdbField& f = fields[k];
                 if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= def->num_cols)
-                    return Fail(error, Damaged(table, count));
+                    return Fail(error, Damaged(name, count));
                 auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, f.colnum));
                 if (!Value(col, f, &values[f.colnum], &why))
                     return Fail(error, QStringLiteral("table %1, row %2, field %3: %4")
-                                           .arg(table.name)
+                                           .arg(name)
                                            .arg(count + 1)
                                            .arg(QString::fromUtf8(col->name), why));
             }
             ++count;
             if (!row(values)) return true;
         }
-        if (count < table.rows)
+        if (count < expected)
             return Fail(error, QStringLiteral("table %1: only %2 of its %3 rows can be read")
-                                   .arg(table.name)
+                                   .arg(name)
                                    .arg(count)
-                                   .arg(table.rows));
+                                   .arg(expected));
         return true;
-    }
-
-private:
-    static QString Damaged(const Table& table, qint64 done) {
-        return QStringLiteral("table %1: row %2 cannot be read").arg(table.name).arg(done + 1);
     }
 
     // A memo or OLE value: a 12-byte reference in the row, its bytes inline
@@ -347,6 +370,13 @@ std::unique_ptr<Reader> OpenJetFile(const QString& path, QString* error) {
     MdbHandle* mdb = mdb_open(name.constData(), MDB_NOFLAGS);
     if (!mdb) {
         Fail(error, QStringLiteral("the file's header cannot be read"));
+        return nullptr;
+    }
+    // A Jet file is made of whole pages: one that ends part-way through a
+    // page was cut short.
+    if (QFileInfo(path).size() % mdb->fmt->pg_size != 0) {
+        mdb_close(mdb);
+        Fail(error, QStringLiteral("the file ends part-way through a page"));
         return nullptr;
     }
     auto reader = std::make_unique<MdbReader>(mdb);

@@ -1,0 +1,163 @@
+// Bad input for the conversion at start-up: damaged and foreign files, a
+// folder that cannot be written, a disk that fills up. Each gives a clear
+// message, keeps the original byte for byte, and leaves no half-converted
+// file under the data file's name.
+#include "db/jetconvert.h"
+#include "support/jetfixture.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace tovel;
+
+namespace {
+
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A small file system of its own (tmpfs) mounted on a folder, for a full
+// disk or a read-only folder; it needs the right to mount (root).
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, qint64 bytes) : folder_(QFile::encodeName(folder)) {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    bool readOnly() {
+        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+class JetBadInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString path = jettest::NwindPath();
+        if (path.isEmpty())
+            GTEST_SKIP() << "the sample file ../shared/fixtures/nwind.mdb is absent";
+        nwind_ = Bytes(path);
+    }
+    // Converts `bytes` as Tovel.dat of `folder` and checks that it fails
+    // with a message naming the file, that holds `word`, and changes nothing.
+    void ExpectRefused(const QString& folder, const QByteArray& bytes, const QString& word,
+                       const std::string& what) {
+        const QString dat = QDir(folder).filePath(QStringLiteral("Tovel.dat"));
+        QString aside, error;
+        EXPECT_FALSE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &aside, &error)) << what;
+        EXPECT_TRUE(error.contains(dat)) << what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(word)) << what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(Q("הקובץ נשאר כפי שהיה"))) << what;
+        EXPECT_TRUE(aside.isEmpty()) << what;
+        EXPECT_EQ(Bytes(dat), bytes) << what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Tovel.dat")})
+            << what;
+    }
+    QByteArray nwind_;
+};
+
+TEST_F(JetBadInput, DamagedJetFilesAreRefusedAndStayAsTheyWere) {
+    std::mt19937 random(42);
+    QByteArray noise(300000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const qsizetype page = 2048;
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"cut part-way through a page", nwind_.left(nwind_.size() / 2 + 100)},
+        {"cut after the first pages", nwind_.left(10 * page)},
+        {"cut at a page, tables lost", nwind_.left(100 * page)},
+        {"cut at a page, long values lost", nwind_.left(nwind_.size() - 8 * page)},
+        {"a Jet header and garbage after it",
+         nwind_.left(64) + noise.left(noise.size() / page * page)},
+        {"the first page and garbage after it", nwind_.left(page) + noise.left(100 * page)},
+        {"the first page and zeros after it", nwind_.left(page) + QByteArray(20 * page, '\0')},
+        {"a Jet header alone", nwind_.left(20)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        TempFolder dir;
+        Write(dir.file(QStringLiteral("Tovel.dat")), bytes);
+        ExpectRefused(dir.path(), bytes, Q("פגום"), what);
+    }
+}
+
+TEST_F(JetBadInput, AFileThatIsNeitherSqliteNorJetIsNamedAndLeftAlone) {
+    TempFolder dir;
+    const QString dat = dir.file(QStringLiteral("Tovel.dat"));
+    const QByteArray text = QByteArray("name,phone\nכהן,050\n").repeated(100);
+    Write(dat, text);
+    QString aside, error;
+    EXPECT_TRUE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &aside, &error));
+    EXPECT_TRUE(aside.isEmpty());
+    EXPECT_EQ(Bytes(dat), text);
+    const QString message = jet::UnknownFileError(dat);
+    EXPECT_TRUE(message.contains(dat)) << message.toStdString();
+    EXPECT_TRUE(message.contains(Q("אינו קובץ SQLite ואינו קובץ Access"))) << message.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tovel.dat")});
+    // Files start-up takes as they are.
+    Write(dat, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
+    EXPECT_TRUE(jet::UnknownFileError(dat).isEmpty());
+    Write(dat, QByteArray());
+    EXPECT_TRUE(jet::UnknownFileError(dat).isEmpty());
+    EXPECT_TRUE(jet::UnknownFileError(dir.file(QStringLiteral("missing"))).isEmpty());
+    Write(dat, nwind_);
+    EXPECT_TRUE(jet::UnknownFileError(dat).isEmpty());
+}
+
+TEST_F(JetBadInput, AReadOnlyFolderKeepsTheOriginal) {
+    TempFolder dir;
+    const QString folder = dir.file(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::unique_ptr<SmallDisk> disk;
+    if (::geteuid() == 0) {
+        // Permissions do not stop root: a file system mounted read-only does.
+        disk = std::make_unique<SmallDisk>(folder, nwind_.size() * 4);
+        if (!disk->mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+        Write(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
+        ASSERT_TRUE(disk->readOnly());
+    } else {
+        Write(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    ExpectRefused(folder, nwind_, Q("לא ניתן לכתוב בתיקייה"), "read-only folder");
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(JetBadInput, AFullDiskKeepsTheOriginalAndLeavesNoHalfFile) {
+    TempFolder dir;
+    const QString folder = dir.file(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Room for the Jet file and a small part of its conversion.
+    SmallDisk disk(folder, nwind_.size() + 200 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    Write(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
+    ExpectRefused(folder, nwind_, Q("אין די מקום פנוי בדיסק"), "full disk");
+}
+
+} // namespace
