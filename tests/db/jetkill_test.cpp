@@ -1,0 +1,131 @@
+// A conversion killed part-way (kill -9) leaves the Access file in place and
+// no damaged data file; the next start converts it whole. A small program
+// converts the sample file in place as start-up does and is killed at chosen
+// progress reports and after chosen delays.
+#include "support/dbtestutil.h"
+#include "support/jetfixture.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QStringList kTables = {"Order Details", "Orders",    "Products",  "Shippers",
+                             "Categories",    "Customers", "Employees", "Suppliers"};
+const QList<int> kRows = {2155, 830, 77, 3, 8, 91, 9, 29};
+
+class JetKill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString path = jettest::NwindPath();
+        if (path.isEmpty())
+            GTEST_SKIP() << "the sample file ../shared/fixtures/nwind.mdb is absent";
+        nwind_ = Bytes(path);
+        dat_ = dir_.file(QStringLiteral("Tovel.dat"));
+    }
+    void Fresh() {
+        for (const QString& f : QDir(dir_.path()).entryList(QDir::Files))
+            QFile::remove(dir_.file(f));
+        QFile f(dat_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nwind_);
+    }
+    void Start(QProcess& p, bool step) {
+        p.start(QStringLiteral(JET_CONVERT_PROBE),
+                step ? QStringList{dat_, QStringLiteral("step")} : QStringList{dat_});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    // The folder after a kill: the data file is either the Access file as it
+    // was or the whole conversion, and every set-aside file is the original.
+    void ExpectWhole(const std::string& when) {
+        const QByteArray now = Bytes(dat_);
+        const QStringList aside =
+            QDir(dir_.path()).entryList({QStringLiteral("??????????????.dat")}, QDir::Files);
+        for (const QString& a : aside)
+            EXPECT_EQ(Bytes(dir_.file(a)), nwind_) << when << ": " << a.toStdString();
+        if (now == nwind_) return;
+        ASSERT_TRUE(now.startsWith("SQLite format 3")) << when << ": a damaged data file";
+        EXPECT_FALSE(aside.isEmpty()) << when << ": converted, but the original was not kept";
+        dbtest::Conn c(dat_);
+        EXPECT_EQ(dbtest::One(c.db(), QStringLiteral("PRAGMA integrity_check")), "ok") << when;
+        for (int i = 0; i < kTables.size(); ++i)
+            EXPECT_EQ(
+                dbtest::One(c.db(), QStringLiteral("SELECT count(*) FROM \"%1\"").arg(kTables[i])),
+                QString::number(kRows[i]))
+                << when << ": " << kTables[i].toStdString();
+    }
+    // The next start after a kill converts the file whole.
+    void ExpectNextRunCompletes(const std::string& when) {
+        QProcess p;
+        Start(p, false);
+        ASSERT_TRUE(p.waitForFinished(60000)) << when;
+        EXPECT_EQ(p.exitCode(), 0) << when << ": " << p.readAllStandardOutput().toStdString();
+        ExpectWhole(when + " and a new start");
+        EXPECT_TRUE(Bytes(dat_).startsWith("SQLite format 3")) << when;
+        EXPECT_TRUE(
+            QDir(dir_.path())
+                .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.part")}, QDir::Files)
+                .isEmpty())
+            << when;
+    }
+    TempFolder dir_;
+    QString dat_;
+    QByteArray nwind_;
+};
+
+TEST_F(JetKill, AKillAtAProgressReportLeavesTheOriginal) {
+    // The program waits at each report until told to go on, so each kill
+    // lands exactly there: at the first table, amid the rows of several
+    // tables, at the last table, and after the last row.
+    for (const int at : {1, 2, 6, 15, 24, 33, 38, -1}) {
+        Fresh();
+        QProcess p;
+        Start(p, true);
+        int reports = 0;
+        bool killed = false;
+        while (!killed && p.waitForReadyRead(30000)) {
+            while (p.canReadLine()) {
+                const QByteArray line = p.readLine();
+                if (line.startsWith("done") || line.startsWith("failed")) break;
+                ++reports;
+                if (reports == at || (at < 0 && line.startsWith("finishing"))) {
+                    p.kill(); // SIGKILL
+                    killed = true;
+                    break;
+                }
+                p.write("\n");
+            }
+        }
+        ASSERT_TRUE(killed) << "report " << at << " never came (" << reports << " reports)";
+        p.waitForFinished();
+        EXPECT_EQ(Bytes(dat_), nwind_) << "killed at report " << at;
+        ExpectWhole("killed at report " + std::to_string(at));
+        ExpectNextRunCompletes("killed at report " + std::to_string(at));
+    }
+}
+
+TEST_F(JetKill, AKillAfterAnyDelayLeavesTheOriginalOrTheWholeConversion) {
+    // Free-running: the kill lands wherever the program happens to be, in
+    // the reading, the writing, the set-aside or the final rename.
+    for (const int ms : {0, 5, 15, 30, 60, 100, 150, 250, 400, 700}) {
+        Fresh();
+        QProcess p;
+        Start(p, false);
+        QThread::msleep(ms);
+        p.kill();
+        p.waitForFinished();
+        ExpectWhole("killed after " + std::to_string(ms) + " ms");
+        ExpectNextRunCompletes("killed after " + std::to_string(ms) + " ms");
+    }
+}
+
+} // namespace

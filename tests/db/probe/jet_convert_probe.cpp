@@ -1,0 +1,34 @@
+// Converts a Jet data file in place as start-up does, for the test that
+// kills a conversion part-way. Each progress report is written to standard
+// output; with "step" the program then waits for a line on standard input
+// before it goes on, so that the test can kill it at a chosen report.
+#include "db/jetconvert.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: jet_convert_probe <data file> [step]\n");
+        return 2;
+    }
+    const bool step = argc > 2 && std::strcmp(argv[2], "step") == 0;
+    const auto progress = [step](const tovel::jet::Progress& p) {
+        if (p.finishing)
+            std::printf("finishing\n");
+        else
+            std::printf("table %d rows %lld\n", p.table, static_cast<long long>(p.rowsDone));
+        std::fflush(stdout);
+        if (step) {
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin)) std::exit(3);
+        }
+    };
+    QString aside, error;
+    const bool ok = tovel::jet::ConvertInPlace(QString::fromLocal8Bit(argv[1]),
+                                               QStringLiteral(".dat"), progress, &aside, &error);
+    std::printf("%s %s\n", ok ? "done" : "failed", qPrintable(ok ? aside : error));
+    return ok ? 0 : 1;
+}
