@@ -1,0 +1,309 @@
+// The weekly events window: loading the week, saving and deleting it, and
+// the fixed events, sold roles and honours.
+#include "schedule/week/frmweek.h"
+
+#include "calendar/luh.h"
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/hebdate.h"
+#include "common/value.h"
+#include "common/vbvalue.h"
+#include "common/yearbox.h"
+#include "db/settings.h"
+#include "platform/msgbox.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+#include "schedule/week/weekstore.h"
+#include "schedule/week/weektimes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace tovel::week {
+
+// --- Opening -------------------------------------------------------------------
+
+void FrmWeek::Form_Load() {
+    // 1. Centred on the screen.
+    adjustSize();
+    if (QScreen* s = QApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
+    }
+    // 2.-3. The loading flag; the settings row is read afresh below.
+    loading_ = true;
+    QSqlDatabase db = DbMain();
+    // 4. The calendar's places, in index order.
+    {
+        const QSignalBlocker block(מקום);
+        מקום->clear();
+        LUH luh;
+        const int last = static_cast<int>(luh.NCitys());
+        for (int i = 0; i <= last; ++i)
+            מקום->addItem(QString::fromStdString(luh.City_Name(i)));
+        מקום->setCurrentIndex(-1);
+    }
+    {
+        const QSignalBlocker block(שעון);
+        שעון->setCurrentIndex(-1);
+    }
+    // 5. Place and clock from the settings; their handlers store them back.
+    const int city = static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("city"))));
+    const int clk = static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("clk"))));
+    מקום->setCurrentIndex(city >= 0 && city < מקום->count() ? city : 0);
+    שעון->setCurrentIndex(clk == 1 ? 1 : 0);
+    // 6. Today's year: runs the year change (the sold-roles loader clears
+    // the loading flag).
+    שנה->setText(ThisShna());
+    // 7. Today's portion.
+    רשימת_פרשיות->setEditText(ThisPrsha());
+    // 8. The role holder list.
+    loading_ = true;
+    UpDataListID();
+    // 9. The stored offsets.
+    showOffsets();
+    // 10. The week.
+    loading_ = false;
+    עדכן_record();
+    LoadKvoeim();
+    LoadAliot();
+    LoadMecirot();
+    // 11. Page 1.
+    כרטיסיה_שבת_שבוע->setCurrentIndex(0);
+    // 12. The sums choice, shown inverted.
+    const QVariant hide = SettingValue(db, QStringLiteral("show_scum_bmcirot"));
+    הצג_סכום->setChecked(!(hide.isValid() && !hide.isNull() && ValNoNull(hide) != 0));
+    updateSoldRolesEnabled();
+}
+
+void FrmWeek::showOffsets() {
+    for (Offset& o : offsets_) {
+        const QVariant v = SettingValue(DbMain(), o.field);
+        const double n = ValNoNull(v);
+        (n > 0 ? o.plus : o.minus)->setChecked(true);
+        const QString text = (!v.isValid() || v.isNull())
+                                 ? QString()
+                                 : QString::number(static_cast<long>(std::fabs(n)));
+        o.box->setText(text);
+        o.accepted = text;
+    }
+}
+
+// --- The weekly record -------------------------------------------------------------
+
+void FrmWeek::עדכן_record() {
+    if (loading_) return;
+    hasRecord_ = false;
+    הצג->setEnabled(false);
+    עדכן_זמנים();
+    ID->clear();
+    for (QLineEdit* r : roleBoxes_)
+        r->clear();
+    const QStringList& fields = RecordFields();
+    for (int i = 6; i < 14; ++i)
+        fieldBox.value(fields[i])->clear();
+    עדכן_מנחה();
+    עדכן_שחרית();
+    עדכן_מנחה_מוצש();
+    עדכן_ערבית();
+    for (int i = 14; i < fields.size(); ++i)
+        fieldBox.value(fields[i])->clear();
+
+    QSqlDatabase db = DbMain();
+    const qint64 id = FindWeek(db, שנה->text(), רשימת_פרשיות->currentText());
+    if (id <= 0) return;
+    const FieldValues row = LoadWeek(db, id);
+    if (row.isEmpty()) return;
+    hasRecord_ = true;
+    updateReportButton();
+    ID->setText(QString::number(id));
+    auto valueOf = [&row](const QString& field) {
+        for (const auto& [f, v] : row)
+            if (f == field) return v;
+        return QVariant();
+    };
+    for (const QString& f : fields) {
+        QLineEdit* box = fieldBox.value(f);
+        const QVariant v = valueOf(f);
+        box->setText(IsTimeField(f) ? TimeBoxText(v) : VbText(NoNull(v)));
+        if (f == QStringLiteral("זמן_מנחה_וקבלת_שבת")) עדכן_מנחה();
+        if (f == QStringLiteral("זמן_ערבית_מוצש")) עדכן_ערבית();
+    }
+}
+
+QString FrmWeek::boxCaption(const QLineEdit* box) const {
+    return captions_.value(const_cast<QLineEdit*>(box), box->objectName());
+}
+
+void FrmWeek::שמור_Click() {
+    if (שנה->value() < 1) {
+        MsgBox(QStringLiteral("בחר שנה"), vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+        שנה->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString portion = רשימת_פרשיות->currentText();
+    if (portion.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("בחר פרשה מתאימה לשנה זו"), vb::vbOKOnly + kMsgStyleDefault,
+               QString(), this);
+        רשימת_פרשיות->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    FieldValues values;
+    for (const QString& f : RecordFields()) {
+        QLineEdit* box = fieldBox.value(f);
+        QVariant v;
+        if (IsTimeField(f)) {
+            if (!StoredTime(box->displayText(), &v)) {
+                QWidget* page = box;
+                while (page && page->parentWidget() && כרטיסיה_שבת_שבוע->indexOf(page) < 0)
+                    page = page->parentWidget();
+                if (כרטיסיה_שבת_שבוע->indexOf(page) >= 0) כרטיסיה_שבת_שבוע->setCurrentWidget(page);
+                MsgBox(QStringLiteral(
+                           "השעה בתיבה \"%1\" אינה תקינה: %2\r\nשעות 00 עד 23, דקות 00 עד 59")
+                           .arg(boxCaption(box), box->displayText()),
+                       vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+                box->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        } else {
+            v = box->text().isEmpty() ? NullValue() : QVariant(box->text());
+        }
+        values.append({f, v});
+    }
+    QString error;
+    if (StoreWeek(DbMain(), שנה->text(), portion, values, &error) < 0) {
+        MsgBox(QStringLiteral("השבוע לא נשמר: ") + error,
+               vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
+        return;
+    }
+    עדכן_record();
+    שנה->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmWeek::מחק_Click() {
+    const qint64 id = static_cast<qint64>(Val(ID->text()));
+    if (id <= 0) return;
+    QSqlDatabase db = DbMain();
+    const FieldValues row = LoadWeek(db, id);
+    if (row.isEmpty()) return;
+    QString year, portion;
+    for (const auto& [f, v] : row) {
+        if (f == QStringLiteral("שנה")) year = VbText(v);
+        if (f == QStringLiteral("פרשה")) portion = VbText(v);
+    }
+    const int answer =
+        MsgBox(QStringLiteral("אשר אם ברצונך למחוק רשומה זו !!!\r\nארועי שבת פרשת ") + portion +
+                   QStringLiteral("\r\nבשנת ") + year,
+               vb::vbYesNo + kMsgStyleDefault, QString(), this);
+    if (answer == vb::vbNo) return;
+    QString error;
+    if (!DeleteWeek(db, id, &error)) {
+        MsgBox(QStringLiteral("הרשומה לא נמחקה: ") + error,
+               vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
+        return;
+    }
+    עדכן_record();
+}
+
+// --- Fixed events, sold roles, honours -----------------------------------------------
+
+void FrmWeek::LoadKvoeim() {
+    loading_ = true;
+    const QVector<Slot> entries = LoadFixedEvents(DbMain());
+    fixedTimesStored_.clear();
+    for (int i = 0; i < 9; ++i) {
+        ארוע_קבוע[i]->setText(VbText(NoNull(entries[i].first)));
+        זמן_ארוע_קבוע[i]->setText(TimeBoxText(entries[i].second));
+        fixedTimesStored_ << entries[i].second;
+    }
+    fixedTimesAtFocus_ = fixedTimesStored_;
+    loading_ = false;
+}
+
+void FrmWeek::SaveKvoeim() {
+    if (loading_) return;
+    QVector<Slot> entries(9);
+    fixedTimesStored_.resize(9);
+    for (int i = 0; i < 9; ++i) {
+        const QString event = ארוע_קבוע[i]->text();
+        entries[i].first = event.isEmpty() ? NullValue() : QVariant(event);
+        QVariant time;
+        if (StoredTime(זמן_ארוע_קבוע[i]->displayText(), &time)) {
+            זמן_ארוע_קבוע[i]->setStyleSheet(QString());
+            זמן_ארוע_קבוע[i]->setToolTip(QString());
+            fixedTimesStored_[i] = time;
+        } else {
+            // Out of range: marked, and the slot keeps the time it held
+            // when its box got the focus.
+            fixedTimesStored_[i] = fixedTimesAtFocus_.value(i);
+            זמן_ארוע_קבוע[i]->setStyleSheet(QStringLiteral("color: red"));
+            זמן_ארוע_קבוע[i]->setToolTip(
+                QStringLiteral("שעה לא תקינה: שעות 00 עד 23, דקות 00 עד 59"));
+        }
+        entries[i].second = fixedTimesStored_[i].isValid() ? fixedTimesStored_[i] : NullValue();
+    }
+    QString error;
+    if (!SaveFixedEvents(DbMain(), entries, &error))
+        MsgBox(QStringLiteral("האירועים הקבועים לא נשמרו: ") + error,
+               vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
+}
+
+void FrmWeek::LoadAliot() {
+    for (int i = 0; i < 17; ++i) {
+        עליה[i]->clear();
+        שם_עליה[i]->clear();
+        סכום[i]->clear();
+    }
+    const QVector<Honour> honours = LoadHonours(שנה->text(), רשימת_פרשיות->currentText());
+    for (int i = 0; i < honours.size() && i < 17; ++i) {
+        עליה[i]->setText(honours[i].honour);
+        שם_עליה[i]->setText(honours[i].member);
+        סכום[i]->setText(honours[i].amount);
+    }
+}
+
+void FrmWeek::LoadMecirot() {
+    loading_ = true;
+    for (int i = 0; i < 7; ++i) {
+        מכירה[i]->clear();
+        שם_מכירה[i]->clear();
+    }
+    const QVector<Slot> entries = LoadSoldRoles(DbMain(), שנה->text(), רשימת_פרשיות->currentText());
+    for (int i = 0; i < entries.size() && i < 7; ++i) {
+        מכירה[i]->setText(VbText(NoNull(entries[i].first)));
+        שם_מכירה[i]->setText(VbText(NoNull(entries[i].second)));
+    }
+    loading_ = false;
+}
+
+void FrmWeek::SaveMecirot() {
+    if (loading_) return;
+    const QString portion = רשימת_פרשיות->currentText();
+    if (portion.trimmed().isEmpty()) return;
+    QVector<Slot> entries(7);
+    for (int i = 0; i < 7; ++i) {
+        const QString role = מכירה[i]->text(), buyer = שם_מכירה[i]->text();
+        entries[i] = {role.isEmpty() ? NullValue() : QVariant(role),
+                      buyer.isEmpty() ? NullValue() : QVariant(buyer)};
+    }
+    QString error;
+    if (!SaveSoldRoles(DbMain(), שנה->text(), portion, entries, &error))
+        MsgBox(QStringLiteral("רשימת התפקידים לא נשמרה: ") + error,
+               vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
+}
+
+void FrmWeek::showSumsClicked(bool checked) {
+    SetSetting(DbMain(), QStringLiteral("show_scum_bmcirot"), !checked);
+}
+
+} // namespace tovel::week
