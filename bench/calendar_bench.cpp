@@ -1,7 +1,10 @@
 // Costs of the calendar object: one full recompute of a date (events, times
 // of the day and the bar and bat mitzvah dates included), the conversion of
-// every day of a century, building an object and the Shabbat Mevarchim walk.
+// every day of a century, building an object, the Shabbat Mevarchim walk and
+// a printed walk of 1900..2100.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include "calendar/luh.h"
 #include "support/measured.h"
@@ -158,6 +161,63 @@ void BM_DateOfAReading(benchmark::State& state) {
                            "date of the reading");
 }
 BENCHMARK(BM_DateOfAReading)->Unit(benchmark::kMicrosecond);
+
+// Every day of 1900..2100 (73,414 days) stepped with a full recompute and
+// printed as a day-by-day calendar of Jerusalem prints it: the civil and the
+// Hebrew date, sunrise and sunset, candle lighting or the end of the Sabbath,
+// the day's events, the reading on the Sabbath and the daily page. The lines
+// go to /dev/null, so a single run (--benchmark_min_time=0) can be timed
+// beside another program printing the same span.
+void BM_PrintedWalk1900To2100(benchmark::State& state) {
+    std::FILE* out = std::fopen("/dev/null", "w");
+    if (!out) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    long days = 0;
+    long lines = 0;
+    for (auto _ : state) {
+        days = 0;
+        LUH l;
+        l.setDATdey(1);
+        l.setDATmon(1);
+        l.setDATyer(1900);
+        l.setDATswp(false);
+        while (l.DATyer() <= 2100) {
+            const std::string& date = l.Dforeign();
+            std::fprintf(out, "%s %s\n", date.c_str(), l.Dheb().c_str());
+            std::fprintf(out, "%s %s %s; %s %s\n", date.c_str(), l.TimeTitles(2).c_str(),
+                         l.Times(2).c_str(), l.TimeTitles(9).c_str(), l.Times(9).c_str());
+            lines += 2;
+            if (l.DayOfWeek() >= 6) {
+                std::fprintf(out, "%s %s %s\n", date.c_str(), l.TimeTitles(10).c_str(),
+                             l.Times(10).c_str());
+                ++lines;
+            }
+            for (int e = 10; e <= l.NEvents(); ++e) {
+                std::fprintf(out, "%s %s\n", date.c_str(), l.Events(e).c_str());
+                ++lines;
+            }
+            if (l.DayOfWeek() == 7) {
+                std::fprintf(out, "%s %s\n", date.c_str(), l.Affair().c_str());
+                ++lines;
+            }
+            std::fprintf(out, "%s %s\n", date.c_str(), l.DailyPage().c_str());
+            ++lines;
+            ++days;
+            l.PMDey(true);
+        }
+    }
+    std::fclose(out);
+    if (days != 73414) {
+        state.SkipWithError("the walk did not cover 1900..2100");
+        return;
+    }
+    state.counters["days"] = static_cast<double>(days);
+    state.counters["lines"] = static_cast<double>(lines) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * days);
+}
+BENCHMARK(BM_PrintedWalk1900To2100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
