@@ -86,8 +86,10 @@ Molad moladOfYear(std::int32_t y) {
     return r;
 }
 
-int newYearWeekday(std::int32_t y) {
-    Molad ml = moladOfYear(y);
+namespace {
+
+// Weekday of 1 Tishrei from the year's molad, after the postponements.
+int postponedWeekday(std::int32_t y, const Molad& ml) {
     int d = ml.weekday;
     if (ml.hourOfDay >= 18)
         d += 1;
@@ -100,8 +102,44 @@ int newYearWeekday(std::int32_t y) {
     return d;
 }
 
+// The start of a Hebrew year: the weekday of 1 Tishrei and the day number of
+// the day before it. Every date of a year, and the years next to it, ask for
+// these again and again, so the last years asked for are kept (per thread,
+// by the low bits of the year).
+struct YearStart {
+    std::int32_t year = 0;
+    bool known = false;
+    int weekday = 0;
+    std::int64_t dayBefore = 0; // 1 Tishrei is dayBefore + 1
+    int days = 0;               // the year's length once asked for
+};
+
+// The slot of year y, filled; years next to each other take different slots.
+YearStart& yearStart(std::int32_t y) {
+    thread_local YearStart cache[64];
+    YearStart& e = cache[static_cast<std::uint32_t>(y) & 63u];
+    if (!e.known || e.year != y) {
+        const Molad ml = moladOfYear(y);
+        const int d = postponedWeekday(y, ml);
+        e.year = y;
+        e.weekday = d;
+        e.dayBefore = ml.days + ((d - ml.weekday + 7) % 7);
+        e.days = 0;
+        e.known = true;
+    }
+    return e;
+}
+
+} // namespace
+
+int newYearWeekday(std::int32_t y) {
+    return yearStart(y).weekday;
+}
+
 int yearDays(std::int32_t y) {
-    return ((newYearWeekday(y + 1) - newYearWeekday(y) + 6) % 7) + 28 * hebLeap(y) + 351;
+    YearStart& e = yearStart(y);
+    if (e.days == 0) e.days = ((newYearWeekday(y + 1) - e.weekday + 6) % 7) + 28 * hebLeap(y) + 351;
+    return e.days;
 }
 
 int yearKind(std::int32_t y) {
@@ -150,9 +188,7 @@ int hebMonthDays(std::int32_t y, int m, int kind) {
 }
 
 std::int32_t hebToDays(std::int32_t y, int month, int day) {
-    Molad ml = moladOfYear(y);
-    std::int64_t n = ml.days + ((newYearWeekday(y) - ml.weekday + 7) % 7) +
-                     daysBeforeHebMonth(kindRow(y), month - 1) + day;
+    std::int64_t n = yearStart(y).dayBefore + daysBeforeHebMonth(kindRow(y), month - 1) + day;
     return checked32(n);
 }
 

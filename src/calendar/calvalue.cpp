@@ -18,6 +18,12 @@ double roundHalfEven(double v) {
 }
 
 template <class Int> Int toWidth(double v) {
+    // A whole number within the width needs no rounding.
+    if (v >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+        v <= static_cast<double>(std::numeric_limits<Int>::max())) {
+        const Int i = static_cast<Int>(v);
+        if (static_cast<double>(i) == v) return i;
+    }
     if (!std::isfinite(v)) throw std::overflow_error("overflow");
     double r = roundHalfEven(v);
     if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||

@@ -63,11 +63,11 @@ double LUH::NCitys() const {
 }
 
 std::string LUH::TimeTitles(CalValue index) const {
-    return tovel::TimeTitles(time_rows, index.toInt16());
+    return tovel::TimeTitles(built(kTimeRows).time_rows, index.toInt16());
 }
 
 std::string LUH::Times(CalValue index) const {
-    return tovel::Times(time_rows, index.toInt16());
+    return tovel::Times(built(kTimeRows).time_rows, index.toInt16());
 }
 
 void LUH::setNקיץ(CalValue v) {
@@ -108,6 +108,7 @@ const std::string& LUH::Events(CalValue index) const {
     const int i = index.toInt16();
     if (i < 0 || i >= static_cast<int>(event_lines.size()))
         throw std::out_of_range("subscript out of range");
+    if (i >= 1 && i <= 9) built(kInformationLines);
     return event_lines[static_cast<std::size_t>(i)];
 }
 
@@ -155,19 +156,65 @@ std::optional<std::string> LUH::Date_prsha_fix(const std::string& reading, CalVa
     return תאריך_הפרשה_מדוייק(reading, year);
 }
 
+LUH::Day LUH::currentDay() const {
+    Day d;
+    d.heb_yom = heb_yom;
+    d.heb_hodsh = heb_hodsh;
+    d.heb_shna = heb_shna;
+    d.laz_dey = laz_dey;
+    d.laz_mon = laz_mon;
+    d.laz_yer = laz_yer;
+    d.day_num = day_num;
+    d.week_day = week_day;
+    d.is_adr = is_adr;
+    return d;
+}
+
+bool LUH::ordinaryDate() const {
+    if (heb_shna < 1 || heb_shna > calc::kLastHebYear) return false;
+    if (heb_hodsh < 1 || heb_hodsh > 12 + calc::hebLeap(heb_shna)) return false;
+    return heb_yom >= 1 &&
+           heb_yom <= calc::hebMonthDays(heb_shna, heb_hodsh, calc::yearKind(heb_shna));
+}
+
+void LUH::buildTexts(unsigned texts) const {
+    if (texts & kInformationLines) texts |= kReadingText | kPageText | kMoladText;
+    const unsigned missing = texts & ~texts_built_;
+    if (missing & kCivilText) txt_laz = civilText(shown_, true);
+    if (missing & kHebText) txt_heb = hebText(shown_);
+    if (missing & kReadingText) txt_prsha = readingOf(shown_);
+    if (missing & kPageText) txt_daf = pageOf(shown_);
+    if (missing & kMoladText) txt_mold = moladText(shown_);
+    if (missing & kInformationLines) writeInformationLines();
+    if (missing & kTimeRows) tovel::מחזיר_מערך_זמנים(times_in_, *place_rows, time_rows);
+    if (missing & kBarTexts) line_br = mitzvaText(bar_day_, p_br, d_br, h_br);
+    if (missing & kBatTexts) line_bt = mitzvaText(bat_day_, p_bt, d_bt, h_bt);
+    texts_built_ |= missing;
+}
+
 void LUH::נתונים_נוספים() {
     // 1. Weekday of Rosh Hashana and kind of the year.
     const int r = GetSimn1(heb_shna);
     const int k = GetSimn2(heb_shna);
 
-    // 2. Date texts.
-    txt_laz = תאריך_לועזי(true);
-    txt_heb = תאריך_עברי();
-
-    // 3. Reading of the week, daily page, molad of the month.
-    txt_prsha = get_פרשה();
-    txt_daf = דף_יומי();
-    txt_mold = מולד_החודש();
+    // 2, 3. The texts of the date: the dates, the reading of the week, the
+    // daily page and the molad of the month. An ordinary date builds them on
+    // first read. Any other (a month or a day outside its year, written part
+    // by part) builds them here in order, over the last recompute's texts,
+    // so that a text that fails fails the recompute and leaves the texts
+    // before it written.
+    const bool eager = !ordinaryDate();
+    if (eager) buildTexts(kAllTexts);
+    shown_ = currentDay();
+    if (eager) {
+        txt_laz = civilText(shown_, true);
+        txt_heb = hebText(shown_);
+        txt_prsha = readingOf(shown_);
+        txt_daf = pageOf(shown_);
+        txt_mold = moladText(shown_);
+    } else {
+        texts_built_ = 0;
+    }
 
     // 4. Week of the Hebrew year; weeks run Sunday to Saturday.
     const int before = get_yoms_hodshs(static_cast<std::int16_t>(k + 3 * get_adr(heb_shna) - 1),
@@ -177,22 +224,25 @@ void LUH::נתונים_נוספים() {
     // 5. The nine information lines of the year and the day.
     for (std::size_t i = 1; i < event_lines.size(); ++i)
         event_lines[i].clear();
-    writeInformationLines();
+    if (eager) writeInformationLines();
     n_events = 9;
 
     // 6. The events of the day from slot 10 on, and the festival kind.
     עדכן_ארועים();
 
     // 7. The times of the day, which read that festival kind.
-    מחזיר_מערך_זמנים();
+    times_in_ = timesInput();
+    if (eager) tovel::מחזיר_מערך_זמנים(times_in_, *place_rows, time_rows);
 
     // 8. The special-day flag.
     hag_flag = ימים_טובים();
 
     // 9. The bar and bat mitzvah lines, dates and readings; the look-ahead
     // object is left on the bat mitzvah date.
-    line_br = get_בר_מצוה(p_br);
-    line_bt = get_בת_מצוה(p_bt);
+    bar_day_ = lookAheadDay(13);
+    if (eager) line_br = mitzvaText(bar_day_, p_br, d_br, h_br);
+    bat_day_ = lookAheadDay(12);
+    if (eager) line_bt = mitzvaText(bat_day_, p_bt, d_bt, h_bt);
 
     // 10. Lengths of the current months.
     n_dey = maxDey(laz_yer, laz_mon);
@@ -232,7 +282,7 @@ std::int16_t LUH::plus(std::int16_t& counter) {
     return CalValue(r).toInt16();
 }
 
-void LUH::מחזיר_מערך_זמנים() {
+TimesInput LUH::timesInput() const {
     TimesInput in;
     in.day_num = day_num;
     in.week_day = week_day;
@@ -240,7 +290,12 @@ void LUH::מחזיר_מערך_זמנים() {
     in.city_num = city_num;
     in.clock_num = Clock();
     in.kayitz_num = kayitz_num;
-    tovel::מחזיר_מערך_זמנים(in, *place_rows, time_rows);
+    return in;
+}
+
+void LUH::מחזיר_מערך_זמנים() {
+    tovel::מחזיר_מערך_זמנים(timesInput(), *place_rows, time_rows);
+    texts_built_ |= kTimeRows;
 }
 
 std::string LUH::Enter(double& num) {

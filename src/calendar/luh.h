@@ -5,9 +5,10 @@
 // Protocol: write the three civil parts and then setDATswp(false), or the three
 // Hebrew parts and then setDATswp(true); write city, Clock and Nקיץ before that
 // when the times should follow them; then read the derived properties. Every
-// derived property is computed at the DATswp write; a new object holds today's
-// date in both calendars (with Days, DayOfWeek and Pregnant) and no derived
-// data.
+// derived property is fixed at the DATswp write (its texts and times are built
+// from what that write kept when they are first read); a new object holds
+// today's date in both calendars (with Days, DayOfWeek and Pregnant) and no
+// derived data.
 //
 // Errors reach the caller as exceptions: std::out_of_range for an index or a
 // month outside its list, std::overflow_error for a value beyond its width and
@@ -75,11 +76,11 @@ public:
     std::string StYom(CalValue weekday, bool hebrew) const;
     std::int16_t DayOfWeek() const { return week_day; }
     std::int32_t Days() const { return day_num; }
-    const std::string& Dheb() const { return txt_heb; }
-    const std::string& Dforeign() const { return txt_laz; }
-    const std::string& Birth() const { return txt_mold; }
-    const std::string& Affair() const { return txt_prsha; }
-    const std::string& DailyPage() const { return txt_daf; }
+    const std::string& Dheb() const { return built(kHebText).txt_heb; }
+    const std::string& Dforeign() const { return built(kCivilText).txt_laz; }
+    const std::string& Birth() const { return built(kMoladText).txt_mold; }
+    const std::string& Affair() const { return built(kReadingText).txt_prsha; }
+    const std::string& DailyPage() const { return built(kPageText).txt_daf; }
     std::string GoodDay() const { return hag_flag ? "חג" : "חול"; }
 
     // Place and clock of the times of the day; they take effect at the next
@@ -109,14 +110,14 @@ public:
     // Bar and bat mitzvah of a person born on the date (13 and 12 Hebrew years
     // on): civil date "dd/mm/yyyy", Hebrew date text, display line and the
     // reading of that week, as the last recompute kept them.
-    const std::string& Dbr() const { return d_br; }
-    const std::string& Dbt() const { return d_bt; }
-    const std::string& Hbr() const { return h_br; }
-    const std::string& Hbt() const { return h_bt; }
-    const std::string& br() const { return line_br; }
-    const std::string& bt() const { return line_bt; }
-    const std::string& P_br() const { return p_br; }
-    const std::string& P_bt() const { return p_bt; }
+    const std::string& Dbr() const { return built(kBarTexts).d_br; }
+    const std::string& Dbt() const { return built(kBatTexts).d_bt; }
+    const std::string& Hbr() const { return built(kBarTexts).h_br; }
+    const std::string& Hbt() const { return built(kBatTexts).h_bt; }
+    const std::string& br() const { return built(kBarTexts).line_br; }
+    const std::string& bt() const { return built(kBatTexts).line_bt; }
+    const std::string& P_br() const { return built(kBarTexts).p_br; }
+    const std::string& P_bt() const { return built(kBatTexts).p_bt; }
 
     // Civil date "dd/mm/yyyy" of a reading in a Hebrew year: the Sunday that
     // opens its week (Date_prsha) or the Saturday that closes it
@@ -229,10 +230,51 @@ public:
     LUH& luh_ezer();
 
 private:
+    // A date in both calendars, as the texts are built from it.
+    struct Day {
+        std::int16_t heb_yom = 0;
+        std::int16_t heb_hodsh = 0;
+        std::int32_t heb_shna = 0;
+        std::int16_t laz_dey = 0;
+        std::int16_t laz_mon = 0;
+        std::int32_t laz_yer = 0;
+        std::int32_t day_num = 0;
+        std::int16_t week_day = 0;
+        bool is_adr = false;
+    };
+    // The texts of a recompute, built on first read.
+    enum Text : unsigned {
+        kCivilText = 1u << 0,
+        kHebText = 1u << 1,
+        kReadingText = 1u << 2,
+        kPageText = 1u << 3,
+        kMoladText = 1u << 4,
+        kInformationLines = 1u << 5,
+        kTimeRows = 1u << 6,
+        kBarTexts = 1u << 7,
+        kBatTexts = 1u << 8,
+        kAllTexts = (1u << 9) - 1,
+    };
+    const LUH& built(unsigned texts) const {
+        if ((texts_built_ & texts) != texts) buildTexts(texts);
+        return *this;
+    }
+    void buildTexts(unsigned texts) const;
+    Day currentDay() const;
+    static std::string hebText(const Day& d);
+    static std::string civilText(const Day& d, bool slashes);
+    static std::string readingOf(const Day& d);
+    static std::string pageOf(const Day& d);
+    static std::string moladText(const Day& d);
+    static std::string mitzvaText(const Day& d, std::string& reading, std::string& civil,
+                                  std::string& hebrew);
+    Day lookAheadDay(std::int32_t years);
+    TimesInput timesInput() const;
+
     static std::string num_heb(CalValue n);
     void אתחל_טבלאות();
-    int weekOfDate() const;
-    void writeInformationLines();
+    void writeInformationLines() const;
+    bool ordinaryDate() const;
     EventDay eventDay() const;
     std::string mitzvaLine(std::int32_t years, std::string& reading, std::string& civil,
                            std::string& hebrew);
@@ -253,22 +295,27 @@ private:
     std::int16_t week_num = 0;
     std::int16_t week_day = 0;
     bool is_adr = false;
-    std::string txt_heb;
-    std::string txt_laz;
-    std::string txt_prsha;
-    std::string txt_daf;
-    std::string txt_mold;
+    // The date of the last recompute and its bar and bat mitzvah dates.
+    Day shown_;
+    Day bar_day_, bat_day_;
+    TimesInput times_in_;
+    mutable unsigned texts_built_ = kAllTexts;
+    mutable std::string txt_heb;
+    mutable std::string txt_laz;
+    mutable std::string txt_prsha;
+    mutable std::string txt_daf;
+    mutable std::string txt_mold;
     double city_num = 0;
     double clock_num = 0;
     double kayitz_num = 1;
-    EventLines event_lines;
+    mutable EventLines event_lines; // lines 1..9 built on read
     std::int16_t n_events = 0;
-    TimeRows time_rows;
+    mutable TimeRows time_rows;
     bool hag_flag = false;
-    std::string d_br, d_bt;
-    std::string h_br, h_bt;
-    std::string line_br, line_bt;
-    std::string p_br, p_bt;
+    mutable std::string d_br, d_bt;
+    mutable std::string h_br, h_bt;
+    mutable std::string line_br, line_bt;
+    mutable std::string p_br, p_bt;
     std::int16_t n_dey = 0;
     std::int16_t n_yom = 0;
     bool swp_flag = false;

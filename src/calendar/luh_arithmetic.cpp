@@ -7,7 +7,8 @@ namespace tovel {
 
 namespace {
 std::int16_t to16(long long v) {
-    return CalValue(v).toInt16();
+    if (v >= INT16_MIN && v <= INT16_MAX) return static_cast<std::int16_t>(v);
+    return CalValue(v).toInt16(); // throws the overflow
 }
 } // namespace
 

@@ -35,14 +35,16 @@ void stepToWeekday(LUH& l, int weekday, bool forward) {
 
 } // namespace
 
-int LUH::weekOfDate() const {
-    const int row = calc::kindRow(heb_shna);
-    const int dayOfYear = calc::daysBeforeHebMonth(row, heb_hodsh - 1) + heb_yom;
-    return static_cast<int>(calc::floorDiv(dayOfYear + calc::newYearWeekday(heb_shna) - 2, 7) + 1);
+std::string LUH::readingOf(const Day& d) {
+    const int row = calc::kindRow(d.heb_shna);
+    const int dayOfYear = calc::daysBeforeHebMonth(row, d.heb_hodsh - 1) + d.heb_yom;
+    const int week =
+        static_cast<int>(calc::floorDiv(dayOfYear + calc::newYearWeekday(d.heb_shna) - 2, 7) + 1);
+    return readingName(calc::sequenceCode(sequenceOf(d.heb_shna), week));
 }
 
 std::string LUH::get_פרשה() const {
-    return readingName(calc::sequenceCode(sequenceOf(heb_shna), weekOfDate()));
+    return readingOf(currentDay());
 }
 
 void LUH::פרשיות_השנה(CalValue year) {

@@ -46,15 +46,24 @@ long long LUH::Valst(const std::string& text) {
     return val_heb(text);
 }
 
+std::string LUH::hebText(const Day& d) {
+    return num_heb(d.heb_yom) + " - " + calc::hebMonthName(d.is_adr, d.heb_hodsh) + "   " +
+           num_heb(d.heb_shna);
+}
+
+std::string LUH::civilText(const Day& d, bool slashes) {
+    if (slashes)
+        return padded(d.laz_dey, 2) + "/" + padded(d.laz_mon, 2) + "/" + padded(d.laz_yer, 4);
+    return padded(d.laz_dey, 2) + " " + calc::civilMonthName(d.laz_mon, true) + " " +
+           padded(d.laz_yer, 4);
+}
+
 std::string LUH::תאריך_עברי() const {
-    return num_heb(heb_yom) + " - " + calc::hebMonthName(is_adr, heb_hodsh) + "   " +
-           num_heb(heb_shna);
+    return hebText(currentDay());
 }
 
 std::string LUH::תאריך_לועזי(bool slashes) const {
-    if (slashes) return padded(laz_dey, 2) + "/" + padded(laz_mon, 2) + "/" + padded(laz_yer, 4);
-    return padded(laz_dey, 2) + " " + calc::civilMonthName(laz_mon, true) + " " +
-           padded(laz_yer, 4);
+    return civilText(currentDay(), slashes);
 }
 
 std::string LUH::חודש_לועזי(std::int16_t month, bool hebrew) {
@@ -71,8 +80,12 @@ std::string LUH::יום_עברי(std::int16_t weekday, bool hebrew) {
 }
 
 std::string LUH::מולד_החודש() const {
+    return moladText(currentDay());
+}
+
+std::string LUH::moladText(const Day& d) {
     // Months from the epoch to this month's molad.
-    const std::int64_t c = calc::monthsBefore(heb_shna) + (heb_hodsh - 1);
+    const std::int64_t c = calc::monthsBefore(d.heb_shna) + (d.heb_hodsh - 1);
     const std::int64_t p = 793 * c + 204;
     if (p > INT32_MAX || p < INT32_MIN) throw std::overflow_error("overflow");
     const std::int64_t minutes = (p % 1080) / 18;
@@ -82,7 +95,7 @@ std::string LUH::מולד_החודש() const {
     const int weekday = static_cast<int>((calc::floorDiv(hours, 24) + c + 1) % 7) + 1;
     // The weekday letters א..ז follow one another.
     static const char* const kLetters[] = {"", "א", "ב", "ג", "ד", "ה", "ו", "ז"};
-    std::string s = "מולד " + calc::hebMonthName(is_adr, heb_hodsh) + " " +
+    std::string s = "מולד " + calc::hebMonthName(d.is_adr, d.heb_hodsh) + " " +
                     calc::moladPartOfDay((h + 3) / 6) + " " + kLetters[weekday] + "'  שעה " +
                     std::to_string((h + 5) % 12 + 1) + "." + padded(minutes, 2) + "  ו- " +
                     std::to_string(rest) + " חלק";
@@ -114,8 +127,8 @@ std::int32_t LUH::שבתותיה(std::int32_t year) {
         calc::floorDiv(calc::yearDays(year) + calc::newYearWeekday(year) - 1, 7));
 }
 
-void LUH::writeInformationLines() {
-    const std::int32_t y = heb_shna;
+void LUH::writeInformationLines() const {
+    const std::int32_t y = shown_.heb_shna;
     const int r = calc::newYearWeekday(y);
     const int k = calc::yearKind(y);
     const int p = calc::pesachWeekday(y);
@@ -136,8 +149,12 @@ void LUH::writeInformationLines() {
 }
 
 std::string LUH::דף_יומי() const {
+    return pageOf(currentDay());
+}
+
+std::string LUH::pageOf(const Day& d) {
     const auto& cycle = calc::dailyPageCycle();
-    const std::int64_t pos = (static_cast<std::int64_t>(day_num) + 1012) % 2711 + 1;
+    const std::int64_t pos = (static_cast<std::int64_t>(d.day_num) + 1012) % 2711 + 1;
     if (pos < 1) throw std::out_of_range("subscript out of range");
     const std::int32_t e = cycle[static_cast<std::size_t>(pos - 1)];
     const std::int32_t t = e / 1000;
