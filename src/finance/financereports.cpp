@@ -98,7 +98,7 @@ int ExpenseTable(reports::report& rep, reports::DrawTarget& t, int page, const Q
 } // namespace
 
 QString BracketedAmount(double v) {
-    return QStringLiteral("(") + MoneyText(std::fabs(v)) + QStringLiteral(")");
+    return InBrackets(MoneyText(std::fabs(v)));
 }
 
 int דוח_כספים_חבר(reports::report& rep, reports::DrawTarget& t, int page) {

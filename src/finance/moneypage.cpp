@@ -115,9 +115,12 @@ QString MoneyText(double v) {
     return FormatNumber(v, MoneyFrmt());
 }
 
+QString InBrackets(const QString& amount) {
+    return u'(' + amount.trimmed() + u')';
+}
+
 QString AmountBySign(double v) {
-    return v < 0 ? QStringLiteral("(") + MoneyText(std::fabs(v)) + QStringLiteral(")")
-                 : MoneyText(v);
+    return v < 0 ? InBrackets(MoneyText(std::fabs(v))) : MoneyText(v);
 }
 
 void PrintWhole(DrawTarget& t, double x, double y, const QString& text, double width) {

@@ -132,6 +132,9 @@ QString MoneyText(double v);
 // An amount in the money mask, in brackets and without its sign when it is
 // below 0.
 QString AmountBySign(double v);
+// An amount's text in brackets. The blank that ends the money mask when no
+// currency text is set stays outside them: "(53)", never "(53 )".
+QString InBrackets(const QString& amount);
 
 // Prints an amount whole at (x, y): when it is wider than `width` it prints
 // in a smaller font, which is then put back.

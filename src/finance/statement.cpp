@@ -7,6 +7,7 @@
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 #include "finance/donorquery.h"
+#include "finance/moneypage.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/listpage.h"
 #include "reports/engine/report.h"
@@ -191,7 +192,7 @@ void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
 
 QString StatementBalanceText(double b) {
     const QString amount = money(std::fabs(b));
-    return b > 0 ? QStringLiteral("(") + amount + QStringLiteral(")") : amount;
+    return b > 0 ? InBrackets(amount) : amount;
 }
 
 QString StatementBalanceWords(double b, bool english) {

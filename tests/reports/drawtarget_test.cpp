@@ -4,6 +4,7 @@
 #include "reports/engine/paintertarget.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
+#include "support/pdftext.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
@@ -326,6 +327,63 @@ TEST_F(PdfTargetTest, LinesAndBoxesReachThePaper) {
     EXPECT_EQ(QColor(img.pixel(300, 72)).red(), 0);
     EXPECT_EQ(QColor(img.pixel(300, 60)), QColor(Qt::white));
     EXPECT_EQ(QColor(img.pixel(108, 252)), QColor(Qt::black));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LeftToRightRuns, NumbersAndReferencesBecomeOneLeftToRightRun) {
+    const QString L = QString(QChar(0x2066)), P = QString(QChar(0x2069));
+    struct Case {
+        QString text, expected;
+    } cases[] = {
+        {"יתרה -227", "יתרה " + L + "-227" + P},
+        {"(53)", L + "(53)" + P},
+        {"אסמכתא X*", "אסמכתא " + L + "X*" + P},
+        {"01/01/2024 - 31/12/2024", L + "01/01/2024" + P + " - " + L + "31/12/2024" + P},
+        {"טלפון 050-200000.", "טלפון " + L + "050-200000" + P + "."},
+        {"(ת.ז. 12345)", "(ת.ז. " + L + "12345" + P + ")"},
+        {"Herzl 12 ירושלים", L + "Herzl 12" + P + " ירושלים"},
+        {"שלום עולם", "שלום עולם"},
+        {"10:30", L + "10:30" + P},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LeftToRightRuns(c.text), c.expected) << c.text.toStdString();
+}
+
+// On a Hebrew page a number reads as written: its minus sign on the left,
+// a reference's mark after it, a bracketed amount without a blank.
+TEST_F(PdfTargetTest, NumbersOnARightToLeftPageReadAsWritten) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString pdf = folder_.file("numbers.pdf");
+    printer.setOutputFileName(pdf);
+    const QStringList lines = {
+        "יתרה -227 שקלים", "(53)", "אסמכתא X*", "-75", "נולד 19/09/1948 טלפון 050-2000000",
+        "שעה 10:30"};
+    {
+        PrinterTarget t(&printer);
+        t.setFontName("David");
+        t.setFontSize(14);
+        t.setRightToLeft(true);
+        for (int i = 0; i < lines.size(); ++i) {
+            t.setCurrentX(1440);
+            t.setCurrentY(1440 + 600 * i);
+            t.Print(lines[i]);
+        }
+        t.EndDoc();
+    }
+    // The words as they stand on the paper, from left to right.
+    const QStringList words = testsupport::PdfWordTexts(pdf);
+    const QString all = words.join(u' ');
+    for (const char* expected : {"-227", "(53)", "X*", "-75", "19/09/1948", "050-2000000", "10:30"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                 << all.toStdString();
+    for (const char* reversed : {"227-", "*X", "75-", ")53("})
+        EXPECT_FALSE(words.contains(QString::fromUtf8(reversed))) << reversed;
 }
 
 } // namespace

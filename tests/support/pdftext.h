@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace testsupport {
 
@@ -24,6 +25,46 @@ inline QString RunTool(const QString& program, const QStringList& args) {
 // parentheses in their mirrored glyphs, so texts are compared this way.
 inline QString Bare(QString s) {
     return s.remove(QRegularExpression(QStringLiteral("[\\s()]")));
+}
+
+// The words of a PDF file as pdftotext -bbox reads them: each word's glyphs
+// in their order on the paper from left to right (pdftotext's plain output
+// reorders a right-to-left line by its own rules; these are what a reader
+// sees), with the word's box in points and its page from 1.
+struct PdfWord {
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    int page = 0;
+};
+inline QVector<PdfWord> PdfWords(const QString& pdf) {
+    const QString out =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QVector<PdfWord> words;
+    int page = 0;
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        words.push_back({m.captured(5)
+                             .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+                             .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                             .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                             .replace(QStringLiteral("&quot;"), QStringLiteral("\"")),
+                         m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble(), page});
+    }
+    return words;
+}
+// The texts of those words.
+inline QStringList PdfWordTexts(const QString& pdf) {
+    QStringList texts;
+    for (const PdfWord& w : PdfWords(pdf))
+        texts << w.text;
+    return texts;
 }
 
 // The number of pages pdfinfo counts in a PDF file (-1 when it cannot tell).

@@ -2,10 +2,137 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QVector>
 
 namespace tovel::reports {
 
 DrawTarget::~DrawTarget() = default;
+
+namespace {
+
+// Isolates of the bidirectional algorithm: a left-to-right run and its end.
+constexpr QChar kLtrIsolate(0x2066);
+constexpr QChar kPopIsolate(0x2069);
+
+bool isRightToLeftLetter(QChar c) {
+    const QChar::Direction d = c.direction();
+    return d == QChar::DirR || d == QChar::DirAL;
+}
+bool isLatinLetter(QChar c) {
+    return c.isLetter() && c.direction() == QChar::DirL;
+}
+bool isSentenceMark(QChar c) {
+    return c == u',' || c == u'.' || c == u';' || c == u':' || c == u'!' || c == u'?';
+}
+bool opens(QChar c) {
+    return c == u'(' || c == u'[' || c == u'{';
+}
+bool closes(QChar c) {
+    return c == u')' || c == u']' || c == u'}';
+}
+
+// The part of a word that forms the run: sentence marks after it and
+// brackets without their partner inside the word are left outside.
+void runBounds(const QString& w, qsizetype& b, qsizetype& e) {
+    b = 0;
+    e = w.size();
+    for (;;) {
+        const qsizetype b0 = b, e0 = e;
+        while (e > b && isSentenceMark(w[e - 1]) &&
+               !(e - 1 > b && w[e - 2].isDigit() && e < w.size() && w[e].isDigit()))
+            --e;
+        int depth = 0, unmatchedClose = 0;
+        for (qsizetype i = b; i < e; ++i) {
+            if (opens(w[i]))
+                ++depth;
+            else if (closes(w[i])) {
+                if (depth > 0)
+                    --depth;
+                else
+                    ++unmatchedClose;
+            }
+        }
+        if (depth > 0 && b < e && opens(w[b]))
+            ++b;
+        else if (depth > 0 && e > b && opens(w[e - 1]))
+            --e;
+        if (unmatchedClose > 0 && e > b && closes(w[e - 1]))
+            --e;
+        else if (unmatchedClose > 0 && b < e && closes(w[b]))
+            ++b;
+        if (b == b0 && e == e0) return;
+    }
+}
+
+struct Word {
+    qsizetype start, end; // in the line
+    bool hebrew = false, latin = false, digit = false;
+};
+
+} // namespace
+
+QString LeftToRightRuns(const QString& text) {
+    // The words of the line, split at blanks.
+    QVector<Word> words;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        Word w{i, i};
+        while (w.end < text.size() && !text[w.end].isSpace()) {
+            const QChar c = text[w.end];
+            w.hebrew |= isRightToLeftLetter(c);
+            w.latin |= isLatinLetter(c);
+            w.digit |= c.isDigit();
+            ++w.end;
+        }
+        i = w.end;
+        words << w;
+    }
+    // Runs: consecutive words without Hebrew letters. A run with Latin
+    // letters (a name, a reference) is one left-to-right run; one of digits
+    // and marks only keeps the line's order between its words (a range of
+    // dates reads from the right), each number its own run.
+    struct Span {
+        qsizetype start, end;
+    };
+    QVector<Span> spans;
+    for (int i = 0; i < words.size();) {
+        if (words[i].hebrew) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        bool latin = false;
+        while (j < words.size() && !words[j].hebrew)
+            latin |= words[j++].latin;
+        if (latin) {
+            spans.push_back({words[i].start, words[j - 1].end});
+        } else {
+            for (int k = i; k < j; ++k)
+                if (words[k].digit) spans.push_back({words[k].start, words[k].end});
+        }
+        i = j;
+    }
+    if (spans.isEmpty()) return text;
+    QString out;
+    out.reserve(text.size() + 2 * spans.size());
+    qsizetype at = 0;
+    for (const Span& s : spans) {
+        qsizetype b = 0, e = 0;
+        const QString w = text.mid(s.start, s.end - s.start);
+        runBounds(w, b, e);
+        if (e <= b) continue;
+        out += QStringView(text).mid(at, s.start + b - at);
+        out += kLtrIsolate;
+        out += QStringView(w).mid(b, e - b);
+        out += kPopIsolate;
+        at = s.start + e;
+    }
+    out += QStringView(text).mid(at);
+    return out;
+}
 
 bool DrawTarget::setScaleSize(double, double) {
     return true;

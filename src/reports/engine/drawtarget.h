@@ -27,6 +27,16 @@ constexpr int kFillSolid = 0;
 constexpr int kFillTransparent = 1;
 enum DrawStyleKind { kSolid = 0, kDash = 1, kDot = 2, kDashDot = 3, kDashDotDot = 4 };
 
+// The text as a right-to-left line draws it: every number, amount, date,
+// time, reference or phone number in it (a word without Hebrew letters that
+// holds a digit, or a run of words in Latin letters) is one left-to-right
+// run, so that "-227", "(53)", "01/01/2024", "050-200000" and "X*" read as
+// written inside the Hebrew line. Sentence marks after such a word and
+// brackets that open or close around it stay with the Hebrew line. Words in
+// Hebrew are left as they are. The painter targets draw every right-to-left
+// text through this; the marks it adds have no width.
+QString LeftToRightRuns(const QString& text);
+
 // One output item, as the recording target keeps it and the painter targets
 // draw it.
 struct DrawItem {

@@ -71,7 +71,8 @@ void PainterTarget::emitItem(const DrawItem& it) {
             p.setPen(QPen(vbColor(it.color)));
             p.setLayoutDirection(it.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
             const QFontMetricsF fm(p.font(), p.device());
-            p.drawText(QPointF(it.left * s, it.y * s + fm.ascent()), it.text);
+            p.drawText(QPointF(it.left * s, it.y * s + fm.ascent()),
+                       it.rightToLeft ? LeftToRightRuns(it.text) : it.text);
             break;
         }
         case DrawItem::Line:

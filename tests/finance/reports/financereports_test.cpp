@@ -9,6 +9,7 @@
 #include "finance/financereports.h"
 #include "finance/moneypage.h"
 #include "finance/reportdata.h"
+#include "finance/statement.h"
 #include "reports/engine/listpage.h"
 #include "reports/engine/printsettings.h"
 #include "reports/engine/reportregistry.h"
@@ -421,6 +422,13 @@ TEST_F(FinanceReports, BracketedAmountFollowsTheMask) {
     money(2, "₪");
     EXPECT_EQ(BracketedAmount(-1250), "(1,250.00 ₪)");
     EXPECT_EQ(BracketedAmount(0), "(0.00 ₪)");
+    // No currency text: the mask ends in a blank, which stays outside the
+    // brackets of every bracketed amount.
+    money(0, "");
+    ASSERT_TRUE(tovel::MoneyFrmt().endsWith(u' '));
+    EXPECT_EQ(BracketedAmount(-53), "(53)");
+    EXPECT_EQ(AmountBySign(-1250), "(1,250)");
+    EXPECT_EQ(StatementBalanceText(53), "(53)");
 }
 
 // A scratch table that is not there: a clear message, no total, nothing drawn.
