@@ -38,6 +38,9 @@ function(tovel_tests name)
                         GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    # One value per property: a list here would be split into separate
+    # properties on its way into the generated test script.
+    PROPERTIES ENVIRONMENT "TOVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
