@@ -553,3 +553,13 @@ TEST_F(BackupFromAccess, AnAccessFileThatCannotServeIsRefusedAndNothingChanges) 
     EXPECT_EQ(boxes[0], "לא ניתן לשחזר נתונים מ" + nwind + "מקור הנתונים לא תקין !!!");
     EXPECT_EQ(Everything(data), before);
 }
+
+TEST_F(BackupFromAccess, ABackupNeverWritesIntoAnAccessFile) {
+    chosen = access;
+    QPushButton* backup = button("גיבוי_שיחזור(0)");
+    backup->show(); // the row is hidden in the window's design
+    testsupport::Press(backup);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "לא ניתן לגבות נתונים ל" + access + "יעד הנתונים לא תקין !!!");
+    EXPECT_EQ(Bytes(access), original);
+}
