@@ -10,6 +10,9 @@
 // Blocks below the mapping threshold come from the heap itself; after they
 // are freed, the heap keeps them instead of shrinking back.
 TEST(Heap, FreedMemoryStaysWithTheProgram) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer owns the allocator: the C library's heap is not used";
+#endif
     tovel::KeepFreedHeap();
     malloc_trim(0);
     const size_t before = mallinfo2().arena;

@@ -1,5 +1,7 @@
 #include "reports/engine/recordingtarget.h"
 
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -51,22 +53,23 @@ QSizeF RecordingTarget::measure(const QFont& font, const QString& text) {
     return QSizeF(metrics_->horizontalAdvance(text), metrics_->height());
 }
 
-QVector<DrawItem> RecordingTarget::itemsOf(DrawItem::Kind kind) const {
-    QVector<DrawItem> out;
+const QVector<DrawItem>& RecordingTarget::itemsOf(DrawItem::Kind kind) const {
+    QVector<DrawItem>& out = handedOut_.emplace_back();
     for (const DrawItem& it : items_)
         if (it.kind == kind) out.push_back(it);
     return out;
 }
 
-QVector<DrawItem> RecordingTarget::texts() const {
-    QVector<DrawItem> out;
+const QVector<DrawItem>& RecordingTarget::texts() const {
+    QVector<DrawItem>& out = handedOut_.emplace_back();
     for (const DrawItem& it : items_)
         if (it.kind == DrawItem::Text && !it.text.isEmpty()) out.push_back(it);
     return out;
 }
 
 int RecordingTarget::clears() const {
-    return int(itemsOf(DrawItem::Clear).size());
+    return int(std::count_if(items_.begin(), items_.end(),
+                             [](const DrawItem& it) { return it.kind == DrawItem::Clear; }));
 }
 
 } // namespace tovel::reports

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QVector>
+#include <deque>
 #include <optional>
 
 namespace tovel::reports {
@@ -32,10 +33,12 @@ public:
 
     const QVector<DrawItem>& items() const { return items_; }
     void clearItems() { items_.clear(); }
-    // The items of one kind, in drawing order.
-    QVector<DrawItem> itemsOf(DrawItem::Kind kind) const;
-    // The non-empty texts, in drawing order.
-    QVector<DrawItem> texts() const;
+    // The items of one kind, in drawing order, and the non-empty texts. Each
+    // call hands out a list of its own that the target keeps while it lives,
+    // so a pointer or reference to an item of it stays valid after the loop
+    // that found it, whatever is drawn or asked later.
+    const QVector<DrawItem>& itemsOf(DrawItem::Kind kind) const;
+    const QVector<DrawItem>& texts() const;
     // Times the page was cleared.
     int clears() const;
 
@@ -49,6 +52,8 @@ private:
     bool fixed_ = false;
     double charWidth_ = 0, lineHeight_ = 0;
     QVector<DrawItem> items_;
+    // The lists handed out by itemsOf() and texts(); a deque never moves them.
+    mutable std::deque<QVector<DrawItem>> handedOut_;
     std::optional<QFontMetricsF> metrics_;
     QFont metricsFont_;
 };
