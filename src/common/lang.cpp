@@ -105,6 +105,21 @@ int mirrorWidth(QWidget* window, QWidget* control) {
     return toTwips(parent->width()) + 90;
 }
 
+// The place of each control (LangRow::Place), in the order of `controls`.
+QVector<QString> controlPlaces(QWidget* window, const QVector<QWidget*>& controls) {
+    QVector<QString> places;
+    places.reserve(controls.size());
+    QHash<QString, int> seen;
+    for (QWidget* c : controls) {
+        QString place = c->objectName();
+        for (QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget())
+            place = p->objectName() + QLatin1Char('/') + place;
+        const int n = ++seen[place];
+        places << (n == 1 ? place : place + QLatin1Char('#') + QString::number(n));
+    }
+    return places;
+}
+
 } // namespace
 
 LangTag ParseLangTag(const QString& tagText) {
@@ -198,12 +213,14 @@ void MakeLangTbl(QWidget* window) {
     rows << win;
 
     const QVector<QWidget*> controls = LangControls(window);
+    const QVector<QString> places = controlPlaces(window, controls);
     for (int i = 0; i < controls.size(); ++i) {
         QWidget* c = controls[i];
         const LangTag t = ParseLangTag(tag(c));
         LangRow r;
         r.ID = i;
         r.NmO = c->objectName();
+        r.Place = places[i];
         r.NmH = KillChr(controlText(c), QStringLiteral("'"));
         r.NmE = KillChr(QString(t.english), QStringLiteral("'"));
         r.LftH = toTwips(c->x());
@@ -230,6 +247,12 @@ bool ApplyLang(QWidget* window, QString* error, int language) {
     if (rows.isEmpty()) return true;
     const bool english = (language >= 0 ? language : GetLang(-1)) != 0;
     const QVector<QWidget*> controls = LangControls(window);
+    // Each row's control is found by its place, whatever the children's order.
+    const QVector<QString> places = controlPlaces(window, controls);
+    QHash<QString, QWidget*> byPlace;
+    byPlace.reserve(controls.size());
+    for (int i = 0; i < controls.size(); ++i)
+        byPlace.insert(places[i], controls[i]);
 
     int first = 0;
     if (rows[0].ID == -1) {
@@ -245,8 +268,8 @@ bool ApplyLang(QWidget* window, QString* error, int language) {
     }
     for (int i = first; i < rows.size(); ++i) {
         const LangRow& r = rows[i];
-        if (r.ID < 0 || r.ID >= controls.size()) continue;
-        QWidget* c = controls[r.ID];
+        QWidget* c = r.ID < 0 ? nullptr : byPlace.value(r.Place);
+        if (!c) continue;
         if (r.NmY) {
             setControlText(c, english ? r.NmE : r.NmH);
             c->setToolTip(english ? r.NmH : r.NmE);

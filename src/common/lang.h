@@ -26,7 +26,10 @@
 //
 // The controls of a window are its descendant widgets that have an object
 // name (Qt's own inner widgets, named "qt_...", are left out), in the order
-// of QObject::findChildren; a row's ID is the control's position in that list.
+// of QObject::findChildren; a row's ID is the control's position in that list
+// when the table was made. Applying the table finds each control by its place
+// (LangRow::Place), the names that lead to it, not by that position: a raise()
+// or lower() after the load changes the order of the children, not the names.
 // Positions are twips (src/platform/twips.h), relative to the control's parent.
 #pragma once
 #include <QString>
@@ -52,6 +55,10 @@ struct LangRow {
     bool LefY = false;
     bool RtLY = false;
     bool AlgnY = false;
+    // The names of the containers between the window and the control and its
+    // own, joined by "/"; the second and further controls of one place (a
+    // name repeated under one parent) get "#2", "#3" ... in children order.
+    QString Place;
 };
 
 // The English text and the four flags of a tag.

@@ -228,6 +228,9 @@ void FrmFriendDisplay::build() {
             [this] { מחק_Click(); });
     connect(findChild<QPushButton*>(QStringLiteral("עדכון_פרטים_אישיים")), &QPushButton::clicked,
             this, [this] { open_Click(); });
+    // In English the filter frame mirrors to the right and reaches under the
+    // language button: the button stays on top, so that it can be pressed.
+    lang_->raise();
 }
 
 void FrmFriendDisplay::Form_Load() {

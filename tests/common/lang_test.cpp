@@ -313,3 +313,62 @@ TEST_F(LangDb, ApplyInAGivenLanguageIgnoresTheSetting) {
     ASSERT_TRUE(ApplyLang(&window, nullptr, 0));
     EXPECT_EQ(b->text(), "עזרה");
 }
+
+TEST_F(LangDb, ControlsRaisedOrLoweredAfterTheTableSwitchTheirOwnTexts) {
+    QWidget window;
+    window.setObjectName("FrmTest");
+    placeTwips(&window, 0, 0, 9000, 6000);
+    auto* first = new QPushButton("ראשון", &window);
+    first->setObjectName("first");
+    setTag(first, "First*1*1");
+    placeTwips(first, 300, 300, 900, 450);
+    auto* frame = new QFrame(&window);
+    frame->setObjectName("Frame1");
+    placeTwips(frame, 3000, 600, 3000, 3000);
+    // The same name on the window and inside the frame: told apart by place.
+    auto* outer = new QLabel("בחוץ", &window);
+    outer->setObjectName("Label1");
+    setTag(outer, "Outside*1*1");
+    placeTwips(outer, 300, 1200, 1500, 300);
+    auto* inner = new QLabel("בפנים", frame);
+    inner->setObjectName("Label1");
+    setTag(inner, "Inside*1*1");
+    placeTwips(inner, 300, 300, 900, 300);
+    auto* last = new QCheckBox("אחרון", &window);
+    last->setObjectName("last");
+    setTag(last, "Last*1*1");
+    placeTwips(last, 300, 2400, 1200, 300);
+
+    MakeLangTbl(&window);
+    // After the load the window brings one control forward and sends two back.
+    first->raise();
+    last->lower();
+    frame->lower();
+    const QVector<LangRow> rows = LangTbl("FrmTest");
+    const QVector<QWidget*> now = LangControls(&window);
+    int moved = 0;
+    for (const LangRow& r : rows)
+        if (r.ID >= 0 && now.value(r.ID)->objectName() != r.NmO) ++moved;
+    ASSERT_GT(moved, 0) << "the children's order did not change";
+
+    setLanguage(1);
+    ASSERT_TRUE(ApplyLang(&window));
+    EXPECT_EQ(first->text(), "First");
+    EXPECT_EQ(outer->text(), "Outside");
+    EXPECT_EQ(inner->text(), "Inside");
+    EXPECT_EQ(last->text(), "Last");
+    EXPECT_EQ(frame->x(), twipsToPixels(3000));
+    EXPECT_EQ(leftTwips(first), 9000 - 300 - 900 - 90);
+    EXPECT_EQ(leftTwips(outer), 9000 - 300 - 1500 - 90);
+    EXPECT_EQ(leftTwips(inner), 3000 - 300 - 900);
+    EXPECT_EQ(leftTwips(last), 9000 - 300 - 1200 - 90);
+
+    setLanguage(0);
+    ASSERT_TRUE(ApplyLang(&window));
+    EXPECT_EQ(first->text(), "ראשון");
+    EXPECT_EQ(outer->text(), "בחוץ");
+    EXPECT_EQ(inner->text(), "בפנים");
+    EXPECT_EQ(last->text(), "אחרון");
+    EXPECT_EQ(leftTwips(first), 300);
+    EXPECT_EQ(leftTwips(inner), 300);
+}

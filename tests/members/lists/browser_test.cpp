@@ -3,9 +3,11 @@
 #include "listfixture.h"
 #include "members/frmfrienddisplay.h"
 #include "members/memberwindow.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -153,6 +155,43 @@ TEST_F(Browser, EnglishSwitchesCaptionsAlignmentAndTheMainMenu) {
     EXPECT_EQ(button->text(), "אלפון");
     const auto he = g2->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt();
     EXPECT_TRUE(he & Qt::AlignRight);
+}
+
+TEST_F(Browser, ControlsRaisedOrLoweredAfterTheLoadSwitchLanguageRight) {
+    auto w = open();
+    // After the load the window's children change order: the tick boxes come
+    // forward, the delete button goes back.
+    child<QCheckBox>(w.get(), "זכר")->raise();
+    child<QCheckBox>(w.get(), "נקבה")->raise();
+    child<QPushButton>(w.get(), "מחק")->lower();
+    const QVector<tovel::LangRow> rows = tovel::LangTbl(w->objectName());
+    const QVector<QWidget*> now = tovel::LangControls(w.get());
+    int moved = 0;
+    for (const tovel::LangRow& r : rows)
+        if (r.ID >= 0 && now.value(r.ID)->objectName() != r.NmO) ++moved;
+    ASSERT_GT(moved, 0) << "the children's order did not change";
+
+    testsupport::Press(child<QPushButton>(w.get(), "שפה"));
+    EXPECT_EQ(setting("Language").toInt(), 1);
+    // Every control the table switches shows its own English text.
+    for (const tovel::LangRow& r : rows) {
+        if (r.ID < 0 || !r.NmY) continue;
+        QWidget* c = w->findChild<QWidget*>(r.NmO);
+        ASSERT_NE(c, nullptr) << r.NmO.toStdString();
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            EXPECT_EQ(b->text(), r.NmE) << r.NmO.toStdString();
+        } else if (auto* l = qobject_cast<QLabel*>(c)) {
+            EXPECT_EQ(l->text(), r.NmE) << r.NmO.toStdString();
+        }
+        EXPECT_EQ(c->toolTip(), r.NmH) << r.NmO.toStdString();
+    }
+    EXPECT_EQ(child<QCheckBox>(w.get(), "זכר")->text(), "Male");
+    EXPECT_EQ(child<QPushButton>(w.get(), "מחק")->text(), "Delete");
+
+    testsupport::Press(child<QPushButton>(w.get(), "שפה"));
+    EXPECT_EQ(setting("Language").toInt(), 0);
+    EXPECT_EQ(child<QPushButton>(w.get(), "מחק")->text(), QStringLiteral("מחק"));
+    EXPECT_EQ(child<QCheckBox>(w.get(), "זכר")->text(), QStringLiteral("זכר"));
 }
 
 TEST_F(Browser, OpenHandsTheMemberToTheRecordAndCloses) {
