@@ -120,6 +120,22 @@ qint64 AddRowWithNewID(QSqlDatabase db, const QString& table, NewKey rule,
     return key;
 }
 
+bool UpdateRow(QSqlDatabase db, const QString& table, const FieldValues& values, qint64 id,
+               QString* error, const QString& keyField) {
+    if (!CheckRow(table, values, error)) return false;
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [field, value] : values) {
+        sets << QuoteId(field) + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << id;
+    return RunSql(db,
+                  QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(TableRef(table), sets.join(u','), QuoteId(keyField)),
+                  params, error);
+}
+
 bool RunSql(QSqlDatabase db, const QString& sql, const QVariantList& params, QString* error) {
     QSqlQuery q(db);
     if (!q.prepare(sql)) {

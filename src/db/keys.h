@@ -50,6 +50,12 @@ qint64 AddRowWithNewID(QSqlDatabase db, const QString& table, NewKey rule,
                        const FieldValues& values, QString* error = nullptr,
                        const QString& keyField = QStringLiteral("ID"));
 
+// Sets the values given on the row whose key is `id` (text sizes checked
+// against the declaration, every value bound). False with *error on refusal
+// or failure.
+bool UpdateRow(QSqlDatabase db, const QString& table, const FieldValues& values, qint64 id,
+               QString* error = nullptr, const QString& keyField = QStringLiteral("ID"));
+
 // Executes one statement with bound values on the connection (DbMain by
 // default). Returns false with *error when it fails: a caller that writes
 // the user's data must check it; a caller that only tidies up may ignore it.

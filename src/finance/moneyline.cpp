@@ -90,18 +90,7 @@ SaveOutcome StoreMoneyLine(const MoneyLineEntry& e) {
     if (!CheckRow(kLines, values, &out.error)) return out;
 
     if (found) {
-        QStringList sets;
-        QVariantList params;
-        for (const auto& [field, value] : values) {
-            sets << QStringLiteral("\"%1\" = ?").arg(field);
-            params << value;
-        }
-        params << e.id;
-        if (!RunSql(db,
-                    QStringLiteral("UPDATE TBteromot SET ") + sets.join(u',') +
-                        QStringLiteral(" WHERE ID = ?"),
-                    params, &out.error))
-            return out;
+        if (!UpdateRow(db, kLines, values, e.id, &out.error)) return out;
         out.id = e.id;
     } else {
         // A new line has no receipt yet.

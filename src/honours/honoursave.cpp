@@ -29,19 +29,7 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
                                  &out.error);
         if (out.id < 0) return out;
     } else {
-        if (!CheckRow(QStringLiteral("TBaliot"), values, &out.error)) return out;
-        QStringList sets;
-        QVariantList params;
-        for (const auto& [field, value] : values) {
-            sets << QStringLiteral("\"%1\" = ?").arg(field);
-            params << value;
-        }
-        params << e.id;
-        if (!RunSql(db,
-                    QStringLiteral("UPDATE TBaliot SET ") + sets.join(u',') +
-                        QStringLiteral(" WHERE ID = ?"),
-                    params, &out.error))
-            return out;
+        if (!UpdateRow(db, QStringLiteral("TBaliot"), values, e.id, &out.error)) return out;
         out.id = e.id;
     }
     if (!RunSql(db, QStringLiteral("UPDATE TBmitpall SET מועמד_שלא_עלה = NULL WHERE ID = ?"),

@@ -119,6 +119,30 @@ TEST_F(KeysTest, AddRowWithNewIDAllocatesAndInserts) {
     EXPECT_EQ(One(DbMain(), QStringLiteral("SELECT count(*) FROM TBmitpall")), QStringLiteral("5"));
 }
 
+TEST_F(KeysTest, UpdateRowSetsTheKeyedRowOnlyAndRefusesOversizedText) {
+    SetKeys(QStringLiteral("TBmitpall"), {1, 2});
+    QString error;
+    EXPECT_TRUE(UpdateRow(DbMain(), QStringLiteral("TBmitpall"),
+                          {{QStringLiteral("family"), QStringLiteral("כהן \"הגדול\"")}}, 2, &error))
+        << error.toStdString();
+    EXPECT_EQ(
+        One(DbMain(), QStringLiteral("SELECT group_concat(ID || '=' || coalesce(family, ''), ' ') "
+                                     "FROM TBmitpall")),
+        QStringLiteral("1= 2=כהן \"הגדול\""));
+    // A refused value writes nothing.
+    EXPECT_FALSE(UpdateRow(DbMain(), QStringLiteral("TBmitpall"),
+                           {{QStringLiteral("family"), QString(51, u'x')}}, 1, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("family")));
+    EXPECT_EQ(
+        One(DbMain(), QStringLiteral("SELECT coalesce(family, '-') FROM TBmitpall WHERE ID = 1")),
+        QStringLiteral("-"));
+    // A field the table does not have fails with the reason.
+    error.clear();
+    EXPECT_FALSE(UpdateRow(DbMain(), QStringLiteral("TBmitpall"), {{QStringLiteral("nothere"), 1}},
+                           1, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST_F(KeysTest, TransactionRollsBackUnlessCommitted) {
     {
         Transaction t(DbMain());
