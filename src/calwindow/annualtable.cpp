@@ -1,5 +1,6 @@
 // The annual table of one time of day: a column per Hebrew month, a row per
 // day of the month, from the scratch table the diary fills.
+#include "calwindow/calprint.h"
 #include "calwindow/calreports.h"
 #include "common/dbmain.h"
 #include "common/global.h"
@@ -17,14 +18,6 @@
 namespace tovel::calwindow {
 
 using namespace tovel::reports;
-
-namespace {
-void print(DrawTarget& t, double x, double y, const QString& text) {
-    t.setCurrentX(x);
-    t.setCurrentY(y);
-    t.Print(text);
-}
-} // namespace
 
 int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
     rep.cmdStatus->setText(QString::number(page));
@@ -71,20 +64,20 @@ int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
     t.setFontSize(12 * z);
     t.setFontBold(false);
     t.setFontItalic(false);
-    print(t, 0, 0, QStringLiteral("בס\"ד   "));
+    PrintAt(t, 0, 0, QStringLiteral("בס\"ד   "));
     const QString today = HebDatToday() + QStringLiteral("  ") + TodayDashed();
     t.setFontSize(10 * z);
-    print(t, iw - t.TextWidth(today), mx / 4, today);
+    PrintAt(t, iw - t.TextWidth(today), mx / 4, today);
     const QString title = SynTitle();
     t.setFontSize(16 * z);
     t.setFontBold(true);
-    print(t, (iw - t.TextWidth(title)) / 2, 0, title);
+    PrintAt(t, (iw - t.TextWidth(title)) / 2, 0, title);
     const QString subtitle = rep.תיאור_דוח->text();
     t.setFontName(props.fontName);
     t.setFontSize(12 * z);
     t.setFontItalic(true);
     t.setForeColor(kNavy);
-    print(t, (iw - t.TextWidth(subtitle)) / 2, mx / 2, subtitle);
+    PrintAt(t, (iw - t.TextWidth(subtitle)) / 2, mx / 2, subtitle);
 
     t.setDrawWidth(5);
     t.Line(0, my, W, my, kNavy);
@@ -96,7 +89,7 @@ int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
     for (int c = 1; c <= 14; ++c) {
         t.Line(X(c), my - r, X(c), H - my, kBlack);
         const QString head = c == 1 ? QStringLiteral("יום") : rows[0].value(c - 1);
-        print(t, o(c) + mx, my - r, head);
+        PrintAt(t, o(c) + mx, my - r, head);
     }
 
     // Day rows of this page.
@@ -122,7 +115,7 @@ int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
                 bold = v.mid(5, 1) == QStringLiteral("ש");
             }
             t.setFontBold(bold);
-            print(t, o(c) + mx, y, FitText(t, cell, width[c == 1 ? 0 : 1]));
+            PrintAt(t, o(c) + mx, y, FitText(t, cell, width[c == 1 ? 0 : 1]));
             t.setFontBold(false);
         }
         if (k >= 2) t.Line(0, y, W, y, kBlack);
@@ -135,11 +128,11 @@ int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
     t.setFontSize(10 * z);
     t.setFontBold(false);
     t.setForeColor(kBlack);
-    print(t, mx, H - my + mx / 6,
-          QStringLiteral("דף %1 מ %2 דפים").arg(page).arg(pages) + QString(27, QChar(' ')));
-    print(t, mx, H - my + mx / 1.4, CreditLine());
+    PrintAt(t, mx, H - my + mx / 6,
+            QStringLiteral("דף %1 מ %2 דפים").arg(page).arg(pages) + QString(27, QChar(' ')));
+    PrintAt(t, mx, H - my + mx / 1.4, CreditLine());
     const QString advice = QStringLiteral("שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
-    print(t, W - t.TextWidth(advice) - 100 * z, H - mx, advice);
+    PrintAt(t, W - t.TextWidth(advice) - 100 * z, H - mx, advice);
     return pages;
 }
 

@@ -2,6 +2,7 @@
 #include "calwindow/calreports.h"
 
 #include "calendar/luh.h"
+#include "calwindow/calprint.h"
 #include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "common/global.h"
@@ -21,29 +22,6 @@ namespace tovel::calwindow {
 using namespace tovel::reports;
 
 namespace {
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-void print(DrawTarget& t, double x, double y, const QString& text) {
-    t.setCurrentX(x);
-    t.setCurrentY(y);
-    t.Print(text);
-}
-
-// A sheet whose date text is no date: blank but for one line saying so.
-int dateNotice(report& rep, DrawTarget& t, int page, const QString& text) {
-    rep.SetPageButtons(page, 1);
-    const double z = rep.ZoomFactor();
-    t.setFontName(QStringLiteral("David"));
-    t.setFontSize(12 * z);
-    t.setFontBold(false);
-    t.setForeColor(kBlack);
-    const QString notice = QStringLiteral("אין תאריך תקין להצגה: \"") + text + QStringLiteral("\"");
-    print(t, (t.ScaleWidth() - t.TextWidth(notice)) / 2, t.ScaleHeight() / 3, notice);
-    return 1;
-}
-
 const QString kAdvice = QStringLiteral("שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
 } // namespace
 
@@ -71,7 +49,7 @@ int ReTimDay(report& rep, DrawTarget& t, int page) {
     const double W = rep.Printer().ScaleWidth() * z;
     const double H = rep.Printer().ScaleHeight() * z;
     const QString date = ReportDate(rep.תיאור_דוח->text());
-    if (date.isEmpty()) return dateNotice(rep, t, page, rep.תיאור_דוח->text());
+    if (date.isEmpty()) return DateNotice(rep, t, page, rep.תיאור_דוח->text());
 
     QSqlDatabase db = DbMain();
     LUH luh;
@@ -85,28 +63,22 @@ int ReTimDay(report& rep, DrawTarget& t, int page) {
     luh.setNקיץ(Getמקום_שעון(db, 2).toInt());
     luh.setDATswp(false);
 
-    const PrintSettings props = rep.PrintProps();
-    t.setFontName(props.fontName);
-    t.setFontSize(props.fontSize * z);
-    t.setFontBold(props.bold);
-    t.setFontItalic(false);
-    t.setForeColor(kBlack);
-    t.setFillColor(kBlack);
-    t.setDrawWidth(1);
+    const PrintSettings props = ReportFont(rep, t);
 
     // Title and date line.
     const QString title = SynTitle();
     t.setFontName(QStringLiteral("David"));
     t.setFontSize(16 * z);
     t.setFontBold(true);
-    print(t, (W - t.TextWidth(title)) / 2, W / 30, title);
-    const QString line = QStringLiteral("לוח זמנים יומי   ") + q(luh.תאריך_עברי()) +
-                         QStringLiteral("   ") + QStringLiteral(" ") + q(luh.תאריך_לועזי(true)) +
-                         QStringLiteral("  שעון ") + ClockName(luh.Clock()) +
-                         QStringLiteral("   ב") + PlaceDisplayName(static_cast<int>(luh.city()));
+    PrintAt(t, (W - t.TextWidth(title)) / 2, W / 30, title);
+    const QString line = QStringLiteral("לוח זמנים יומי   ") + FromStd(luh.תאריך_עברי()) +
+                         QStringLiteral("   ") + QStringLiteral(" ") +
+                         FromStd(luh.תאריך_לועזי(true)) + QStringLiteral("  שעון ") +
+                         ClockName(luh.Clock()) + QStringLiteral("   ב") +
+                         PlaceDisplayName(static_cast<int>(luh.city()));
     t.setFontSize(12 * z);
     const double lineHeight = t.TextHeight(line);
-    print(t, W * 5 / 6 - t.TextWidth(line), W / 30 + 1.5 * lineHeight, line);
+    PrintAt(t, W * 5 / 6 - t.TextWidth(line), W / 30 + 1.5 * lineHeight, line);
 
     // Body: the twelve times, then the information lines and events. The two
     // columns scale with the page, so that the preview shows what prints; a
@@ -127,20 +99,20 @@ int ReTimDay(report& rep, DrawTarget& t, int page) {
     double y = 4 * s;
     for (int i = 0; i <= 11; ++i) {
         y += s;
-        print(t, 2500 * z, y, q(luh.TimeTitles(i)));
-        print(t, 5000 * z, y, q(luh.Times(i)));
+        PrintAt(t, 2500 * z, y, FromStd(luh.TimeTitles(i)));
+        PrintAt(t, 5000 * z, y, FromStd(luh.Times(i)));
     }
     y += 4 * s;
     for (int k = 1; k <= n; ++k) {
         y += s;
-        print(t, 2500 * z, y, q(luh.Events(k)));
+        PrintAt(t, 2500 * z, y, FromStd(luh.Events(k)));
     }
 
     const QString footText = CreditLine() + QStringLiteral("       ") + kAdvice;
     t.setFontName(QStringLiteral("David"));
     t.setFontSize(10 * z);
     t.setFontBold(false);
-    print(t, (W - t.TextWidth(footText)) / 2, foot, footText);
+    PrintAt(t, (W - t.TextWidth(footText)) / 2, foot, footText);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The monthly calendar sheet: one Hebrew month on a landscape page, Saturday
 // in the leftmost column.
 #include "calendar/luh.h"
+#include "calwindow/calprint.h"
 #include "calwindow/calreports.h"
 #include "calwindow/kezv.h"
 #include "common/dbmain.h"
@@ -20,16 +21,6 @@ namespace tovel::calwindow {
 using namespace tovel::reports;
 
 namespace {
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-void print(DrawTarget& t, double x, double y, const QString& text) {
-    t.setCurrentX(x);
-    t.setCurrentY(y);
-    t.Print(text);
-}
-
 // An outline box and its white fill, 15 units inside it.
 void cellBox(DrawTarget& t, double x1, double y1, double x2, double y2) {
     t.Box(x1, y1, x2, y2, kBlack);
@@ -44,18 +35,7 @@ int ReMon(report& rep, DrawTarget& t, int page) {
     const double Wp = rep.Printer().ScaleWidth() * z;
     const double Hp = rep.Printer().ScaleHeight() * z;
     const QString date = ReportDate(rep.תיאור_דוח->text());
-    if (date.isEmpty()) {
-        t.setFontName(QStringLiteral("David"));
-        t.setFontSize(12 * z);
-        t.setFontBold(false);
-        t.setForeColor(kBlack);
-        const QString notice = QStringLiteral("אין תאריך תקין להצגה: \"") + rep.תיאור_דוח->text() +
-                               QStringLiteral("\"");
-        t.setCurrentX((t.ScaleWidth() - t.TextWidth(notice)) / 2);
-        t.setCurrentY(t.ScaleHeight() / 3);
-        t.Print(notice);
-        return 1;
-    }
+    if (date.isEmpty()) return DateNotice(rep, t, page, rep.תיאור_דוח->text());
 
     QSqlDatabase db = DbMain();
     LUH luh;
@@ -106,31 +86,32 @@ int ReMon(report& rep, DrawTarget& t, int page) {
     t.setFontItalic(false);
     t.setFontSize(14 * z);
     t.setFontBold(true);
-    print(t, Wp - 2 * m - t.TextWidth(head), 0, head);
+    PrintAt(t, Wp - 2 * m - t.TextWidth(head), 0, head);
 
     // Title band.
     const QString place = PlaceDisplayName(static_cast<int>(luh.city()));
     t.setFontSize(12 * z);
-    const QString right = (q(LUH::חודש_עברי(LUH::get_adr(luh.DATshna()), luh.DAThodsh())) +
-                           QChar(' ') + q(LUH::geTrgom(luh.DATshna())) + QStringLiteral("      ") +
-                           q(luh.מולד_החודש()) + QStringLiteral(" ב") + place)
-                              .trimmed() +
-                          QStringLiteral(" בשעון ") + ClockName(luh.Clock());
+    const QString right =
+        (FromStd(LUH::חודש_עברי(LUH::get_adr(luh.DATshna()), luh.DAThodsh())) + QChar(' ') +
+         FromStd(LUH::geTrgom(luh.DATshna())) + QStringLiteral("      ") +
+         FromStd(luh.מולד_החודש()) + QStringLiteral(" ב") + place)
+            .trimmed() +
+        QStringLiteral(" בשעון ") + ClockName(luh.Clock());
     const QString left =
-        (q(LUH::חודש_לועזי(luh.DATmon(), true)) + QChar(' ') + QString::number(luh.DATyer()))
+        (FromStd(LUH::חודש_לועזי(luh.DATmon(), true)) + QChar(' ') + QString::number(luh.DATyer()))
             .trimmed();
     const double bandY = m + g + (ch / 4 - t.TextHeight(right)) / 2;
-    print(t, m + GW - 2 * g - t.TextWidth(right), bandY, right);
-    print(t, m + 2 * g, bandY, left);
+    PrintAt(t, m + GW - 2 * g - t.TextWidth(right), bandY, right);
+    PrintAt(t, m + 2 * g, bandY, left);
 
     // Weekday row.
     for (int c = 0; c <= 6; ++c) {
         const int d = 7 - c;
-        const QString eng = q(LUH::יום_עברי(d, false)).left(3).trimmed();
-        const QString heb = q(LUH::יום_עברי(d, true)).trimmed();
+        const QString eng = FromStd(LUH::יום_עברי(d, false)).left(3).trimmed();
+        const QString heb = FromStd(LUH::יום_עברי(d, true)).trimmed();
         const double y = m + 2 * g + ch / 4 + (ch / 4 - t.TextHeight(heb)) / 2;
-        print(t, x1(c) + g, y, eng);
-        print(t, x2(c) - 2 * g - t.TextWidth(heb), y, heb);
+        PrintAt(t, x1(c) + g, y, eng);
+        PrintAt(t, x2(c) - 2 * g - t.TextWidth(heb), y, heb);
     }
 
     // Day cells.
@@ -147,27 +128,27 @@ int ReMon(report& rep, DrawTarget& t, int page) {
             const double t0 = y1(r) + 2 * g + half;
             const int wd = luh.DayOfWeek();
             const QString rights[7] = {
-                q(LUH::geTrgom(luh.DATyom())),
-                q(luh.Events(10)),
-                q(luh.Events(11)),
-                wd == 7 ? QStringLiteral("פ' ") + q(luh.Affair()) : q(luh.Events(12)),
-                q(luh.TimeTitles(2)),
-                q(luh.TimeTitles(9)),
-                wd == 6   ? q(luh.TimeTitles(10))
-                : wd == 7 ? q(luh.TimeTitles(11))
+                FromStd(LUH::geTrgom(luh.DATyom())),
+                FromStd(luh.Events(10)),
+                FromStd(luh.Events(11)),
+                wd == 7 ? QStringLiteral("פ' ") + FromStd(luh.Affair()) : FromStd(luh.Events(12)),
+                FromStd(luh.TimeTitles(2)),
+                FromStd(luh.TimeTitles(9)),
+                wd == 6   ? FromStd(luh.TimeTitles(10))
+                : wd == 7 ? FromStd(luh.TimeTitles(11))
                           : QString(),
             };
             for (int n = 0; n < 7; ++n) {
                 const QString text = FitText(t, rights[n].trimmed(), cw);
-                print(t, x2(c) - 2 * g - t.TextWidth(text), t0 + n * L, text);
+                PrintAt(t, x2(c) - 2 * g - t.TextWidth(text), t0 + n * L, text);
             }
             const QString civil =
-                luh.DATdey() == 1 ? q(luh.תאריך_לועזי(true)) : QString::number(luh.DATdey());
-            print(t, x1(c) + g, t0, civil);
-            print(t, x1(c) + g, t0 + 4 * L, q(luh.Times(2)).trimmed());
-            print(t, x1(c) + g, t0 + 5 * L, q(luh.Times(9)).trimmed());
+                luh.DATdey() == 1 ? FromStd(luh.תאריך_לועזי(true)) : QString::number(luh.DATdey());
+            PrintAt(t, x1(c) + g, t0, civil);
+            PrintAt(t, x1(c) + g, t0 + 4 * L, FromStd(luh.Times(2)).trimmed());
+            PrintAt(t, x1(c) + g, t0 + 5 * L, FromStd(luh.Times(9)).trimmed());
             if (wd == 6 || wd == 7)
-                print(t, x1(c) + g, t0 + 6 * L, q(luh.Times(wd == 6 ? 10 : 11)).trimmed());
+                PrintAt(t, x1(c) + g, t0 + 6 * L, FromStd(luh.Times(wd == 6 ? 10 : 11)).trimmed());
             luh.P_yom();
             luh.setDATswp(true);
         }
@@ -176,7 +157,7 @@ int ReMon(report& rep, DrawTarget& t, int page) {
     const QString foot =
         CreditLine() + QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
     t.setFontSize(10 * z);
-    print(t, (Wp - t.TextWidth(foot)) / 2, Hp - Hp / 17 + 0.7 * (Wp / 30), foot);
+    PrintAt(t, (Wp - t.TextWidth(foot)) / 2, Hp - Hp / 17 + 0.7 * (Wp / 30), foot);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 // The candle-lighting year table: one row per Friday of a Hebrew year.
 #include "calendar/luh.h"
+#include "calwindow/calprint.h"
 #include "calwindow/calreports.h"
 #include "calwindow/kezv.h"
 #include "common/dbmain.h"
@@ -16,18 +17,6 @@
 namespace tovel::calwindow {
 
 using namespace tovel::reports;
-
-namespace {
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-void print(DrawTarget& t, double x, double y, const QString& text) {
-    t.setCurrentX(x);
-    t.setCurrentY(y);
-    t.Print(text);
-}
-} // namespace
 
 int טבלת_הדלקת_נרות(QVector<CandleRow>& table, int year) {
     table.clear();
@@ -48,18 +37,19 @@ int טבלת_הדלקת_נרות(QVector<CandleRow>& table, int year) {
     for (int r = 0; r < 56; ++r) {
         luh.setDATswp(true);
         CandleRow row;
-        row[1] = q(LUH::geTrgom(luh.DATyom()));
-        row[2] = q(LUH::חודש_עברי(LUH::get_adr(luh.DATshna()), luh.DAThodsh()));
+        row[1] = FromStd(LUH::geTrgom(luh.DATyom()));
+        row[2] = FromStd(LUH::חודש_עברי(LUH::get_adr(luh.DATshna()), luh.DAThodsh()));
         const std::optional<std::string> mevarchim = luh.שבת_מברכים();
-        row[3] = q(luh.Affair()) + QStringLiteral("   ") +
-                 (mevarchim && !mevarchim->empty() ? QStringLiteral("שבת מברכים: ") + q(*mevarchim)
-                                                   : QString());
-        row[4] = q(luh.Times(10));
+        row[3] =
+            FromStd(luh.Affair()) + QStringLiteral("   ") +
+            (mevarchim && !mevarchim->empty() ? QStringLiteral("שבת מברכים: ") + FromStd(*mevarchim)
+                                              : QString());
+        row[4] = FromStd(luh.Times(10));
         luh.P_yom();
         luh.setDATswp(true);
-        row[5] = q(luh.Times(11));
-        row[6] = q(luh.Times(10));
-        row[0] = q(luh.Times(9));
+        row[5] = FromStd(luh.Times(11));
+        row[6] = FromStd(luh.Times(10));
+        row[0] = FromStd(luh.Times(9));
         table.append(row);
         if (luh.DATshna() != year) break;
         bool end = false;
@@ -84,7 +74,7 @@ int ReNerot(report& rep, DrawTarget& t, int page) {
     const int year = static_cast<int>(ValNoNull(QVariant(rep.תיאור_דוח->text())));
     const int place = Getמקום_שעון(db, 1).toInt();
     const int clock = Getמקום_שעון(db, 0).toInt();
-    const QString title = QStringLiteral("הדלקת נרות לשנת ") + q(LUH::geTrgom(year)) +
+    const QString title = QStringLiteral("הדלקת נרות לשנת ") + FromStd(LUH::geTrgom(year)) +
                           QStringLiteral("  ב") + PlaceDisplayName(place) +
                           QStringLiteral(" בשעון ") + ClockName(clock);
     QVector<CandleRow> table;
@@ -105,14 +95,7 @@ int ReNerot(report& rep, DrawTarget& t, int page) {
     const double inner = L + s;           // inner left edge
     const double innerRight = L + TW - s; // inner right edge
 
-    const PrintSettings props = rep.PrintProps();
-    t.setFontName(props.fontName);
-    t.setFontSize(props.fontSize * z);
-    t.setFontBold(props.bold);
-    t.setFontItalic(false);
-    t.setForeColor(kBlack);
-    t.setFillColor(kBlack);
-    t.setDrawWidth(1);
+    const PrintSettings props = ReportFont(rep, t);
 
     // Frame.
     t.Box(L, T, L + TW, T + TH, kBlack);
@@ -123,19 +106,19 @@ int ReNerot(report& rep, DrawTarget& t, int page) {
     t.setFontSize(16 * z);
     t.setFontBold(true);
     const QString synTitle = SynTitle();
-    print(t, (W - t.TextWidth(synTitle)) / 2, 0, synTitle);
+    PrintAt(t, (W - t.TextWidth(synTitle)) / 2, 0, synTitle);
     t.setFontSize(12 * z);
     t.setFontBold(false);
     const QString mark = QStringLiteral("בס\"ד   ");
-    print(t, W - t.TextWidth(mark), 0, mark);
+    PrintAt(t, W - t.TextWidth(mark), 0, mark);
     t.setFontBold(true);
-    print(t, (W - t.TextWidth(title)) / 2, T - 1.5 * t.TextHeight(title), title);
+    PrintAt(t, (W - t.TextWidth(title)) / 2, T - 1.5 * t.TextHeight(title), title);
     t.PaintPicture(אור_חדש(), W / 6, 25 * z, 450 * z, 630 * z);
 
     // Captions.
     const double capY = T + 3 * s;
     const auto endAt = [&](double right, double y, const QString& text) {
-        print(t, right - t.TextWidth(text), y, text);
+        PrintAt(t, right - t.TextWidth(text), y, text);
     };
     endAt(innerRight, capY, QStringLiteral("יום שישי "));
     endAt(innerRight - c4, capY, QStringLiteral("פרשה "));
@@ -154,7 +137,7 @@ int ReNerot(report& rep, DrawTarget& t, int page) {
     const double portionWidth = portionRight - (inner + (sunset ? c0 : c3)) - 2 * u * 40 / 7;
     const auto timeAt = [&](double edge, double y, const QString& text) {
         const double w = t.TextWidth(text);
-        print(t, inner + edge - w - (c1 - w) / 3, y, text);
+        PrintAt(t, inner + edge - w - (c1 - w) / 3, y, text);
     };
     for (int i = 0; i < n; ++i) {
         const CandleRow& row = table[i];
@@ -188,7 +171,7 @@ int ReNerot(report& rep, DrawTarget& t, int page) {
         CreditLine() + QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
     t.setFontName(QStringLiteral("David"));
     t.setFontSize(10 * z);
-    print(t, (Wp - t.TextWidth(foot)) / 2, Hp - Hp / 18, foot);
+    PrintAt(t, (Wp - t.TextWidth(foot)) / 2, Hp - Hp / 18, foot);
     return 1;
 }
 

@@ -1,0 +1,29 @@
+// What the calendar printouts share: a calendar text as a QString, a text
+// printed at a place, the sheet of a date text that is no date, and the
+// report's own font and pens at the start of a sheet.
+#pragma once
+#include "reports/engine/printsettings.h"
+
+#include <QString>
+#include <string>
+
+namespace tovel::reports {
+class DrawTarget;
+class report;
+} // namespace tovel::reports
+
+namespace tovel::calwindow {
+
+QString FromStd(const std::string& s);
+
+void PrintAt(reports::DrawTarget& t, double x, double y, const QString& text);
+
+// A sheet whose date text is no date: one page, blank but for one line
+// saying so. Returns 1, the number of pages.
+int DateNotice(reports::report& rep, reports::DrawTarget& t, int page, const QString& text);
+
+// Sets the report's print settings on the sheet (font name, size at the
+// zoom, bold; upright, black, pen width 1) and returns them.
+reports::PrintSettings ReportFont(reports::report& rep, reports::DrawTarget& t);
+
+} // namespace tovel::calwindow
