@@ -109,9 +109,43 @@ std::optional<QTime> makeTime(const QString& h, const QString& m, const QString&
     return QTime(hh, mm, ss);
 }
 
+// The value of n ASCII digits at p, or -1 when one is no ASCII digit.
+int asciiDigits(const QChar* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-mm-dd" and "dd/mm/yyyy" in ASCII digits, the forms the data file and
+// the date routines hold, read without the patterns below (which give the
+// same date for them). nullopt: not of these forms.
+std::optional<std::optional<QDateTime>> plainDateText(const QString& text) {
+    if (text.size() != 10) return std::nullopt;
+    const QChar* p = text.constData();
+    int y = -1, m = -1, d = -1;
+    if (p[4] == u'-' && p[7] == u'-') {
+        y = asciiDigits(p, 4);
+        m = asciiDigits(p + 5, 2);
+        d = asciiDigits(p + 8, 2);
+    } else if (p[2] == u'/' && p[5] == u'/') {
+        d = asciiDigits(p, 2);
+        m = asciiDigits(p + 3, 2);
+        y = asciiDigits(p + 6, 4);
+    }
+    if (y < 0 || m < 0 || d < 0) return std::nullopt;
+    const auto date = makeDate(y, m, d);
+    if (!date) return std::optional<QDateTime>();
+    return std::optional<QDateTime>(QDateTime(*date, QTime(0, 0), Qt::UTC));
+}
+
 std::optional<QDateTime> parseDateText(const QString& raw) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return std::nullopt;
+    if (const auto plain = plainDateText(text)) return *plain;
     static const QRegularExpression dmy(QStringLiteral(
         R"(^(\d{1,2})([/.\-])(\d{1,2})\2(\d{2}|\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?$)"));
     static const QRegularExpression iso(QStringLiteral(
@@ -310,7 +344,17 @@ QString FormatDate(const QDateTime& value, const QString& pattern) {
             ++n;
         return n;
     };
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    auto two = [](int v) {
+        if (v < 0 || v > 99) return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        const QChar digits[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
+        return QString(digits, 2);
+    };
+    auto four = [](int v) {
+        if (v < 0 || v > 9999) return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'));
+        const QChar digits[4] = {QChar(u'0' + v / 1000), QChar(u'0' + v / 100 % 10),
+                                 QChar(u'0' + v / 10 % 10), QChar(u'0' + v % 10)};
+        return QString(digits, 4);
+    };
     while (i < pattern.size()) {
         const QChar c = pattern.at(i).toLower();
         int n = 0;
@@ -320,8 +364,7 @@ QString FormatDate(const QDateTime& value, const QString& pattern) {
             afterHour = false;
         } else if (c == QLatin1Char('y')) {
             n = run(c);
-            out += n >= 3 ? QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'))
-                          : two(d.year() % 100);
+            out += n >= 3 ? four(d.year()) : two(d.year() % 100);
             afterHour = false;
         } else if (c == QLatin1Char('h')) {
             n = run(c);

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace tovel {
@@ -31,6 +32,8 @@ namespace {
 
 // Hebrew order: a final letter sorts with its plain form, Hebrew before Latin.
 int CompareHebrew(void* arg, int n1, const void* s1, int n2, const void* s2) {
+    // Equal texts (a family's rows, one member's events) need no collation.
+    if (n1 == n2 && std::memcmp(s1, s2, static_cast<std::size_t>(n1)) == 0) return 0;
     const auto* collator = static_cast<const QCollator*>(arg);
     return collator->compare(QString::fromUtf8(static_cast<const char*>(s1), n1),
                              QString::fromUtf8(static_cast<const char*>(s2), n2));
