@@ -153,6 +153,7 @@ void FrmTypTags::buildWindow() {
         placeTwips(box[i], 860, y, 620, 285);
         box[i]->installEventFilter(this);
         connect(box[i], &QLineEdit::returnPressed, this, [this, i] { boxEnter(i); });
+        connect(box[i], &QLineEdit::textEdited, this, [this, i] { typed_[i] = true; });
         if (i >= kHeight) {
             auto* unit = new QLabel(QStringLiteral("מ\"מ"), sheet);
             placeTwips(unit, 515, y, 345, 285);
@@ -326,6 +327,34 @@ double FrmTypTags::value(int i) const {
 
 void FrmTypTags::setBox(int i, double v) {
     box[i]->setText(boxText(v));
+    typed_[i] = false;
+}
+
+void FrmTypTags::refuse(int i) {
+    typed_[i] = false;
+    box[i]->setText(good_[i]);
+    const BoxRange r = boxRange(i, pageHeightMm_, pageWidthMm_, orientation());
+    MsgBox(QStringLiteral("הערך בתיבה \"%1\" חייב להיות מספר בין %2 ל-%3")
+               .arg(QString::fromUtf8(kBoxes[i].caption), boxText(r.low), boxText(r.high)),
+           vb::vbExclamation + kMsgStyleDefault, QStringLiteral("הגדרת מדבקות"), this);
+}
+
+bool FrmTypTags::checkTyped(int i) {
+    if (!typed_[i] || layoutLoading_) return true;
+    typed_[i] = false;
+    const std::optional<double> v = typedNumber(box[i]->text());
+    if (!v || !boxRange(i, pageHeightMm_, pageWidthMm_, orientation()).contains(*v)) {
+        refuse(i);
+        return false;
+    }
+    setBox(i,
+           i >= kHeight ? BoxFloorAndClamp(i, *v, pageHeightMm_, pageWidthMm_, orientation()) : *v);
+    return true;
+}
+
+void FrmTypTags::checkAllTyped() {
+    for (int i = 0; i < kLayoutBoxes; ++i)
+        checkTyped(i);
 }
 
 LabelLayout FrmTypTags::boxLayout() const {
@@ -357,6 +386,8 @@ void FrmTypTags::Form_Load() {
     for (int i = 0; i < kLayoutBoxes; ++i) {
         box[i]->setText(s.hasValue[i] ? boxText(s.layout.value(i)) : QString());
         boxTag_[i] = box[i]->text();
+        good_[i] = box[i]->text();
+        typed_[i] = false;
     }
     const QString text = reports::ReadSettingsField(reportKey()).toString();
     showPage();
@@ -386,6 +417,12 @@ bool FrmTypTags::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn) {
             if (i >= kHeight) boxTag_[i] = box[i]->text();
             QTimer::singleShot(0, box[i], [b = box[i]] { b->selectAll(); });
+        } else if (event->type() == QEvent::FocusOut) {
+            // Leaving the box checks what was typed; a box or window taking
+            // the focus for a moment is not leaving it.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                checkTyped(i);
         }
         return QDialog::eventFilter(watched, event);
     }
@@ -448,6 +485,16 @@ void FrmTypTags::moveFocusFrom(int i) {
 
 void FrmTypTags::boxEnter(int i) {
     if (layoutLoading_) return;
+    // Enter confirms a number (the floors and clamps below bound it); a text
+    // that is no number is refused.
+    if (typed_[i]) {
+        typed_[i] = false;
+        if (!typedNumber(box[i]->text())) {
+            refuse(i);
+            return;
+        }
+    }
+    checkAllTyped();
     if (i == kDown || i == kAcross) {
         התחל_מדבקה_לפי_מספר_תוויות();
         עדכן_תצוגה();
@@ -476,6 +523,10 @@ void FrmTypTags::boxEnter(int i) {
 }
 
 void FrmTypTags::m_p_Click(int i, bool up) {
+    if (typed_[i] && !typedNumber(box[i]->text())) {
+        refuse(i);
+        return;
+    }
     setBox(i, value(i) + (up ? 1 : -1));
     boxEnter(i);
     if (i == kGapDown && !box[i]->isEnabled())
@@ -487,6 +538,7 @@ void FrmTypTags::m_p_Click(int i, bool up) {
 }
 
 void FrmTypTags::התחל_מדבקה_לפי_מספר_תוויות() {
+    checkAllTyped();
     LabelLayout l = boxLayout();
     AutoLayout(l, pageHeightMm_, pageWidthMm_, orientation());
     for (int i = 0; i < kLayoutBoxes; ++i)
@@ -498,6 +550,7 @@ void FrmTypTags::התחל_מדבקה_לפי_מספר_תוויות() {
 }
 
 void FrmTypTags::עדכן_תצוגה() {
+    checkAllTyped();
     const LabelLayout l = boxLayout();
     const bool severalDown = l.down > 1, severalAcross = l.across > 1;
     box[kGapDown]->setEnabled(severalDown);
@@ -540,6 +593,7 @@ void FrmTypTags::עדכן_תצוגה() {
 
 void FrmTypTags::מספר_שורות_במדבקה() {
     if (layoutLoading_) return;
+    checkAllTyped();
     QFont f = makeFont(שם_גופן->text(), 10, false);
     const double size = boxNumber(גודל_גופן->text());
     if (size > 0) f.setPointSizeF(size);
@@ -564,6 +618,7 @@ void FrmTypTags::מספר_שורות_במדבקה() {
 }
 
 void FrmTypTags::שמור() {
+    checkAllTyped();
     LabelSettings s;
     s.layout = boxLayout();
     for (int line = 0; line < kLineSwitches; ++line)
@@ -571,8 +626,12 @@ void FrmTypTags::שמור() {
     s.storedLines = שורות->text().toInt();
     s.frames = lin->isChecked() ? 1 : 0;
     QString error;
-    if (!SaveLabelSettings(DbMain(), s, &error))
+    if (!SaveLabelSettings(DbMain(), s, &error)) {
         MsgBox(error, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("הגדרת מדבקות"), this);
+        return;
+    }
+    for (int i = 0; i < kLayoutBoxes; ++i)
+        good_[i] = box[i]->text();
 }
 
 void FrmTypTags::עדכן_הגדרת_מדפס_לדוח() {

@@ -116,12 +116,23 @@ private:
     void moveFocusFrom(int i);
     int orientation() const;
     QCheckBox* lineBox(int line) const;
+    // A value typed into box i and not yet confirmed is checked before
+    // anything reads it: no number, or one outside the box's range, is
+    // refused with a message naming the box and its range, and the box gets
+    // back the value last stored. A value in range takes the box's floor.
+    bool checkTyped(int i);
+    void checkAllTyped();
+    void refuse(int i);
 
     double pageHeightMm_ = 297, pageWidthMm_ = 210;
     bool layoutLoading_ = true;
     bool loaded_ = false;
     QString capacityText_;
     QString boxTag_[kLayoutBoxes];
+    // The text of each box as last loaded or stored, and whether the user
+    // has typed into it since the window last checked or wrote it.
+    QString good_[kLayoutBoxes];
+    bool typed_[kLayoutBoxes] = {};
 };
 
 // The window of the run, made at the first use and loaded there.

@@ -1,5 +1,6 @@
 #include "print/labellayout.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace tovel::print {
@@ -125,6 +126,41 @@ double boxNumber(const QString& text) {
 QString boxText(double value) {
     if (value == 0) return QStringLiteral("0"); // also for a negative zero
     return QString::number(value, 'g', 15);
+}
+
+std::optional<double> typedNumber(const QString& text) {
+    const QString t = text.trimmed();
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (!number.match(t).hasMatch()) return std::nullopt;
+    const bool minus = t.startsWith(QLatin1Char('-'));
+    const double v = (minus ? t.mid(1) : t).toDouble();
+    return minus ? -v : v;
+}
+
+BoxRange boxRange(int box, double pageH, double pageW, int orientation) {
+    const EdgeReserves e = edgeReserves(orientation);
+    switch (box) {
+    case kDown:
+    case kHeight:
+        return {1, pageH};
+    case kAcross:
+    case kWidth:
+        return {1, pageW};
+    case kGapDown:
+        return {0, pageH};
+    case kGapAcross:
+        return {0, pageW};
+    case kTop:
+        return {0, pageH - e.v};
+    case kBottom:
+        return {e.v, pageH};
+    case kLeft:
+        return {0, pageW - e.h};
+    case kRight:
+        return {e.h, pageW};
+    default:
+        return {};
+    }
 }
 
 void AutoLayout(LabelLayout& l, double pageH, double pageW, int orientation) {

@@ -5,6 +5,7 @@
 // name says twips; 56.7 twips make a millimetre.
 #pragma once
 #include <QString>
+#include <optional>
 
 namespace tovel::print {
 
@@ -62,6 +63,20 @@ int pageMm(double twips);
 double boxNumber(const QString& text);
 // A number as a box shows it: plain decimal, "." as the point, no blank.
 QString boxText(double value);
+// The number a typed text is when the whole text is one (blanks around it, a
+// minus sign, digits with an optional "." fraction); nothing otherwise.
+std::optional<double> typedNumber(const QString& text);
+
+// The values a box takes when typed without its Enter action: the counts
+// from 1 to the page measure, the label sizes from 1 and the gaps from 0 up
+// to the page measure, the margins between the edge reserve and the page
+// measure as their clamps keep them.
+struct BoxRange {
+    double low = 0;
+    double high = 0;
+    bool contains(double v) const { return v >= low && v <= high; }
+};
+BoxRange boxRange(int box, double pageHeightMm, double pageWidthMm, int orientation);
 
 // Fits the labels to the page from the two counts: the counts are kept
 // between 1 and the page measure, the label height is cut down to a tenth of

@@ -240,21 +240,84 @@ TEST_F(LayoutWindow, FloorsAndClampsOfTheBoxes) {
     EXPECT_EQ(boxes_.size(), 1);
 }
 
-TEST_F(LayoutWindow, TextOrNegativeInAGapStoresZeroAndNothingElse) {
+TEST_F(LayoutWindow, NegativeGapStoresZeroAndTextIsRefused) {
     open();
     enter("רווח_צד", "4"); // 3 x 74 > 210: refused
     answer_ = [](const tovel::MsgBoxCall&) { return vb::vbNo; };
-    for (const char* typed : {"abc", "-2"}) {
-        setSetting("רווח_על", 3);
-        box("רווח_על")->setText("3");
-        QStringList before = settingsRow();
-        enter("רווח_על", QString::fromUtf8(typed));
-        EXPECT_EQ(text("רווח_על"), "0");
-        EXPECT_EQ(setting("רווח_על").toDouble(), 0);
-        QStringList after = settingsRow();
-        before.removeIf([](const QString& f) { return f.startsWith("רווח_על="); });
-        after.removeIf([](const QString& f) { return f.startsWith("רווח_על="); });
-        EXPECT_EQ(after, before) << typed;
+    enter("גובה_תווית", "30");
+    enter("רווח_על", "3"); // (30 + 3) x 8 + 7 + 10 fits
+    EXPECT_EQ(setting("רווח_על").toDouble(), 3);
+    boxes_.clear();
+    // Text is no number: refused, the stored gap stays and shows.
+    QStringList before = settingsRow();
+    enter("רווח_על", "abc");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains(QStringLiteral("\"רווח בין מדבקות לגובה\"")))
+        << boxes_[0].prompt.toStdString();
+    EXPECT_EQ(text("רווח_על"), "3");
+    EXPECT_EQ(settingsRow(), before);
+    // A negative gap takes the floor.
+    enter("רווח_על", "-2");
+    EXPECT_EQ(text("רווח_על"), "0");
+    EXPECT_EQ(setting("רווח_על").toDouble(), 0);
+    QStringList after = settingsRow();
+    before.removeIf([](const QString& f) { return f.startsWith("רווח_על="); });
+    after.removeIf([](const QString& f) { return f.startsWith("רווח_על="); });
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(LayoutWindow, ValuesTypedWithoutEnterAreCheckedBeforeTheyAreStored) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* leaveBy; // the control pressed next
+        const char* caption; // named in the message; none when the value is good
+        const char* range;
+        const char* shown; // what the box shows and the settings row holds after
+    };
+    const Case cases[] = {
+        {"גובה_תווית", "0", "רוחב_תווית", "גובה מדבקה", "בין 1 ל-297", "35"},
+        {"רוחב_תווית", "0", "אישור_0", "רוחב מדבקה", "בין 1 ל-210", "70"},
+        {"שוליים_עליון", "abc", "אישור_0", "שוליים עליונים", "בין 0 ל-287", "7"},
+        {"שוליים_תחתון", "5", "Command2", "שוליים תחתונים", "בין 10 ל-297", "10"},
+        {"שוליים_ימין", "300", "לכבוד", "שוליים ימניים", "בין 0 ל-210", "0"},
+        {"תויות_לגובה", "0", "אישור_0", "מספר מדבקות לגובה", "בין 1 ל-297", "8"},
+        {"תויות_לרוחב", "3x", "אישור_0", "מספר מדבקות לרוחב", "בין 1 ל-210", "3"},
+        {"שוליים_עליון", "5", "אישור_0", nullptr, nullptr, "5"},
+        {"שוליים_שמאל", "0.5", "אישור_0", nullptr, nullptr, "0"},
+    };
+    const LabelLayout defaults;
+    for (const Case& c : cases) {
+        for (int i = 0; i < kLayoutBoxes; ++i)
+            setSetting(layoutField(i), defaults.value(i));
+        open();
+        const int lines = setting("שורות").toInt();
+        boxes_.clear();
+        QLineEdit* b = box(c.box);
+        testsupport::Press(b);
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(b, QString::fromUtf8(c.typed));
+        QWidget* next = w->findChild<QWidget*>(QString::fromUtf8(c.leaveBy));
+        ASSERT_NE(next, nullptr) << c.leaveBy;
+        if (qobject_cast<QCheckBox*>(next))
+            pressCheck(c.leaveBy);
+        else
+            testsupport::Press(next);
+        if (c.caption) {
+            ASSERT_EQ(boxes_.size(), 1) << c.box << " " << c.typed;
+            EXPECT_TRUE(boxes_[0].prompt.contains("\"" + QString::fromUtf8(c.caption) + "\""))
+                << boxes_[0].prompt.toStdString();
+            EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.range)))
+                << boxes_[0].prompt.toStdString();
+        } else {
+            EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+        }
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.shown)) << c.box << " " << c.typed;
+        EXPECT_EQ(setting(QString::fromUtf8(c.box)).toString(), QString::fromUtf8(c.shown))
+            << c.box << " " << c.typed;
+        // The label never stores a height that leaves no lines.
+        EXPECT_EQ(setting("שורות").toInt(), lines) << c.box << " " << c.typed;
+        w.reset();
     }
 }
 
