@@ -57,4 +57,20 @@ QFont makeFont(const QString& family, double points, bool bold) {
     return f;
 }
 
+QFont dialogFont(const QFont& stored) {
+    QFont f = stored;
+    const QString name = stored.family();
+    if (QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return f;
+    const QStringList subs = installedSubstitutes(name);
+    if (!subs.isEmpty()) f.setFamilies({subs.first()});
+    return f;
+}
+
+QString storedFamily(const QString& storedName, const QString& chosenFamily) {
+    if (chosenFamily.compare(storedName, Qt::CaseInsensitive) == 0) return storedName;
+    if (installedSubstitutes(storedName).contains(chosenFamily, Qt::CaseInsensitive))
+        return storedName;
+    return chosenFamily;
+}
+
 } // namespace tovel

@@ -31,4 +31,13 @@ QStringList installFontSubstitutions();
 // A window font by its stored name, size in points and weight.
 QFont makeFont(const QString& family, double points, bool bold);
 
+// The font a font dialog opens on for a stored font: a stored name that is
+// not installed is replaced by its first installed stand-in, so that the
+// dialog shows that face (and its weight) rather than its first entry.
+QFont dialogFont(const QFont& stored);
+// The name to store for the family chosen in a font dialog that was opened
+// on `storedName`: the stored name when the family is one of its stand-ins
+// (OK without a change keeps it), else the family chosen.
+QString storedFamily(const QString& storedName, const QString& chosenFamily);
+
 } // namespace tovel

@@ -652,22 +652,24 @@ void FrmTypTags::עדכן_הגדרת_מדפס_לדוח() {
 void FrmTypTags::בחר_גופן_Click() {
     const double size = boxNumber(גודל_גופן->text());
     if (size < 1 || שם_גופן->text().isEmpty()) return;
-    QFont initial(שם_גופן->text());
+    const QString name = שם_גופן->text();
+    QFont initial(name);
     initial.setPointSizeF(size);
     if (reports::report* rep = FrmRprt()) initial.setBold(rep->מודגש->isChecked());
     std::optional<QFont> chosen;
     if (fontChooser()) {
         chosen = fontChooser()(initial, this);
     } else {
+        // The dialog opens on the stored face, through its installed stand-in.
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, this, QStringLiteral("גופן"),
+        const QFont f = QFontDialog::getFont(&ok, dialogFont(initial), this, QStringLiteral("גופן"),
                                              QFontDialog::ScalableFonts);
         if (ok) chosen = f;
     }
     // Cancel changes nothing.
     if (!chosen) return;
     if (reports::report* rep = FrmRprt()) rep->מודגש->setChecked(chosen->bold());
-    שם_גופן->setText(chosen->family());
+    שם_גופן->setText(storedFamily(name, chosen->family()));
     גודל_גופן->setText(boxText(chosen->pointSizeF()));
     עדכן_הגדרת_מדפס_לדוח();
 }

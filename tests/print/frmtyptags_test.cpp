@@ -1,6 +1,7 @@
 // The label layout window driven through its named boxes, arrows and buttons.
 #include "printfixture.h"
 
+#include "platform/fonts.h"
 #include "platform/twips.h"
 #include "print/frmtyptags.h"
 #include "print/labelsheet.h"
@@ -10,6 +11,8 @@
 #include "support/press.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -396,6 +399,37 @@ TEST_F(LayoutWindow, FontChoiceKeepsPaperOrientationAndPrinterOfTheStoredText) {
     w.reset();
     open();
     EXPECT_EQ(w->findChild<QLabel*>("שם_גופן")->text(), "A font name of");
+}
+
+TEST_F(LayoutWindow, FontDialogOpensOnTheStoredFontAndOkKeepsIt) {
+    open();
+    rep->מודגש->setChecked(true); // David 12 bold
+    QFont shown;
+    bool pressed = false;
+    // The dialog is answered as a user does: OK pressed through its window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible() || pressed) return;
+        pressed = true;
+        shown = dlg->currentFont();
+        auto* buttons = dlg->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        testsupport::Press(buttons->button(QDialogButtonBox::Ok));
+    });
+    poll.start(20);
+    testsupport::Press(button("בחר_גופן"));
+    ASSERT_TRUE(pressed);
+    const QStringList standIns = tovel::installedSubstitutes(QStringLiteral("David"));
+    ASSERT_FALSE(standIns.isEmpty()) << "no stand-in for David installed";
+    EXPECT_EQ(shown.family(), standIns.first());
+    EXPECT_TRUE(shown.bold());
+    EXPECT_EQ(shown.pointSizeF(), 12);
+    // OK keeps the stored font.
+    EXPECT_EQ(w->findChild<QLabel*>("שם_גופן")->text(), "David");
+    EXPECT_EQ(w->findChild<QLabel*>("גודל_גופן")->text(), "12");
+    EXPECT_TRUE(rep->מודגש->isChecked());
+    EXPECT_EQ(setting("דוח_מדבקות").toString().left(19), "0012          David");
 }
 
 TEST_F(LayoutWindow, CancelInTheFontOrPrinterBoxChangesNothing) {
