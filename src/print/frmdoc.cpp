@@ -206,8 +206,11 @@ bool Frmdoc::eventFilter(QObject* watched, QEvent* event) {
             כותרות->lineEdit()->selectAll();
         else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // The list of titles dropping down is not leaving the box.
-            if (reason != Qt::PopupFocusReason && watched == כותרות) כותרות_LostFocus();
+            // The list of titles dropping down, or a message box or another
+            // window taking the focus for a while, is not leaving the box.
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                watched == כותרות)
+                כותרות_LostFocus();
         }
     } else if (watched == מכתב && event->type() == QEvent::FocusIn) {
         QTextCursor c = מכתב->textCursor();

@@ -6,15 +6,18 @@
 #include "print/letterstore.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <memory>
 
 using namespace tovel::print;
@@ -270,6 +273,53 @@ TEST_F(LettersWindow, AChangedLetterAsksBeforeItIsReplaced) {
     EXPECT_EQ(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 2").toString(), second);
     EXPECT_EQ(text(), "");
     EXPECT_TRUE(body->isReadOnly());
+}
+
+TEST_F(LettersWindow, ChangingTheLetterAfterAnEditAsksOnce) {
+    Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (2, 'תודה', 'תודה רבה')");
+    open();
+    w->updateכותרות();
+    for (const int answer : {QMessageBox::No, QMessageBox::Yes}) {
+        auto* combo = get<QComboBox>("כותרות");
+        auto* body = get<QPlainTextEdit>("מכתב");
+        // Pick "ברכה" by its title and edit its text.
+        testsupport::Press(combo->lineEdit());
+        QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeText(combo->lineEdit(), QStringLiteral("ברכה"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        ASSERT_EQ(w->shownTitle(), QStringLiteral("ברכה"));
+        testsupport::Press(body);
+        typeText(body, QStringLiteral("!"));
+        const QString edited = text();
+        // Real boxes, which take the focus from the window as a user sees
+        // them, answered through their own buttons.
+        tovel::setMsgBoxHandler({});
+        QStringList asked;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool()) return;
+            box->setProperty("answered", true);
+            asked << box->text();
+            testsupport::Press(box->button(QMessageBox::StandardButton(answer)));
+        });
+        poll.start(20);
+        // Another letter by its title.
+        testsupport::Press(combo->lineEdit());
+        QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeText(combo->lineEdit(), QStringLiteral("תודה"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        poll.stop();
+        tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& call) {
+            boxes_.append(call);
+            return vb::vbOK;
+        });
+        ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+        EXPECT_EQ(asked[0], QStringLiteral("המכתב \"ברכה\" שונה. האם לשמור את השינויים ?"));
+        EXPECT_EQ(text(), QStringLiteral("תודה רבה"));
+        EXPECT_EQ(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 1").toString(),
+                  answer == QMessageBox::Yes ? edited : QStringLiteral("שנה טובה"));
+    }
 }
 
 TEST_F(LettersWindow, TitleAndRecipientsAreCheckedBeforeAnyMark) {
