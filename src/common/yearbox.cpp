@@ -51,22 +51,28 @@ QString YearBox::normalForm(const QString& text) {
 
 void YearBox::onTextChanged(const QString& text) {
     if (normalising_) return;
-    const long long whole = LUH::Valst(text.toStdString());
-    const long long thousands = whole / 1000;
-    const long long v = whole % 1000;
-    // A thousands letter alone ("ה'", typed before the year's letters)
-    // stays as typed until the year's letters follow; it counts as no year.
-    if (thousands >= 1 && thousands <= 9 && v == 0) {
-        accepted_ = text;
-        setCursorPosition(static_cast<int>(text.size()));
-        return;
-    }
-    if (thousands > 9) {
-        // More thousands than a year has: the text before the change stays.
+    // The thousands come only before an apostrophe, as one letter ("ה'");
+    // the year's own letters after it, or the whole text without one, are at
+    // most 999. Anything else is no year of the calendar: the text before
+    // the change stays.
+    const qsizetype mark = text.indexOf(QLatin1Char('\''));
+    const QString yearLetters = mark < 0 ? text : text.mid(mark + 1);
+    const long long thousands = mark < 0 ? 0 : LUH::Valst(text.left(mark).toStdString());
+    const long long v = LUH::Valst(yearLetters.toStdString());
+    const bool isYear = yearLetters.indexOf(QLatin1Char('\'')) < 0 && v <= maxValue() &&
+                        (mark < 0 || (thousands >= 1 && thousands <= 9));
+    if (!isYear) {
         normalising_ = true;
         setText(accepted_);
         normalising_ = false;
         setCursorPosition(static_cast<int>(accepted_.size()));
+        return;
+    }
+    // A thousands letter alone ("ה'", typed before the year's letters)
+    // stays as typed until the year's letters follow; it counts as no year.
+    if (mark >= 0 && v == 0) {
+        accepted_ = text;
+        setCursorPosition(static_cast<int>(text.size()));
         return;
     }
     const QString normal = numeral(v);

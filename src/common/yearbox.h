@@ -16,8 +16,10 @@
 // - Thousands: the year is the value of the letters without their thousands
 //   part ("ה'תשפה" shows "תשפה"; full year = value + 5000, as FullShna reads
 //   year letters). A thousands letter alone ("ה'") stays as typed until the
-//   year's letters follow; more than nine thousands ("תשפה'") is refused and
-//   the text before it stays, as is a step beyond 999.
+//   year's letters follow. The box holds only a year: letters worth more
+//   than 999 ("תתתת", "תרת"), more than nine thousands ("תשפה'") or a second
+//   apostrophe are refused and the text before them stays, as is a step
+//   beyond 999.
 // - Stepping: the Up and Down arrow keys and the up-down control (see
 //   YearUpDown) set the text to the numeral of its value plus or minus one;
 //   the value always comes from the text.

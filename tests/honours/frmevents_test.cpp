@@ -7,6 +7,7 @@
 #include "honours/frmevents.h"
 #include "honours/personalreport.h"
 #include "reports/engine/report.h"
+#include "support/press.h"
 #include "support/typetext.h"
 
 #include <QApplication>
@@ -140,6 +141,40 @@ TEST_F(EventsWindow, AChosenMemberShowsHisEventsForTheYear) {
     typeYear("תשפה");
     choose("אין כזה");
     EXPECT_TRUE(box("הולדת").isEmpty());
+}
+
+TEST_F(EventsWindow, TheYearBoxHoldsOnlyAYearOfTheCalendar) {
+    open();
+    struct Case {
+        const char* keys;
+        const char* shown;
+        long long fullYear;
+    };
+    const Case cases[] = {
+        // Letters worth more than 999 are refused one by one.
+        {"תתתתת", "תת", 5800},
+        {"תרת", "תר", 5600},
+        {"תשפהת", "תשפה", 5785},
+        // The thousands before an apostrophe are dropped; a second apostrophe
+        // or more than nine thousands is refused.
+        {"ה'תשפה", "תשפה", 5785},
+        {"ה'ת'", "ת", 5400},
+        {"תשפה'", "תשפה", 5785},
+        {"פהשת", "תשפה", 5785},
+    };
+    auto* year = c<YearBox>("שנה");
+    for (const Case& k : cases) {
+        testsupport::Press(year);
+        QTest::keyClick(year, Qt::Key_End);
+        QTest::keyClick(year, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(year, Qt::Key_Backspace);
+        typeText(year, QString::fromUtf8(k.keys));
+        EXPECT_EQ(year->text(), QString::fromUtf8(k.shown)) << k.keys;
+        EXPECT_EQ(year->fullYear(), k.fullYear) << k.keys;
+        // Leaving the box keeps the year.
+        testsupport::Press(c<QLineEdit>("הולדת"));
+        EXPECT_EQ(year->text(), QString::fromUtf8(k.shown)) << k.keys;
+    }
 }
 
 TEST_F(EventsWindow, TheYearBoxMapsLatinKeysAndSteps) {
