@@ -308,6 +308,17 @@ void FrmToGoUp::מעדכן_רשימת_שנים() {
     filling_ = was;
 }
 
+void FrmToGoUp::refreshYears() {
+    const bool chosen = matchingEntry(שנה) > 0;
+    const QString year = שנה->currentText();
+    מעדכן_רשימת_שנים();
+    const bool was = filling_;
+    filling_ = true;
+    const int at = chosen ? שנה->findText(year) : 0;
+    שנה->setCurrentIndex(at < 0 ? 0 : at);
+    filling_ = was;
+}
+
 void FrmToGoUp::מעדכן_רשימת_סינון() {
     const bool was = filling_;
     filling_ = true;

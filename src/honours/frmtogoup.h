@@ -38,6 +38,9 @@ public:
     void תיקון_עליות();
 
     void מעדכן_רשימת_שנים();
+    // Refills the year box after an honour was saved, so that a new year
+    // is there at once; the year chosen stays chosen.
+    void refreshYears();
     void מעדכן_רשימת_סינון();
     void מעדכן_רשימת_פרשות();
     void מעדכן_רשימת_מתפללים();

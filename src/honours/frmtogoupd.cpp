@@ -395,6 +395,7 @@ bool FrmToGoUpD::שמור_Click() {
     fresh_ = false;
     setHonourId(saved.id, false);
     if (list_) {
+        list_->refreshYears();
         list_->סנן();
         list_->FindFirst(saved.id);
     }

@@ -5,6 +5,7 @@
 #include "entrydriver.h"
 #include "platform/inputbox.h"
 #include "support/hebcal.h"
+#include "support/press.h"
 
 #include <QDate>
 #include <QTimer>
@@ -301,6 +302,35 @@ TEST_F(HonourEntry, ANewHonourTakesItsNumberWhenSaved) {
     EXPECT_EQ(count("SELECT count(*) FROM TBaliot"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM TBteromot"), 1);
     EXPECT_EQ(count("SELECT sum(סכום) FROM TBteromot"), 130);
+}
+
+TEST_F(HonourEntry, ASavedHonourOfANewYearIsInTheListsYearBoxAtOnce) {
+    EntryWindows e;
+    auto* years = child<QComboBox>(e.list.get(), "שנה");
+    auto entries = [&] {
+        QStringList out;
+        for (int i = 0; i < years->count(); ++i)
+            out << years->itemText(i);
+        return out;
+    };
+    ASSERT_EQ(entries(), QStringList({"כולם"}));
+    e.fill("כהן משה (1)", "תשפה", "וירא", "שלישי", "0");
+    testsupport::Press(e.c<QPushButton>("שמור"));
+    EXPECT_EQ(entries(), QStringList({"כולם", "תשפה"}));
+    EXPECT_EQ(years->currentText(), "כולם");
+    EXPECT_EQ(ids(e.list.get()), QStringList({"1"}));
+    // A list opened again chooses its last year, תשפה; an honour of another
+    // year adds its year and the list keeps showing the year chosen.
+    EntryWindows again;
+    years = child<QComboBox>(again.list.get(), "שנה");
+    ASSERT_EQ(years->currentText(), "תשפה");
+    again.fill("לוי דוד (2)", "תשפו", "נח", "שלישי", "0");
+    testsupport::Press(again.c<QPushButton>("שמור"));
+    EXPECT_EQ(count("SELECT count(*) FROM TBaliot"), 2);
+    EXPECT_EQ(entries(), QStringList({"כולם", "תשפה", "תשפו"}));
+    EXPECT_EQ(years->currentText(), "תשפה");
+    EXPECT_EQ(ids(again.list.get()), QStringList({"1"}));
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
 }
 
 TEST_F(HonourEntry, NewDeleteAndClose) {
