@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -23,6 +24,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -73,8 +76,20 @@ FrmMappingGraphics::FrmMappingGraphics(QWidget* parent) : QMainWindow(parent, Qt
     area->setLayoutDirection(Qt::LeftToRight); // the floor is placed from the left
     setCentralWidget(area);
 
-    ריצפה = new FloorWidget(area);
+    floorScroll = new QScrollArea(area);
+    floorScroll->setObjectName(QStringLiteral("floorScroll"));
+    floorScroll->setFrameShape(QFrame::NoFrame);
+    floorScroll->setWidgetResizable(false);
+    auto* fill = new QGridLayout(area);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(floorScroll);
+    auto* canvas = new QWidget;
+    canvas->setObjectName(QStringLiteral("floorCanvas"));
+    floorScroll->setWidget(canvas);
+    ריצפה = new FloorWidget(canvas);
     ריצפה->move(0, 0);
+    // The canvas, and so the scroll bars, follow the floor's size.
+    ריצפה->installEventFilter(this);
     connect(ריצפה, &FloorWidget::pressed, this, &FrmMappingGraphics::floorPressed);
     connect(ריצפה, &FloorWidget::moved, this, &FrmMappingGraphics::floorMoved);
     connect(ריצפה, &FloorWidget::released, this, &FrmMappingGraphics::floorReleased);
@@ -383,6 +398,21 @@ void FrmMappingGraphics::אזור1_Click(int k) {
     הוסף_מחק_אזור[3]->setText(menuText(QStringLiteral("שכפל אולם ששמו '") + name + "'"));
     const std::optional<Hall> row = ReadHall(DbMain(), name);
     if (!row) return;
+    // A hall without a width or length of one tile at least has no floor:
+    // it is said, and nothing of it is written until its size is set.
+    if (row->columns() < 1 || row->rows() < 1) {
+        C_ = R_ = 0;
+        ריצפה->setFloor(0, 0, 0, 0);
+        menuEnabling();
+        marking_ = false;
+        markStarted_ = false;
+        ריצפה->setMarkingLook(false);
+        MsgBox(QStringLiteral("לאולם \"%1\" אין רוחב ואורך של חצי מטר לפחות: קבע את גודלו "
+                              "בפקודה \"גודל אולם\"")
+                   .arg(name),
+               kMsgStyleDefault + vb::vbExclamation, QString(), this);
+        return;
+    }
     עדכן_ריצפה();
     עדכן_מיקום_כיסאות();
     מקם_רהיטים();
@@ -441,6 +471,8 @@ void FrmMappingGraphics::מקם_רהיטים() {
 
 void FrmMappingGraphics::menuEnabling() {
     ריצפה->move(0, 0);
+    floorScroll->horizontalScrollBar()->setValue(0);
+    floorScroll->verticalScrollBar()->setValue(0);
     const bool exists = !אזור1.isEmpty() && אזור1[0]->isVisible();
     הוסף_מחק_אזור[1]->setEnabled(exists);
     הוסף_מחק_אזור[2]->setEnabled(exists);
@@ -457,8 +489,14 @@ void FrmMappingGraphics::showTools(const QPoint& globalPos) {
 
 void FrmMappingGraphics::contextMenuEvent(QContextMenuEvent* event) {
     // The floor pops the menu up itself on its right-button press.
-    if (ריצפה->geometry().contains(area->mapFrom(this, event->pos()))) return;
+    if (ריצפה->rect().contains(ריצפה->mapFrom(this, event->pos()))) return;
     showTools(event->globalPos());
+}
+
+bool FrmMappingGraphics::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ריצפה && event->type() == QEvent::Resize)
+        floorScroll->widget()->resize(ריצפה->size());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void FrmMappingGraphics::closeEvent(QCloseEvent* event) {

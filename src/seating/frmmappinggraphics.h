@@ -14,6 +14,7 @@ class QAction;
 class QActionGroup;
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QListWidget;
 class QMenu;
 class QProgressBar;
@@ -33,6 +34,9 @@ public:
     // Controls.
     FloorWidget* ריצפה = nullptr;
     QWidget* area = nullptr; // the window's surface that holds the floor
+    // Scroll bars over the floor when it is larger than the window; the floor
+    // lies on a canvas of its own size inside them.
+    QScrollArea* floorScroll = nullptr;
     QFrame* מסגרת_בחירה = nullptr;
     QLabel* Label1 = nullptr;
     QListWidget* רשימת_אולמות = nullptr;
@@ -108,6 +112,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

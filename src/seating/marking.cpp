@@ -132,7 +132,9 @@ void FrmMappingGraphics::floorMoved(FloorHit hit, Qt::MouseButtons buttons, QPoi
     // Near the window's edges the floor scrolls towards the pointer.
     const double tpp = twipsPerPixel();
     const QRectF tile = ריצפה->tileRect(hit.index);
-    const double floorLeft = ריצפה->x() * tpp, floorTop = ריצפה->y() * tpp;
+    // Where the floor stands in the window, its scrolling included.
+    const QPoint at = ריצפה->mapTo(area, QPoint(0, 0));
+    const double floorLeft = at.x() * tpp, floorTop = at.y() * tpp;
     const double winW = width() * tpp, winH = height() * tpp;
     const int stepX = std::max(1, int(C_ / tpp)), stepY = std::max(1, int(R_ / tpp));
     QPoint pos = ריצפה->pos();

@@ -2,12 +2,16 @@
 #include "editor.h"
 #include "seating/frmmappingdate.h"
 #include "seating/frmsize.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace tovel::seating;
 
@@ -61,6 +65,83 @@ TEST_F(EditorTest, AddRenameDuplicateAndDeleteHalls) {
     EXPECT_FALSE(HallExists(DbMain(), "עותק"));
     EXPECT_EQ(count("אזור = 'עותק'"), 0);
     EXPECT_EQ(hallItems(), (QStringList{"א", "גג"}));
+}
+
+TEST_F(EditorTest, AHallWithoutASizeIsSaidAndNothingIsWritten) {
+    struct Case {
+        QVariant width, length;
+    };
+    const Case cases[] = {
+        {QVariant(), 10}, {10, QVariant()}, {0.4, 10}, {10, 0.3}, {0, 0},
+    };
+    for (const Case& c : cases) {
+        exec("DELETE FROM TBezormap");
+        exec("INSERT INTO TBezormap (ID, אזור, רוחב, אורך) VALUES (1, 'א', ?, ?)",
+             {c.width, c.length});
+        addHall(2, "ב");
+        addPlace("א", 20, 3, 4, "כהן", "דוד");
+        boxes.clear();
+        FrmMappingGraphics& w = open();
+        EXPECT_EQ(w.אולם_נוכחי(), "א");
+        ASSERT_EQ(boxes.size(), 1) << c.width.toString().toStdString();
+        EXPECT_TRUE(boxes[0].prompt.contains(QStringLiteral("\"א\"")))
+            << boxes[0].prompt.toStdString();
+        EXPECT_EQ(w.columns(), 0);
+        EXPECT_EQ(w.ריצפה->width(), 0);
+        // Nothing of the hall is written: no bounds, the place as it was.
+        EXPECT_TRUE(value("SELECT x1 FROM TBezormap WHERE ID = 1").isNull());
+        EXPECT_TRUE(value("SELECT x2 FROM TBezormap WHERE ID = 1").isNull());
+        EXPECT_EQ(value("SELECT כיסא FROM TBmap WHERE אזור = 'א'").toInt(), 4);
+        EXPECT_EQ(value("SELECT count(*) FROM TBmap WHERE אזור = 'א'").toInt(), 1);
+        // The other hall, picked in the panel, is drawn and marked whole.
+        QListWidgetItem* other = w.רשימת_אולמות->item(1);
+        testsupport::Press(w.רשימת_אולמות->viewport(), Qt::LeftButton, {},
+                           w.רשימת_אולמות->visualItemRect(other).center());
+        EXPECT_EQ(w.אולם_נוכחי(), "ב");
+        EXPECT_EQ(w.columns(), 20);
+        EXPECT_EQ(value("SELECT x2 FROM TBezormap WHERE ID = 2").toInt(), 20);
+        EXPECT_EQ(boxes.size(), 1);
+        editor.reset();
+        exec("DELETE FROM TBmap");
+    }
+}
+
+TEST_F(EditorTest, AFloorLargerThanTheWindowScrolls) {
+    addHall(1, "א", 40, 40);
+    FrmMappingGraphics& w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    QScrollBar* down = w.floorScroll->verticalScrollBar();
+    QScrollBar* across = w.floorScroll->horizontalScrollBar();
+    ASSERT_TRUE(down->isVisible());
+    ASSERT_TRUE(across->isVisible());
+    EXPECT_GT(down->maximum(), 0);
+    // Pressing the bar below its handle pages the floor up until its last
+    // row is in the window, where its last tile can be pressed.
+    const int lastTile = w.columns() * w.rows() - 1;
+    const QPoint bottom(down->width() / 2, down->height() - down->width() - 4);
+    const int before = w.ריצפה->mapTo(&w, QPoint(0, 0)).y();
+    for (int i = 0; i < 20 && down->value() < down->maximum(); ++i)
+        testsupport::Press(down, Qt::LeftButton, {}, bottom);
+    EXPECT_EQ(down->value(), down->maximum());
+    EXPECT_LT(w.ריצפה->mapTo(&w, QPoint(0, 0)).y(), before);
+    const QPoint rightEnd(across->width() - across->height() - 4, across->height() / 2);
+    for (int i = 0; i < 20 && across->value() < across->maximum(); ++i)
+        testsupport::Press(across, Qt::LeftButton, {}, rightEnd);
+    EXPECT_EQ(across->value(), across->maximum());
+    const QPoint last = w.ריצפה->tileCentre(lastTile);
+    EXPECT_TRUE(w.floorScroll->viewport()->rect().contains(
+        w.ריצפה->mapTo(w.floorScroll->viewport(), last)));
+    testsupport::Press(w.ריצפה, Qt::LeftButton, {}, last);
+    EXPECT_EQ(w.currentTile(), lastTile);
+    // A floor that fits the window has no scroll bars.
+    editor.reset();
+    exec("UPDATE TBezormap SET רוחב = 5, אורך = 5");
+    FrmMappingGraphics& small = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    QApplication::processEvents();
+    EXPECT_FALSE(small.floorScroll->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(small.floorScroll->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(EditorTest, SizeDialogLimitsAndTyping) {
