@@ -4,6 +4,7 @@
 
 #include "common/vbvalue.h"
 #include "schedule/week/frmweek.h"
+#include "support/press.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,15 @@ protected:
         control<QTabWidget>(&w, "כרטיסיה_שבת_שבוע")->setCurrentIndex(page);
     }
     QLabel* cell(FrmWeek& w, const QString& name) { return control<QLabel>(&w, name); }
+    // Presses an option or button through the window.
+    static void press(FrmWeek& w, const QString& name) {
+        testsupport::Press(control<QAbstractButton>(&w, name));
+    }
+    // Types an offset and ends it with Enter, as a user does.
+    static void typeOffset(FrmWeek& w, const QString& name, const QString& text) {
+        type(&w, name, text);
+        QTest::keyClick(edit(&w, name), Qt::Key_Return);
+    }
 };
 
 TEST_F(WeekEntry, OffsetExamples) {
@@ -41,26 +51,26 @@ TEST_F(WeekEntry, OffsetExamples) {
     ASSERT_TRUE(activate(&w));
     for (const auto& c : cases) {
         cell(w, "נוסף(0)")->setText(c.reference);
-        click(&w, c.sign == 0 ? "מנחה(0)" : "מנחה(1)");
-        type(&w, "הפרש_מנחה", c.typed);
+        press(w, c.sign == 0 ? "מנחה(0)" : "מנחה(1)");
+        typeOffset(w, "הפרש_מנחה", c.typed);
         EXPECT_EQ(shown(&w, "זמן_מנחה_וקבלת_שבת"), QString::fromUtf8(c.box)) << c.typed;
         EXPECT_EQ(setting("הפרש_מנחה"), QString::fromUtf8(c.stored)) << c.typed;
         EXPECT_EQ(edit(&w, "זמן_מנחה_וקבלת_שבת")->isEnabled(), c.enabled) << c.typed;
     }
     // A sign clicked while the box is empty writes Null again, nothing else.
-    click(&w, "מנחה(1)");
+    press(w, "מנחה(1)");
     EXPECT_EQ(setting("הפרש_מנחה"), "<null>");
     EXPECT_EQ(shown(&w, "זמן_מנחה_וקבלת_שבת"), "16:32");
     // Each offset follows its own reference cell.
     cell(w, "זריחה(1)")->setText("06:10");
     cell(w, "שקיעה(1)")->setText("17:00");
     cell(w, "נוסף(1)")->setText("18:05");
-    click(&w, "שחרית(0)");
-    type(&w, "הפרש_שחרית", "20");
-    click(&w, "מנחה_מוצש(1)");
-    type(&w, "הפרש_מנחה_מוצש", "30");
-    click(&w, "ערבית(0)");
-    type(&w, "הפרש_ערבית", "5");
+    press(w, "שחרית(0)");
+    typeOffset(w, "הפרש_שחרית", "20");
+    press(w, "מנחה_מוצש(1)");
+    typeOffset(w, "הפרש_מנחה_מוצש", "30");
+    press(w, "ערבית(0)");
+    typeOffset(w, "הפרש_ערבית", "5");
     EXPECT_EQ(shown(&w, "זמן_שחרית_מניין_א"), "06:30");
     EXPECT_EQ(shown(&w, "זמן_מנחה_מניין_ג"), "16:30");
     EXPECT_EQ(shown(&w, "זמן_ערבית_מוצש"), "18:10");
@@ -118,21 +128,35 @@ TEST_F(WeekEntry, StoredWeekKeepsItsFirstMinyanTimeANewWeekFollowsTheOffset) {
 TEST_F(WeekEntry, OffsetBeyondADayIsRefusedAndTheLastOneKept) {
     FrmWeek w;
     ASSERT_TRUE(activate(&w));
-    click(&w, "ערבית(0)");
-    type(&w, "הפרש_ערבית", "45");
-    ASSERT_EQ(setting("הפרש_ערבית"), "45");
-    // Pasted at once: refused, the box and the setting keep 45.
-    edit(&w, "הפרש_ערבית")->selectAll();
-    edit(&w, "הפרש_ערבית")->insert("99999");
-    ASSERT_EQ(boxes.size(), 1);
+    cell(w, "נוסף(1)")->setText("18:05");
+    press(w, "ערבית(1)");
+    typeOffset(w, "הפרש_ערבית", "45");
+    ASSERT_EQ(setting("הפרש_ערבית"), "-45");
+    ASSERT_EQ(shown(&w, "זמן_ערבית_מוצש"), "17:20");
+    // Typed key by key: nothing is stored on the way, not even 999.
+    type(&w, "הפרש_ערבית", "99999");
+    EXPECT_EQ(setting("הפרש_ערבית"), "-45");
+    EXPECT_EQ(shown(&w, "זמן_ערבית_מוצש"), "17:20");
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+    // Leaving the box refuses it once; the last offset stays, stored and shown.
+    press(w, "ערבית(0)");
+    ASSERT_EQ(boxes.size(), 1) << prompts().join('|').toStdString();
     EXPECT_TRUE(boxes[0].prompt.contains("1439"));
+    EXPECT_EQ(shown(&w, "הפרש_ערבית"), "45");
+    // The option pressed stores the kept offset with its new sign.
+    EXPECT_EQ(setting("הפרש_ערבית"), "45");
+    EXPECT_EQ(shown(&w, "זמן_ערבית_מוצש"), "18:50");
+    // Enter refuses it as well.
+    boxes.clear();
+    typeOffset(w, "הפרש_ערבית", "1440");
+    EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(setting("הפרש_ערבית"), "45");
     EXPECT_EQ(shown(&w, "הפרש_ערבית"), "45");
-    // Typed key by key: the fourth 9 is refused, 999 minutes stay.
-    type(&w, "הפרש_ערבית", "99999");
-    EXPECT_EQ(boxes.size(), 3);
-    EXPECT_EQ(setting("הפרש_ערבית"), "999");
-    EXPECT_EQ(shown(&w, "הפרש_ערבית"), "999");
+    // A good value typed and left is stored.
+    type(&w, "הפרש_ערבית", "1439");
+    press(w, "ערבית(1)");
+    EXPECT_EQ(setting("הפרש_ערבית"), "-1439");
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 // Enter in a field moves to the next one of the fixed order.
@@ -211,8 +235,8 @@ TEST_F(WeekEntry, EnterDetoursThroughOffsetBoxesOfDisabledTimes) {
     QTest::keyClick(edit(&w, "זמן_מנחה_גדולה_ערב_שבת"), Qt::Key_Return);
     EXPECT_EQ(focusName(), "הפרש_מנחה");
     // With the Shacharit offset set as well, Enter in the Mincha offset stays.
-    click(&w, "שחרית(0)");
-    type(&w, "הפרש_שחרית", "5");
+    press(w, "שחרית(0)");
+    typeOffset(w, "הפרש_שחרית", "5");
     ASSERT_FALSE(edit(&w, "זמן_שחרית_מניין_א")->isEnabled());
     edit(&w, "הפרש_מנחה")->setFocus();
     QTest::keyClick(edit(&w, "הפרש_מנחה"), Qt::Key_Return);

@@ -92,11 +92,21 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
                     ארוע_קבוע[0]->setFocus(Qt::OtherFocusReason);
                 return true;
             }
+            // Enter ends the typing of an offset: it is checked and stored.
+            for (Offset& o : offsets_)
+                if (w == o.box) writeOffset(o);
             if (enterOrder_.contains(w)) {
                 moveFocusOn(w);
                 return true;
             }
         }
+    } else if (type == QEvent::FocusOut) {
+        // So does leaving its box; a message box or another window taking
+        // the focus for a while is not leaving it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            for (Offset& o : offsets_)
+                if (w == o.box) writeOffset(o);
     } else if (type == QEvent::FocusIn) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             for (int i = 0; i < 9; ++i)
@@ -228,12 +238,12 @@ void FrmWeek::writeOffset(Offset& o) {
     if (!text.isEmpty()) {
         const double minutes = std::trunc(std::fabs(Val(text)));
         if (minutes > kMaxOffset) {
-            // Beyond a day: refused, the last offset stays.
-            MsgBox(QStringLiteral("ההפרש צריך להיות בין 0 ל-%1 דקות").arg(kMaxOffset),
-                   vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+            // Beyond a day: refused, the last offset stays, stored and shown.
             loading_ = true;
             o.box->setText(o.accepted);
             loading_ = false;
+            MsgBox(QStringLiteral("ההפרש צריך להיות בין 0 ל-%1 דקות").arg(kMaxOffset),
+                   vb::vbOKOnly + kMsgStyleDefault, QString(), this);
             return;
         }
         value = o.plus->isChecked() ? minutes : -minutes;
@@ -247,7 +257,8 @@ void FrmWeek::runOffset(const Offset& o) {
     QLineEdit* target = fieldBox.value(o.timeField);
     const long minutes = static_cast<long>(ValNoNull(SettingValue(DbMain(), o.field)));
     const QString reference = o.reference[o.row]->text();
-    if (o.box->text().isEmpty() || !isTime(reference)) {
+    // The stored offset decides, not a number still being typed.
+    if (o.accepted.isEmpty() || !isTime(reference)) {
         // No offset (or no times table yet): the time is typed by hand.
         target->setEnabled(true);
         return;

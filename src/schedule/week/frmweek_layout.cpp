@@ -275,8 +275,6 @@ QWidget* FrmWeek::buildSabbathPage() {
             const QString key = o->field;
             connect(o->group, &QButtonGroup::idClicked, this,
                     [this, key] { writeOffset(offset(key)); });
-            connect(o->box, &QLineEdit::textChanged, this,
-                    [this, key] { writeOffset(offset(key)); });
             o->box->installEventFilter(this);
         }
         ++r;
