@@ -407,12 +407,16 @@ void FrmMappingGraphics::אזור1_Click(int k) {
         marking_ = false;
         markStarted_ = false;
         ריצפה->setMarkingLook(false);
+        // Opening chooses the first hall twice; it is said once.
+        if (noSizeSaid_ == name) return;
+        noSizeSaid_ = name;
         MsgBox(QStringLiteral("לאולם \"%1\" אין רוחב ואורך של חצי מטר לפחות: קבע את גודלו "
                               "בפקודה \"גודל אולם\"")
                    .arg(name),
                kMsgStyleDefault + vb::vbExclamation, QString(), this);
         return;
     }
+    noSizeSaid_.clear();
     עדכן_ריצפה();
     עדכן_מיקום_כיסאות();
     מקם_רהיטים();

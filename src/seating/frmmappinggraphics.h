@@ -140,6 +140,8 @@ private:
     QActionGroup* halls_ = nullptr;
     int C_ = 0, R_ = 0;
     int current_ = 0;
+    // The hall last said to have no size, so that it is said once.
+    QString noSizeSaid_;
     bool loadGuard_ = false;
     bool marking_ = false;
     bool markStarted_ = false;

@@ -104,6 +104,14 @@ TEST_F(EditorTest, AHallWithoutASizeIsSaidAndNothingIsWritten) {
         editor.reset();
         exec("DELETE FROM TBmap");
     }
+    // The only hall, chosen twice as the editor opens, is said once.
+    exec("DELETE FROM TBezormap WHERE ID = 2");
+    exec("UPDATE TBezormap SET רוחב = NULL");
+    boxes.clear();
+    FrmMappingGraphics& w = open();
+    EXPECT_EQ(w.אולם_נוכחי(), "א");
+    EXPECT_EQ(boxes.size(), 1) << prompts().join('|').toStdString();
+    EXPECT_TRUE(value("SELECT x1 FROM TBezormap WHERE ID = 1").isNull());
 }
 
 TEST_F(EditorTest, AFloorLargerThanTheWindowScrolls) {
