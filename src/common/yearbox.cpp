@@ -53,14 +53,14 @@ void YearBox::onTextChanged(const QString& text) {
     if (normalising_) return;
     // The thousands come only before an apostrophe, as one letter ("ה'");
     // the year's own letters after it, or the whole text without one, are at
-    // most 999. Anything else is no year of the calendar: the text before
-    // the change stays.
+    // most 999 (an apostrophe with nothing before it adds nothing). Anything
+    // else is no year of the calendar: the text before the change stays.
     const qsizetype mark = text.indexOf(QLatin1Char('\''));
     const QString yearLetters = mark < 0 ? text : text.mid(mark + 1);
     const long long thousands = mark < 0 ? 0 : LUH::Valst(text.left(mark).toStdString());
     const long long v = LUH::Valst(yearLetters.toStdString());
-    const bool isYear = yearLetters.indexOf(QLatin1Char('\'')) < 0 && v <= maxValue() &&
-                        (mark < 0 || (thousands >= 1 && thousands <= 9));
+    const bool isYear =
+        yearLetters.indexOf(QLatin1Char('\'')) < 0 && v <= maxValue() && thousands <= 9;
     if (!isYear) {
         normalising_ = true;
         setText(accepted_);
@@ -70,7 +70,7 @@ void YearBox::onTextChanged(const QString& text) {
     }
     // A thousands letter alone ("ה'", typed before the year's letters)
     // stays as typed until the year's letters follow; it counts as no year.
-    if (mark >= 0 && v == 0) {
+    if (thousands >= 1 && v == 0) {
         accepted_ = text;
         setCursorPosition(static_cast<int>(text.size()));
         return;
