@@ -199,9 +199,9 @@ void MakeLangTbl(QWidget* window) {
     LangRow win;
     win.ID = -1;
     win.NmO = window->objectName();
-    win.NmH = KillChr(window->windowTitle(), QStringLiteral("'"));
+    win.NmH = window->windowTitle();
     const LangTag wt = ParseLangTag(tag(window));
-    win.NmE = KillChr(QString(wt.english), QStringLiteral("'"));
+    win.NmE = wt.english;
     win.LftH = toTwips(window->x());
     win.LftE = 0;
     win.AlgnH = 0;
@@ -221,8 +221,8 @@ void MakeLangTbl(QWidget* window) {
         r.ID = i;
         r.NmO = c->objectName();
         r.Place = places[i];
-        r.NmH = KillChr(controlText(c), QStringLiteral("'"));
-        r.NmE = KillChr(QString(t.english), QStringLiteral("'"));
+        r.NmH = controlText(c);
+        r.NmE = t.english;
         r.LftH = toTwips(c->x());
         r.LftE = MirroredLeft(mirrorWidth(window, c), r.LftH, toTwips(c->width()));
         const int a = controlAlignment(c);

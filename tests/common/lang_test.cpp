@@ -240,8 +240,9 @@ TEST_F(LangDb, SwitchToEnglishAndBack) {
     EXPECT_TRUE(right->alignment() & Qt::AlignRight);
     EXPECT_EQ(leftTwips(field), 300);
     EXPECT_TRUE(field->alignment() & Qt::AlignRight);
-    // The table keeps texts without apostrophes.
-    EXPECT_EQ(apos->text(), "ביהכ");
+    // The table keeps texts whole: a Hebrew abbreviation keeps its
+    // apostrophe after a switch to English and back.
+    EXPECT_EQ(apos->text(), "ביה'כ");
 }
 
 TEST_F(LangDb, WindowDirectionDoesNotLeakIntoUnflaggedControls) {
