@@ -1,0 +1,556 @@
+#include "support/layoutcheck.h"
+
+#include "platform/fitlabel.h"
+#include "platform/wrapbutton.h"
+#include "support/press.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+namespace testsupport {
+
+namespace {
+
+const QString kSep = QStringLiteral(" | ");
+
+QString shortText(QString t) {
+    t.replace(u'\n', u' ');
+    t = t.simplified();
+    if (t.size() > 40) t = t.left(40) + QStringLiteral("...");
+    return t;
+}
+
+QString plainText(const QString& text, Qt::TextFormat format) {
+    if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument doc;
+        doc.setHtml(text);
+        return doc.toPlainText();
+    }
+    return text;
+}
+
+// The text a button shows: "&&" is an ampersand, a single one marks the
+// shortcut and is not drawn.
+QString withoutMnemonic(const QString& text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QString captionOf(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) return plainText(l->text(), l->textFormat());
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return withoutMnemonic(b->text());
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return withoutMnemonic(g->title());
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    return {};
+}
+
+QString controlName(const QWidget* w) {
+    if (!w) return QStringLiteral("<nothing>");
+    if (!w->objectName().isEmpty()) return w->objectName();
+    const QString cls = QString::fromLatin1(w->metaObject()->className());
+    const QString text = shortText(captionOf(w));
+    return text.isEmpty() ? cls : cls + u'"' + text + u'"';
+}
+
+QString size(int w, int h) {
+    return QStringLiteral("%1x%2").arg(w).arg(h);
+}
+
+// A text laid out as its control draws it: its lines (wrapped at `width`
+// when `wrap`), the width the widest needs, and the rows its ink takes when
+// the block is placed in a room `height` high by `alignment`.
+struct TextBlock {
+    int width = 0;
+    double inkTop = 0;
+    double inkBottom = 0;
+    int lines = 0;
+};
+
+TextBlock layOut(const QString& text, const QFont& font, int width, int height, bool wrap,
+                 Qt::Alignment alignment) {
+    const QFontMetricsF fm(font);
+    QStringList lines;
+    if (wrap) {
+        for (const QString& para : text.split(u'\n')) {
+            QTextLayout layout(para, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(1, width));
+                lines << para.mid(line.textStart(), line.textLength());
+            }
+            layout.endLayout();
+            if (para.isEmpty()) lines << QString();
+        }
+    } else {
+        lines = text.split(u'\n');
+    }
+    TextBlock b;
+    b.lines = int(lines.size());
+    for (const QString& l : lines)
+        b.width = std::max(b.width, int(std::ceil(fm.horizontalAdvance(l.trimmed()) - 0.01)));
+    // Placed as QPainter::drawText places a block in a rectangle.
+    const double block = fm.height() + (b.lines - 1) * fm.lineSpacing();
+    double y0 = (height - block) / 2;
+    if (alignment & Qt::AlignTop) y0 = 0;
+    if (alignment & Qt::AlignBottom) y0 = height - block;
+    QRectF first, last;
+    for (const QString& l : lines)
+        if (!l.trimmed().isEmpty()) {
+            const QRectF ink = fm.tightBoundingRect(l.trimmed());
+            if (first.isNull()) first = ink;
+            last = ink;
+        }
+    if (first.isNull()) return {};
+    b.inkTop = y0 + fm.ascent() + first.top();
+    b.inkBottom = y0 + (b.lines - 1) * fm.lineSpacing() + fm.ascent() + last.bottom();
+    return b;
+}
+
+// Ink that leaves its room by less than half a pixel is not cut off.
+bool inkOutside(const TextBlock& b, int height) {
+    return b.inkTop < -0.5 || b.inkBottom > height + 0.5;
+}
+
+QString rows(const TextBlock& b) {
+    return QStringLiteral("%1..%2").arg(std::floor(b.inkTop)).arg(std::ceil(b.inkBottom));
+}
+
+class Checker {
+public:
+    Checker(QWidget* window, QString name) : window_(window), name_(std::move(name)) {}
+
+    QStringList run() {
+        walk(window_);
+        std::sort(faults_.begin(), faults_.end());
+        return faults_;
+    }
+
+private:
+    void add(const QWidget* w, const QString& kind, const QString& subject,
+             const QString& numbers) {
+        faults_ << QStringList{name_, controlName(w), kind, subject, numbers}.join(kSep);
+    }
+    void add(const QString& control, const QString& kind, const QString& subject,
+             const QString& numbers) {
+        faults_ << QStringList{name_, control, kind, subject, numbers}.join(kSep);
+    }
+
+    // The text in a room: fails when it is wider than the room or its ink
+    // leaves the room's rows.
+    void fit(const QWidget* w, const QString& text, const QFont& font, const QRect& room, bool wrap,
+             Qt::Alignment alignment, const QString& subject = {}) {
+        if (text.trimmed().isEmpty()) return;
+        const TextBlock b = layOut(text, font, room.width(), room.height(), wrap, alignment);
+        if (b.lines == 0) return;
+        if (b.width > room.width() || inkOutside(b, room.height()))
+            add(w, QStringLiteral("cut"), subject.isEmpty() ? shortText(text) : subject,
+                QStringLiteral("needs %1 wide, ink rows %2 of %3 lines; room %4")
+                    .arg(b.width)
+                    .arg(rows(b))
+                    .arg(b.lines)
+                    .arg(size(room.width(), room.height())));
+    }
+
+    void checkText(QWidget* w) {
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->pixmap().isNull() == false && l->text().isEmpty()) return;
+            QFont f = l->font();
+            if (auto* fit = qobject_cast<tovel::FitLabel*>(l))
+                f.setPointSizeF(fit->fittedPointSize());
+            QRect room =
+                l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            const int indent =
+                l->indent() > 0
+                    ? l->indent()
+                    : (l->frameWidth() > 0 ? QFontMetrics(f).horizontalAdvance(u'x') / 2 : 0);
+            if (indent > 0) {
+                if (l->alignment() &
+                    (Qt::AlignLeft | Qt::AlignRight | Qt::AlignLeading | Qt::AlignTrailing))
+                    room.setWidth(room.width() - indent);
+                if (l->alignment() & (Qt::AlignTop | Qt::AlignBottom))
+                    room.setHeight(room.height() - indent);
+            }
+            fit(l, captionOf(l), f, room, l->wordWrap(), l->alignment());
+            return;
+        }
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            opt.icon = b->icon();
+            opt.iconSize = b->iconSize();
+            if (b->isFlat()) opt.features |= QStyleOptionButton::Flat;
+            QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+            if (!b->icon().isNull()) room.setWidth(room.width() - b->iconSize().width() - 4);
+            fit(b, withoutMnemonic(b->text()), b->font(), room,
+                qobject_cast<tovel::WrapButton*>(b) != nullptr, Qt::AlignVCenter);
+            return;
+        }
+        if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            const QRect room = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
+            fit(b, withoutMnemonic(b->text()), b->font(), room, false, Qt::AlignVCenter);
+            return;
+        }
+        if (auto* b = qobject_cast<QRadioButton*>(w)) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            const QRect room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
+            fit(b, withoutMnemonic(b->text()), b->font(), room, false, Qt::AlignVCenter);
+            return;
+        }
+        if (auto* b = qobject_cast<QToolButton*>(w)) {
+            if (b->toolButtonStyle() != Qt::ToolButtonTextOnly && !b->icon().isNull()) return;
+            fit(b, withoutMnemonic(b->text()), b->font(), b->rect().adjusted(3, 3, -3, -3), false,
+                Qt::AlignVCenter);
+            return;
+        }
+        if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (g->title().isEmpty()) return;
+            QStyleOptionGroupBox opt;
+            opt.initFrom(g);
+            opt.text = g->title();
+            opt.lineWidth = 1;
+            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            if (g->isCheckable()) opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+            opt.textAlignment = g->alignment();
+            const QRect label =
+                g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+            const int needed =
+                QFontMetrics(g->font()).horizontalAdvance(withoutMnemonic(g->title()));
+            if (!g->rect().contains(label) || label.width() < needed)
+                add(g, QStringLiteral("cut"), shortText(withoutMnemonic(g->title())),
+                    QStringLiteral("needs %1 wide; title room %2 at %3 in %4")
+                        .arg(needed)
+                        .arg(size(label.width(), label.height()))
+                        .arg(label.x())
+                        .arg(size(g->width(), g->height())));
+            return;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (qobject_cast<QComboBox*>(e->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+                return;
+            fitLineEdit(e, e, e->displayText());
+            return;
+        }
+        if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+            QStyleOptionSpinBox opt;
+            opt.initFrom(s);
+            opt.frame = s->hasFrame();
+            opt.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+            if (s->buttonSymbols() != QAbstractSpinBox::NoButtons)
+                opt.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+            opt.buttonSymbols = s->buttonSymbols();
+            const QRect field = s->style()->subControlRect(QStyle::CC_SpinBox, &opt,
+                                                           QStyle::SC_SpinBoxEditField, s);
+            fit(s, s->text(), s->font(), field.adjusted(2, 0, -2, 0), false, Qt::AlignVCenter);
+            return;
+        }
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            opt.editable = c->isEditable();
+            opt.frame = c->hasFrame();
+            opt.currentText = c->currentText();
+            opt.subControls = QStyle::SC_All;
+            QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                     QStyle::SC_ComboBoxEditField, c);
+            if (c->isEditable()) field.adjust(2, 0, -2, 0);
+            if (!c->itemIcon(c->currentIndex()).isNull())
+                field.setWidth(field.width() - c->iconSize().width() - 4);
+            fit(c, c->currentText(), c->font(), QRect(QPoint(0, 0), field.size()), false,
+                Qt::AlignVCenter);
+            return;
+        }
+        if (auto* h = qobject_cast<QHeaderView*>(w)) {
+            checkHeader(h);
+            return;
+        }
+        if (auto* t = qobject_cast<QTableView*>(w)) {
+            checkCells(t);
+            return;
+        }
+    }
+
+    void fitLineEdit(const QWidget* named, QLineEdit* e, const QString& text) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth =
+            e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        const QMargins m = e->textMargins();
+        room = room.marginsRemoved(m).adjusted(2, 1, -2, -1);
+        fit(named, text, e->font(), QRect(QPoint(0, 0), room.size()), false, Qt::AlignVCenter);
+    }
+
+    void checkHeader(QHeaderView* h) {
+        if (!h->model()) return;
+        const QString view = controlName(h->parentWidget() ? h->parentWidget() : h);
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        const bool wrap = h->defaultAlignment() & Qt::TextWordWrap;
+        const int count = h->count();
+        for (int i = 0; i < count; ++i) {
+            const int logical = h->logicalIndex(i);
+            if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0) continue;
+            const int pos = h->sectionViewportPosition(logical);
+            const int extent = h->orientation() == Qt::Horizontal ? h->width() : h->height();
+            if (pos + h->sectionSize(logical) <= 0 || pos >= extent) continue;
+            const QString text =
+                h->model()->headerData(logical, h->orientation(), Qt::DisplayRole).toString();
+            if (text.trimmed().isEmpty()) continue;
+            QFont f = h->font();
+            const QVariant fv = h->model()->headerData(logical, h->orientation(), Qt::FontRole);
+            if (fv.canConvert<QFont>()) f = fv.value<QFont>();
+            int width = h->sectionSize(logical) - 2 * margin;
+            int height =
+                (h->orientation() == Qt::Horizontal ? h->height() : h->sectionSize(logical));
+            if (h->orientation() == Qt::Vertical) width = h->width() - 2 * margin;
+            if (h->isSortIndicatorShown() && h->sortIndicatorSection() == logical)
+                width -= h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
+            const TextBlock b = layOut(text, f, width, height, wrap, Qt::AlignVCenter);
+            if (b.lines == 0) continue;
+            if (b.width > width || inkOutside(b, height))
+                add(QStringLiteral("%1[heading %2]").arg(view).arg(logical), QStringLiteral("cut"),
+                    shortText(text),
+                    QStringLiteral("needs %1 wide, ink rows %2; room %3")
+                        .arg(b.width)
+                        .arg(rows(b))
+                        .arg(size(width, height)));
+        }
+    }
+
+    // The cells in sight: one fault a column, naming its widest cut cell.
+    void checkCells(QTableView* t) {
+        QAbstractItemModel* model = t->model();
+        if (!model) return;
+        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+        const int firstRow = std::max(0, t->rowAt(0));
+        int lastRow = t->rowAt(t->viewport()->height() - 1);
+        if (lastRow < 0) lastRow = model->rowCount(t->rootIndex()) - 1;
+        for (int col = 0; col < model->columnCount(t->rootIndex()); ++col) {
+            if (t->isColumnHidden(col) || t->columnWidth(col) <= 0) continue;
+            const int x = t->columnViewportPosition(col);
+            if (x + t->columnWidth(col) <= 0 || x >= t->viewport()->width()) continue;
+            int cut = 0;
+            QString widest;
+            int widestNeed = 0, room = 0;
+            for (int row = firstRow; row <= lastRow; ++row) {
+                if (t->isRowHidden(row)) continue;
+                const QModelIndex idx = model->index(row, col, t->rootIndex());
+                const QVariant value = idx.data(Qt::DisplayRole);
+                if (!value.isValid()) continue;
+                QString text = value.toString();
+                if (auto* d = qobject_cast<QStyledItemDelegate*>(t->itemDelegateForIndex(idx)))
+                    text = d->displayText(value, t->locale());
+                if (text.trimmed().isEmpty()) continue;
+                QFont f = t->font();
+                const QVariant fv = idx.data(Qt::FontRole);
+                if (fv.canConvert<QFont>()) f = fv.value<QFont>();
+                int width = t->columnWidth(col) - 2 * margin;
+                if (idx.data(Qt::DecorationRole).isValid())
+                    width -= t->iconSize().isValid() ? t->iconSize().width() + margin
+                                                     : QFontMetrics(f).height() + margin;
+                if (idx.data(Qt::CheckStateRole).isValid())
+                    width -=
+                        t->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, t) + margin;
+                const int need = QFontMetrics(f).horizontalAdvance(text);
+                if (need > width) {
+                    ++cut;
+                    if (need - width > widestNeed - room) {
+                        widest = text;
+                        widestNeed = need;
+                        room = width;
+                    }
+                }
+            }
+            if (cut > 0) {
+                const QString heading =
+                    model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+                add(t, QStringLiteral("cut"),
+                    QStringLiteral("column %1")
+                        .arg(heading.isEmpty() ? QString::number(col) : shortText(heading)),
+                    QStringLiteral("%1 of the cells in sight; \"%2\" needs %3, room %4")
+                        .arg(cut)
+                        .arg(shortText(widest))
+                        .arg(widestNeed)
+                        .arg(room));
+            }
+        }
+    }
+
+    static bool composite(const QWidget* w) {
+        return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+               (qobject_cast<const QAbstractScrollArea*>(w) &&
+                !qobject_cast<const QScrollArea*>(w)) ||
+               qobject_cast<const QTabBar*>(w) || qobject_cast<const QCalendarWidget*>(w) ||
+               qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w) ||
+               qobject_cast<const QSlider*>(w) || qobject_cast<const QScrollBar*>(w) ||
+               qobject_cast<const QProgressBar*>(w);
+    }
+
+    static bool control(const QWidget* w) {
+        return qobject_cast<const QAbstractButton*>(w) ||
+               (qobject_cast<const QLineEdit*>(w) &&
+                !qobject_cast<const QComboBox*>(w->parentWidget()) &&
+                !qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) ||
+               qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+               qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||
+               qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QSlider*>(w) ||
+               qobject_cast<const QTabBar*>(w);
+    }
+
+    static bool shown(const QWidget* w) {
+        return !w->isWindow() && w->isVisible() && w->width() > 0 && w->height() > 0;
+    }
+
+    // A frame, group box or plain panel that holds the other.
+    static bool holds(const QWidget* outer, const QWidget* inner) {
+        const QMetaObject* m = outer->metaObject();
+        const bool frame = m == &QFrame::staticMetaObject || m == &QWidget::staticMetaObject ||
+                           qobject_cast<const QGroupBox*>(outer) ||
+                           (qobject_cast<const QLabel*>(outer) &&
+                            static_cast<const QLabel*>(outer)->text().isEmpty());
+        return frame && outer->geometry().contains(inner->geometry());
+    }
+
+    // Two copies of one caption laid a few pixels off each other on purpose
+    // (a shadowed title).
+    static bool shadowPair(const QWidget* a, const QWidget* b) {
+        auto* la = qobject_cast<const QLabel*>(a);
+        auto* lb = qobject_cast<const QLabel*>(b);
+        if (!la || !lb || la->text() != lb->text()) return false;
+        const QPoint off = a->pos() - b->pos();
+        return a->size() == b->size() && std::abs(off.x()) <= 5 && std::abs(off.y()) <= 5;
+    }
+
+    // A drawn line is decoration: it may run under a caption.
+    static bool line(const QWidget* w) {
+        auto* f = qobject_cast<const QFrame*>(w);
+        return f && w->metaObject() == &QFrame::staticMetaObject &&
+               (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine);
+    }
+
+    void checkSiblings(QWidget* parent) {
+        QVector<QWidget*> kids;
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || !shown(w) || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+            kids << w;
+        }
+        for (int i = 0; i < kids.size(); ++i)
+            for (int k = i + 1; k < kids.size(); ++k) {
+                QWidget* a = kids[i];
+                QWidget* b = kids[k];
+                const QRect both = a->geometry() & b->geometry();
+                if (both.isEmpty() || holds(a, b) || holds(b, a) || shadowPair(a, b) || line(a) ||
+                    line(b))
+                    continue;
+                if (controlName(b) < controlName(a)) std::swap(a, b);
+                add(a, QStringLiteral("overlap"), controlName(b),
+                    QStringLiteral("%1 at %2,%3 in %4")
+                        .arg(size(both.width(), both.height()))
+                        .arg(both.x())
+                        .arg(both.y())
+                        .arg(controlName(parent)));
+            }
+    }
+
+    void walk(QWidget* parent) {
+        checkSiblings(parent);
+        QList<QWidget*> kids;
+        for (QObject* o : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(o)) kids << w;
+        if (auto* area = qobject_cast<QScrollArea*>(parent)) {
+            kids.clear();
+            if (area->widget()) kids << area->widget();
+        }
+        for (QWidget* w : kids) {
+            if (!shown(w)) continue;
+            checkText(w);
+            if (w->isEnabled() && control(w) && !ReachableAt(w))
+                add(w, QStringLiteral("covered"), controlName(WidgetAtPlace(w)),
+                    QStringLiteral("centre %1,%2 of %3")
+                        .arg(w->mapTo(w->window(), w->rect().center()).x())
+                        .arg(w->mapTo(w->window(), w->rect().center()).y())
+                        .arg(size(w->width(), w->height())));
+            if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+                for (QHeaderView* h : view->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
+                    if (shown(h)) checkText(h);
+            }
+            if (!composite(w) && !qobject_cast<QMdiArea*>(w)) walk(w);
+        }
+    }
+
+    QWidget* window_;
+    QString name_;
+    QStringList faults_;
+};
+
+} // namespace
+
+QStringList LayoutFaults(QWidget* window, const QString& windowName) {
+    if (!window) return {};
+    return Checker(window, windowName.isEmpty() ? window->objectName() : windowName).run();
+}
+
+QString LayoutFaultKey(const QString& line) {
+    QStringList fields = line.split(kSep);
+    if (fields.size() > 4) fields = fields.mid(0, 4);
+    for (QString& f : fields)
+        f = f.trimmed();
+    return fields.join(kSep);
+}
+
+} // namespace testsupport

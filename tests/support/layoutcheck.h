@@ -1,0 +1,34 @@
+// The layout check of an open window: the captions and field texts that do
+// not fit their controls, the sibling controls that lie over each other, and
+// the enabled controls that a pointer at their centre does not reach.
+//
+// Each fault is one line of five fields separated by " | ":
+//   window | control | kind | subject | numbers
+// window   the name given by the caller (the window's object name when none)
+// control  the control's object name, else its class and text (QLabel"...")
+// kind     "cut"      its text does not fit it (subject: the text, or for a
+//                     grid's cells "column <heading>")
+//          "overlap"  it lies over a sibling (subject: the sibling; the pair
+//                     is named in the order of their names)
+//          "covered"  a press at its centre reaches another widget
+//                     (subject: that widget)
+// numbers  the measurements (sizes in pixels), for a person to read
+// The first four fields name the fault (LayoutFaultKey); the numbers may
+// change with a control's size or the data shown while the fault stays.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// The faults of the shown window `window` (a top-level window, or a window
+// inside one such as a child of the main window's area), in a stable order.
+QStringList LayoutFaults(QWidget* window, const QString& windowName = {});
+
+// The fields of a fault line that name the fault: all but the numbers.
+QString LayoutFaultKey(const QString& line);
+
+} // namespace testsupport
