@@ -12,7 +12,11 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <cstring>
+#include <functional>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace tovel {
 
@@ -31,24 +35,99 @@ bool InTransaction(const QSqlDatabase& db) {
 namespace {
 
 // Hebrew order: a final letter sorts with its plain form, Hebrew before Latin.
+// A sort asks for the same few names many times over (a family's members, a
+// member's lines), and collating two texts from the start costs far more than
+// comparing their sort keys, which give the same order. So each text's key is
+// made once and kept with the connection; the keys are let go when they grow
+// past a bound, so a long run over many distinct texts holds a bounded amount.
+class HebrewCollation {
+public:
+    HebrewCollation(sqlite3* handle, quint64 opening)
+        : handle_(handle), opening_(opening), collator_(QLocale(QLocale::Hebrew, QLocale::Israel)) {
+    }
+
+    sqlite3* handle() const { return handle_; }
+    quint64 opening() const { return opening_; }
+
+    int compare(std::string_view a, std::string_view b) {
+        // As the collator has it, the empty text comes before every other,
+        // even one whose key is as empty.
+        if (a.empty() || b.empty()) return a.empty() ? (b.empty() ? 0 : -1) : 1;
+        if (keys_.size() + 2 > kMaxKeys) keys_.clear();
+        const QCollatorSortKey& ka = key(a);
+        const QCollatorSortKey& kb = key(b);
+        const int c = ka.compare(kb);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+
+private:
+    static constexpr std::size_t kMaxKeys = 50000;
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    const QCollatorSortKey& key(std::string_view text) {
+        auto it = keys_.find(text);
+        if (it == keys_.end()) {
+            const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            it = keys_.emplace(std::string(text), collator_.sortKey(s)).first;
+        }
+        return it->second;
+    }
+
+    sqlite3* handle_;
+    quint64 opening_;
+    QCollator collator_;
+    std::unordered_map<std::string, QCollatorSortKey, Hash, std::equal_to<>> keys_;
+};
+
 int CompareHebrew(void* arg, int n1, const void* s1, int n2, const void* s2) {
     // Equal texts (a family's rows, one member's events) need no collation.
     if (n1 == n2 && std::memcmp(s1, s2, static_cast<std::size_t>(n1)) == 0) return 0;
-    const auto* collator = static_cast<const QCollator*>(arg);
-    return collator->compare(QString::fromUtf8(static_cast<const char*>(s1), n1),
-                             QString::fromUtf8(static_cast<const char*>(s2), n2));
+    return static_cast<HebrewCollation*>(arg)->compare(
+        std::string_view(static_cast<const char*>(s1), static_cast<std::size_t>(n1)),
+        std::string_view(static_cast<const char*>(s2), static_cast<std::size_t>(n2)));
 }
 
-void DestroyCollator(void* arg) {
-    delete static_cast<QCollator*>(arg);
+// Each connection opened gets a number of its own for as long as it is open
+// (its collation lives exactly that long), so a data stamp of a connection
+// closed and opened again never matches one taken before.
+std::unordered_map<const sqlite3*, quint64>& openings() {
+    static std::unordered_map<const sqlite3*, quint64> map;
+    return map;
+}
+
+void DestroyCollation(void* arg) {
+    auto* collation = static_cast<HebrewCollation*>(arg);
+    const auto it = openings().find(collation->handle());
+    if (it != openings().end() && it->second == collation->opening()) openings().erase(it);
+    delete collation;
 }
 
 bool RegisterHebrewCollation(const QSqlDatabase& db) {
+    static quint64 lastOpening = 0;
     sqlite3* h = SqliteHandle(db);
     if (!h) return false;
-    auto* collator = new QCollator(QLocale(QLocale::Hebrew, QLocale::Israel));
-    return sqlite3_create_collation_v2(h, "HEBREW", SQLITE_UTF8, collator, CompareHebrew,
-                                       DestroyCollator) == SQLITE_OK;
+    auto* collation = new HebrewCollation(h, ++lastOpening);
+    if (sqlite3_create_collation_v2(h, "HEBREW", SQLITE_UTF8, collation, CompareHebrew,
+                                    DestroyCollation) != SQLITE_OK)
+        return false;
+    openings()[h] = collation->opening();
+    return true;
+}
+
+qint64 PragmaValue(sqlite3* h, const char* pragma) {
+    sqlite3_stmt* st = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(h, pragma, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
 }
 
 bool Exec(QSqlDatabase db, const QString& sql) {
@@ -57,6 +136,21 @@ bool Exec(QSqlDatabase db, const QString& sql) {
 }
 
 } // namespace
+
+DataStamp CurrentDataStamp(const QSqlDatabase& db) {
+    DataStamp s;
+    sqlite3* h = SqliteHandle(db);
+    if (!h) return s;
+    const auto it = openings().find(h);
+    if (it == openings().end()) return s;
+    s.changes = sqlite3_total_changes64(h);
+    s.dataVersion = PragmaValue(h, "PRAGMA main.data_version");
+    s.schema = PragmaValue(h, "PRAGMA main.schema_version");
+    s.tempSchema = PragmaValue(h, "PRAGMA temp.schema_version");
+    if (s.dataVersion < 0 || s.schema < 0 || s.tempSchema < 0) return s;
+    s.opening = it->second;
+    return s;
+}
 
 QString QuoteId(const QString& name) {
     QString n = name;

@@ -2,6 +2,7 @@
 // offer (collations, transaction state).
 #pragma once
 #include <QSqlDatabase>
+#include <QtGlobal>
 
 struct sqlite3;
 
@@ -11,5 +12,20 @@ namespace tovel {
 sqlite3* SqliteHandle(const QSqlDatabase& db);
 // True while the connection is inside a transaction.
 bool InTransaction(const QSqlDatabase& db);
+
+// What a routine that keeps rows it read (a report's order between pages)
+// compares to know the data file is as it was: a stamp taken later equals
+// one taken before only while this connection, opened by OpenDb, stays open
+// and nothing has written a row or changed a table's structure since, on
+// this connection or on any other one to the same file.
+struct DataStamp {
+    quint64 opening = 0; // 0: no stamp; such a stamp equals no other
+    qint64 changes = 0, dataVersion = 0, schema = 0, tempSchema = 0;
+    bool operator==(const DataStamp& o) const {
+        return opening != 0 && opening == o.opening && changes == o.changes &&
+               dataVersion == o.dataVersion && schema == o.schema && tempSchema == o.tempSchema;
+    }
+};
+DataStamp CurrentDataStamp(const QSqlDatabase& db);
 
 } // namespace tovel

@@ -6,6 +6,7 @@
 #include "common/lang.h"
 #include "common/vbvalue.h"
 #include "db/lookups.h"
+#include "db/sqlitehandle.h"
 #include "finance/donorquery.h"
 #include "finance/moneypage.h"
 #include "reports/engine/drawroutines.h"
@@ -13,10 +14,13 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tovel::finance {
 
@@ -375,7 +379,105 @@ std::optional<PeriodParams> ReadPeriod(const QString& description) {
     return PeriodParams{*f, *tt, VbText(from), VbText(to), byName};
 }
 
+namespace {
+
+// What the all-accounts pages keep between them: the period's totals and the
+// order of its lines, each read once and read again as soon as the data file
+// may have changed. A page then reads only its own lines, by row.
+struct KeptPeriod {
+    DataStamp stamp;
+    QDate from, to;
+    std::optional<LedgerTotals> totals;
+    std::optional<QVector<qint64>> order[2]; // ledger rowids: by line number, by name
+};
+
+KeptPeriod& keptPeriod(const QDate& from, const QDate& to) {
+    static KeptPeriod kept;
+    const DataStamp now = CurrentDataStamp(DbMain());
+    if (!(now == kept.stamp) || kept.from != from || kept.to != to) {
+        kept = KeptPeriod{};
+        kept.stamp = now;
+        kept.from = from;
+        kept.to = to;
+    }
+    return kept;
+}
+
+// The rowids of the period's lines in the report's order; one for each row
+// of the join, as the lines are listed.
+std::optional<QVector<qint64>> readOrder(const QDate& from, const QDate& to, bool byName,
+                                         QString* error) {
+    QSqlQuery q(DbMain());
+    q.setForwardOnly(true);
+    const QString order =
+        byName ? QStringLiteral("coalesce(TBmitpall.family, '') COLLATE HEBREW, "
+                                "coalesce(TBmitpall.privt, '') COLLATE HEBREW, TBteromot.ID")
+               : QStringLiteral("TBteromot.ID");
+    q.prepare(QStringLiteral("SELECT TBteromot.rowid FROM TBteromot LEFT JOIN TBmitpall ON "
+                             "TBmitpall.ID = TBteromot.IDחבר WHERE ") +
+              periodCondition() + QStringLiteral(" ORDER BY ") + order);
+    q.addBindValue(from.toString(Qt::ISODate));
+    q.addBindValue(to.toString(Qt::ISODate));
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+        return std::nullopt;
+    }
+    QVector<qint64> rows;
+    while (q.next())
+        rows << q.value(0).toLongLong();
+    return rows;
+}
+
+// The ledger lines of the rowids given, in their order.
+bool readLines(const QVector<qint64>& rowids, QVector<LedgerLine>& out, QString* error) {
+    constexpr qsizetype kChunk = 500;
+    QHash<qint64, LedgerLine> byRow;
+    for (qsizetype at = 0; at < rowids.size(); at += kChunk) {
+        const QVector<qint64> part = rowids.mid(at, kChunk);
+        QStringList marks;
+        for (qsizetype i = 0; i < part.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery q(DbMain());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT TBteromot.rowid, TBteromot.ID, TBteromot.IDחבר, ") +
+                  kLineDate +
+                  QStringLiteral(", TBteromot.סיבה, TBteromot.אסמכתא, CASE WHEN "
+                                 "coalesce(TBteromot.שולם, 0) = 0 THEN TBteromot.סכום ELSE '' "
+                                 "END, CASE WHEN coalesce(TBteromot.שולם, 0) <> 0 THEN "
+                                 "TBteromot.סכום ELSE '' END FROM TBteromot WHERE TBteromot.rowid "
+                                 "IN (") +
+                  marks.join(u',') + u')');
+        for (qint64 r : part)
+            q.addBindValue(r);
+        if (!q.exec()) {
+            if (error) *error = q.lastError().text();
+            return false;
+        }
+        while (q.next()) {
+            LedgerLine l;
+            l.id = (long long)ValNoNull(q.value(1));
+            l.member = (long long)ValNoNull(q.value(2));
+            l.date = NoNull(q.value(3));
+            l.reason = VbText(NoNull(q.value(4)));
+            l.reference = VbText(NoNull(q.value(5)));
+            l.debit = NoNull(q.value(6));
+            l.credit = NoNull(q.value(7));
+            byRow.insert(q.value(0).toLongLong(), l);
+        }
+    }
+    out.reserve(rowids.size());
+    for (qint64 r : rowids) {
+        const auto it = byRow.constFind(r);
+        if (it != byRow.constEnd()) out << *it;
+    }
+    return true;
+}
+
+} // namespace
+
 LedgerTotals AllAccountsTotals(const QDate& from, const QDate& to, QString* error) {
+    KeptPeriod& kept = keptPeriod(from, to);
+    if (kept.totals) return *kept.totals;
     LedgerTotals totals;
     QSqlQuery q(DbMain());
     q.prepare(QStringLiteral("SELECT count(*), coalesce(sum(CASE WHEN coalesce(שולם, 0) = 0 THEN "
@@ -392,45 +494,25 @@ LedgerTotals AllAccountsTotals(const QDate& from, const QDate& to, QString* erro
     totals.lines = q.value(0).toInt();
     totals.debit = q.value(1).toDouble();
     totals.credit = q.value(2).toDouble();
+    kept.totals = totals;
     return totals;
 }
 
 QVector<LedgerLine> AllAccountsLines(const QDate& from, const QDate& to, bool byName, int offset,
                                      int limit, QString* error) {
     QVector<LedgerLine> rows;
-    QSqlQuery q(DbMain());
-    q.setForwardOnly(true);
-    const QString order =
-        byName ? QStringLiteral("coalesce(TBmitpall.family, '') COLLATE HEBREW, "
-                                "coalesce(TBmitpall.privt, '') COLLATE HEBREW, TBteromot.ID")
-               : QStringLiteral("TBteromot.ID");
-    q.prepare(QStringLiteral("SELECT TBteromot.ID, TBteromot.IDחבר, ") + kLineDate +
-              QStringLiteral(", TBteromot.סיבה, TBteromot.אסמכתא, CASE WHEN "
-                             "coalesce(TBteromot.שולם, 0) = 0 THEN TBteromot.סכום ELSE '' END, "
-                             "CASE WHEN coalesce(TBteromot.שולם, 0) <> 0 THEN TBteromot.סכום ELSE "
-                             "'' END FROM TBteromot LEFT JOIN TBmitpall ON TBmitpall.ID = "
-                             "TBteromot.IDחבר WHERE ") +
-              periodCondition() + QStringLiteral(" ORDER BY ") + order +
-              QStringLiteral(" LIMIT ? OFFSET ?"));
-    q.addBindValue(from.toString(Qt::ISODate));
-    q.addBindValue(to.toString(Qt::ISODate));
-    q.addBindValue(limit);
-    q.addBindValue(offset > 0 ? offset : 0);
-    if (!q.exec()) {
-        if (error) *error = q.lastError().text();
-        return rows;
+    KeptPeriod& kept = keptPeriod(from, to);
+    std::optional<QVector<qint64>>& order = kept.order[byName ? 1 : 0];
+    if (!order) {
+        order = readOrder(from, to, byName, error);
+        if (!order) return rows;
     }
-    while (q.next()) {
-        LedgerLine l;
-        l.id = (long long)ValNoNull(q.value(0));
-        l.member = (long long)ValNoNull(q.value(1));
-        l.date = NoNull(q.value(2));
-        l.reason = VbText(NoNull(q.value(3)));
-        l.reference = VbText(NoNull(q.value(4)));
-        l.debit = NoNull(q.value(5));
-        l.credit = NoNull(q.value(6));
-        rows << l;
-    }
+    const qsizetype first = offset > 0 ? offset : 0;
+    if (first >= order->size()) return rows;
+    const qsizetype left = order->size() - first;
+    const qsizetype count = limit < 0 ? left : std::min<qsizetype>(limit, left);
+    if (count <= 0) return rows;
+    if (!readLines(order->mid(first, count), rows, error)) rows.clear();
     return rows;
 }
 

@@ -5,8 +5,11 @@
 #include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
+#include <QCollator>
 #include <QFile>
+#include <QLocale>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -203,6 +206,64 @@ TEST_F(DbDefTest, HebrewCollationSortsHebrewOrder) {
     EXPECT_EQ(
         Rows(c.db(), QStringLiteral("SELECT n FROM TBn ORDER BY n COLLATE HEBREW")).join(u' '),
         QString::fromUtf8("אבג כא ךב Cohen levi"));
+}
+
+// Every pair of a mixed set of texts compares in SQL as the Hebrew collator
+// compares it, each text met many times (the keys kept between comparisons
+// must not change an answer), and empty texts first.
+TEST_F(DbDefTest, HebrewCollationAnswersAsTheCollatorForEveryPair) {
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBn"), QStringLiteral("n"), dbText, 50));
+    const QStringList texts = {
+        QStringLiteral(""),      QStringLiteral(" "),       QStringLiteral("כהן"),
+        QStringLiteral("כהן "),  QStringLiteral("כהן משה"), QStringLiteral("כהנא"),
+        QStringLiteral("ךהן"),   QStringLiteral("כֹּהֵן"),     QStringLiteral("Cohen"),
+        QStringLiteral("cohen"), QStringLiteral("COHEN"),   QStringLiteral("12"),
+        QStringLiteral("2"),     QStringLiteral("א-ב"),     QStringLiteral("אב"),
+        QStringLiteral("א ב"),   QStringLiteral("'"),       QStringLiteral("\u05f3"),
+        QStringLiteral("אברהם"), QStringLiteral("אַבְרָהָם")};
+    Conn c(file);
+    for (const QString& t : texts)
+        Exec(c.db(), QStringLiteral("INSERT INTO TBn (n) VALUES (?)"), {t});
+    const QCollator collator(QLocale(QLocale::Hebrew, QLocale::Israel));
+    QSqlQuery q(c.db());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT a.n, b.n, a.n < b.n COLLATE HEBREW, a.n = b.n COLLATE HEBREW FROM TBn a, TBn b")));
+    int pairs = 0;
+    while (q.next()) {
+        const QString a = q.value(0).toString(), b = q.value(1).toString();
+        const int want = collator.compare(a, b);
+        EXPECT_EQ(q.value(2).toBool(), want < 0) << a.toStdString() << " | " << b.toStdString();
+        EXPECT_EQ(q.value(3).toBool(), want == 0) << a.toStdString() << " | " << b.toStdString();
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, texts.size() * texts.size());
+}
+
+// More distinct texts than the collation keeps keys for still sort in the
+// collator's order.
+TEST_F(DbDefTest, HebrewCollationSortsManyDistinctTexts) {
+    ASSERT_TRUE(AddTable(file, QStringLiteral("TBn"), QStringLiteral("n"), dbText, 50));
+    constexpr int kTexts = 60000;
+    Conn c(file);
+    Exec(c.db(), QStringLiteral("BEGIN"));
+    QSqlQuery ins(c.db());
+    ASSERT_TRUE(ins.prepare(QStringLiteral("INSERT INTO TBn (n) VALUES (?)")));
+    const QString letters = QStringLiteral("אבגדהוזחטיכךלמםנןסעפףצץקרשתaZ ");
+    for (int i = 0; i < kTexts; ++i) {
+        QString t;
+        for (unsigned v = unsigned(i) * 2654435761u, k = 0; k < 4; ++k, v /= 29)
+            t += letters[int(v % unsigned(letters.size()))];
+        ins.addBindValue(t + QString::number(i % 97));
+        ASSERT_TRUE(ins.exec());
+    }
+    Exec(c.db(), QStringLiteral("COMMIT"));
+    const QStringList sorted =
+        Rows(c.db(), QStringLiteral("SELECT n FROM TBn ORDER BY n COLLATE HEBREW"));
+    ASSERT_EQ(sorted.size(), kTexts);
+    const QCollator collator(QLocale(QLocale::Hebrew, QLocale::Israel));
+    for (int i = 1; i < sorted.size(); ++i)
+        ASSERT_LE(collator.compare(sorted[i - 1], sorted[i]), 0)
+            << i << ": " << sorted[i - 1].toStdString() << " | " << sorted[i].toStdString();
 }
 
 // A field with an index of its own is dropped together with the index.

@@ -6,6 +6,7 @@
 
 #include "common/global.h"
 #include "common/vbvalue.h"
+#include "db/dbdef.h"
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "finance/statement.h"
@@ -282,6 +283,49 @@ TEST_F(AllAccounts, PagesAndTotalsOnThePagesAfterTheLastLine) {
     EXPECT_TRUE(TextsOf(t).contains("<<<<<"));
     EXPECT_FALSE(TextsOf(t).contains(">>>>>"));
     EXPECT_TRUE(TextsOf(t).contains("דף 3 מ 3 דפים" + QString(27, ' ')));
+}
+
+// The pages keep the period's order between them; every change of the
+// ledger or of a member's name shows on the next read, whether this
+// connection or another one to the same file made it.
+TEST_F(AllAccounts, LinesAndTotalsFollowEveryChangeOfTheFile) {
+    AddMember(2, "אברהם", "יצחק");
+    line(1, 1, 10, false, "2024-01-05");
+    line(2, 2, 20, false, "2024-01-06");
+    auto ids = [](const QVector<LedgerLine>& lines) {
+        QList<long long> out;
+        for (const LedgerLine& l : lines)
+            out << l.id;
+        return out;
+    };
+    const QDate from(2024, 1, 1), to(2024, 1, 31);
+    ASSERT_EQ(ids(AllAccountsLines(from, to, true)), (QList<long long>{2, 1}));
+    ASSERT_EQ(AllAccountsTotals(from, to).lines, 2);
+
+    Exec("UPDATE TBmitpall SET family = 'שמעוני' WHERE ID = 2");
+    EXPECT_EQ(ids(AllAccountsLines(from, to, true)), (QList<long long>{1, 2}));
+    Exec("UPDATE TBteromot SET סיבה = 'בניין' WHERE ID = 1");
+    EXPECT_EQ(AllAccountsLines(from, to, true, 0, 1).value(0).reason, "בניין");
+
+    {
+        tovel::ScopedDb other(DbMain().databaseName());
+        ASSERT_TRUE(other.isOpen());
+        QSqlQuery q(other.db());
+        ASSERT_TRUE(q.exec("INSERT INTO TBteromot (ID, IDחבר, סכום, שולם, תאריך_התחייבות, type) "
+                           "VALUES (3, 2, 5, 0, '2024-01-07', 1)"));
+        ASSERT_TRUE(q.exec("UPDATE TBmitpall SET family = 'אהרוני' WHERE ID = 1"));
+    }
+    EXPECT_EQ(ids(AllAccountsLines(from, to, true)), (QList<long long>{1, 2, 3}));
+    EXPECT_EQ(ids(AllAccountsLines(from, to, false, 1)), (QList<long long>{2, 3}));
+    const LedgerTotals totals = AllAccountsTotals(from, to);
+    EXPECT_EQ(totals.lines, 3);
+    EXPECT_DOUBLE_EQ(totals.debit, 35);
+
+    Exec("DELETE FROM TBteromot WHERE ID = 2");
+    EXPECT_EQ(ids(AllAccountsLines(from, to, true)), (QList<long long>{1, 3}));
+    EXPECT_EQ(AllAccountsTotals(from, to).lines, 2);
+    // Another period is read for itself.
+    EXPECT_TRUE(AllAccountsLines(QDate(2023, 1, 1), QDate(2023, 12, 31), true).isEmpty());
 }
 
 TEST_F(AllAccounts, OrderByLineOrByNameWithMissingMembersFirst) {
