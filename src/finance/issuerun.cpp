@@ -10,7 +10,10 @@
 namespace tovel::finance {
 
 QString ReceiptableLinesCondition() {
-    return QStringLiteral("באמצעות <> 'הנחה' AND coalesce(שולם, 0) <> 0 AND coalesce(הופק, 0) = 0");
+    // A paid line without a means is receipted too: only a discount is left
+    // out, read as the single receipt reads it (blanks around it ignored).
+    return QStringLiteral("coalesce(trim(באמצעות), '') <> 'הנחה' AND coalesce(שולם, 0) <> 0 AND "
+                          "coalesce(הופק, 0) = 0");
 }
 
 long long CountReceiptableLines(QString* error) {

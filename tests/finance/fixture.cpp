@@ -6,6 +6,7 @@
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "db/settings.h"
+#include "support/press.h"
 #include "support/typetext.h"
 
 #include <QAbstractItemView>
@@ -82,6 +83,12 @@ void Press(QWidget* w, const QString& name) {
     ASSERT_NE(b, nullptr) << name.toStdString();
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name.toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void PressAt(QWidget* w, const QString& name) {
+    auto* b = w->findChild<QAbstractButton*>(name);
+    ASSERT_NE(b, nullptr) << name.toStdString();
+    testsupport::Press(b);
 }
 
 void TypeInto(QWidget* w, const QString& name, const QString& text) {

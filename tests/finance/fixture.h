@@ -110,6 +110,9 @@ using testsupport::Activate;
 using testsupport::FocusName;
 // Presses a button with the mouse, as a user does.
 void Press(QWidget* w, const QString& name);
+// Presses a button through its window at its place, so that whatever covers
+// it takes the press instead (testsupport::Press).
+void PressAt(QWidget* w, const QString& name);
 // Gives a control the focus and types a text into it (replacing its text).
 void TypeInto(QWidget* w, const QString& name, const QString& text);
 // Presses Enter in the named control.

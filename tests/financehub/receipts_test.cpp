@@ -184,12 +184,16 @@ TEST_F(Receipts, WhichLinesARunReceipts) {
         QVariantMap fields;
         bool receipted;
     };
+    // Only a discount is left out: a paid line whose means is empty gets its
+    // receipt like any other.
     const Case cases[] = {
         {"paid in cash", {{"באמצעות", "מזומן"}}, true},
         {"paid by discount", {{"באמצעות", "הנחה"}}, false},
+        {"discount with blanks", {{"באמצעות", " הנחה "}}, false},
         {"unpaid", {{"שולם", false}}, false},
         {"already receipted", {{"הופק", true}, {"מספר_קבלה", 3}}, false},
-        {"no means", {{"באמצעות", QVariant()}}, false},
+        {"no means", {{"באמצעות", QVariant()}}, true},
+        {"empty means", {{"באמצעות", ""}}, true},
         {"produced flag empty", {{"הופק", QVariant()}}, true},
         {"produced flag false", {{"הופק", false}}, true},
     };
@@ -198,9 +202,15 @@ TEST_F(Receipts, WhichLinesARunReceipts) {
         ++id;
         Line(id, 1, id, true, "2024-01-01", c.fields);
     }
-    EXPECT_EQ(CountReceiptableLines(), 3);
-    const IssueRunResult r = IssueReceipts(1);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(CountReceiptableLines(), 5);
+    open();
+    showReceipts();
+    Boxes boxes(vb::vbYes);
+    Inputs inputs;
+    PressAt(hub_.get(), "הפק_קבלות");
+    ASSERT_GE(boxes.calls.size(), 2);
+    EXPECT_EQ(boxes.calls[0].prompt, "אשר הפקת 5 קבלות!!!");
+    EXPECT_EQ(boxes.calls[1].prompt, "הופקו בהצלחה 5 קבלות");
     id = 0;
     for (const Case& c : cases) {
         ++id;
@@ -211,7 +221,9 @@ TEST_F(Receipts, WhichLinesARunReceipts) {
         else
             EXPECT_TRUE(number.isNull() || number.toLongLong() == 3) << c.what;
     }
-    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 3);
+    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 5);
+    ASSERT_EQ(report_.runs.size(), 1);
+    EXPECT_EQ(report_.runs[0].queued.size(), 5);
 }
 
 TEST_F(Receipts, ALongAddresseeIsNamedAndNotReceipted) {
