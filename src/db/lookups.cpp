@@ -223,13 +223,19 @@ QString SynTitle(QString* error) {
     return kindText + u' ' + name;
 }
 
+int MoneyDecimals(const QVariant& stored) {
+    if (!stored.isValid() || stored.isNull() || VbTrim(textOf(stored)).isEmpty()) return 2;
+    const double n = numberOf(stored);
+    return n > 0 ? static_cast<int>(std::lround(n)) : 0;
+}
+
 void SetMoneyFrmt(QString* error) {
     QSqlRecord row;
     bool found = false;
     settingsRow(&row, &found, error);
     QString mask = QStringLiteral("#,##0");
-    const double decimals = found ? numberOf(row.value(QStringLiteral("עשרוני"))) : 0;
-    if (decimals > 0) mask += u'.' + QString(std::lround(decimals), u'0');
+    const int decimals = MoneyDecimals(found ? row.value(QStringLiteral("עשרוני")) : QVariant());
+    if (decimals > 0) mask += u'.' + QString(decimals, u'0');
     const QString symbol = found ? textOf(row.value(QStringLiteral("money_symbol"))) : QString();
     if (VbTrim(symbol) != u"ללא") mask += u' ' + symbol;
     moneyFrmtRef() = mask;

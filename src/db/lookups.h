@@ -57,8 +57,13 @@ double HaverBalance(const QVariant& id, const QVariant& date, QString* error = n
 // gives the empty text), one blank, and שם_בית_כנסת.
 QString SynTitle(QString* error = nullptr);
 
+// The decimals of money amounts that a stored עשרוני stands for: its number,
+// or 2 while it holds nothing (a new file, or no settings row), so that an
+// amount such as 1,234.50 is taken as typed.
+int MoneyDecimals(const QVariant& stored);
+
 // Rebuilds the money format from the settings row: "#,##0", then "." and as
-// many zeros as עשרוני when it is above 0, then a blank and money_symbol as
+// many zeros as MoneyDecimals(עשרוני) when they are above 0, then a blank and money_symbol as
 // stored unless the symbol, trimmed, is "ללא".
 void SetMoneyFrmt(QString* error = nullptr);
 // The money format of the run ("#,##0" until SetMoneyFrmt runs). It has

@@ -370,7 +370,9 @@ void FrmControl::עדכן_רשימות() {
         decimals_->clear();
         decimals_->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     }
-    decimals_->setCurrentIndex(indexOf(value("עשרוני"), 3));
+    // An empty setting shows the two decimals that the money format reads
+    // from it.
+    decimals_->setCurrentIndex(indexOf(MoneyDecimals(value("עשרוני")), 3));
     {
         const QSignalBlocker block(clock_);
         clock_->clear();

@@ -5,6 +5,7 @@
 #include "window.h"
 
 #include "db/lookups.h"
+#include "db/settings.h"
 
 #include <QSqlQuery>
 
@@ -227,6 +228,27 @@ TEST_F(Save, AmountsReadBackEqual) {
         EXPECT_EQ(Shown(w, "סכום"), QString::fromUtf8(c.shown));
     }
     EXPECT_EQ(lines(), 3);
+}
+
+TEST_F(Save, ANewFileWithoutDecimalsTakesTwo) {
+    // A new file holds no decimals setting: its amounts read with two.
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), QStringLiteral("עשרוני"), QVariant()));
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), QStringLiteral("money_symbol"), QVariant()));
+    tovel::SetMoneyFrmt();
+    FrmTrumotD* w = newPayment("מזומן", "1,234.50");
+    Enter(w, "סכום");
+    EXPECT_EQ(Shown(w, "סכום"), "1,234.50 ");
+    Boxes boxes;
+    PressAt(w, "שמור_תרומת_מתפלל");
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    ASSERT_EQ(lines(), 1);
+    EXPECT_EQ(stored("סכום").toDouble(), 1234.5);
+    // Three decimals are still too many.
+    PressAt(w, "NewRec");
+    TypeInto(w, "סכום", "1.255");
+    PressAt(w, "שמור_תרומת_מתפלל");
+    EXPECT_EQ(boxes.prompts(), QStringList{"הסכום מקבל לכל היותר 2 ספרות אחרי הנקודה !!!"});
+    EXPECT_EQ(lines(), 1);
 }
 
 TEST_F(Save, AnUntouchedAmountKeepsItsStoredValue) {

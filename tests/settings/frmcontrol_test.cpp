@@ -95,7 +95,8 @@ TEST_F(Settings, ANewFileShowsTheDefaultsAndGetsItsPlaceRow) {
     EXPECT_TRUE(control<QCheckBox>("tital_doc")->isChecked());
     EXPECT_FALSE(control<QCheckBox>("NewInput")->isChecked());
     EXPECT_EQ(control<QComboBox>("money_symbol")->currentText(), "ללא");
-    EXPECT_EQ(control<QComboBox>("עשרוני")->currentText(), "0");
+    // Nothing stored: the two decimals the money format reads.
+    EXPECT_EQ(control<QComboBox>("עשרוני")->currentText(), "2");
     EXPECT_EQ(control<QComboBox>("שעון")->currentText(), "חורף");
     EXPECT_TRUE(control<QRadioButton>("סוג_כרטיס(0)")->isChecked());
     auto* place = control<QComboBox>("מקום");
@@ -125,8 +126,9 @@ TEST_F(Settings, EachControlWritesItsFieldAndANewWindowShowsIt) {
          [&] { return !control<QCheckBox>("tital_doc")->isChecked(); }},
         {"money_symbol", [&] { control<QComboBox>("money_symbol")->setCurrentIndex(1); }, "'₪'",
          [&] { return control<QComboBox>("money_symbol")->currentText() == "₪"; }},
-        {"עשרוני", [&] { control<QComboBox>("עשרוני")->setCurrentIndex(2); }, "2",
-         [&] { return control<QComboBox>("עשרוני")->currentText() == "2"; }},
+        // A new file shows two decimals already: one is a change.
+        {"עשרוני", [&] { control<QComboBox>("עשרוני")->setCurrentIndex(1); }, "1",
+         [&] { return control<QComboBox>("עשרוני")->currentText() == "1"; }},
         {"clk", [&] { control<QComboBox>("שעון")->setCurrentIndex(1); }, "1",
          [&] { return control<QComboBox>("הפרש_שעון")->isVisibleTo(window.get()); }},
         {"city", [&] { control<QComboBox>("מקום")->setCurrentIndex(5); }, "5",
