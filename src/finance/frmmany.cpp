@@ -170,7 +170,8 @@ void FrmMany::Form_Load() {
         move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
     }
 
-    // 4. The first tab: the donors page.
+    // 4. The first tab: the donors page, on this Hebrew year.
+    donorsShown_ = false;
     if (Tab1->currentIndex() != 0) {
         Tab1->setCurrentIndex(0); // runs its showing
     } else {
@@ -216,6 +217,13 @@ void FrmMany::Tab1_Click(int tab) {
             SetSetting(db, QStringLiteral("FldSrtTrumot"), 6);
             t.commit();
         }
+        if (donorsShown_) {
+            // Back from another page: the period shown, typed or picked, is
+            // the one the lists and the account reports go on using.
+            סנן_תורמים();
+            break;
+        }
+        donorsShown_ = true;
         const QString year = ThisShna();
         if (שנה_תרומות->text() != year)
             donorsPicker_->setYear(year);

@@ -131,6 +131,9 @@ private:
     bool running_ = false; // an issue run is in progress
     bool rebuilding_ = false;
     int shownTab_ = 0;
+    // The donors page has been shown since the load: its period stays as the
+    // user left it when the page is shown again.
+    bool donorsShown_ = false;
 
     // Frame.
     QTabBar* Tab1 = nullptr;

@@ -8,11 +8,13 @@
 #include "finance/hubgrid.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -302,6 +304,40 @@ TEST_F(Donors, AccountButtonsHandTheirChoicesToTheReports) {
     EXPECT_EQ(back.balance, BalanceFilter::Debit);
     EXPECT_EQ(back.sortColumn, 5);
     EXPECT_FALSE(back.descending);
+}
+
+TEST_F(Donors, ATypedPeriodStaysThroughAVisitToAnotherPage) {
+    AccountReports reports;
+    open();
+    TypeInto(hub_.get(), "מ_תרומות", "01/01/2024");
+    TypeInto(hub_.get(), "עד_תרומות", "31/12/2024");
+    auto* tabs = Find<QTabBar>(hub_.get(), "Tab1");
+    for (int tab : {1, 2, 3}) {
+        testsupport::Press(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        ASSERT_EQ(tabs->currentIndex(), tab);
+        testsupport::Press(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ASSERT_TRUE(page(1)->isVisible()) << tab;
+        EXPECT_EQ(shown("מ_תרומות"), "01/01/2024") << tab;
+        EXPECT_EQ(shown("עד_תרומות"), "31/12/2024") << tab;
+        EXPECT_EQ(Edit(hub_.get(), "שנה_תרומות")->text(), "תשפד") << tab;
+    }
+    // The sorts go back to member number and date, as at every showing.
+    EXPECT_EQ(tovel::SettingValue(DbMain(), "FldSrtTormim").toInt(), 5);
+    // Member 3's lines of 2024: the fee of October 2023 is outside.
+    grid("ReshetTormim")->setCurrentIndex(grid("ReshetTormim")->model()->index(2, 5));
+    ASSERT_EQ(cell("ReshetTormim", 2, "Memb"), "3");
+    EXPECT_EQ(rows("ReshetTrumot"), 2);
+    // And the reports run for the period shown.
+    reports.arm();
+    PressAt(hub_.get(), "Account(0)");
+    reports.arm();
+    PressAt(hub_.get(), "Account(3)");
+    EXPECT_EQ(reports.runs, (QStringList{"Account|3*01/01/2024*31/12/2024",
+                                         "BalanceAll|01/01/2024*31/12/2024*0"}));
+    // A new load starts again on this Hebrew year.
+    hub_->Form_Load();
+    EXPECT_EQ(shown("מ_תרומות"), "16/09/2023");
+    EXPECT_EQ(shown("עד_תרומות"), "02/10/2024");
 }
 
 TEST_F(Donors, AccountWithoutAMemberOrWithoutADateRunsNothing) {
