@@ -245,6 +245,18 @@ Outcome DeleteMember(long long id) {
         out.error = tx.error();
         return out;
     }
+    // The ledger is read under the write lock, after the user was asked: a
+    // line that another station saved meanwhile stops the delete.
+    {
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("SELECT 1 FROM TBteromot WHERE IDחבר = ? LIMIT 1"));
+        q.addBindValue(id);
+        if (!run(q, &out.error)) return out;
+        if (q.next()) {
+            out.hasLedger = true;
+            return out;
+        }
+    }
     const char* statements[] = {
         "DELETE FROM TBmitpall WHERE ID = ?",
         "DELETE FROM TBaliot WHERE IDחבר = ?",

@@ -16,8 +16,9 @@ struct ListEntry {
 
 struct Outcome {
     bool ok = false;
-    long long id = 0; // the member number written (save)
-    QString error;    // what failed, for the message
+    long long id = 0;       // the member number written (save)
+    QString error;          // what failed, for the message
+    bool hasLedger = false; // delete: refused, the ledger holds a row of the member
 };
 
 // The member row of the number, field name to value (Null as a null
@@ -45,7 +46,9 @@ bool NameExists(const QString& family, const QString& privt);
 // is replaced by one under the final number. All or nothing.
 Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture);
 // Removes the member row, his honours and picture row, and unlinks the
-// members he headed. All or nothing.
+// members he headed. All or nothing. Refused (hasLedger) while the money
+// ledger holds a row of the member, as read inside the delete's own
+// transaction.
 Outcome DeleteMember(long long id);
 
 // The family head candidates: every member but `exclude` whose status is

@@ -522,10 +522,13 @@ void MemberWindow::מחק_Click() {
     // Delete the member the window shows, never a number only typed.
     const long long n = loaded_;
     const QString title = QStringLiteral("זהירות !!!");
-    if (HasLedgerRows(n)) {
+    auto refuse = [&] {
         msg(QStringLiteral("לא ניתן למחוק פרטי חבר!!!") + kCrLf +
                 QStringLiteral("קיימים נתונים עליו בהנהלת חשבונות !"),
             0, title);
+    };
+    if (HasLedgerRows(n)) {
+        refuse();
         return;
     }
     const QString ask = QStringLiteral("האם למחוק פרטי חבר?");
@@ -535,7 +538,13 @@ void MemberWindow::מחק_Click() {
     } else {
         if (!exists || msg(ask, vb::vbYesNo, title) == vb::vbNo) return;
     }
+    // Asked again inside the delete: another station may have saved a line
+    // of the member while the question was open.
     const Outcome out = DeleteMember(n);
+    if (out.hasLedger) {
+        refuse();
+        return;
+    }
     if (!out.ok) {
         msg(QStringLiteral("פרטי החבר לא נמחקו!!!") + kCrLf + out.error);
         return;

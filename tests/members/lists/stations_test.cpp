@@ -1,8 +1,11 @@
 // Two stations query the same data file at once with different choices:
 // each one's member list shows only its own choice. The second station is
 // this test program run again as a child process.
+#include "db/dbdef.h"
 #include "db/newdb.h"
+#include "db/transaction.h"
 #include "listfixture.h"
+#include "members/frmalfon.h"
 #include "members/memberlists.h"
 #include "members/memberreports.h"
 #include "reports/engine/printers.h"
@@ -14,7 +17,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <cstdio>
+
+#include "support/press.h"
 
 using namespace listtest;
 using namespace tovel::members;
@@ -23,6 +29,7 @@ using namespace tovel::reports;
 namespace {
 
 const char* const kFolderVariable = "TOVEL_OTHER_STATION_FOLDER";
+const char* const kPledgeVariable = "TOVEL_PLEDGE_STATION_FILE";
 
 // The family names a member list page shows (texts of the family column).
 QStringList listedFamilies(report& rep) {
@@ -92,4 +99,64 @@ TEST_F(TwoStations, EachMemberListShowsItsOwnChoice) {
     rep.reset();
     UnloadProprtis();
     setPrinterListProvider({});
+}
+
+// The other station: saves a pledge of member 3 on the data file named by
+// its environment, then ends. Runs only as the child of the test below.
+TEST(OtherStation, SavesAPledgeOfMemberThree) {
+    const QString file = qEnvironmentVariable(kPledgeVariable);
+    if (file.isEmpty()) GTEST_SKIP() << "runs as the second station only";
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, file, &error)) << error.toStdString();
+    {
+        tovel::Transaction t(DbMain());
+        ASSERT_TRUE(t.isActive()) << t.error().toStdString();
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec("INSERT INTO TBteromot (ID, IDחבר, סכום, שולם, תאריך_התחייבות, type) "
+                           "VALUES (1, 3, 50, 0, '2024-01-01', 1)"));
+        ASSERT_TRUE(t.commit(&error)) << error.toStdString();
+    }
+    tovel::CloseDb(kDbMainConnection);
+}
+
+// The delete asks first; a pledge that another station saves while the
+// question is open keeps the member, so no ledger row is left without him.
+TEST_F(TwoStations, APledgeSavedWhileTheDeleteIsAskedKeepsTheMember) {
+    member(3, "כהן", "משה", true, "חבר");
+    member(4, "לוי", "דוד", true, "חבר");
+    setSetting("FldSrtAlfon", 13);
+    auto w = std::make_unique<Frmalfon>();
+    w->show();
+    typeInto(child<QComboBox>(w.get(), "רשימת_חברים"), "כהן");
+    ASSERT_EQ(w->currentId(), 3);
+    const QString file = DbMain().databaseName();
+    QStringList asked;
+    int otherExit = -1;
+    tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& c) {
+        asked << c.prompt;
+        if (c.prompt == "האם למחוק פרטי חבר?" && otherExit == -1) {
+            otherExit = -2;
+            QProcess other;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(kPledgeVariable, file);
+            other.setProcessEnvironment(env);
+            other.setProcessChannelMode(QProcess::ForwardedChannels);
+            other.start(QCoreApplication::applicationFilePath(),
+                        {"--gtest_filter=OtherStation.SavesAPledgeOfMemberThree"});
+            if (other.waitForFinished(60000)) otherExit = other.exitCode();
+        }
+        return vb::vbYes;
+    });
+    testsupport::Press(child<QPushButton>(w.get(), "מחק"));
+    EXPECT_EQ(otherExit, 0);
+    EXPECT_EQ(asked, (QStringList{"האם למחוק פרטי חבר?",
+                                  "לא ניתן למחוק פרטי חבר!!!\r\nקיימים נתונים עליו בהנהלת "
+                                  "חשבונות !"}));
+    EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 3"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM TBteromot WHERE IDחבר = 3"), 1);
+    // Another member without ledger rows still goes.
+    typeInto(child<QComboBox>(w.get(), "רשימת_חברים"), "לוי");
+    ASSERT_EQ(w->currentId(), 4);
+    testsupport::Press(child<QPushButton>(w.get(), "מחק"));
+    EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 4"), 0);
 }
