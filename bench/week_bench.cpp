@@ -54,7 +54,7 @@ BENCHMARK(NoticePage)->Unit(benchmark::kMillisecond);
 void SevenDays(benchmark::State& state) {
     bool found = false;
     for (auto _ : state) {
-        const auto w = tovel::week::WeekOfPortion("תשפה", "תולדות", 0, 0);
+        const auto w = tovel::week::WeekOfPortion("תשפה", "תולדות", {0, 0});
         benchmark::DoNotOptimize(w);
         found = w.found && !w.rows[0].sunset.isEmpty();
     }

@@ -56,11 +56,7 @@ int ReTimDay(report& rep, DrawTarget& t, int page) {
     luh.setDATdey(date.mid(0, 2).toInt());
     luh.setDATmon(date.mid(3, 2).toInt());
     luh.setDATyer(date.mid(6).toInt());
-    const int place = Getמקום_שעון(db, 1).toInt();
-    const int clock = Getמקום_שעון(db, 0).toInt();
-    luh.setcity(place);
-    luh.setClock(clock);
-    luh.setNקיץ(Getמקום_שעון(db, 2).toInt());
+    SetPlaceClock(luh, StoredPlaceClock(db));
     luh.setDATswp(false);
 
     const PrintSettings props = ReportFont(rep, t);

@@ -223,9 +223,7 @@ void kezv::Form_Load(const std::optional<QString>& start) {
                                                                               : kSunsetOff);
     // 15.-19. Place, clock and summer offset.
     menusReady_ = false;
-    luh_.setClock(Getמקום_שעון(db, 0).toInt());
-    luh_.setcity(Getמקום_שעון(db, 1).toInt());
-    luh_.setNקיץ(Getמקום_שעון(db, 2).toInt());
+    SetPlaceClock(luh_, StoredPlaceClock(db));
     מקומות_Click(static_cast<int>(luh_.city()));
     שעונים_Click(luh_.Clock());
     for (int i = 1; i <= 3; ++i) {

@@ -42,9 +42,7 @@ int ReMon(report& rep, DrawTarget& t, int page) {
     luh.setDATdey(date.mid(0, 2).toInt());
     luh.setDATmon(date.mid(3, 2).toInt());
     luh.setDATyer(date.mid(6).toInt());
-    luh.setClock(Getמקום_שעון(db, 0).toInt());
-    luh.setcity(Getמקום_שעון(db, 1).toInt());
-    luh.setNקיץ(Getמקום_שעון(db, 2).toInt());
+    SetPlaceClock(luh, StoredPlaceClock(db));
     luh.setDATswp(false);
     while (luh.DATyom() != 1) {
         luh.m_yom();

@@ -25,9 +25,7 @@ int טבלת_הדלקת_נרות(QVector<CandleRow>& table, int year) {
     luh.setDATshna(year);
     luh.setDAThodsh(1);
     luh.setDATyom(1);
-    luh.setClock(Getמקום_שעון(db, 0).toInt());
-    luh.setcity(Getמקום_שעון(db, 1).toInt());
-    luh.setNקיץ(Getמקום_שעון(db, 2).toInt());
+    SetPlaceClock(luh, StoredPlaceClock(db));
     // The first Friday on or after 1 Tishrei.
     for (int i = 0; i < 7; ++i) {
         luh.heb_swp_laz();

@@ -43,6 +43,26 @@ bool SetPlaceOffset(QSqlDatabase db, const QString& name, int offset) {
     return q.exec();
 }
 
+PlaceClock PlaceClockOf(QSqlDatabase db, int city, int clock) {
+    PlaceClock at;
+    at.city = city;
+    at.clock = clock;
+    const QString name = PlaceDisplayName(city);
+    int offset = 1;
+    if (!name.isEmpty() && EnsurePlaceRow(db, name, &offset)) at.offset = offset;
+    return at;
+}
+
+PlaceClock StoredPlaceClock(QSqlDatabase db) {
+    return PlaceClockOf(db, Getמקום_שעון(db, 1).toInt(), Getמקום_שעון(db, 0).toInt());
+}
+
+void SetPlaceClock(LUH& luh, const PlaceClock& at) {
+    luh.setClock(at.clock);
+    luh.setcity(at.city);
+    luh.setNקיץ(at.offset);
+}
+
 QVariant Getמקום_שעון(QSqlDatabase db, int what) {
     const bool hasRow = HasSettingsRow(db);
     switch (what) {
@@ -51,12 +71,9 @@ QVariant Getמקום_שעון(QSqlDatabase db, int what) {
     case 1:
         return hasRow ? static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("city")))) : 0;
     case 2: {
-        int place =
+        const int place =
             hasRow ? static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("city")))) : 0;
-        const QString name = PlaceDisplayName(place);
-        int offset = 1;
-        if (name.isEmpty() || !EnsurePlaceRow(db, name, &offset)) return 1;
-        return offset;
+        return PlaceClockOf(db, place, 0).offset;
     }
     default:
         return QVariant();

@@ -10,6 +10,27 @@
 
 namespace tovel {
 
+class LUH;
+
+// The place, clock and summer offset that the times of the day are computed
+// for.
+struct PlaceClock {
+    int city = 0;   // place index 0..76
+    int clock = 0;  // 0 winter, 1 summer
+    int offset = 1; // the place's summer offset in hours
+};
+
+// The place and clock given, with the summer offset stored for that place
+// (its row added with 1 when missing; 1 when the file cannot answer). Every
+// window and report that computes times goes through here, so the same
+// place, clock and day give the same times everywhere.
+PlaceClock PlaceClockOf(QSqlDatabase db, int city, int clock);
+// The place and clock of the settings row, with that place's offset.
+PlaceClock StoredPlaceClock(QSqlDatabase db);
+// Gives a calendar object the place, clock and offset: clock, place and
+// offset, in that order.
+void SetPlaceClock(LUH& luh, const PlaceClock& at);
+
 // The display name of place index i as the calendar gives it: the name, " (",
 // its candle-lighting minutes, ")". Empty outside 0..76.
 QString PlaceDisplayName(int index);

@@ -196,10 +196,7 @@ void ply::statusTick() {
 
     // 2. Place and clock, read afresh.
     LUH& luh = luh1();
-    const PlaceClock pc = ReadPlaceClock();
-    luh.setClock(pc.clock);
-    luh.setcity(pc.city);
-    luh.setNקיץ(pc.offset);
+    SetPlaceClock(luh, ReadPlaceClock());
 
     StatusInput in;
     in.now = now;

@@ -1,6 +1,7 @@
 #include "display/plyday.h"
 
 #include "calendar/luh.h"
+#include "common/dbmain.h"
 #include "db/placeclock.h"
 
 #include <exception>
@@ -42,20 +43,13 @@ void setDisplayNow(std::function<QDateTime()> now) {
 }
 
 PlaceClock ReadPlaceClock() {
-    PlaceClock pc;
-    pc.clock = Getמקום_שעון(0).toInt();
-    pc.city = Getמקום_שעון(1).toInt();
-    const QVariant off = Getמקום_שעון(2);
-    pc.offset = off.isValid() ? off.toInt() : 1;
-    return pc;
+    return StoredPlaceClock(DbMain());
 }
 
 PlyDay SetPlyDay(LUH& luh, const QDateTime& now, const PlaceClock& place) {
     PlyDay day;
     try {
-        luh.setClock(place.clock);
-        luh.setcity(place.city);
-        luh.setNקיץ(place.offset);
+        SetPlaceClock(luh, place);
         const QDate d = now.date();
         luh.setDATdey(d.day());
         luh.setDATmon(d.month());

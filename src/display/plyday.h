@@ -4,6 +4,8 @@
 // candle lighting on Friday, the end of Shabbat on Saturday) the values are
 // those of the next Hebrew day.
 #pragma once
+#include "db/placeclock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -20,12 +22,9 @@ namespace tovel::display {
 QDateTime DisplayNow();
 void setDisplayNow(std::function<QDateTime()> now);
 
-// The place and clock of the calendar settings.
-struct PlaceClock {
-    int clock = 0;  // 0 winter, 1 summer
-    int city = 0;   // place index
-    int offset = 1; // summer offset in hours
-};
+// The place and clock of the calendar settings, with the place's summer
+// offset.
+using PlaceClock = tovel::PlaceClock;
 // Read afresh from the settings of the main data file.
 PlaceClock ReadPlaceClock();
 

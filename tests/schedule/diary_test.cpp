@@ -1,12 +1,16 @@
 // The diary window driven through its named controls.
 #include "reportfix.h"
 
+#include "calendar/luh.h"
 #include "calwindow/calreports.h"
 #include "common/global.h"
 #include "common/yearbox.h"
+#include "db/placeclock.h"
 #include "schedule/diary/annualtimes.h"
 #include "schedule/diary/diaryreports.h"
 #include "schedule/diary/frmyomn.h"
+#include "schedule/week/frmweek.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -320,6 +324,64 @@ TEST_F(Diary, YearlyTimeTablesBuildAndOpenTheirReport) {
         return c.left(2).toInt() * 60 + c.mid(3, 2).toInt();
     };
     EXPECT_EQ(minutes(summer), minutes(winter) + 60) << summer.toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+}
+
+// A place whose summer offset the user set to two hours: the weekly record
+// window, the diary's yearly table and the week calendar sheet show the same
+// times for the same day, two hours after the winter ones.
+TEST_F(Diary, OnePlaceClockAndDayGiveOneTimeEverywhere) {
+    ASSERT_TRUE(tovel::SetPlaceOffset(DbMain(), tovel::PlaceDisplayName(0), 2));
+    exec("UPDATE TBcontrol SET city = 0, clk = 1");
+    // The Sabbath of לך לך 5785: 9 November 2024, 8 Heshvan.
+    tovel::LUH luh;
+    luh.setDATdey(9);
+    luh.setDATmon(11);
+    luh.setDATyer(2024);
+    luh.setDATswp(false);
+    const QString winter = QString::fromStdString(luh.Times(9));
+    const int m = winter.left(2).toInt() * 60 + winter.mid(3, 2).toInt() + 120;
+    const QString expected =
+        QStringLiteral("%1:%2").arg(m / 60, 2, 10, QChar(u'0')).arg(m % 60, 2, 10, QChar(u'0'));
+
+    {
+        tovel::week::FrmWeek week;
+        ASSERT_TRUE(activate(&week));
+        EXPECT_EQ(control<QComboBox>(&week, "שעון")->currentText(), "קיץ");
+        EXPECT_EQ(control<QLabel>(&week, "שקיעה(1)")->text(), expected);
+        // With TOVEL_SHOT_DIR set the window is kept there as a picture.
+        if (const QString dir = qEnvironmentVariable("TOVEL_SHOT_DIR"); !dir.isEmpty()) {
+            EXPECT_TRUE(week.grab().save(dir + "/week-summer-offset-2.png"));
+        }
+    }
+
+    FrmYomn w;
+    ASSERT_TRUE(activate(&w));
+    EXPECT_EQ(control<QComboBox>(&w, "שעון")->currentText(), "קיץ");
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            if (const QString dir = qEnvironmentVariable("TOVEL_SHOT_DIR"); !dir.isEmpty())
+                m->grab().save(dir + "/diary-sunset-table-summer-offset-2.png");
+            m->close();
+        }
+    });
+    closer.start(0);
+    testsupport::Press(button(w, 7));
+    closer.stop();
+    const QString cell = value("SELECT חודש2 FROM TBtmp WHERE יום = 'ח'").toString();
+    EXPECT_EQ(cell, expected + "ש");
+    if (const QString dir = qEnvironmentVariable("TOVEL_SHOT_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(w.grab().save(dir + "/diary-summer-offset-2.png"));
+    }
+
+    tovel::reports::report rep;
+    tovel::reports::RecordingTarget t;
+    run(rep, t, "ReWeek", "09/11/2024");
+    bool shown = false;
+    for (const auto& it : t.texts())
+        shown = shown || it.text == expected;
+    EXPECT_TRUE(shown) << expected.toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
 }
 

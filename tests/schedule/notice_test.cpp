@@ -76,7 +76,7 @@ TEST_F(Notice, TorahReaderOnlyAndTheMevarchimLine) {
     if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
     const std::string out = hebcaltest::runCommand("hebcal -M -x -h 11 2024 2>/dev/null");
     EXPECT_NE(out.find("11/30/2024 Molad Kislev"), std::string::npos) << out;
-    const auto week = tovel::week::WeekOfPortion("תשפה", "תולדות", 0, 0);
+    const auto week = tovel::week::WeekOfPortion("תשפה", "תולדות", {0, 0});
     EXPECT_EQ(week.rows[1].civil, "30/11/2024");
 }
 
@@ -218,7 +218,7 @@ TEST_F(Notice, PrintedToPdf) {
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = pdfText(pdf);
-    const QString place = tovel::week::WeekOfPortion("תשפה", "לך לך", 5, 0).placeName;
+    const QString place = tovel::week::WeekOfPortion("תשפה", "לך לך", {5, 0}).placeName;
     for (const QString& s : {QString("זמני תפילות וארועים לשבת"), QString("לך לך"),
                              QString("כהן משה"), place.left(place.indexOf(' '))})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();

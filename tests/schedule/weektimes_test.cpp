@@ -63,7 +63,7 @@ TEST(WeekOfPortion, EveryPortionOfACommonAndALeapYearStartsOnTheFridayBeforeItsS
         for (const std::string& reading : l.פרשות_השנה()) {
             const std::string name = hebcaltest::hebcalName(reading);
             if (name.empty() || !sabbathOf.count(name)) continue;
-            const WeekTimes w = WeekOfPortion(letters, QString::fromStdString(reading), 0, 0);
+            const WeekTimes w = WeekOfPortion(letters, QString::fromStdString(reading), {0, 0});
             ASSERT_TRUE(w.found) << reading;
             EXPECT_EQ(w.rows[1].civil, sabbathOf[name]) << year << " " << reading;
             EXPECT_EQ(w.rows[0].civil, dayBefore(sabbathOf[name])) << reading;
@@ -86,7 +86,7 @@ TEST(WeekOfPortion, FridayCandleLightingAgreesWithHebcalInWinter) {
     l.פרשיות_השנה(5785);
     int checked = 0, worst = 0;
     for (const std::string& reading : l.פרשות_השנה()) {
-        const WeekTimes w = WeekOfPortion("תשפה", QString::fromStdString(reading), 0, 0);
+        const WeekTimes w = WeekOfPortion("תשפה", QString::fromStdString(reading), {0, 0});
         if (!w.found) continue;
         const QString friday = w.rows[0].civil;
         const int month = friday.mid(3, 2).toInt();
@@ -102,8 +102,8 @@ TEST(WeekOfPortion, FridayCandleLightingAgreesWithHebcalInWinter) {
 }
 
 TEST(WeekOfPortion, SummerClockAddsOneHourToEveryTime) {
-    const WeekTimes winter = WeekOfPortion("תשפה", "וירא", 7, 0);
-    const WeekTimes summer = WeekOfPortion("תשפה", "וירא", 7, 1);
+    const WeekTimes winter = WeekOfPortion("תשפה", "וירא", {7, 0});
+    const WeekTimes summer = WeekOfPortion("תשפה", "וירא", {7, 1});
     ASSERT_TRUE(winter.found && summer.found);
     EXPECT_EQ(summer.caption(), "שעון קיץ ב" + winter.placeName);
     EXPECT_EQ(winter.caption(), "שעון חורף ב" + winter.placeName);
@@ -116,20 +116,20 @@ TEST(WeekOfPortion, SummerClockAddsOneHourToEveryTime) {
         EXPECT_EQ(w.civil, s.civil);
     }
     // Any clock above 1 counts as summer.
-    EXPECT_TRUE(WeekOfPortion("תשפה", "וירא", 7, 2).summer);
+    EXPECT_TRUE(WeekOfPortion("תשפה", "וירא", {7, 2}).summer);
 }
 
 TEST(WeekOfPortion, FestivalReadingStartsOnTheFirstFridayOnOrAfterIt) {
     // 15 Nisan 5785 is Sunday 13 April 2025; 2 Tishrei 5785 is Friday 4
     // October 2024.
-    EXPECT_EQ(WeekOfPortion("תשפה", "פסח(א)", 0, 0).rows[0].civil, "18/04/2025");
-    EXPECT_EQ(WeekOfPortion("תשפה", "ראש השנה(ב)", 0, 0).rows[0].civil, "04/10/2024");
-    EXPECT_EQ(WeekOfPortion("תשפה", "ראש השנה(א)", 0, 0).rows[0].civil, "04/10/2024");
+    EXPECT_EQ(WeekOfPortion("תשפה", "פסח(א)", {0, 0}).rows[0].civil, "18/04/2025");
+    EXPECT_EQ(WeekOfPortion("תשפה", "ראש השנה(ב)", {0, 0}).rows[0].civil, "04/10/2024");
+    EXPECT_EQ(WeekOfPortion("תשפה", "ראש השנה(א)", {0, 0}).rows[0].civil, "04/10/2024");
 }
 
 TEST(WeekOfPortion, NoDateForThePortionGivesAnEmptyWeek) {
     for (const char* portion : {"", "אין כזו", "תזריע - מצורע"}) {
-        const WeekTimes w = WeekOfPortion("תשפד", QString::fromUtf8(portion), 0, 0);
+        const WeekTimes w = WeekOfPortion("תשפד", QString::fromUtf8(portion), {0, 0});
         EXPECT_FALSE(w.found) << portion;
         EXPECT_TRUE(w.rows[0].civil.isEmpty());
         EXPECT_TRUE(w.mevarchim.isEmpty());
@@ -138,7 +138,7 @@ TEST(WeekOfPortion, NoDateForThePortionGivesAnEmptyWeek) {
 
 TEST(WeekOfPortion, ANewMonthsNameStartsOnItsFirstDay) {
     // Toldot 5785: Friday 28 Heshvan (a 30-day Heshvan) to Thursday 4 Kislev.
-    const WeekTimes w = WeekOfPortion("תשפה", "תולדות", 0, 0);
+    const WeekTimes w = WeekOfPortion("תשפה", "תולדות", {0, 0});
     QStringList days, months;
     for (const auto& r : w.rows) {
         days << r.day;

@@ -4,6 +4,7 @@
 #include "calendar/luh.h"
 #include "common/lang.h"
 #include "db/dbdef.h"
+#include "db/placeclock.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
 
@@ -60,8 +61,7 @@ AnnualBuild BuildAnnualTimes(QSqlDatabase db, long long fullYear, int timeIndex,
     // year's days: the calendar's last day does not move on, so the walk is
     // bounded by the count rather than by the year changing.
     LUH luh;
-    luh.setcity(place);
-    luh.setClock(clock);
+    SetPlaceClock(luh, PlaceClockOf(db, place, clock));
     luh.setDATshna(year);
     luh.setDAThodsh(1);
     luh.setDATyom(1);

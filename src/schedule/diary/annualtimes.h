@@ -34,7 +34,8 @@ using AnnualProgress = std::function<void(int done, int count)>;
 
 // fullYear: the Hebrew year (5785); timeIndex: the calendar's time of day (9
 // sunset, 2 visible sunrise); place: the calendar's place index; clock: 0
-// winter, 1 summer (one hour later). Messages go to parent's message box.
+// winter, 1 summer (later by the place's stored summer offset, PlaceClockOf). Messages go to
+// parent's message box.
 AnnualBuild BuildAnnualTimes(QSqlDatabase db, long long fullYear, int timeIndex, int place,
                              int clock, const AnnualProgress& progress = {},
                              QWidget* parent = nullptr);

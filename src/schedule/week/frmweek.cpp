@@ -207,10 +207,7 @@ void FrmWeek::עדכן_זמנים() {
     if (loading_) return;
     const QString portion = רשימת_פרשיות->currentText();
     if (portion.isEmpty()) return;
-    QSqlDatabase db = DbMain();
-    const WeekTimes w = WeekOfPortion(
-        שנה->text(), portion, static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("city")))),
-        static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("clk")))));
+    const WeekTimes w = WeekOfPortion(שנה->text(), portion, StoredPlaceClock(DbMain()));
     for (int i = 0; i < 7; ++i) {
         const DayTimes& r = w.rows[static_cast<std::size_t>(i)];
         זריחה[i]->setText(r.sunrise);

@@ -3,6 +3,7 @@
 #include "schedule/week/weekreports.h"
 
 #include "calendar/luh.h"
+#include "common/dbmain.h"
 #include "db/placeclock.h"
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/paintertarget.h"
@@ -64,9 +65,7 @@ int ReWeek(reports::report& rep, reports::DrawTarget& t, int page) {
         if (p2 >= 0) luh.setDATmon(leading(d.mid(p1 + 1, p2 - p1 - 1)));
         luh.setDATyer(leading(p2 >= 0 ? d.mid(p2 + 1) : d));
     });
-    step([&] { luh.setClock(static_cast<int>(Getמקום_שעון(0).toDouble())); });
-    step([&] { luh.setcity(Getמקום_שעון(1).toDouble()); });
-    step([&] { luh.setNקיץ(Getמקום_שעון(2).toDouble()); });
+    step([&] { SetPlaceClock(luh, StoredPlaceClock(DbMain())); });
     step([&] { luh.setDATswp(false); });
     // Back to the Sunday: at most six steps (at the calendar's first day
     // the week starts there).

@@ -118,10 +118,8 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
     const double Y0 = 3 * H / 5, X0 = W / 2 + M / 2;
 
     // The week's dates and times, as the weekly record window shows them.
-    const WeekTimes week =
-        WeekOfPortion(field(QStringLiteral("שנה")), field(QStringLiteral("פרשה")),
-                      static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("city")))),
-                      static_cast<int>(ValNoNull(SettingValue(db, QStringLiteral("clk")))));
+    const WeekTimes week = WeekOfPortion(field(QStringLiteral("שנה")),
+                                         field(QStringLiteral("פרשה")), StoredPlaceClock(db));
 
     // Page count: one row per page at any font size.
     const int n = 1;

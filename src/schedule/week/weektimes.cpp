@@ -21,12 +21,11 @@ QString WeekTimes::caption() const {
     return QStringLiteral("שעון ") + clockWord() + QStringLiteral(" ב") + placeName;
 }
 
-WeekTimes WeekOfPortion(const QString& yearLetters, const QString& portion, int place, int clock) {
+WeekTimes WeekOfPortion(const QString& yearLetters, const QString& portion, const PlaceClock& at) {
     WeekTimes w;
     try {
         LUH luh;
-        luh.setcity(place);
-        luh.setClock(clock);
+        SetPlaceClock(luh, at);
         w.summer = luh.Clock() == 1;
         w.placeName = q(luh.City_Name(luh.city()));
         if (portion.isEmpty()) return w;

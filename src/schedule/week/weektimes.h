@@ -3,6 +3,8 @@
 // the day that the weekly record window's times table and the weekly notice
 // show. One function serves both, so the two always agree.
 #pragma once
+#include "db/placeclock.h"
+
 #include <QString>
 #include <array>
 
@@ -36,9 +38,8 @@ struct WeekTimes {
 };
 
 // The week of a portion in a year given in letters without the thousands,
-// at a place index and clock (0 winter, 1 summer; the summer offset stays at
-// the calendar's one hour). A festival reading starts on the first Friday on
-// or after its festival day.
-WeekTimes WeekOfPortion(const QString& yearLetters, const QString& portion, int place, int clock);
+// at a place, clock and summer offset (PlaceClockOf). A festival reading
+// starts on the first Friday on or after its festival day.
+WeekTimes WeekOfPortion(const QString& yearLetters, const QString& portion, const PlaceClock& at);
 
 } // namespace tovel::week
