@@ -2,6 +2,7 @@
 
 #include "db/schema.h"
 #include "db/sqlitehandle.h"
+#include "db/stationwait.h"
 
 #include <QAtomicInt>
 #include <QCollator>
@@ -162,11 +163,13 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
     CloseDb(connection);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
         if (error) *error = db.lastError().text();
         return false;
     }
+    // While another station holds the file a statement waits for it, and
+    // the window shows that it waits.
+    InstallStationWait(db);
     // Several stations may share the file on a network folder: a rollback
     // journal works there, WAL does not.
     QSqlQuery q(db);

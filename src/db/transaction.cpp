@@ -1,6 +1,7 @@
 #include "db/transaction.h"
 
 #include "db/sqlitehandle.h"
+#include "db/stationwait.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -12,7 +13,10 @@ namespace {
 bool Run(QSqlDatabase db, const QString& sql, QString* error) {
     QSqlQuery q(db);
     if (q.exec(sql)) return true;
-    if (error) *error = q.lastError().text();
+    // SQLITE_BUSY or SQLITE_LOCKED: another station held the file for the
+    // whole wait.
+    const QString code = q.lastError().nativeErrorCode();
+    if (error) *error = code == u"5" || code == u"6" ? StationBusyText() : q.lastError().text();
     return false;
 }
 

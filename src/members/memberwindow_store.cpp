@@ -9,6 +9,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "db/stationwait.h"
 #include "members/frmfather.h"
 #include "members/memberfields.h"
 #include "members/memberlayout.h"
@@ -492,10 +493,10 @@ void MemberWindow::שמור_Click() {
     }
     const Outcome out = SaveMember(exists ? n : 0, values, picture_);
     if (!out.ok) {
-        const bool busy = out.error.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
-                          out.error.contains(QStringLiteral("busy"), Qt::CaseInsensitive);
+        // Another station held the file for the whole wait: the window keeps
+        // what was typed, so the save can be pressed again.
         msg(QStringLiteral("הרשומה לא נשמרה!!!") + kCrLf +
-            (busy ? QStringLiteral("משתמש נוסף עורך רשומה זו!!!") : out.error));
+            (IsStationBusy(out.error) ? StationBusyText() : out.error));
         return;
     }
     // The member is stored; his personal events follow him. When they cannot

@@ -5,6 +5,7 @@
 #include "db/dbdef.h"
 #include "db/newdb.h"
 #include "db/schema.h"
+#include "db/stationwait.h"
 #include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
@@ -299,7 +300,10 @@ TEST_F(NewDbTest, OpenDataFilesOpensBothConnections) {
     EXPECT_TRUE(DbMain().isOpen());
     EXPECT_TRUE(PicDB().isOpen());
     EXPECT_EQ(One(DbMain(), QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
-    EXPECT_NE(One(DbMain(), QStringLiteral("PRAGMA busy_timeout")), QStringLiteral("0"));
+    // Both wait for a file another station holds, through the handler that
+    // shows the wait (it takes the place of a bare busy timeout).
+    EXPECT_TRUE(HasStationWait(DbMain()));
+    EXPECT_TRUE(HasStationWait(PicDB()));
     EXPECT_EQ(One(DbMain(), QStringLiteral("SELECT VER FROM TBcontrol")),
               QString::number(VerNum()));
 }

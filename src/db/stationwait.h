@@ -1,0 +1,36 @@
+// Waiting for the data file while another station holds it.
+//
+// Stations that share one data file take turns at writing it: a write waits
+// while another station holds the file's lock. The connections wait through
+// this handler rather than a bare timeout, so the waiting window shows that
+// it waits (platform/waitline.h): a busy pointer, and after a second a line
+// saying that another station holds the file. When the time runs out the
+// statement fails as busy, and the caller says what was not saved while the
+// window keeps what was typed.
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tovel {
+
+// Sets the wait on an open SQLite connection (OpenDb does it for every
+// connection it opens).
+void InstallStationWait(QSqlDatabase db);
+// True when the connection waits through this handler.
+bool HasStationWait(QSqlDatabase db);
+
+// How long one wait for the file lasts, in milliseconds (10 seconds unless
+// changed; tests shorten it).
+int StationWaitTimeout();
+void setStationWaitTimeout(int ms);
+
+// The line shown while a write waits.
+QString StationWaitText();
+// The reason given when a write gave up waiting: nothing was saved, what was
+// typed stays in the window.
+QString StationBusyText();
+// True when an error text is that of a file held by another station (busy or
+// locked, as SQLite or this module words it).
+bool IsStationBusy(const QString& error);
+
+} // namespace tovel

@@ -1,0 +1,22 @@
+// The signs of a wait the user did not ask for: while the program waits for
+// another station, the pointer is busy and, after a second, a line over the
+// bottom of the waiting window says why.
+#pragma once
+#include <QString>
+
+namespace tovel {
+
+// The object name of the line.
+inline const QString kWaitLineName = QStringLiteral("המתנה_לתחנה");
+
+// One step of a wait that has lasted `waitedMs`: sets the busy pointer, shows
+// the line with `text` once a second has passed, lets the windows repaint and
+// sleeps a moment. While it repaints nothing else runs: the user's input and
+// window closes are dropped, timers keep their ticks for later. The signs go
+// by themselves once the steps stop (the wait is over).
+void WaitStep(long long waitedMs, const QString& text);
+
+// True while the signs of a wait are up.
+bool WaitSignsShown();
+
+} // namespace tovel
