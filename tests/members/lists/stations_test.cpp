@@ -8,6 +8,7 @@
 #include "members/frmalfon.h"
 #include "members/memberlists.h"
 #include "members/memberreports.h"
+#include "members/memberwindow.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
 #include "reports/engine/recordingtarget.h"
@@ -117,6 +118,51 @@ TEST(OtherStation, SavesAPledgeOfMemberThree) {
         ASSERT_TRUE(t.commit(&error)) << error.toStdString();
     }
     tovel::CloseDb(kDbMainConnection);
+}
+
+// Answers the delete question after another station saved a pledge of
+// member 3; every other box is answered Yes.
+class PledgeDuringQuestion {
+public:
+    PledgeDuringQuestion() : file_(DbMain().databaseName()) {
+        tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
+            asked << c.prompt;
+            if (c.prompt == "האם למחוק פרטי חבר?" && otherExit == -1) {
+                otherExit = -2;
+                QProcess other;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(kPledgeVariable, file_);
+                other.setProcessEnvironment(env);
+                other.setProcessChannelMode(QProcess::ForwardedChannels);
+                other.start(QCoreApplication::applicationFilePath(),
+                            {"--gtest_filter=OtherStation.SavesAPledgeOfMemberThree"});
+                if (other.waitForFinished(60000)) otherExit = other.exitCode();
+            }
+            return vb::vbYes;
+        });
+    }
+    ~PledgeDuringQuestion() { tovel::setMsgBoxHandler({}); }
+    QStringList asked;
+    int otherExit = -1;
+
+private:
+    QString file_;
+};
+
+// The member record window's delete, likewise.
+TEST_F(TwoStations, APledgeSavedWhileTheRecordWindowAsksKeepsTheMember) {
+    member(3, "כהן", "משה", true, "חבר");
+    PledgeDuringQuestion station;
+    tovel::members::FrmAlfonD w;
+    w.show();
+    w.UpDaterecord(3);
+    testsupport::Press(child<QPushButton>(&w, "מחק"));
+    EXPECT_EQ(station.otherExit, 0);
+    EXPECT_EQ(station.asked,
+              (QStringList{"האם למחוק פרטי חבר?", "לא ניתן למחוק פרטי חבר!!!\r\nקיימים נתונים עליו "
+                                                  "בהנהלת חשבונות !"}));
+    EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 3"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM TBteromot WHERE IDחבר = 3"), 1);
 }
 
 // The delete asks first; a pledge that another station saves while the
