@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/flagguard.h"
 #include "common/global.h"
+#include "platform/fittext.h"
 #include "platform/twips.h"
 
 #include <QAbstractButton>
@@ -279,6 +280,8 @@ bool ApplyLang(QWidget* window, QString* error, int language) {
         if (r.AlgnY && controlAlignment(c) >= 0)
             setControlAlignment(c, english ? r.AlgnE : r.AlgnH);
     }
+    // The captions of the language now shown, fitted to their controls.
+    if (FitsCaptionsWithLanguage(window)) FitCaptions(window);
     return true;
 }
 
