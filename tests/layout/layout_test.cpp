@@ -17,13 +17,15 @@
 // listed and on a listed fault that no longer occurs: when a window is
 // mended, delete its lines (never add lines to hide a new fault).
 // With TOVEL_LAYOUT_FAULTS_OUT set to a folder, each test also writes the
-// faults it found to <folder>/<file>.txt (all lines of its language).
+// faults it found to <folder>/<file>_<lang>.txt; with TOVEL_SCREENSHOT_DIR
+// set, a picture of the window checked goes to <folder>/<file>_<lang>.png.
 #include "app/frmabout.h"
 #include "app/frmhlp.h"
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/services.h"
 #include "app/startup.h"
+#include "calendar/today.h"
 #include "calwindow/kezv.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
@@ -256,6 +258,8 @@ protected:
     static void SetUpTestSuite() { installFontSubstitutions(); }
 
     void SetUp() override {
+        // Windows that open on today show the same day at every run.
+        setTodayOverride(CivilDate{2024, 3, 15});
         services() = defaultServices();
         services().otherCopyRunning = [] { return false; };
         services().upDataEvents = nullptr;
@@ -289,6 +293,7 @@ protected:
         setInputBoxHandler({});
         services() = defaultServices();
         ClearLangTables();
+        setTodayOverride(std::nullopt);
     }
 
     // A family of four and a widow, with phones and dates that fill their
@@ -366,6 +371,9 @@ TEST_P(Windows, HaveOnlyTheirKnownLayoutFaults) {
         if (row.prepare) row.prepare(w);
         QApplication::processEvents();
         found = testsupport::LayoutFaults(w, label);
+        if (const QString shots = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR"); !shots.isEmpty())
+            w->grab().save(
+                QDir(shots).filePath(QString::fromUtf8(row.file) + u'_' + lang + ".png"));
         if (!row.find) closeWindow(w);
     };
     QTimer watch;

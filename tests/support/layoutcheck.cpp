@@ -1,6 +1,8 @@
 #include "support/layoutcheck.h"
 
 #include "platform/fitlabel.h"
+#include "platform/fittext.h"
+#include "platform/picturebutton.h"
 #include "platform/wrapbutton.h"
 #include "support/press.h"
 
@@ -181,20 +183,62 @@ private:
         faults_ << QStringList{name_, control, kind, subject, numbers}.join(kSep);
     }
 
-    // The text in a room: fails when it is wider than the room or its ink
-    // leaves the room's rows.
+    // The part of a widget that its parents leave in sight, in its own
+    // coordinates.
+    static QRect inSight(const QWidget* w) {
+        QRect clip = w->rect();
+        QPoint offset(0, 0);
+        for (const QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget()) {
+            offset += p->pos();
+            clip &= p->parentWidget()->rect().translated(-offset);
+        }
+        return clip;
+    }
+
+    // The text in a room: fails when it is wider than the room, when its ink
+    // leaves the room's rows, or when a parent hides part of it.
     void fit(const QWidget* w, const QString& text, const QFont& font, const QRect& room, bool wrap,
-             Qt::Alignment alignment, const QString& subject = {}) {
+             Qt::Alignment alignment, Qt::LayoutDirection direction, const QString& subject = {}) {
         if (text.trimmed().isEmpty()) return;
         const TextBlock b = layOut(text, font, room.width(), room.height(), wrap, alignment);
         if (b.lines == 0) return;
-        if (b.width > room.width() || inkOutside(b, room.height()))
-            add(w, QStringLiteral("cut"), subject.isEmpty() ? shortText(text) : subject,
-                QStringLiteral("needs %1 wide, ink rows %2 of %3 lines; room %4")
-                    .arg(b.width)
-                    .arg(rows(b))
-                    .arg(b.lines)
-                    .arg(size(room.width(), room.height())));
+        // A field's value may change with the data shown: the fault names
+        // the field's text, and the value goes with the numbers.
+        const bool field = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                           qobject_cast<const QAbstractSpinBox*>(w);
+        const QString what = !subject.isEmpty() ? subject
+                             : field            ? QStringLiteral("text")
+                                                : shortText(text);
+        const QString value = field ? u'"' + shortText(text) + QStringLiteral("\" ") : QString();
+        if (b.width > room.width() || inkOutside(b, room.height())) {
+            add(w, QStringLiteral("cut"), what,
+                value + QStringLiteral("needs %1 wide, ink rows %2 of %3 lines; room %4")
+                            .arg(b.width)
+                            .arg(rows(b))
+                            .arg(b.lines)
+                            .arg(size(room.width(), room.height())));
+            return;
+        }
+        const Qt::Alignment h =
+            QStyle::visualAlignment(direction, alignment) & Qt::AlignHorizontal_Mask;
+        int x = room.left();
+        if (h & Qt::AlignRight)
+            x = room.right() + 1 - b.width;
+        else if (h & Qt::AlignHCenter)
+            x = room.left() + (room.width() - b.width) / 2;
+        const int top = room.top() + int(std::floor(b.inkTop + 0.5));
+        const int bottom = room.top() + int(std::ceil(b.inkBottom - 0.5));
+        const QRect ink(x, top, b.width, std::max(1, bottom - top));
+        const QRect sight = inSight(w);
+        if (!sight.contains(ink))
+            add(w, QStringLiteral("cut"), what,
+                value + QStringLiteral("text at %1,%2 %3; in sight %4,%5 %6")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(size(ink.width(), ink.height()))
+                            .arg(sight.x())
+                            .arg(sight.y())
+                            .arg(size(sight.width(), sight.height())));
     }
 
     void checkText(QWidget* w) {
@@ -216,7 +260,14 @@ private:
                 if (l->alignment() & (Qt::AlignTop | Qt::AlignBottom))
                     room.setHeight(room.height() - indent);
             }
-            fit(l, captionOf(l), f, room, l->wordWrap(), l->alignment());
+            const QString shown = captionOf(l);
+            fit(l, shown, f, room, l->wordWrap(), l->alignment(),
+                shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            return;
+        }
+        if (auto* b = qobject_cast<tovel::PictureButton*>(w)) {
+            fit(b, withoutMnemonic(b->text()), b->font(), b->captionRect(), true,
+                Qt::AlignHCenter | Qt::AlignTop, b->layoutDirection());
             return;
         }
         if (auto* b = qobject_cast<QPushButton*>(w)) {
@@ -229,7 +280,8 @@ private:
             QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
             if (!b->icon().isNull()) room.setWidth(room.width() - b->iconSize().width() - 4);
             fit(b, withoutMnemonic(b->text()), b->font(), room,
-                qobject_cast<tovel::WrapButton*>(b) != nullptr, Qt::AlignVCenter);
+                qobject_cast<tovel::WrapButton*>(b) != nullptr, Qt::AlignCenter,
+                b->layoutDirection());
             return;
         }
         if (auto* b = qobject_cast<QCheckBox*>(w)) {
@@ -237,7 +289,8 @@ private:
             opt.initFrom(b);
             opt.text = b->text();
             const QRect room = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
-            fit(b, withoutMnemonic(b->text()), b->font(), room, false, Qt::AlignVCenter);
+            fit(b, withoutMnemonic(b->text()), b->font(), room, false,
+                Qt::AlignLeft | Qt::AlignVCenter, b->layoutDirection());
             return;
         }
         if (auto* b = qobject_cast<QRadioButton*>(w)) {
@@ -245,13 +298,14 @@ private:
             opt.initFrom(b);
             opt.text = b->text();
             const QRect room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
-            fit(b, withoutMnemonic(b->text()), b->font(), room, false, Qt::AlignVCenter);
+            fit(b, withoutMnemonic(b->text()), b->font(), room, false,
+                Qt::AlignLeft | Qt::AlignVCenter, b->layoutDirection());
             return;
         }
         if (auto* b = qobject_cast<QToolButton*>(w)) {
             if (b->toolButtonStyle() != Qt::ToolButtonTextOnly && !b->icon().isNull()) return;
             fit(b, withoutMnemonic(b->text()), b->font(), b->rect().adjusted(3, 3, -3, -3), false,
-                Qt::AlignVCenter);
+                Qt::AlignCenter, b->layoutDirection());
             return;
         }
         if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -293,7 +347,8 @@ private:
             opt.buttonSymbols = s->buttonSymbols();
             const QRect field = s->style()->subControlRect(QStyle::CC_SpinBox, &opt,
                                                            QStyle::SC_SpinBoxEditField, s);
-            fit(s, s->text(), s->font(), field.adjusted(2, 0, -2, 0), false, Qt::AlignVCenter);
+            fit(s, s->text(), s->font(), field.adjusted(2, 0, -2, 0), false,
+                s->alignment() | Qt::AlignVCenter, s->layoutDirection());
             return;
         }
         if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -308,8 +363,8 @@ private:
             if (c->isEditable()) field.adjust(2, 0, -2, 0);
             if (!c->itemIcon(c->currentIndex()).isNull())
                 field.setWidth(field.width() - c->iconSize().width() - 4);
-            fit(c, c->currentText(), c->font(), QRect(QPoint(0, 0), field.size()), false,
-                Qt::AlignVCenter);
+            fit(c, c->currentText(), c->font(), field, false, Qt::AlignLeft | Qt::AlignVCenter,
+                c->layoutDirection());
             return;
         }
         if (auto* h = qobject_cast<QHeaderView*>(w)) {
@@ -331,7 +386,8 @@ private:
         QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
         const QMargins m = e->textMargins();
         room = room.marginsRemoved(m).adjusted(2, 1, -2, -1);
-        fit(named, text, e->font(), QRect(QPoint(0, 0), room.size()), false, Qt::AlignVCenter);
+        fit(named, text, e->font(), room, false,
+            (e->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, e->layoutDirection());
     }
 
     void checkHeader(QHeaderView* h) {
@@ -404,6 +460,8 @@ private:
                 if (idx.data(Qt::CheckStateRole).isValid())
                     width -=
                         t->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, t) + margin;
+                if (auto* fd = qobject_cast<tovel::FitTextDelegate*>(t->itemDelegateForIndex(idx)))
+                    f = fd->cellFont(f, text, width);
                 const int need = QFontMetrics(f).horizontalAdvance(text);
                 if (need > width) {
                     ++cut;
