@@ -52,7 +52,8 @@ FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     lblDescription_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblDescription_->setLayoutDirection(Qt::RightToLeft);
     lblDescription_->setWordWrap(true);
-    placeTwips(lblDescription_, 1890, 285, 4800, 1560);
+    // Beside the institution's kind box, not over it.
+    placeTwips(lblDescription_, 3105, 285, 3585, 1560);
 
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("שם_בית_כנסת"));

@@ -131,7 +131,8 @@ void FrmMain::buildControls() {
                           .left = {3915, 3930},
                           .top = {225, 210},
                           .width = 7155,
-                          .height = 960,
+                          // Tall enough for the descender of its final nun.
+                          .height = 1020,
                           .alignment = Qt::AlignHCenter | Qt::AlignTop});
 
     ver_ = new QLabel(this);

@@ -8,6 +8,7 @@
 #include "members/memberreports.h"
 #include "members/members.h"
 #include "platform/buttonrow.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -207,6 +208,11 @@ void Frmalfon::build() {
     placeTwips(grid_, 15, 1545, 11895, 8265 - 1545);
     model_ = new QSqlQueryModel(this);
     grid_->setModel(model_);
+    // Dates, phones and numbers show whole: their cells shrink the text to
+    // the column's width.
+    auto* fit = new FitTextDelegate(grid_);
+    for (int column : {2, 9, 10, 11, 13})
+        grid_->setItemDelegateForColumn(column, fit);
     connect(grid_, &QTableView::doubleClicked, this, [this] { UpDateRec_Click(); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { keepNameColumn(); });
@@ -243,6 +249,7 @@ void Frmalfon::Form_Load() {
         members_->setCurrentIndex(-1);
         members_->setCurrentIndex(0);
     }
+    FitCaptions(this);
 }
 
 void Frmalfon::סנן() {

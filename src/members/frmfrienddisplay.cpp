@@ -8,6 +8,7 @@
 #include "members/memberlists.h"
 #include "members/members.h"
 #include "members/memberstore.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -62,11 +63,12 @@ struct Box {
     const char* tag;
 };
 constexpr Box kBoxes[] = {
-    {"זכר", "זכר", 2040, 255, 870, true, "Male*1*1*0*0"},
-    {"נקבה", "נקבה", 2040, 480, 870, true, "Female*1*1*0*0"},
-    {"חבר", "חבר", 960, 255, 1050, true, "Member*1*1*0*0"},
-    {"בן_חבר", "בן חבר", 960, 510, 1050, true, "Son*1*1*0*0"},
-    {"חבר_זמני", "חבר זמני", 960, 750, 1050, true, "Temporary*1*1*0*0"},
+    {"זכר", "זכר", 1950, 255, 810, true, "Male*1*1*0*0"},
+    {"נקבה", "נקבה", 1950, 510, 810, true, "Female*1*1*0*0"},
+    {"חבר", "חבר", 960, 255, 975, true, "Member*1*1*0*0"},
+    {"בן_חבר", "בן חבר", 960, 510, 975, true, "Son*1*1*0*0"},
+    // The last row has no third column: its box takes that room too.
+    {"חבר_זמני", "חבר זמני", 120, 765, 1815, true, "Temporary*1*1*0*0"},
     {"נפטר", "נפטר", 135, 255, 810, false, "Died*1*1*0*0"},
     {"אחר", "אחר", 120, 510, 810, true, "Other*1*1*0*0"},
 };
@@ -89,6 +91,7 @@ FrmFriendDisplay::FrmFriendDisplay(QMdiArea* area, QWidget* parent) : QWidget(pa
     setWindowTitle(QStringLiteral("הצגת חברים"));
     setTag(this, QStringLiteral("-*1*1*0*0"));
     build();
+    FitCaptionsWithLanguage(this);
     Form_Load();
 }
 
@@ -115,7 +118,8 @@ void FrmFriendDisplay::build() {
     auto* frame = new QGroupBox(QStringLiteral("סינון"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     setTag(frame, QStringLiteral("Flter*1*1*1*1"));
-    placeTwips(frame, 60, 0, 2895, 1095);
+    // Clear of the language button also when it mirrors in English.
+    placeTwips(frame, 210, 0, 2790, 1095);
     for (const Box& b : kBoxes) {
         auto* c = new QCheckBox(QString::fromUtf8(b.text), frame);
         c->setObjectName(QString::fromUtf8(b.name));
@@ -131,7 +135,7 @@ void FrmFriendDisplay::build() {
         connect(c, &QCheckBox::clicked, this, [this, c] { statusClicked(c); });
     }
 
-    count_ = label(this, QStringLiteral("מספר_המתפללים"), QString(), 3090, 90, 2025, 195,
+    count_ = label(this, QStringLiteral("מספר_המתפללים"), QString(), 3045, 90, 2025, 195,
                    QStringLiteral("-*0*1*1*1"));
     count_->setAlignment(Qt::AlignCenter);
     count_->setWordWrap(true);
@@ -147,7 +151,8 @@ void FrmFriendDisplay::build() {
                               .height = 525,
                               .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter}))
         setTag(t, QStringLiteral("Index*1*1*1*1"));
-    label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 6030, 780, 855, 225,
+    // Inside the window's edge, so that its English mirror is inside too.
+    label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 6000, 780, 765, 225,
           QStringLiteral("Find*1*1*1*1"));
 
     members_ = new QComboBox(this);

@@ -3,8 +3,10 @@
 #include "common/dbmain.h"
 #include "members/memberlists.h"
 #include "members/memberreports.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/picturebutton.h"
 #include "platform/twips.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -72,6 +74,7 @@ FrmfriendQuestion::FrmfriendQuestion(QWidget* parent) : QWidget(parent) {
     // Load: right to left, then the column list.
     setLayoutDirection(Qt::RightToLeft);
     Setflds();
+    FitCaptions(this);
     // The member list report reads the groups and the header line from here
     // while this window is open.
     installed = this;
@@ -133,6 +136,7 @@ void FrmfriendQuestion::build() {
     for (const Box& b : statuses)
         checkBox(status, b.name, b.text, 195, b.top, 1050, 255, b.ticked);
 
+    // The three frames of the middle column lie one under the other.
     QGroupBox* types = frame(this, QStringLiteral("Frame4"), QString(), 1710, 960, 1305, 885);
     const char* typeNames[3] = {"כהן", "לוי", "ישראל"};
     for (int i = 0; i < 3; ++i) {
@@ -140,16 +144,16 @@ void FrmfriendQuestion::build() {
         types_[i]->setObjectName(QStringLiteral("סוג(%1)").arg(i));
     }
 
-    QGroupBox* sexes = frame(this, QStringLiteral("Frame1"), QString(), 1710, 1793, 1305, 630);
-    checkBox(sexes, "זכר", "זכר", 150, 135, 1005, 240, true);
-    checkBox(sexes, "נקבה", "נקבה", 150, 345, 1005, 240, false);
+    QGroupBox* sexes = frame(this, QStringLiteral("Frame1"), QString(), 1710, 1845, 1305, 525);
+    checkBox(sexes, "זכר", "זכר", 150, 90, 1005, 210, true);
+    checkBox(sexes, "נקבה", "נקבה", 150, 300, 1005, 210, false);
 
     QGroupBox* output = frame(this, QStringLiteral("Frame3"), QString(), 1710, 2370, 1305, 630);
     const char* outputs[2] = {"רשימה", "מדבקות"};
     for (int j = 0; j < 2; ++j) {
         output_[j] = new QRadioButton(QString::fromUtf8(outputs[j]), output);
         output_[j]->setObjectName(QStringLiteral("דוח(%1)").arg(j));
-        placeTwips(output_[j], 90, 150 + 195 * j, 1140, 240);
+        placeTwips(output_[j], 90, 150 + 210 * j, 1140, 210);
         connect(output_[j], &QRadioButton::clicked, this, [this, j] { דוח_Click(j); });
     }
     output_[0]->setChecked(true);
@@ -173,7 +177,8 @@ void FrmfriendQuestion::build() {
                               {"הצג_דוח", "לפי בחירה", 1170, QStyle::SP_FileDialogContentsView},
                               {"כולם", "כולם", 2100, QStyle::SP_DialogYesButton}};
     for (const Button& b : buttons) {
-        auto* w = new QPushButton(style()->standardIcon(b.icon), QString::fromUtf8(b.text), this);
+        // The picture above its caption, as the window's tall buttons show it.
+        auto* w = new PictureButton(style()->standardIcon(b.icon), QString::fromUtf8(b.text), this);
         w->setObjectName(QString::fromUtf8(b.name));
         placeTwips(w, b.left, 3135, 930, 900);
     }

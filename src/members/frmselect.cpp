@@ -40,7 +40,8 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
         l->setFont(head);
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet(i == 0 ? QStringLiteral("color: white;") : QStringLiteral("color: grey;"));
-        l->setGeometry(tw(2000 + (i ? 30 : 0), 30 + (i ? 30 : 0), 4200, 560));
+        // The shadow copy ends where the list captions begin.
+        l->setGeometry(tw(2000 + (i ? 30 : 0), 30 + (i ? 30 : 0), 4200, 540));
         setTag(l, QStringLiteral("Members Select*1*1*1*1"));
     }
     QFont green(QStringLiteral("David"));

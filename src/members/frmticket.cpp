@@ -6,9 +6,11 @@
 #include "common/vbvalue.h"
 #include "db/settings.h"
 #include "members/markedmembers.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/mdichild.h"
 #include "platform/msgbox.h"
+#include "platform/picturebutton.h"
 #include "platform/twips.h"
 #include "reports/engine/report.h"
 
@@ -76,31 +78,6 @@ QString filterCondition(bool male, bool female, const bool status[5]) {
     return c;
 }
 
-// A picture button: its picture above the caption, which wraps onto a
-// second line when the button is too narrow for it.
-class PictureButton : public QPushButton {
-public:
-    PictureButton(const QIcon& icon, const QString& text, QWidget* parent)
-        : QPushButton(icon, text, parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        p.drawControl(QStyle::CE_PushButtonBevel, opt);
-        const QRect area = rect().adjusted(3, 4, -3, -3);
-        const int side = qMin(32, area.height() / 2);
-        const QRect pictureRect(area.center().x() - side / 2, area.top(), side, side);
-        icon().paint(&p, pictureRect, Qt::AlignCenter,
-                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::ButtonText));
-        p.drawText(area.adjusted(0, side + 2, 0, 0),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
-    }
-};
-
 class FocusKeyboard : public QObject {
 public:
     using QObject::QObject;
@@ -123,6 +100,7 @@ FrmTicket::FrmTicket(QWidget* parent) : QWidget(parent) {
     const QVariant stored = SettingValue(DbMain(), QStringLiteral("סוג_כרטיס_חבר"));
     const double n = stored.isNull() ? 0 : Val(VbText(stored));
     if (n == 0 || n == 1) design_[int(n)]->setChecked(true);
+    FitCaptions(this);
 }
 
 QCheckBox* FrmTicket::box(const char* name) const {
@@ -180,8 +158,9 @@ void FrmTicket::build() {
                              {"חבר_זמני", "חבר זמני", 570, true},
                              {"נפטר", "נפטר", 765, false},
                              {"אחר", "אחר", 960, true}};
+    // The status boxes end before the link and the sex frame beside them.
     for (const Box& b : statuses)
-        checkBox(filter, b.name, b.text, 90, b.top, 1095, 195, b.ticked);
+        checkBox(filter, b.name, b.text, 90, b.top, 900, 195, b.ticked);
     auto* all = new QPushButton(QStringLiteral("הסר סינון"), filter);
     all->setObjectName(QStringLiteral("כולם"));
     QFont small = makeFont("MS Serif", 6.75, false);

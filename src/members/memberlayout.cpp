@@ -66,15 +66,18 @@ public:
         return spec_.controls.back();
     }
 
-    // A label and its box in a column and row of the grid.
+    // A label and its box in a column and row of the grid. `widen` moves the
+    // border between caption and box into the caption, for a box whose text
+    // needs the room.
     void field(int col, int row, const QString& name, CtlType type, const QString& labelName,
-               const char* hebA, const char* hebD, const char* english, int maxLength = 0) {
+               const char* hebA, const char* hebD, const char* english, int maxLength = 0,
+               int widen = 0) {
         const int y = g_.y(row);
         if (!labelName.isEmpty())
-            add(labelName, CtlType::Label, g_.labX[col], y, g_.labW[col], g_.rowH,
+            add(labelName, CtlType::Label, g_.labX[col] + widen, y, g_.labW[col] - widen, g_.rowH,
                 QString::fromUtf8(alfon_ || !hebD ? hebA : hebD),
                 english ? labTag(english) : kDataTag);
-        add(name, type, g_.boxX[col], y, g_.boxW[col], g_.rowH, {}, kDataTag, maxLength);
+        add(name, type, g_.boxX[col], y, g_.boxW[col] + widen, g_.rowH, {}, kDataTag, maxLength);
     }
 
     // A date box with its picker button and Hebrew date label.
@@ -134,9 +137,10 @@ WindowSpec build(bool alfon) {
             x -= 1400;
         }
     } else {
-        b.add("Label1(2)", CtlType::Heading, 5530, 90, 5700, 420, "פרטים אישיים",
+        // The heading ends where its English mirror clears the language box.
+        b.add("Label1(2)", CtlType::Heading, 5530, 90, 5000, 420, "פרטים אישיים",
               labTag("Personal events"));
-        b.add("Label1(1)", CtlType::Heading, 5500, 60, 5700, 420, "פרטים אישיים",
+        b.add("Label1(1)", CtlType::Heading, 5500, 60, 5000, 420, "פרטים אישיים",
               labTag("Personal events"));
         const char* cmds[][3] = {{"חדש", "חדש", "New"},
                                  {"שמור", "שמור", "Save"},
@@ -175,8 +179,9 @@ WindowSpec build(bool alfon) {
     b.spec_.controls.back().toolTip = QStringLiteral("מספר זהות");
     b.date(0, 7, "תאריך_לידה", "עדכן_תאריך_לידה", "עברי_לידה", "תווית_תאריך_לידה",
            "תאריך לידה:", nullptr, "Birth date");
+    // The bar mitzvah line is a whole date with its weekday and both years.
     b.field(0, 8, "תאריך_בר_מצווה", CtlType::Locked, "תווית_בר_בת", "בר מצווה:", "בר/בת מצוה",
-            "Bar/Bat Mitzvah's");
+            "Bar/Bat Mitzvah's", 0, alfon ? 200 : 210);
     b.field(0, 9, "פרשת_בר_מצווה", CtlType::EditCombo, "תווית_פרשת_בר_מצווה",
             "פרשת בר מצוה:", nullptr, "Bar Mitzvah's chapter");
     b.date(0, 10, "תאריך_נישואין", "עדכן_תאריך_נישואין", "עברי_נישואים", "תווית_תאריך_נישואין",
@@ -206,8 +211,9 @@ WindowSpec build(bool alfon) {
     b.add("תווית_כל_מי(1)", CtlType::Motto, col1L, g.y(1), col1R - col1L, 1500,
           "כל מי שעוסקים בצרכי ציבור באמונה, הקב\"ה ישלם שכרם.");
     if (alfon) {
+        // The spouse area ends where the parents' area begins.
         b.add("recנשוי", CtlType::Panel, col1L, g.y(0) - 40, col1R - col1L,
-              spouseRows * g.step + 40);
+              spouseRows * g.step + 10);
         b.setContainer("recנשוי");
     }
     b.field(1, 0, "רעיה", CtlType::Edit, "תווית_רעיה(0)", "שם:", "שם  רעיה:", "Wife's name", 20);
@@ -250,7 +256,7 @@ WindowSpec build(bool alfon) {
     // Parents.
     const int p = spouseRows;
     if (alfon)
-        b.add("מסגרת_הורים", CtlType::Panel, col1L, g.y(p) - 40, col1R - col1L, 6 * g.step + 40);
+        b.add("מסגרת_הורים", CtlType::Panel, col1L, g.y(p) - 15, col1R - col1L, 6 * g.step + 15);
     b.field(1, p, "שם_אב", CtlType::Edit, "תווית_שם_אב", "שם  פרטי ראשון של אב:", nullptr,
             "Father's 1st name", 20);
     b.field(1, p + 1, "שם_אב1", CtlType::Edit, "תווית_שם_אב1", "שם  פרטי שני של אב:", nullptr,

@@ -11,6 +11,7 @@
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
 #include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -206,6 +207,13 @@ void MemberWindow::build() {
                          twipsToPixels(c.h));
         if (!c.toolTip.isEmpty()) wdg->setToolTip(c.toolTip);
         if (!c.tag.isEmpty()) setTag(wdg, c.tag);
+        // A date and a derived date line show whole: the font shrinks to fit.
+        // The details window's derived date line has the narrowest room of
+        // all; its floor is three quarters of a point lower.
+        if (c.type == CtlType::DateBox || c.type == CtlType::Locked)
+            KeepTextFitting(static_cast<QLineEdit*>(wdg), c.type == CtlType::Locked && !isAlfon()
+                                                              ? kLegibleFloorPoints - 0.75
+                                                              : kLegibleFloorPoints);
         if (c.type == CtlType::Panel || c.type == CtlType::Motto) wdg->lower();
     }
     // The mottos lie behind the areas that cover them.

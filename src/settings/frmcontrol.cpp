@@ -14,6 +14,7 @@
 #include "db/lookups.h"
 #include "db/schema.h"
 #include "platform/apptitle.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -111,6 +112,7 @@ FrmControl::FrmControl(FrmControlHooks hooks, QWidget* parent)
     move(twipsToPixels(5760), twipsToPixels(4560));
     resize(twipsToPixels(9180), twipsToPixels(3180));
     buildControls();
+    FitCaptionsWithLanguage(this);
     Form_Load();
 }
 
@@ -124,7 +126,8 @@ void FrmControl::buildControls() {
         c->setObjectName(QString::fromUtf8(name));
         setTag(c, QString::fromUtf8(tg));
         c->setLayoutDirection(Qt::RightToLeft);
-        placeTwips(c, left, top, 1935, 375);
+        // One row each: the boxes are 255 twips apart.
+        placeTwips(c, left, top, 1935, 255);
         return c;
     };
     newInput_ = check("NewInput", "טופס קליטה חדש", "New Form *1*1*0*0", 585, 30);
@@ -307,6 +310,9 @@ void FrmControl::buildControls() {
     logo_->setScaledContents(true);
     logo_->setFrameShape(QFrame::Box);
     placeTwips(logo_, 435, 240, 1620, 1620);
+    // Below the window's bottom edge, where no pointer reaches it, as the
+    // hidden boxes of the receipt texts are.
+    rlogo->hide();
 
     QGroupBox* cartisim = frame("cartisim", "סוג כרטיס חבר", 8385, 7170, 1530, 885);
     const char* cards[2] = {"עם תמונה", "בלי תמונה"};
@@ -320,6 +326,7 @@ void FrmControl::buildControls() {
             if (on && !busy_) writeField(QStringLiteral("סוג_כרטיס_חבר"), i);
         });
     }
+    cartisim->hide();
 }
 
 void FrmControl::resizeEvent(QResizeEvent* e) {

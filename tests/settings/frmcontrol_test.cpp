@@ -294,7 +294,9 @@ TEST_F(Settings, ControlsSitAtTheirDesignPlaces) {
         const char* name;
         int left, top, width, height;
     } cases[] = {
-        {"NewInput", 585, 30, 1935, 375},    {"מקום", 3555, 270, 3240, 315},
+        // The three check boxes are one row high each, so that they do not
+        // lie over each other.
+        {"NewInput", 585, 30, 1935, 255},    {"מקום", 3555, 270, 3240, 315},
         {"שפה", 8850, 45, 300, 300},         {"סיים", 15, 2010, 1005, 870},
         {"גיבוי(0)", 4215, 2010, 885, 870},  {"גיבוי_שיחזור(4)", 5895, 1845, 555, 945},
         {"Rlogo", 255, 7080, 2160, 1965},    {"logo", 435, 240, 1620, 1620},
