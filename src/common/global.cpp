@@ -40,7 +40,18 @@ QString FrmtDat(QVariant& value) {
         value = DateValue(QDate(t.year, t.month, t.day));
         dt = DateOf(value);
     }
-    return FormatDate(*dt, QStringLiteral("dd/mm/yyyy"));
+    // "dd/mm/yyyy" of a year of four digits written at once: the annual
+    // tables and the candidates' selection ask for it tens of thousands of
+    // times.
+    const QDate d = dt->date();
+    const int y = d.year(), m = d.month(), day = d.day();
+    if (y < 0 || y > 9999) return FormatDate(*dt, QStringLiteral("dd/mm/yyyy"));
+    const QChar text[10] = {
+        QChar(u'0' + day / 10), QChar(u'0' + day % 10),     QChar(u'/'),
+        QChar(u'0' + m / 10),   QChar(u'0' + m % 10),       QChar(u'/'),
+        QChar(u'0' + y / 1000), QChar(u'0' + y / 100 % 10), QChar(u'0' + y / 10 % 10),
+        QChar(u'0' + y % 10)};
+    return QString(text, 10);
 }
 QString FrmtDat(QVariant&& value) {
     return FrmtDat(value);

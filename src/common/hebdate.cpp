@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <exception>
+#include <optional>
 
 namespace tovel {
 
@@ -29,6 +30,28 @@ bool noDate(const QVariant& v) {
     return false;
 }
 
+// The day of a "dd/mm/yyyy" text of digits, as QDate reads it with that
+// pattern: nothing for another form or a day the calendar does not have.
+std::optional<QDate> plainDay(const QString& text) {
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/') return std::nullopt;
+    int v[8];
+    const int at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = text[at[i]].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        v[i] = c - u'0';
+    }
+    const QDate d(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+// A "dd/mm/yyyy" text as a date; an invalid date when it is none.
+QDate dayOf(const QString& text) {
+    if (const std::optional<QDate> d = plainDay(text)) return *d;
+    return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+}
+
 // Writes the normal date text back into the argument and loads it into the
 // calendar object as a civil date.
 void load(LUH& luh, QVariant& date) {
@@ -47,9 +70,15 @@ void load(LUH& luh, QVariant& date) {
 void loadDate(LUH& luh, QVariant& date) {
     const QString text = FrmtDat(date);
     date = text;
-    luh.setDATdey(u8(text.mid(0, 2)));
-    luh.setDATmon(u8(text.mid(3, 2)));
-    luh.setDATyer(u8(text.mid(6)));
+    if (const std::optional<QDate> d = plainDay(text)) {
+        luh.setDATdey(d->day());
+        luh.setDATmon(d->month());
+        luh.setDATyer(d->year());
+    } else {
+        luh.setDATdey(u8(text.mid(0, 2)));
+        luh.setDATmon(u8(text.mid(3, 2)));
+        luh.setDATyer(u8(text.mid(6)));
+    }
     luh.laz_swp_heb();
 }
 
@@ -130,15 +159,12 @@ QString PrshaOfYear(QVariant& date, const QString& yearLetters) {
     const long long target = FullShna(yearLetters);
     if (target < luh.DATshna()) return {};
     // Whole years, then six days back, each step as the calendar's own
-    // year and day steps take it.
-    if (target != luh.DATshna()) {
-        luh.pm_shna(static_cast<std::int32_t>(target - luh.DATshna()));
-        luh.heb_swp_laz();
-    }
-    for (int i = 0; i < 6; ++i) {
+    // year and day steps take it. The steps move the Hebrew date alone, so
+    // the civil date is worked out once, at the end.
+    if (target != luh.DATshna()) luh.pm_shna(static_cast<std::int32_t>(target - luh.DATshna()));
+    for (int i = 0; i < 6; ++i)
         luh.m_yom();
-        luh.heb_swp_laz();
-    }
+    luh.heb_swp_laz();
     return q(luh.get_פרשה());
 }
 QString PrshaOfYear(QVariant&& date, const QString& yearLetters) {
@@ -149,8 +175,8 @@ bool TstAge(QVariant& birth, QVariant& target, int years) {
     if (!IsDate(birth) || !IsDate(target)) return true;
     birth = FrmtDat(birth);
     target = FrmtDat(target);
-    const QDate b = QDate::fromString(birth.toString(), QStringLiteral("dd/MM/yyyy"));
-    const QDate t = QDate::fromString(target.toString(), QStringLiteral("dd/MM/yyyy"));
+    const QDate b = dayOf(birth.toString());
+    const QDate t = dayOf(target.toString());
     if (b >= t) return true;
     LUH luh;
     loadDate(luh, target);

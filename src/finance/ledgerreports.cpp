@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/directstatement.h"
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "db/sqlitehandle.h"
@@ -30,8 +31,7 @@ const QString kMemberNameKey = QStringLiteral("משפחה&פרטי&פרטי1&ז�
 // A statement of a report that the database refused: the page stops with a
 // message in the program's language rather than print rows or totals that
 // were not read.
-[[noreturn]] void Refused(const QSqlQuery& q) {
-    const QString why = q.lastError().text();
+[[noreturn]] void Refused(const QString& why) {
     const QString text =
         GetLang(-1) == 0
             ? QStringLiteral("לא ניתן לקרוא את נתוני הדוח (הטבלה הזמנית חסרה או פגומה).\n") + why
@@ -39,6 +39,9 @@ const QString kMemberNameKey = QStringLiteral("משפחה&פרטי&פרטי1&ז�
                              "damaged).\n") +
                   why;
     throw std::runtime_error(text.toStdString());
+}
+[[noreturn]] void Refused(const QSqlQuery& q) {
+    Refused(q.lastError().text());
 }
 
 QSqlQuery Run(const QString& sql, const QVariantList& binds = {}) {
@@ -107,9 +110,13 @@ const TableRead& ReadTable(TableRead& kept, const QString& orderBy, const QStrin
     if (total.next())
         for (int i = 0; i < total.record().count(); ++i)
             read.sums << total.value(i).toDouble();
-    QSqlQuery rows = Run(QStringLiteral("SELECT rowid FROM TBtmp ORDER BY ") + orderBy);
+    // The order of a whole table, read straight from the file's handle:
+    // a table of the transactions holds a row for every ledger line.
+    DirectStatement rows(DbMain(), QStringLiteral("SELECT rowid FROM TBtmp ORDER BY ") + orderBy);
+    if (!rows.isValid()) Refused(rows.lastError());
     while (rows.next())
-        read.order << rows.value(0).toLongLong();
+        read.order << rows.int64At(0);
+    if (!rows.lastError().isEmpty()) Refused(rows.lastError());
     read.stamp = stamp;
     kept = std::move(read);
     return kept;

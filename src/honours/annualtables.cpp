@@ -5,6 +5,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "db/dbdef.h"
+#include "db/directstatement.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
 #include "reports/engine/report.h"
@@ -164,9 +165,10 @@ public:
             result.error = db_.lastError().text();
             return false;
         }
-        insert_ = QSqlQuery(db_);
-        if (!insert_.prepare(insertSql(columns))) {
-            result.error = insert_.lastError().text();
+        insert_.emplace(db_, insertSql(columns));
+        if (!insert_->isValid()) {
+            result.error = insert_->lastError();
+            insert_.reset();
             db_.rollback();
             return false;
         }
@@ -175,9 +177,12 @@ public:
 
     bool add(const QVariantList& values, QString& error) {
         for (int i = 0; i < values.size(); ++i)
-            insert_.bindValue(i, values[i]);
-        if (!insert_.exec()) {
-            error = insert_.lastError().text();
+            if (!insert_->bind(i, values[i])) {
+                error = insert_->lastError();
+                return false;
+            }
+        if (!insert_->exec()) {
+            error = insert_->lastError();
             return false;
         }
         ++rows_;
@@ -185,7 +190,7 @@ public:
     }
 
     void finish(bool ok, AnnualBuild& result) {
-        insert_.finish();
+        insert_.reset();
         if (ok && !db_.commit()) {
             result.error = db_.lastError().text();
             ok = false;
@@ -234,7 +239,9 @@ private:
     long long full_ = 5000;
     YearBounds bounds_;
     QVector<Member> members_;
-    QSqlQuery insert_;
+    // The rows go straight to the file's handle: a table holds a row or
+    // more for every member.
+    std::optional<DirectStatement> insert_;
     int rows_ = 0;
     mutable std::optional<YearReadings> readings_;
 };

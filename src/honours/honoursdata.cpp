@@ -96,9 +96,11 @@ HonoursSql HonoursQuery(const HonoursChoice& choice, const members::SortChoice& 
     const int x =
         (sort.column < 0 || sort.column >= kHonourColumns) ? kHonourIdColumn : sort.column;
     out.sql = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
+              // The pledge is found by its number: "+" keeps the member number
+              // (a member has many pledges) from being the index looked up.
               QStringLiteral(" FROM TBaliot LEFT JOIN TBmitpall ON TBaliot.IDחבר = TBmitpall.ID "
                              "LEFT JOIN TBteromot ON TBaliot.IDתרומה = TBteromot.ID AND "
-                             "TBteromot.IDחבר = TBaliot.IDחבר AND TBteromot.type = 1 "
+                             "+TBteromot.IDחבר = TBaliot.IDחבר AND TBteromot.type = 1 "
                              "LEFT JOIN TBtypealiot ON TBaliot.עליהID = TBtypealiot.ID");
     if (!where.isEmpty())
         out.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

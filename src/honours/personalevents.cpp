@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
+#include "db/directstatement.h"
 #include "db/lookups.h"
 #include "db/transaction.h"
 
@@ -12,6 +13,7 @@
 #include <QSqlRecord>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tovel::honours {
@@ -72,18 +74,37 @@ QString nameText(const Member& m) {
     return nam.left(kNamLength);
 }
 
+// A day as "yyyy-mm-dd", as QDate writes it in ISO form.
+QString isoDay(const QDate& d) {
+    const int y = d.year(), m = d.month(), day = d.day();
+    if (y < 0 || y > 9999) return d.toString(Qt::ISODate);
+    const QChar text[10] = {QChar(u'0' + y / 1000),
+                            QChar(u'0' + y / 100 % 10),
+                            QChar(u'0' + y / 10 % 10),
+                            QChar(u'0' + y % 10),
+                            QChar(u'-'),
+                            QChar(u'0' + m / 10),
+                            QChar(u'0' + m % 10),
+                            QChar(u'-'),
+                            QChar(u'0' + day / 10),
+                            QChar(u'0' + day % 10)};
+    return QString(text, 10);
+}
+
 class Rebuilder {
 public:
-    explicit Rebuilder(QSqlDatabase db) : db_(db), insert_(db), remove_(db) {}
+    explicit Rebuilder(QSqlDatabase db) : db_(db) {}
 
+    // The rows are written straight on the file's handle: a rebuild of
+    // every member writes some fourteen thousand of them.
     bool prepare(QString* error) {
-        if (!remove_.prepare(QStringLiteral("DELETE FROM TBeroim_eishiim WHERE IDhaver = ?")))
-            return fail(error, remove_.lastError().text());
-        if (!insert_.prepare(QStringLiteral(
-                "INSERT INTO TBeroim_eishiim (IDhaver, eroa, hodsh, yom, parasha, nam, typ_dat, "
-                "status, min, D_leda, gil_13, happy, D_eroa) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)")))
-            return fail(error, insert_.lastError().text());
+        remove_.emplace(db_, QStringLiteral("DELETE FROM TBeroim_eishiim WHERE IDhaver = ?"));
+        if (!remove_->isValid()) return fail(error, remove_->lastError());
+        insert_.emplace(
+            db_, QStringLiteral("INSERT INTO TBeroim_eishiim (IDhaver, eroa, hodsh, yom, parasha, "
+                                "nam, typ_dat, status, min, D_leda, gil_13, happy, D_eroa) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"));
+        if (!insert_->isValid()) return fail(error, insert_->lastError());
         return true;
     }
 
@@ -94,8 +115,7 @@ public:
         if (!tx.isActive()) return fail(error, tx.error());
         const QVariant& id = m.id;
         if (!emptied) {
-            remove_.bindValue(0, id);
-            if (!remove_.exec()) return fail(error, remove_.lastError().text());
+            if (!remove_->bind(0, id) || !remove_->exec()) return fail(error, remove_->lastError());
         }
 
         const QString nam = nameText(m);
@@ -132,7 +152,7 @@ public:
             }
             const QString month = QString::fromStdString(luh_->StHodsh(luh_->DAThodsh()));
             if (!add(id, name, month, static_cast<int>(luh_->DATyom()), null, nam, true, status,
-                     min, birth, e.happy, d.toString(Qt::ISODate), error))
+                     min, birth, e.happy, isoDay(d), error))
                 return false;
         }
         return tx.commit(error);
@@ -147,14 +167,14 @@ private:
                                   parasha, nam,           typDat ? 1 : 0, status,
                                   min,     birth,         happy ? 1 : 0,  dEroa};
         for (int i = 0; i < values.size(); ++i)
-            insert_.bindValue(i, values[i]);
-        if (!insert_.exec()) return fail(error, insert_.lastError().text());
+            if (!insert_->bind(i, values[i])) return fail(error, insert_->lastError());
+        if (!insert_->exec()) return fail(error, insert_->lastError());
         return true;
     }
 
     QSqlDatabase db_;
-    QSqlQuery insert_;
-    QSqlQuery remove_;
+    std::optional<DirectStatement> insert_;
+    std::optional<DirectStatement> remove_;
     std::unique_ptr<LUH> luh_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/hebdate.h"
 #include "common/vbvalue.h"
+#include "db/sqlitehandle.h"
 #include "db/transaction.h"
 
 #include <QSqlError>
@@ -66,11 +67,30 @@ int CountMarked(QSqlDatabase db) {
 
 QSqlRecord MarkedMemberAt(QSqlDatabase db, int place) {
     if (place < 0) return {};
+    // The print order is read once and kept while the data file is as it
+    // was: a page then reads its own member by row, and a late page costs
+    // what the first one does.
+    static struct {
+        DataStamp stamp;
+        QVector<qint64> rows;
+    } kept;
+    const DataStamp now = CurrentDataStamp(db);
+    if (!(now == kept.stamp)) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT rowid FROM TBmitpall WHERE mark <> 0") + kPrintOrder))
+            return {};
+        QVector<qint64> rows;
+        while (q.next())
+            rows << q.value(0).toLongLong();
+        kept.rows = std::move(rows);
+        kept.stamp = now;
+    }
+    if (place >= kept.rows.size()) return {};
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT TBmitpall.* FROM TBmitpall WHERE mark <> 0") + kPrintOrder +
-              QStringLiteral(" LIMIT 1 OFFSET ?"));
-    q.addBindValue(place);
+    q.prepare(QStringLiteral("SELECT TBmitpall.* FROM TBmitpall WHERE rowid = ?"));
+    q.addBindValue(kept.rows[place]);
     if (!q.exec() || !q.next()) return {};
     return q.record();
 }

@@ -1,4 +1,5 @@
 // The Hebrew date routines against known dates of the Hebrew calendar.
+#include "calendar/luh.h"
 #include "calendar/today.h"
 #include "common/hebdate.h"
 
@@ -143,6 +144,41 @@ TEST(Portions, WeekOfTodayAndAnniversary) {
               QStringLiteral("בראשית"));
     EXPECT_FALSE(tovel::PrshaOfYear(QVariant(QStringLiteral("26/10/2024")), QStringLiteral("תשפו"))
                      .isEmpty());
+}
+
+// The reading of an anniversary over many days and years, against the
+// calendar object stepped a day at a time with its whole recompute after
+// every step (the dates of leap years, 30 Cheshvan and Kislev and the Adars
+// among them).
+TEST(Portions, AnniversaryReadingAsTheCalendarStepsIt) {
+    const QStringList years = {QStringLiteral("תשנה"), QStringLiteral("תשפה"),
+                               QStringLiteral("תשפז"), QStringLiteral("תשצט")};
+    int compared = 0;
+    for (QDate d(1994, 9, 1); d < QDate(2027, 9, 1); d = d.addDays(5)) {
+        for (const QString& year : years) {
+            const QString text = d.toString(QStringLiteral("dd/MM/yyyy"));
+            tovel::LUH luh;
+            luh.setDATdey(d.day());
+            luh.setDATmon(d.month());
+            luh.setDATyer(d.year());
+            luh.setDATswp(false);
+            const long long target = tovel::FullShna(year);
+            QString want;
+            if (target >= luh.DATshna()) {
+                if (target != luh.DATshna()) {
+                    luh.pm_shna(static_cast<std::int32_t>(target - luh.DATshna()));
+                    luh.setDATswp(true);
+                }
+                for (int i = 0; i < 6; ++i)
+                    luh.PMyom(false);
+                want = QString::fromStdString(luh.get_פרשה());
+            }
+            ASSERT_EQ(tovel::PrshaOfYear(QVariant(text), year), want)
+                << text.toStdString() << " " << year.toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 9000);
 }
 
 TEST(Portions, ReadingNamesAndBarMitzvahPortion) {

@@ -3,11 +3,13 @@
 // mix of their choices. The second station is this test program run again
 // as a child process.
 #include "cardfixture.h"
+#include "db/dbdef.h"
 #include "db/newdb.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <cstdio>
 
 using namespace cardtest;
@@ -64,6 +66,35 @@ TEST_F(Marks, AFailedChoiceKeepsTheEarlierOne) {
     // A Null mark counts as not marked and is cleared like the others.
     Exec("UPDATE TBmitpall SET mark = NULL WHERE ID = 5");
     EXPECT_EQ(CountMarked(DbMain()), 2);
+}
+
+// A page reads the member at its place of the print order; a change of the
+// marks, of a name or of a member's fields between two pages shows on the
+// next one, whether this station or another one made it.
+TEST_F(Marks, TheMemberAtAPlaceFollowsEveryChange) {
+    mark({1, 2, 3});
+    auto at = [](int place) { return RowId(MarkedMemberAt(DbMain(), place)); };
+    EXPECT_EQ(at(0), 1);
+    EXPECT_EQ(at(2), 3);
+    EXPECT_EQ(at(3), 0);
+    EXPECT_EQ(at(-1), 0);
+    Exec("UPDATE TBmitpall SET family = 'משפחה 9' WHERE ID = 1");
+    EXPECT_EQ(at(0), 2);
+    EXPECT_EQ(at(2), 1);
+    mark({3, 5});
+    EXPECT_EQ(at(0), 3);
+    EXPECT_EQ(at(1), 5);
+    EXPECT_EQ(at(2), 0);
+    Exec("UPDATE TBmitpall SET address = 'הגפן 3' WHERE ID = 5");
+    EXPECT_EQ(FieldText(MarkedMemberAt(DbMain(), 1), "address"), QString("הגפן 3"));
+    {
+        tovel::ScopedDb other(DbMain().databaseName());
+        ASSERT_TRUE(other.isOpen());
+        QSqlQuery q(other.db());
+        ASSERT_TRUE(q.exec("UPDATE TBmitpall SET mark = 1 WHERE ID = 4"));
+    }
+    EXPECT_EQ(at(1), 4);
+    EXPECT_EQ(at(2), 5);
 }
 
 TEST_F(Marks, TwoStationsPrintingAtOnceLeaveOneChoice) {

@@ -1,0 +1,46 @@
+// A statement run straight on a connection's SQLite handle, for the loops
+// that write thousands of rows (the personal events, the annual tables):
+// binding through Qt Sql builds a placeholder name for every value bound,
+// which costs more than the write itself. Values are bound as the Qt SQLite
+// driver binds them, so what is stored is the same.
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tovel {
+
+class DirectStatement {
+public:
+    DirectStatement() = default;
+    // Prepares the statement on the connection; isValid() tells whether it
+    // could, lastError() why not.
+    DirectStatement(const QSqlDatabase& db, const QString& sql);
+    ~DirectStatement();
+    DirectStatement(const DirectStatement&) = delete;
+    DirectStatement& operator=(const DirectStatement&) = delete;
+
+    bool isValid() const { return stmt_ != nullptr; }
+    // Binds the value of the placeholder at index (0 is the first).
+    bool bind(int index, const QVariant& value);
+    // Runs the statement to its end and makes it ready for the next values;
+    // false with lastError() set when the file refuses.
+    bool exec();
+    // Steps to the next row of a reading statement: false after the last
+    // one (the statement is then ready to run again) or when the file
+    // refuses (lastError() set).
+    bool next();
+    qint64 int64At(int column) const;
+    const QString& lastError() const { return error_; }
+
+private:
+    bool fail();
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString error_;
+};
+
+} // namespace tovel
