@@ -1,6 +1,7 @@
 #include "common/yearbox.h"
 
 #include "calendar/luh.h"
+#include "platform/fitlabel.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -83,7 +84,13 @@ void YearBox::onTextChanged(const QString& text) {
     }
     setCursorPosition(static_cast<int>(normal.size()));
     accepted_ = normal;
+    FitLineEdit(this);
     emit yearChanged();
+}
+
+void YearBox::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    FitLineEdit(this);
 }
 
 bool YearBox::stepYear(int delta) {

@@ -74,6 +74,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A year wider than the box shrinks its font, so it never scrolls out
+    // of sight.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onTextChanged(const QString& text);

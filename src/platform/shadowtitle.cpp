@@ -1,5 +1,6 @@
 #include "platform/shadowtitle.h"
 
+#include "platform/fitlabel.h"
 #include "platform/twips.h"
 
 #include <QLabel>
@@ -10,7 +11,15 @@ namespace tovel {
 std::array<QLabel*, 2> AddShadowTitle(QWidget* parent, const ShadowTitle& title) {
     std::array<QLabel*, 2> copies{};
     for (int i = 0; i < 2; ++i) {
-        auto* t = new QLabel(title.text, parent);
+        QLabel* t = nullptr;
+        if (title.fit) {
+            auto* f = new FitLabel(parent);
+            f->setFloorPoints(kLegiblePoints);
+            f->setText(title.text);
+            t = f;
+        } else {
+            t = new QLabel(title.text, parent);
+        }
         t->setObjectName(title.names[i]);
         t->setFont(title.font);
         t->setAlignment(title.alignment);

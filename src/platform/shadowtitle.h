@@ -23,6 +23,9 @@ struct ShadowTitle {
     int height = 0;
     Qt::Alignment alignment = Qt::AlignCenter;
     bool wordWrap = false;
+    // Shrink the text (both copies alike) when our fonts draw it larger than
+    // its box, in either language.
+    bool fit = false;
 };
 
 // Adds the two copies to the parent, the lower one first. Returns them in
