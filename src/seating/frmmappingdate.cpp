@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "platform/fitlabel.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "seating/seatingmodel.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace tovel::seating {
 
@@ -24,6 +26,9 @@ ColorChooser& chooser() {
     static ColorChooser c;
     return c;
 }
+
+// Twips kept clear at the window's left edge.
+constexpr int kEdge = 45;
 
 QColor fromBgr(long v) {
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
@@ -85,10 +90,19 @@ FrmMappingdate::FrmMappingdate(int tile, int columns, QWidget* parent)
         connect(מין[i], &QCheckBox::clicked, this, [this] { UpDataListID(); });
     }
 
+    // A caption's design place runs past the window's left edge: it stands
+    // between that edge and its box, its text against the box, and shrinks
+    // when it needs more room than that.
     auto caption = [&](const QString& text, int top) {
-        auto* l = new QLabel(text, this);
-        place(l, 2820, top, 1380, 420);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* l = new FitLabel(this);
+        l->setText(text);
+        l->setFloorPoints(kLegiblePoints);
+        const int right = W - 2820;
+        const int left = std::max(kEdge, right - 1380);
+        // One row of boxes high, so that captions one above the other meet
+        // but never overlap.
+        placeTwips(l, left, top, right - left, 405);
+        l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     };
     auto box = [&](const QString& name, int top, bool grey, bool readOnly) {
         auto* b = new QLineEdit(this);

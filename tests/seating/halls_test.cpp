@@ -3,6 +3,7 @@
 #include "seating/frmmappingdate.h"
 #include "seating/frmsize.h"
 #include "support/press.h"
+#include "support/textfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -411,4 +412,28 @@ TEST_F(SeatDialogTest, CancelStoresNothing) {
         QTest::mouseClick(d.בטל, Qt::LeftButton);
     });
     EXPECT_FALSE(hasPlace("א", 44));
+}
+
+// Each caption beside a box shows whole inside the dialog, at a size that
+// reads, next to its box (their design place reaches past the left edge).
+TEST_F(SeatDialogTest, CaptionsShowWholeInsideTheDialog) {
+    testsupport::ProgramFonts fonts;
+    details([](FrmMappingdate& d) {
+        const QStringList captions = {"חבר:",         "משפחה:",     "פרטי:",        "קבוצה:",
+                                      "שורת כיסאות:", "מספר כיסא:", "שורת מרצפות:", "טור מרצפות:"};
+        const QList<QLabel*> labels = d.findChildren<QLabel*>();
+        for (const QString& text : captions) {
+            auto at = std::find_if(labels.begin(), labels.end(),
+                                   [&](QLabel* l) { return l->text() == text; });
+            ASSERT_NE(at, labels.end()) << text.toStdString();
+            QLabel* l = *at;
+            EXPECT_TRUE(l->isVisible()) << text.toStdString();
+            EXPECT_EQ(testsupport::LabelFault(l).toStdString(), "") << text.toStdString();
+            // The text stands against the box it names, on the box's left.
+            EXPECT_TRUE((QStyle::visualAlignment(l->layoutDirection(), l->alignment()) &
+                         Qt::AlignRight) != 0)
+                << text.toStdString();
+            EXPECT_LE(l->geometry().right(), d.משפחה->geometry().left()) << text.toStdString();
+        }
+    });
 }
