@@ -123,6 +123,10 @@ void kezv::buildWindow() {
     placeTwips(text10_, 3495, 9015, 1215, 315);
     auto* daysLabel = new QLabel(QStringLiteral("ימים מהבריאה"), body_);
     placeTwips(daysLabel, 4710, 9075, 1215, 255);
+    // Both lie below the window's visible area: the box keeps the day number
+    // for whoever reads it, out of the user's way.
+    text10_->hide();
+    daysLabel->hide();
 }
 
 void kezv::buildMenus() {

@@ -2,6 +2,7 @@
 // filter.
 #include "calwindow/kezv.h"
 
+#include "platform/fitlabel.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 
@@ -16,6 +17,12 @@
 namespace tovel::calwindow {
 
 namespace {
+// The tops of the fields' captions and of the fields in their frame: the
+// frame's title above the captions, the captions above the fields, none
+// over another.
+constexpr int kCaptionTop = 225;
+constexpr int kFieldTop = 450;
+
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -28,14 +35,15 @@ QFrame* frame(QWidget* parent, const QString& caption, int l, int t, int w, int 
     auto* title = new QLabel(caption, f);
     title->setFont(makeFont(QStringLiteral("David"), 11.25, true));
     title->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    placeTwips(title, 0, 0, w - 90, 300);
+    // The title ends where the fields' captions begin.
+    placeTwips(title, 0, 0, w - 90, kCaptionTop);
     return f;
 }
 
 void caption(QWidget* parent, const QString& text, int l, int w) {
     auto* c = new QLabel(text, parent);
     c->setAlignment(Qt::AlignCenter);
-    placeTwips(c, l, 210, w, 240);
+    placeTwips(c, l, kCaptionTop, w, kFieldTop - kCaptionTop);
 }
 
 QComboBox* combo(QWidget* parent, const QString& name, int l, int w) {
@@ -45,7 +53,7 @@ QComboBox* combo(QWidget* parent, const QString& name, int l, int w) {
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr);
     c->setProperty("Tag", QStringLiteral("0"));
-    placeTwips(c, l, 450, w, 315);
+    placeTwips(c, l, kFieldTop, w, 315);
     return c;
 }
 
@@ -53,7 +61,7 @@ QLineEdit* edit(QWidget* parent, const QString& name, int l, int w) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight);
-    placeTwips(e, l, 450, w, 315);
+    placeTwips(e, l, kFieldTop, w, 315);
     return e;
 }
 } // namespace
@@ -118,25 +126,34 @@ void kezv::buildFields(QWidget* body) {
     dey_ = combo(civFrame_, QStringLiteral("dey"), 75, 795);
     caption(civFrame_, QStringLiteral("Day"), 75, 795);
 
+    // Each up-down stands over the left end of its field (over a list's
+    // drop-down arrow) and belongs to the field, so that the two are one
+    // control where the window lays them out.
     struct Step {
         UpDown** box;
         const char* name;
-        QWidget* frame;
+        QWidget* field;
+        int fieldLeft;
         int left, top;
         void (LUH::*step)(bool);
         bool civil;
     };
     const Step steps[] = {
-        {&mp_yom_, "mp_yom", hebFrame_, 2445, 495, &LUH::PMyom, false},
-        {&mp_hodsh_, "mp_hodsh", hebFrame_, 1260, 480, &LUH::PMhodsh, false},
-        {&mp_shna_, "mp_shna", hebFrame_, 105, 480, &LUH::PMshna, false},
-        {&mp_dey_, "mp_dey", civFrame_, 105, 495, &LUH::PMDey, true},
-        {&mp_mon_, "mp_mon", civFrame_, 975, 480, &LUH::PMMon, true},
-        {&mp_yer_, "mp_yer", civFrame_, 2310, 480, &LUH::PMYer, true},
+        {&mp_yom_, "mp_yom", יום_, 2415, 2445, 495, &LUH::PMyom, false},
+        {&mp_hodsh_, "mp_hodsh", חודש_, 1230, 1260, 480, &LUH::PMhodsh, false},
+        {&mp_shna_, "mp_shna", שנה_, 75, 105, 480, &LUH::PMshna, false},
+        {&mp_dey_, "mp_dey", dey_, 75, 105, 495, &LUH::PMDey, true},
+        {&mp_mon_, "mp_mon", mon_, 930, 975, 480, &LUH::PMMon, true},
+        {&mp_yer_, "mp_yer", yer_, 2280, 2310, 480, &LUH::PMYer, true},
     };
     for (const Step& s : steps) {
-        auto* u = new UpDown(QString::fromUtf8(s.name), s.frame);
-        placeTwips(u, s.left, s.top, 240, 255);
+        auto* u = new UpDown(QString::fromUtf8(s.name), s.field);
+        placeTwips(u, s.left - s.fieldLeft, s.top - kFieldTop, 240, 255);
+        // In a year box the year is shown at the right end, clear of it.
+        if (auto* year = qobject_cast<QLineEdit*>(s.field)) {
+            year->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+            year->setTextMargins(u->geometry().right() + 1, 0, 0, 0);
+        }
         const auto step = s.step;
         const bool civil = s.civil;
         u->onStep = [this, step, civil](bool forward) {
@@ -188,6 +205,9 @@ void kezv::fillFields() {
         civilMonths << q(luh_.Stmon(m, true));
     fill(mon_, civilMonths, luh_.DATmon() - 1);
     yer_->setText(QString::number(luh_.DATyer()));
+    // A year is never cut: a long one shrinks to its box.
+    FitLineEdit(שנה_);
+    FitLineEdit(yer_);
     weekday_->setText(hebyom(luh_.DayOfWeek()));
     filling_ = false;
 }
@@ -236,6 +256,9 @@ void kezv::applyYer() {
     if (!ok) {
         // No number: refused, the chosen year shows again.
         yer_->setText(QString::number(luh_.DATyer()));
+        // A year is never cut: a long one shrinks to its box.
+        FitLineEdit(שנה_);
+        FitLineEdit(yer_);
         return;
     }
     const long long diff = year - luh_.DATyer();

@@ -207,12 +207,14 @@ void TimesPanelBox::paintEvent(QPaintEvent*) {
 // --- The window's parts -------------------------------------------------------------
 
 void kezv::buildPanels(QWidget* body) {
+    // The two lists' frames end where the frame of the mitzvah lines begins.
+    constexpr int kPanelHeight = 6165 - 855;
     timesFrame_ = panelFrame(body, QStringLiteral("זמני_היום"), QStringLiteral("זמני היום"), 0, 855,
-                             3825, 5400);
-    List1_ = list(timesFrame_, QStringLiteral("List1"), 3825, 5400);
-    eventsFrame_ =
-        panelFrame(body, QStringLiteral("ארועים"), QStringLiteral("ארועים"), 3825, 855, 5265, 5400);
-    List2_ = list(eventsFrame_, QStringLiteral("List2"), 5265, 5400);
+                             3825, kPanelHeight);
+    List1_ = list(timesFrame_, QStringLiteral("List1"), 3825, kPanelHeight);
+    eventsFrame_ = panelFrame(body, QStringLiteral("ארועים"), QStringLiteral("ארועים"), 3825, 855,
+                              5265, kPanelHeight);
+    List2_ = list(eventsFrame_, QStringLiteral("List2"), 5265, kPanelHeight);
     mitzvaFrame_ = panelFrame(body, QStringLiteral("מצווה"), QString(), 0, 6165, 9090, 885);
     text6_ = mitzvaBox(mitzvaFrame_, QStringLiteral("Text1(6)"), 60, 0xFF0000);
     text7_ = mitzvaBox(mitzvaFrame_, QStringLiteral("Text1(7)"), 450, 0x0000FF);
