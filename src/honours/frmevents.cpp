@@ -7,6 +7,7 @@
 #include "common/yearbox.h"
 #include "honours/personalreport.h"
 #include "platform/apptitle.h"
+#include "platform/fitlabel.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -53,7 +54,10 @@ constexpr EventRow kRows[8] = {
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h,
               const QString& tagText) {
-    auto* lb = new QLabel(text, parent);
+    // A text our fonts draw wider than its place shrinks to fit it.
+    auto* lb = new FitLabel(parent);
+    lb->setFloorPoints(kLegiblePoints);
+    lb->setText(text);
     lb->setObjectName(name);
     lb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A label reaching past the window's edge would lose the start of its
@@ -124,9 +128,11 @@ FrmEvents::FrmEvents(QWidget* parent) : QWidget(parent) {
     // text keeps clear of it.
     שנה->setTextMargins(twipsToPixels(270), 0, twipsToPixels(270), 0);
     setTag(שנה, QStringLiteral("-*0*1*1*1"));
-    mp_shna = new YearUpDown(שנה, this);
+    // The up-down stands over one end of the box and belongs to the box (in
+    // English it mirrors within it).
+    mp_shna = new YearUpDown(שנה, שנה);
     mp_shna->setObjectName(QStringLiteral("mp_shna"));
-    placeTwips(mp_shna, 1365, 690, 240, 345);
+    placeTwips(mp_shna, 1365 - 1350, 690 - 660, 240, 345);
     setTag(mp_shna, QStringLiteral("-*1*1*1*1"));
     mp_shna->raise();
     connect(שנה, &YearBox::yearChanged, this, [this] { שנה_Change(); });

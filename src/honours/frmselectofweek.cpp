@@ -10,6 +10,7 @@
 #include "db/settings.h"
 #include "honours/olim.h"
 #include "members/listkit.h"
+#include "platform/fitlabel.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
 #include "platform/mdichild.h"
@@ -49,8 +50,11 @@ bool alwaysOn(int k) {
     return k == 4 || k == 5 || k == 10;
 }
 
+// A caption our fonts draw wider than its place shrinks to fit it.
 QLabel* caption(QWidget* parent, const QString& text, int l, int t, int w, int h) {
-    auto* lb = new QLabel(text, parent);
+    auto* lb = new FitLabel(parent);
+    lb->setFloorPoints(kLegiblePoints);
+    lb->setText(text);
     lb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeTwips(lb, l, t, w, h);
     return lb;
@@ -105,9 +109,10 @@ FrmSelectOfWeek::FrmSelectOfWeek(QWidget* parent) : QWidget(parent) {
     שנה->setEnterMode(YearBox::EnterMode::Ignore);
     placeTwips(שנה, 1410, 75, 1815, 405);
     שנה->setTextMargins(twipsToPixels(270), 0, 0, 0); // clear of the up-down
-    mp_shna = new YearUpDown(שנה, this);
+    // The up-down stands over the box's left end and belongs to the box.
+    mp_shna = new YearUpDown(שנה, שנה);
     mp_shna->setObjectName(QStringLiteral("mp_shna"));
-    placeTwips(mp_shna, 1440, 105, 240, 345);
+    placeTwips(mp_shna, 1440 - 1410, 105 - 75, 240, 345);
     mp_shna->raise();
     connect(שנה, &YearBox::yearChanged, this, [this] { מעדכן_רשימת_פרשות(); });
     connect(שנה, &YearBox::upDownPressed, this, [this] { שנה->setFocus(); });
@@ -152,7 +157,8 @@ FrmSelectOfWeek::FrmSelectOfWeek(QWidget* parent) : QWidget(parent) {
 
     auto* reportsFrame = new QGroupBox(QStringLiteral("דוחות"), this);
     reportsFrame->setObjectName(QStringLiteral("Frame2"));
-    placeTwips(reportsFrame, 90, 2490, 3990, 1080);
+    // Below the check box above it, which reaches 2550.
+    placeTwips(reportsFrame, 90, 2550, 3990, 1080);
     reports_ = new QButtonGroup(this);
     const char* const options[4] = {"רשימת מועמדים", "כרטיסים לפי רשימה", "שנתי לפי שם",
                                     "שנתי לפי פרשה"};

@@ -166,16 +166,21 @@ void FrmToGoUp::build() {
         connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this] { סנן(); });
     }
 
-    AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
-                          .text = QStringLiteral("עליות לתורה קליטה ועריכה"),
-                          .font = makeFont("David", 18, true),
-                          .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
-                          .left = {9480, 9450},
-                          .top = {30, 45},
-                          .width = 2145,
-                          .height = 690,
-                          .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-                          .wordWrap = true});
+    // The light-yellow copy hardly shows on the window's light face: the dark
+    // one lies over it, so the title reads dark with a light edge.
+    const auto title =
+        AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                              .text = QStringLiteral("עליות לתורה קליטה ועריכה"),
+                              .font = makeFont("David", 18, true),
+                              .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
+                              .left = {9480, 9450},
+                              .top = {30, 45},
+                              .width = 2145,
+                              .height = 690,
+                              .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                              .wordWrap = true,
+                              .fit = true});
+    title[0]->raise();
     const int lineTop[2] = {735, 750};
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);

@@ -102,16 +102,21 @@ FrmToGoUpD::~FrmToGoUpD() = default;
 void FrmToGoUpD::build() {
     setLayoutDirection(Qt::RightToLeft);
 
-    AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
-                          .text = QStringLiteral("עליות לתורה קליטה ועריכה"),
-                          .font = makeFont("David", 18, true),
-                          .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
-                          .left = {3240, 3225},
-                          .top = {0, 15},
-                          .width = 2070,
-                          .height = 690,
-                          .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-                          .wordWrap = true});
+    // The light-yellow copy hardly shows on the window's light face: the dark
+    // one lies over it, so the title reads dark with a light edge.
+    const auto title =
+        AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
+                              .text = QStringLiteral("עליות לתורה קליטה ועריכה"),
+                              .font = makeFont("David", 18, true),
+                              .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
+                              .left = {3240, 3225},
+                              .top = {0, 15},
+                              .width = 2070,
+                              .height = 690,
+                              .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                              .wordWrap = true,
+                              .fit = true});
+    title[0]->raise();
     const int lineTop[2] = {855, 870};
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);
@@ -149,9 +154,11 @@ void FrmToGoUpD::build() {
     שנה->setFont(makeFont("David", 11.25, false));
     שנה->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     placeTwips(שנה, 2280, 1740, 1020, 345);
-    mp_shna = new YearUpDown(שנה, this);
+    // The up-down stands over the box's left end and belongs to the box.
+    mp_shna = new YearUpDown(שנה, שנה);
     mp_shna->setObjectName(QStringLiteral("mp_shna"));
-    placeTwips(mp_shna, 2310, 1770, 240, 300);
+    placeTwips(mp_shna, 2310 - 2280, 1770 - 1740, 240, 300);
+    שנה->setTextMargins(mp_shna->geometry().right() + 1, 0, 0, 0);
     רשימת_פרשיות = combo(this, QStringLiteral("רשימת_פרשיות"), 780, 2085, 2520, 345);
     רשימת_עליות = combo(this, QStringLiteral("רשימת_עליות"), 1365, 2430, 1935, 345);
     ערוך_כיבוד_עליה = new QPushButton(this);
