@@ -209,10 +209,8 @@ void ExpensesView::עדכן_מיון_הוצאות() {
     QString error;
     if (!model_->run(query_, &error)) SayError(error, host_.window);
     const QVector<ExpenseColumn>& cols = ExpenseColumns();
-    for (int i = 0; i < cols.size(); ++i) {
+    for (int i = 0; i < cols.size(); ++i)
         model_->setHeaderData(i, Qt::Horizontal, cols[i].caption);
-        grid_->setColumnWidth(i, twipsToPixels(cols[i].width));
-    }
     layoutHeaders();
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, kExpenseIdColumn));
     rowChanged();
@@ -226,8 +224,19 @@ void ExpensesView::layoutHeaders() {
         captions << (hebrew ? c.hebrew : c.caption);
         widths << c.width;
     }
+    // Our fonts need more room for some headings than their columns had: the
+    // grid's spare room and its widest columns make it up. The grid's font is
+    // the headings' own size.
+    const QFont headingFont = grid_->font();
+    widths =
+        HeadingWidths(widths, captions, headingFont,
+                      static_cast<int>(pixelsToTwips(grid_->width() - 2 * grid_->frameWidth())));
+    for (int i = 0; i < widths.size(); ++i)
+        grid_->setColumnWidth(i, twipsToPixels(widths[i]));
     header_->layoutOver(grid_->x() + grid_->frameWidth(), kHeaderTop, kHeaderHeight, captions,
-                        widths);
+                        widths, QVector<bool>(captions.size(), false));
+    for (int i = 0; i < captions.size() && i < header_->count(); ++i)
+        FitHeading(header_->label(i), headingFont);
     header_->markSorted({sortColumn_, descending_});
 }
 

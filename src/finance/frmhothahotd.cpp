@@ -90,7 +90,8 @@ void FrmHothahotD::build() {
                               .left = {650, 680},
                               .top = {90, 120},
                               .width = 3700,
-                              .height = 600}))
+                              .height = 600,
+                              .fit = true}))
         setTag(t, QStringLiteral("removal/investment*1*0*0*0"));
 
     auto label = [this](int i, const char* hebrew, const char* english) {

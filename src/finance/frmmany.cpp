@@ -16,6 +16,7 @@
 #include "finance/receipts.h"
 #include "members/listkit.h"
 #include "platform/apptitle.h"
+#include "platform/fitlabel.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "platform/wrapbutton.h"
@@ -155,6 +156,7 @@ void FrmMany::Form_Load() {
     if (!LangTbl(objectName()).isEmpty()) ApplyLang(this, nullptr, 0);
     MakeLangTbl(this);
     ApplyLang(this);
+    fitCaptions();
     busy_ = false;
     enableLaunchers();
 
@@ -251,6 +253,11 @@ void FrmMany::Tab1_Click(int tab) {
     }
 }
 
+void FrmMany::fitCaptions() {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<WrapButton*>(b)) FitCaption(b);
+}
+
 void FrmMany::שפה_Click() {
     const int v = שפה->isChecked() ? 1 : 0;
     if (busy_) return;
@@ -262,6 +269,7 @@ void FrmMany::שפה_Click() {
     }
     busy_ = true;
     ApplyLang(this);
+    fitCaptions();
     if (mainMenuLanguage_) mainMenuLanguage_();
     שפה->setChecked(v == 1);
     busy_ = false;

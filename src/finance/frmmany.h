@@ -104,6 +104,9 @@ protected:
 
 private:
     void build();
+    // Shrinks the captions of the check boxes and buttons that our fonts draw
+    // wider than their place, in the language shown.
+    void fitCaptions();
     void buildDonorsPage(QWidget* page);
     void buildReceiptsPage(QWidget* page);
     QLabel* label(QWidget* parent, const QString& name, const QString& text, const QString& tag,

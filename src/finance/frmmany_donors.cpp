@@ -83,20 +83,6 @@ void onEvent(QWidget* w, QEvent::Type type, std::function<bool(QEvent*)> run) {
     w->installEventFilter(new EventHook(w, type, std::move(run)));
 }
 
-// Shrinks the font of each heading whose caption is wider than its column,
-// down to a floor, so that as much of it shows as the column allows.
-void fitHeadings(members::SortHeaderRow* head, qsizetype count) {
-    for (int i = 0; i < count && i < head->count(); ++i) {
-        QLabel* l = head->label(i);
-        QFont f = l->font();
-        f.setPointSizeF(l->parentWidget()->font().pointSizeF());
-        const int room = l->width() - 2;
-        while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(l->text()) > room)
-            f.setPointSizeF(f.pointSizeF() - 0.25);
-        l->setFont(f);
-    }
-}
-
 } // namespace
 
 QTableView* makeHubGrid(QWidget* page, const QString& name, HubGridModel* model, int x, int y,
@@ -389,15 +375,24 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
         right << (!en || rightInEnglish.contains(i));
         captions << (en ? cols[i].key : cols[i].hebrew);
         widths << cols[i].width;
-        grid->setColumnWidth(i, twipsToPixels(cols[i].width));
+    }
+    // Our fonts need more room for some headings than their columns had: the
+    // grid's spare room and its widest columns make it up.
+    const QFont headingFont = head->label(0)->parentWidget()->font();
+    const int room = static_cast<int>(pixelsToTwips(grid->width() - 2 * grid->frameWidth()));
+    widths = HeadingWidths(widths, captions, headingFont, room);
+    for (int i = 0; i < cols.size(); ++i) {
+        grid->setColumnWidth(i, twipsToPixels(widths[i]));
         grid->setColumnHidden(i, false);
     }
     model->right = right;
     for (int i = static_cast<int>(cols.size()); i < model->columnCount(); ++i)
         grid->setColumnHidden(i, true);
     const int top = pixelsToTwips(grid->y()) - kHeadHeight;
-    head->layoutOver(grid->x() + grid->frameWidth(), top, kHeadHeight, captions, widths);
-    fitHeadings(head, captions.size());
+    head->layoutOver(grid->x() + grid->frameWidth(), top, kHeadHeight, captions, widths,
+                     QVector<bool>(captions.size(), false));
+    for (int i = 0; i < captions.size() && i < head->count(); ++i)
+        FitHeading(head->label(i), headingFont);
     head->markSorted({sortColumn, descending});
 }
 

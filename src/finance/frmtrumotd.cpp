@@ -109,10 +109,13 @@ void FrmTrumotD::build() {
                               .text = QStringLiteral("קליטה ועדכון תרומות"),
                               .font = makeFont(QStringLiteral("David"), 21.75, true),
                               .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
-                              .left = {180, 150},
+                              // Clear of the language button, in either
+                              // language (the title mirrors, the button stays).
+                               .left = {690, 660},
                               .top = {75, 60},
-                              .width = kWidth - 300,
-                              .height = 560}))
+                              .width = kWidth - 1400,
+                              .height = 560,
+                              .fit = true}))
         setTag(t, QStringLiteral("Trumot New Update*1*1*1*1"));
 
     IDL = label(this, "IDL", "מס'  רשומה", "Record", kLabX, row(0), kLabW, kRowH);

@@ -1,14 +1,19 @@
 #include "finance/hubgrid.h"
 
 #include "common/dbmain.h"
+#include "platform/fitlabel.h"
+#include "platform/twips.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
+#include <cmath>
 
 namespace tovel::finance {
 
@@ -69,6 +74,74 @@ QStyleOptionViewItem cellOption(const QTableView* grid, const QModelIndex& index
 }
 
 } // namespace
+
+namespace {
+
+// The room a framed label gives its caption: inside the frame, less the
+// indent a framed label keeps (half an "x") at the caption's font.
+QSize headingRoom(QSize contents, const QFont& f) {
+    const int indent = QFontMetrics(f).horizontalAdvance(QLatin1Char('x')) / 2;
+    return {contents.width() - indent, contents.height() - indent};
+}
+
+bool headingFits(const QFont& f, const QString& caption, QSize contents) {
+    const QSize room = headingRoom(contents, f);
+    const QFontMetrics fm(f);
+    return fm.horizontalAdvance(caption) <= room.width() && fm.height() <= room.height();
+}
+
+} // namespace
+
+QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& headings,
+                           const QFont& font, int roomTwips) {
+    QFont legible = font;
+    legible.setPointSizeF(kLegiblePoints);
+    const QFontMetrics fm(legible);
+    constexpr int kFrame = 2;
+    QVector<int> widths = designTwips;
+    QVector<int> needs(widths.size(), 0);
+    int owed = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        if (widths[i] <= 0) continue;
+        const int px = fm.horizontalAdvance(headings.value(i)) +
+                       fm.horizontalAdvance(QLatin1Char('x')) / 2 + kFrame + 1;
+        needs[i] = static_cast<int>(std::ceil(pixelsToTwips(px)));
+        if (needs[i] > widths[i]) {
+            owed += needs[i] - widths[i];
+            widths[i] = needs[i];
+        }
+    }
+    // The grid's room beside its columns comes first; then the widest column
+    // (a name, an address, a reason) gives a little at a time, never below
+    // what its own heading needs.
+    int design = 0;
+    for (int w : designTwips)
+        design += std::max(w, 0);
+    owed -= std::max(0, roomTwips - design);
+    constexpr int kStep = 15;
+    while (owed > 0) {
+        int giver = -1;
+        for (int i = 0; i < widths.size(); ++i)
+            if (widths[i] - needs[i] > kStep && (giver < 0 || widths[i] > widths[giver])) giver = i;
+        if (giver < 0) break;
+        const int give = std::min(owed, kStep);
+        widths[giver] -= give;
+        owed -= give;
+    }
+    return widths;
+}
+
+void FitHeading(QLabel* heading, const QFont& design) {
+    QFont f = design;
+    const QSize contents = heading->contentsRect().size();
+    double size = design.pointSizeF() > 0 ? design.pointSizeF() : 8.0;
+    for (; size > kLegiblePoints; size -= 0.25) {
+        f.setPointSizeF(size);
+        if (headingFits(f, heading->text(), contents)) break;
+    }
+    f.setPointSizeF(std::max(size, kLegiblePoints));
+    heading->setFont(f);
+}
 
 QFont CellFont(const QTableView* grid, const QModelIndex& index) {
     return cellOption(grid, index).font;

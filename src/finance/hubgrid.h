@@ -4,9 +4,11 @@
 #include "finance/donorquery.h"
 
 #include <QSqlQueryModel>
+#include <QStringList>
 #include <QVector>
 
 class QFont;
+class QLabel;
 class QTableView;
 
 namespace tovel::finance {
@@ -30,5 +32,19 @@ void FitCellsToColumns(QTableView* grid);
 // The font a cell of such a grid is drawn in, and the width its text has.
 QFont CellFont(const QTableView* grid, const QModelIndex& index);
 int CellTextRoom(const QTableView* grid, const QModelIndex& index);
+
+// The headings over a hub grid stand on one line each, in labels with a
+// frame (see members::SortHeaderRow).
+//
+// HeadingWidths: the column widths (twips) to lay the grid out with: each
+// column its design width, or more when its heading needs more at the
+// legible size; what that takes comes from the grid's room beside its
+// columns (`roomTwips` wide in all) and then from the widest columns, so
+// that the columns still fit the grid.
+QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& headings,
+                           const QFont& font, int roomTwips);
+// FitHeading: the heading label's font, from `design` down to the legible
+// size, the largest at which its caption fits the label's room on one line.
+void FitHeading(QLabel* heading, const QFont& design);
 
 } // namespace tovel::finance
