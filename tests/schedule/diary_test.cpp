@@ -11,6 +11,7 @@
 #include "schedule/diary/frmyomn.h"
 #include "schedule/week/frmweek.h"
 #include "support/press.h"
+#include "support/textfit.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -123,6 +124,29 @@ TEST_F(Diary, ButtonTitlesAndWhichAreUsable) {
     }
     // A disabled button does nothing when pressed.
     EXPECT_EQ(clickAndClose(button(w, 0)).name, QString());
+}
+
+// Each button's caption keeps clear of the button's edges at the program's
+// fonts ("ארועי השבוע קליטה/עדכון/דוח" is the longest), in the window as it
+// opens and when it is made wider.
+TEST_F(Diary, ButtonCaptionsStayClearOfTheEdges) {
+    testsupport::ProgramFonts fonts;
+    FrmYomn w;
+    w.show();
+    QApplication::processEvents();
+    for (int width : {w.width(), w.width() + 200}) {
+        w.resize(width, w.height());
+        QApplication::processEvents();
+        for (int i : FrmYomn::kButtons) {
+            QPushButton* b = button(w, i);
+            ASSERT_NE(b, nullptr) << i;
+            // A blank's width on either side of the caption.
+            const int blank = QFontMetrics(b->font()).horizontalAdvance(QLatin1Char(' '));
+            EXPECT_EQ(testsupport::ButtonFault(b, blank).toStdString(), "") << i;
+        }
+    }
+    // Room to spare gives the long caption its design size back.
+    EXPECT_DOUBLE_EQ(button(w, 4)->font().pointSizeF(), 14.25);
 }
 
 TEST_F(Diary, ReportButtonsFollowTheirRegisteredReports) {

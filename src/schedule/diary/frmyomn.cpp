@@ -9,6 +9,7 @@
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
 #include "db/settings.h"
+#include "platform/fitlabel.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "print/print.h"
@@ -150,7 +151,8 @@ void FrmYomn::buildWindow() {
     buttonFont.setBold(true);
     for (int n = 0; n < static_cast<int>(kButtons.size()); ++n) {
         const int index = kButtons[n];
-        auto* b = new QPushButton(QString::fromUtf8(buttonTitle(index)), this);
+        // A caption too long for its button shrinks, clear of the edges.
+        auto* b = new FitButton(QString::fromUtf8(buttonTitle(index)), this);
         b->setObjectName(QStringLiteral("יומן(%1)").arg(index));
         b->setFont(buttonFont);
         b->setMinimumSize(twipsToPixels(3495), twipsToPixels(465));
