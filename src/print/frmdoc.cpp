@@ -137,7 +137,8 @@ void Frmdoc::buildWindow() {
     כולם = new QPushButton(QStringLiteral("הסר סינון"), filter);
     כולם->setObjectName(QStringLiteral("כולם"));
     כולם->setAutoDefault(false);
-    placeTwips(כולם, 80, 1500, 1900, 320);
+    // Below the last row of boxes, which reaches 1540.
+    placeTwips(כולם, 80, 1540, 1900, 320);
 
     הצג_דוח = button(QStringLiteral("הצג_דוח"), QStringLiteral("הצג  מכתב"), 60, 200, 1180, 800);
     רשימת_חברים = new QListWidget(this);

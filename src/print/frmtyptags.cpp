@@ -1,6 +1,7 @@
 #include "print/frmtyptags.h"
 
 #include "common/dbmain.h"
+#include "platform/fitlabel.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -245,6 +246,8 @@ void FrmTypTags::buildWindow() {
     הגדרת_מדפסת->setObjectName(QStringLiteral("הגדרת_מדפסת"));
     הגדרת_מדפסת->setAutoDefault(false);
     placeTwips(הגדרת_מדפסת, 60, 810, 1160, 300);
+    // Our fonts draw the caption a little wider than the button allows.
+    FitCaption(הגדרת_מדפסת);
 
     caption(font, QStringLiteral("שם גופן"), 230);
     שם_גופן = framed(font, QStringLiteral("שם_גופן"), 60, 230, 1800);
