@@ -2,10 +2,15 @@
 // window as the label sheet report's properties window, and the letters
 // window.
 #pragma once
+#include "reports/engine/reportregistry.h"
 
 class QWidget;
 
 namespace tovel::print {
+
+// The dispatch entry of "דוח_מדבקות": the page in the orientation of the
+// stored label layout, measured from the paper's edge.
+reports::ReportEntry LabelSheetEntry();
 
 // Registers "דוח_מדבקות" and "דוח_מכתבים" and makes the label layout window
 // the properties window of the label sheet report. Start-up calls it once.

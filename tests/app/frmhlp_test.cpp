@@ -70,7 +70,8 @@ TEST_F(HelpPrintoutTest, DrawsThePageOfTheHelpText) {
     run(t);
     const double W = rep_->Printer().ScaleWidth(), H = rep_->Printer().ScaleHeight();
     const double mx = W / 30, my = H / 17;
-    ASSERT_NEAR(W, 11906, 1); // A4 portrait on the PDF printer
+    // A4 portrait on the PDF printer, inside its 5 mm margins.
+    ASSERT_NEAR(W, 11906 - 2 * 5 * 1440 / 25.4, 1);
     const QVector<DrawItem> texts = t.itemsOf(DrawItem::Text);
     // The set-up's empty print, mark, title, date, 41 body rows, foot.
     ASSERT_EQ(texts.size(), 1 + 3 + 41 + 1);

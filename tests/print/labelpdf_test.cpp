@@ -2,6 +2,7 @@
 #include "printfixture.h"
 
 #include "print/labelsheet.h"
+#include "print/print.h"
 #include "reports/engine/reportregistry.h"
 
 #include <QLineEdit>
@@ -43,7 +44,7 @@ QVector<Word> pdfWords(const QString& pdf) {
 class LabelPdf : public PrintFixture {};
 
 TEST_F(LabelPdf, OnePageHoldsTwentyFourNamesOnTheGrid) {
-    tovel::reports::ScopedReport entry({QStringLiteral("דוח_מדבקות"), 1, {}, &דוח_מדבקות});
+    tovel::reports::ScopedReport entry(LabelSheetEntry());
     setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0012          David0009000100000"));
     for (const char* f : {"מדבקה_מירכוז", "מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב",
                           "מדבקה_זוג", "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
@@ -122,7 +123,7 @@ namespace {
 
 // Printing a range makes one document: the report never ends it itself.
 TEST_F(LabelPdf, ARangeOfPagesIsOneDocument) {
-    tovel::reports::ScopedReport entry({QStringLiteral("דוח_מדבקות"), 1, {}, &דוח_מדבקות});
+    tovel::reports::ScopedReport entry(LabelSheetEntry());
     MakeTBtmp();
     for (int i = 0; i < 30; ++i)
         AddTmpRow({{"ID", 100 + i}, {"family", QStringLiteral("לוי")}});
@@ -139,6 +140,62 @@ TEST_F(LabelPdf, ARangeOfPagesIsOneDocument) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
                     .contains(QRegularExpression("Pages:\\s+2\\b")));
+}
+
+} // namespace
+
+namespace {
+
+// A layout made for a landscape page prints on a landscape page: every label
+// of the sheet is on the paper, none lost past a portrait page's edge.
+TEST_F(LabelPdf, ALandscapeLayoutPrintsOnALandscapePage) {
+    tovel::reports::ScopedReport entry(LabelSheetEntry());
+    // As the label layout window stores it: 31 characters, orientation 2.
+    setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0012          David000900020000"));
+    for (const char* f : {"מדבקה_מירכוז", "מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב",
+                          "מדבקה_זוג", "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
+        setSetting(QString::fromUtf8(f), 0);
+    setSetting("תויות_לגובה", 5);
+    setSetting("תויות_לרוחב", 6);
+    setSetting("גובה_תווית", 42);
+    setSetting("רוחב_תווית", 49);
+    setSetting("רווח_על", 0);
+    setSetting("רווח_צד", 0);
+    setSetting("שוליים_עליון", 0);
+    setSetting("שוליים_שמאל", 0);
+    MakeTBtmp();
+    for (int i = 0; i < 30; ++i)
+        AddTmpRow({{"ID", 100 + i}, {"family", QStringLiteral("כהן")}});
+    const QString pdf = folder_.file("landscape.pdf");
+    tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+    report rep;
+    rep.שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
+    rep.הפעל_דוח(rep.הצג(), 1);
+    ASSERT_EQ(rep.מספר_הדפים->text(), "1");
+    // The preview is the landscape sheet too.
+    EXPECT_GT(rep.previewTarget().ScaleWidth(), rep.previewTarget().ScaleHeight());
+    rep.הדפס_דף_Click();
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))")
+                          .match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble(), 841.89, 1);
+    EXPECT_NEAR(size.captured(2).toDouble(), 595.28, 1);
+    const QVector<Word> words = pdfWords(pdf);
+    const double pt = 1 / 20.0, mm = 56.7;
+    for (int i = 0; i < 30; ++i) {
+        const int r = i / 6, c = i % 6;
+        const double left = c * 49 * mm * pt, right = (c + 1) * 49 * mm * pt;
+        const double top = r * 42 * mm * pt, bottom = (r + 1) * 42 * mm * pt;
+        int inLabel = 0;
+        for (const Word& w : words)
+            if (w.xMin >= left - 1 && w.xMax <= right + 1 && w.yMin >= top && w.yMax <= bottom &&
+                w.yMax - w.yMin > 9)
+                ++inLabel;
+        EXPECT_GT(inLabel, 0) << "label " << i;
+    }
 }
 
 } // namespace

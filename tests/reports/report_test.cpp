@@ -3,7 +3,9 @@
 #include "reports/engine/previewbox.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
+#include "support/pdftext.h"
 #include "support/pictures.h"
+#include "support/press.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -512,6 +515,96 @@ TEST_F(ReportWindowTest, LabelSheetPropertiesRedrawOnlyWhenConfirmed) {
         EXPECT_EQ(calls_.size(), n + (answer == "1" ? 1 : 0));
     }
     setLabelLayoutOpener({});
+}
+
+TEST_F(ReportWindowTest, OpensAtASizeThatShowsThePage) {
+    report rep;
+    EXPECT_TRUE(rep.windowState() & Qt::WindowMaximized);
+    // A window manager that does not maximise (or none at all) leaves the
+    // window at the size it was made with: nearly the whole free screen.
+    rep.setWindowState(Qt::WindowNoState);
+    rep.show();
+    QApplication::processEvents();
+    const QRect free = rep.screen()->availableGeometry();
+    EXPECT_GE(rep.width(), free.width() * 0.85) << rep.width() << " of " << free.width();
+    EXPECT_GE(rep.height(), free.height() * 0.85) << rep.height() << " of " << free.height();
+    // It never grows past the screen, but for a toolbar wider than a small
+    // screen.
+    EXPECT_LE(rep.width(), std::max(free.width(), rep.minimumSizeHint().width()));
+    EXPECT_LE(rep.height(), free.height());
+    // The page area under the toolbar is most of it.
+    EXPECT_GE(rep.findChild<QWidget*>("pageArea")->height(), free.height() / 2);
+}
+
+TEST_F(ReportWindowTest, TheRangeFollowsEveryNewPageCount) {
+    pages_ = 1;
+    launch();
+    EXPECT_FALSE(rep_->הדפס->isEnabled());
+    EXPECT_FALSE(rep_->עד_->isEnabled());
+    rep_->show();
+    // The report grows to two pages (a label layout redrawn through the
+    // report window): the range is the two pages, and printing prints both.
+    pages_ = 2;
+    rep_->Redraw();
+    EXPECT_EQ(rep_->מ_->text(), "1");
+    EXPECT_EQ(rep_->עד_->text(), "2");
+    const QString pdf = folder_.file("two.pdf");
+    ProgramPrinter().setOutputFileName(pdf);
+    testsupport::Press(rep_->הדפס);
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2) << pdfInfo(pdf).toStdString();
+    EXPECT_TRUE(pages[1].contains("page 2 of 2"));
+    // Back to one page: the range with it, printing disabled again.
+    pages_ = 1;
+    rep_->Redraw();
+    EXPECT_EQ(rep_->עד_->text(), "1");
+    EXPECT_FALSE(rep_->הדפס->isEnabled());
+    EXPECT_FALSE(rep_->מ_->isEnabled());
+    // A range the user chose stays while the count stays.
+    pages_ = 5;
+    rep_->Redraw();
+    rep_->מ_->setText("2");
+    rep_->עד_->setText("3");
+    rep_->zoom->setEditText("75");
+    rep_->Redraw();
+    EXPECT_EQ(rep_->מ_->text(), "2");
+    EXPECT_EQ(rep_->עד_->text(), "3");
+}
+
+TEST_F(ReportWindowTest, PdfPagesKeepAnOfficePrintersMargins) {
+    launch();
+    const QString pdf = folder_.file("margins.pdf");
+    ProgramPrinter().setOutputFileName(pdf);
+    rep_->הדפס_דף_Click();
+    // The box at the page's (0, 0) lies 5 mm in from the paper's corner:
+    // a printer that cannot print the paper's edge loses nothing of it.
+    const QImage page = testsupport::PdfPageImage(pdf, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    const double mm = 72 / 25.4;
+    EXPECT_EQ(page.pixel(int(3 * mm), int(3 * mm)), qRgb(255, 255, 255));
+    EXPECT_EQ(qGray(page.pixel(int(7 * mm), int(7 * mm))), 0);
+    // The page set-up measures the page inside the margins.
+    EXPECT_NEAR(rep_->Printer().ScaleWidth(), (210 - 10) * 1440 / 25.4, 1);
+    EXPECT_NEAR(rep_->Printer().Width(), 210 * 1440 / 25.4, 1);
+    // A page of the whole paper (a label sheet) takes it from the edge.
+    ReportEntry whole{"Re_other", 1, {}, [](report& rep, DrawTarget& t, int page) {
+                          rep.SetPageButtons(page, 1);
+                          t.Box(0, 0, 500, 500, 0, true);
+                          return 1;
+                      }};
+    whole.wholePaper = true;
+    ScopedReport other(whole);
+    launch("Re_other");
+    EXPECT_NEAR(rep_->Printer().ScaleWidth(), 210 * 1440 / 25.4, 1);
+    const QString pdf2 = folder_.file("whole.pdf");
+    ProgramPrinter().setOutputFileName(pdf2);
+    rep_->הדפס_דף_Click();
+    const QImage sheet = testsupport::PdfPageImage(pdf2, 1, 72);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_EQ(qGray(sheet.pixel(int(2 * mm), int(2 * mm))), 0);
+    // And the next report has its margins again.
+    launch();
+    EXPECT_NEAR(rep_->Printer().ScaleWidth(), (210 - 10) * 1440 / 25.4, 1);
 }
 
 TEST_F(ReportWindowTest, MemberPictureFromThePictureFile) {

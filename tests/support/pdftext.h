@@ -1,6 +1,7 @@
 // Reading a printed PDF file back with the command-line PDF tools.
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -72,6 +73,17 @@ inline int PdfPages(const QString& pdf) {
     const auto m = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))"))
                        .match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// One page of a PDF file as pdftoppm renders it at dpi (a null image when it
+// cannot). The picture file goes beside the PDF file.
+inline QImage PdfPageImage(const QString& pdf, int page, int dpi) {
+    const QString prefix = pdf + QStringLiteral("-page") + QString::number(page);
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
 }
 
 } // namespace testsupport

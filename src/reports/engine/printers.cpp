@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <memory>
+#include <optional>
 
 namespace tovel::reports {
 
@@ -42,6 +43,11 @@ void setPrinterListProvider(std::function<PrinterList()> p) {
 }
 
 namespace {
+// The margins a whole-paper page put aside, until the next other page.
+std::optional<QMarginsF>& keptMargins() {
+    static std::optional<QMarginsF> m;
+    return m;
+}
 QString& pdfDeviceName() {
     static QString name;
     return name;
@@ -62,13 +68,27 @@ QPrinter& ProgramPrinter() {
             slot->setOutputFormat(QPrinter::PdfFormat);
             slot->setPageSize(QPageSize(QPageSize::A4));
             slot->setPageOrientation(QPageLayout::Portrait);
-            slot->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+            const double m = kPdfMarginMm;
+            slot->setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+            keptMargins().reset();
             // A listed name that no print queue carries (a test's list)
             // stays the device name, so that its list position is found.
             pdfDeviceName() = name.isEmpty() ? kPdfPrinterName : name;
         }
     }
     return *slot;
+}
+
+void setPdfWholePaper(QPrinter& printer, bool wholePaper) {
+    if (!isPdfPrinter(printer)) return;
+    std::optional<QMarginsF>& kept = keptMargins();
+    if (wholePaper) {
+        if (!kept) kept = printer.pageLayout().margins(QPageLayout::Millimeter);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    } else if (kept) {
+        printer.setPageMargins(*kept, QPageLayout::Millimeter);
+        kept.reset();
+    }
 }
 
 void resetProgramPrinter() {

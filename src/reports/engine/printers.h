@@ -29,9 +29,17 @@ PrinterList installedPrinters();
 void setPrinterListProvider(std::function<PrinterList()> provider);
 
 // The program's printer. Created at the first use on the default printer, or
-// as the PDF printer (A4, no margins) when no printer is installed; the
-// settings put on it stay until the program ends.
+// as the PDF printer (A4, with the margins of a common office printer) when
+// no printer is installed; the settings put on it stay until the program
+// ends.
 QPrinter& ProgramPrinter();
+// The margin of every edge of a PDF page, in millimetres: what is on the PDF
+// survives when it is printed on paper.
+constexpr double kPdfMarginMm = 5;
+// On the PDF printer: the whole paper (a label sheet measured from the
+// paper's edge), its margins put aside; or back to the margins put aside. A
+// real printer keeps its own.
+void setPdfWholePaper(QPrinter& printer, bool wholePaper);
 // Drops the program's printer so that the next use makes it afresh (tests).
 void resetProgramPrinter();
 // True when the program's printer writes a PDF file.

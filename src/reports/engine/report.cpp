@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -269,6 +270,13 @@ void report::buildWindow() {
         if (zoom->currentText() == zoom->itemText(index)) zoomChosen();
     });
 
+    // The page must show even where the window manager does not maximise
+    // (or there is none): the window starts at the top-left of the screen's
+    // free area with nearly all of it, and is then maximised where allowed.
+    if (const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect free = sc->availableGeometry();
+        setGeometry(QRect(free.topLeft(), QSize(free.width() * 9 / 10, free.height() * 9 / 10)));
+    }
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -288,7 +296,9 @@ void report::SetPageButtons(int page, int pageCount) {
 void report::setobjprn(DrawTarget& target, int orientation) {
     QPrinter& pr = ProgramPrinter();
     PrinterTarget& printer = Printer();
-    setOrientationCode(pr, orientation);
+    // The paper's layout is fixed while a document is open (a range being
+    // printed); every page of one report asks for the same.
+    if (!printer.isOpen()) setOrientationCode(pr, orientation);
     const bool rtl = GetLang(-1) == 0;
     const QString fontName = PrintProps().fontName;
     printer.setRightToLeft(rtl);
@@ -331,11 +341,14 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
     CurrentProprtis().עדכן_מאפיינים();
     {
         WaitCursor wait;
+        const QString countBefore = מספר_הדפים->text();
         const ReportEntry* found = FindReport(שם_דוח->text());
         if (found) {
             const ReportEntry entry = *found;
             const int orientation =
                 entry.orientationRule ? entry.orientationRule(*this) : entry.orientation;
+            // A page laid out from the paper's edge takes the whole PDF page.
+            if (!Printer().isOpen()) setPdfWholePaper(ProgramPrinter(), entry.wholePaper);
             setobjprn(target, orientation);
             if (!entry.forcedTitle.isEmpty()) תיאור_דוח->setText(entry.forcedTitle);
             try {
@@ -344,6 +357,13 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
                 MsgBox(QString::fromUtf8(e.what()), vb::vbCritical + kMsgStyleDefault,
                        QStringLiteral("דוחות"), this);
             }
+        }
+        // A new page count (another layout, other data) makes the range the
+        // whole report again, so that printing never stops at the old last page.
+        if (מספר_הדפים->text() != countBefore && isNumberText(מספר_הדפים->text()) &&
+            leadingNumber(מספר_הדפים->text()) >= 1) {
+            מ_->setText(QStringLiteral("1"));
+            עד_->setText(QString::number(int(leadingNumber(מספר_הדפים->text()))));
         }
         const bool several = leadingNumber(מספר_הדפים->text()) > 1;
         הדפס->setEnabled(several);

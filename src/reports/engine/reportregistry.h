@@ -38,6 +38,10 @@ struct ReportEntry {
     QString forcedTitle; // written into תיאור_דוח before the call when not empty
     ReportProcedure procedure;
     OrientationRule orientationRule;
+    // The page is laid out in measures from the paper's edge (label sheets):
+    // on the PDF printer it takes the whole paper instead of the margins
+    // that every other report keeps.
+    bool wholePaper = false;
 };
 
 // Adds a report. False when the key is empty, the procedure missing or the
