@@ -123,22 +123,6 @@ QString AmountBySign(double v) {
     return v < 0 ? InBrackets(MoneyText(std::fabs(v))) : MoneyText(v);
 }
 
-void PrintWhole(DrawTarget& t, double x, double y, const QString& text, double width) {
-    const double size = t.FontSize();
-    double w = t.TextWidth(text);
-    if (width > 0 && w > width) {
-        // Down in steps from the size that would fit if widths scaled evenly.
-        double s = size * width / w;
-        t.setFontSize(s);
-        while (s > 1 && t.TextWidth(text) > width) {
-            s *= 0.95;
-            t.setFontSize(s);
-        }
-    }
-    PrintAt(t, x, y, text);
-    t.setFontSize(size);
-}
-
 int MoneyPageCount(int records, int rowsPerPage, bool closing,
                    const std::function<bool(int k)>& fits) {
     if (records <= 0) return 0;

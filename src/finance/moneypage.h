@@ -8,6 +8,8 @@
 // row and the texts of its cells; DrawMoneyPage draws page p and returns the
 // page count (0, drawing nothing, when there is no row).
 #pragma once
+#include "reports/engine/wholetext.h"
+
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -136,9 +138,8 @@ QString AmountBySign(double v);
 // currency text is set stays outside them: "(53)", never "(53 )".
 QString InBrackets(const QString& amount);
 
-// Prints an amount whole at (x, y): when it is wider than `width` it prints
-// in a smaller font, which is then put back.
-void PrintWhole(reports::DrawTarget& t, double x, double y, const QString& text, double width);
+// Amounts print whole (smaller where needed), as every text read whole.
+using reports::PrintWhole;
 
 // The page count of `records` rows at `rowsPerPage` a page; with closing
 // lines, `fits(k)` tells whether they fit on a page below its k rows, and

@@ -13,6 +13,7 @@
 #include "reports/engine/listpage.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -149,22 +150,39 @@ void StatementFrame::columnHeads(DrawTarget& t, double bottom) const {
 }
 
 void StatementFrame::textCell(DrawTarget& t, int k, double y, const QString& text) const {
-    printAt(t, x(k) + m_, y, reports::FitText(t, text, width(k)));
+    reports::PrintCell(t, x(k) + m_, y, text, width(k));
 }
+
+void StatementFrame::wholeCell(DrawTarget& t, int k, double y, const QString& text) const {
+    reports::PrintWhole(t, x(k) + m_, y, text, width(k));
+}
+
+namespace {
+// A text ending at x: a text read whole in the size that fits width, any
+// other cut to it.
+void printEndingAt(DrawTarget& t, double x, double y, const QString& text, double width) {
+    const double size = t.FontSize();
+    QString shown = text;
+    if (reports::ReadsWhole(text))
+        t.setFontSize(reports::WholeFitSize(t, text, width));
+    else
+        shown = reports::FitText(t, text, width);
+    printAt(t, x - t.TextWidth(shown), y, shown);
+    t.setFontSize(size);
+}
+} // namespace
 
 void StatementFrame::moneyCell(DrawTarget& t, int k, double y, const QString& text) const {
     if (text.isEmpty()) return; // an empty debit or credit cell prints nothing
-    const QString cut = reports::FitText(t, text, width(k));
     if (english_)
-        printAt(t, x(k + 1) - t.TextWidth(cut), y, cut);
+        printEndingAt(t, x(k + 1), y, text, width(k));
     else
-        printAt(t, x(k) + m_, y, cut);
+        textCell(t, k, y, text);
 }
 
 void StatementFrame::endingAt(DrawTarget& t, int endK, int cutK, double y,
                               const QString& text) const {
-    const QString cut = reports::FitText(t, text, width(cutK));
-    printAt(t, x(endK) - t.TextWidth(cut), y, cut);
+    printEndingAt(t, x(endK), y, text, width(cutK));
 }
 
 void StatementFrame::rowRule(DrawTarget& t, double y) const {
@@ -331,7 +349,7 @@ int Account(report& rep, DrawTarget& t, int page) {
     double y = f.t() + rowh;
     font(t, f.fontName(), (s + 2) * z, true);
     f.textCell(t, 1, y, FrmtDat(QVariant(p->from)));
-    f.textCell(t, 2, y, HebDat(QVariant(p->from)));
+    f.wholeCell(t, 2, y, HebDat(QVariant(p->from)));
     f.textCell(t, 3, y,
                f.english() ? QStringLiteral("balance opening") : QStringLiteral("יתרת פתיחה"));
     f.endingAt(t, 8, 7, y, StatementBalanceText(b));
@@ -344,7 +362,7 @@ int Account(report& rep, DrawTarget& t, int page) {
         QVariant date = mv.date;
         const QString dateText = FrmtDat(date);
         f.textCell(t, 1, y, dateText);
-        f.textCell(t, 2, y, HebDat(QVariant(dateText)));
+        f.wholeCell(t, 2, y, HebDat(QVariant(dateText)));
         f.textCell(t, 3, y, MovementText(mv));
         f.textCell(t, 4, y, mv.reference);
         f.moneyCell(t, 5, y, moneyOrEmpty(mv.debit));
@@ -566,7 +584,7 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
         QVariant date = l.date;
         const QString dateText = FrmtDat(date);
         f.textCell(t, 4, y, dateText);
-        f.textCell(t, 5, y, HebDat(QVariant(dateText)));
+        f.wholeCell(t, 5, y, HebDat(QVariant(dateText)));
         f.textCell(t, 6, y, l.reason);
         f.textCell(t, 7, y, l.reference);
         f.moneyCell(t, 8, y, moneyOrEmpty(l.debit));
@@ -589,11 +607,11 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
         for (int i = 0; i < 3; ++i) {
             const double ly = y + (i + 1) * rowh;
             f.endingAt(t, 4, 3, ly, f.english() ? sums[i].english : sums[i].hebrew);
-            const QString value = reports::FitText(t, money(sums[i].value), f.width(4));
+            const QString value = money(sums[i].value);
             if (f.english())
-                printAt(t, f.x(6) - t.TextWidth(value), ly, value);
+                printEndingAt(t, f.x(6), ly, value, f.width(4));
             else
-                printAt(t, f.x(5) + m, ly, value);
+                reports::PrintWhole(t, f.x(5) + m, ly, value, f.width(4));
         }
     }
 

@@ -58,12 +58,16 @@ public:
     void headRule(reports::DrawTarget& t) const;
     // The captions and the rule before each column, down to bottom.
     void columnHeads(reports::DrawTarget& t, double bottom) const;
-    // A text cell of column k at y, cut to the column.
+    // A text cell of column k at y: a date, number or amount whole (smaller
+    // where needed), any other text cut to the column.
     void textCell(reports::DrawTarget& t, int k, double y, const QString& text) const;
+    // Column k's cell printed whole, smaller where needed (a Hebrew date).
+    void wholeCell(reports::DrawTarget& t, int k, double y, const QString& text) const;
     // A money cell: at the column's start in Hebrew, ending at the next
     // column's start in English.
     void moneyCell(reports::DrawTarget& t, int k, double y, const QString& text) const;
-    // A text cut to column cutK's width, ending at column endK's start.
+    // A text ending at column endK's start, in column cutK's width (whole or
+    // cut as a text cell).
     void endingAt(reports::DrawTarget& t, int endK, int cutK, double y, const QString& text) const;
     // The black rule under a row, across the page.
     void rowRule(reports::DrawTarget& t, double y) const;

@@ -2,6 +2,7 @@
 
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/report.h"
+#include "reports/engine/wholetext.h"
 
 namespace tovel::members {
 
@@ -25,7 +26,7 @@ void PrintAt(DrawTarget& t, double x, double y, const QString& text, bool endLin
 
 void PrintFitted(DrawTarget& t, double x, double y, const QString& text, double room) {
     if (text.isEmpty() || room <= 0) return;
-    PrintAt(t, x, y, reports::FitText(t, text, room));
+    reports::PrintCell(t, x, y, text, room);
 }
 
 double PrinterTextHeight(reports::report& rep, const QString& fontName, double size,

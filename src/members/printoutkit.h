@@ -26,8 +26,9 @@ void UseFont(reports::DrawTarget& t, const QString& name, double size, bool bold
 // Prints text at (x, y) by the target's placement rule; without endLine the
 // position stays at the end of the text.
 void PrintAt(reports::DrawTarget& t, double x, double y, const QString& text, bool endLine = true);
-// As PrintAt, the text first cut from its end to fit room (nothing when the
-// room is not positive).
+// As PrintAt, the text kept to room (nothing when the room is not positive):
+// a date or number whole in a smaller font where needed, any other text cut
+// from its end.
 void PrintFitted(reports::DrawTarget& t, double x, double y, const QString& text, double room);
 // The height of text on the report's printer in a font, not bold, not
 // italic, unzoomed; the printer's font is left as it was.

@@ -4,6 +4,7 @@
 #include "reports/engine/paintertarget.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
+#include "reports/engine/wholetext.h"
 #include "support/pdftext.h"
 
 #include <QPrinter>
@@ -204,6 +205,46 @@ TEST(DrawRoutines, FitTextCutsFromTheEnd) {
     QVariant null = QVariant::fromValue(nullptr);
     EXPECT_EQ(FitText(t, null, 100), "");
     EXPECT_FALSE(null.isValid()); // written back as the empty value
+}
+
+// Every character is 100 twips wide at 10 points.
+TEST(DrawRoutines, DatesNumbersAndPhonesPrintWholeTextIsCut) {
+    struct Case {
+        QString text;
+        double width;
+        bool whole;
+    } cases[] = {
+        {"19/09/1945", 900, true}, {"050-200000", 800, true}, {"12:30", 300, true},
+        {"(1,250)", 500, true},    {"-227", 200, true},       {"19/09/1945", 2000, true},
+        {"כהן משה", 400, false},   {"X*", 100, false},        {"abc 12", 300, false},
+    };
+    for (const Case& c : cases) {
+        RecordingTarget t;
+        t.setFixedMetrics(100, 200);
+        t.setFontSize(10);
+        EXPECT_EQ(ReadsWhole(c.text), c.whole) << c.text.toStdString();
+        PrintCell(t, 500, 700, c.text, c.width);
+        ASSERT_EQ(t.texts().size(), 1) << c.text.toStdString();
+        const DrawItem& it = t.texts()[0];
+        EXPECT_EQ(it.x, 500);
+        EXPECT_EQ(it.y, 700);
+        EXPECT_LE(it.width, c.width + 1e-6) << c.text.toStdString();
+        if (c.whole) {
+            EXPECT_EQ(it.text, c.text);
+            // Smaller only where it must be, and as large as fits.
+            const double natural = 100.0 * c.text.size();
+            if (natural <= c.width)
+                EXPECT_DOUBLE_EQ(it.fontSize, 10);
+            else
+                EXPECT_GT(it.width, 0.85 * c.width) << c.text.toStdString();
+        } else {
+            EXPECT_EQ(it.fontSize, 10);
+            EXPECT_TRUE(c.text.startsWith(it.text));
+            EXPECT_LT(it.text.size(), c.text.size());
+        }
+        // The font is put back for what follows.
+        EXPECT_DOUBLE_EQ(t.FontSize(), 10);
+    }
 }
 
 TEST(DrawRoutines, DrawBoxRoundedCornersAndWhiteInside) {

@@ -3,6 +3,7 @@
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 #include <cmath>
@@ -179,11 +180,9 @@ void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
         t.Print(FitText(t, QString::number(number), columns[0].width * z_));
     }
     t.setFontSize(fontSize_ * z_);
-    for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
-        t.setCurrentX(columnStart(columns[c]) + options_.cellIndentMargins * mx_);
-        t.setCurrentY(y);
-        t.Print(FitText(t, cells[c], columns[c].width * z_));
-    }
+    for (int c = 0; c < columns.size() && c < cells.size(); ++c)
+        PrintCell(t, columnStart(columns[c]) + options_.cellIndentMargins * mx_, y, cells[c],
+                  columns[c].width * z_);
 }
 
 } // namespace tovel::reports

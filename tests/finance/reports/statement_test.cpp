@@ -5,6 +5,7 @@
 #include "reportsfixture.h"
 
 #include "common/global.h"
+#include "common/hebdate.h"
 #include "common/vbvalue.h"
 #include "db/dbdef.h"
 #include "db/lookups.h"
@@ -85,9 +86,9 @@ TEST_F(StatementTest, PagesForTheRowsOfAPageAndTheBalanceCarried) {
     const QStringList texts = TextsOf(t);
     const int opening = int(texts.indexOf("יתרת פתיחה"));
     ASSERT_GE(opening, 0);
-    // The period's start, in the bold opening font, cut to its column.
-    EXPECT_TRUE(QString("01/01/2024").startsWith(texts[opening - 2]));
-    EXPECT_GE(texts[opening - 2].size(), 8);
+    // The period's start, in the bold opening font, whole: smaller where its
+    // column is too narrow, never cut.
+    EXPECT_EQ(texts[opening - 2], "01/01/2024");
     const QString carried = StatementBalanceText(1000 - 10.0 * r);
     EXPECT_EQ(texts[opening + 1], carried);
     const QString final = StatementBalanceText(1000 - 10.0 * (r + 1));
@@ -143,6 +144,41 @@ TEST_F(StatementTest, PeriodBoundsAndTheOpeningBalance) {
     EXPECT_TRUE(texts.contains(" עד - 31/01/2024"));
     EXPECT_TRUE(texts.contains("דו\"ח לתקופה"));
     EXPECT_FALSE(texts.contains("יתרת חובה")); // closing 0: no words
+}
+
+TEST_F(StatementTest, DatesPrintWholeInsideTheirColumns) {
+    line(1, 1, 100, false, "2024-01-15");
+    report rep;
+    RecordingTarget t;
+    run(rep, "Account", kPeriod, 1, t);
+    const double z = rep.ZoomFactor();
+    // Civil dates in their 1100-twip column, Hebrew dates in their 1650-twip
+    // one, each whole and no wider than its column.
+    const struct {
+        QString text;
+        double width;
+    } cells[] = {{"01/01/2024", 1100},
+                 {"15/01/2024", 1100},
+                 {tovel::HebDat(QVariant("01/01/2024")), 1650},
+                 {tovel::HebDat(QVariant("15/01/2024")), 1650}};
+    for (const auto& c : cells) {
+        ASSERT_FALSE(c.text.isEmpty());
+        int found = 0;
+        for (const DrawItem& it : t.texts())
+            if (it.text == c.text && it.y > 0) {
+                ++found;
+                EXPECT_LE(it.width, c.width * z + 0.5) << c.text.toStdString();
+            }
+        EXPECT_GE(found, 1) << c.text.toStdString() << " not whole";
+    }
+    // Free text keeps the cut: a long reason ends inside its column.
+    line(2, 1, 5, false, "2024-01-16", QString(50, QChar(0x05D0)));
+    RecordingTarget t2;
+    run(rep, "Account", kPeriod, 1, t2);
+    bool cut = false;
+    for (const DrawItem& it : t2.texts())
+        if (it.text.startsWith(QChar(0x05D0)) && it.text.size() < 50) cut = true;
+    EXPECT_TRUE(cut);
 }
 
 TEST_F(StatementTest, BalanceTextsAndWords) {
