@@ -3,6 +3,7 @@
 #include "calendar/luh.h"
 #include "calendar/today.h"
 #include "common/global.h"
+#include "common/showndate.h"
 #include "common/vbvalue.h"
 
 #include <QDate>
@@ -23,6 +24,7 @@ QString q(const std::string& s) {
 bool noDate(const QVariant& v) {
     if (!v.isValid()) return true; // Empty reads as the empty text
     if (v.isNull()) return true;
+    if (IsNoDateMark(v)) return true; // the stored mark of an empty date
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
         return s.isEmpty() || s == QStringLiteral("__/__/____");

@@ -1,5 +1,6 @@
 #include "db/dbdef.h"
 
+#include "common/showndate.h"
 #include "db/schema.h"
 #include "db/sqlitehandle.h"
 #include "db/stationwait.h"
@@ -131,6 +132,25 @@ qint64 PragmaValue(sqlite3* h, const char* pragma) {
     return value;
 }
 
+// SHOWNDATE(value): the date as the program shows it, "dd/mm/yyyy", and ""
+// for no date and for the stored empty-date mark, so that a list read
+// straight from SQL shows dates as every window and report does.
+void ShownDateFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    const unsigned char* raw = sqlite3_value_text(args[0]);
+    const QVariant value =
+        raw ? QVariant(QString::fromUtf8(reinterpret_cast<const char*>(raw))) : QVariant();
+    const QByteArray shown = ShownDate(value).toUtf8();
+    sqlite3_result_text(context, shown.constData(), int(shown.size()), SQLITE_TRANSIENT);
+}
+
+bool RegisterShownDate(const QSqlDatabase& db) {
+    sqlite3* h = SqliteHandle(db);
+    if (!h) return false;
+    return sqlite3_create_function_v2(h, "SHOWNDATE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                      nullptr, ShownDateFunction, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
+}
+
 bool Exec(QSqlDatabase db, const QString& sql) {
     QSqlQuery q(db);
     return q.exec(sql);
@@ -181,6 +201,7 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
     }
     q.finish();
     RegisterHebrewCollation(db);
+    RegisterShownDate(db);
     return true;
 }
 

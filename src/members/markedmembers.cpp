@@ -1,6 +1,7 @@
 #include "members/markedmembers.h"
 
 #include "common/hebdate.h"
+#include "common/showndate.h"
 #include "common/vbvalue.h"
 #include "db/sqlitehandle.h"
 #include "db/transaction.h"
@@ -139,7 +140,7 @@ long long RowId(const QSqlRecord& row) {
 
 QString HebrewAndDashed(const QVariant& date, const QString& blanks) {
     const std::optional<QDateTime> d = DateOf(date);
-    if (!d) return {};
+    if (!d || IsNoDateMark(date)) return {};
     return HebDat(QVariant(date)) + blanks + FormatDate(*d, QStringLiteral("dd-mm-yyyy"));
 }
 

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/hebdate.h"
+#include "common/showndate.h"
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 #include "db/settings.h"
@@ -68,8 +69,9 @@ QString hebrewDate(const QSqlRecord& row, const char* field) {
 
 // The Hebrew date, three blanks and "dd/mm/yyyy"; "" without a date.
 QString hebrewAndCivil(const QSqlRecord& row, const char* field) {
-    if (!IsDate(fieldValue(row, field))) return {};
-    return HebDat(fieldValue(row, field)) + QStringLiteral("   ") + FrmtDat(fieldValue(row, field));
+    if (!IsShownDate(fieldValue(row, field))) return {};
+    return HebDat(fieldValue(row, field)) + QStringLiteral("   ") +
+           ShownDate(fieldValue(row, field));
 }
 
 const char* const kChargeText[3] = {"תיאור_חיוב0", "תיאור_חיוב1", "תיאור_חיוב2"};
@@ -205,7 +207,7 @@ void drawPhotoCard(report& rep, DrawTarget& t, const PhotoMeasures& m, const QSq
         if (!VbTrim(VbText(child.birth)).isEmpty()) {
             UseFont(t, kDavid, 11 * z);
             PrintFitted(t, 8 * W / 12, y, HebDat(QVariant(child.birth)), 2 * W / 12 - u);
-            PrintFitted(t, 10 * W / 12, y, FrmtDat(QVariant(child.birth)), 2 * W / 12 - 3 * u);
+            PrintFitted(t, 10 * W / 12, y, ShownDate(child.birth), 2 * W / 12 - 3 * u);
         }
     }
     cardFoot(t, W, Y + cb + u, u, z * u, z);

@@ -1,5 +1,7 @@
 #include "members/memberfields.h"
 
+#include "common/showndate.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -131,6 +133,7 @@ bool IsDateText(const QString& text) {
 
 QString DateBoxText(const QVariant& stored) {
     if (!stored.isValid() || stored.isNull()) return kEmptyDate;
+    if (IsNoDateMark(stored)) return kEmptyDate; // the stored mark of a date left empty
     QDate d;
     if (stored.typeId() == QMetaType::QDate || stored.typeId() == QMetaType::QDateTime)
         d = stored.toDate();

@@ -46,7 +46,7 @@ inline const QString kNoBirthDate = QStringLiteral("01/01/1900");
 // True for a complete, real civil date written "dd/mm/yyyy".
 bool IsDateText(const QString& text);
 // "dd/mm/yyyy" of a stored date value (ISO text or a date), or the empty
-// pattern when the value holds no date.
+// pattern when the value holds no date or the stored empty-date mark.
 QString DateBoxText(const QVariant& stored);
 // The stored value of a date box text: ISO "yyyy-mm-dd", or Null for the
 // empty pattern. An invalid text gives an invalid QVariant.

@@ -21,7 +21,7 @@ const AlfonColumn kColumns[kAlfonColumns] = {
     {"נשוי", 0, "CASE WHEN married THEN 'כן' ELSE 'לא' END",
      "CASE WHEN married THEN 'כן' ELSE 'לא' END COLLATE HEBREW"},
     {"בן/בת זוג", 750, "woman", "woman COLLATE HEBREW"},
-    {"לידה", 850, "strftime('%d/%m/%Y', D_leda)", "D_leda"},
+    {"לידה", 850, "SHOWNDATE(D_leda)", "D_leda"},
     {"הערה", 900, "[הערה]", "[הערה] COLLATE HEBREW"},
     {"Email", 1100, "Email", "Email COLLATE HEBREW"},
     {"עיר", 750, "city", "city COLLATE HEBREW"},

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/hebdate.h"
+#include "common/showndate.h"
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 #include "members/markedmembers.h"
@@ -217,7 +218,7 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
             if (!VbTrim(VbText(c.birth)).isEmpty()) {
                 UseFont(t, david, 11 * z);
                 PrintFitted(t, 2 * W / 3, y, HebDat(QVariant(c.birth)), W / 6 - mm);
-                PrintFitted(t, 5 * W / 6, y, FrmtDat(QVariant(c.birth)), W / 6 - 3 * mm);
+                PrintFitted(t, 5 * W / 6, y, ShownDate(c.birth), W / 6 - 3 * mm);
             }
         }
         // 14. Foot.

@@ -1,6 +1,7 @@
 #include "members/memberstore.h"
 
 #include "common/dbmain.h"
+#include "common/nophoto.h"
 #include "db/keys.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -96,7 +97,8 @@ QByteArray ReadPicture(long long id) {
     if (!q.exec() || !q.next()) return {};
     QByteArray b = q.value(0).toByteArray();
     q.finish();
-    return b;
+    // The grey figure stored by an earlier version is no photo.
+    return IsNoPhoto(b) ? QByteArray() : b;
 }
 
 long long LastMemberId() {

@@ -9,6 +9,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/nophoto.h"
 #include "members/frmfather.h"
 #include "members/memberfields.h"
 #include "members/memberlayout.h"
@@ -161,23 +162,7 @@ void MemberWindow::setPictureChooser(PictureChooser chooser) {
 }
 
 QByteArray MemberWindow::placeholderPicture() {
-    static const QByteArray bytes = [] {
-        QImage img(108, 108, QImage::Format_RGB32);
-        img.fill(QColor(0xE0, 0xE0, 0xE0));
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xA0, 0xA0, 0xA0));
-        p.drawEllipse(QRectF(34, 14, 40, 40));
-        p.drawRoundedRect(QRectF(18, 60, 72, 48), 20, 20);
-        p.end();
-        QByteArray out;
-        QBuffer buf(&out);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        return out;
-    }();
-    return bytes;
+    return NoPhotoPicture();
 }
 
 // ---------------------------------------------------------------- switches

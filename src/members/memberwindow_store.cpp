@@ -9,6 +9,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/nophoto.h"
 #include "db/stationwait.h"
 #include "members/frmfather.h"
 #include "members/memberfields.h"
@@ -363,6 +364,8 @@ bool MemberWindow::isChanged() {
         case FieldKind::BirthDate: {
             QString shown = edit(f.control)->displayText();
             if (!isAlfon() && !IsDateText(shown)) shown = kEmptyDate;
+            // The empty-date mark typed or shown is no date, as stored.
+            if (shown == kNoBirthDate) shown = kEmptyDate;
             if (shown != DateBoxText(v)) return true;
             break;
         }
@@ -467,8 +470,8 @@ void MemberWindow::שמור_Click() {
     }
     auto* tariff = combo("תעריף");
     if (tariff->currentIndex() < 0 && tariff->count() > 0) tariff->setCurrentIndex(0);
-    if (!isAlfon() && edit("תאריך_לידה")->displayText() == kEmptyDate)
-        edit("תאריך_לידה")->setText(kNoBirthDate);
+    // An empty birth date is stored as the empty-date mark (collectValues),
+    // and the box keeps showing it empty.
 
     QString error;
     QWidget* bad = nullptr;
@@ -491,7 +494,9 @@ void MemberWindow::שמור_Click() {
         UpDataListID();
         return;
     }
-    const Outcome out = SaveMember(exists ? n : 0, values, picture_);
+    // The grey figure of a member without a photo is never stored as his photo.
+    const Outcome out =
+        SaveMember(exists ? n : 0, values, IsNoPhoto(picture_) ? QByteArray() : picture_);
     if (!out.ok) {
         // Another station held the file for the whole wait: the window keeps
         // what was typed, so the save can be pressed again.

@@ -1,7 +1,10 @@
 // The Hebrew date routines against known dates of the Hebrew calendar.
 #include "calendar/luh.h"
 #include "calendar/today.h"
+#include "common/global.h"
 #include "common/hebdate.h"
+#include "common/showndate.h"
+#include "common/vbvalue.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -38,8 +41,11 @@ TEST(HebDat, KnownDatesAndTheirDayAndMonth) {
 }
 
 TEST(HebDat, NoDateGivesEmptyAndLeavesTheArgument) {
-    for (QVariant v : {QVariant::fromValue(nullptr), QVariant(QString()),
-                       QVariant(QStringLiteral("__/__/____")), QVariant()}) {
+    // The stored empty-date mark, 1 January 1900, is no date too.
+    for (QVariant v :
+         {QVariant::fromValue(nullptr), QVariant(QString()), QVariant(QStringLiteral("__/__/____")),
+          QVariant(), QVariant(QStringLiteral("1900-01-01")),
+          QVariant(QStringLiteral("01/01/1900")), tovel::DateValue(QDate(1900, 1, 1))}) {
         const QVariant before = v;
         EXPECT_TRUE(tovel::HebDat(v).isEmpty());
         EXPECT_TRUE(tovel::HebDayMon(v).isEmpty());
@@ -191,6 +197,36 @@ TEST(Portions, ReadingNamesAndBarMitzvahPortion) {
     ASSERT_TRUE(tovel::BarMitzvahPortion(QStringLiteral("29/09/2011"), &p));
     EXPECT_TRUE(names.contains(p)) << p.toStdString();
     EXPECT_FALSE(tovel::BarMitzvahPortion(QStringLiteral("31/02/2011"), &p));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShownDate, TheEmptyDateMarkShowsAsNoDate) {
+    struct Case {
+        QVariant value;
+        const char* shown;
+    } cases[] = {
+        {QStringLiteral("1900-01-01"), ""},
+        {QStringLiteral("1900-01-01 00:00:00"), ""},
+        {QStringLiteral("01/01/1900"), ""},
+        {tovel::DateValue(QDate(1900, 1, 1)), ""},
+        {QVariant(), ""},
+        {QVariant::fromValue(nullptr), ""},
+        {QStringLiteral("no date"), ""},
+        {QStringLiteral("1900-01-02"), "02/01/1900"},
+        {QStringLiteral("1945-09-19"), "19/09/1945"},
+        {tovel::DateValue(QDate(2024, 3, 5)), "05/03/2024"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tovel::ShownDate(c.value), QString::fromUtf8(c.shown))
+            << c.value.toString().toStdString();
+        EXPECT_EQ(tovel::IsShownDate(c.value), *c.shown != 0) << c.value.toString().toStdString();
+    }
+    EXPECT_TRUE(tovel::IsNoDateMark(QStringLiteral("1900-01-01")));
+    EXPECT_FALSE(tovel::IsNoDateMark(QVariant()));
+    EXPECT_FALSE(tovel::IsNoDateMark(QStringLiteral("1900-01-02")));
 }
 
 } // namespace

@@ -285,6 +285,11 @@ TEST_P(Variants, DeleteAsksAndRemovesWhatBelongsToTheMember) {
     Click(w.get(), "שמור");
     EXPECT_EQ(w->loadedNumber(), 1);
     EXPECT_EQ(w->shownPicture(), MemberWindow::placeholderPicture());
+    // The grey figure shown for him is not stored as his photo.
+    QSqlQuery pic(PicDB());
+    ASSERT_TRUE(pic.exec("SELECT count(*) FROM TBmitpall WHERE ID = 1 AND length(תמונה) > 0"));
+    ASSERT_TRUE(pic.next());
+    EXPECT_EQ(pic.value(0).toInt(), 0);
 }
 
 TEST_P(Variants, TariffListInNumberOrderKeepsAMissingTariff) {

@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "common/nophoto.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -634,7 +635,9 @@ QImage report::LoadMemberPicture(qint64 memberId) {
     QSqlQuery q(PicDB());
     q.prepare(QStringLiteral("SELECT \"תמונה\" FROM TBmitpall WHERE ID = ?"));
     q.addBindValue(memberId);
-    if (q.exec() && q.next()) picture.loadFromData(q.value(0).toByteArray());
+    // The member window's grey figure of a member without a photo is none.
+    if (q.exec() && q.next() && !IsNoPhoto(q.value(0).toByteArray()))
+        picture.loadFromData(q.value(0).toByteArray());
     תמונה->setPixmap(QPixmap::fromImage(picture));
     return picture;
 }

@@ -1,8 +1,11 @@
 // The member sheet on the recording target: page order and buttons, the
 // value rules of its rows, the children column, the picture, and values
 // cut to their column.
+#include "calendar/luh.h"
 #include "cardfixture.h"
 #include "common/hebdate.h"
+#include "common/nophoto.h"
+#include "db/settings.h"
 #include "members/memberstore.h"
 
 #include <QToolButton>
@@ -273,6 +276,47 @@ TEST_F(Sheet, AnUnreadablePictureLeavesThePlaceholder) {
     auto t = run(*rep, 1);
     EXPECT_TRUE(pictures(*t).isEmpty());
     EXPECT_TRUE(has(*t, "תמונה"));
+}
+
+// A member and a child entered without a birth date hold the stored mark
+// 1 January 1900, and a member saved by an earlier version holds the member
+// window's grey figure as his photo: the sheet and both card designs print
+// no date, no Hebrew date of 1900 and no picture, but the empty "תמונה" box.
+TEST_F(Sheet, NoDateMarkAndTheGreyFigurePrintAsNothing) {
+    member(1, "לוי", "דן", true, "חבר", {{"D_leda", "1900-01-01"}});
+    member(2, "לוי", "יוסי", true, "בן-חבר", {{"ID_aba", 1}, {"D_leda", "1900-01-01"}});
+    storeBytes(1, tovel::NoPhotoPicture());
+    mark({1});
+    const QString hebrew1900 = [] {
+        // The Hebrew date of 1 January 1900 as the calendar gives it.
+        tovel::LUH luh;
+        luh.setDATdey(std::string("01"));
+        luh.setDATmon(std::string("01"));
+        luh.setDATyer(std::string("1900"));
+        luh.setDATswp(false);
+        return QString::fromStdString(luh.Dheb());
+    }();
+    ASSERT_FALSE(hebrew1900.isEmpty());
+    for (const char* design : {"sheet", "0", "1"}) {
+        std::unique_ptr<report> rep;
+        if (QString(design) == "sheet") {
+            rep = open("דוח_פרטי_חבר");
+        } else {
+            ASSERT_TRUE(tovel::SetSetting(DbMain(), "סוג_כרטיס_חבר", QString(design).toInt()));
+            rep = open("כרטיסי_חבר");
+        }
+        auto t = run(*rep, 1);
+        for (const QString& text : allTexts(*t)) {
+            EXPECT_FALSE(text.contains("1900")) << design << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(hebrew1900.section(' ', -1)))
+                << design << ": " << text.toStdString();
+        }
+        EXPECT_TRUE(has(*t, "דן") || allTexts(*t).join('|').contains("דן")) << design;
+        if (QString(design) != "1") {
+            EXPECT_TRUE(pictures(*t).isEmpty()) << design;
+            EXPECT_TRUE(has(*t, "תמונה")) << design;
+        }
+    }
 }
 
 } // namespace
