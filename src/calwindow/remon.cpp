@@ -136,17 +136,25 @@ int ReMon(report& rep, DrawTarget& t, int page) {
                 : wd == 7 ? FromStd(luh.TimeTitles(11))
                           : QString(),
             };
-            for (int n = 0; n < 7; ++n) {
-                const QString text = FitText(t, rights[n].trimmed(), cw);
-                PrintAt(t, x2(c) - 2 * g - t.TextWidth(text), t0 + n * L, text);
-            }
             const QString civil =
                 luh.DATdey() == 1 ? FromStd(luh.תאריך_לועזי(true)) : QString::number(luh.DATdey());
-            PrintAt(t, x1(c) + g, t0, civil);
-            PrintAt(t, x1(c) + g, t0 + 4 * L, FromStd(luh.Times(2)).trimmed());
-            PrintAt(t, x1(c) + g, t0 + 5 * L, FromStd(luh.Times(9)).trimmed());
-            if (wd == 6 || wd == 7)
-                PrintAt(t, x1(c) + g, t0 + 6 * L, FromStd(luh.Times(wd == 6 ? 10 : 11)).trimmed());
+            // The texts at the cell's left: the civil date on the first line,
+            // the times on lines 5 to 7.
+            QString lefts[7];
+            lefts[0] = civil;
+            lefts[4] = FromStd(luh.Times(2)).trimmed();
+            lefts[5] = FromStd(luh.Times(9)).trimmed();
+            if (wd == 6 || wd == 7) lefts[6] = FromStd(luh.Times(wd == 6 ? 10 : 11)).trimmed();
+            for (int n = 0; n < 7; ++n) {
+                // The text at the right keeps inside the cell and clear of
+                // what stands at its left.
+                double room = (x2(c) - 2 * g) - (x1(c) + g);
+                if (!lefts[n].isEmpty()) room -= t.TextWidth(lefts[n]) + g;
+                const QString text = FitText(t, rights[n].trimmed(), room);
+                PrintAt(t, x2(c) - 2 * g - t.TextWidth(text), t0 + n * L, text);
+            }
+            for (int n : {0, 4, 5, 6})
+                if (!lefts[n].isEmpty()) PrintAt(t, x1(c) + g, t0 + n * L, lefts[n]);
             luh.P_yom();
             luh.setDATswp(true);
         }

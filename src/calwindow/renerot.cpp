@@ -11,6 +11,7 @@
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 
@@ -147,7 +148,16 @@ int ReNerot(report& rep, DrawTarget& t, int page) {
         t.Box(L + s + 15, top + 15, L + TW - s - 15, top + R - 15, kWhite, true);
         t.setFontBold(row[3].contains(QStringLiteral("מברכים")));
         endAt(innerRight, y, row[1] + QChar(' '));
-        endAt(innerRight - c5, y, row[2] + QChar(' '));
+        {
+            // The month ("אדר א") stays whole and short of the portion's
+            // column rule, smaller where it would cross it.
+            const double size = t.FontSize();
+            const QString month = row[2] + QChar(' ');
+            const double room = (innerRight - c5) - (L + TW - c4) - 2 * u * 40 / 7;
+            t.setFontSize(WholeFitSize(t, month, room));
+            endAt(innerRight - c5, y, month);
+            t.setFontSize(size);
+        }
         endAt(portionRight, y, FitText(t, row[3].trimmed() + QChar(' '), portionWidth));
         timeAt(c2, y, row[5] + QStringLiteral("  "));
         timeAt(c1, y, row[6] + QStringLiteral("  "));

@@ -178,7 +178,10 @@ void classicReceipt(report& rep, DrawTarget& t, const ClassicPage& P, const Rece
             QStringLiteral("תאריך:  ") + HebDat(QVariant(r.date)) + QStringLiteral("  ") +
                 dashed(r.date));
     font(t, 12 * z, false, false, true);
-    printAt(t, W - W / 3, y0 + 7 * m, QStringLiteral("חתימה") + QString(30, u' '));
+    // The signature's rule (its underlined blanks) ends where the texts of
+    // the other side start, short of the frame.
+    printAt(t, W - W / 3, y0 + 7 * m,
+            reports::FitText(t, QStringLiteral("חתימה") + QString(30, u' '), W / 3 - 1.5 * m));
     font(t, 16 * z, true, true);
     centred(y0 + 8.25 * m, P.greeting);
     font(t, 10 * z);

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace tovel::honours {
 
@@ -231,8 +232,14 @@ int דוח_מכירות(report& rep, DrawTarget& t, int page) {
 
     QImage logo;
     const QVariant stored = SettingValue(DbMain(), QStringLiteral("לוגו"));
-    if (!stored.isNull() && logo.loadFromData(stored.toByteArray()))
-        t.PaintPicture(logo, 0, 0, kLogoSide, kLogoSide);
+    if (!stored.isNull() && logo.loadFromData(stored.toByteArray())) {
+        // The logo keeps to the corner: where the date line reaches into it
+        // (its start on a right-to-left page), it is smaller, clear of it.
+        double side = kLogoSide;
+        const QRectF date = lp.dateLineBox(t);
+        if (date.top() < side && date.left() < side) side = std::max(0.0, date.left() - 30 * z);
+        if (side > 0) t.PaintPicture(logo, 0, 0, side, side);
+    }
 
     const int colon = parameters.indexOf(u':');
     const QString year = colon < 0 ? parameters : parameters.left(colon);

@@ -285,6 +285,57 @@ TEST_F(CalReports, MevarchimRowIsBoldAndKeepsToItsColumn) {
     EXPECT_EQ(t.itemsOf(DrawItem::Picture).size(), 1);
 }
 
+// Texts wider than their room (a wide font: every letter 120 twips at 10
+// points) stay inside the day cells of the monthly sheet, clear of the civil
+// day and the times at the cells' left; the candle table's months ("אדר א",
+// "אדר ב") stay right of the portion column's rule.
+TEST_F(CalReports, WideTextsKeepInsideTheirCellsAndColumns) {
+    {
+        report rep;
+        RecordingTarget t;
+        t.setFixedMetrics(120, 230);
+        run(rep, t, "ReMon", "19/09/2009");
+        QVector<DrawItem> cells;
+        for (const DrawItem& b : t.itemsOf(DrawItem::Box))
+            if (!b.filled && (b.x2 - b.x) < t.ScaleWidth() / 5 && (b.y2 - b.y) > 1000) cells << b;
+        ASSERT_GE(cells.size(), 35);
+        QVector<DrawItem> inCells;
+        for (const DrawItem& i : t.texts())
+            for (const DrawItem& b : cells)
+                if (i.y >= b.y && i.y < b.y2 && i.left + i.width / 2 >= b.x &&
+                    i.left + i.width / 2 <= b.x2) {
+                    inCells << i;
+                    EXPECT_GE(i.left, b.x - 1) << i.text.toStdString();
+                    EXPECT_LE(i.left + i.width, b.x2 + 1) << i.text.toStdString();
+                }
+        EXPECT_GT(inCells.size(), 100);
+        // No two texts of a cell's line overlap.
+        for (int a = 0; a < inCells.size(); ++a)
+            for (int b = a + 1; b < inCells.size(); ++b)
+                if (std::abs(inCells[a].y - inCells[b].y) < 1 &&
+                    inCells[a].left < inCells[b].left + inCells[b].width - 1 &&
+                    inCells[b].left < inCells[a].left + inCells[a].width - 1)
+                    ADD_FAILURE() << inCells[a].text.toStdString() << " over "
+                                  << inCells[b].text.toStdString();
+    }
+    {
+        report rep;
+        RecordingTarget t;
+        t.setFixedMetrics(120, 230);
+        run(rep, t, "ReNerot", "5784"); // a leap year: Adar I and Adar II
+        double portionRule = 0;
+        for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+            if (l.x == l.x2) portionRule = std::max(portionRule, l.x);
+        int adar = 0;
+        for (const DrawItem& i : t.texts())
+            if (i.text.startsWith("אדר")) {
+                ++adar;
+                EXPECT_GE(i.left, portionRule) << i.text.toStdString();
+            }
+        EXPECT_GE(adar, 8);
+    }
+}
+
 TEST_F(CalReports, CandleTablePrintsOnePortraitPage) {
     const QString pdf = printPdf("ReNerot", "5780", "renerot.pdf");
     const QString info = pdfInfo(pdf);

@@ -9,6 +9,7 @@
 #include "honours/honoursdata.h"
 #include "honours/honourslist.h"
 #include "listdriver.h"
+#include "reports/engine/listpage.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
@@ -325,6 +326,31 @@ TEST_F(HonoursSold, TheLogoFromTheSettings) {
             EXPECT_EQ(it.width, 855); // not scaled by the zoom
         }
     EXPECT_EQ(pictures, 1);
+}
+
+// At every zoom the logo stays in the corner, clear of the date line that
+// ends at the far margin (its first digit on a right-to-left page).
+TEST_F(HonoursSold, TheLogoLeavesTheDateLineClear) {
+    setSetting("לוגו", testsupport::PlainPng({40, 40}, Qt::red));
+    sold(1, 1, "כהן", 0);
+    for (const char* zoom : {"100", "50", "200"}) {
+        auto rep = window(kHonoursSoldKey, "תשפה:וירא", zoom);
+        RecordingTarget t;
+        rep->הפעל_דוח(t, 1);
+        const QString dateLine = tovel::reports::ListPage::dateLine();
+        const DrawItem* date = find(t, dateLine);
+        ASSERT_NE(date, nullptr) << zoom;
+        int pictures = 0;
+        for (const DrawItem& it : t.items())
+            if (it.kind == DrawItem::Kind::Picture) {
+                ++pictures;
+                EXPECT_GT(it.width, 0) << zoom;
+                const bool beside = it.x + it.width <= date->left || it.y + it.height <= date->y;
+                EXPECT_TRUE(beside) << zoom << ": logo to " << it.x + it.width << ", date from "
+                                    << date->left;
+            }
+        EXPECT_EQ(pictures, 1) << zoom;
+    }
 }
 
 TEST_F(HonoursSold, BothReportsPrintToPdf) {

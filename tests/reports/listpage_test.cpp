@@ -256,3 +256,39 @@ TEST_F(ListPageTest, DamagedFontSizeStillGivesRows) {
 }
 
 } // namespace
+
+namespace {
+
+// Head lines longer than the page (three names of 50 letters in a subtitle,
+// a long institution title) print whole and smaller, inside the usable width;
+// short ones keep their sizes. Cells that read whole (dates, phones) print
+// whole too, names are cut.
+TEST_F(ListPageTest, LongHeadLinesAndCellsKeepToTheirRoom) {
+    const QString name50 = QString(50, QChar(0x05D0));
+    const QString subtitle = QStringLiteral("דו\"ח ארועים אישי ל") + name50 + u' ' + name50 + u' ' +
+                             name50 + QStringLiteral(" ז\"ל לשנת תשפה");
+    const QString institution = QStringLiteral("בית הכנסת ") + QString(120, QChar(0x05D1));
+    setSynTitleProvider([&] { return institution; });
+    for (const bool placed : {false, true}) {
+        options_ = ListPageOptions();
+        if (placed) options_.subtitleStartMargins = 2;
+        options_.subtitleText = subtitle;
+        RecordingTarget t = run(1);
+        const double W = rep_->Printer().ScaleWidth(), mx = W / 30;
+        for (const QString& text : {subtitle, institution}) {
+            const DrawItem* it = find(t, text);
+            ASSERT_NE(it, nullptr) << placed;
+            EXPECT_GE(it->left, mx - 1) << placed;
+            EXPECT_LE(it->left + it->width, W - mx + 1) << placed;
+        }
+    }
+    // A short subtitle keeps its 14 points.
+    options_ = ListPageOptions();
+    setSynTitleProvider([] { return QStringLiteral("בית הכנסת הגדול"); });
+    RecordingTarget t = run(1);
+    ASSERT_NE(find(t, "רשימת מתפללים"), nullptr);
+    EXPECT_DOUBLE_EQ(find(t, "רשימת מתפללים")->fontSize, 14);
+    EXPECT_DOUBLE_EQ(find(t, "בית הכנסת הגדול")->fontSize, 16);
+}
+
+} // namespace

@@ -100,6 +100,25 @@ TEST_F(Notice, WeekWithoutRoshChodeshKeepsAnEmptyMevarchimLine) {
         EXPECT_FALSE(i.text.startsWith("שבת מברכים")) << i.text.toStdString();
 }
 
+// In a wide font the times table's column heads shrink to end inside the
+// table's box; "שעה זמנית", the last of them, is whole and inside it.
+TEST_F(Notice, TimesTableHeadsStayInsideTheirBox) {
+    exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה) VALUES (1, 'תשפה', 'לך לך')");
+    report rep;
+    RecordingTarget t;
+    t.setFixedMetrics(100, 200);
+    run(rep, t, "דוח_אירועי_השבוע", "1");
+    const Measures m = measures(rep);
+    const DrawItem* header = nullptr;
+    for (const DrawItem& it : t.texts())
+        if (it.text.startsWith("יום") && it.text.endsWith("שעה זמנית")) header = &it;
+    ASSERT_NE(header, nullptr);
+    // The lower left box runs from M to 3W/5 on the page.
+    EXPECT_GE(header->left, m.M);
+    EXPECT_LE(header->left + header->width, 3 * m.W / 5);
+    EXPECT_LT(header->fontSize, 12);
+}
+
 TEST_F(Notice, TimesTableRowsAndMarks) {
     exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה) VALUES (1, 'תשפה', 'לך לך')");
     exec("UPDATE TBcontrol SET clk = 1");

@@ -68,6 +68,29 @@ QString ListPage::pageLine(int page, int pageCount, int blanks) {
            QString(blanks > 0 ? blanks : 0, u' ');
 }
 
+QString ListPage::dateLine() {
+    return HebDatToday() + QStringLiteral("  ") + TodayDashed();
+}
+
+QRectF ListPage::dateLineBox(DrawTarget& t) const {
+    const QString savedName = t.FontName();
+    const double savedSize = t.FontSize();
+    const bool savedBold = t.FontBold(), savedItalic = t.FontItalic();
+    t.setFontName(kDavid);
+    t.setFontSize(10 * z_);
+    t.setFontBold(false);
+    t.setFontItalic(false);
+    const QString date = dateLine();
+    const double w = t.TextWidth(date), h = t.TextHeight(date);
+    t.setFontName(savedName);
+    t.setFontSize(savedSize);
+    t.setFontBold(savedBold);
+    t.setFontItalic(savedItalic);
+    const double x = W_ - options_.dateLineEndMargins * mx_ - w;
+    const double left = t.RightToLeft() ? W_ - x - w : x;
+    return QRectF(left, options_.dateLineTopMargins * mx_, w, h);
+}
+
 double ListPage::edgeX(const DrawTarget& t, double startOffset) const {
     return t.RightToLeft() ? W_ - startOffset : startOffset;
 }
@@ -95,28 +118,40 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     print(o.cornerMarkX * z, o.cornerMarkY * z, QStringLiteral("בס\"ד   "));
 
     // Date line, ending short of the far edge.
-    const QString date = HebDatToday() + QStringLiteral("  ") + TodayDashed();
+    const QString date = dateLine();
     t.setFontSize(10 * z);
     print(W_ - o.dateLineEndMargins * mx_ - t.TextWidth(date), o.dateLineTopMargins * mx_, date);
 
     // Institution title, centred in the usable width, and the report's
-    // subtitle, centred too unless the report places it.
+    // subtitle, centred too unless the report places it. A head line wider
+    // than its room (long names in it) prints smaller, whole and inside the
+    // side margins: centred from the start edge, the room of a centred line
+    // is the usable width less a margin at each side.
+    auto fitted = [&t](const QString& text, double room) {
+        t.setFontSize(WholeFitSize(t, text, room));
+    };
+    const double centredRoom = usableWidth() - 2 * mx_;
     const QString institution = SynTitle();
     t.setFontSize(o.titleSize * z);
     t.setFontBold(true);
+    fitted(institution, centredRoom);
     print((usableWidth() - t.TextWidth(institution)) / 2, 0, institution);
     const QString title = o.subtitleText ? *o.subtitleText : rep_.תיאור_דוח->text();
     t.setFontName(fontName_);
     t.setFontSize(o.subtitleSize * z);
     t.setFontItalic(o.subtitleItalic);
     t.setForeColor(kNavy);
+    fitted(title, o.subtitleStartMargins ? W_ - (*o.subtitleStartMargins + 1) * mx_ : centredRoom);
     const double titleX = o.subtitleStartMargins ? *o.subtitleStartMargins * mx_
                                                  : (usableWidth() - t.TextWidth(title)) / 2;
     print(titleX, o.subtitleTop * z + o.subtitleTopMargins * mx_ + o.subtitleTopHeadMargins * my_,
           title);
-    if (o.extraHeadLine)
+    if (o.extraHeadLine) {
+        t.setFontSize(o.subtitleSize * z);
+        fitted(*o.extraHeadLine, centredRoom);
         print((usableWidth() - t.TextWidth(*o.extraHeadLine)) / 2, o.extraHeadLineTop * z,
               *o.extraHeadLine);
+    }
     t.setForeColor(kBlack);
     t.setFontItalic(false);
     if (o.beforeHeadRule) o.beforeHeadRule(t);

@@ -24,6 +24,7 @@
 //   o.subtitleStartMargins = 2;  o.subtitleTop = 30;
 //   const ListPage lp(rep, records, o);
 #pragma once
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -151,6 +152,12 @@ public:
     // column; with rowNumberSize, the record's number before it.
     void drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns, const QStringList& cells,
                  int number = 0) const;
+    // The date line of the head: today's Hebrew date, two blanks, today's
+    // date "dd-mm-yyyy".
+    static QString dateLine();
+    // Where drawFrame prints the date line on this target: its box in page
+    // positions from the left edge (for a picture that must stay clear of it).
+    QRectF dateLineBox(DrawTarget& t) const;
     // The page line: "דף p מ n דפים" and blanks.
     static QString pageLine(int page, int pageCount, int blanks = 3);
 

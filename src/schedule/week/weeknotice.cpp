@@ -9,6 +9,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 #include "schedule/week/weektimes.h"
 
 #include <QLineEdit>
@@ -225,10 +226,15 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
     // The times table of the week.
     if (week.found) {
         font(t, face, 12 * z, true);
-        text(t, X0 - T, Y1 + 2 * L,
-             QStringLiteral("יום") + QString(24, u' ') + QStringLiteral("זריחה") +
-                 QString(6, u' ') + QStringLiteral("שקיעה") + QString(6, u' ') +
-                 QStringLiteral("מנחה ג'") + QString(6, u' ') + QStringLiteral("שעה זמנית"));
+        const QString heads = QStringLiteral("יום") + QString(24, u' ') + QStringLiteral("זריחה") +
+                              QString(6, u' ') + QStringLiteral("שקיעה") + QString(6, u' ') +
+                              QStringLiteral("מנחה ג'") + QString(6, u' ') +
+                              QStringLiteral("שעה זמנית");
+        // The column heads end inside the table's box, smaller where a wide
+        // font would carry the last one past its edge.
+        t.setFontSize(reports::WholeFitSize(t, heads, W - (X0 - T) - M - 80 * z));
+        text(t, X0 - T, Y1 + 2 * L, heads);
+        t.setFontSize(12 * z);
         t.setFontBold(false);
         double y = Y1 + 4 * L;
         for (int i = 0; i < 7; ++i) {

@@ -139,7 +139,6 @@ TEST_F(ReceiptReportTest, ClassicReceiptTextsAndPlacesInHebrew) {
         {"נתקבל מאת: כהן משה  ", 1.5 * m, 6 * m, 12, true, false, false},
         {"עבור: נדבה             בסך:  1,500  ש\"ח", 1.5 * m, 6.5 * m, 12, false, false, false},
         {dated, 1.5 * m, 7 * m, 12, false, false, false},
-        {"חתימה" + QString(30, ' '), W - W / 3, 7 * m, 12, false, false, true},
         {"תזכו למצוות", -1, 8.25 * m, 16, true, true, false},
         {"תרומות מוכרות לצורך מס", -1, 9 * m, 10, false, false, false},
     };
@@ -155,6 +154,19 @@ TEST_F(ReceiptReportTest, ClassicReceiptTextsAndPlacesInHebrew) {
         EXPECT_TRUE(it.rightToLeft);
         EXPECT_EQ(it.color, 0);
     }
+    // The signature and its rule of underlined blanks at a third of the
+    // width, cut where they would pass the start of the other side's texts.
+    const DrawItem* signature = nullptr;
+    for (const DrawItem& it : t.texts())
+        if (it.text.startsWith("חתימה")) signature = &it;
+    ASSERT_NE(signature, nullptr);
+    EXPECT_TRUE(("חתימה" + QString(30, ' ')).startsWith(signature->text));
+    EXPECT_GT(signature->text.size(), 10);
+    EXPECT_NEAR(signature->x, W - W / 3, 0.01);
+    EXPECT_NEAR(signature->y, 7 * m, 0.01);
+    EXPECT_DOUBLE_EQ(signature->fontSize, 12);
+    EXPECT_TRUE(signature->underline);
+    EXPECT_GE(signature->left, 1.5 * m - 0.01);
     // The printed-date line ends 1.2 m from the left edge of the page.
     const DrawItem p = TextItem(t, printedLine);
     EXPECT_NEAR(p.left, 1.2 * m, 0.01);
@@ -180,6 +192,25 @@ TEST_F(ReceiptReportTest, ClassicReceiptTextsAndPlacesInHebrew) {
     EXPECT_NEAR(pictures[1].x + pictures[1].width / 2, W - 3 * m, 0.01);
     EXPECT_NEAR(pictures[0].y + pictures[0].height / 2, g.S / 3, 0.01);
     EXPECT_EQ(pictures[0].picture, ReceiptEmblem());
+}
+
+// In a wide font the signature's rule (its underlined blanks) is shorter:
+// it ends where the texts of the other side start, never at the frame.
+TEST_F(ReceiptReportTest, TheSignatureRuleStopsShortOfTheFrame) {
+    addReceipt(42, 1, 1500, "נדבה", false, false, 1);
+    report rep;
+    RecordingTarget t;
+    t.setFixedMetrics(100, 200);
+    ASSERT_EQ(run(rep, kKey, "קבלה", 1, t), 1);
+    const Geometry g = classic(rep);
+    const DrawItem* signature = nullptr;
+    for (const DrawItem& it : t.texts())
+        if (it.text.startsWith("חתימה")) signature = &it;
+    ASSERT_NE(signature, nullptr);
+    EXPECT_TRUE(signature->underline);
+    EXPECT_GE(signature->left, 1.5 * g.m - 1);
+    EXPECT_NEAR(signature->left + signature->width, g.W / 3, 1);
+    EXPECT_GT(signature->text.size(), 10); // the word and a rule after it
 }
 
 TEST_F(ReceiptReportTest, AddresseeTextWhenNoMemberIsNamedAndTheCopyWord) {
