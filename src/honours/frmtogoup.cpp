@@ -55,14 +55,7 @@ void setColors(QWidget* w, unsigned base, unsigned text) {
     w->setPalette(p);
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
-              int h) {
-    auto* lb = new QLabel(text, parent);
-    lb->setObjectName(name);
-    lb->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    placeTwips(lb, l, t, w, h);
-    return lb;
-}
+using members::CaptionLabel;
 
 QComboBox* combo(QWidget* parent, const QString& name, int l, int t, int w, int h) {
     auto* c = new QComboBox(parent);
@@ -146,12 +139,12 @@ void FrmToGoUp::build() {
         c->setFont(boxFont);
         setColors(c, 0xE0E0E0, 0x0000FF);
     }
-    label(this, QStringLiteral("Label5"), QStringLiteral("סנן:"), 7020, 45, 495, 255);
-    תווית_סינון =
-        label(this, QStringLiteral("תווית_סינון"), QStringLiteral("לפי:"), 7020, 360, 495, 255);
+    CaptionLabel(this, QStringLiteral("Label5"), QStringLiteral("סנן:"), 7020, 45, 495, 255);
+    תווית_סינון = CaptionLabel(this, QStringLiteral("תווית_סינון"), QStringLiteral("לפי:"), 7020,
+                               360, 495, 255);
     שנה = combo(this, QStringLiteral("שנה"), 7605, 90, 1200, 315);
     שנה->setFont(boxFont);
-    label(this, QStringLiteral("Label2"), QStringLiteral("שנה :"), 8820, 135, 600, 255);
+    CaptionLabel(this, QStringLiteral("Label2"), QStringLiteral("שנה :"), 8820, 135, 600, 255);
 
     connect(חפש_לפי, &QComboBox::activated, this, [this] { חפש_לפי_Click(); });
     connect(חפש_לפי->lineEdit(), &QLineEdit::returnPressed, this, [this] {
@@ -181,43 +174,21 @@ void FrmToGoUp::build() {
                               .wordWrap = true,
                               .fit = true});
     title[0]->raise();
-    const int lineTop[2] = {735, 750};
-    for (int i = 0; i < 2; ++i) {
-        auto* line = new QFrame(this);
-        line->setObjectName(QStringLiteral("Line%1").arg(i + 1));
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
-        placeTwips(line, 0, lineTop[i], 11640, 15);
-    }
+    members::AddTitleRule(this, {QStringLiteral("Line1"), QStringLiteral("Line2")}, {735, 750},
+                          11640);
 
     head_ = new SortHeaderRow(this, kHeaders);
     for (int i = 0; i < kHeaders; ++i)
         head_->label(i)->setFont(makeFont("David", 9.75, false));
     connect(head_, &SortHeaderRow::clicked, this, &FrmToGoUp::sortClicked);
 
-    Reshet = new QTableView(this);
-    Reshet->setObjectName(QStringLiteral("Reshet"));
     // Column 0 stands at the left edge, the honour's number at the right.
-    Reshet->setLayoutDirection(Qt::LeftToRight);
-    Reshet->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Reshet->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Reshet->setSelectionMode(QAbstractItemView::SingleSelection);
-    Reshet->verticalHeader()->hide();
-    Reshet->horizontalHeader()->hide();
-    Reshet->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Reshet->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Reshet->setFont(makeFont("David", 9.75, false));
-    placeTwips(Reshet, 0, 1335, 11640, 5535);
+    Reshet = members::AddListGrid(this, 0, 1335, 11640, 5535);
     model_ = new RightAlignedModel(this);
     Reshet->setModel(model_);
     connect(Reshet, &QTableView::doubleClicked, this, [this] { openEntry(false); });
 
-    DbData = new QLabel(this);
-    DbData->setObjectName(QStringLiteral("DbData"));
-    DbData->setFrameShape(QFrame::Panel);
-    DbData->setFrameShadow(QFrame::Raised);
-    DbData->setAlignment(Qt::AlignCenter);
-    placeTwips(DbData, 0, 6885, 11640, 315);
+    DbData = members::AddCountLine(this, 0, 6885, 11640, 315);
 
     setFixedSize(twipsToPixels(11640), twipsToPixels(7200));
     if (QScreen* s = QApplication::primaryScreen()) {

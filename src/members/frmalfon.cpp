@@ -37,15 +37,6 @@ namespace tovel::members {
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
-              int h) {
-    auto* lb = new QLabel(text, parent);
-    lb->setObjectName(name);
-    lb->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    placeTwips(lb, l, t, w, h);
-    return lb;
-}
-
 // Labels 0, 11 and 13 keep their caption on one line.
 QVector<bool> headerWrap() {
     QVector<bool> wrap(kAlfonColumns, true);
@@ -133,7 +124,7 @@ void Frmalfon::build() {
         placeTwips(srt_[i], sexLeft[i], 225, 735, 195);
         connect(srt_[i], &QCheckBox::clicked, this, [this, i] { srtClicked(i); });
     }
-    label(frame1, QStringLiteral("Label12"), QStringLiteral("סיווג:"), 1920, 495, 525, 195)
+    CaptionLabel(frame1, QStringLiteral("Label12"), QStringLiteral("סיווג:"), 1920, 495, 525, 195)
         ->setFont(makeFont("David", 9.75, false));
     status_ = new QComboBox(frame1);
     status_->setObjectName(QStringLiteral("status"));
@@ -143,25 +134,14 @@ void Frmalfon::build() {
     placeTwips(status_, 60, 435, 1815, 315);
     connect(status_, &QComboBox::activated, this, [this] { סנן(); });
 
-    members_ = new QComboBox(this);
-    members_->setObjectName(QStringLiteral("רשימת_חברים"));
-    members_->setEditable(true);
-    members_->setInsertPolicy(QComboBox::NoInsert);
-    members_->setFont(makeFont("David", 14.25, false));
+    members_ = AddMemberBox(this);
     members_->setToolTip(QStringLiteral("בחר מהרשימה ולחץ עדכון פרטים"));
-    {
-        QPalette p = members_->palette();
-        p.setColor(QPalette::Base, vbColor(0xE0E0E0));
-        p.setColor(QPalette::Text, vbColor(0x000040));
-        members_->setPalette(p);
-    }
     placeTwips(members_, 7455, 255, 2520, 405);
     installComboFind(members_);
-    selectAllOnFocus(members_);
     connect(members_, &QComboBox::editTextChanged, this, &Frmalfon::memberTyped);
     connect(members_, &QComboBox::currentIndexChanged, this, [this] { memberChosen(); });
     connect(members_->lineEdit(), &QLineEdit::returnPressed, this, [this] { memberChosen(); });
-    label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 9990, 330, 735, 225);
+    CaptionLabel(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 9990, 330, 735, 225);
 
     AddShadowTitle(this, {.names = {QStringLiteral("Label1(2)"), QStringLiteral("Label1(3)")},
                           .text = QStringLiteral("אלפון"),
@@ -172,40 +152,17 @@ void Frmalfon::build() {
                           .width = 1140,
                           .height = 525,
                           .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter});
-    const int lineTop[2] = {945, 930};
-    for (int i = 0; i < 2; ++i) {
-        auto* line = new QFrame(this);
-        line->setObjectName(QStringLiteral("Line1(%1)").arg(i));
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
-        placeTwips(line, 0, lineTop[i], 12000, 15);
-    }
+    AddTitleRule(this, {QStringLiteral("Line1(0)"), QStringLiteral("Line1(1)")}, {945, 930}, 12000);
 
     head_ = new SortHeaderRow(this, kAlfonColumns);
     for (int i = 0; i < kAlfonColumns; ++i)
         head_->label(i)->setFont(makeFont("David", 9.75, false));
     connect(head_, &SortHeaderRow::clicked, this, &Frmalfon::sortClicked);
 
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("Reshet"));
     // Column 0 stands at the left edge, the member number at the right.
-    grid_->setLayoutDirection(Qt::LeftToRight);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->hide();
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->setFont(makeFont("David", 9.75, false));
-    {
-        QPalette p = grid_->palette();
-        p.setColor(QPalette::Base, vbColor(0xF0F0F0));
-        p.setColor(QPalette::Text, vbColor(0x370000));
-        grid_->setPalette(p);
-    }
     // 2. The grid reaches the top of the count line.
-    placeTwips(grid_, 15, 1545, 11895, 8265 - 1545);
+    grid_ = AddListGrid(this, 15, 1545, 11895, 8265 - 1545);
+    SetBoxColours(grid_, 0xF0F0F0, 0x370000);
     model_ = new QSqlQueryModel(this);
     grid_->setModel(model_);
     // Dates, phones and numbers show whole: their cells shrink the text to
@@ -217,12 +174,7 @@ void Frmalfon::build() {
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { keepNameColumn(); });
 
-    count_ = new QLabel(this);
-    count_->setObjectName(QStringLiteral("DbData"));
-    count_->setFrameShape(QFrame::Panel);
-    count_->setFrameShadow(QFrame::Raised);
-    count_->setAlignment(Qt::AlignCenter);
-    placeTwips(count_, 0, 8265, 11910, 360);
+    count_ = AddCountLine(this, 0, 8265, 11910, 360);
 
     // 1. Centred on the screen, then 12000 x 9000.
     setFixedSize(twipsToPixels(12000), twipsToPixels(9000));
@@ -349,12 +301,9 @@ void Frmalfon::keepNameColumn() {
 void Frmalfon::memberTyped(const QString& text) {
     if (filling_ || text.isEmpty()) return;
     // The text is taken literally: no character has a special meaning.
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->index(r, kAlfonNameColumn).data().toString().startsWith(text)) {
-            grid_->setCurrentIndex(model_->index(r, kAlfonNameColumn));
-            grid_->scrollTo(grid_->currentIndex());
-            return;
-        }
+    const int r = FindRow(model_, kAlfonNameColumn,
+                          [&](const QVariant& v) { return v.toString().startsWith(text); });
+    if (r >= 0) GoToCell(grid_, r, kAlfonNameColumn);
 }
 
 void Frmalfon::memberChosen() {
@@ -362,12 +311,9 @@ void Frmalfon::memberChosen() {
     const int i = members_->currentIndex();
     if (i < 0) return;
     const long long id = members_->itemData(i).toLongLong();
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->index(r, kAlfonIdColumn).data().toLongLong() == id) {
-            grid_->setCurrentIndex(model_->index(r, kAlfonNameColumn));
-            grid_->scrollTo(grid_->currentIndex());
-            return;
-        }
+    const int r =
+        FindRow(model_, kAlfonIdColumn, [&](const QVariant& v) { return v.toLongLong() == id; });
+    if (r >= 0) GoToCell(grid_, r, kAlfonNameColumn);
 }
 
 void Frmalfon::DelPerson(long long id) {

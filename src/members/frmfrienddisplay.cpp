@@ -72,14 +72,10 @@ constexpr Box kBoxes[] = {
     {"נפטר", "נפטר", 135, 255, 810, false, "Died*1*1*0*0"},
     {"אחר", "אחר", 120, 510, 810, true, "Other*1*1*0*0"},
 };
-const char* const kStatusBoxes[5] = {"חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"};
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h,
               const QString& tagText) {
-    auto* lb = new QLabel(text, parent);
-    lb->setObjectName(name);
-    lb->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    placeTwips(lb, l, t, w, h);
+    QLabel* lb = CaptionLabel(parent, name, text, l, t, w, h);
     setTag(lb, tagText);
     return lb;
 }
@@ -96,10 +92,6 @@ FrmFriendDisplay::FrmFriendDisplay(QMdiArea* area, QWidget* parent) : QWidget(pa
 }
 
 FrmFriendDisplay::~FrmFriendDisplay() = default;
-
-QCheckBox* FrmFriendDisplay::box(const char* name) const {
-    return findChild<QCheckBox*>(QString::fromUtf8(name));
-}
 
 void FrmFriendDisplay::build() {
     setFixedSize(twipsToPixels(6855), twipsToPixels(5475));
@@ -127,13 +119,7 @@ void FrmFriendDisplay::build() {
         setTag(c, QString::fromUtf8(b.tag));
         placeTwips(c, b.left, b.top, b.width, 255);
     }
-    connect(box("זכר"), &QCheckBox::clicked, this, [this] { sexClicked(box("זכר"), box("נקבה")); });
-    connect(box("נקבה"), &QCheckBox::clicked, this,
-            [this] { sexClicked(box("נקבה"), box("זכר")); });
-    for (const char* name : kStatusBoxes) {
-        QCheckBox* c = box(name);
-        connect(c, &QCheckBox::clicked, this, [this, c] { statusClicked(c); });
-    }
+    KeepSexStatusTicked(this, [this] { סנן_חברים(); });
 
     count_ = label(this, QStringLiteral("מספר_המתפללים"), QString(), 3045, 90, 2025, 195,
                    QStringLiteral("-*0*1*1*1"));
@@ -155,33 +141,16 @@ void FrmFriendDisplay::build() {
     label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 6000, 780, 765, 225,
           QStringLiteral("Find*1*1*1*1"));
 
-    members_ = new QComboBox(this);
-    members_->setObjectName(QStringLiteral("רשימת_חברים"));
-    members_->setEditable(true);
-    members_->setInsertPolicy(QComboBox::NoInsert);
-    members_->setFont(makeFont("David", 14.25, false));
-    {
-        QPalette p = members_->palette();
-        p.setColor(QPalette::Base, vbColor(0xE0E0E0));
-        p.setColor(QPalette::Text, vbColor(0x000040));
-        members_->setPalette(p);
-    }
+    members_ = AddMemberBox(this);
     setTag(members_, QStringLiteral("-*0*1*1*1"));
-    selectAllOnFocus(members_);
     placeTwips(members_, 3000, 690, 3000, 405);
     connect(members_, &QComboBox::editTextChanged, this, &FrmFriendDisplay::memberTyped);
     connect(members_, &QComboBox::currentIndexChanged, this, [this] { memberChosen(); });
     connect(members_->lineEdit(), &QLineEdit::returnPressed, this, [this] { memberChosen(); });
 
-    const int lineTop[2] = {1155, 1140};
-    for (int i = 0; i < 2; ++i) {
-        auto* line = new QFrame(this);
-        line->setObjectName(QStringLiteral("Line1(%1)").arg(i));
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
+    for (QFrame* line : AddTitleRule(this, {QStringLiteral("Line1(0)"), QStringLiteral("Line1(1)")},
+                                     {1155, 1140}, 6855))
         setTag(line, QStringLiteral("-*1*1*0*0"));
-        placeTwips(line, 0, lineTop[i], 6855, 15);
-    }
 
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Reshet"));
@@ -193,11 +162,7 @@ void FrmFriendDisplay::build() {
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->horizontalHeader()->setMinimumHeight(twipsToPixels(450));
-    {
-        QPalette p = grid_->palette();
-        p.setColor(QPalette::Base, vbColor(0xC0C0C0));
-        grid_->setPalette(p);
-    }
+    SetBoxColours(grid_, 0xC0C0C0);
     placeTwips(grid_, 105, 1230, 6615, 3135);
     model_ = new BrowserModel(this);
     grid_->setModel(model_);
@@ -264,15 +229,7 @@ void FrmFriendDisplay::showEvent(QShowEvent* e) {
 
 void FrmFriendDisplay::סנן_חברים() {
     if (busy_) return;
-    BrowserFilter f;
-    f.male = box("זכר")->isChecked();
-    f.female = box("נקבה")->isChecked();
-    f.member = box("חבר")->isChecked();
-    f.son = box("בן_חבר")->isChecked();
-    f.temporary = box("חבר_זמני")->isChecked();
-    f.deceased = box("נפטר")->isChecked();
-    f.other = box("אחר")->isChecked();
-    const QString sql = BrowserQuery(f);
+    const QString sql = BrowserQuery({ReadSexStatus(this)});
     model_->setQuery(sql, DbMain());
     while (model_->canFetchMore())
         model_->fetchMore();
@@ -318,27 +275,11 @@ long long FrmFriendDisplay::currentId() const {
     return model_->index(cur.row(), 3).data().toLongLong();
 }
 
-void FrmFriendDisplay::sexClicked(QCheckBox* clicked, QCheckBox* other) {
-    if (!clicked->isChecked()) other->setChecked(true);
-    סנן_חברים();
-}
-
-void FrmFriendDisplay::statusClicked(QCheckBox* clicked) {
-    bool any = false;
-    for (const char* name : kStatusBoxes)
-        any = any || box(name)->isChecked();
-    if (!any) (clicked == box("חבר") ? box("בן_חבר") : box("חבר"))->setChecked(true);
-    סנן_חברים();
-}
-
 void FrmFriendDisplay::memberTyped(const QString& text) {
     if (filling_ || text.isEmpty()) return;
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->index(r, 2).data().toString().startsWith(text)) {
-            grid_->setCurrentIndex(model_->index(r, 2));
-            grid_->scrollTo(grid_->currentIndex());
-            return;
-        }
+    const int r =
+        FindRow(model_, 2, [&](const QVariant& v) { return v.toString().startsWith(text); });
+    if (r >= 0) GoToCell(grid_, r, 2);
 }
 
 void FrmFriendDisplay::memberChosen() {
@@ -347,12 +288,8 @@ void FrmFriendDisplay::memberChosen() {
     if (i < 0) return;
     const long long id = members_->itemData(i).toLongLong();
     // A member the filter hides is not found; the current row stays.
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->index(r, 3).data().toLongLong() == id) {
-            grid_->setCurrentIndex(model_->index(r, 2));
-            grid_->scrollTo(grid_->currentIndex());
-            return;
-        }
+    const int r = FindRow(model_, 3, [&](const QVariant& v) { return v.toLongLong() == id; });
+    if (r >= 0) GoToCell(grid_, r, 2);
 }
 
 void FrmFriendDisplay::open_Click() {

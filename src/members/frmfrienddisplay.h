@@ -36,14 +36,11 @@ private:
     void סנן_חברים();
     void columnLayout();
     void keepCaption();
-    void sexClicked(QCheckBox* clicked, QCheckBox* other);
-    void statusClicked(QCheckBox* clicked);
     void memberTyped(const QString& text);
     void memberChosen();
     void open_Click();
     void מחק_Click();
     void שפה_Click();
-    QCheckBox* box(const char* name) const;
 
     QMdiArea* area_;
     QTableView* grid_ = nullptr;

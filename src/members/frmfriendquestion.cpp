@@ -1,6 +1,7 @@
 #include "members/frmfriendquestion.h"
 
 #include "common/dbmain.h"
+#include "members/listkit.h"
 #include "members/memberlists.h"
 #include "members/memberreports.h"
 #include "platform/fittext.h"
@@ -40,7 +41,6 @@ constexpr int kHeight = 4065;
 const char* const kItems[12] = {"כולם",  "מספר חבר", "מעמד הלכתי", "משפחה",
                                 "פרטי",  "שם אב",    "שם רעיה",    "סטטוס",
                                 "כתובת", "עיר",      "טלפון בית",  "טלפון נייד"};
-const char* const kStatusBoxes[5] = {"חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"};
 
 class HourGlass {
 public:
@@ -88,10 +88,6 @@ FrmfriendQuestion::~FrmfriendQuestion() {
     setMitpallChoiceSource({});
 }
 
-QCheckBox* FrmfriendQuestion::box(const char* name) const {
-    return findChild<QCheckBox*>(QString::fromUtf8(name));
-}
-
 void FrmfriendQuestion::build() {
     setFixedSize(twipsToPixels(4860), twipsToPixels(kHeight));
     // The shadow takes the system's dark shade.
@@ -103,24 +99,15 @@ void FrmfriendQuestion::build() {
                           .top = {0, 30},
                           .width = 2715,
                           .height = 555});
-    const int lineTop[2] = {450, 465};
-    for (int i = 0; i < 2; ++i) {
-        auto* line = new QFrame(this);
-        line->setObjectName(QStringLiteral("Line%1").arg(i + 1));
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
-        placeTwips(line, 0, lineTop[i], 4875, 15);
-    }
+    AddTitleRule(this, {QStringLiteral("Line1"), QStringLiteral("Line2")}, {450, 465}, 4875);
     headLine_ = new QLineEdit(this);
     headLine_->setObjectName(QStringLiteral("שורת_כותרת_בדוח"));
     headLine_->setMaxLength(50);
     headLine_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     placeTwips(headLine_, 225, 630, 3405, 285);
-    auto* label2 = new QLabel(QStringLiteral("שורת כותרת בדוח :"), this);
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->setFont(makeFont("MS Serif", 8.25, false));
-    label2->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    placeTwips(label2, 3630, 675, 1140, 210);
+    CaptionLabel(this, QStringLiteral("Label2"), QStringLiteral("שורת כותרת בדוח :"), 3630, 675,
+                 1140, 210)
+        ->setFont(makeFont("MS Serif", 8.25, false));
 
     QGroupBox* status = frame(this, QStringLiteral("Frame2"), QString(), 240, 945, 1380, 2055);
     struct Box {
@@ -192,13 +179,7 @@ void FrmfriendQuestion::build() {
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, &FrmfriendQuestion::unload);
 
-    connect(box("זכר"), &QCheckBox::clicked, this, [this] { sexClicked(box("זכר"), box("נקבה")); });
-    connect(box("נקבה"), &QCheckBox::clicked, this,
-            [this] { sexClicked(box("נקבה"), box("זכר")); });
-    for (const char* name : kStatusBoxes) {
-        QCheckBox* c = box(name);
-        connect(c, &QCheckBox::clicked, this, [this, c] { statusClicked(c); });
-    }
+    KeepSexStatusTicked(this);
 }
 
 MitpallChoice FrmfriendQuestion::choice() const {
@@ -260,26 +241,10 @@ void FrmfriendQuestion::דוח_Click(int j) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
 }
 
-void FrmfriendQuestion::sexClicked(QCheckBox* clicked, QCheckBox* other) {
-    if (!clicked->isChecked()) other->setChecked(true);
-}
-
-void FrmfriendQuestion::statusClicked(QCheckBox* clicked) {
-    for (const char* name : kStatusBoxes)
-        if (box(name)->isChecked()) return;
-    (clicked == box("חבר") ? box("בן_חבר") : box("חבר"))->setChecked(true);
-}
-
 void FrmfriendQuestion::הצג_דוח_Click() {
     QueryChoice c;
-    c.male = box("זכר")->isChecked();
-    c.female = box("נקבה")->isChecked();
-    c.member = box("חבר")->isChecked();
-    c.son = box("בן_חבר")->isChecked();
-    c.temporary = box("חבר_זמני")->isChecked();
-    c.deceased = box("נפטר")->isChecked();
-    c.other = box("אחר")->isChecked();
-    c.barMitzvah = box("gil_13")->isChecked();
+    static_cast<SexStatusChoice&>(c) = ReadSexStatus(this);
+    c.barMitzvah = findChild<QCheckBox*>(QStringLiteral("gil_13"))->isChecked();
     QString error;
     int rows = 0;
     {
@@ -317,8 +282,7 @@ void FrmfriendQuestion::הצג_דוח_Click() {
 }
 
 void FrmfriendQuestion::כולם_Click() {
-    for (const char* name : {"זכר", "נקבה", "חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"})
-        box(name)->setChecked(true);
+    TickAllSexStatus(this);
     הצג_דוח_Click();
 }
 

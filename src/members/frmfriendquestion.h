@@ -35,12 +35,9 @@ private:
     void flds_ItemCheck(QListWidgetItem* item);
     void storeFlags();
     void דוח_Click(int j);
-    void sexClicked(QCheckBox* clicked, QCheckBox* other);
-    void statusClicked(QCheckBox* clicked);
     void הצג_דוח_Click();
     void כולם_Click();
     void unload();
-    QCheckBox* box(const char* name) const;
 
     QListWidget* flds_ = nullptr;
     QGroupBox* columns_ = nullptr;

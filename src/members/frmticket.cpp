@@ -5,7 +5,9 @@
 #include "common/hebdate.h"
 #include "common/vbvalue.h"
 #include "db/settings.h"
+#include "members/listkit.h"
 #include "members/markedmembers.h"
+#include "members/memberlists.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/mdichild.h"
@@ -35,7 +37,6 @@ namespace tovel::members {
 
 namespace {
 
-const char* const kStatusBoxes[5] = {"חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"};
 const QString kAllEntry = QStringLiteral("סמן את כל הרשימה");
 
 QColor bgr(unsigned value) {
@@ -63,18 +64,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* text, int l, 
     c->setStyleSheet(QStringLiteral("color: black;"));
     c->setChecked(ticked);
     placeTwips(c, l, t, w, h);
-    return c;
-}
-
-// The filter condition of the boxes' states: fixed words only.
-QString filterCondition(bool male, bool female, const bool status[5]) {
-    QString c = QStringLiteral("ID = ID");
-    if (!male) c += QStringLiteral(" And min = 0");
-    if (!female) c += QStringLiteral(" And min <> 0");
-    const char* const values[5] = {"חבר", "בן-חבר", "חבר זמני", "נפטר", "אחר"};
-    for (int i = 0; i < 5; ++i)
-        if (!status[i])
-            c += QStringLiteral(" And status <> '") + QString::fromUtf8(values[i]) + '\'';
     return c;
 }
 
@@ -231,21 +220,12 @@ void FrmTicket::build() {
     connect(all, &QPushButton::clicked, this, &FrmTicket::כולם_Click);
 
     // The filter boxes react to every change, the user's and the code's.
-    connect(box("זכר"), &QCheckBox::toggled, this, [this] { sexChanged(box("זכר"), box("נקבה")); });
-    connect(box("נקבה"), &QCheckBox::toggled, this,
-            [this] { sexChanged(box("נקבה"), box("זכר")); });
-    for (const char* name : kStatusBoxes) {
-        QCheckBox* c = box(name);
-        connect(c, &QCheckBox::toggled, this, [this, c] { statusChanged(c); });
-    }
+    KeepSexStatusTicked(
+        this, [this] { UpDataList(); }, TickChanges::All);
 }
 
 void FrmTicket::UpDataList() {
-    bool status[5];
-    for (int i = 0; i < 5; ++i)
-        status[i] = box(kStatusBoxes[i])->isChecked();
-    const QString condition =
-        filterCondition(box("זכר")->isChecked(), box("נקבה")->isChecked(), status);
+    const QString condition = QStringLiteral("ID = ID") + SexStatusCondition(ReadSexStatus(this));
     fillingList_ = true;
     list_->clear();
     auto* first = new QListWidgetItem(kAllEntry, list_);
@@ -271,22 +251,8 @@ void FrmTicket::UpDataList() {
     if (rows > 0) age_->setVisible(box("בן_חבר")->isChecked());
 }
 
-void FrmTicket::sexChanged(QCheckBox* changed, QCheckBox* other) {
-    if (!changed->isChecked()) other->setChecked(true);
-    UpDataList();
-}
-
-void FrmTicket::statusChanged(QCheckBox* changed) {
-    bool any = false;
-    for (const char* name : kStatusBoxes)
-        any = any || box(name)->isChecked();
-    if (!any) (changed == box("חבר") ? box("בן_חבר") : box("חבר"))->setChecked(true);
-    UpDataList();
-}
-
 void FrmTicket::כולם_Click() {
-    for (const char* name : {"זכר", "נקבה", "חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"})
-        box(name)->setChecked(true);
+    TickAllSexStatus(this);
 }
 
 void FrmTicket::listItemChanged(QListWidgetItem* item) {

@@ -27,8 +27,6 @@ public:
 private:
     void build();
     QCheckBox* box(const char* name) const;
-    void sexChanged(QCheckBox* changed, QCheckBox* other);
-    void statusChanged(QCheckBox* changed);
     void כולם_Click();
     void listItemChanged(QListWidgetItem* item);
     void סוג_כרטיס_Click(int index);

@@ -3,16 +3,22 @@
 #include "common/combofind.h"
 #include "common/dbmain.h"
 #include "db/settings.h"
+#include "platform/fonts.h"
 #include "platform/twips.h"
+#include "platform/vbcolor.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTimer>
 
 namespace tovel::members {
@@ -72,11 +78,148 @@ public:
     }
 };
 
+const char* const kSexBoxes[2] = {"זכר", "נקבה"};
+const char* const kStatusBoxes[5] = {"חבר", "בן_חבר", "חבר_זמני", "נפטר", "אחר"};
+
+QCheckBox* tickBox(const QWidget* window, const char* name) {
+    return window->findChild<QCheckBox*>(QString::fromUtf8(name));
+}
+
+bool ticked(const QWidget* window, const char* name) {
+    const QCheckBox* c = tickBox(window, name);
+    return !c || c->isChecked();
+}
+
 } // namespace
 
 void selectAllOnFocus(QComboBox* box) {
     if (!box || !box->lineEdit()) return;
     box->lineEdit()->installEventFilter(new FocusSelect(box));
+}
+
+QLabel* CaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                     int width, int height) {
+    auto* lb = new QLabel(text, parent);
+    lb->setObjectName(name);
+    lb->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    placeTwips(lb, left, top, width, height);
+    return lb;
+}
+
+std::array<QFrame*, 2> AddTitleRule(QWidget* parent, const std::array<QString, 2>& names,
+                                    const std::array<int, 2>& tops, int width) {
+    std::array<QFrame*, 2> lines{};
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new QFrame(parent);
+        line->setObjectName(names[i]);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(i == 0 ? QFrame::Plain : QFrame::Sunken);
+        placeTwips(line, 0, tops[i], width, 15);
+        lines[i] = line;
+    }
+    return lines;
+}
+
+void SetBoxColours(QWidget* w, long base, long text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, vbColor(base));
+    if (text >= 0) p.setColor(QPalette::Text, vbColor(text));
+    w->setPalette(p);
+}
+
+QTableView* AddListGrid(QWidget* parent, int left, int top, int width, int height) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("Reshet"));
+    grid->setLayoutDirection(Qt::LeftToRight);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setFont(makeFont("David", 9.75, false));
+    placeTwips(grid, left, top, width, height);
+    return grid;
+}
+
+QLabel* AddCountLine(QWidget* parent, int left, int top, int width, int height) {
+    auto* count = new QLabel(parent);
+    count->setObjectName(QStringLiteral("DbData"));
+    count->setFrameShape(QFrame::Panel);
+    count->setFrameShadow(QFrame::Raised);
+    count->setAlignment(Qt::AlignCenter);
+    placeTwips(count, left, top, width, height);
+    return count;
+}
+
+QComboBox* AddMemberBox(QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("רשימת_חברים"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setFont(makeFont("David", 14.25, false));
+    SetBoxColours(box, 0xE0E0E0, 0x000040);
+    selectAllOnFocus(box);
+    return box;
+}
+
+int FindRow(const QAbstractItemModel* model, int column,
+            const std::function<bool(const QVariant&)>& match) {
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (match(model->index(r, column).data())) return r;
+    return -1;
+}
+
+void GoToCell(QTableView* grid, int row, int column) {
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    grid->scrollTo(grid->currentIndex());
+}
+
+SexStatusChoice ReadSexStatus(const QWidget* window) {
+    SexStatusChoice c;
+    c.male = ticked(window, "זכר");
+    c.female = ticked(window, "נקבה");
+    c.member = ticked(window, "חבר");
+    c.son = ticked(window, "בן_חבר");
+    c.temporary = ticked(window, "חבר_זמני");
+    c.deceased = ticked(window, "נפטר");
+    c.other = ticked(window, "אחר");
+    return c;
+}
+
+void TickAllSexStatus(QWidget* window) {
+    for (const char* name : kSexBoxes)
+        if (QCheckBox* c = tickBox(window, name)) c->setChecked(true);
+    for (const char* name : kStatusBoxes)
+        if (QCheckBox* c = tickBox(window, name)) c->setChecked(true);
+}
+
+void KeepSexStatusTicked(QWidget* window, const std::function<void()>& after, TickChanges changes) {
+    const auto signal = changes == TickChanges::All ? &QCheckBox::toggled : &QCheckBox::clicked;
+    for (int i = 0; i < 2; ++i) {
+        QCheckBox* c = tickBox(window, kSexBoxes[i]);
+        QCheckBox* other = tickBox(window, kSexBoxes[1 - i]);
+        if (!c || !other) continue;
+        QObject::connect(c, signal, window, [c, other, after] {
+            if (!c->isChecked()) other->setChecked(true);
+            if (after) after();
+        });
+    }
+    for (const char* name : kStatusBoxes) {
+        QCheckBox* c = tickBox(window, name);
+        if (!c) continue;
+        QObject::connect(c, signal, window, [window, c, after] {
+            bool any = false;
+            for (const char* n : kStatusBoxes)
+                any = any || ticked(window, n);
+            if (!any) {
+                QCheckBox* first = tickBox(window, "חבר");
+                (c == first ? tickBox(window, "בן_חבר") : first)->setChecked(true);
+            }
+            if (after) after();
+        });
+    }
 }
 
 SortChoice ReadSortChoice(const SortFields& fields) {

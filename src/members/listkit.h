@@ -23,6 +23,10 @@
 // The count line: CountLineText(selected, total, "רשומות") gives
 // "נבחרו 12 מתוך 40 רשומות"; CountRows counts the rows of a query with its
 // bound values.
+//
+// The controls the list windows build alike: caption labels, the double
+// rule under the title, the list grid, the count line, the member box, box
+// colours, and the sex and status boxes of the member filters.
 #pragma once
 #include <QLabel>
 #include <QObject>
@@ -32,7 +36,12 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <array>
+#include <functional>
+
+class QAbstractItemModel;
 class QComboBox;
+class QTableView;
 
 namespace tovel::members {
 
@@ -64,6 +73,73 @@ long long CountRows(QSqlDatabase db, const QString& sql, const QVariantList& bin
 // A member box that gets the focus selects its whole text (so typing
 // replaces it) and asks for the Hebrew keyboard (SetKeyboard).
 void selectAllOnFocus(QComboBox* box);
+
+// ------------------------------------------------------------- controls
+
+// A caption label named `name`, its text at the right and in the middle of
+// its height, placed in twips.
+QLabel* CaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                     int width, int height);
+
+// The double rule under a window's title: a plain line named names[0] at
+// tops[0] and a sunken one named names[1] at tops[1], both `width` twips
+// long from the left edge. Returns the two lines.
+std::array<QFrame*, 2> AddTitleRule(QWidget* parent, const std::array<QString, 2>& names,
+                                    const std::array<int, 2>& tops, int width);
+
+// The fill colour and the text colour of a box or a grid (classic colour
+// values; text < 0 keeps the text colour).
+void SetBoxColours(QWidget* w, long base, long text = -1);
+
+// The grid of a sorted list (named Reshet) at a place in twips: read only,
+// one whole row chosen at a time, no headers of its own (the sort header row
+// stands over it), fixed rows and columns, in David 9.75. Its column 0
+// stands at the left edge.
+QTableView* AddListGrid(QWidget* parent, int left, int top, int width, int height);
+
+// The count line under a list (named DbData): a raised panel with its text
+// in the middle.
+QLabel* AddCountLine(QWidget* parent, int left, int top, int width, int height);
+
+// The box to find a member in (named רשימת_חברים): editable, adding nothing
+// typed, in David 14.25, black-blue on light grey, selecting its text on
+// the focus.
+QComboBox* AddMemberBox(QWidget* parent);
+
+// The first row from the top whose value in `column` passes `match`, or -1.
+int FindRow(const QAbstractItemModel* model, int column,
+            const std::function<bool(const QVariant&)>& match);
+
+// Makes the cell (row, column) the grid's current cell and scrolls it into
+// sight.
+void GoToCell(QTableView* grid, int row, int column);
+
+// -------------------------------------------------------- sex and status
+
+// The sex and status boxes of a member filter, found under a window by
+// their names: זכר and נקבה; חבר, בן_חבר, חבר_זמני, נפטר and אחר.
+struct SexStatusChoice {
+    bool male = true, female = true;
+    bool member = true, son = true, temporary = true, deceased = false, other = true;
+};
+
+// The ticks of the boxes under `window` (a box that is missing reads as
+// ticked).
+SexStatusChoice ReadSexStatus(const QWidget* window);
+
+// Ticks every sex and status box under `window`.
+void TickAllSexStatus(QWidget* window);
+
+// What the boxes answer: the user's clicks only, or every change of a tick,
+// the code's too.
+enum class TickChanges { Clicks, All };
+
+// Connects the boxes under `window` so that one of each kind stays ticked:
+// clearing a sex ticks the other one; clearing the last status ticks חבר,
+// or בן_חבר when it was חבר that was cleared. Then `after` is called (for
+// a window that filters at every change).
+void KeepSexStatusTicked(QWidget* window, const std::function<void()>& after = {},
+                         TickChanges changes = TickChanges::Clicks);
 
 class SortHeaderRow : public QObject {
     Q_OBJECT

@@ -85,22 +85,8 @@ QStringList AlfonStatuses() {
     return out;
 }
 
-QString BrowserQuery(const BrowserFilter& f) {
-    QString filter = QStringLiteral("ID = ID");
-    if (!f.male) filter += QStringLiteral(" AND min = 0");
-    if (!f.female) filter += QStringLiteral(" AND min <> 0");
-    if (!f.member) filter += statusNot("חבר");
-    if (!f.son) filter += statusNot("בן-חבר");
-    if (!f.temporary) filter += statusNot("חבר זמני");
-    if (!f.deceased) filter += statusNot("נפטר");
-    if (!f.other) filter += statusNot("אחר");
-    return QStringLiteral("SELECT selolar, telephone, ifnull(family, '') || ' ' || "
-                          "ifnull(privt, '') AS [שם], ID AS [מספר חבר] FROM TBmitpall WHERE ") +
-           filter + QStringLiteral(" ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW");
-}
-
-QString QueryCondition(const QueryChoice& c) {
-    QString cond = QStringLiteral("ID = ID");
+QString SexStatusCondition(const SexStatusChoice& c) {
+    QString cond;
     if (!c.male) cond += QStringLiteral(" AND min = 0");
     if (!c.female) cond += QStringLiteral(" AND min <> 0");
     if (!c.member) cond += statusNot("חבר");
@@ -108,6 +94,18 @@ QString QueryCondition(const QueryChoice& c) {
     if (!c.temporary) cond += statusNot("חבר זמני");
     if (!c.deceased) cond += statusNot("נפטר");
     if (!c.other) cond += statusNot("אחר");
+    return cond;
+}
+
+QString BrowserQuery(const BrowserFilter& f) {
+    const QString filter = QStringLiteral("ID = ID") + SexStatusCondition(f);
+    return QStringLiteral("SELECT selolar, telephone, ifnull(family, '') || ' ' || "
+                          "ifnull(privt, '') AS [שם], ID AS [מספר חבר] FROM TBmitpall WHERE ") +
+           filter + QStringLiteral(" ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW");
+}
+
+QString QueryCondition(const QueryChoice& c) {
+    QString cond = QStringLiteral("ID = ID") + SexStatusCondition(c);
     if (c.barMitzvah) cond += QStringLiteral(" AND gil_13 <> 0");
     return cond;
 }

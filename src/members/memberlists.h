@@ -41,13 +41,14 @@ SqlText AlfonQuery(bool male, bool female, const QString& status, const SortChoi
 // The status list: "כולם" and every status text found, in the file's order.
 QStringList AlfonStatuses();
 
+// The conditions (" AND ...") that leave out the members of a sex or a
+// status the choice does not tick; they follow a first condition.
+QString SexStatusCondition(const SexStatusChoice& choice);
+
 // ---------------------------------------------------------------- browser
 
 // The browser's seven filter boxes.
-struct BrowserFilter {
-    bool male = true, female = true;
-    bool member = true, son = true, temporary = true, deceased = false, other = true;
-};
+struct BrowserFilter : SexStatusChoice {};
 // The browser query: cell phone, phone, name, member number, ordered by
 // family and first name.
 QString BrowserQuery(const BrowserFilter& filter);
@@ -55,9 +56,8 @@ QString BrowserQuery(const BrowserFilter& filter);
 // ----------------------------------------------------------- member query
 
 // The query window's boxes that choose members.
-struct QueryChoice {
-    bool male = true, female = false;
-    bool member = true, son = true, temporary = true, deceased = false, other = true;
+struct QueryChoice : SexStatusChoice {
+    QueryChoice() { female = false; }
     bool barMitzvah = false;
 };
 QString QueryCondition(const QueryChoice& choice);
