@@ -168,13 +168,4 @@ QString hebyom(int weekday) {
     return days.mid(5 * (weekday - 1), 5);
 }
 
-std::optional<QChar> HebrewKey(QChar typed) {
-    static const QString hebrew = QStringLiteral("'תשרקצץפףעסנןמםלכךיטחזוהדגבא");
-    static const QString latin = QStringLiteral("W,AREM.P;GXBINOKFLHYJZUVSDCT");
-    if (hebrew.contains(typed)) return typed;
-    const qsizetype i = latin.indexOf(typed.toUpper());
-    if (i < 0) return std::nullopt;
-    return hebrew.at(i);
-}
-
 } // namespace tovel::calwindow

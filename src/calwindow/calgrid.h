@@ -89,11 +89,6 @@ TimesPanel BuildTimesPanel(const LUH& dat, const QString& place, const QString& 
 // The weekday name of the weekday box (five characters, blank-padded).
 QString hebyom(int weekday);
 
-// The Hebrew key filter: a Hebrew letter or the apostrophe passes; a Latin
-// key of the standard Hebrew keyboard gives its Hebrew letter; anything else
-// is dropped (nothing).
-std::optional<QChar> HebrewKey(QChar typed);
-
 // The civil date text "dd/mm/yyyy" split into the calendar object's civil
 // parts; false (nothing set) when the text is no date.
 bool SetCivilDate(LUH& luh, const QString& date);

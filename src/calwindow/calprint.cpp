@@ -1,5 +1,8 @@
 #include "calwindow/calprint.h"
 
+#include "calendar/luh.h"
+#include "common/dbmain.h"
+#include "db/placeclock.h"
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
 
@@ -40,6 +43,14 @@ PrintSettings ReportFont(report& rep, DrawTarget& t) {
     t.setFillColor(kBlack);
     t.setDrawWidth(1);
     return props;
+}
+
+void SetSheetDay(LUH& luh, const QString& date) {
+    luh.setDATdey(date.mid(0, 2).toInt());
+    luh.setDATmon(date.mid(3, 2).toInt());
+    luh.setDATyer(date.mid(6).toInt());
+    SetPlaceClock(luh, StoredPlaceClock(DbMain()));
+    luh.setDATswp(false);
 }
 
 } // namespace tovel::calwindow

@@ -51,13 +51,8 @@ int ReTimDay(report& rep, DrawTarget& t, int page) {
     const QString date = ReportDate(rep.תיאור_דוח->text());
     if (date.isEmpty()) return DateNotice(rep, t, page, rep.תיאור_דוח->text());
 
-    QSqlDatabase db = DbMain();
     LUH luh;
-    luh.setDATdey(date.mid(0, 2).toInt());
-    luh.setDATmon(date.mid(3, 2).toInt());
-    luh.setDATyer(date.mid(6).toInt());
-    SetPlaceClock(luh, StoredPlaceClock(db));
-    luh.setDATswp(false);
+    SetSheetDay(luh, date);
 
     const PrintSettings props = ReportFont(rep, t);
 

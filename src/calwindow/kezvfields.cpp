@@ -2,6 +2,7 @@
 // filter.
 #include "calwindow/kezv.h"
 
+#include "common/yearbox.h"
 #include "platform/fitlabel.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <tuple>
 
 namespace tovel::calwindow {
 
@@ -68,16 +70,7 @@ QLineEdit* edit(QWidget* parent, const QString& name, int l, int w) {
 
 UpDown::UpDown(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
-    up_ = new QToolButton(this);
-    up_->setObjectName(QStringLiteral("up"));
-    up_->setArrowType(Qt::UpArrow);
-    down_ = new QToolButton(this);
-    down_->setObjectName(QStringLiteral("down"));
-    down_->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {up_, down_}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRaise(false);
-    }
+    std::tie(up_, down_) = AddArrowButtons(this);
     connect(up_, &QToolButton::clicked, this, [this] {
         if (onStep) onStep(true);
     });
@@ -293,10 +286,10 @@ void kezv::fieldKey(QObject* field, QKeyEvent* e, bool& handled) {
         e->key() == Qt::Key_Backtab)
         return;
     handled = true;
-    const std::optional<QChar> c = HebrewKey(e->text().at(0));
-    if (!c) return;
+    const QChar c = YearBox::mapKey(e->text().at(0));
+    if (c.isNull()) return;
     QLineEdit* line = field == שנה_ ? שנה_ : static_cast<QComboBox*>(field)->lineEdit();
-    line->insert(QString(*c));
+    line->insert(QString(c));
 }
 
 bool kezv::eventFilter(QObject* watched, QEvent* event) {

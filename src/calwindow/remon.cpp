@@ -39,11 +39,7 @@ int ReMon(report& rep, DrawTarget& t, int page) {
 
     QSqlDatabase db = DbMain();
     LUH luh;
-    luh.setDATdey(date.mid(0, 2).toInt());
-    luh.setDATmon(date.mid(3, 2).toInt());
-    luh.setDATyer(date.mid(6).toInt());
-    SetPlaceClock(luh, StoredPlaceClock(db));
-    luh.setDATswp(false);
+    SetSheetDay(luh, date);
     while (luh.DATyom() != 1) {
         luh.m_yom();
         luh.heb_swp_laz();

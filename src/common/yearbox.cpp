@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace tovel {
 namespace {
@@ -143,18 +144,24 @@ void YearBox::focusOutEvent(QFocusEvent* event) {
     if (normal != text()) setText(normal);
 }
 
+std::pair<QToolButton*, QToolButton*> AddArrowButtons(QWidget* parent) {
+    auto* up = new QToolButton(parent);
+    up->setObjectName(QStringLiteral("up"));
+    up->setArrowType(Qt::UpArrow);
+    auto* down = new QToolButton(parent);
+    down->setObjectName(QStringLiteral("down"));
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up, down})
+        b->setFocusPolicy(Qt::NoFocus);
+    return {up, down};
+}
+
 YearUpDown::YearUpDown(YearBox* box, QWidget* parent) : QWidget(parent), box_(box) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    up_ = new QToolButton(this);
-    up_->setObjectName(QStringLiteral("up"));
-    up_->setArrowType(Qt::UpArrow);
-    down_ = new QToolButton(this);
-    down_->setObjectName(QStringLiteral("down"));
-    down_->setArrowType(Qt::DownArrow);
+    std::tie(up_, down_) = AddArrowButtons(this);
     for (QToolButton* b : {up_, down_}) {
-        b->setFocusPolicy(Qt::NoFocus);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         lay->addWidget(b);
         connect(b, &QToolButton::pressed, box_, [this] {

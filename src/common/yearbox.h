@@ -36,6 +36,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <utility>
+
 class QToolButton;
 
 namespace tovel {
@@ -59,7 +61,8 @@ public:
     bool stepYear(int delta);
 
     // The key map: the character a typed key enters, or a null QChar when
-    // the key is dropped.
+    // the key is dropped. The calendar window's Hebrew date fields take the
+    // same map.
     static QChar mapKey(QChar typed);
     // geTrgom(Valst(text)).
     static QString normalForm(const QString& text);
@@ -84,6 +87,10 @@ private:
     QString accepted_; // the last normalised text
     bool normalising_ = false;
 };
+
+// The two arrow buttons of an up-down control, named "up" and "down", that
+// never take the focus (placed by the caller).
+std::pair<QToolButton*, QToolButton*> AddArrowButtons(QWidget* parent);
 
 // The up-down control beside a year box: two buttons named "up" and "down".
 // A click steps the box's year and gives the box the focus; a mouse press
