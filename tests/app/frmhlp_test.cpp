@@ -183,15 +183,12 @@ TEST_F(HelpPrintoutTest, PrintsOneA4PageToPdfThatReadsBack) {
     rep_->הדפס_דף->click();
     if (!qEnvironmentVariable("TOVEL_SHOT_DIR").isEmpty())
         QFile::copy(pdf, qEnvironmentVariable("TOVEL_SHOT_DIR") + "/help.pdf");
-    const QString info = pdfInfo(pdf);
+    const QString info = PdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
-    QProcess p;
-    p.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
     // Words of a right-to-left line may come out in either order: look for
     // single words and for a line with no bidi at all.
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = PdfText(pdf);
     for (const char* word : {"עזרה", "בסיסית", "הדורמן", "תוכניות", "tovel", "600/800",
                              "www.tovelon.co.il", "05-12-2026"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();

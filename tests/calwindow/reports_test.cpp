@@ -8,6 +8,7 @@
 #include "db/placeclock.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/pdftext.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,18 +45,6 @@ protected:
     }
     static int boxes(const RecordingTarget& t) {
         return static_cast<int>(t.itemsOf(DrawItem::Box).size());
-    }
-    static QString pdfText(const QString& pdf) {
-        QProcess p;
-        p.start("pdftotext", {pdf, "-"});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static QString pdfInfo(const QString& pdf) {
-        QProcess p;
-        p.start("pdfinfo", {pdf});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
     // Prints page 1 of a report to a PDF file and returns its path.
     QString printPdf(const QString& key, const QString& param, const QString& name) {
@@ -156,10 +145,10 @@ TEST_F(CalReports, DateTextThatIsNoDateDrawsABlankSheetWithANotice) {
 
 TEST_F(CalReports, MonthlySheetPrintsOneLandscapePage) {
     const QString pdf = printPdf("ReMon", "19/09/2009", "remon.pdf");
-    const QString info = pdfInfo(pdf);
+    const QString info = testsupport::PdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
     EXPECT_GT(aspect(info), 1.0) << info.toStdString();
-    const QString text = pdfText(pdf);
+    const QString text = testsupport::PdfText(pdf);
     for (const char* word : {"תשרי", "ספטמבר", "Sat", "שבת"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
 }
@@ -223,10 +212,10 @@ TEST_F(CalReports, DailySheetIsOnePage) {
     EXPECT_FALSE(rep.cmdnext->isEnabled());
     EXPECT_FALSE(rep.cmdPrevious->isEnabled());
     const QString pdf = printPdf("ReTimDay", "05/03/2009", "retimday.pdf");
-    const QString info = pdfInfo(pdf);
+    const QString info = testsupport::PdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n")));
     EXPECT_LT(aspect(info), 1.0);
-    EXPECT_TRUE(pdfText(pdf).contains("שאלות"));
+    EXPECT_TRUE(testsupport::PdfText(pdf).contains("שאלות"));
 }
 
 // --- Candle-lighting table ------------------------------------------------------------
@@ -338,10 +327,10 @@ TEST_F(CalReports, WideTextsKeepInsideTheirCellsAndColumns) {
 
 TEST_F(CalReports, CandleTablePrintsOnePortraitPage) {
     const QString pdf = printPdf("ReNerot", "5780", "renerot.pdf");
-    const QString info = pdfInfo(pdf);
+    const QString info = testsupport::PdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
     EXPECT_LT(aspect(info), 1.0);
-    const QString text = pdfText(pdf);
+    const QString text = testsupport::PdfText(pdf);
     EXPECT_TRUE(text.contains("הדלקת")) << text.toStdString();
     EXPECT_TRUE(text.contains("מברכים"));
 }
@@ -450,6 +439,6 @@ TEST_F(CalReports, AnnualTableSaturdayCellsAreBoldAndEmptyTableDrawsNothing) {
 TEST_F(CalReports, AnnualTablePrintsLandscape) {
     fillAnnualTable(*this);
     const QString pdf = printPdf("דוח_זמן_שנתי", "זמני שקיעה לשנת  תשפ", "annual.pdf");
-    EXPECT_GT(aspect(pdfInfo(pdf)), 1.0);
-    EXPECT_TRUE(pdfText(pdf).contains("תשרי"));
+    EXPECT_GT(aspect(testsupport::PdfInfo(pdf)), 1.0);
+    EXPECT_TRUE(testsupport::PdfText(pdf).contains("תשרי"));
 }

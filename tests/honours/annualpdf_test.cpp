@@ -16,8 +16,10 @@
 using namespace tovel::honours;
 using namespace tovel::reports;
 using testsupport::Bare;
+using testsupport::PdfInfo;
+using testsupport::PdfLayout;
 using testsupport::PdfPages;
-using testsupport::RunTool;
+using testsupport::PdfText;
 
 namespace {
 
@@ -68,25 +70,25 @@ TEST_F(AnnualPdf, BothReportsPrintTheirTitlesReadingsAndNames) {
     const int yearPages = print(kEventsYearKey, kEventsYearTitle + "תשפה", year);
     EXPECT_EQ(yearPages, 2); // 81 lines on landscape pages
     EXPECT_EQ(PdfPages(year), yearPages);
-    const QString yearText = RunTool("pdftotext", {year, "-"});
+    const QString yearText = PdfText(year);
     for (const QString& s :
          {QString("דוח ארועים לשנת תשפה"), QString("בית הכנסת אוהל משה"), QString("אברהמי דוד"),
           QString("משפחה01 יוסף"), QString("ויחי"), QString("(סבא) ויחי"), QString("חיוב נוסף1"),
           QString("דף 1 מ 2 דפים")})
         EXPECT_TRUE(Bare(yearText).contains(Bare(s))) << s.toStdString();
-    EXPECT_TRUE(RunTool("pdfinfo", {year}).contains("842 x 595")); // landscape A4
+    EXPECT_TRUE(PdfInfo(year).contains("842 x 595")); // landscape A4
 
     ASSERT_EQ(BuildEventsPrsha(DbMain(), "תשפה").outcome, AnnualBuild::Ready);
     const QString byReading = folder_.file("reading.pdf");
     const int readingPages = print(kEventsPrshaKey, kEventsPrshaTitle + "תשפה", byReading);
     EXPECT_EQ(PdfPages(byReading), readingPages);
     EXPECT_GE(readingPages, 1);
-    const QString readingText = RunTool("pdftotext", {byReading, "-"});
+    const QString readingText = PdfText(byReading);
     for (const QString& s :
          {QString("דוח ארועים לפי פרשה לשנת תשפה"), QString("בראשית"), QString("שמות"),
           QString("אברהמי דוד *"), QString("משפחה01 יוסף *"), QString("חיוב *")})
         EXPECT_TRUE(Bare(readingText).contains(Bare(s))) << s.toStdString();
-    EXPECT_TRUE(RunTool("pdfinfo", {byReading}).contains("595 x 842")); // portrait A4
+    EXPECT_TRUE(PdfInfo(byReading).contains("595 x 842")); // portrait A4
 }
 
 TEST_F(AnnualPdf, PrintingDrawsAtZoomOneWhateverThePreviewShows) {
@@ -95,8 +97,8 @@ TEST_F(AnnualPdf, PrintingDrawsAtZoomOneWhateverThePreviewShows) {
     const QString at100 = folder_.file("100.pdf"), at200 = folder_.file("200.pdf");
     print(kEventsYearKey, kEventsYearTitle + "תשפה", at100, "100");
     print(kEventsYearKey, kEventsYearTitle + "תשפה", at200, "200");
-    const QString a = RunTool("pdftotext", {"-bbox", at100, "-"});
-    const QString b = RunTool("pdftotext", {"-bbox", at200, "-"});
+    const QString a = PdfText(at100, PdfLayout::Boxes);
+    const QString b = PdfText(at200, PdfLayout::Boxes);
     EXPECT_GT(a.count("<word"), 500);
     // The words and their boxes; the file's header differs by its time.
     auto body = [](const QString& s) { return s.mid(s.indexOf("<doc>")); };

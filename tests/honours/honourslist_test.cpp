@@ -27,6 +27,7 @@ using namespace tovel::reports;
 using namespace honourstest;
 using testsupport::Bare;
 using testsupport::PdfPages;
+using testsupport::PdfText;
 using testsupport::RunTool;
 
 namespace {
@@ -360,7 +361,7 @@ TEST_F(HonoursSold, BothReportsPrintToPdf) {
     const QString list = folder_.path() + "/honours.pdf";
     EXPECT_EQ(print(kHonoursReportKey, "דוח עליות סינון לפי כולם", list), 2);
     EXPECT_EQ(PdfPages(list), 2);
-    const QString text = Bare(RunTool("pdftotext", {list, "-"}));
+    const QString text = Bare(PdfText(list));
     for (const char* word : {"מס'חבר", "פרשה", "וירא", "שלישי", "כהןמשה", "טובלון"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
     sold(1000, 3, "מפטיר", 7, 70, 250);
@@ -368,7 +369,7 @@ TEST_F(HonoursSold, BothReportsPrintToPdf) {
     const QString week = folder_.path() + "/sold.pdf";
     EXPECT_EQ(print(kHonoursSoldKey, "תשפה:וירא", week), 2);
     EXPECT_EQ(PdfPages(week), 2);
-    const QString soldText = Bare(RunTool("pdftotext", {week, "-"}));
+    const QString soldText = Bare(PdfText(week));
     for (const char* word : {"עליותוכיבודים", "תפקידיםנוספים", "גלילה", "שמעון", "מפטיר"})
         EXPECT_TRUE(soldText.contains(QString::fromUtf8(word))) << word;
     // Kept for a person to look at when TOVEL_SHOT_DIR names a folder.

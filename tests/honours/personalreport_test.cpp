@@ -7,11 +7,11 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/pdftext.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <memory>
@@ -178,22 +178,11 @@ TEST_F(PersonalReport, ThreeMembersPrintThreePages) {
     rep_->עד_->setText(rep_->מספר_הדפים->text());
     ProgramPrinter().setOutputFileName(pdf);
     rep_->הדפס_Click();
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    info.waitForFinished(30000);
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QRegularExpression(R"(Pages:\s+3\b)")));
-    QProcess text;
-    text.start("pdftotext", {pdf, "-"});
-    text.waitForFinished(30000);
-    QString out = QString::fromUtf8(text.readAllStandardOutput());
-    // Without direction marks and pdftotext's own blanks.
-    out.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\s]")));
+    EXPECT_EQ(testsupport::PdfPages(pdf), 3);
+    // Without pdftotext's own blanks.
+    const QString out = testsupport::Bare(testsupport::PdfText(pdf));
     for (const QString& s :
          {QString("דו\"ח ארועים אישי לכהן משה"), QString("דו\"ח ארועים אישי למזרחי"),
-          QString("יום הולדת"), QString("יום נישואין"), QString("דף3מ3דפים")}) {
-        QString bare = s;
-        bare.remove(QRegularExpression(QStringLiteral("\\s")));
-        EXPECT_TRUE(out.contains(bare)) << s.toStdString();
-    }
+          QString("יום הולדת"), QString("יום נישואין"), QString("דף3מ3דפים")})
+        EXPECT_TRUE(out.contains(testsupport::Bare(s))) << s.toStdString();
 }

@@ -29,7 +29,8 @@ using namespace tovel;
 using namespace tovel::honours;
 using namespace tovel::reports;
 using testsupport::Bare;
-using testsupport::RunTool;
+using testsupport::PdfInfo;
+using testsupport::PdfText;
 
 namespace {
 
@@ -355,14 +356,14 @@ TEST_F(OlimReport, TheSelectionPrintsToPdf) {
     const QString pdf = folder_.file("olim.pdf");
     ProgramPrinter().setOutputFileName(pdf);
     rep_->הדפס_Click();
-    const QString text = RunTool("pdftotext", {pdf, "-"});
+    const QString text = PdfText(pdf);
     for (const QString& s :
          {QString("דוח מועמדים לעליה לתורה  וארא  תשפה"), QString("שבת מברכים: מולד שבט"),
           QString("בית הכנסת אוהל משה"), QString("משפחה001"), QString("יוסף חיים"),
           QString("בר מצווה"), QString("מועמד מהתור"), QString("סיבה"), QString("יעלה"),
           QString("דף 1 מ 1 דפים")})
         EXPECT_TRUE(Bare(text).contains(Bare(s))) << s.toStdString();
-    EXPECT_TRUE(RunTool("pdfinfo", {pdf}).contains("595 x 842")); // portrait A4
+    EXPECT_TRUE(PdfInfo(pdf).contains("595 x 842")); // portrait A4
     const QString keep = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR");
     if (!keep.isEmpty()) QFile::copy(pdf, keep + "/olim.pdf");
 }

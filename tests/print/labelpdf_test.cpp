@@ -4,6 +4,7 @@
 #include "print/labelsheet.h"
 #include "print/print.h"
 #include "reports/engine/reportregistry.h"
+#include "support/pdftext.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -18,26 +19,13 @@ using tovel::reports::report;
 
 namespace {
 
-struct Word {
-    double xMin, yMin, xMax, yMax;
-    QString text;
-};
+using testsupport::PdfWord;
 
 // The words of page 1 with their boxes, in points from the top-left corner.
-QVector<Word> pdfWords(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    if (!p.waitForFinished(30000)) return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    QVector<Word> words;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
-                         m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5)});
-    }
+QVector<PdfWord> pdfWords(const QString& pdf) {
+    QVector<PdfWord> words;
+    for (const PdfWord& w : testsupport::PdfWords(pdf))
+        if (w.page == 1) words << w;
     return words;
 }
 
@@ -63,15 +51,9 @@ TEST_F(LabelPdf, OnePageHoldsTwentyFourNamesOnTheGrid) {
     rep.הפעל_דוח(rep.הצג(), 1);
     ASSERT_EQ(rep.מספר_הדפים->text(), "2");
     QTest::mouseClick(rep.הדפס_דף, Qt::LeftButton);
-    const QString info = [&] {
-        QProcess p;
-        p.start("pdfinfo", {pdf});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }();
-    ASSERT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
+    ASSERT_EQ(testsupport::PdfPages(pdf), 1);
 
-    const QVector<Word> words = pdfWords(pdf);
+    const QVector<PdfWord> words = pdfWords(pdf);
     ASSERT_FALSE(words.isEmpty());
     // Each label (row r, column c) of 70 x 35 mm from (0, 7 mm): the name's
     // right end on the label's right edge, its top half the inner margin
@@ -82,15 +64,15 @@ TEST_F(LabelPdf, OnePageHoldsTwentyFourNamesOnTheGrid) {
         const int r = i / 3, c = i % 3;
         const double left = c * 70 * mm * pt, right = (c + 1) * 70 * mm * pt;
         const double top = (7 + r * 35) * mm * pt + 113.4 * pt;
-        QVector<Word> line;
-        for (const Word& w : words)
+        QVector<PdfWord> line;
+        for (const PdfWord& w : words)
             if (w.xMin >= left - 1 && w.xMax <= right + 1 && w.yMin >= top - 2 &&
                 w.yMin <= top + 8 && w.yMax - w.yMin > 9)
                 line << w;
         ASSERT_FALSE(line.isEmpty()) << "label " << i;
         double xMax = 0;
         QString letters;
-        for (const Word& w : line) {
+        for (const PdfWord& w : line) {
             xMax = std::max(xMax, w.xMax);
             letters += w.text;
         }
@@ -100,7 +82,7 @@ TEST_F(LabelPdf, OnePageHoldsTwentyFourNamesOnTheGrid) {
         EXPECT_EQ(letters, expected) << "label " << i;
         EXPECT_NEAR(xMax, right, 1.0) << "label " << i;
         double yTop = 1e9;
-        for (const Word& w : line)
+        for (const PdfWord& w : line)
             yTop = std::min(yTop, w.yMin);
         // The line's box starts at the text's top.
         EXPECT_NEAR(yTop, top, 1.0) << "label " << i;
@@ -135,11 +117,7 @@ TEST_F(LabelPdf, ARangeOfPagesIsOneDocument) {
     rep.מ_->setText("1");
     rep.עד_->setText(rep.מספר_הדפים->text());
     QTest::mouseClick(rep.הדפס, Qt::LeftButton);
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
-                    .contains(QRegularExpression("Pages:\\s+2\\b")));
+    EXPECT_EQ(testsupport::PdfPages(pdf), 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "support/pdftext.h"
 #include "support/pictures.h"
 
 #include <QComboBox>
@@ -236,18 +237,10 @@ TEST_F(LettersReport, ThreeLettersPrintedToPdf) {
     rep->מ_->setText("1");
     rep->עד_->setText(rep->מספר_הדפים->text());
     QTest::mouseClick(rep->הדפס, Qt::LeftButton);
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QRegularExpression("Pages:\\s+3")));
-    QProcess text;
-    text.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    // Letters of one word may come out spaced, and runs carry direction marks.
-    QString all = QString::fromUtf8(text.readAllStandardOutput());
-    all.remove(
-        QRegularExpression(QStringLiteral("[ \\t\\r\\n\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    EXPECT_EQ(testsupport::PdfPages(pdf), 3);
+    // Letters of one word may come out spaced.
+    QString all = testsupport::PdfText(pdf);
+    all.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
     const QStringList pages = all.split('\f');
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("כהן")));

@@ -159,30 +159,25 @@ TEST_F(PdfTargetTest, RightToLeftTextEndsAtItsPositionFromTheRightEdge) {
         t.Print("Left");
         t.EndDoc();
     }
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QVector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
     // pdftotext gives each Hebrew letter as a word of its own: take the
     // extent of the words that belong to the text.
     auto box = [&](const QString& letters) {
-        const QRegularExpression re(
-            R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]+)<)re");
         QVector<double> b;
-        for (auto it = re.globalMatch(out); it.hasNext();) {
-            const auto m = it.next();
-            if (!letters.contains(m.captured(4))) continue;
+        for (const testsupport::PdfWord& w : words) {
+            if (w.text.isEmpty() || !letters.contains(w.text)) continue;
             if (b.isEmpty()) b = {1e9, 1e9, -1e9};
-            b[0] = std::min(b[0], m.captured(1).toDouble());
-            b[1] = std::min(b[1], m.captured(2).toDouble());
-            b[2] = std::max(b[2], m.captured(3).toDouble());
+            b[0] = std::min(b[0], w.xMin);
+            b[1] = std::min(b[1], w.yMin);
+            b[2] = std::max(b[2], w.xMax);
         }
         return b;
     };
     const auto heb = box("שלום");
     const auto lat = box("Left");
-    ASSERT_EQ(heb.size(), 3) << out.toStdString();
-    ASSERT_EQ(lat.size(), 3) << out.toStdString();
+    const std::string seen = testsupport::PdfWordTexts(pdf).join(' ').toStdString();
+    ASSERT_EQ(heb.size(), 3) << seen;
+    ASSERT_EQ(lat.size(), 3) << seen;
     const double pageWidth = 11906 / 20.0;  // points
     EXPECT_NEAR(heb[2], pageWidth - 72, 2); // right end 1 inch from the right edge
     EXPECT_NEAR(lat[0], 72, 2);             // left end 1 inch from the left edge

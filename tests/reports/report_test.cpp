@@ -342,12 +342,12 @@ TEST_F(ReportWindowTest, PrintingARangeInCopiesToPdf) {
     EXPECT_EQ(calls_[4].page, 3);
     EXPECT_FALSE(calls_[4].printer);
     EXPECT_EQ(rep_->zoom->currentText(), "100");
-    const QStringList pages = pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 4) << pdfInfo(pdf).toStdString();
+    const QStringList pages = PdfPageTexts(pdf, PdfLayout::Columns);
+    ASSERT_EQ(pages.size(), 4) << PdfInfo(pdf).toStdString();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(pages[i].contains(QString("page %1 of 5").arg(order[i])))
             << pages[i].toStdString();
-    EXPECT_TRUE(pdfInfo(pdf).contains("(A4)")) << pdfInfo(pdf).toStdString();
+    EXPECT_TRUE(PdfInfo(pdf).contains("(A4)")) << PdfInfo(pdf).toStdString();
 }
 
 TEST_F(ReportWindowTest, NothingToPrintStillRedrawsThePageShown) {
@@ -375,11 +375,11 @@ TEST_F(ReportWindowTest, PrintMenuItemsSetTheRange) {
     rep_->mnuהדפס(0);
     EXPECT_EQ(rep_->מ_->text(), "5");
     EXPECT_EQ(rep_->עד_->text(), "5");
-    EXPECT_EQ(pdfPages(folder_.file("menu.pdf")).size(), 1);
+    EXPECT_EQ(PdfPageTexts(folder_.file("menu.pdf"), PdfLayout::Columns).size(), 1);
     rep_->mnuהדפס(1);
     EXPECT_EQ(rep_->מ_->text(), "1");
     EXPECT_EQ(rep_->עד_->text(), "5");
-    EXPECT_EQ(pdfPages(folder_.file("menu.pdf")).size(), 5);
+    EXPECT_EQ(PdfPageTexts(folder_.file("menu.pdf"), PdfLayout::Columns).size(), 5);
 }
 
 TEST_F(ReportWindowTest, GraphicPrintingPaintsThePreviewAndIsStored) {
@@ -395,7 +395,7 @@ TEST_F(ReportWindowTest, GraphicPrintingPaintsThePreviewAndIsStored) {
     rep_->הדפס_Click();
     ASSERT_EQ(calls_.size(), 3u);
     EXPECT_FALSE(calls_[0].printer); // drawn on the preview, painted onto the paper
-    EXPECT_EQ(pdfPages(folder_.file("graphic.pdf")).size(), 2);
+    EXPECT_EQ(PdfPageTexts(folder_.file("graphic.pdf"), PdfLayout::Columns).size(), 2);
     // The next run reads the check mark from the settings row.
     setSetting("printg", 0);
     rep_->Redraw();

@@ -1,6 +1,6 @@
 // A fresh program folder with a minimal settings table, message boxes
 // answered and remembered, the PDF printer standing in for a printer, and
-// helpers to run pdftotext on a written file.
+// the PDF readers of support/pdftext.h.
 #pragma once
 #include "common/dbmain.h"
 #include "platform/msgbox.h"
@@ -8,6 +8,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
 #include "reports/engine/report.h"
+#include "support/pdftext.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -16,6 +17,11 @@
 #include <QSqlQuery>
 #include <QVector>
 #include <gtest/gtest.h>
+
+using testsupport::PdfInfo;
+using testsupport::PdfLayout;
+using testsupport::PdfPageTexts;
+using testsupport::PdfText;
 
 class ReportFixture : public ::testing::Test {
 protected:
@@ -54,22 +60,6 @@ protected:
         q.prepare(QString("UPDATE TBcontrol SET \"%1\" = ? WHERE record = 1").arg(field));
         q.addBindValue(value);
         ASSERT_TRUE(q.exec());
-    }
-
-    // The text of a PDF file, page by page (pdftotext).
-    static QStringList pdfPages(const QString& pdf) {
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        if (!p.waitForFinished(30000)) return {};
-        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-        return pages;
-    }
-    static QString pdfInfo(const QString& pdf) {
-        QProcess p;
-        p.start("pdfinfo", {pdf});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     TempFolder folder_;

@@ -256,9 +256,9 @@ TEST_F(AnnualReport, LeapYearPrintedToPdf) {
     rep.עד_->setText(pages);
     rep.הדפס_Click();
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+" + pages + "\\n")))
-        << pdfInfo(pdf).toStdString();
-    const QString text = pdfText(pdf);
+    EXPECT_TRUE(PdfInfo(pdf).contains(QRegularExpression("Pages:\\s+" + pages + "\\n")))
+        << PdfInfo(pdf).toStdString();
+    const QString text = PdfText(pdf);
     for (const QString& s :
          {QStringLiteral("זמני שקיעה לשנת"), QStringLiteral("תשרי"), QStringLiteral("אדר ב"),
           QStringLiteral("אלול"), first.left(5), adar2.left(5)})

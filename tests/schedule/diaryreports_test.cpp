@@ -692,10 +692,10 @@ TEST_F(DiaryReports, EachReportPrintsItsPagesToPdf) {
         rep.עד_->setText(rep.מספר_הדפים->text());
         rep.הדפס_Click();
         ASSERT_TRUE(QFile::exists(pdf));
-        EXPECT_TRUE(pdfInfo(pdf).contains(
+        EXPECT_TRUE(PdfInfo(pdf).contains(
             QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages))))
-            << pdfInfo(pdf).toStdString();
-        const QString text = pdfText(pdf);
+            << PdfInfo(pdf).toStdString();
+        const QString text = PdfText(pdf);
         for (const QString& w : c.words)
             EXPECT_TRUE(text.contains(w)) << w.toStdString() << "\n" << text.toStdString();
         if (!c.memorial) {

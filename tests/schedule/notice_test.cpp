@@ -235,8 +235,8 @@ TEST_F(Notice, PrintedToPdf) {
     rep.עד_->setText(rep.מספר_הדפים->text());
     rep.הדפס_Click();
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+1\\n")));
-    const QString text = pdfText(pdf);
+    EXPECT_TRUE(PdfInfo(pdf).contains(QRegularExpression("Pages:\\s+1\\n")));
+    const QString text = PdfText(pdf);
     const QString place = tovel::week::WeekOfPortion("תשפה", "לך לך", {5, 0}).placeName;
     for (const QString& s : {QString("זמני תפילות וארועים לשבת"), QString("לך לך"),
                              QString("כהן משה"), place.left(place.indexOf(' '))})

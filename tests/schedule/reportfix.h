@@ -10,11 +10,15 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "schedule/week/weekreports.h"
+#include "support/pdftext.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 
 namespace weektest {
+
+using testsupport::PdfInfo;
+using testsupport::PdfText;
 
 class WeekReports : public WeekData {
 protected:
@@ -50,21 +54,6 @@ protected:
         for (const auto& i : t.texts())
             out << i.text;
         return out;
-    }
-    static QString pdfText(const QString& pdf) {
-        QProcess p;
-        p.start("pdftotext", {pdf, "-"});
-        p.waitForFinished(30000);
-        // Without the direction marks pdftotext puts around each run.
-        QString text = QString::fromUtf8(p.readAllStandardOutput());
-        text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
-        return text;
-    }
-    static QString pdfInfo(const QString& pdf) {
-        QProcess p;
-        p.start("pdfinfo", {pdf});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
 };
 

@@ -237,8 +237,8 @@ TEST_F(WeekCalendar, PrintedToPdf) {
     rep.עד_->setText("1");
     rep.הדפס_Click();
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+1\\n")));
-    const QString text = pdfText(pdf);
+    EXPECT_TRUE(PdfInfo(pdf).contains(QRegularExpression("Pages:\\s+1\\n")));
+    const QString text = PdfText(pdf);
     for (const char* s : {"נובמבר 2024", "ירושלים", "Sun", "Sat", "שאלות וספקות"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
 }

@@ -7,6 +7,7 @@
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
 #include "seating/seating.h"
+#include "support/pdftext.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,19 +43,10 @@ void setPage(double widthTwips, double heightTwips) {
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of a PDF without blanks and direction marks (pdftotext breaks
-// some Hebrew words apart).
+// The text of a PDF without blanks (pdftotext breaks some Hebrew words
+// apart).
 QString pdfWords(const QString& pdf) {
-    QString t = run("pdftotext", {"-layout", pdf, "-"});
-    t.remove(QRegularExpression("[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]"));
-    return t;
+    return testsupport::Bare(testsupport::PdfText(pdf, testsupport::PdfLayout::Columns));
 }
 
 } // namespace
@@ -323,7 +315,7 @@ TEST_F(SeatingMap, PrintedToPdfLandscapeForAWideAreaPortraitForATallOne) {
         r.תיאור_דוח->setText(MapTitleText("א", "סימון"));
         r.הפעל_דוח(r.הצג(), 1);
         r.הדפס_דף_Click();
-        const QString info = run("pdfinfo", {pdf});
+        const QString info = testsupport::PdfInfo(pdf);
         const QRegularExpressionMatch m =
             QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
         ASSERT_TRUE(m.hasMatch()) << info.toStdString();
@@ -345,7 +337,7 @@ TEST_F(SeatingReports, SeatListPrintedToPdf) {
     r.תיאור_דוח->setText("אולם ראשי0");
     r.הפעל_דוח(r.הצג(), 1);
     r.הדפס_דף_Click();
-    const QString info = run("pdfinfo", {pdf});
+    const QString info = testsupport::PdfInfo(pdf);
     EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
     const QString text = pdfWords(pdf);
     for (const char* word : {"כהן", "לוי", "משה", "רשימתמקומותלאולםראשי"})

@@ -11,14 +11,50 @@
 namespace testsupport {
 
 // The standard output of a tool run on its arguments, without the direction
-// marks pdftotext puts around each run.
+// marks and isolates pdftotext puts around each run.
 inline QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     p.waitForFinished(30000);
     QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    text.remove(marks);
     return text;
+}
+
+// How pdftotext gives the text of a PDF file.
+enum class PdfLayout {
+    Reading, // in its own reading order, a line of text a line
+    Columns, // -layout: each line's words where they stand across the page
+    Boxes,   // -bbox: every word with its box, as XHTML (see PdfWords)
+};
+
+// The text of a PDF file as pdftotext reads it, without direction marks;
+// pages end in a form feed. firstPage and lastPage (from 1; 0: from the
+// first, to the last) choose the pages read.
+inline QString PdfText(const QString& pdf, PdfLayout layout = PdfLayout::Reading, int firstPage = 0,
+                       int lastPage = 0) {
+    QStringList args;
+    if (layout == PdfLayout::Columns) args << QStringLiteral("-layout");
+    if (layout == PdfLayout::Boxes) args << QStringLiteral("-bbox");
+    if (firstPage > 0) args << QStringLiteral("-f") << QString::number(firstPage);
+    if (lastPage > 0) args << QStringLiteral("-l") << QString::number(lastPage);
+    args << pdf << QStringLiteral("-");
+    return RunTool(QStringLiteral("pdftotext"), args);
+}
+
+// The same text page by page (the empty rest after the last form feed is no
+// page).
+inline QStringList PdfPageTexts(const QString& pdf, PdfLayout layout = PdfLayout::Reading) {
+    QStringList pages = PdfText(pdf, layout).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+// What pdfinfo says of a PDF file (pages, page size, ...).
+inline QString PdfInfo(const QString& pdf) {
+    return RunTool(QStringLiteral("pdfinfo"), {pdf});
 }
 
 // A text without any white space and parentheses: pdftotext splits some
@@ -38,8 +74,7 @@ struct PdfWord {
     int page = 0;
 };
 inline QVector<PdfWord> PdfWords(const QString& pdf) {
-    const QString out =
-        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString out = PdfText(pdf, PdfLayout::Boxes);
     static const QRegularExpression re(QStringLiteral(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     QVector<PdfWord> words;
@@ -70,8 +105,7 @@ inline QStringList PdfWordTexts(const QString& pdf) {
 
 // The number of pages pdfinfo counts in a PDF file (-1 when it cannot tell).
 inline int PdfPages(const QString& pdf) {
-    const auto m = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))"))
-                       .match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    const auto m = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(PdfInfo(pdf));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -100,21 +101,13 @@ protected:
         rep.עד_->setText(rep.מספר_הדפים->text());
         *pages = rep.מספר_הדפים->text().toInt();
         rep.הדפס_Click();
-        EXPECT_EQ(pdfPageCount(pdf), *pages) << name.toStdString();
+        EXPECT_EQ(PdfPages(pdf), *pages) << name.toStdString();
         if (!shotDir().isEmpty()) {
             QDir().mkpath(shotDir());
             QFile::remove(shotDir() + "/" + name);
             QFile::copy(pdf, shotDir() + "/" + name);
         }
-        return pdfPages(pdf);
-    }
-    static int pdfPageCount(const QString& pdf) {
-        QProcess p;
-        p.start("pdfinfo", {pdf});
-        if (!p.waitForFinished(30000)) return -1;
-        const QString info = QString::fromUtf8(p.readAllStandardOutput());
-        const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
+        return PdfPageTexts(pdf, PdfLayout::Columns);
     }
     // One number that the sqlite3 program computes over the data file.
     static double sqlite(const QString& sql) {

@@ -495,12 +495,8 @@ TEST_F(LedgerReports, PrintedToPdf) {
             QFile::remove(shotDir() + "/" + p.file);
             QFile::copy(pdf, shotDir() + "/" + p.file);
         }
-        QProcess info;
-        info.start("pdfinfo", {pdf});
-        ASSERT_TRUE(info.waitForFinished(30000));
-        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                        .contains(QRegularExpression("Pages:\\s+" + count + "\\n")));
-        const QString text = pdfPages(pdf).join('\n');
+        EXPECT_EQ(PdfPages(pdf), count.toInt());
+        const QString text = PdfPageTexts(pdf, PdfLayout::Columns).join('\n');
         for (const QString& w : p.words)
             EXPECT_TRUE(text.contains(w)) << w.toStdString();
         for (const QString& w : p.title.split(' ', Qt::SkipEmptyParts))

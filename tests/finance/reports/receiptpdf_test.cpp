@@ -65,7 +65,7 @@ protected:
             QFile::remove(shotDir() + "/" + name);
             QFile::copy(pdf, shotDir() + "/" + name);
         }
-        return pdfPages(pdf);
+        return PdfPageTexts(pdf, PdfLayout::Columns);
     }
     QTemporaryDir dir_;
 };

@@ -283,7 +283,7 @@ TEST_F(ReceiptReportTest, GraphicPrintingMarksTheReceiptsLikeThePrinter) {
     EXPECT_TRUE(printed(1));
     // Two copies: pictures of the preview, the first an original, the
     // second, drawn after the mark, a copy (the preview redrawn after it too).
-    EXPECT_EQ(pdfPages(dir.filePath("g.pdf")).size(), 2);
+    EXPECT_EQ(PdfPageTexts(dir.filePath("g.pdf"), PdfLayout::Columns).size(), 2);
 }
 
 TEST_F(ReceiptReportTest, LogoSizeInMillimetresWhateverTheZoom) {

@@ -67,21 +67,6 @@ void ReportsFixture::addReceipt(long long id, long long member, double amount,
     }
 }
 
-QStringList ReportsFixture::pdfPages(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    if (!p.waitForFinished(30000)) return {};
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    // pdftotext marks the direction of runs with bidi controls; the words
-    // are what matters here.
-    static const QRegularExpression marks(
-        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-    text.remove(marks);
-    QStringList pages = text.split(QChar('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
 QString ReportsFixture::shotDir() {
     return qEnvironmentVariable("TOVEL_SHOT_DIR");
 }

@@ -7,11 +7,15 @@
 
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/pdftext.h"
 
-#include <QProcess>
 #include <QStringList>
 
 namespace financetest {
+
+using testsupport::PdfLayout;
+using testsupport::PdfPages;
+using testsupport::PdfPageTexts;
 
 class ReportsFixture : public FinanceFixture {
 protected:
@@ -28,8 +32,6 @@ protected:
                            bool printed = false, bool cancelled = false, long long forMember = 0,
                            const QString& addressee = QString(), bool queued = true);
 
-    // The texts of a PDF file, page by page.
-    static QStringList pdfPages(const QString& pdf);
     // The folder where pictures of printed pages are kept for a person to
     // look at (TOVEL_SHOT_DIR), or "" when not asked for.
     static QString shotDir();

@@ -1,6 +1,7 @@
 // The sheet and both card designs printed to PDF files and read back with
 // the poppler tools: page counts, names, the year line and the headings.
 #include "cardfixture.h"
+#include "support/pdftext.h"
 #include "support/tempfolder.h"
 
 #include <QFile>
@@ -23,17 +24,6 @@ protected:
         member(3, "אבני", "טל", true, "חבר");
         member(4, "לוי", "נעמה", false, "בן-חבר", {{"ID_aba", 1}, {"D_leda", "1985-02-10"}});
         storePicture(1, Qt::darkCyan);
-    }
-    static QString run(const QStringList& args) {
-        QProcess p;
-        p.start(args.first(), args.mid(1));
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static int pages(const QString& pdf) {
-        const QRegularExpressionMatch m =
-            QRegularExpression("Pages:\\s+(\\d+)").match(run({"pdfinfo", pdf}));
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
     // Prints the range 1 ... page count, or with onePage the page shown.
     QString print(const QString& key, const QString& name, bool onePage = false) {
@@ -70,8 +60,8 @@ TEST_F(Printed, ThreeMarkedMembersOnSheetsAndCards) {
                           Case{"כרטיסי_חבר", 1, "cards1", 2}}) {
         setSetting("סוג_כרטיס_חבר", c.design);
         const QString pdf = print(QString::fromUtf8(c.key), c.name);
-        EXPECT_EQ(pages(pdf), c.pages) << c.name;
-        const QString text = run({"pdftotext", pdf, "-"});
+        EXPECT_EQ(testsupport::PdfPages(pdf), c.pages) << c.name;
+        const QString text = testsupport::PdfText(pdf);
         // The text tool may split a bold word at a letter: compare without blanks.
         const QString joined = QString(text).remove(' ');
         for (const char* word : {"לוי", "כהן", "אבני", "תשפז"})
@@ -95,8 +85,8 @@ TEST_F(Printed, BlankCardsPrintThroughThePrintPageCommand) {
     for (int design : {0, 1}) {
         setSetting("סוג_כרטיס_חבר", design);
         const QString pdf = print("כרטיסי_חבר", QString("blank%1").arg(design), true);
-        EXPECT_EQ(pages(pdf), 1) << design;
-        const QString text = run({"pdftotext", pdf, "-"});
+        EXPECT_EQ(testsupport::PdfPages(pdf), 1) << design;
+        const QString text = testsupport::PdfText(pdf);
         EXPECT_TRUE(text.contains("לשנת")) << design;
         EXPECT_TRUE(text.contains(design == 0 ? "תמונה" : "ישראל")) << design;
     }

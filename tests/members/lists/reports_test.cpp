@@ -10,6 +10,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "support/pdftext.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -79,12 +80,6 @@ protected:
     static void fillFamilyHeads() {
         QString error;
         ASSERT_GE(tovel::FillFamilyHeads(DbMain(), &error), 0) << error.toStdString();
-    }
-    static QString run(const QStringList& args) {
-        QProcess p;
-        p.start(args.first(), args.mid(1));
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     std::vector<std::unique_ptr<ScopedReport>> entries_;
@@ -343,11 +338,8 @@ TEST_F(MemberReports, PrintedFilesHoldEveryPageWithNamesAndTitles) {
         ProgramPrinter().setOutputFileName(QString());
         if (!qEnvironmentVariable("TOVEL_SHOT_DIR").isEmpty())
             QFile::copy(pdf, qEnvironmentVariable("TOVEL_SHOT_DIR") + "/" + key + ".pdf");
-        const QString info = run({"pdfinfo", pdf});
-        const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
-        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
-        EXPECT_EQ(m.captured(1), rep->מספר_הדפים->text()) << key.toStdString();
-        const QString text = run({"pdftotext", pdf, "-"});
+        EXPECT_EQ(testsupport::PdfPages(pdf), rep->מספר_הדפים->text().toInt()) << key.toStdString();
+        const QString text = testsupport::PdfText(pdf);
         for (const QString& word :
              {QString("משפחה"), QString("אהל"), QString("1000"), QString("פרטי")})
             EXPECT_TRUE(text.contains(word)) << key.toStdString() << " " << word.toStdString();
