@@ -7,11 +7,10 @@
 #include "db/dbdef.h"
 #include "finance/issuerun.h"
 #include "finance/receipts.h"
+#include "support/stations.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <cstdio>
 #include <iostream>
@@ -83,13 +82,9 @@ protected:
         Exec("COMMIT");
         file_ = DbMain().databaseName();
     }
-    QProcess* start(const QString& spec) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kWorker, spec);
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HubWorker.Work"});
+    static std::unique_ptr<QProcess> start(const QString& spec) {
+        auto p = testsupport::StartStation(QStringLiteral("HubWorker.Work"), kWorker, spec,
+                                           QProcess::SeparateChannels);
         EXPECT_TRUE(p->waitForStarted());
         return p;
     }
@@ -119,14 +114,13 @@ protected:
 TEST_F(Stations, TwoAtOnceNeverShareANumberNorReceiptALineTwice) {
     constexpr int kLines = 300;
     lines(kLines);
-    QProcess* a = start("run|" + file_);
-    QProcess* b = start("single|" + file_);
-    for (QProcess* p : {a, b})
+    const auto a = start("run|" + file_);
+    const auto b = start("single|" + file_);
+    for (QProcess* p : {a.get(), b.get()})
         p->write("go\n");
-    for (QProcess* p : {a, b}) {
+    for (QProcess* p : {a.get(), b.get()}) {
         ASSERT_TRUE(p->waitForFinished(60000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-        delete p;
     }
     expectPairs(kLines);
     EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
@@ -136,7 +130,7 @@ TEST_F(Stations, TwoAtOnceNeverShareANumberNorReceiptALineTwice) {
 TEST_F(Stations, AStationKilledMidRunLeavesNothingHalfIssued) {
     constexpr int kLines = 1000;
     lines(kLines);
-    QProcess* p = start("stall|" + file_ + "|600");
+    const auto p = start("stall|" + file_ + "|600");
     p->write("go\n");
     QByteArray said;
     while (!said.contains("stalled") && p->waitForReadyRead(60000))
@@ -145,7 +139,6 @@ TEST_F(Stations, AStationKilledMidRunLeavesNothingHalfIssued) {
     ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
     ASSERT_TRUE(p->waitForFinished(60000));
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
-    delete p;
     // The killed run's journal is rolled back at the next access.
     expectPairs(0);
     EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");

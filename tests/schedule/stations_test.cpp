@@ -1,39 +1,78 @@
 // Two stations storing into one data file at once, while this process
-// reads what a third station would see.
+// reads what a third station would see. The stations are this test program
+// run again (support/stations.h).
 #include "weekfixture.h"
 
+#include "common/dbmain.h"
+#include "db/dbdef.h"
 #include "db/newdb.h"
+#include "schedule/week/weekstore.h"
+#include "support/stations.h"
 
-#include <QProcess>
+#include <QCoreApplication>
 #include <functional>
 
 using namespace weektest;
 
 namespace {
 
+const char* const kStationVariable = "TOVEL_WEEK_STATION";
+
+// A station's side: opens the data file and stores weeks or fixed events in
+// a loop. Its task: FILE|weeks|N (the weeks 1..N of year תשפה) or
+// FILE|fixed|N (the fixed events rewritten N times), then the go file.
+TEST(WeekStation, StoresInALoop) {
+    const QString task = qEnvironmentVariable(kStationVariable);
+    if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of TwoStations";
+    const QStringList parts = task.split(u'|');
+    ASSERT_EQ(parts.size(), 4);
+    testsupport::WaitForGo(parts[3]);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
+    const int n = parts[2].toInt();
+    int failed = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (parts[1] == QLatin1String("weeks")) {
+            const tovel::FieldValues values = {
+                {QStringLiteral("קורא_בתורה"),
+                 QStringLiteral("תחנה %1").arg(QCoreApplication::applicationPid())}};
+            if (tovel::week::StoreWeek(DbMain(), QStringLiteral("תשפה"),
+                                       QStringLiteral("פרשה %1").arg(i), values, &error) < 0)
+                ++failed;
+        } else {
+            QVector<tovel::week::Slot> entries(9);
+            for (int k = 0; k < 9; ++k)
+                entries[k] = {QStringLiteral("אירוע %1 סבב %2").arg(k + 1).arg(i), QVariant()};
+            if (!tovel::week::SaveFixedEvents(DbMain(), entries, &error)) ++failed;
+        }
+    }
+    tovel::CloseDb(kDbMainConnection);
+    EXPECT_EQ(failed, 0) << error.toStdString();
+}
+
 class TwoStations : public WeekData {
 protected:
-    // Runs two probes at once; while they run, `look` is called over and
+    // Runs two stations at once; while they run, `look` is called over and
     // over (it reads the file as any station may); then waits for both.
     void runTwo(const QString& mode, int n, const std::function<void()>& look) {
-        QProcess a, b;
-        const QStringList args = {tovel::DatFile(), mode, QString::number(n)};
-        a.start(WEEK_PROBE, args);
-        b.start(WEEK_PROBE, args);
-        ASSERT_TRUE(a.waitForStarted());
-        ASSERT_TRUE(b.waitForStarted());
+        const QString go = folder_.file("go");
+        const QString task = QStringList{tovel::DatFile(), mode, QString::number(n), go}.join('|');
+        const auto stations = testsupport::StartStationsTogether(
+            QStringLiteral("WeekStation.StoresInALoop"), kStationVariable, {task, task}, go);
+        const auto running = [&] {
+            for (const auto& p : stations)
+                if (p->state() != QProcess::NotRunning) return true;
+            return false;
+        };
         looks = 0;
-        while (a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) {
+        while (running()) {
             look();
             ++looks;
             QCoreApplication::processEvents();
-            a.waitForFinished(0);
-            b.waitForFinished(0);
+            for (const auto& p : stations)
+                p->waitForFinished(0);
         }
-        EXPECT_EQ(a.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(b.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
-        EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+        testsupport::ExpectStationsSucceed(stations);
     }
     int looks = 0;
 };

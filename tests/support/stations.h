@@ -15,14 +15,16 @@
 namespace testsupport {
 
 // Starts this test program as another station running `test` (a full gtest
-// name) with variable=task in its environment; its output goes to ours.
-inline std::unique_ptr<QProcess> StartStation(const QString& test, const QString& variable,
-                                              const QString& task) {
+// name) with variable=task in its environment; its output goes to ours, or
+// with QProcess::SeparateChannels stays to be read.
+inline std::unique_ptr<QProcess>
+StartStation(const QString& test, const QString& variable, const QString& task,
+             QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(variable, task);
     p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setProcessChannelMode(channels);
     p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
     return p;
 }

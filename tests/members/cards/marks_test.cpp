@@ -1,12 +1,12 @@
 // The selection flag: cleared and set in one transaction, so that a failure
 // keeps the earlier choice and two stations printing at once never leave a
 // mix of their choices. The second station is this test program run again
-// as a child process.
+// (support/stations.h).
 #include "cardfixture.h"
 #include "db/dbdef.h"
 #include "db/newdb.h"
+#include "support/stations.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
@@ -98,14 +98,10 @@ TEST_F(Marks, TheMemberAtAPlaceFollowsEveryChange) {
 }
 
 TEST_F(Marks, TwoStationsPrintingAtOnceLeaveOneChoice) {
-    QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kFolderVariable, QFileInfo(DbMain().databaseName()).absolutePath());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=OtherCardStation.ChoosesTwoAndFour"});
-    ASSERT_TRUE(other.waitForStarted(30000));
+    const auto other = testsupport::StartStation(
+        QStringLiteral("OtherCardStation.ChoosesTwoAndFour"), kFolderVariable,
+        QFileInfo(DbMain().databaseName()).absolutePath(), QProcess::SeparateChannels);
+    ASSERT_TRUE(other->waitForStarted(30000));
     const QVector<long long> mine = {1, 3}, theirs = {2, 4};
     int seenMine = 0, seenTheirs = 0;
     for (int i = 0; i < kRounds; ++i) {
@@ -120,10 +116,10 @@ TEST_F(Marks, TwoStationsPrintingAtOnceLeaveOneChoice) {
         else
             ADD_FAILURE() << "a mix of two choices, round " << i;
     }
-    ASSERT_TRUE(other.waitForFinished(60000));
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-    EXPECT_TRUE(
-        QString::fromUtf8(other.readAllStandardOutput()).contains(QString("DONE:%1").arg(kRounds)));
+    ASSERT_TRUE(other->waitForFinished(60000));
+    EXPECT_EQ(other->exitCode(), 0) << other->readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(other->readAllStandardOutput())
+                    .contains(QString("DONE:%1").arg(kRounds)));
     const QVector<long long> last = sorted(MarkedMembers(DbMain()));
     EXPECT_TRUE(last == mine || last == theirs);
     EXPECT_EQ(seenMine + seenTheirs, kRounds);

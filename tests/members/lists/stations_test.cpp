@@ -1,6 +1,6 @@
 // Two stations query the same data file at once with different choices:
 // each one's member list shows only its own choice. The second station is
-// this test program run again as a child process.
+// this test program run again (support/stations.h).
 #include "db/dbdef.h"
 #include "db/newdb.h"
 #include "db/transaction.h"
@@ -14,6 +14,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/stations.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -84,16 +85,12 @@ TEST_F(TwoStations, EachMemberListShowsItsOwnChoice) {
     auto rep = memberList();
     EXPECT_EQ(listedFamilies(*rep), (QStringList{"משפחת אבני", "משפחת כהן"}));
     // ...while the other station chooses the women on the same file.
-    QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kFolderVariable, QFileInfo(DbMain().databaseName()).absolutePath());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=OtherStation.ListsWomen"});
-    ASSERT_TRUE(other.waitForFinished(60000));
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-    const QString out = QString::fromUtf8(other.readAllStandardOutput());
+    const auto other = testsupport::StartStation(
+        QStringLiteral("OtherStation.ListsWomen"), kFolderVariable,
+        QFileInfo(DbMain().databaseName()).absolutePath(), QProcess::SeparateChannels);
+    ASSERT_TRUE(other->waitForFinished(60000));
+    EXPECT_EQ(other->exitCode(), 0) << other->readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(other->readAllStandardOutput());
     EXPECT_TRUE(out.contains("LISTED:משפחת ברק,משפחת לוי")) << out.toStdString();
     // The next page drawn here still shows this station's men.
     EXPECT_EQ(listedFamilies(*rep), (QStringList{"משפחת אבני", "משפחת כהן"}));
