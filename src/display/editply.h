@@ -65,7 +65,9 @@ public:
     void done(int r) override;
 
 private:
+    // editply_layout.cpp: the controls; editply.cpp: their wiring.
     void build();
+    void wire();
     void loadEditor();
     void choosePage(int page);
     void showLines();
