@@ -42,17 +42,9 @@ namespace {
 
 const QString kApostrophe = QStringLiteral("'");
 
-QColor vbColor(unsigned bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
               int h) {
-    auto* lb = new QLabel(text, parent);
-    lb->setObjectName(name);
-    lb->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    placeTwips(lb, l, t, w, h);
-    return lb;
+    return members::CaptionLabel(parent, name, text, l, t, w, h);
 }
 
 QComboBox* combo(QWidget* parent, const QString& name, int l, int t, int w, int h) {

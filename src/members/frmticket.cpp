@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/picturebutton.h"
 #include "platform/twips.h"
+#include "platform/vbcolor.h"
 #include "reports/engine/report.h"
 
 #include <QCheckBox>
@@ -38,10 +39,6 @@ namespace tovel::members {
 namespace {
 
 const QString kAllEntry = QStringLiteral("סמן את כל הרשימה");
-
-QColor bgr(unsigned value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, int l, int t, int w,
                  int h) {
@@ -105,7 +102,8 @@ void FrmTicket::build() {
         t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         t->setFont(makeFont("David", 21.75, true));
         QPalette p = t->palette();
-        p.setColor(QPalette::WindowText, i == 0 ? palette().color(QPalette::Dark) : bgr(0x0080FF));
+        p.setColor(QPalette::WindowText,
+                   i == 0 ? palette().color(QPalette::Dark) : vbColor(0x0080FF));
         t->setPalette(p);
         t->setAlignment(Qt::AlignCenter);
         t->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -187,7 +185,7 @@ void FrmTicket::build() {
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("רשימת_חברים"));
     QPalette lp = list_->palette();
-    lp.setColor(QPalette::Base, bgr(0xE0E0E0));
+    lp.setColor(QPalette::Base, vbColor(0xE0E0E0));
     list_->setPalette(lp);
     placeTwips(list_, 150, 1845, 3465, 3435);
     connect(list_, &QListWidget::itemChanged, this, &FrmTicket::listItemChanged);
