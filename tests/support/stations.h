@@ -51,11 +51,14 @@ inline void WaitForGo(const QString& go) {
         QThread::msleep(1);
 }
 
-// Waits for every station and expects each to have ended normally with 0.
+// Waits for every station (one that has ended already is not waited for)
+// and expects each to have ended normally with 0.
 inline void ExpectStationsSucceed(const std::vector<std::unique_ptr<QProcess>>& stations,
                                   int timeoutMs = 120000) {
     for (const auto& p : stations) {
-        EXPECT_TRUE(p->waitForFinished(timeoutMs));
+        if (p->state() != QProcess::NotRunning) {
+            EXPECT_TRUE(p->waitForFinished(timeoutMs));
+        }
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0);
     }
