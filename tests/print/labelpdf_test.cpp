@@ -153,22 +153,19 @@ TEST_F(LabelPdf, ALandscapeLayoutPrintsOnALandscapePage) {
     // The preview is the landscape sheet too.
     EXPECT_GT(rep.previewTarget().ScaleWidth(), rep.previewTarget().ScaleHeight());
     rep.הדפס_דף_Click();
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))")
-                          .match(QString::fromUtf8(info.readAllStandardOutput()));
+    const auto size =
+        QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(testsupport::PdfInfo(pdf));
     ASSERT_TRUE(size.hasMatch());
     EXPECT_NEAR(size.captured(1).toDouble(), 841.89, 1);
     EXPECT_NEAR(size.captured(2).toDouble(), 595.28, 1);
-    const QVector<Word> words = pdfWords(pdf);
+    const QVector<PdfWord> words = pdfWords(pdf);
     const double pt = 1 / 20.0, mm = 56.7;
     for (int i = 0; i < 30; ++i) {
         const int r = i / 6, c = i % 6;
         const double left = c * 49 * mm * pt, right = (c + 1) * 49 * mm * pt;
         const double top = r * 42 * mm * pt, bottom = (r + 1) * 42 * mm * pt;
         int inLabel = 0;
-        for (const Word& w : words)
+        for (const PdfWord& w : words)
             if (w.xMin >= left - 1 && w.xMax <= right + 1 && w.yMin >= top && w.yMax <= bottom &&
                 w.yMax - w.yMin > 9)
                 ++inLabel;

@@ -551,8 +551,8 @@ TEST_F(ReportWindowTest, TheRangeFollowsEveryNewPageCount) {
     const QString pdf = folder_.file("two.pdf");
     ProgramPrinter().setOutputFileName(pdf);
     testsupport::Press(rep_->הדפס);
-    const QStringList pages = pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 2) << pdfInfo(pdf).toStdString();
+    const QStringList pages = PdfPageTexts(pdf, PdfLayout::Columns);
+    ASSERT_EQ(pages.size(), 2) << PdfInfo(pdf).toStdString();
     EXPECT_TRUE(pages[1].contains("page 2 of 2"));
     // Back to one page: the range with it, printing disabled again.
     pages_ = 1;
