@@ -1,5 +1,7 @@
 #include "platform/inputbox.h"
 
+#include "platform/boxhandlers.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -30,6 +32,10 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, QWi
 
 void setInputBoxHandler(InputBoxHandler h) {
     handler() = std::move(h);
+}
+
+InputBoxHandler inputBoxHandler() {
+    return handler();
 }
 
 } // namespace tovel

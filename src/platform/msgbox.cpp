@@ -1,6 +1,7 @@
 #include "platform/msgbox.h"
 
 #include "platform/apptitle.h"
+#include "platform/boxhandlers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,6 +45,10 @@ QList<ButtonSpec> buttonsFor(int kind) {
 
 void setMsgBoxHandler(MsgBoxHandler handler) {
     handler_ref() = std::move(handler);
+}
+
+MsgBoxHandler msgBoxHandler() {
+    return handler_ref();
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent) {

@@ -6,6 +6,8 @@
 // pressed it.
 #pragma once
 
+#include "platform/boxhandlers.h"
+
 #include <QApplication>
 #include <QPoint>
 #include <QString>
@@ -56,7 +58,43 @@ inline void Press(QWidget* control, Qt::MouseButton button = Qt::LeftButton,
     QWidget* hit = WidgetAtPlace(control, local);
     EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
         << WidgetName(control).toStdString() << " is covered by " << WidgetName(hit).toStdString();
-    QTest::mouseClick(handle, button, modifiers, control->mapTo(top, local));
+    const QPoint p = control->mapTo(top, local);
+    const QPointF global = handle->mapToGlobal(QPointF(p));
+    // The press and release go in as QTest::mouseClick sends them, with no
+    // turn of the event loop between them. A box raised while the button is
+    // held (a question of the field that is losing the focus) takes the
+    // release for itself, as a real box does: the release comes while the
+    // box is up, and the control does not see it end the press.
+    QTest::lastMouseTimestamp += 1;
+    const int stamp = QTest::lastMouseTimestamp;
+    bool released = false;
+    auto release = [&] {
+        if (released) return;
+        released = true;
+        QTestPrivate::qtestMouseButtons.setFlag(button, false);
+        qt_handleMouseEvent(handle, p, global, QTestPrivate::qtestMouseButtons, button,
+                            QEvent::MouseButtonRelease, modifiers, stamp);
+    };
+    const tovel::MsgBoxHandler boxes = tovel::msgBoxHandler();
+    const tovel::InputBoxHandler inputs = tovel::inputBoxHandler();
+    if (boxes)
+        tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& c) {
+            release();
+            return boxes(c);
+        });
+    if (inputs)
+        tovel::setInputBoxHandler([&](const tovel::InputBoxCall& c) {
+            release();
+            return inputs(c);
+        });
+    QTestPrivate::qtestMouseButtons.setFlag(button, true);
+    qt_handleMouseEvent(handle, p, global, QTestPrivate::qtestMouseButtons, button,
+                        QEvent::MouseButtonPress, modifiers, stamp);
+    // Boxes raised by the click itself are answered as the test says.
+    if (boxes) tovel::setMsgBoxHandler(boxes);
+    if (inputs) tovel::setInputBoxHandler(inputs);
+    release();
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // no double click next
     QApplication::processEvents();
 }
 
