@@ -3,6 +3,7 @@
 #include "calendar/today.h"
 #include "members/memberfields.h"
 #include "platform/apptitle.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 
 #include <QEvent>
@@ -20,7 +21,6 @@ QString TodayText() {
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99/99/9999;_"));
     setLayoutDirection(Qt::LeftToRight);
-    connect(this, &QLineEdit::textChanged, this, [this] { refused_ = false; });
 }
 
 bool DateBox::isEmptyDate() const {
@@ -65,24 +65,14 @@ QVariant DateBox::fieldValue() const {
 }
 
 bool DateBox::checkOnLeave() {
-    if (isEmptyDate() || isValidDate()) {
-        refused_ = false;
-        return true;
-    }
+    if (isEmptyDate() || isValidDate()) return true;
     if (checking_) return false;
     checking_ = true;
     MsgBox(kDateMessage, kMsgStyleDefault, applicationTitle(), this);
     clear();
-    refused_ = true;
     setFocus();
     checking_ = false;
     return false;
-}
-
-bool DateBox::takeRefusal() {
-    const bool r = refused_;
-    refused_ = false;
-    return r;
 }
 
 void DateBox::focusInEvent(QFocusEvent* e) {
@@ -97,7 +87,7 @@ void DateBox::focusOutEvent(QFocusEvent* e) {
     // A box loses the focus to the message box of its own check too.
     if (!checking_ && e->reason() != Qt::ActiveWindowFocusReason &&
         e->reason() != Qt::PopupFocusReason)
-        checkOnLeave();
+        AskOnLeave(this, e->reason(), [this] { return checkOnLeave(); });
 }
 
 void DateBox::changeEvent(QEvent* e) {

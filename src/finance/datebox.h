@@ -47,11 +47,9 @@ public:
 
     // Runs the check of a box being left: true when the text is a date or the
     // empty date; otherwise the message, the empty date and the focus back.
+    // A button press that took the focus away is dropped with the refusal
+    // (AskOnLeave), so the next press on it acts.
     bool checkOnLeave();
-    // True once after the box refused its text, until its text changes or it
-    // is left again: a command pressed by the click that took the focus away
-    // stops instead of going on with the emptied box.
-    bool takeRefusal();
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -60,7 +58,6 @@ protected:
 
 private:
     bool checking_ = false;
-    bool refused_ = false;
 };
 
 } // namespace tovel::finance

@@ -305,10 +305,6 @@ void FrmHothahotD::חדש_הוצאות_Click() {
 }
 
 void FrmHothahotD::שמור_הוצאות_Click() {
-    // A date box that refused its text as this click took the focus from it
-    // has said so and holds the focus again.
-    for (DateBox* d : {תאריך_תשלום_הוצאות, תאריך_פרעון_הוצאות})
-        if (d->takeRefusal()) return;
     if (סוג_הוצאות->currentIndex() < 0) {
         say(QStringLiteral("בחר סוג הוצאות"));
         סוג_הוצאות->setFocus();

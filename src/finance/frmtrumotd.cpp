@@ -16,6 +16,7 @@
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
@@ -550,7 +551,8 @@ bool FrmTrumotD::eventFilter(QObject* watched, QEvent* event) {
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
         if (w == סיבה_תרומות)
             סיבה_תרומות->setText(KillChr(סיבה_תרומות->text(), QStringLiteral("'")));
-        if (w == רשימת_עליות && !leaving_ && !רשימת_עליות->currentText().isEmpty()) addHonourKind();
+        if (w == רשימת_עליות && !leaving_ && !רשימת_עליות->currentText().isEmpty())
+            AskOnLeave(רשימת_עליות, reason, [this] { return addHonourKind(); });
         break;
     }
     default:
@@ -565,8 +567,9 @@ void FrmTrumotD::composeReason() {
     סיבה_תרומות->setText(רשימת_עליות->currentText() + u',' + רשימת_פרשיות->currentText());
 }
 
-void FrmTrumotD::addHonourKind() {
+bool FrmTrumotD::addHonourKind() {
     leaving_ = true;
+    bool kept = true;
     QString text = KillChr(רשימת_עליות->currentText(), QStringLiteral("'"));
     רשימת_עליות->setEditText(text);
     QSqlQuery q(DbMain());
@@ -585,11 +588,12 @@ void FrmTrumotD::addHonourKind() {
             רשימת_עליות->setEditText(text);
         } else {
             רשימת_עליות->setEditText(QString());
-            רשימת_עליות->setFocus();
+            kept = false;
         }
     }
     composeReason();
     leaving_ = false;
+    return kept;
 }
 
 void FrmTrumotD::renameHonourKind() {

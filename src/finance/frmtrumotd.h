@@ -65,7 +65,9 @@ private:
     void enterPressed(QWidget* from);
     void focusTo(QWidget* w);
     void composeReason();
-    void addHonourKind();
+    // False when the user keeps a new kind out of the list: the box is
+    // emptied and holds the focus again.
+    bool addHonourKind();
     void renameHonourKind();
     void onLanguage();
     void updatePanels();

@@ -63,10 +63,6 @@ QVariant textOrNull(const QString& text) {
 } // namespace
 
 void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
-    // A date box that refused its text as the click took the focus from it
-    // has said so and holds the focus again: nothing is saved.
-    for (DateBox* d : {תאריך_התחייבות, תאריך_תשלום, תאריך_פרעון})
-        if (d->takeRefusal()) return;
     סיבה_תרומות->setText(KillChr(סיבה_תרומות->text(), QStringLiteral("'")));
     if (פעולה->currentIndex() < 0) {
         say(kChooseAction);

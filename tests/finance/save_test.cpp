@@ -6,6 +6,8 @@
 
 #include "db/lookups.h"
 #include "db/settings.h"
+#include "finance/datebox.h"
+#include "support/press.h"
 
 #include <QSqlQuery>
 
@@ -269,6 +271,34 @@ TEST_F(Save, BalanceCountsASavedPaymentFromTheNextDay) {
     ASSERT_EQ(lines(), 1);
     EXPECT_EQ(tovel::HaverBalance(1, QString("10/03/2024")), 0.0);
     EXPECT_EQ(tovel::HaverBalance(1, QString("11/03/2024")), 250.0);
+}
+
+// A date box that refuses its text as the save button's press takes the
+// focus keeps the focus; that press saves nothing, the next one saves.
+TEST_F(Save, APressAfterARefusedDateSaves) {
+    const struct {
+        const char* box;
+        const char* action;
+    } cases[] = {{"תאריך_תשלום", "תשלום"}, {"תאריך_פרעון", "תשלום"}, {"תאריך_התחייבות", "חוב"}};
+    for (const auto& [box, action] : cases) {
+        SCOPED_TRACE(box);
+        window_.reset();
+        Exec("DELETE FROM TBteromot");
+        FrmTrumotD* w = newPayment("מזומן");
+        Choose(w, "פעולה", QString::fromUtf8(action));
+        Boxes boxes(vb::vbOK);
+        TypeInto(w, QString::fromUtf8(box), "31/02/2024");
+        testsupport::Press(Button(w, "שמור_תרומת_מתפלל"));
+        EXPECT_EQ(boxes.prompts(), QStringList{tovel::finance::kDateMessage});
+        EXPECT_EQ(FocusName(), QString::fromUtf8(box));
+        EXPECT_EQ(Shown(w, QString::fromUtf8(box)), "__/__/____");
+        EXPECT_EQ(lines(), 0);
+        EXPECT_FALSE(Button(w, "שמור_תרומת_מתפלל")->isDown());
+        boxes.clear();
+        testsupport::Press(Button(w, "שמור_תרומת_מתפלל"));
+        EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+        EXPECT_EQ(lines(), 1);
+    }
 }
 
 } // namespace
