@@ -16,6 +16,7 @@
 #include "platform/buttonrow.h"
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
@@ -402,10 +403,11 @@ bool FrmToGoUpD::שמור_Click() {
     return true;
 }
 
-void FrmToGoUpD::kindLeft() {
-    if (askingKind_ || loading_) return;
+bool FrmToGoUpD::kindLeft() {
+    if (askingKind_ || loading_) return true;
     QString text = רשימת_עליות->currentText();
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) return true;
+    bool kept = true;
     KillChr(text, kApostrophe);
     if (text != רשימת_עליות->currentText()) רשימת_עליות->setEditText(text);
     QSqlQuery q(DbMain());
@@ -427,12 +429,12 @@ void FrmToGoUpD::kindLeft() {
             רשימת_עליות->setEditText(text);
         } else {
             רשימת_עליות->setEditText(QString());
-            QTimer::singleShot(0, רשימת_עליות,
-                               [box = רשימת_עליות] { box->setFocus(Qt::OtherFocusReason); });
+            kept = false;
         }
         askingKind_ = false;
     }
     defaultNote();
+    return kept;
 }
 
 void FrmToGoUpD::ערוך_כיבוד_עליה_Click() {
@@ -494,7 +496,7 @@ bool FrmToGoUpD::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason) return QDialog::eventFilter(watched, event);
-        if (watched == רשימת_עליות) kindLeft();
+        if (watched == רשימת_עליות) AskOnLeave(רשימת_עליות, reason, [this] { return kindLeft(); });
         if (watched == הערה || watched == תרומה) {
             auto* e = static_cast<QLineEdit*>(watched);
             if (e->text().contains(kApostrophe)) e->setText(KillChr(e->text(), kApostrophe));

@@ -56,7 +56,9 @@ protected:
 private:
     void build();
     void defaultNote();
-    void kindLeft();
+    // Leaving the kind box: a new kind is added after a question; false when
+    // the user keeps it out (the box is emptied and takes the focus again).
+    bool kindLeft();
     void ערוך_כיבוד_עליה_Click();
     void הכנס_מתנה_Click();
     void NewRec_Click();

@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "entrydriver.h"
 #include "platform/inputbox.h"
+#include "support/focus.h"
 #include "support/hebcal.h"
 #include "support/press.h"
 
@@ -370,6 +371,35 @@ TEST_F(HonourEntry, ANewKindIsAddedOnlyWhenConfirmed) {
             EXPECT_EQ(count("SELECT ID FROM TBtypealiot WHERE Ups = 'גלילה'"), 9);
             EXPECT_EQ(e.c<QLineEdit>("הערה")->text(),
                       "גלילה," + e.c<QComboBox>("רשימת_פרשיות")->currentText());
+        }
+    }
+}
+
+// A new kind typed and left by pressing save: the question comes, and after
+// Yes the same press saves; after No nothing is saved and the emptied kind box
+// holds the focus.
+TEST_F(HonourEntry, SavePressedFromANewKindSavesAfterYes) {
+    for (const int answer : {vb::vbYes, vb::vbNo}) {
+        SCOPED_TRACE(answer);
+        exec("DELETE FROM TBaliot");
+        boxes_.clear();
+        answer_ = answer;
+        EntryWindows e;
+        e.fill("כהן משה (1)", "תשפה", "וירא", "שלישי", "0");
+        auto* kind = e.c<QComboBox>("רשימת_עליות");
+        typeInto(kind, answer == vb::vbYes ? "גלילה" : "הגבהה");
+        testsupport::Press(e.c<QPushButton>("שמור"));
+        ASSERT_FALSE(boxes_.isEmpty());
+        EXPECT_TRUE(boxes_[0].prompt.startsWith("אשר הוספת כיבוד"))
+            << prompts().join('|').toStdString();
+        EXPECT_FALSE(e.c<QPushButton>("שמור")->isDown());
+        EXPECT_EQ(prompts().filter("אשר הוספת כיבוד").size(), 1);
+        if (answer == vb::vbYes) {
+            EXPECT_EQ(count("SELECT count(*) FROM TBaliot"), 1);
+        } else {
+            EXPECT_EQ(count("SELECT count(*) FROM TBaliot"), 0);
+            EXPECT_EQ(kind->currentText(), "");
+            EXPECT_EQ(testsupport::FocusName(), "רשימת_עליות");
         }
     }
 }
