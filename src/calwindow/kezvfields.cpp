@@ -281,8 +281,13 @@ void kezv::fieldKey(QObject* field, QKeyEvent* e, bool& handled) {
         return;
     }
     if (field == yer_ || field == dey_) return;
-    // The Hebrew filter; editing and moving keys pass.
-    if (e->text().isEmpty() || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Tab ||
+    // The Hebrew filter takes typed characters only: editing, moving and
+    // selecting keys and the Ctrl shortcuts (Ctrl+A, copy, paste) work as in
+    // any line edit.
+    const Qt::KeyboardModifiers shortcut =
+        e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (e->text().isEmpty() || !e->text().at(0).isPrint() || shortcut ||
+        e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Tab ||
         e->key() == Qt::Key_Backtab)
         return;
     handled = true;

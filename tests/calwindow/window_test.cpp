@@ -13,6 +13,7 @@
 #include <QTime>
 
 #include "db/placeclock.h"
+#include "support/press.h"
 
 using tovel::calwindow::DayCell;
 using tovel::calwindow::kezv;
@@ -210,6 +211,37 @@ TEST_F(CalFixture, BackspaceAndCivilDigitsPass) {
     yer->setFocus();
     QTest::keyClicks(yer, "1999");
     EXPECT_EQ(yer->text(), QStringLiteral("1999"));
+}
+
+// The key filter takes typed characters only: Delete, Ctrl+A, Home/End and
+// Shift selection edit the Hebrew fields and the civil month as in any line
+// edit.
+TEST_F(CalFixture, EditingKeysWorkInTheLetterFields) {
+    kezv w;
+    showActive(w);
+    for (const char* name : {"יום", "חודש", "שנה", "mon"}) {
+        SCOPED_TRACE(name);
+        QWidget* field = child<QWidget>(w, QString::fromUtf8(name));
+        auto* combo = qobject_cast<QComboBox*>(field);
+        QLineEdit* line = combo ? combo->lineEdit() : static_cast<QLineEdit*>(field);
+        field->setFocus();
+        QApplication::processEvents();
+        line->setText(QStringLiteral("אבג"));
+        line->setCursorPosition(3);
+        QTest::keyClick(field, Qt::Key_Home);
+        EXPECT_EQ(line->cursorPosition(), 0);
+        QTest::keyClick(field, Qt::Key_Delete);
+        EXPECT_EQ(line->text(), QStringLiteral("בג"));
+        QTest::keyClick(field, Qt::Key_End);
+        EXPECT_EQ(line->cursorPosition(), 2);
+        QTest::keyClick(field, Qt::Key_Home, Qt::ShiftModifier);
+        EXPECT_EQ(line->selectedText(), QStringLiteral("בג"));
+        line->deselect();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(line->selectedText(), QStringLiteral("בג"));
+        QTest::keyClick(field, Qt::Key_Delete);
+        EXPECT_EQ(line->text(), QString());
+    }
 }
 
 TEST_F(CalFixture, HebrewYearTypedInLettersUnderTheThousands) {
@@ -479,7 +511,7 @@ TEST_F(CalFixture, TodayMenuReturnsToToday) {
 TEST_F(CalFixture, AccuracyNoteShowsItsSevenLines) {
     kezv w;
     showActive(w);
-    QTest::mouseClick(child<QPushButton>(w, "אסמכתא"), Qt::LeftButton);
+    testsupport::Press(child<QPushButton>(w, "אסמכתא"));
     ASSERT_EQ(boxes_.size(), 1);
     const QStringList lines = boxes_[0].prompt.split("\r\n");
     EXPECT_EQ(lines.size(), 15);
