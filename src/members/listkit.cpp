@@ -67,12 +67,22 @@ class FocusSelect : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-                SetKeyboard();
-                // After the click that gave the focus has placed the cursor.
-                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-            }
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (!edit) return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            SetKeyboard();
+            // After the click that gave the focus has placed the cursor.
+            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+            break;
+        case QEvent::MouseButtonRelease:
+            // A click into the box selects its text too, also when the box
+            // already has the focus, so what is typed next replaces it; a
+            // drag keeps the part it selected.
+            if (!edit->hasSelectedText()) edit->selectAll();
+            break;
+        default:
+            break;
         }
         return false;
     }

@@ -8,6 +8,8 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/focus.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -317,6 +319,28 @@ TEST_F(AlfonWindow, PrintButtonsListTheGridInTheirOrientation) {
     }
     UnloadProprtis();
     setPrinterListProvider({});
+}
+
+// A click into the search box selects its text, also when the box already
+// has the focus, so a new name typed replaces the old one and is found.
+TEST_F(AlfonWindow, AClickIntoTheSearchBoxSelectsItsText) {
+    auto w = open();
+    ASSERT_TRUE(testsupport::Activate(w.get()));
+    auto* search = w->findChild<QComboBox*>("רשימת_חברים");
+    ASSERT_NE(search, nullptr);
+    testsupport::Press(search->lineEdit());
+    testsupport::TypeText(search->lineEdit(), "לוי", testsupport::KeyCodes::OfLetter);
+    ASSERT_TRUE(search->currentText().startsWith("לוי")) << search->currentText().toStdString();
+    ASSERT_TRUE(search->lineEdit()->hasFocus());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        search->lineEdit()->setCursorPosition(1);
+        testsupport::Press(search->lineEdit());
+        EXPECT_EQ(search->lineEdit()->selectedText(), search->currentText());
+    }
+    testsupport::TypeText(search->lineEdit(), "כהן", testsupport::KeyCodes::OfLetter);
+    EXPECT_TRUE(search->currentText().startsWith("כהן")) << search->currentText().toStdString();
+    EXPECT_EQ(ids(w.get()).value(currentRow(w.get())), "3");
 }
 
 } // namespace
