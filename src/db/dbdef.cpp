@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/sqlitehandle.h"
 #include "db/stationwait.h"
+#include "platform/ltr.h"
 
 #include <QAtomicInt>
 #include <QCollator>
@@ -218,7 +219,7 @@ ScopedDb::ScopedDb(const QString& path) {
     static QAtomicInt counter;
     name_ = QStringLiteral("tovel_scoped_%1").arg(counter.fetchAndAddRelaxed(1));
     if (!QFileInfo::exists(path)) {
-        error_ = QStringLiteral("הקובץ %1 לא נמצא.").arg(path);
+        error_ = QStringLiteral("הקובץ %1 לא נמצא.").arg(LtrIsolate(path));
         return;
     }
     open_ = OpenDb(name_, path, &error_);

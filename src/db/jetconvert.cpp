@@ -5,6 +5,7 @@
 #include "db/backup.h"
 #include "db/dbdef.h"
 #include "db/schema.h"
+#include "platform/ltr.h"
 
 #include <QAtomicInt>
 #include <QBuffer>
@@ -51,7 +52,8 @@ QString WriteFailed(const QString& folder, const QString& detail) {
                       detail.contains(QStringLiteral("No space"), Qt::CaseInsensitive);
     const QString why =
         full ? Say("אין די מקום פנוי בדיסק", "there is not enough free space on the disk")
-             : Say("לא ניתן לכתוב בתיקייה %1", "the folder %1 cannot be written to").arg(folder);
+             : Say("לא ניתן לכתוב בתיקייה %1", "the folder %1 cannot be written to")
+                   .arg(LtrIsolate(folder));
     return why + QStringLiteral(" (") + detail + u')';
 }
 

@@ -7,6 +7,7 @@
 #include "db/legacy.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include "platform/ltr.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -248,8 +249,9 @@ bool BuildDataFile(QSqlDatabase db, QString* error) {
     if (!EnsureIndexes(db, DataTables(), error)) return false;
     const QStringList missing = MissingSchema(db, DataTables());
     if (!missing.isEmpty())
-        return Fail(error, QStringLiteral("לא ניתן להשלים את מבנה קובץ הנתונים %1. חסרים: %2")
-                               .arg(db.databaseName(), missing.join(QStringLiteral(", "))));
+        return Fail(error,
+                    QStringLiteral("לא ניתן להשלים את מבנה קובץ הנתונים %1. חסרים: %2")
+                        .arg(LtrIsolate(db.databaseName()), missing.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -266,8 +268,8 @@ bool BuildFiles(QSqlDatabase db, const QString& picFile, QString* error) {
                  qPrintable(db.databaseName()), qPrintable(foreign.join(QStringLiteral(", "))));
     QString openError;
     if (!OpenDb(kPicDbConnection, picFile, &openError))
-        return Fail(error,
-                    QStringLiteral("לא ניתן לפתוח את קובץ התמונות %1: %2").arg(picFile, openError));
+        return Fail(error, QStringLiteral("לא ניתן לפתוח את קובץ התמונות %1: %2")
+                               .arg(LtrIsolate(picFile), openError));
     const TableDecl& pics = PicturesTable();
     return EnsureTables(PicDB(), std::span<const TableDecl>(&pics, 1), error) &&
            BuildDataFile(db, error);
@@ -303,8 +305,8 @@ bool NEW_DB(const QString& datFile, QString* error) {
     QString openError;
     if (!OpenDb(kWriter, datFile, &openError)) {
         CloseDb(kWriter);
-        return Fail(error,
-                    QStringLiteral("לא ניתן לפתוח את קובץ הנתונים %1: %2").arg(datFile, openError));
+        return Fail(error, QStringLiteral("לא ניתן לפתוח את קובץ הנתונים %1: %2")
+                               .arg(LtrIsolate(datFile), openError));
     }
     bool ok = false;
     {
@@ -320,9 +322,8 @@ bool OpenDataFiles(const QString& folder, QString* error) {
     if (!NEW_DB(DatFile(), error)) return false;
     QString openError;
     if (!OpenDb(kDbMainConnection, DatFile(), &openError))
-        return Fail(
-            error,
-            QStringLiteral("לא ניתן לפתוח את קובץ הנתונים %1: %2").arg(DatFile(), openError));
+        return Fail(error, QStringLiteral("לא ניתן לפתוח את קובץ הנתונים %1: %2")
+                               .arg(LtrIsolate(DatFile()), openError));
     return true;
 }
 

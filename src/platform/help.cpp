@@ -1,6 +1,7 @@
 #include "platform/help.h"
 
 #include "platform/apptitle.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 
@@ -8,7 +9,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QWidget>
 
 namespace tovel {
 
@@ -52,12 +57,43 @@ bool ShowHelpPage(const QString& name, bool english, QWidget* parent) {
                vb::vbExclamation + kMsgStyleDefault, kApplicationTitle.trimmed(), parent);
         return false;
     }
-    if (!OpenUrl(QUrl::fromLocalFile(path))) {
-        MsgBox(english ? QStringLiteral("The help page %1 could not be opened!!!").arg(path)
-                       : QStringLiteral("לא ניתן לפתוח את דף העזרה %1 !!!").arg(path),
-               vb::vbExclamation + kMsgStyleDefault, kApplicationTitle.trimmed(), parent);
+    const QPointer<QWidget> owner = parent;
+    auto notOpened = [english, path, owner] {
+        MsgBox(english ? QStringLiteral("The help page %1 could not be opened: no browser "
+                                        "opened it!!!")
+                             .arg(LtrIsolate(path))
+                       : QStringLiteral("לא ניתן לפתוח את דף העזרה %1: אין דפדפן שפתח אותו !!!")
+                             .arg(LtrIsolate(path)),
+               vb::vbExclamation + kMsgStyleDefault, kApplicationTitle.trimmed(), owner);
+    };
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (opener()) {
+        if (opener()(url)) return true;
+        notOpened();
         return false;
     }
+    // The desktop's opener reports a missing browser only by its exit code,
+    // after the page was handed over; it is not waited for.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (tool.isEmpty()) {
+        if (QDesktopServices::openUrl(url)) return true;
+        notOpened();
+        return false;
+    }
+    auto* run = new QProcess;
+    run->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(run, &QProcess::finished, run,
+                     [run, notOpened](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0) notOpened();
+                         run->deleteLater();
+                     });
+    QObject::connect(run, &QProcess::errorOccurred, run,
+                     [run, notOpened](QProcess::ProcessError e) {
+                         if (e != QProcess::FailedToStart) return;
+                         notOpened();
+                         run->deleteLater();
+                     });
+    run->start(tool, {url.toString()});
     return true;
 }
 

@@ -14,9 +14,10 @@ namespace tovel {
 // "../share/tovel"). Empty when no folder holds it.
 QString FindHelpPage(const QString& name);
 
-// Opens the named page in the desktop's browser. A missing page, or one the
-// desktop could not open, gets a message in the window's language.
-// Returns true when the page was handed to the browser.
+// Opens the named page in the desktop's browser. A missing page, or one no
+// browser opened, gets a message in the window's language (the desktop's
+// opener tells a missing browser when it ends, so that message may come
+// after the return). Returns true when the page was handed to the opener.
 bool ShowHelpPage(const QString& name, bool english, QWidget* parent = nullptr);
 
 // Opens a document with the desktop's handler (QDesktopServices by default);

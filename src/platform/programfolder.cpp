@@ -1,5 +1,7 @@
 #include "platform/programfolder.h"
 
+#include "platform/ltr.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -21,13 +23,11 @@ bool fail(QString* error, const QString& message) {
 bool ensureFolder(const QString& path, QString* error) {
     const QFileInfo fi(path);
     if (fi.exists() && !fi.isDir())
-        return fail(
-            error,
-            QStringLiteral("הנתיב %1 קיים אך אינו תיקייה !!!").arg(QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("הנתיב %1 קיים אך אינו תיקייה !!!")
+                               .arg(LtrIsolate(QDir::toNativeSeparators(path))));
     if (!fi.exists() && !QDir().mkpath(path))
-        return fail(
-            error,
-            QStringLiteral("לא ניתן ליצור את התיקייה %1 !!!").arg(QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("לא ניתן ליצור את התיקייה %1 !!!")
+                               .arg(LtrIsolate(QDir::toNativeSeparators(path))));
     return true;
 }
 } // namespace

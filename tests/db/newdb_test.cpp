@@ -9,6 +9,7 @@
 #include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -306,6 +307,18 @@ TEST_F(NewDbTest, OpenDataFilesOpensBothConnections) {
     EXPECT_TRUE(HasStationWait(PicDB()));
     EXPECT_EQ(One(DbMain(), QStringLiteral("SELECT VER FROM TBcontrol")),
               QString::number(VerNum()));
+}
+
+// The message of a data file that cannot be opened names its path as one
+// left-to-right run, so that its slashes stay in place in a Hebrew sentence.
+TEST_F(NewDbTest, ADataFileThatCannotBeOpenedIsNamedLeftToRight) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Tovel.dat")); // a folder where the file belongs
+    QString error;
+    ASSERT_FALSE(OpenDataFiles(dir.path(), &error));
+    const QString path = QDir(dir.path()).filePath("Tovel.dat");
+    EXPECT_TRUE(error.startsWith(QString("לא ניתן לפתוח את קובץ הנתונים ") + QChar(0x2066) + path +
+                                 QChar(0x2069) + ":"))
+        << error.toStdString();
 }
 
 TEST_F(NewDbTest, BuildsWhileAnotherConnectionHoldsTheFileOpen) {

@@ -1,6 +1,7 @@
 #include "reports/engine/formsendto.h"
 
 #include "common/dbmain.h"
+#include "platform/ltr.h"
 #include "platform/mail.h"
 #include "platform/msgbox.h"
 
@@ -150,7 +151,9 @@ void FormSendTo::שלח_Click() {
     const QStringList files = attachments();
     for (const QString& file : files) {
         if (!QFileInfo(file).isFile()) {
-            SayMail(QStringLiteral("ההודעה לא נשלחה: הקובץ המצורף %1 לא נמצא!!!").arg(file), this);
+            SayMail(
+                QStringLiteral("ההודעה לא נשלחה: הקובץ המצורף %1 לא נמצא!!!").arg(LtrIsolate(file)),
+                this);
             return;
         }
     }
