@@ -3,6 +3,7 @@
 #include "platform/boxhandlers.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace tovel {
@@ -20,8 +21,13 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, QWi
     QInputDialog box(parent);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setWindowTitle(title);
-    box.setLabelText(prompt);
+    // Lines end in "\n" alone: a carriage return left in the text takes a
+    // place of its own at the start of the next line.
+    box.setLabelText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setInputMode(QInputDialog::TextInput);
+    // The prompt stands at the right edge, whatever the box's own layout.
+    if (auto* label = box.findChild<QLabel*>())
+        label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(defaultText);
     box.setOkButtonText(QStringLiteral("אישור"));

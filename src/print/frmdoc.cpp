@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 
 namespace tovel::print {
 
@@ -114,6 +116,14 @@ void Frmdoc::buildWindow() {
     מכתב->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     מכתב->setLineWrapMode(QPlainTextEdit::NoWrap);
     מכתב->setLayoutDirection(Qt::RightToLeft);
+    {
+        // Unwrapped lines are laid out as wide as the box only when the
+        // document itself is told to align right; otherwise Hebrew stands
+        // flush left.
+        QTextOption option = מכתב->document()->defaultTextOption();
+        option.setAlignment(Qt::AlignRight);
+        מכתב->document()->setDefaultTextOption(option);
+    }
     placeTwips(מכתב, 3500, 1240, 6100, 4850);
     מכתב->installEventFilter(this);
 

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <memory>
 
@@ -363,6 +365,23 @@ TEST_F(LettersWindow, TitleLongerThanTheFieldIsRefusedWithAMessage) {
     EXPECT_TRUE(boxes_[0].prompt.contains("50"));
     EXPECT_EQ(Value("SELECT count(*) FROM TBdoc").toInt(), 1);
     EXPECT_TRUE(get<QPlainTextEdit>("מכתב")->isReadOnly());
+}
+
+// The letter box is right aligned: a Hebrew line stands at its right edge,
+// not flush left, though lines are not wrapped.
+TEST_F(LettersWindow, TheLetterTextStandsAtTheRightEdge) {
+    open();
+    auto* letter = get<QPlainTextEdit>("מכתב");
+    letter->setPlainText(QStringLiteral("שלום רב,\nתודה."));
+    QApplication::processEvents();
+    const int width = letter->viewport()->width();
+    for (QTextBlock b = letter->document()->firstBlock(); b.isValid(); b = b.next()) {
+        SCOPED_TRACE(b.text().toStdString());
+        ASSERT_GT(b.layout()->lineCount(), 0);
+        const QRectF r = b.layout()->lineAt(0).naturalTextRect();
+        EXPECT_GT(r.left(), width / 2.0);
+        EXPECT_LT(width - r.right(), 12.0);
+    }
 }
 
 } // namespace
