@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "db/lookups.h"
 #include "finance/frmdmyhaver.h"
+#include "support/press.h"
 #include "support/typetext.h"
 
 #include <QRadioButton>
@@ -134,6 +135,18 @@ TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {
     open();
     run(0);
     EXPECT_EQ(charges(), "1:100:open 2:100:open");
+}
+
+// "אישור" pressed with the pointer straight after opening, the member box
+// holding the focus: the question comes and the fees are charged.
+TEST_F(FeeWindow, APointerPressOnOkAsksAndCharges) {
+    Boxes boxes;
+    FrmDmyHaver* w = open();
+    ASSERT_EQ(FocusName(), "מתפלל_דמי_חבר");
+    testsupport::Press(Find<QPushButton>(w, "Action"));
+    EXPECT_EQ(boxes.prompts(), QStringList{kCreate});
+    EXPECT_EQ(charges(), "1:100:open 2:100:open");
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(FeeWindow, AFixedSumAndOneMember) {
