@@ -9,6 +9,7 @@
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
 #include "db/settings.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -106,7 +107,13 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             for (Offset& o : offsets_)
-                if (w == o.box) writeOffset(o);
+                if (w == o.box)
+                    // A refused value has its message and the last offset back;
+                    // the press that left the box still acts.
+                    AskOnLeave(w, reason, [this, &o] {
+                        writeOffset(o);
+                        return true;
+                    });
     } else if (type == QEvent::FocusIn) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             for (int i = 0; i < 9; ++i)
