@@ -168,33 +168,16 @@ TEST_F(TwoStations, APledgeSavedWhileTheDeleteIsAskedKeepsTheMember) {
     member(3, "כהן", "משה", true, "חבר");
     member(4, "לוי", "דוד", true, "חבר");
     setSetting("FldSrtAlfon", 13);
+    PledgeDuringQuestion station;
     auto w = std::make_unique<Frmalfon>();
     w->show();
     typeInto(child<QComboBox>(w.get(), "רשימת_חברים"), "כהן");
     ASSERT_EQ(w->currentId(), 3);
-    const QString file = DbMain().databaseName();
-    QStringList asked;
-    int otherExit = -1;
-    tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& c) {
-        asked << c.prompt;
-        if (c.prompt == "האם למחוק פרטי חבר?" && otherExit == -1) {
-            otherExit = -2;
-            QProcess other;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(kPledgeVariable, file);
-            other.setProcessEnvironment(env);
-            other.setProcessChannelMode(QProcess::ForwardedChannels);
-            other.start(QCoreApplication::applicationFilePath(),
-                        {"--gtest_filter=OtherStation.SavesAPledgeOfMemberThree"});
-            if (other.waitForFinished(60000)) otherExit = other.exitCode();
-        }
-        return vb::vbYes;
-    });
     testsupport::Press(child<QPushButton>(w.get(), "מחק"));
-    EXPECT_EQ(otherExit, 0);
-    EXPECT_EQ(asked, (QStringList{"האם למחוק פרטי חבר?",
-                                  "לא ניתן למחוק פרטי חבר!!!\r\nקיימים נתונים עליו בהנהלת "
-                                  "חשבונות !"}));
+    EXPECT_EQ(station.otherExit, 0);
+    EXPECT_EQ(station.asked, (QStringList{"האם למחוק פרטי חבר?",
+                                          "לא ניתן למחוק פרטי חבר!!!\r\nקיימים נתונים עליו בהנהלת "
+                                          "חשבונות !"}));
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 3"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM TBteromot WHERE IDחבר = 3"), 1);
     // Another member without ledger rows still goes.
