@@ -6,20 +6,12 @@
 
 #include <string>
 
-#include "calendar/luh.h"
+#include "luhdates.h"
 
+using luhtest::fromHeb;
 using tovel::LUH;
 
 namespace {
-
-LUH fromHeb(int d, int m, int y) {
-    LUH l;
-    l.setDATyom(d);
-    l.setDAThodsh(m);
-    l.setDATshna(y);
-    l.setDATswp(true);
-    return l;
-}
 
 struct MitzvaCase {
     const char* what;

@@ -4,29 +4,13 @@
 
 #include <stdexcept>
 
-#include "calendar/luh.h"
+#include "luhdates.h"
 
+using luhtest::fromCivil;
+using luhtest::fromHeb;
 using tovel::LUH;
 
 namespace {
-
-LUH fromHeb(int d, int m, int y) {
-    LUH l;
-    l.setDATyom(d);
-    l.setDAThodsh(m);
-    l.setDATshna(y);
-    l.setDATswp(true);
-    return l;
-}
-
-LUH fromCivil(int d, int m, int y) {
-    LUH l;
-    l.setDATdey(d);
-    l.setDATmon(m);
-    l.setDATyer(y);
-    l.setDATswp(false);
-    return l;
-}
 
 TEST(LuhTexts, Names) {
     EXPECT_EQ(LUH::חודש_עברי(1, 6), "אדר א");

@@ -1,5 +1,4 @@
-#include "common/dbmain.h"
-#include "common/lang.h"
+#include "langdb.h"
 #include "platform/twips.h"
 #include "support/tempfolder.h"
 
@@ -15,34 +14,6 @@
 using namespace tovel;
 
 namespace {
-
-// A data file with just the settings row the language setting lives in.
-class LangDb : public ::testing::Test {
-protected:
-    void SetUp() override {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kDbMainConnection);
-            db.setDatabaseName(folder_.file("Tovel.dat"));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec("CREATE TABLE TBcontrol (record INTEGER, Language INTEGER)"));
-            ASSERT_TRUE(q.exec("INSERT INTO TBcontrol (record, Language) VALUES (1, NULL)"));
-        }
-        ClearLangTables();
-    }
-    void TearDown() override {
-        ClearLangTables();
-        QSqlDatabase::database(kDbMainConnection, false).close();
-        QSqlDatabase::removeDatabase(kDbMainConnection);
-    }
-    static void setLanguage(int lang) {
-        QSqlQuery q(DbMain());
-        q.prepare("UPDATE TBcontrol SET Language = ? WHERE record = 1");
-        q.addBindValue(lang);
-        ASSERT_TRUE(q.exec());
-    }
-    TempFolder folder_;
-};
 
 // Places a widget at a position and size given in twips.
 int leftTwips(const QWidget* w) {

@@ -1,6 +1,5 @@
 // A window's language box: the load and the click.
-#include "common/dbmain.h"
-#include "common/lang.h"
+#include "langdb.h"
 #include "platform/twips.h"
 #include "support/tempfolder.h"
 
@@ -14,18 +13,10 @@ using namespace tovel;
 
 namespace {
 
-class LangSwitch : public ::testing::Test {
+class LangSwitch : public LangDb {
 protected:
     void SetUp() override {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kDbMainConnection);
-            db.setDatabaseName(folder_.file("Tovel.dat"));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec("CREATE TABLE TBcontrol (record INTEGER, Language INTEGER)"));
-            ASSERT_TRUE(q.exec("INSERT INTO TBcontrol (record, Language) VALUES (1, NULL)"));
-        }
-        ClearLangTables();
+        LangDb::SetUp();
         build(window_, "FrmTest", exit_);
         build(other_, "FrmOther", otherExit_);
         box_ = new QPushButton(QStringLiteral("E"), &window_);
@@ -40,11 +31,6 @@ protected:
         QObject::connect(box_, &QPushButton::toggled, &window_, [this] { busySeen_ << busy_; });
         MakeLangTbl(&other_);
     }
-    void TearDown() override {
-        ClearLangTables();
-        QSqlDatabase::database(kDbMainConnection, false).close();
-        QSqlDatabase::removeDatabase(kDbMainConnection);
-    }
     static void build(QWidget& w, const char* name, QPushButton*& exit) {
         w.setObjectName(QString::fromUtf8(name));
         w.setLayoutDirection(Qt::RightToLeft);
@@ -54,12 +40,7 @@ protected:
         setTag(exit, QStringLiteral("Exit*1*1*1*1"));
         placeTwips(exit, 1005, 300, 900, 450);
     }
-    static void store(int lang) {
-        QSqlQuery q(DbMain());
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE TBcontrol SET Language = %1").arg(lang)));
-    }
 
-    TempFolder folder_;
     QWidget window_, other_;
     QPushButton *exit_ = nullptr, *otherExit_ = nullptr, *box_ = nullptr;
     bool busy_ = false;
@@ -68,7 +49,7 @@ protected:
 };
 
 TEST_F(LangSwitch, LoadTicksTheBoxQuietlyAndAppliesTheStoredLanguage) {
-    store(1);
+    setLanguage(1);
     LoadWindowLang(&window_, box_, busy_);
     EXPECT_TRUE(box_->isChecked());
     EXPECT_EQ(exit_->text(), "Exit");

@@ -9,6 +9,7 @@
 #include "display/plypages.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "support/sql.h"
 #include "support/tempfolder.h"
 
 #include <QDateTime>
@@ -52,19 +53,10 @@ protected:
     }
 
     static void exec(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+        testsupport::Exec(sql, params);
     }
     static QVariant value(const QString& sql, const QVariantList& params = {}) {
-        QSqlQuery q(DbMain());
-        q.prepare(sql);
-        for (const QVariant& p : params)
-            q.addBindValue(p);
-        if (!q.exec() || !q.next()) return {};
-        return q.value(0);
+        return testsupport::Value(sql, params);
     }
     static int rows(const QString& table) { return value("SELECT count(*) FROM " + table).toInt(); }
     static void addPage(int id, const QString& name, int seconds = 5, int lines = 0) {

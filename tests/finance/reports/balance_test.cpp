@@ -22,9 +22,7 @@ class BalanceReport : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "ללא"));
-        tovel::SetMoneyFrmt();
+        money(0, "ללא");
     }
     // A member with one line: owing (amount > 0, unpaid) or in credit (paid).
     static void member(long long id, const QString& family, double balance) {

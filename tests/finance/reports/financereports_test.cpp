@@ -55,11 +55,6 @@ protected:
         ReportsFixture::TearDown();
     }
     std::optional<tovel::reports::ScopedRegistrations> registrations_;
-    static void money(int decimals, const QString& symbol) {
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", decimals));
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", symbol));
-        tovel::SetMoneyFrmt();
-    }
     static void income(long long id, const QString& source, double amount, const QVariant& pledge,
                        const QVariant& pay = {}, const QVariant& value = {}) {
         Insert("TBhacnasot", {{"ID", id},

@@ -43,9 +43,7 @@ class LedgerReports : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "₪"));
-        tovel::SetMoneyFrmt();
+        money(0, "₪");
         registrations_.emplace(&RegisterLedgerReports);
         AddMember(1, "כהן", "משה");
         AddMember(2, "לוי", "דוד");

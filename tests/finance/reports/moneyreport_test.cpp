@@ -26,9 +26,7 @@ class MemberReport : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "ללא"));
-        tovel::SetMoneyFrmt();
+        money(0, "ללא");
         registrations_.emplace(&RegisterFinanceReports);
     }
     void TearDown() override {

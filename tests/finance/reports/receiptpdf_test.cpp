@@ -27,9 +27,7 @@ class PrintedPages : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "ללא"));
-        tovel::SetMoneyFrmt();
+        money(0, "ללא");
         AddMember(1, "כהן", "משה");
         AddMember(2, "אברהם", "יצחק");
         ASSERT_TRUE(dir_.isValid());

@@ -34,9 +34,7 @@ protected:
         ReportsFixture::SetUp();
         AddMember(1, "כהן", "משה");
         AddMember(2, "אברהם", "יצחק");
-        set("עשרוני", 0);
-        set("money_symbol", "ללא");
-        tovel::SetMoneyFrmt();
+        money(0, "ללא");
     }
     static void set(const QString& field, const QVariant& v) {
         ASSERT_TRUE(tovel::SetSetting(DbMain(), field, v));

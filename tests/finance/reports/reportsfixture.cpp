@@ -1,5 +1,7 @@
 #include "reportsfixture.h"
 
+#include "db/lookups.h"
+#include "db/settings.h"
 #include "finance/receipts.h"
 #include "finance/statement.h"
 #include "reports/engine/printers.h"
@@ -44,6 +46,12 @@ int ReportsFixture::run(tovel::reports::report& rep, const QString& key, const Q
     rep.תיאור_דוח->setText(description);
     rep.הפעל_דוח(t, page);
     return rep.מספר_הדפים->text().toInt();
+}
+
+void ReportsFixture::money(int decimals, const QString& symbol) {
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", decimals));
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", symbol));
+    tovel::SetMoneyFrmt();
 }
 
 void ReportsFixture::addReceipt(long long id, long long member, double amount,

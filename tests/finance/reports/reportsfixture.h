@@ -32,6 +32,9 @@ protected:
                            bool printed = false, bool cancelled = false, long long forMember = 0,
                            const QString& addressee = QString(), bool queued = true);
 
+    // Money shown with this many decimals and this symbol ("ללא" for none).
+    static void money(int decimals, const QString& symbol);
+
     // The folder where pictures of printed pages are kept for a person to
     // look at (TOVEL_SHOT_DIR), or "" when not asked for.
     static QString shotDir();

@@ -36,9 +36,7 @@ protected:
 TEST_F(ReportWindowPictures, ReceiptAndStatementPages) {
     if (qEnvironmentVariable("TOVEL_SCREENSHOT_DIR").isEmpty())
         GTEST_SKIP() << "set TOVEL_SCREENSHOT_DIR to take the pictures";
-    ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
-    ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "ללא"));
-    tovel::SetMoneyFrmt();
+    money(0, "ללא");
     AddMember(1, "כהן", "משה");
     AddMember(2, "אברהם", "יצחק");
     addReceipt(41, 1, 1500, "נדבה", false, false, 1);

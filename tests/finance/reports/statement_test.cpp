@@ -31,9 +31,7 @@ class StatementTest : public ReportsFixture {
 protected:
     void SetUp() override {
         ReportsFixture::SetUp();
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "money_symbol", "ללא"));
-        tovel::SetMoneyFrmt();
+        money(0, "ללא");
         AddMember(1, "כהן", "משה");
         Exec("UPDATE TBmitpall SET address = 'הרצל 5', city = 'ירושלים' WHERE ID = 1");
     }
@@ -283,7 +281,16 @@ TEST_F(StatementTest, HebrewMoneyCellsStartAtTheirColumnEnglishEndAtTheNext) {
 
 // ---- all accounts ----
 
-class AllAccounts : public StatementTest {};
+class AllAccounts : public StatementTest {
+protected:
+    // The line numbers of a list, in its order.
+    static QList<long long> ids(const QVector<LedgerLine>& lines) {
+        QList<long long> out;
+        for (const LedgerLine& l : lines)
+            out << l.id;
+        return out;
+    }
+};
 
 TEST_F(AllAccounts, PagesAndTotalsOnThePagesAfterTheLastLine) {
     report rep;
@@ -328,12 +335,6 @@ TEST_F(AllAccounts, LinesAndTotalsFollowEveryChangeOfTheFile) {
     AddMember(2, "אברהם", "יצחק");
     line(1, 1, 10, false, "2024-01-05");
     line(2, 2, 20, false, "2024-01-06");
-    auto ids = [](const QVector<LedgerLine>& lines) {
-        QList<long long> out;
-        for (const LedgerLine& l : lines)
-            out << l.id;
-        return out;
-    };
     const QDate from(2024, 1, 1), to(2024, 1, 31);
     ASSERT_EQ(ids(AllAccountsLines(from, to, true)), (QList<long long>{2, 1}));
     ASSERT_EQ(AllAccountsTotals(from, to).lines, 2);
@@ -373,12 +374,6 @@ TEST_F(AllAccounts, OrderByLineOrByNameWithMissingMembersFirst) {
     line(4, 99, 40, false, "2024-01-08");
     line(5, 1, 50, true, "2024-01-09");
     line(6, 1, 60, false, "2024-02-09");
-    auto ids = [](const QVector<LedgerLine>& lines) {
-        QList<long long> out;
-        for (const LedgerLine& l : lines)
-            out << l.id;
-        return out;
-    };
     const QDate from(2024, 1, 1), to(2024, 1, 31);
     EXPECT_EQ(ids(AllAccountsLines(from, to, false)), (QList<long long>{1, 2, 3, 4, 5}));
     EXPECT_EQ(ids(AllAccountsLines(from, to, true)), (QList<long long>{4, 2, 1, 3, 5}));
