@@ -8,6 +8,7 @@
 #include "app/version.h"
 #include "calendar/today.h"
 #include "common/dbmain.h"
+#include "platform/mdichild.h"
 #include "platform/regional.h"
 #include "platform/twips.h"
 
@@ -87,6 +88,7 @@ FrmMain* FrmTovel::showMainMenu() {
         menu_ = new FrmMain(this);
         menuWindow_ = mdi_->addSubWindow(menu_, Qt::FramelessWindowHint | Qt::SubWindow);
         menuWindow_->setObjectName(QStringLiteral("FrmMainWindow"));
+        KeepMdiChildBelow(menuWindow_);
     }
     // The inner area is known once the window has its layout.
     if (!isVisible()) show();

@@ -4,7 +4,7 @@
 // portion of the week before the anniversary), with the annual reports by
 // name and by portion and the member's personal events report.
 //
-// An MDI child of the main window; ShowFrmEvents closes an open copy first.
+// An MDI child of the main window; ShowFrmEvents brings an open copy forward.
 #pragma once
 #include "honours/annualtables.h"
 
@@ -59,8 +59,8 @@ private:
     QProgressBar* ps_;
 };
 
-// Closes an open personal events window of the area and opens a new one,
-// centred in it.
+// Brings the open personal events window of the area forward, or opens a
+// new one centred in it.
 FrmEvents* ShowFrmEvents(QMdiArea* area);
 
 } // namespace tovel::honours

@@ -87,8 +87,8 @@ private:
     QProgressBar* ps_;
 };
 
-// Closes an open candidates window of the area and opens a new one, centred
-// in it.
+// Brings the open candidates window of the area forward, or opens a new one
+// centred in it.
 FrmSelectOfWeek* ShowFrmSelectOfWeek(QMdiArea* area);
 
 } // namespace tovel::honours

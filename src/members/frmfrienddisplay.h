@@ -52,7 +52,7 @@ private:
     bool filling_ = false;
 };
 
-// Closes any open browser of the area and shows a new one.
+// Brings the open browser of the area forward, or shows a new one.
 FrmFriendDisplay* ShowFrmFriendDisplay(QMdiArea* area);
 
 } // namespace tovel::members

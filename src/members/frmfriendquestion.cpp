@@ -6,6 +6,7 @@
 #include "members/memberreports.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/mdichild.h"
 #include "platform/msgbox.h"
 #include "platform/picturebutton.h"
 #include "platform/twips.h"
@@ -294,19 +295,7 @@ void FrmfriendQuestion::unload() {
 }
 
 FrmfriendQuestion* ShowFrmfriendQuestion(QMdiArea* area) {
-    if (!area) return nullptr;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (qobject_cast<FrmfriendQuestion*>(sub->widget())) sub->close();
-    auto* w = new FrmfriendQuestion;
-    QMdiSubWindow* sub = area->addSubWindow(w, Qt::Dialog | Qt::CustomizeWindowHint |
-                                                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(w->windowTitle());
-    sub->adjustSize();
-    sub->move(qMax(0, (area->width() - sub->width()) / 2),
-              qMax(0, (area->height() - sub->height()) / 2));
-    sub->show();
-    return w;
+    return ShowSingleMdiChild<FrmfriendQuestion>(area);
 }
 
 } // namespace tovel::members

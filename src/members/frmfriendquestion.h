@@ -47,7 +47,7 @@ private:
     bool settingMarks_ = false;
 };
 
-// Closes any open query window of the area and shows a new one.
+// Brings the open query window of the area forward, or shows a new one.
 FrmfriendQuestion* ShowFrmfriendQuestion(QMdiArea* area);
 
 } // namespace tovel::members

@@ -41,8 +41,8 @@ private:
     bool ageBusy_[2] = {false, false};
 };
 
-// Closes any open selection window of the area and shows a new one,
-// centred.
+// Brings the open selection window of the area forward (its ticks kept),
+// or shows a new one, centred.
 FrmTicket* ShowFrmTicket(QMdiArea* area);
 
 } // namespace tovel::members

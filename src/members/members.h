@@ -33,11 +33,11 @@ FrmDetails* ShowMemberDetails(QMdiArea* area, long long id);
 long long ShowFrmNewID(QWidget* parent, const QString& family, const QString& privt);
 
 // The main menu's member list button: with NewInput the modal member list
-// (a new one each time), otherwise a new member browser in the area.
+// (a new one each time), otherwise the member browser of the area.
 void OpenMemberList(QMdiArea* area, QWidget* parent);
 
-// The main menu's member query button: a new query window in the area
-// (any open one is closed first).
+// The main menu's member query button: the query window of the area (an
+// open one comes forward).
 void OpenMemberQuery(QMdiArea* area);
 
 // The member picker over the members whose mark is set.

@@ -10,12 +10,25 @@ namespace tovel {
 // to w and centred; it is deleted when closed. Returns the sub-window.
 QMdiSubWindow* AddCentredMdiChild(QMdiArea* area, QWidget* w);
 
-// Opens a new W in area after closing every open W there (a window of which
-// only one copy is open). Returns the new window; nullptr without an area.
+// Shows sub in front of the other child windows of area and makes it the
+// active one (a minimised window is restored).
+void BringMdiChildForward(QMdiArea* area, QMdiSubWindow* sub);
+
+// Keeps sub below every other child window of its area, also when it is
+// activated by a click into it: the main menu fills the area, and a window
+// opened from it must not go behind it.
+void KeepMdiChildBelow(QMdiSubWindow* sub);
+
+// Shows the one W of area: an open W comes forward as it is (what the user
+// chose in it stays); otherwise a new W opens. Returns the window; nullptr
+// without an area.
 template <class W> W* ShowSingleMdiChild(QMdiArea* area) {
     if (!area) return nullptr;
     for (QMdiSubWindow* sub : area->subWindowList())
-        if (qobject_cast<W*>(sub->widget())) sub->close();
+        if (auto* open = qobject_cast<W*>(sub->widget())) {
+            BringMdiChildForward(area, sub);
+            return open;
+        }
     auto* w = new W(area);
     AddCentredMdiChild(area, w);
     return w;

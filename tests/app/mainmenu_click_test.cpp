@@ -9,6 +9,7 @@
 #include "db/newdb.h"
 #include "platform/help.h"
 #include "shellfixture.h"
+#include "support/press.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,7 +91,7 @@ public:
     void click(const QString& name) {
         QAbstractButton* b = button(name);
         ASSERT_NE(b, nullptr) << name.toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
+        testsupport::Press(b);
     }
     // Clicks and returns the object name of the modal window the click
     // brought up (closed again at once); empty when none showed.
@@ -250,4 +251,46 @@ TEST_F(MainMenuClicks, EveryEnabledButtonOpensItsWindowWhenClicked) {
             break;
         }
     }
+}
+
+// An open child window stays in front of the main menu when another menu
+// button is pressed, and its own button brings it forward as the user left
+// it instead of opening a fresh copy.
+TEST_F(MainMenuClicks, AnOpenChildWindowComesForwardAsItWasLeft) {
+    QMdiArea* area = window->mdiArea();
+    auto subOf = [area](const char* name) -> QMdiSubWindow* {
+        for (QMdiSubWindow* s : area->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QString::fromUtf8(name)) return s;
+        return nullptr;
+    };
+    testsupport::Press(button("Command1(5)"));
+    QMdiSubWindow* cards = subOf("FrmTicket");
+    ASSERT_NE(cards, nullptr);
+    const QPointer<QWidget> first = cards->widget();
+    // Out of the way of the menu's buttons, as a user drags it.
+    cards->move(area->width() - cards->width(), area->height() - cards->height());
+    auto* male = first->findChild<QAbstractButton*>("זכר");
+    ASSERT_NE(male, nullptr);
+    const bool ticked = male->isChecked();
+    testsupport::Press(male);
+    ASSERT_NE(male->isChecked(), ticked);
+
+    testsupport::Press(button("Command1(4)"));
+    ASSERT_NE(subOf("FrmfriendQuestion"), nullptr);
+    subOf("FrmfriendQuestion")->move(0, area->height() - subOf("FrmfriendQuestion")->height());
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stack.isEmpty());
+    EXPECT_EQ(stack.first()->widget(), menu()); // the menu lies under every child window
+    EXPECT_GT(stack.indexOf(cards), 0);
+
+    testsupport::Press(button("Command1(5)"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(subOf("FrmTicket"), cards);
+    EXPECT_EQ(area->activeSubWindow(), cards);
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), cards);
+    EXPECT_NE(male->isChecked(), ticked); // the tick is kept
+    int copies = 0;
+    for (QMdiSubWindow* s : area->subWindowList())
+        if (s->widget() && s->widget()->objectName() == "FrmTicket") ++copies;
+    EXPECT_EQ(copies, 1);
 }

@@ -213,16 +213,18 @@ TEST_F(Browser, OpenHandsTheMemberToTheRecordAndCloses) {
     }
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->findChild<QLineEdit*>("ID")->text(), "5");
-    // A second click on the menu replaces an open browser.
+    // A second click on the menu brings the open browser forward, as it was.
     FrmFriendDisplay* first = ShowFrmFriendDisplay(&area);
     QPointer<FrmFriendDisplay> firstAlive(first);
     FrmFriendDisplay* second = ShowFrmFriendDisplay(&area);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(firstAlive.isNull());
+    EXPECT_FALSE(firstAlive.isNull());
+    EXPECT_EQ(second, first);
     int browsers = 0;
     for (QMdiSubWindow* sub : area.subWindowList())
-        if (sub->widget() == second) ++browsers;
+        if (qobject_cast<FrmFriendDisplay*>(sub->widget())) ++browsers;
     EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(area.activeSubWindow()->widget(), second);
 }
 
 TEST_F(Browser, DeleteRefusedWithLedgerRowsElseDoneAndReloaded) {
