@@ -9,6 +9,7 @@
 #include "reports/engine/reportregistry.h"
 #include "shellfixture.h"
 #include "support/pictures.h"
+#include "support/press.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -133,7 +134,7 @@ TEST_F(MainMenu, SeatingButtonOpensTheEditorAsAWindowOfItsOwn) {
          "INTEGER, כיסאY INTEGER, XXX INTEGER, YYY INTEGER, עמוד INTEGER)",
          "INSERT INTO TBezormap (ID, אזור, רוחב, אורך) VALUES (1, 'אולם', 10, 10)"});
     load();
-    QTest::mouseClick(control<QPushButton>("Command1(12)"), Qt::LeftButton);
+    testsupport::Press(control<QPushButton>("Command1(12)"));
     QWidget* editor = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "FrmMappingGraphics" && w->isVisible()) editor = w;
@@ -142,7 +143,7 @@ TEST_F(MainMenu, SeatingButtonOpensTheEditorAsAWindowOfItsOwn) {
     EXPECT_FALSE(editor->isModal());
     EXPECT_EQ(editor->windowTitle(), "מיפוי מקומות ישיבה לאולם");
     // A second click opens a fresh editor in place of the first.
-    QTest::mouseClick(control<QPushButton>("Command1(12)"), Qt::LeftButton);
+    testsupport::Press(control<QPushButton>("Command1(12)"));
     int open = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "FrmMappingGraphics" && w->isVisible()) ++open;
@@ -356,7 +357,7 @@ TEST_F(MainMenu, HelpOpensTheShippedPageOrTheProgramFoldersOwn) {
     });
     load();
     // A fresh program folder: the page that ships beside the program.
-    QTest::mouseClick(control<QPushButton>("hlp"), Qt::LeftButton);
+    testsupport::Press(control<QPushButton>("hlp"));
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(opened.size(), 1u);
     const QString shipped =
@@ -468,7 +469,7 @@ TEST_F(MainMenu, LogoShowsOnlyTheStoredPicture) {
 TEST_F(MainMenu, MissingMovieFilePlaysNothing) {
     setProgramFolder(folder.path());
     load();
-    QTest::mouseClick(control<QPushButton>("הפעל_סרט"), Qt::LeftButton);
+    testsupport::Press(control<QPushButton>("הפעל_סרט"));
     EXPECT_FALSE(window->mainMenu()->movie()->isOpen());
     EXPECT_TRUE(boxes.empty());
 }
@@ -536,7 +537,7 @@ TEST_F(AboutWindow, OkButtonClosesTheWindowWhenClicked) {
     FrmAbout about(nullptr);
     about.show();
     ASSERT_TRUE(about.isVisible());
-    QTest::mouseClick(about.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    testsupport::Press(about.findChild<QPushButton*>("cmdOK"));
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "platform/twips.h"
+#include "support/press.h"
 
 using tovel::calwindow::DayCell;
 using tovel::calwindow::GetDate;
@@ -43,7 +44,7 @@ TEST_F(CalFixture, OkAnswersTheStartDateAndWritesTheFile) {
     Seen seen;
     kezv::setShownHook([&](kezv& w) {
         seen = {w.StartDat(), !w.NoDateIn(), w.heightTwips(), w.y()};
-        QTest::mouseClick(w.findChild<QPushButton*>("אישור"), Qt::LeftButton);
+        testsupport::Press(w.findChild<QPushButton*>("אישור"));
     });
     EXPECT_EQ(GetDate(QStringLiteral("05/03/2009")), QStringLiteral("05/03/2009"));
     EXPECT_EQ(seen.start, QStringLiteral("05/03/2009"));
@@ -56,7 +57,7 @@ TEST_F(CalFixture, OkAfterMovingTheDateAnswersTheMovedDate) {
     kezv::setShownHook([&](kezv& w) {
         QWidget* up = w.findChild<QWidget*>("mp_dey")->findChild<QWidget*>("up");
         QTest::mouseClick(up, Qt::LeftButton);
-        QTest::mouseClick(w.findChild<QPushButton*>("אישור"), Qt::LeftButton);
+        testsupport::Press(w.findChild<QPushButton*>("אישור"));
     });
     EXPECT_EQ(GetDate(QStringLiteral("28/02/2009")), QStringLiteral("01/03/2009"));
 }
@@ -93,7 +94,7 @@ TEST_P(StartTable, StartThatIsNoDateOpensOnToday) {
     Seen seen;
     kezv::setShownHook([&](kezv& w) {
         seen = {w.StartDat(), !w.NoDateIn(), w.heightTwips(), w.y()};
-        QTest::mouseClick(w.findChild<QPushButton*>("אישור"), Qt::LeftButton);
+        testsupport::Press(w.findChild<QPushButton*>("אישור"));
     });
     EXPECT_EQ(GetDate(QString::fromUtf8(GetParam().start)), QString::fromUtf8(GetParam().opens));
     EXPECT_EQ(seen.start, QString::fromUtf8(GetParam().opens));
@@ -154,7 +155,7 @@ TEST_F(CalFixture, PickerLeavesTheClipboardAlone) {
     cb->setText(QStringLiteral("abc"));
     kezv::setShownHook([&](kezv& w) {
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
-        QTest::mouseClick(w.findChild<QPushButton*>("אישור"), Qt::LeftButton);
+        testsupport::Press(w.findChild<QPushButton*>("אישור"));
     });
     EXPECT_EQ(GetDate(QStringLiteral("05/03/2009")), QStringLiteral("05/03/2009"));
     EXPECT_EQ(cb->text(), QStringLiteral("abc"));
@@ -225,7 +226,7 @@ TEST_F(CalFixture, MemberBirthDateButtonFillsTheBirthDate) {
         shownStart = w.StartDat();
         QWidget* up = w.findChild<QWidget*>("mp_yer")->findChild<QWidget*>("down");
         QTest::mouseClick(up, Qt::LeftButton); // a year back
-        QTest::mouseClick(w.findChild<QPushButton*>("אישור"), Qt::LeftButton);
+        testsupport::Press(w.findChild<QPushButton*>("אישור"));
     });
     QTimer::singleShot(0, [&] {
         QWidget* member = QApplication::activeModalWidget();

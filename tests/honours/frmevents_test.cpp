@@ -215,7 +215,7 @@ TEST_F(EventsWindow, ThePersonalReportOpensOnTheChosenMember) {
         addMember({{"ID", id}, {"family", QString("משפחה%1").arg(id)}, {"privt", "אב"}});
     open();
     // Without a chosen member: "בחר אדם" and the focus goes to the list.
-    QTest::mouseClick(c<QPushButton>("הצג_שנתי(2)"), Qt::LeftButton);
+    testsupport::Press(c<QPushButton>("הצג_שנתי(2)"));
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_[0].prompt, "בחר אדם");
 
@@ -231,7 +231,7 @@ TEST_F(EventsWindow, ThePersonalReportOpensOnTheChosenMember) {
         page = rep->cmdStatus->text();
         rep->close();
     });
-    QTest::mouseClick(c<QPushButton>("הצג_שנתי(2)"), Qt::LeftButton);
+    testsupport::Press(c<QPushButton>("הצג_שנתי(2)"));
     EXPECT_EQ(key, kPersonalEventsKey);
     EXPECT_EQ(title, "12:תשפה");
     EXPECT_EQ(page, "12");
@@ -244,8 +244,8 @@ TEST_F(EventsWindow, AnEmptyYearGivesTheAnnualButtonsTheirMessage) {
     family();
     open();
     typeYear("");
-    QTest::mouseClick(c<QPushButton>("הצג_שנתי(0)"), Qt::LeftButton);
-    QTest::mouseClick(c<QPushButton>("הצג_שנתי(1)"), Qt::LeftButton);
+    testsupport::Press(c<QPushButton>("הצג_שנתי(0)"));
+    testsupport::Press(c<QPushButton>("הצג_שנתי(1)"));
     ASSERT_EQ(boxes_.size(), 2);
     EXPECT_EQ(boxes_[0].prompt, "בחר שנה!!!");
     EXPECT_EQ(boxes_[1].prompt, "בחר שנה!!!");
@@ -254,13 +254,13 @@ TEST_F(EventsWindow, AnEmptyYearGivesTheAnnualButtonsTheirMessage) {
 TEST_F(EventsWindow, TheLanguageButtonSwitchesAndStoresTheLanguage) {
     family();
     open();
-    QTest::mouseClick(c<QPushButton>("שפה"), Qt::LeftButton);
+    testsupport::Press(c<QPushButton>("שפה"));
     choose("כהן משה");
     shot("frmevents_en.png");
     EXPECT_EQ(GetLang(-1), 1);
     EXPECT_EQ(c<QPushButton>("סיום")->text(), "Exit");
     EXPECT_EQ(w_->windowTitle(), "Personal events");
-    QTest::mouseClick(c<QPushButton>("שפה"), Qt::LeftButton);
+    testsupport::Press(c<QPushButton>("שפה"));
     EXPECT_EQ(GetLang(-1), 0);
     EXPECT_EQ(c<QPushButton>("סיום")->text(), "חזור");
 }

@@ -12,6 +12,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 #include "support/typetext.h"
 
 #include <QApplication>
@@ -165,9 +166,9 @@ TEST_F(SelectWindow, CountsAreCorrectedAndStoredAtOnce) {
     }
     // Every keystroke is saved: the other boxes' values stay stored.
     EXPECT_EQ(SettingValue(DbMain(), "תור_כהן").toInt(), 255);
-    QTest::mouseClick(c<QCheckBox>("LosAliya"), Qt::LeftButton);
+    testsupport::Press(c<QCheckBox>("LosAliya"));
     EXPECT_EQ(SettingValue(DbMain(), "LosAliya").toInt(), 0);
-    QTest::mouseClick(c<QCheckBox>("LosAliya"), Qt::LeftButton);
+    testsupport::Press(c<QCheckBox>("LosAliya"));
     EXPECT_EQ(SettingValue(DbMain(), "LosAliya").toInt(), 1);
     // A new window starts from what was stored.
     open();
@@ -235,14 +236,14 @@ TEST_F(SelectWindow, TheReportOptionsSetTheWidth) {
         int width;
     } cases[] = {{"דוח(2)", 4410}, {"דוח(0)", 6210}, {"דוח(3)", 4410}, {"דוח(0)", 6210}};
     for (const Case& k : cases) {
-        QTest::mouseClick(c<QRadioButton>(k.option), Qt::LeftButton);
+        testsupport::Press(c<QRadioButton>(k.option));
         EXPECT_EQ(w_->width(), twipsToPixels(k.width)) << k.option;
         EXPECT_EQ(c<QProgressBar>("ps")->width(), twipsToPixels(k.width));
         if (k.width == 4410) shot("frmselectofweek_narrow.png");
     }
     shot("frmselectofweek_wide.png");
     // The column list lies beyond the narrow window.
-    QTest::mouseClick(c<QRadioButton>("דוח(2)"), Qt::LeftButton);
+    testsupport::Press(c<QRadioButton>("דוח(2)"));
     EXPECT_GT(c<QWidget>("flds")->mapTo(w_.get(), QPoint(0, 0)).x() +
                   c<QWidget>("flds")->width() / 2,
               w_->width());
@@ -259,7 +260,7 @@ TEST_F(SelectWindow, HelpAndF1OpenTheCandidatesPage) {
         return true;
     });
     open();
-    QTest::mouseClick(c<QPushButton>("hlp"), Qt::LeftButton);
+    testsupport::Press(c<QPushButton>("hlp"));
     c<QLineEdit>("תור(1)")->setFocus();
     QTest::keyClick(c<QLineEdit>("תור(1)"), Qt::Key_F1);
     QTest::keyClick(c<QListWidget>("flds"), Qt::Key_F1);
@@ -297,7 +298,7 @@ TEST_F(SelectWindow, ShowRunsTheChosenReportAndClosesTheWindowAfterIt) {
         ASSERT_TRUE(sub);
         auto* kohanim = w->findChild<QLineEdit*>("תור(0)");
         retype(kohanim, "1");
-        QTest::mouseClick(w->findChild<QRadioButton*>(k.option), Qt::LeftButton);
+        testsupport::Press(w->findChild<QRadioButton*>(k.option));
         QString key;
         bool openMeanwhile = false;
         QTimer::singleShot(0, [&] {
@@ -307,7 +308,7 @@ TEST_F(SelectWindow, ShowRunsTheChosenReportAndClosesTheWindowAfterIt) {
             openMeanwhile = sub && sub->isVisible();
             rep->close();
         });
-        QTest::mouseClick(w->findChild<QPushButton*>("הצג"), Qt::LeftButton);
+        testsupport::Press(w->findChild<QPushButton*>("הצג"));
         EXPECT_EQ(key, k.key) << k.option;
         EXPECT_TRUE(openMeanwhile);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -335,7 +336,7 @@ TEST_F(SelectWindow, TheCardsOptionPrintsTheCardsOfExactlyTheCandidates) {
     open();
     ASSERT_TRUE(c<QRadioButton>("דוח(1)")->isEnabled());
     retype(c<QLineEdit>("תור(0)"), "5");
-    QTest::mouseClick(c<QRadioButton>("דוח(1)"), Qt::LeftButton);
+    testsupport::Press(c<QRadioButton>("דוח(1)"));
     EXPECT_EQ(w_->width(), twipsToPixels(4410));
     QString key, title, pages;
     QTimer::singleShot(0, [&] {
@@ -346,7 +347,7 @@ TEST_F(SelectWindow, TheCardsOptionPrintsTheCardsOfExactlyTheCandidates) {
         pages = rep->מספר_הדפים->text();
         rep->close();
     });
-    QTest::mouseClick(c<QPushButton>("הצג"), Qt::LeftButton);
+    testsupport::Press(c<QPushButton>("הצג"));
     EXPECT_EQ(key, kCardsKey);
     EXPECT_EQ(title, "תשפה");
     EXPECT_EQ(pages, "3"); // two cards a page
@@ -381,7 +382,7 @@ TEST_F(SelectWindow, BadInputsGetTheirMessageAndTheWindowStays) {
         QTest::keyClick(portion->lineEdit(), Qt::Key_Backspace);
         testsupport::TypeText(portion->lineEdit(), k.portion);
         boxes_.clear();
-        QTest::mouseClick(c<QPushButton>("הצג"), Qt::LeftButton);
+        testsupport::Press(c<QPushButton>("הצג"));
         ASSERT_EQ(boxes_.size(), 1);
         EXPECT_EQ(boxes_[0].prompt, k.message);
         EXPECT_TRUE(w_->isVisible());
@@ -405,7 +406,7 @@ TEST_F(SelectWindow, CancelAndEscapeCloseTheWindow) {
         ASSERT_TRUE(again);
         EXPECT_EQ(area_->subWindowList().size(), 1);
         if (way == 0) {
-            QTest::mouseClick(again->findChild<QPushButton*>("בטל"), Qt::LeftButton);
+            testsupport::Press(again->findChild<QPushButton*>("בטל"));
         } else {
             again->findChild<QLineEdit*>("תור(0)")->setFocus();
             QTest::keyClick(again->findChild<QLineEdit*>("תור(0)"), Qt::Key_Escape);

@@ -4,6 +4,7 @@
 #pragma once
 #include "db/settings.h"
 #include "honoursfixture.h"
+#include "support/press.h"
 #include "support/typetext.h"
 
 #include <QAbstractItemModel>
@@ -39,11 +40,11 @@ template <class T> T* child(QWidget* w, const QString& name) {
     return c;
 }
 
-// A left click in the middle of a button, label or box.
+// A left click in the middle of a button, label or box, through the window.
 inline void press(QWidget* w, const QString& name) {
     auto* c = w->findChild<QWidget*>(name);
     ASSERT_NE(c, nullptr) << name.toStdString();
-    QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+    testsupport::Press(c);
 }
 
 // Types text into an editable box key by key, as the keyboard delivers it

@@ -5,6 +5,7 @@
 #include "common/dbmain.h"
 #include "db/settings.h"
 #include "fixture.h"
+#include "support/press.h"
 #include "support/typetext.h"
 
 #include <QAbstractButton>
@@ -56,7 +57,7 @@ protected:
     static void press(QWidget* w, const QString& name) {
         auto* c = w->findChild<QWidget*>(name);
         ASSERT_NE(c, nullptr) << name.toStdString();
-        QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+        testsupport::Press(c);
     }
     // Types text into a combo box key by key, as the keyboard delivers it
     // to the focused box (QTest's own typing knows Latin keys only).
