@@ -10,7 +10,6 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "platform/fitlabel.h"
-#include "support/press.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -68,7 +67,7 @@ TEST_P(MemberButtons, DateButtonsAreOfferedExactlyWhileADatePickerIsInstalled) {
     for (const char* name : kDateButtons)
         EXPECT_TRUE(button(w.get(), name)->isEnabled()) << name;
 
-    testsupport::Press(button(w.get(), "עדכן_תאריך_לידה"));
+    QTest::mouseClick(button(w.get(), "עדכן_תאריך_לידה"), Qt::LeftButton);
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0], tovel::FrmtDat(QVariant(QStringLiteral("היום"))));
     EXPECT_EQ(Text(w.get(), "תאריך_לידה"), "04/09/1954");
@@ -78,13 +77,13 @@ TEST_P(MemberButtons, DateButtonsAreOfferedExactlyWhileADatePickerIsInstalled) {
 
     // The marriage date marks the member married.
     answer = QStringLiteral("10/03/1980");
-    testsupport::Press(button(w.get(), "עדכן_תאריך_נישואין"));
+    QTest::mouseClick(button(w.get(), "עדכן_תאריך_נישואין"), Qt::LeftButton);
     EXPECT_EQ(Text(w.get(), "תאריך_נישואין"), "10/03/1980");
     EXPECT_TRUE(Check(w.get(), "נשוי")->isChecked());
 
     // A second click starts from the date in the box; an empty answer keeps it.
     answer.clear();
-    testsupport::Press(button(w.get(), "עדכן_תאריך_לידה"));
+    QTest::mouseClick(button(w.get(), "עדכן_תאריך_לידה"), Qt::LeftButton);
     ASSERT_EQ(starts.size(), 3);
     EXPECT_EQ(starts[2], "04/09/1954");
     EXPECT_EQ(Text(w.get(), "תאריך_לידה"), "04/09/1954");
@@ -110,7 +109,7 @@ TEST_P(MemberButtons, TheTariffButtonIsOfferedWhileTheTariffsWindowIsInstalled) 
     std::vector<bool> opened;
     MemberWindow::setTariffWindow([&](QWidget*, bool modal) { opened.push_back(modal); });
     ASSERT_TRUE(button(w.get(), name)->isEnabled());
-    testsupport::Press(button(w.get(), name));
+    QTest::mouseClick(button(w.get(), name), Qt::LeftButton);
     // The modal record window waits for the tariffs window; the child one
     // opens it beside itself.
     EXPECT_EQ(opened, std::vector<bool>{GetParam()});
