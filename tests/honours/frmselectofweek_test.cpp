@@ -47,12 +47,13 @@ protected:
     }
     void TearDown() override {
         area_.reset();
-        w_.reset();
+        delete w_.data();
         setUrlOpener({});
         HonoursFixture::TearDown();
     }
     FrmSelectOfWeek& open() {
-        w_ = std::make_unique<FrmSelectOfWeek>();
+        delete w_.data();
+        w_ = new FrmSelectOfWeek;
         w_->show();
         return *w_;
     }
@@ -90,7 +91,8 @@ protected:
         if (!dir.isEmpty()) w_->grab().save(dir + "/" + name);
     }
 
-    std::unique_ptr<FrmSelectOfWeek> w_;
+    // The window closes and deletes itself after a report it ran.
+    QPointer<FrmSelectOfWeek> w_;
     std::unique_ptr<QMdiArea> area_;
 };
 
@@ -351,6 +353,8 @@ TEST_F(SelectWindow, TheCardsOptionPrintsTheCardsOfExactlyTheCandidates) {
     EXPECT_EQ(key, kCardsKey);
     EXPECT_EQ(title, "תשפה");
     EXPECT_EQ(pages, "3"); // two cards a page
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w_.isNull()); // closed after its report
     // The cards name the five kohanim of the queue and no one else.
     reports::report rep;
     rep.שם_דוח->setText(kCardsKey);
@@ -399,12 +403,14 @@ TEST_F(SelectWindow, CancelAndEscapeCloseTheWindow) {
         area_->show();
         QPointer<FrmSelectOfWeek> w = ShowFrmSelectOfWeek(area_.get());
         ASSERT_TRUE(w);
-        // Opening again replaces the open window.
+        retype(w->findChild<QLineEdit*>("תור(0)"), "3");
+        // Opening again brings the open window forward as it was left.
         QPointer<FrmSelectOfWeek> again = ShowFrmSelectOfWeek(area_.get());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(w);
-        ASSERT_TRUE(again);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(again, w);
         EXPECT_EQ(area_->subWindowList().size(), 1);
+        EXPECT_EQ(w->findChild<QLineEdit*>("תור(0)")->text(), "3");
         if (way == 0) {
             testsupport::Press(again->findChild<QPushButton*>("בטל"));
         } else {
@@ -413,6 +419,11 @@ TEST_F(SelectWindow, CancelAndEscapeCloseTheWindow) {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(again) << way;
+        EXPECT_TRUE(area_->subWindowList().isEmpty()) << way;
+        // A closed window opens fresh.
+        QPointer<FrmSelectOfWeek> fresh = ShowFrmSelectOfWeek(area_.get());
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(area_->subWindowList().size(), 1);
         area_.reset();
     }
 }
