@@ -22,13 +22,6 @@ using reports::report;
 
 namespace {
 
-// Rows of TBtmp, or 0 when it holds none (or is missing).
-int countRows() {
-    QSqlQuery q(DbMain());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM TBtmp")) || !q.next()) return 0;
-    return q.value(0).toInt();
-}
-
 QString text(const QSqlQuery& q, int field) {
     const QVariant v = q.value(field);
     return v.isNull() ? QString() : v.toString();
@@ -49,6 +42,13 @@ std::array<QVariant, 3> obligationDescriptions(qint64 id) {
 }
 
 } // namespace
+
+int StartHonoursPage(report& rep, int page) {
+    rep.cmdStatus->setText(QString::number(page));
+    QSqlQuery q(DbMain());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM TBtmp")) || !q.next()) return 0;
+    return q.value(0).toInt();
+}
 
 ListPageOptions HonoursPageOptions() {
     ListPageOptions o;
@@ -74,8 +74,7 @@ const QVector<ListColumn>& EventsYearColumns() {
 }
 
 int דוח_ארועים_שנתי(report& rep, DrawTarget& t, int page) {
-    rep.cmdStatus->setText(QString::number(page));
-    const int records = countRows();
+    const int records = StartHonoursPage(rep, page);
     ListPageOptions o = HonoursPageOptions();
     o.subtitleSize = 14;
     o.subtitleStartMargins = 2;
@@ -122,8 +121,7 @@ int דוח_ארועים_שנתי(report& rep, DrawTarget& t, int page) {
 }
 
 int דוח_שנתי_לפי_פרשה(report& rep, DrawTarget& t, int page) {
-    rep.cmdStatus->setText(QString::number(page));
-    const int records = countRows();
+    const int records = StartHonoursPage(rep, page);
     ListPageOptions o = HonoursPageOptions();
     o.columnsPerPage = 5;
     const ListPage lp(rep, records, o);

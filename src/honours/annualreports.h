@@ -27,6 +27,11 @@ namespace tovel::honours {
 // own variations.
 reports::ListPageOptions HonoursPageOptions();
 
+// The start of every honours report's page: writes the page into the
+// window's cmdStatus and gives the rows of the scratch table TBtmp (0 when
+// it holds none or is missing).
+int StartHonoursPage(reports::report& rep, int page);
+
 // The nine columns of the per-member report: caption, width and start offset
 // from the page's start edge (twips at zoom 100).
 const QVector<reports::ListColumn>& EventsYearColumns();

@@ -32,12 +32,6 @@ const QString kRolesTitle = QStringLiteral("תפקידים נוספים");
 // The main window's logo box, whose size the logo is painted in.
 constexpr double kLogoSide = 855;
 
-int scratchRows() {
-    QSqlQuery q(DbMain());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM temp.TBtmp")) || !q.next()) return 0;
-    return q.value(0).toInt();
-}
-
 QString text(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
@@ -69,8 +63,7 @@ const QVector<ListColumn>& HonoursReportColumns() {
 }
 
 int דוח_עליות(report& rep, DrawTarget& t, int page) {
-    rep.cmdStatus->setText(QString::number(page));
-    const int records = scratchRows();
+    const int records = StartHonoursPage(rep, page);
     ListPageOptions o = HonoursPageOptions();
     o.captionColor = kNavy;
     o.rowNumberSize = 7;

@@ -39,12 +39,6 @@ constexpr ColumnDef kColumns[13] = {
     {"ק", 200},      {"עלה", 350},    {"יעלה", 200},
 };
 
-int countRows() {
-    QSqlQuery q(DbMain());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM TBtmp")) || !q.next()) return 0;
-    return q.value(0).toInt();
-}
-
 QString text(const QVariant& v) {
     return NoNull(v).toString();
 }
@@ -89,9 +83,8 @@ QString OlimReason(const QVariant& event, const QVariant& missedWeeks) {
 }
 
 int Re_olim(report& rep, DrawTarget& t, int page) {
-    rep.cmdStatus->setText(QString::number(page));
+    const int records = StartHonoursPage(rep, page);
     const QVariant flagText = SettingValue(DbMain(), QStringLiteral("שדות_דוח_מעומדים"));
-    const int records = countRows();
     if (records == 0) return 0;
 
     QString portion, year;

@@ -1,5 +1,7 @@
 #include "print/labelsettings.h"
 
+#include "print/truth.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -11,18 +13,6 @@ namespace {
 
 QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-bool truth(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed().toLower();
-        if (t == QLatin1String("true")) return true;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok && d != 0;
-    }
-    return v.toDouble() != 0;
 }
 
 } // namespace
@@ -58,7 +48,7 @@ bool LoadLabelSettings(QSqlDatabase db, LabelSettings& out, QString* error) {
         out.layout.setValue(i, out.hasValue[i] ? v.toDouble() : 0);
     }
     for (int i = 0; i < kLineSwitches; ++i, ++c)
-        out.lines[i] = truth(q.value(c));
+        out.lines[i] = Truth(q.value(c));
     out.storedLines = q.value(c++).toInt();
     out.frames = q.value(c).toInt();
     return true;

@@ -1,5 +1,7 @@
 #include "print/labelsheet.h"
 
+#include "print/truth.h"
+
 #include "common/dbmain.h"
 #include "db/lookups.h"
 #include "reports/engine/drawroutines.h"
@@ -27,18 +29,6 @@ QString text(const QVariant& v) {
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-bool truth(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed().toLower();
-        if (t == QLatin1String("true")) return true;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok && d != 0;
-    }
-    return v.toDouble() != 0;
-}
-
 constexpr int kSlots = 8;
 
 } // namespace
@@ -61,7 +51,7 @@ QStringList LabelSlots(const LabelRow& row, const bool lines[kLineSwitches], boo
         const QString father = text(row.nam_av) + QLatin1Char(' ') + text(row.nam_av1);
         QString prefix;
         if (!father.trimmed().isEmpty())
-            prefix = truth(row.min) ? QStringLiteral("בן ") : QStringLiteral("בת ");
+            prefix = Truth(row.min) ? QStringLiteral("בן ") : QStringLiteral("בת ");
         add(prefix + father);
     }
     if (lines[kPhone]) add(text(row.telephone));

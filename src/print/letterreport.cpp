@@ -1,5 +1,7 @@
 #include "print/letterreport.h"
 
+#include "print/truth.h"
+
 #include "common/dbmain.h"
 #include "platform/msgbox.h"
 #include "print/letterstore.h"
@@ -20,18 +22,6 @@ namespace tovel::print {
 using namespace tovel::reports;
 
 namespace {
-
-bool truth(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed().toLower();
-        if (t == QLatin1String("true")) return true;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok && d != 0;
-    }
-    return v.toDouble() != 0;
-}
 
 QString text(const QVariant& v) {
     return v.isValid() && !v.isNull() ? v.toString() : QString();
@@ -90,7 +80,7 @@ QStringList BodyLines(DrawTarget& t, const QString& body, double width) {
 
 int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
     rep.cmdStatus->setText(QString::number(page));
-    const bool letterhead = !truth(ReadSettingsField(QStringLiteral("tital_doc")));
+    const bool letterhead = !Truth(ReadSettingsField(QStringLiteral("tital_doc")));
     const QString title = rep.תיאור_דוח->text();
     const QList<Addressee> members = MarkedMembers(DbMain());
     const std::optional<QString> letter = FindLetter(DbMain(), title);

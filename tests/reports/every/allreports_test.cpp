@@ -1,0 +1,549 @@
+// Every report of the registry printed to PDF from one data folder, in
+// Hebrew and in English, and read back: each prints pages, and the pages
+// hold the folder's own values where the report shows them. A report key
+// without a case here fails the test, so a report added later is printed too.
+#include "app/frmhlp.h"
+#include "app/startupdata.h"
+#include "calendar/today.h"
+#include "calwindow/calreports.h"
+#include "common/dbmain.h"
+#include "common/global.h"
+#include "common/hebdate.h"
+#include "common/lang.h"
+#include "db/lookups.h"
+#include "db/newdb.h"
+#include "db/settings.h"
+#include "finance/donorquery.h"
+#include "finance/expensegrid.h"
+#include "finance/financereports.h"
+#include "finance/receipts.h"
+#include "finance/reportdata.h"
+#include "finance/statement.h"
+#include "honours/annualtables.h"
+#include "honours/honoursdata.h"
+#include "honours/honoursreports.h"
+#include "honours/olim.h"
+#include "honours/personalevents.h"
+#include "members/frmalfon.h"
+#include "members/markedmembers.h"
+#include "members/memberlists.h"
+#include "members/memberreports.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "print/print.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/printsettings.h"
+#include "reports/engine/proprtis.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
+#include "reports/engine/reportservices.h"
+#include "schedule/diary/annualtimes.h"
+#include "schedule/diary/diaryreports.h"
+#include "schedule/diary/occasions.h"
+#include "schedule/week/weekreports.h"
+#include "seating/seating.h"
+#include "support/pdftext.h"
+#include "support/press.h"
+#include "support/sql.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMap>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tovel;
+using testsupport::Bare;
+using tovel::reports::report;
+
+namespace {
+
+// A family name of 50 letters, the most its field holds.
+const QString kLongFamily = QStringLiteral("אבגדהוזחטיכלמנסעפצקרשתאבגדהוזחטיכלמנסעפצקרשתאבגדהו");
+
+void exec(const QString& sql, const QVariantList& params = {}) {
+    testsupport::Exec(sql, params);
+}
+
+void insert(const QString& table, const QVariantMap& row) {
+    QStringList cols, marks;
+    QVariantList values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        cols << '"' + it.key() + '"';
+        marks << QStringLiteral("?");
+        values << it.value();
+    }
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+             .arg(table, cols.join(','), marks.join(',')),
+         values);
+}
+
+const finance::Period kYear2024{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+const QString kRange = QStringLiteral("01/01/2024*31/12/2024");
+
+// One report of the registry: how its window prepares its data and the
+// text it hands, the page the window asks for, and the fixture's values
+// that its pages show (compared without blanks and brackets, except where
+// the brackets are what is checked).
+struct Case {
+    std::function<QString()> prepare;
+    QStringList shows;
+    QStringList showsExactly = {};
+    int firstPage = 1;
+};
+
+} // namespace
+
+class AllReports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setTodayOverride(CivilDate{2024, 2, 4});
+        setProgramFolder(folder_.path());
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(folder_.path(), &error)) << error.toStdString();
+        setMsgBoxHandler([this](const MsgBoxCall& call) {
+            boxes_.append(call);
+            return vb::vbOK;
+        });
+        reports::setPrinterListProvider([] { return reports::PrinterList{}; });
+        reports::UnloadProprtis();
+        reports::setSynTitleProvider([] { return QStringLiteral("בית הכנסת אוהל משה"); });
+        registrations_ = std::make_unique<reports::ScopedRegistrations>([] {
+            RegisterHelpReport();
+            honours::RegisterHonoursReports();
+            print::RegisterPrintReports();
+            calwindow::RegisterCalendarReports();
+            seating::RegisterSeatingReports();
+            week::RegisterWeekReports();
+            diary::RegisterDiaryReports();
+            members::RegisterMemberReports();
+            finance::RegisterReceiptReports();
+            finance::RegisterFinanceReports();
+        });
+        fill();
+    }
+    void TearDown() override {
+        alfon_.reset();
+        registrations_.reset();
+        reports::ProgramPrinter().setOutputFileName(QString());
+        reports::setSynTitleProvider({});
+        reports::UnloadProprtis();
+        reports::setPrinterListProvider({});
+        setMsgBoxHandler({});
+        GetLang(0);
+        CloseDataFiles();
+        setTodayOverride(std::nullopt);
+    }
+
+    // The data folder every report prints from.
+    static void fill() {
+        ASSERT_TRUE(SetSetting(DbMain(), "עשרוני", 0));
+        ASSERT_TRUE(SetSetting(DbMain(), "money_symbol", "ללא"));
+        SetMoneyFrmt();
+        // A family head with dates, a family of 50 letters without any date
+        // (one held as the empty-date mark), and a child without dates.
+        insert("TBmitpall", {{"ID", 1},
+                             {"family", "כהן"},
+                             {"privt", "משה"},
+                             {"min", 1},
+                             {"typ", "כהן"},
+                             {"status", "חבר"},
+                             {"D_leda", "1999-10-22"},
+                             {"dat_married", "2024-02-01"},
+                             {"nam_av", "אהרן"},
+                             {"det_P_av", "1999-10-22"},
+                             {"address", "הרצל 5"},
+                             {"city", "ירושלים"},
+                             {"telephone", "02-5551234"},
+                             {"selolar", "050-2000001"},
+                             {"mark", 1}});
+        insert("TBmitpall", {{"ID", 2},
+                             {"family", kLongFamily},
+                             {"privt", "דוד"},
+                             {"min", 1},
+                             {"typ", "ישראל"},
+                             {"status", "חבר"},
+                             {"D_leda", "1900-01-01"},
+                             {"address", "יפו 7"},
+                             {"city", "חיפה"},
+                             {"mark", 1}});
+        insert("TBmitpall", {{"ID", 3},
+                             {"ID_aba", 1},
+                             {"family", "כהן"},
+                             {"privt", "יוסי"},
+                             {"min", 1},
+                             {"typ", "כהן"},
+                             {"status", "בן-חבר"}});
+        // A pledge of 73 and a payment of 300: a balance of -227.
+        insert("TBteromot", {{"ID", 1},
+                             {"IDחבר", 1},
+                             {"סכום", 73.0},
+                             {"סיבה", "נדבה"},
+                             {"שולם", 0},
+                             {"תאריך_התחייבות", "2024-02-01"},
+                             {"type", 1},
+                             {"shana", "תשפד"}});
+        insert("TBteromot", {{"ID", 2},
+                             {"IDחבר", 1},
+                             {"סכום", 300.0},
+                             {"סיבה", "נדבה"},
+                             {"שולם", 1},
+                             {"באמצעות", "מזומן"},
+                             {"תאריך_התחייבות", "2024-02-01"},
+                             {"תאריך_תשלום", "2024-02-01"},
+                             {"תאריך_פרעון", "2024-02-01"},
+                             {"בנק", 1},
+                             {"type", 1},
+                             {"shana", "תשפד"}});
+        // An income, an expense and an investment of 53, all through the bank.
+        insert("TBhacnasot", {{"ID", 1},
+                              {"מקור", "שכירות אולם"},
+                              {"סכום", 120.0},
+                              {"שולם", 1},
+                              {"תאריך_התחייבות", "2024-02-01"},
+                              {"תאריך_תשלום", "2024-02-01"},
+                              {"תאריך_פרעון", "2024-02-01"},
+                              {"בנק", 1}});
+        insert("TBhothahot", {{"ID", 1},
+                              {"typ", "השקעה"},
+                              {"תיאור", "ספרי תורה"},
+                              {"סכום", 53.0},
+                              {"אסמכתא", "א-1"},
+                              {"תאריך_תשלום", "2024-02-01"},
+                              {"תאריך_פרעון", "2024-02-01"},
+                              {"בנק", 1}});
+        insert("TBhothahot", {{"ID", 2},
+                              {"typ", "הוצאה"},
+                              {"תיאור", "ניקיון"},
+                              {"סכום", 53.0},
+                              {"אסמכתא", "א-2"},
+                              {"תאריך_תשלום", "2024-02-01"},
+                              {"תאריך_פרעון", "2024-02-01"},
+                              {"בנק", 1}});
+        // Honours and sales of the year.
+        insert("TBtypealiot", {{"ID", 1}, {"Ups", "שלישי"}});
+        insert("TBaliot", {{"ID", 1},
+                           {"IDחבר", 1},
+                           {"name", "כהן משה"},
+                           {"עליה", "שלישי"},
+                           {"עליהID", 1},
+                           {"שנה", "תשפד"},
+                           {"פרשה", "בא"},
+                           {"תאריך", "2024-02-01"},
+                           {"הערה", "עליה ראשונה"}});
+        insert("TBmecirot", {{"ID", 1},
+                             {"שם_חבר", "כהן משה"},
+                             {"שנה", "תשפד"},
+                             {"פרשה", "בא"},
+                             {"תפקיד", "פתיחה"}});
+        // The week's record.
+        insert("TBeroeihashboa", {{"ID", 1},
+                                  {"שנה", "תשפד"},
+                                  {"פרשה", "בא"},
+                                  {"קורא_בתורה", "כהן משה"},
+                                  {"חזן_שחרית", "לוי דן"},
+                                  {"זמן_שחרית_מניין_א", "08:15"},
+                                  {"ארועי_השבוע0", "שיעור בגמרא"},
+                                  {"זמן_ארועי_השבוע0", "20:30"}});
+        // A letter.
+        insert("TBdoc", {{"ID", 1}, {"כותרת", "ברכה"}, {"מכתב", "שלום וברכה לכל החברים"}});
+        // A hall with its seats, one held by the long family.
+        insert("TBezormap", {{"ID", 1},
+                             {"אזור", "א"},
+                             {"רוחב", 13},
+                             {"אורך", 14},
+                             {"x1", 1},
+                             {"y1", 1},
+                             {"x2", 26},
+                             {"y2", 28},
+                             {"ארוןX", 5},
+                             {"ארוןY", 1},
+                             {"ארוןW", 3},
+                             {"ארוןH", 1.5}});
+        struct Seat {
+            int x, y;
+            QVariant family, privt, member;
+        } seats[] = {{4, 2, "כהן", "משה", 1}, {5, 2, kLongFamily, "דוד", 2}, {6, 2, {}, {}, {}}};
+        for (const Seat& s : seats)
+            insert("TBmap", {{"אזור", "א"},
+                             {"ID", double(26 * s.y + s.x)},
+                             {"XXX", s.x},
+                             {"YYY", s.y},
+                             {"כיסא", s.x + 1},
+                             {"שורה", s.y + 1},
+                             {"כיסאX", s.x + 1},
+                             {"כיסאY", 3},
+                             {"family", s.family},
+                             {"privt", s.privt},
+                             {"IDחבר", s.member},
+                             {"בחירה", 1},
+                             {"קבוצה", 2},
+                             {"עמוד", 0}});
+        // The label sheet laid out on a landscape page.
+        reports::PrintSettings labels;
+        labels.orientation = 2;
+        ASSERT_TRUE(reports::WriteSettingsField(QStringLiteral("דוח_מדבקות"),
+                                                reports::FormatPrintSettings(labels)));
+    }
+
+    // Prints every page of a report to a PDF file through the report
+    // window's print button; the page count the report wrote.
+    int print(const QString& key, const QString& parameter, int firstPage, const QString& pdf) {
+        report rep;
+        rep.שם_דוח->setText(key);
+        rep.תיאור_דוח->setText(parameter);
+        rep.הפעל_דוח(rep.הצג(), firstPage);
+        const int pages = rep.מספר_הדפים->text().toInt();
+        if (pages <= 0) return pages;
+        rep.מ_->setText(QStringLiteral("1"));
+        rep.עד_->setText(rep.מספר_הדפים->text());
+        reports::ProgramPrinter().setOutputFileName(pdf);
+        rep.show();
+        // One page prints through "print this page", more through "print".
+        testsupport::Press(pages > 1 ? rep.הדפס : rep.הדפס_דף);
+        return pages;
+    }
+
+    QMap<QString, Case> cases() {
+        using namespace finance;
+        QMap<QString, Case> c;
+        auto marks = [] {
+            EXPECT_TRUE(members::SetMarks(DbMain(), {1, 2}));
+            return ThisShna();
+        };
+        // Members.
+        c["Re_mitpall"] = {[] {
+                               EXPECT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
+                               return QStringLiteral("רשימת מתפללים");
+                           },
+                           {"כהן", "משה", kLongFamily.left(8)}};
+        c["Re_bet_av"] = {[] {
+                              EXPECT_GT(FillFamilyHeads(DbMain()), 0);
+                              return QString();
+                          },
+                          {"כהן", "הרצל5", kLongFamily.left(8), "050-2000001"}};
+        c["Re_alfon"] = {[this] {
+                             // The window hands the report its grid while it is open.
+                             alfon_.reset();
+                             alfon_ = std::make_unique<members::Frmalfon>();
+                             return QStringLiteral("1");
+                         },
+                         {"כהן", "משה", kLongFamily.left(8), "22/10/1999"}};
+        c["דוח_פרטי_חבר"] = {marks, {"כהן", "משה", "22-10-1999", kLongFamily.left(8)}};
+        c["כרטיסי_חבר"] = {marks, {"כהן", "משה", kLongFamily.left(8)}};
+        // Honours.
+        c["דוח_ארועים_שנתי"] = {[] {
+                                    EXPECT_EQ(honours::BuildEventsYear(DbMain(), "תשפד").outcome,
+                                              honours::AnnualBuild::Ready);
+                                    return honours::kEventsYearTitle + "תשפד";
+                                },
+                                {"כהן", "משה"}};
+        c["דוח_שנתי_לפי_פרשה"] = {[] {
+                                      EXPECT_EQ(honours::BuildEventsPrsha(DbMain(), "תשפד").outcome,
+                                                honours::AnnualBuild::Ready);
+                                      return honours::kEventsPrshaTitle + "תשפד";
+                                  },
+                                  {"כהן", "משה"}};
+        c["Re_eroeim_eishi"] = {[] {
+                                    EXPECT_TRUE(honours::UpDataEvents(DbMain(), 1));
+                                    return QString();
+                                },
+                                {"כהן", "משה"},
+                                {},
+                                1};
+        c["Re_olim"] = {[] {
+                            honours::OlimInputs in;
+                            in.year = "תשפד";
+                            in.portion = "בא";
+                            in.kohanim = 2;
+                            in.leviim = 2;
+                            in.israelim = 2;
+                            EXPECT_EQ(honours::SelectOlim(in).outcome, honours::OlimRun::Ready);
+                            return QString();
+                        },
+                        {"כהן", "משה"}};
+        c["דוח_עליות"] = {[] {
+                              EXPECT_GT(honours::FillHonoursTable(honours::HonoursQuery(
+                                            {}, {honours::kHonourIdColumn, false})),
+                                        0);
+                              return QString();
+                          },
+                          {"כהן", "שלישי", "בא", "עליהראשונה"}};
+        c["דוח_מכירות"] = {[] { return QStringLiteral("תשפד:בא"); }, {"כהן", "פתיחה"}};
+        // Finance.
+        c["דוח_קבלות"] = {[] {
+                              // The payment's receipt, issued once.
+                              QSqlQuery q(DbMain());
+                              EXPECT_TRUE(q.exec("SELECT count(*) FROM TBkabalot") && q.next());
+                              if (q.value(0).toInt() == 0) {
+                                  EXPECT_EQ(ReceiptMoneyLine(2, 41).receipt, 41);
+                              }
+                              return QStringLiteral("קבלה");
+                          },
+                          {"000041", "כהן", "300"}};
+        c["Account"] = {[] { return "1*" + kRange; }, {"כהן", "01/02/2024", "300", "73"}};
+        c["Balance"] = {[] { return DonorChoicesText({}); }, {"כהן", "227"}};
+        c["BalanceAll"] = {[] { return kRange + "*1"; }, {"300", "73"}, {"-227"}};
+        c["דוח_כספים_בנק"] = {[] {
+                                  EXPECT_TRUE(עדכן_דוח_בנק(true, kYear2024));
+                                  return QStringLiteral(
+                                      "דוח פעולות בנק מ 01/01/2024 עד 31/12/2024");
+                              },
+                              {"300", "120", "01/02/2024", "000041"},
+                              {"(53)"}};
+        c["דוח_כספים_פעולות"] = {
+            [] {
+                MemberLinesRequest r;
+                r.period = kYear2024;
+                r.members = {1, 2};
+                EXPECT_TRUE(BuildMemberLines(r, {}));
+                return QStringLiteral("פרוט פעולות תרומות חבר ודמי חבר מ 01/01/2024 עד 31/12/2024");
+            },
+            {"כהן", "300", "73", "01/02/2024"}};
+        c["דוח_כספים_חבר"] = {[] {
+                                  EXPECT_TRUE(עדכן_דוח_כספים_חבר(1, kYear2024));
+                                  return QStringLiteral("דוח כספים חבר");
+                              },
+                              {"300", "73", "01/02/2024"}};
+        c["דוח_כספים_חברים"] = {[] {
+                                    EXPECT_TRUE(עדכן_דוח_כספים_חברים(kYear2024));
+                                    return QStringLiteral("דוח כספים חברים");
+                                },
+                                {"300", "73"}};
+        c["דוח_כספים_הכנסות"] = {[] {
+                                     EXPECT_TRUE(עדכן_דוח_כספים_הכנסות(kYear2024));
+                                     return QStringLiteral("דוח הכנסות ממקורות שונים ");
+                                 },
+                                 {"שכירותאולם", "120", "420"}};
+        c["דוח_כספים_הוצאות"] = {[] {
+                                     EXPECT_TRUE(עדכן_דוח_כספים_הוצאות(kYear2024));
+                                     return QStringLiteral("דוח הוצאות ");
+                                 },
+                                 {"ניקיון", "53", "01/02/2024"}};
+        c["דוח_כספים_השקעות"] = {[] {
+                                     EXPECT_TRUE(עדכן_דוח_כספים_השקעות(kYear2024));
+                                     return QStringLiteral("דוח השקעות ");
+                                 },
+                                 {"ספריתורה", "53", "01/02/2024"}};
+        c["דוח_כספים_סיכומים"] = {[] {
+                                      EXPECT_TRUE(עדכן_דוח_כספים_סיכומים(kYear2024));
+                                      return QStringLiteral("דוח סיכומים ");
+                                  },
+                                  {"420", "314"},
+                                  {"(53)"}};
+        c["דוח_הוצאות_השקעות"] = {[] {
+                                      ExpenseGridChoice g;
+                                      g.period = kYear2024;
+                                      return "דוח הוצאות השקעות מ 01/01/2024 עד 31/12/2024*" +
+                                             ExpenseChoiceText(g);
+                                  },
+                                  {"ניקיון", "ספריתורה", "53", "01/02/2024"}};
+        // The week and the diary.
+        c["דוח_אירועי_השבוע"] = {[] { return QStringLiteral("1"); },
+                                 {"כהןמשה", "08:15", "שיעורבגמרא", "20:30"}};
+        c["דוח_שמחות"] = {[] {
+                              EXPECT_EQ(diary::BuildCelebrations(DbMain(), "תשפה", "לך לך").outcome,
+                                        diary::OccasionBuild::Ready);
+                              return QStringLiteral("שמחות לשבוע שאחרי פרשת לך לך");
+                          },
+                          {"כהן", "משה"}};
+        c["דוח_כרטיסי_ברכה"] = {[] {
+                                    EXPECT_EQ(
+                                        diary::BuildCelebrations(DbMain(), "תשפה", "לך לך").outcome,
+                                        diary::OccasionBuild::Ready);
+                                    return QString();
+                                },
+                                {"כהן", "משה"}};
+        c["דוח_חיובים"] = {[] {
+                               EXPECT_EQ(diary::BuildMemorials(DbMain(), "תשפה", "לך לך").outcome,
+                                         diary::OccasionBuild::Ready);
+                               return QStringLiteral("אזכרות לשבוע שאחרי פרשת לך לך");
+                           },
+                           {"כהןמשה", "פטירת", "יב-חשון"}};
+        // The calendar's reports.
+        c["ReTimDay"] = {[] { return QStringLiteral("01/02/2024"); }, {"01/02/2024"}};
+        c["ReWeek"] = {[] { return QStringLiteral("01/02/2024"); }, {"ינואר2024", "Sun"}};
+        c["ReMon"] = {[] { return QStringLiteral("01/02/2024"); }, {"2024"}};
+        c["ReNerot"] = {[] { return QStringLiteral("5784"); }, {"ה'תשפד", "שבטבא"}};
+        c["דוח_זמן_שנתי"] = {[] {
+                                 EXPECT_EQ(diary::BuildAnnualTimes(DbMain(), 5784, 9, 0, 0).outcome,
+                                           diary::AnnualBuild::Ready);
+                                 return QStringLiteral("זמני שקיעה לשנת  תשפד");
+                             },
+                             {"תשפד"}};
+        // Letters and labels.
+        c["דוח_מכתבים"] = {[] {
+                               EXPECT_TRUE(members::SetMarks(DbMain(), {1, 2}));
+                               return QStringLiteral("ברכה");
+                           },
+                           {"שלוםוברכה", "כהן", kLongFamily.left(8)}};
+        c["דוח_מדבקות"] = {[] {
+                               EXPECT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
+                               return QStringLiteral("מדבקות");
+                           },
+                           {"כהן", "משה", kLongFamily.left(8), "ירושלים"}};
+        // Seating.
+        c["דוח_מיפוי_כללי"] = {[] { return QStringLiteral("א0"); }, {"כהן", kLongFamily.left(8)}};
+        c["דוח_מיפוי_ריקים"] = {[] { return QStringLiteral("א0"); }, {"7"}};
+        c["דוח_מיפוי_שמורים"] = {[] { return QStringLiteral("א0"); }, {"כהן", kLongFamily.left(8)}};
+        c["דוח_מפה"] = {[] { return seating::MapTitleText("א", ""); },
+                        {"כהן", kLongFamily.left(4)}};
+        // The help printout.
+        c["דוח_עזרה"] = {[] { return QString(); }, {}};
+        return c;
+    }
+
+    TempFolder folder_;
+    QVector<MsgBoxCall> boxes_;
+    std::unique_ptr<reports::ScopedRegistrations> registrations_;
+    std::unique_ptr<members::Frmalfon> alfon_;
+};
+
+TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
+    const QMap<QString, Case> table = cases();
+    const QStringList keys = reports::RegisteredReports();
+    ASSERT_GT(keys.size(), 30);
+    for (const QString& key : keys)
+        EXPECT_TRUE(table.contains(key)) << "no case for the report " << key.toStdString();
+    for (int lang : {0, 1}) {
+        GetLang(lang);
+        for (const QString& key : keys) {
+            if (!table.contains(key)) continue;
+            SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
+            const Case& c = table[key];
+            boxes_.clear();
+            const QString parameter = c.prepare();
+            const QString pdf =
+                folder_.file(QStringLiteral("%1-%2.pdf").arg(key, lang ? "en" : "he"));
+            const int pages = print(key, parameter, c.firstPage, pdf);
+            ASSERT_GT(pages, 0) << "printed nothing";
+            EXPECT_EQ(testsupport::PdfPages(pdf), pages);
+            const QString text = testsupport::PdfText(pdf);
+            const QString bare = Bare(text);
+            for (const QString& s : c.shows)
+                EXPECT_TRUE(bare.contains(Bare(s))) << s.toStdString() << "\n"
+                                                    << text.toStdString();
+            // Brackets are read in the words' order on the paper.
+            const QStringList words = testsupport::PdfWordTexts(pdf);
+            for (const QString& s : c.showsExactly)
+                EXPECT_TRUE(words.contains(s)) << s.toStdString() << "\n"
+                                               << words.join(' ').toStdString();
+            if (key == QStringLiteral("דוח_מדבקות")) {
+                EXPECT_TRUE(testsupport::PdfInfo(pdf).contains("842 x 595"))
+                    << testsupport::PdfInfo(pdf).toStdString();
+            }
+            if (qEnvironmentVariableIsSet("TOVEL_SHOT_DIR")) {
+                const QString dir = qEnvironmentVariable("TOVEL_SHOT_DIR");
+                QDir().mkpath(dir);
+                QFile::remove(dir + "/" + QFileInfo(pdf).fileName());
+                QFile::copy(pdf, dir + "/" + QFileInfo(pdf).fileName());
+            }
+        }
+    }
+}
