@@ -30,8 +30,11 @@ bool isNullValue(const QVariant& v) {
     }
 }
 
+// Bound as UTF-8, the data file's own encoding, so that the text is not
+// translated again when it is stored.
 int bindText(sqlite3_stmt* st, int at, const QString& s) {
-    return sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    const QByteArray utf8 = s.toUtf8();
+    return sqlite3_bind_text(st, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -101,8 +104,19 @@ bool DirectStatement::bind(int index, const QVariant& v) {
     return rc == SQLITE_OK || fail();
 }
 
-bool DirectStatement::exec() {
+bool DirectStatement::bindUtf8(int index, const char* text, int size) {
     if (!stmt_) return false;
+    return sqlite3_bind_text(stmt_, index + 1, text, size, SQLITE_TRANSIENT) == SQLITE_OK || fail();
+}
+
+bool DirectStatement::bindColumn(int index, const DirectStatement& row, int column) {
+    if (!stmt_ || !row.stmt_) return false;
+    return sqlite3_bind_value(stmt_, index + 1, sqlite3_column_value(row.stmt_, column)) ==
+               SQLITE_OK ||
+           fail();
+}
+
+bool DirectStatement::step() {
     error_.clear();
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
@@ -110,8 +124,18 @@ bool DirectStatement::exec() {
     const bool ok = rc == SQLITE_DONE;
     if (!ok) fail();
     sqlite3_reset(stmt_);
+    return ok;
+}
+
+bool DirectStatement::exec() {
+    if (!stmt_) return false;
+    const bool ok = step();
     sqlite3_clear_bindings(stmt_);
     return ok;
+}
+
+bool DirectStatement::execKeepingValues() {
+    return stmt_ && step();
 }
 
 bool DirectStatement::next() {
@@ -125,6 +149,30 @@ bool DirectStatement::next() {
 
 qint64 DirectStatement::int64At(int column) const {
     return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
+}
+
+QVariant DirectStatement::valueAt(int column) const {
+    if (!stmt_) return {};
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, column);
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(stmt_, column);
+        return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, column));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+    }
+    }
+}
+
+bool DirectStatement::isNullAt(int column) const {
+    return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 } // namespace tovel

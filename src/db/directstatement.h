@@ -26,18 +26,33 @@ public:
     bool isValid() const { return stmt_ != nullptr; }
     // Binds the value of the placeholder at index (0 is the first).
     bool bind(int index, const QVariant& value);
+    // Binds a text given in UTF-8 (size in bytes).
+    bool bindUtf8(int index, const char* text, int size);
+    // Binds the value of a column of the row another statement stands on,
+    // exactly as the file holds it (type and bytes).
+    bool bindColumn(int index, const DirectStatement& row, int column);
     // Runs the statement to its end and makes it ready for the next values;
     // false with lastError() set when the file refuses.
     bool exec();
+    // The same, keeping the bound values for the next run: a loop rebinds
+    // only the values that change from row to row.
+    bool execKeepingValues();
     // Steps to the next row of a reading statement: false after the last
     // one (the statement is then ready to run again) or when the file
     // refuses (lastError() set).
     bool next();
     qint64 int64At(int column) const;
+    // The column of the current row as the Qt SQLite driver reads it: an
+    // integer as a long long, a real as a double, a text as a text, a blob
+    // as a byte array, Null as a null text.
+    QVariant valueAt(int column) const;
+    // True when the column of the current row holds Null.
+    bool isNullAt(int column) const;
     const QString& lastError() const { return error_; }
 
 private:
     bool fail();
+    bool step();
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString error_;

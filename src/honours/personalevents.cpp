@@ -38,39 +38,31 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
-// The fields of a member the rebuild reads, in the order of readMember.
+// The fields of a member the rebuild reads.
 const char* const kMemberColumns =
     "ID, family, privt, privt1, status, min, D_leda, parashat_br_mitzva, dat_married, det_P_av, "
     "det_P_em, [תאריך_חיוב_לועזי0], [תאריך_חיוב_לועזי1], [תאריך_חיוב_לועזי2], [תיאור_חיוב0], "
     "[תיאור_חיוב1], [תיאור_חיוב2]";
-struct Member {
-    QVariant id, family, privt, privt1, status, min, birth, portion;
-    QVariant dates[6];     // wedding, father, mother, the three further obligations
-    QVariant relations[3]; // of the three further obligations
+enum MemberColumn {
+    kId,
+    kFamily,
+    kPrivt,
+    kPrivt1,
+    kStatus,
+    kMin,
+    kBirth,
+    kPortion,
+    kFirstDate,                      // six: wedding, father, mother, the three further obligations
+    kFirstRelation = kFirstDate + 6, // three: of the further obligations
 };
-Member readMember(const QSqlQuery& q) {
-    Member m;
-    m.id = q.value(0);
-    m.family = q.value(1);
-    m.privt = q.value(2);
-    m.privt1 = q.value(3);
-    m.status = q.value(4);
-    m.min = q.value(5);
-    m.birth = q.value(6);
-    m.portion = q.value(7);
-    for (int i = 0; i < 6; ++i)
-        m.dates[i] = q.value(8 + i);
-    for (int i = 0; i < 3; ++i)
-        m.relations[i] = q.value(14 + i);
-    return m;
-}
 
 // "family privt privt1 " and the mourning mark for a deceased member; empty
 // parts keep their blanks. Held to the field's 150 characters.
-QString nameText(const Member& m) {
-    QString nam = NoNull(m.family).toString() + QLatin1Char(' ') + NoNull(m.privt).toString() +
-                  QLatin1Char(' ') + NoNull(m.privt1).toString() + QLatin1Char(' ');
-    if (NoNull(m.status).toString() == QStringLiteral("נפטר")) nam += kDeceasedMark;
+QString nameText(const QVariant& family, const QVariant& privt, const QVariant& privt1,
+                 const QVariant& status) {
+    QString nam = NoNull(family).toString() + QLatin1Char(' ') + NoNull(privt).toString() +
+                  QLatin1Char(' ') + NoNull(privt1).toString() + QLatin1Char(' ');
+    if (NoNull(status).toString() == QStringLiteral("נפטר")) nam += kDeceasedMark;
     return nam.left(kNamLength);
 }
 
@@ -91,12 +83,29 @@ QString isoDay(const QDate& d) {
     return QString(text, 10);
 }
 
+// Placeholders of the insert, in order.
+enum InsertValue {
+    iId,
+    iEroa,
+    iHodsh,
+    iYom,
+    iParasha,
+    iNam,
+    iTypDat,
+    iStatus,
+    iMin,
+    iBirth,
+    iHappy,
+    iDEroa
+};
+
+// The rows are written straight on the file's handle: a rebuild of every
+// member writes some fourteen thousand of them. The values a member's rows
+// share are bound once per member.
 class Rebuilder {
 public:
     explicit Rebuilder(QSqlDatabase db) : db_(db) {}
 
-    // The rows are written straight on the file's handle: a rebuild of
-    // every member writes some fourteen thousand of them.
     bool prepare(QString* error) {
         remove_.emplace(db_, QStringLiteral("DELETE FROM TBeroim_eishiim WHERE IDhaver = ?"));
         if (!remove_->isValid()) return fail(error, remove_->lastError());
@@ -108,38 +117,44 @@ public:
         return true;
     }
 
-    // Deletes and rewrites one member's rows inside a savepoint of its own;
-    // on a table just emptied there is nothing to delete.
-    bool member(const Member& m, bool emptied, QString* error) {
-        Transaction tx(db_);
-        if (!tx.isActive()) return fail(error, tx.error());
-        const QVariant& id = m.id;
+    // Deletes and rewrites the rows of the member the statement stands on;
+    // on a table just emptied there is nothing to delete. The caller's
+    // transaction makes the whole call one step.
+    bool member(const DirectStatement& m, bool emptied, QString* error) {
         if (!emptied) {
-            if (!remove_->bind(0, id) || !remove_->exec()) return fail(error, remove_->lastError());
+            if (!remove_->bindColumn(0, m, kId) || !remove_->exec())
+                return fail(error, remove_->lastError());
         }
+        DirectStatement& ins = *insert_;
+        const QString nam =
+            nameText(m.valueAt(kFamily), m.valueAt(kPrivt), m.valueAt(kPrivt1), m.valueAt(kStatus));
+        if (!ins.bindColumn(iId, m, kId) || !ins.bind(iNam, nam) ||
+            !ins.bindColumn(iStatus, m, kStatus) || !ins.bindColumn(iMin, m, kMin) ||
+            !ins.bindColumn(iBirth, m, kBirth))
+            return fail(error, ins.lastError());
 
-        const QString nam = nameText(m);
-        const QVariant& status = m.status;
-        const QVariant& min = m.min;
-        const QVariant& birth = m.birth;
         const QVariant null = NullValue();
-
-        const QString portion = NoNull(m.portion).toString().trimmed();
-        if (!portion.isEmpty() && !add(id, QStringLiteral("בר מצווה"), null, null, portion, nam,
-                                       false, status, min, birth, true, null, error))
-            return false;
-
+        const QString portion = NoNull(m.valueAt(kPortion)).toString().trimmed();
+        if (!portion.isEmpty()) {
+            if (!ins.bind(iEroa, QStringLiteral("בר מצווה")) || !ins.bind(iHodsh, null) ||
+                !ins.bind(iYom, null) || !ins.bind(iParasha, portion) || !ins.bind(iTypDat, 0) ||
+                !ins.bind(iHappy, 1) || !ins.bind(iDEroa, null) || !ins.execKeepingValues())
+                return fail(error, ins.lastError());
+        }
+        bool dateRowBound = false;
         for (int k = 0; k < 6; ++k) {
             const DateEvent& e = kDateEvents[k];
-            const auto when = DateOf(m.dates[k]);
+            if (m.isNullAt(kFirstDate + k)) continue;
+            const auto when = DateOf(m.valueAt(kFirstDate + k));
             if (!when) continue;
             const QDate d = when->date();
+            // The Hebrew month and day of the date: the conversion alone,
+            // none of the calendar's other derived data.
             try {
-                if (!luh_) luh_ = std::make_unique<LUH>();
-                luh_->setDATdey(d.day());
-                luh_->setDATmon(d.month());
-                luh_->setDATyer(d.year());
-                luh_->setDATswp(false);
+                luh_.setDATdey(d.day());
+                luh_.setDATmon(d.month());
+                luh_.setDATyer(d.year());
+                luh_.laz_swp_heb();
             } catch (const std::exception& ex) {
                 return fail(error, QString::fromStdString(ex.what()));
             }
@@ -147,59 +162,46 @@ public:
             if (e.name) {
                 name = QString::fromUtf8(e.name);
             } else {
-                const QVariant& rel = m.relations[k - 3];
+                const QVariant rel = m.valueAt(kFirstRelation + k - 3);
                 name = rel.isValid() && !rel.isNull() ? rel.toString() : QStringLiteral("נוסף");
             }
-            const QString month = QString::fromStdString(luh_->StHodsh(luh_->DAThodsh()));
-            if (!add(id, name, month, static_cast<int>(luh_->DATyom()), null, nam, true, status,
-                     min, birth, e.happy, isoDay(d), error))
-                return false;
+            const std::string month = luh_.StHodsh(luh_.DAThodsh());
+            if (!dateRowBound) {
+                dateRowBound = true;
+                if (!ins.bind(iParasha, null) || !ins.bind(iTypDat, 1))
+                    return fail(error, ins.lastError());
+            }
+            if (!ins.bind(iEroa, name.left(50)) ||
+                !ins.bindUtf8(iHodsh, month.data(), int(month.size())) ||
+                !ins.bind(iYom, static_cast<int>(luh_.DATyom())) ||
+                !ins.bind(iHappy, e.happy ? 1 : 0) || !ins.bind(iDEroa, isoDay(d)) ||
+                !ins.execKeepingValues())
+                return fail(error, ins.lastError());
         }
-        return tx.commit(error);
-    }
-
-private:
-    bool add(const QVariant& id, const QString& eroa, const QVariant& hodsh, const QVariant& yom,
-             const QVariant& parasha, const QString& nam, bool typDat, const QVariant& status,
-             const QVariant& min, const QVariant& birth, bool happy, const QVariant& dEroa,
-             QString* error) {
-        const QVariantList values{id,      eroa.left(50), hodsh,          yom,
-                                  parasha, nam,           typDat ? 1 : 0, status,
-                                  min,     birth,         happy ? 1 : 0,  dEroa};
-        for (int i = 0; i < values.size(); ++i)
-            if (!insert_->bind(i, values[i])) return fail(error, insert_->lastError());
-        if (!insert_->exec()) return fail(error, insert_->lastError());
         return true;
     }
 
+private:
     QSqlDatabase db_;
     std::optional<DirectStatement> insert_;
     std::optional<DirectStatement> remove_;
-    std::unique_ptr<LUH> luh_;
+    LUH luh_;
 };
 
 bool rebuild(QSqlDatabase db, qint64 number, bool emptied, QString* error) {
-    QSqlQuery members(db);
-    members.setForwardOnly(true);
     const QString select = QStringLiteral("SELECT ") + QString::fromUtf8(kMemberColumns) +
                            QStringLiteral(" FROM TBmitpall");
-    if (number > 0) {
-        members.prepare(select + QStringLiteral(" WHERE ID = ?"));
-        members.addBindValue(number);
-    } else {
-        members.prepare(select + QStringLiteral(" ORDER BY ID"));
-    }
-    if (!members.exec()) return fail(error, members.lastError().text());
-    // Read the members first: the rows are written while the list is walked.
-    std::vector<Member> rows;
-    while (members.next())
-        rows.push_back(readMember(members));
-    members.finish();
-
+    DirectStatement members(db, number > 0 ? select + QStringLiteral(" WHERE ID = ?")
+                                           : select + QStringLiteral(" ORDER BY ID"));
+    if (!members.isValid()) return fail(error, members.lastError());
+    if (number > 0 && !members.bind(0, number)) return fail(error, members.lastError());
     Rebuilder r(db);
     if (!r.prepare(error)) return false;
-    for (const Member& m : rows)
-        if (!r.member(m, emptied, error)) return false;
+    // The rows are written while the members are walked: SQLite reads one
+    // table while another is written on the same connection.
+    while (members.next())
+        if (!r.member(members, emptied, error)) return false;
+    if (!members.lastError().isEmpty()) return fail(error, members.lastError());
     return true;
 }
 

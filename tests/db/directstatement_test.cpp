@@ -95,3 +95,56 @@ TEST_F(DirectStatementTest, ARefusedWriteSaysWhyAndAReadRunsAgain) {
     }
     EXPECT_TRUE(read.lastError().isEmpty());
 }
+
+TEST_F(DirectStatementTest, ReadsWhatQtSqlReadsAndCopiesValuesAsStored) {
+    Conn c(file);
+    Exec(c.db(), QStringLiteral("CREATE TABLE TBsrc (n INTEGER, t TEXT, r REAL, b BLOB, x)"));
+    Exec(c.db(), QStringLiteral("CREATE TABLE TBcopy (k, n INTEGER, t TEXT, r REAL, b BLOB, x)"));
+    Exec(c.db(), QStringLiteral("INSERT INTO TBsrc VALUES (NULL, NULL, NULL, NULL, NULL), "
+                                "(1, 'חיוב אם', 2.5, x'0102', '12'), (1099511627776, '', -0.5, "
+                                "x'', 3.25), ('x', 7, 7, 'ב', x'ff'), (0, '2024-03-01', 1e300, "
+                                "NULL, 'אדר א')"));
+    // Each column as Qt Sql gives it, value and type.
+    QSqlQuery qt(c.db());
+    ASSERT_TRUE(qt.exec(QStringLiteral("SELECT n, t, r, b, x FROM TBsrc ORDER BY rowid")));
+    DirectStatement read(c.db(), QStringLiteral("SELECT n, t, r, b, x FROM TBsrc ORDER BY rowid"));
+    int rows = 0;
+    while (read.next()) {
+        ASSERT_TRUE(qt.next());
+        for (int i = 0; i < 5; ++i) {
+            const QVariant a = qt.value(i), b = read.valueAt(i);
+            EXPECT_EQ(a.typeId(), b.typeId()) << rows << " " << i;
+            EXPECT_EQ(a.isNull(), b.isNull()) << rows << " " << i;
+            EXPECT_EQ(a, b) << rows << " " << i;
+            EXPECT_EQ(read.isNullAt(i), a.isNull()) << rows << " " << i;
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 5);
+    // A column copied from the row in hand keeps its type and bytes; values
+    // kept from one run to the next stay bound while others change.
+    DirectStatement copy(c.db(), QStringLiteral("INSERT INTO TBcopy VALUES (?, ?, ?, ?, ?, ?)"));
+    int k = 0;
+    while (read.next()) {
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(copy.bindColumn(i + 1, read, i)) << copy.lastError().toStdString();
+        for (int twice = 0; twice < 2; ++twice) {
+            ASSERT_TRUE(copy.bind(0, ++k));
+            ASSERT_TRUE(copy.execKeepingValues()) << copy.lastError().toStdString();
+        }
+    }
+    const QString each = QStringLiteral("SELECT typeof(n) || quote(n), typeof(t) || quote(t), "
+                                        "typeof(r) || quote(r), typeof(b) || quote(b), "
+                                        "typeof(x) || quote(x) FROM %1");
+    QStringList twice;
+    for (const QString& row : Rows(c.db(), each.arg(QStringLiteral("TBsrc ORDER BY rowid"))))
+        twice << row << row;
+    EXPECT_EQ(Rows(c.db(), each.arg(QStringLiteral("TBcopy ORDER BY k"))), twice);
+    // A UTF-8 text is stored as the same text.
+    DirectStatement text(c.db(), QStringLiteral("INSERT INTO TBcopy (k, t) VALUES (99, ?)"));
+    const QByteArray month = QStringLiteral("אדר ב").toUtf8();
+    ASSERT_TRUE(text.bindUtf8(0, month.constData(), int(month.size())));
+    ASSERT_TRUE(text.exec());
+    EXPECT_EQ(Rows(c.db(), QStringLiteral("SELECT t FROM TBcopy WHERE k = 99")),
+              QStringList{QStringLiteral("אדר ב")});
+}
