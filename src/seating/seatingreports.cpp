@@ -254,12 +254,19 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
             printAt(t, W, W - Rt + 0.02 * t.TextWidth(seat), B - t.TextHeight(seat), seat);
         }
         if (mt.mode != 1 && p.reserved()) {
+            // The names stand inside the box's frame: cut to the room between
+            // its two borders (half a border of draw width 3 on each side),
+            // their right end at least that border inside the box's right edge.
             t.setFontSize(nameSize);
-            const QString f = FitText(t, text(p.family), box);
-            printAt(t, W, W - Rt + 0.01 * t.TextWidth(f), T - 10 * z, f);
-            const QString pr = FitText(t, text(p.privt), box);
-            printAt(t, W, W - Rt + 0.01 * t.TextWidth(pr), T + (B - T - t.TextHeight(pr)) / 3.5,
-                    pr);
+            const double border = 3 * 15 / 2.0;
+            const double room = (box - 2 * border) / 1.01;
+            auto inside = [&](const QString& name) {
+                return W - Rt + std::max(0.01 * t.TextWidth(name), border);
+            };
+            const QString f = FitText(t, text(p.family), room);
+            printAt(t, W, inside(f), T - 10 * z, f);
+            const QString pr = FitText(t, text(p.privt), room);
+            printAt(t, W, inside(pr), T + (B - T - t.TextHeight(pr)) / 3.5, pr);
             t.setFontSize(base);
         }
         if (mt.mode != 0 && !text(p.zorn).isEmpty()) {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <algorithm>
 
 namespace tovel::week {
@@ -134,8 +135,12 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
     t.Box(M, 2.5 * T - L, W / 2, Y0);
     t.Box(W / 2, 2.5 * T - L, W - M, Y0);
     t.Box(M - 40, Y0 + L - 40, W - M + 40, H - 1.5 * T + 30);
-    t.Box(M, Y0 + L, 3 * W / 5, H - 1.5 * T);
-    t.Box(3 * W / 5, Y0 + L, W - M, H - 1.5 * T);
+    // The lower boxes: the fixed events' narrow box on the page's start side,
+    // the times table's wide box on the other. Boxes count from the left, so
+    // a left-to-right page turns the division round with its texts.
+    const double split = t.RightToLeft() ? 3 * W / 5 : 2 * W / 5;
+    t.Box(M, Y0 + L, split, H - 1.5 * T);
+    t.Box(split, Y0 + L, W - M, H - 1.5 * T);
 
     // Heading.
     const QString david = QStringLiteral("David");
@@ -226,10 +231,15 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
     // The times table of the week.
     if (week.found) {
         font(t, face, 12 * z, true);
-        const QString heads = QStringLiteral("יום") + QString(24, u' ') + QStringLiteral("זריחה") +
-                              QString(6, u' ') + QStringLiteral("שקיעה") + QString(6, u' ') +
-                              QStringLiteral("מנחה ג'") + QString(6, u' ') +
-                              QStringLiteral("שעה זמנית");
+        QStringList words = {
+            QStringLiteral("יום"),     QString(24, u' '),       QStringLiteral("זריחה"),
+            QString(6, u' '),          QStringLiteral("שקיעה"), QString(6, u' '),
+            QStringLiteral("מנחה ג'"), QString(6, u' '),        QStringLiteral("שעה זמנית")};
+        // The heads read from the page's start side like the columns under
+        // them: a left-to-right page gets them in the turned order, so that
+        // its Hebrew line still shows "יום" first, over the day names.
+        if (!t.RightToLeft()) std::reverse(words.begin(), words.end());
+        const QString heads = words.join(QString());
         // The column heads end inside the table's box, smaller where a wide
         // font would carry the last one past its edge.
         t.setFontSize(reports::WholeFitSize(t, heads, W - (X0 - T) - M - 80 * z));

@@ -34,6 +34,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/printsettings.h"
 #include "reports/engine/proprtis.h"
+#include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
@@ -50,10 +51,12 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMap>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -545,5 +548,167 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
                 QFile::copy(pdf, dir + "/" + QFileInfo(pdf).fileName());
             }
         }
+    }
+}
+
+namespace {
+
+// The boxes drawn with a draw width, in drawing order.
+QVector<reports::DrawItem> boxesOf(const reports::RecordingTarget& t, int drawWidth) {
+    QVector<reports::DrawItem> out;
+    for (const reports::DrawItem& i : t.itemsOf(reports::DrawItem::Box))
+        if (i.drawWidth == drawWidth) out << i;
+    return out;
+}
+
+// The index of the box of `boxes` that holds the text's whole width (its
+// left end and right end between the box's sides), or -1.
+int boxHolding(const QVector<reports::DrawItem>& boxes, const reports::DrawItem& text) {
+    for (int b = 0; b < boxes.size(); ++b)
+        if (text.left >= boxes[b].x - 0.5 && text.left + text.width <= boxes[b].x2 + 0.5) return b;
+    return -1;
+}
+
+} // namespace
+
+// The weekly notice's lower boxes on a Hebrew and on an English page: every
+// text under them stands inside one box, and the times table (its heads and
+// every cell) inside one and the same box.
+TEST_F(AllReports, WeeklyNoticeTableStaysInItsBox) {
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        GetLang(lang);
+        report rep;
+        rep.שם_דוח->setText(QStringLiteral("דוח_אירועי_השבוע"));
+        rep.תיאור_דוח->setText(QStringLiteral("1"));
+        reports::RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
+        rep.הפעל_דוח(t, 1);
+        ASSERT_EQ(rep.מספר_הדפים->text(), "1");
+        EXPECT_EQ(t.RightToLeft(), lang == 0);
+        // The lower boxes: the last two drawn, side by side.
+        const QVector<reports::DrawItem> all = boxesOf(t, 1);
+        ASSERT_GE(all.size(), 6);
+        const QVector<reports::DrawItem> lower = all.mid(all.size() - 2);
+        EXPECT_NEAR(lower[0].x2, lower[1].x, 0.5);
+        const reports::DrawItem* heads = nullptr;
+        for (const reports::DrawItem& i : t.texts())
+            if (i.text.contains(QStringLiteral("זריחה"))) heads = &i;
+        ASSERT_NE(heads, nullptr);
+        const int tableBox = boxHolding(lower, *heads);
+        EXPECT_GE(tableBox, 0) << "the heads run over the boxes' border";
+        int cells = 0;
+        for (const reports::DrawItem& i : t.texts()) {
+            if (i.y <= lower[0].y || i.y >= lower[0].y2) continue;
+            const int b = boxHolding(lower, i);
+            EXPECT_GE(b, 0) << i.text.toStdString() << " runs over the boxes' border";
+            if (i.y >= heads->y) {
+                ++cells;
+                EXPECT_EQ(b, tableBox) << i.text.toStdString() << " stands outside the table's box";
+            }
+        }
+        EXPECT_GT(cells, 7 * 5);
+    }
+}
+
+// The weekly notice printed at the default fonts: the head "שעה זמנית"
+// stands inside the times table's box, at the far end of the heads from
+// "יום" as its column stands at the far end of the rows from the day names.
+TEST_F(AllReports, WeeklyNoticeLastHeadStartsInsideItsBox) {
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        GetLang(lang);
+        const QString pdf = folder_.file(QStringLiteral("notice-%1.pdf").arg(lang));
+        ASSERT_EQ(print(QStringLiteral("דוח_אירועי_השבוע"), QStringLiteral("1"), 1, pdf), 1);
+        // The boxes as drawn on the printer's page, in points from the
+        // paper's edge.
+        report rep;
+        rep.שם_דוח->setText(QStringLiteral("דוח_אירועי_השבוע"));
+        rep.תיאור_דוח->setText(QStringLiteral("1"));
+        reports::RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
+        rep.הפעל_דוח(t, 1);
+        const QVector<reports::DrawItem> all = boxesOf(t, 1);
+        ASSERT_GE(all.size(), 6);
+        const QVector<reports::DrawItem> lower = all.mid(all.size() - 2);
+        const double edge =
+            reports::ProgramPrinter().pageLayout().paintRect(QPageLayout::Point).left();
+        const reports::DrawItem* heads = nullptr;
+        for (const reports::DrawItem& i : t.texts())
+            if (i.text.contains(QStringLiteral("זריחה"))) heads = &i;
+        ASSERT_NE(heads, nullptr);
+        const int b = boxHolding(lower, *heads);
+        ASSERT_GE(b, 0);
+        const double boxLeft = edge + lower[b].x / 20, boxRight = edge + lower[b].x2 / 20;
+
+        // pdftotext gives the Hebrew glyphs one by one: the heads' line is
+        // the line of glyphs whose letters, read on the paper from left to
+        // right, hold both heads; a head's place is that of its glyphs.
+        QMap<int, QVector<testsupport::PdfWord>> lines;
+        for (const testsupport::PdfWord& w : testsupport::PdfWords(pdf))
+            if (w.page == 1) lines[qRound(w.yMin)] << w;
+        const QString dayHead = QStringLiteral("םוי"), lastHead = QStringLiteral("תינמזהעש");
+        bool found = false;
+        for (QVector<testsupport::PdfWord> line : lines) {
+            std::sort(line.begin(), line.end(),
+                      [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+            QString seen;
+            QVector<int> glyphOf; // the glyph of each letter of seen
+            for (int g = 0; g < line.size(); ++g)
+                for (QChar ch : line[g].text) {
+                    seen += ch;
+                    glyphOf << g;
+                }
+            const int d = seen.indexOf(dayHead), l = seen.indexOf(lastHead);
+            if (d < 0 || l < 0) continue;
+            found = true;
+            const double lastLeft = line[glyphOf[l]].xMin;
+            const double lastRight = line[glyphOf[l + lastHead.size() - 1]].xMax;
+            const double dayLeft = line[glyphOf[d]].xMin;
+            const double dayRight = line[glyphOf[d + dayHead.size() - 1]].xMax;
+            EXPECT_GE(lastLeft, boxLeft) << "starts outside its box";
+            EXPECT_LE(lastRight, boxRight);
+            if (lang == 0)
+                EXPECT_LT(lastRight, dayLeft) << "Hebrew heads read from the right";
+            else
+                EXPECT_GT(lastLeft, dayRight) << "English heads read from the left";
+        }
+        EXPECT_TRUE(found) << testsupport::PdfWordTexts(pdf).join(' ').toStdString();
+    }
+}
+
+// The seating map's names stand inside their seat boxes, within the boxes'
+// borders (draw width 3), in Hebrew and in English; a name too long for its
+// box is cut and keeps its start.
+TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        GetLang(lang);
+        report rep;
+        rep.שם_דוח->setText(QStringLiteral("דוח_מפה"));
+        rep.תיאור_דוח->setText(seating::MapTitleText("א", ""));
+        reports::RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
+        rep.הפעל_דוח(t, 1);
+        ASSERT_EQ(rep.מספר_הדפים->text(), "1");
+        const QVector<reports::DrawItem> seats = boxesOf(t, 3);
+        ASSERT_EQ(seats.size(), 3);
+        const double border = 3 * 15 / 2.0;
+        int names = 0;
+        bool longCut = false;
+        for (const reports::DrawItem& i : t.texts()) {
+            const bool isName = i.text == "כהן" || i.text == "משה" || i.text == "דוד" ||
+                                (i.text.size() > 3 && kLongFamily.startsWith(i.text));
+            if (!isName) continue;
+            ++names;
+            if (kLongFamily.startsWith(i.text) && i.text.size() < kLongFamily.size())
+                longCut = true;
+            const double mid = i.left + i.width / 2;
+            const reports::DrawItem* seat = nullptr;
+            for (const reports::DrawItem& s : seats)
+                if (mid > s.x && mid < s.x2) seat = &s;
+            ASSERT_NE(seat, nullptr) << i.text.toStdString();
+            EXPECT_GE(i.left, seat->x + border - 0.5) << i.text.toStdString();
+            EXPECT_LE(i.left + i.width, seat->x2 - border + 0.5) << i.text.toStdString();
+        }
+        EXPECT_EQ(names, 4);
+        EXPECT_TRUE(longCut);
     }
 }
