@@ -230,6 +230,36 @@ void FirstDrawAfterBuild(benchmark::State& state) {
     }
 }
 
+// What the user waits for after pressing the hub's button: the rebuild of
+// the table and its first page together.
+void RebuildAndFirstDraw(benchmark::State& state) {
+    if (!data().ok()) {
+        state.SkipWithError("data file");
+        return;
+    }
+    const bool bank = state.range(0) == 0;
+    const QString key = bank ? QStringLiteral("דוח_כספים_בנק") : QStringLiteral("דוח_כספים_פעולות");
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        report rep;
+        rep.שם_דוח->setText(key);
+        rep.תיאור_דוח->setText(QStringLiteral("דוח") + kPeriodText);
+        tovel::reports::RecordingTarget t;
+        state.ResumeTiming();
+        if (!(bank ? BuildBank() : BuildMoves(0))) {
+            state.SkipWithError("scratch table");
+            break;
+        }
+        rep.הפעל_דוח(t, 1);
+        state.PauseTiming();
+        pages = rep.מספר_הדפים->text().toInt();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+    benchsupport::Measured(state, pages, "pages");
+}
+
 // The reports on head A, over the same data file.
 void MemberReport(benchmark::State& state) {
     drawPage(state, "דוח_כספים_חבר", "דוח כספים לחבר שם (7) מ  01/01/2015 עד 31/12/2024",
@@ -273,6 +303,7 @@ BENCHMARK(InvestmentsReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark
 BENCHMARK(ExpensesGridReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(SummariesReport)->Arg(First)->Arg(Middle)->Arg(Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDrawAfterBuild)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildAndFirstDraw)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -200,6 +200,10 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
         db.close();
         return false;
     }
+    // The station's scratch tables (TEMP tables of the connection) and the
+    // sorts of large reads stay in memory: a report's table of every ledger
+    // line is written once and read page by page, never worth a file.
+    q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     q.finish();
     RegisterHebrewCollation(db);
     RegisterShownDate(db);

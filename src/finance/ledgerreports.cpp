@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace tovel::finance {
@@ -85,8 +86,27 @@ QString DateCell(const QVariant& v) {
 // every rebuild drops and creates its table.
 struct TableRead {
     QString stamp;
-    QVector<qint64> order; // rowids in the report's order
-    QVector<double> sums;
+    int count = 0;
+    // Rows listed by their key ID, numbered 1 ... count without a gap (as
+    // the builders number them): row k of the order is the row of ID k + 1,
+    // so a page seeks its rows by key and no order is kept.
+    bool byKey = false;
+    QVector<qint64> order; // otherwise the rowids in the report's order
+    // The totals, read when a page first prints them: only the last page
+    // does, and the table of the transactions holds a row for every line.
+    QString sumsSql;
+    std::optional<QVector<double>> sums;
+    double sum(int i) {
+        if (!sums) {
+            QVector<double> read;
+            QSqlQuery total = Run(sumsSql);
+            if (total.next())
+                for (int k = 0; k < total.record().count(); ++k)
+                    read << total.value(k).toDouble();
+            sums = std::move(read);
+        }
+        return sums->value(i);
+    }
 };
 
 QString ConnectionStamp() {
@@ -100,23 +120,52 @@ QString ConnectionStamp() {
            q.value(0).toString();
 }
 
-// The order and sums of TBtmp: `orderBy` orders its rows, `sums` is one row
-// of totals. Read again whenever the table may have changed.
-const TableRead& ReadTable(TableRead& kept, const QString& orderBy, const QString& sums) {
+// True when TBtmp's ID is its row key and holds 1 ... n for its n rows.
+bool NumberedByKey(int* count) {
+    QSqlQuery key = Run(QStringLiteral(
+        "SELECT pk FROM pragma_table_info('TBtmp', 'temp') WHERE name = 'ID' COLLATE NOCASE"));
+    if (!key.next() || key.value(0).toInt() != 1) return false;
+    // A single column key: the table has no second key column.
+    QSqlQuery keys =
+        Run(QStringLiteral("SELECT count(*) FROM pragma_table_info('TBtmp', 'temp') WHERE pk > 0"));
+    if (!keys.next() || keys.value(0).toInt() != 1) return false;
+    QSqlQuery span = Run(QStringLiteral("SELECT count(*), min(ID), max(ID) FROM temp.TBtmp"));
+    if (!span.next()) return false;
+    const qint64 n = span.value(0).toLongLong();
+    if (n == 0 || (span.value(1).toLongLong() == 1 && span.value(2).toLongLong() == n)) {
+        *count = int(n);
+        return true;
+    }
+    return false;
+}
+
+// The order of TBtmp, `orderBy` ordering its rows, and the way to its
+// totals, `sums` being one row of them. Read again whenever the table may
+// have changed. An order by "ID, rowid" over rows numbered by their key is
+// not read at all.
+TableRead& ReadTable(TableRead& kept, const QString& orderBy, const QString& sums) {
     const QString stamp = ConnectionStamp();
     if (!stamp.isEmpty() && stamp == kept.stamp) return kept;
     TableRead read;
-    QSqlQuery total = Run(sums);
-    if (total.next())
-        for (int i = 0; i < total.record().count(); ++i)
-            read.sums << total.value(i).toDouble();
-    // The order of a whole table, read straight from the file's handle:
-    // a table of the transactions holds a row for every ledger line.
-    DirectStatement rows(DbMain(), QStringLiteral("SELECT rowid FROM TBtmp ORDER BY ") + orderBy);
-    if (!rows.isValid()) Refused(rows.lastError());
-    while (rows.next())
-        read.order << rows.int64At(0);
-    if (!rows.lastError().isEmpty()) Refused(rows.lastError());
+    read.sumsSql = sums;
+    {
+        // A table the totals cannot be read from stops the page before it
+        // draws anything, though they are read later.
+        const DirectStatement check(DbMain(), sums);
+        if (!check.isValid()) Refused(check.lastError());
+    }
+    if (orderBy == QLatin1String("ID, rowid") && NumberedByKey(&read.count)) {
+        read.byKey = true;
+    } else {
+        // The order of a whole table, read straight from the file's handle.
+        DirectStatement rows(DbMain(),
+                             QStringLiteral("SELECT rowid FROM TBtmp ORDER BY ") + orderBy);
+        if (!rows.isValid()) Refused(rows.lastError());
+        while (rows.next())
+            read.order << rows.int64At(0);
+        if (!rows.lastError().isEmpty()) Refused(rows.lastError());
+        read.count = int(read.order.size());
+    }
     read.stamp = stamp;
     kept = std::move(read);
     return kept;
@@ -124,6 +173,16 @@ const TableRead& ReadTable(TableRead& kept, const QString& orderBy, const QStrin
 
 // The rows of a page: `count` rows from position `first` of the order.
 QVector<QSqlRecord> PageRows(const TableRead& table, int first, int count) {
+    if (table.byKey) {
+        QVector<QSqlRecord> out;
+        if (count <= 0 || first < 0 || first >= table.count) return out;
+        QSqlQuery q = Run(QStringLiteral("SELECT rowid AS kept_row, * FROM TBtmp WHERE ID "
+                                         "BETWEEN ? AND ? ORDER BY ID"),
+                          {qint64(first) + 1, qint64(first) + count});
+        while (q.next())
+            out << q.record();
+        return out;
+    }
     const QVector<qint64> ids = table.order.mid(first, count);
     if (ids.isEmpty()) return {};
     QStringList marks;
@@ -166,10 +225,9 @@ void ClosingRule(reports::DrawTarget& t, const MoneyPageGeometry& g, double y) {
 int דוח_כספים_בנק(reports::report& rep, reports::DrawTarget& t, int page) {
     rep.cmdStatus->setText(QString::number(page));
     static TableRead kept;
-    const TableRead& table = ReadTable(kept, QStringLiteral("תאריך_פרעון, באמצעות, rowid"),
-                                       QStringLiteral("SELECT total(סכום) FROM TBtmp"));
-    const int count = int(table.order.size());
-    const double activity = table.sums.value(0);
+    TableRead& table = ReadTable(kept, QStringLiteral("תאריך_פרעון, באמצעות, rowid"),
+                                 QStringLiteral("SELECT total(סכום) FROM TBtmp"));
+    const int count = table.count;
 
     MoneyPageSpec s;
     s.head = MoneyHead::B;
@@ -195,7 +253,8 @@ int דוח_כספים_בנק(reports::report& rep, reports::DrawTarget& t, int p
     // "סך פעילות": a heavy rule one row below the last row and the label and
     // the net activity of the whole report a row below it.
     s.closingSlots = 3;
-    s.closing = [activity](reports::DrawTarget& t, const MoneyPageGeometry& g, int k) {
+    s.closing = [&table](reports::DrawTarget& t, const MoneyPageGeometry& g, int k) {
+        const double activity = table.sum(0);
         ClosingRule(t, g, g.my + (k + 2) * g.rowH);
         t.setFontBold(true);
         t.setFontSize(12 * g.z);
@@ -215,13 +274,11 @@ int דוח_כספים_פעולות(reports::report& rep, reports::DrawTarget& t,
     const bool balanceOnly = layout == 2 || title.contains(QStringLiteral("שולמו"));
 
     static TableRead kept;
-    const TableRead& table = ReadTable(
+    TableRead& table = ReadTable(
         kept, QStringLiteral("ID, rowid"),
         QStringLiteral("SELECT total(CASE WHEN coalesce(שולם, 0) = 0 THEN סכום END), "
                        "total(CASE WHEN coalesce(שולם, 0) <> 0 THEN סכום END) FROM TBtmp"));
-    const int count = int(table.order.size());
-    const double pledged = table.sums.value(0), paid = table.sums.value(1);
-    const double balance = paid - pledged;
+    const int count = table.count;
 
     MoneyPageSpec s;
     s.head = MoneyHead::B;
@@ -234,8 +291,9 @@ int דוח_כספים_פעולות(reports::report& rep, reports::DrawTarget& t,
     s.recordCount = count;
     s.readPage = [&table](int first, int rows) { return PageRows(table, first, rows); };
     if (layout == 1 && count > 0) {
-        QSqlQuery q =
-            Run(QStringLiteral("SELECT IDחבר FROM TBtmp WHERE rowid = ?"), {table.order.first()});
+        QSqlQuery q = table.byKey ? Run(QStringLiteral("SELECT IDחבר FROM TBtmp WHERE ID = 1"))
+                                  : Run(QStringLiteral("SELECT IDחבר FROM TBtmp WHERE rowid = ?"),
+                                        {table.order.first()});
         if (q.next())
             s.headLine =
                 QStringLiteral("ל - ") + NoNull(HaverName(q.value(0), kMemberNameKey)).toString();
@@ -301,12 +359,13 @@ int דוח_כספים_פעולות(reports::report& rep, reports::DrawTarget& t,
         QString caption;
         double value;
     };
-    QVector<Total> totals;
-    if (!balanceOnly)
-        totals = {{QStringLiteral("התחייב"), pledged}, {QStringLiteral("שילם"), paid}};
-    totals.push_back({QStringLiteral("יתרה"), balance});
-    s.closingSlots = int(totals.size()) + 1;
-    s.closing = [totals](reports::DrawTarget& t, const MoneyPageGeometry& g, int k) {
+    s.closingSlots = (balanceOnly ? 1 : 3) + 1;
+    s.closing = [&table, balanceOnly](reports::DrawTarget& t, const MoneyPageGeometry& g, int k) {
+        const double pledged = table.sum(0), paid = table.sum(1);
+        QVector<Total> totals;
+        if (!balanceOnly)
+            totals = {{QStringLiteral("התחייב"), pledged}, {QStringLiteral("שילם"), paid}};
+        totals.push_back({QStringLiteral("יתרה"), paid - pledged});
         double y = k > 0 ? g.my + (k + 1) * g.rowH : g.my + 2 * g.rowH;
         ClosingRule(t, g, y);
         t.setFontBold(true);

@@ -5,12 +5,14 @@
 #include "common/global.h"
 #include "common/vbvalue.h"
 #include "db/dbdef.h"
+#include "db/directstatement.h"
 
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 #include <utility>
 
 namespace tovel::finance {
@@ -61,32 +63,69 @@ enum class Kind { Text, Integer, Real };
 using Column = std::pair<QString, Kind>;
 
 // One scratch table of the station: dropped and created empty with
-// declared column kinds, then filled row by row with IDs from 1.
+// declared column kinds, then filled row by row with IDs from 1. Its ID
+// column is the table's row key, so a report that lists the rows by ID
+// reads them in key order without sorting them.
+//
+// One rebuild is one transaction: a savepoint, which nests inside a
+// rebuild that builds another table on its way, and which takes no write
+// lock of the data file (the scratch tables are TEMP tables). What was
+// written stays when a later statement fails, as it always did.
 class Scratch {
 public:
     Scratch(QString name, QVector<Column> columns, QString* error)
         : name_(std::move(name)), columns_(std::move(columns)), error_(error) {}
+    ~Scratch() {
+        insert_.reset();
+        if (open_) QSqlQuery(DbMain()).exec(QStringLiteral("RELEASE ") + savepoint());
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
 
     bool create() {
         QSqlDatabase db = DbMain();
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SAVEPOINT ") + savepoint())) {
+            fail(q);
+            return false;
+        }
+        open_ = true;
         DropTbl(name_, db);
         QStringList defs, ids, marks;
         for (const Column& c : columns_) {
-            const char* type = c.second == Kind::Text      ? " TEXT"
-                               : c.second == Kind::Integer ? " INTEGER"
-                                                           : " REAL";
+            const char* type =
+                c.second == Kind::Text ? " TEXT"
+                : c.second == Kind::Integer
+                    ? (c.first == QLatin1String("ID") ? " INTEGER PRIMARY KEY" : " INTEGER")
+                    : " REAL";
             defs << QuoteId(c.first) + QLatin1String(type);
             ids << QuoteId(c.first);
             marks << QStringLiteral("?");
         }
-        QSqlQuery q(db);
         if (!q.exec(
                 QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QuoteId(name_), defs.join(u',')))) {
             fail(q);
             return false;
         }
-        insert_ = QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3)")
-                      .arg(QuoteId(name_), ids.join(u','), marks.join(u','));
+        insert_ = std::make_unique<DirectStatement>(
+            db, QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3)")
+                    .arg(QuoteId(name_), ids.join(u','), marks.join(u',')));
+        if (!insert_->isValid()) {
+            if (error_) *error_ = insert_->lastError();
+            return false;
+        }
+        return true;
+    }
+
+    // An index of the table on those columns, for the order a report lists
+    // its rows in.
+    bool index(const QString& columns) {
+        QSqlQuery q(DbMain());
+        if (!q.exec(QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)")
+                        .arg(QuoteId(name_ + QStringLiteral("_order")), QuoteId(name_), columns))) {
+            fail(q);
+            return false;
+        }
         return true;
     }
 
@@ -95,15 +134,13 @@ public:
 
     // Adds a row; values stand in column order.
     bool add(const QVariantList& values) {
-        QSqlQuery q(DbMain());
-        if (!q.prepare(insert_)) {
-            fail(q);
-            return false;
-        }
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            fail(q);
+        for (int i = 0; i < values.size(); ++i)
+            if (!insert_->bind(i, values[i])) {
+                if (error_) *error_ = insert_->lastError();
+                return false;
+            }
+        if (!insert_->exec()) {
+            if (error_) *error_ = insert_->lastError();
             return false;
         }
         ++rows_;
@@ -113,6 +150,7 @@ public:
     int rows() const { return rows_; }
 
 private:
+    QString savepoint() const { return QuoteId(QStringLiteral("scratch_") + name_); }
     void fail(const QSqlQuery& q) {
         if (error_) *error_ = q.lastError().text();
     }
@@ -120,7 +158,8 @@ private:
     QString name_;
     QVector<Column> columns_;
     QString* error_;
-    QString insert_;
+    std::unique_ptr<DirectStatement> insert_;
+    bool open_ = false;
     int rows_ = 0;
 };
 
@@ -497,6 +536,8 @@ bool עדכן_דוח_בנק(bool bank, const Period& p, QString* error) {
                 return false;
         }
     }
+    // The report lists the rows by value date and means of payment.
+    if (!t.index(QStringLiteral("תאריך_פרעון, באמצעות"))) return false;
     return t.rows() > 0;
 }
 
@@ -505,17 +546,23 @@ bool BuildMemberLines(const MemberLinesRequest& r, const std::function<void(int)
     Scratch t(QStringLiteral("TBtmp"), MemberLinesLayout(), error);
     if (!t.create()) return false;
     const QString donation = QStringLiteral("תרומת חבר");
+    QSqlQuery q(DbMain());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT IDחבר, סכום, סיבה, תאריך_התחייבות, coalesce(שולם, 0) "
+                                  "<> 0, באמצעות, אסמכתא, תאריך_תשלום, תאריך_פרעון, "
+                                  "coalesce(הופק, 0) <> 0, מספר_קבלה, type FROM TBteromot "
+                                  "WHERE IDחבר = ? ORDER BY תאריך_התחייבות, ID"))) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
     for (int i = 0; i < r.members.size(); ++i) {
         if (visited) visited(i);
         const long long member = r.members[i];
-        QSqlQuery q(DbMain());
-        if (!Select(q,
-                    QStringLiteral("SELECT IDחבר, סכום, סיבה, תאריך_התחייבות, coalesce(שולם, 0) "
-                                   "<> 0, באמצעות, אסמכתא, תאריך_תשלום, תאריך_פרעון, "
-                                   "coalesce(הופק, 0) <> 0, מספר_קבלה, type FROM TBteromot "
-                                   "WHERE IDחבר = ? ORDER BY תאריך_התחייבות, ID"),
-                    {member}, error))
+        q.addBindValue(member);
+        if (!q.exec()) {
+            if (error) *error = q.lastError().text();
             return false;
+        }
         // Debts: the unpaid sums per pledge day, in day order (no day first).
         QMap<QDate, double> debts;
         while (q.next()) {

@@ -21,8 +21,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 
 using namespace financetest;
@@ -413,6 +415,67 @@ TEST_F(LedgerReports, TransactionsFullPagesAndTotalsOfTheLedger) {
     EXPECT_EQ(TextsAt(last, y1).last().text, MoneyText(pledged));
     EXPECT_EQ(TextsAt(last, y2).last().text, MoneyText(paid));
     EXPECT_EQ(TextsAt(last, y3).last().text, AmountBySign(paid - pledged));
+}
+
+// The rows of each page are the table's rows in ID order at that page's
+// place, the page boundaries included: read by key from the builder's table,
+// and read through the whole order once a row is gone from it (IDs with a
+// gap), which also shortens the report by that row.
+TEST_F(LedgerReports, TransactionPagesListTheRowsOfTheirPlaceInIdOrder) {
+    report rep;
+    ledger({1, 10, "2024-01-01", QVariant(), QVariant()});
+    memberLines(0, true, true, {1});
+    const int rows = rowsOf(rep, kMoves, 14, "א");
+    Exec("DELETE FROM TBteromot");
+    const int lines = 2 * rows + 5;
+    for (int i = 1; i <= lines; ++i) {
+        Line l{1 + i % 3, 1.0 * i, QDate(2024, 1, 1).addDays(i % 200).toString(Qt::ISODate),
+               QVariant(), QVariant()};
+        l.reason = QStringLiteral("ש%1").arg(i);
+        ledger(l);
+    }
+    memberLines(0, true, true, {3, 1, 2});
+    const QString title =
+        QStringLiteral("פרוט פעולות תרומות חבר ודמי חבר מ 01/01/2024 עד 31/12/2024");
+    // The reasons a page shows, top down, and those the table holds there.
+    const auto shown = [&](int page, int* pages) {
+        RecordingTarget t;
+        *pages = run(rep, kMoves, title, page, t);
+        QVector<DrawItem> items;
+        for (const DrawItem& it : t.texts())
+            if (it.text.startsWith(u'ש') && it.text.size() > 1 && it.text.mid(1).toInt() > 0)
+                items << it;
+        std::stable_sort(items.begin(), items.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.y < b.y; });
+        QStringList out;
+        for (const DrawItem& it : items)
+            out << it.text;
+        return out;
+    };
+    const auto stored = [](int first, int count) {
+        QSqlQuery q(DbMain());
+        q.prepare("SELECT סיבה FROM temp.TBtmp ORDER BY ID LIMIT ? OFFSET ?");
+        q.addBindValue(count);
+        q.addBindValue(first);
+        QStringList out;
+        if (q.exec())
+            while (q.next())
+                out << q.value(0).toString();
+        return out;
+    };
+    for (bool gap : {false, true}) {
+        SCOPED_TRACE(gap ? "a row gone" : "as built");
+        if (gap) Exec(QStringLiteral("DELETE FROM temp.TBtmp WHERE ID = %1").arg(rows));
+        const int left = gap ? lines - 1 : lines;
+        int pages = 0;
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            const QStringList expected = stored((page - 1) * rows, rows);
+            ASSERT_EQ(expected.size(), page < 3 ? rows : left - 2 * rows);
+            EXPECT_EQ(shown(page, &pages), expected);
+            EXPECT_EQ(pages, 3);
+        }
+    }
 }
 
 // A missing scratch table, or one another report left, stops the page with a
