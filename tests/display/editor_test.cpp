@@ -7,6 +7,7 @@
 #include "display/editply.h"
 #include "display/prev.h"
 
+#include "support/press.h"
 #include "support/stations.h"
 #include "support/typetext.h"
 
@@ -90,9 +91,7 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    void click(const QString& name) {
-        QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
-    }
+    void click(const QString& name) { testsupport::Press(control<QAbstractButton>(name)); }
     // Chooses entry `page` of the page selector from the keyboard.
     void choose(int page) {
         auto* s = control<QComboBox>("slct");

@@ -6,6 +6,7 @@
 #include "display/ply.h"
 #include "display/prev.h"
 #include "reports/engine/recordingtarget.h"
+#include "support/press.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,9 +186,9 @@ TEST_F(PlayerTest, RightClickOpensTheMenuOnThePageButNotOnTheStatusBar) {
     EXPECT_EQ(names, QStringList({"edt", "kezvShow", "סגור"}));
     EXPECT_EQ(m->actions()[0]->text(), "ערוך מצגת");
     EXPECT_EQ(m->actions()[2]->text(), "סגור");
-    QTest::mouseClick(p->stt(), Qt::RightButton);
+    testsupport::Press(p->stt(), Qt::RightButton);
     EXPECT_FALSE(m->isVisible());
-    QTest::mouseClick(p, Qt::RightButton, {}, QPoint(100, 100));
+    testsupport::Press(p, Qt::RightButton, {}, QPoint(100, 100));
     EXPECT_TRUE(m->isVisible());
     m->hide();
     // Close from the menu: the player goes, the rest of the program stays.
@@ -226,7 +227,7 @@ TEST_F(PlayerTest, AnEmptyFileOpensTheEditorAndPlayStartsAtPageOneAfterIt) {
     const QString shown = whileModal(
         [](QWidget* editor) {
             // A page added in the editor plays once the editor is closed.
-            QTest::mouseClick(editor->findChild<QPushButton*>("AddViz"), Qt::LeftButton);
+            testsupport::Press(editor->findChild<QPushButton*>("AddViz"));
         },
         [&] {
             p = new ply;

@@ -3,6 +3,7 @@
 #include "window.h"
 
 #include "members/frmnewid.h"
+#include "support/press.h"
 
 #include <QTimer>
 
@@ -28,7 +29,7 @@ struct QuickMember {
         shown = true;
         family = w->findChild<QLineEdit*>("משפחה")->text();
         privt = w->findChild<QLineEdit*>("פרטי")->text();
-        QTest::mouseClick(w->findChild<QPushButton*>(save ? "שמור" : "סיום"), Qt::LeftButton);
+        testsupport::Press(w->findChild<QPushButton*>(save ? "שמור" : "סיום"));
     }
 };
 

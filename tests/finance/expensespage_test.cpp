@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QSqlQuery>
@@ -74,13 +75,13 @@ struct Page {
     QString counter() { return Label(&box, "DBהוצאות")->text(); }
     void clickHeader(int i) {
         auto* l = Label(&box, QStringLiteral("SortFld1(%1)").arg(i));
-        QTest::mouseClick(l, Qt::LeftButton);
+        testsupport::Press(l);
     }
     void check(const QString& name, bool on) {
         auto* c = Find<QCheckBox>(&box, name);
         if (c->isChecked() != on)
-            QTest::mouseClick(c, Qt::LeftButton, {},
-                              QPoint(c->isRightToLeft() ? c->width() - 8 : 8, c->height() / 2));
+            testsupport::Press(c, Qt::LeftButton, {},
+                               QPoint(c->isRightToLeft() ? c->width() - 8 : 8, c->height() / 2));
     }
 };
 

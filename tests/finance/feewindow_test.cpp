@@ -97,11 +97,11 @@ TEST_F(FeeWindow, TheYearBox) {
     // Up and back down: the same letters; the hidden date follows each step.
     auto* updown = w->findChild<QWidget*>("mp_shna_קבלות");
     ASSERT_NE(updown, nullptr);
-    QTest::mouseClick(updown->findChild<QToolButton*>("up"), Qt::LeftButton);
+    testsupport::Press(updown->findChild<QToolButton*>("up"));
     EXPECT_EQ(year->text(), "תשפה");
     EXPECT_EQ(Edit(w, "שנה")->text(), "03/10/2024"); // a common year after a leap year
     EXPECT_EQ(FocusName(), "shana");
-    QTest::mouseClick(updown->findChild<QToolButton*>("down"), Qt::LeftButton);
+    testsupport::Press(updown->findChild<QToolButton*>("down"));
     EXPECT_EQ(year->text(), "תשפד");
     EXPECT_EQ(Edit(w, "שנה")->text(), "16/09/2023");
     // A year typed another way shows in its normal letters.

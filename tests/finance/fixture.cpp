@@ -82,7 +82,7 @@ void Press(QWidget* w, const QString& name) {
     auto* b = w->findChild<QAbstractButton*>(name);
     ASSERT_NE(b, nullptr) << name.toStdString();
     ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name.toStdString();
-    QTest::mouseClick(b, Qt::LeftButton);
+    testsupport::Press(b);
 }
 
 void PressAt(QWidget* w, const QString& name) {

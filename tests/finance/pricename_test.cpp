@@ -7,6 +7,7 @@
 #include "finance/frmpricename.h"
 #include "members/memberwindow.h"
 #include "settings/frmcontrol.h"
+#include "support/press.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -49,7 +50,7 @@ protected:
     void sortBy(int index) {
         auto* l = Find<QLabel>(window.get(), QStringLiteral("מיון_תעריף(%1)").arg(index));
         ASSERT_NE(l, nullptr);
-        QTest::mouseClick(l, Qt::LeftButton);
+        testsupport::Press(l);
     }
     void addTariff(long long id, const QString& name, const QString& price) {
         Insert("TBtarifdemihaver", {{"ID", id}, {"שם", name}, {"מחיר", price}});
@@ -284,7 +285,7 @@ TEST_F(Tariffs, TheFourOpenersShowTheWindowModalOrModeless) {
     QPointer<tovel::FrmControl> settings = new tovel::FrmControl(tovel::FrmControlHooks{
         nullptr, {}, {}, [] { tovel::finance::ShowFrmPricename(nullptr, false); }});
     settings->show();
-    QTest::mouseClick(Find<QPushButton>(settings, "הגדרת_תעריפים"), Qt::LeftButton);
+    testsupport::Press(Find<QPushButton>(settings, "הגדרת_תעריפים"));
     EXPECT_FALSE(settings && settings->isVisible());
     QPointer<QWidget> modeless = openTariffs();
     ASSERT_NE(modeless, nullptr);

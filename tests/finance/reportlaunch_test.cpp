@@ -10,6 +10,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -128,7 +129,7 @@ TEST_F(ReportLaunch, ReportsPageOptions) {
                    {8, "דוח_כספים_סיכומים"}};
     for (const auto& o : options) {
         auto* option = Find<QRadioButton>(box, QStringLiteral("דוח(%1)").arg(o.option));
-        QTest::mouseClick(
+        testsupport::Press(
             option, Qt::LeftButton, {},
             QPoint(option->isRightToLeft() ? option->width() - 8 : 8, option->height() / 2));
         ASSERT_TRUE(option->isChecked()) << o.key;

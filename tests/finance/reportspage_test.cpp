@@ -9,6 +9,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -101,7 +102,7 @@ struct Page {
         QPoint at = b->rect().center();
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
             at = QPoint(b->isRightToLeft() ? b->width() - 8 : 8, b->height() / 2);
-        QTest::mouseClick(b, Qt::LeftButton, {}, at);
+        testsupport::Press(b, Qt::LeftButton, {}, at);
     }
     void tick(int line, bool on) {
         auto* item = list()->item(line);

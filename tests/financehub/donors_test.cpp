@@ -93,16 +93,16 @@ TEST_F(Donors, HundredAgainstTwoHundredFiftyIsACreditOfHundredFifty) {
     Line(20, 3, 100, false, "2024-01-15");
     Line(21, 3, 250, true, "2024-01-16");
     open();
-    QTest::mouseClick(Find<QRadioButton>(hub_.get(), "blns(2)"), Qt::LeftButton);
+    testsupport::Press(Find<QRadioButton>(hub_.get(), "blns(2)"));
     ASSERT_EQ(rows("ReshetTormim"), 1);
     EXPECT_EQ(cell("ReshetTormim", 0, "Balance"), "(150)");
     EXPECT_EQ(cell("ReshetTormim", 0, "Name"), "מזרחי יוסף");
     EXPECT_EQ(Label(hub_.get(), "סטטוס")->text(),
               "סה\"כ זכות = 250    סה\"כ חובה = 100    יתרת זכות= 150");
-    QTest::mouseClick(Find<QRadioButton>(hub_.get(), "blns(3)"), Qt::LeftButton);
+    testsupport::Press(Find<QRadioButton>(hub_.get(), "blns(3)"));
     ASSERT_EQ(rows("ReshetTormim"), 1);
     EXPECT_EQ(cell("ReshetTormim", 0, "Memb"), "1");
-    QTest::mouseClick(Find<QRadioButton>(hub_.get(), "blns(1)"), Qt::LeftButton);
+    testsupport::Press(Find<QRadioButton>(hub_.get(), "blns(1)"));
     ASSERT_EQ(rows("ReshetTormim"), 1);
     EXPECT_EQ(cell("ReshetTormim", 0, "Balance"), "1");
 }
@@ -135,7 +135,7 @@ TEST_F(Donors, MembersIgnoreTheRangeAndKindsWhileLinesFollowThem) {
     EXPECT_EQ(cell("ReshetTrumot", 2, "Receipt"), "000012");
     EXPECT_EQ(cell("ReshetTrumot", 2, "reason"), "שילם");
     // Without fees: the members stay, member 3's fee line goes.
-    QTest::mouseClick(Find<QCheckBox>(hub_.get(), "Typ(1)"), Qt::LeftButton);
+    testsupport::Press(Find<QCheckBox>(hub_.get(), "Typ(1)"));
     EXPECT_EQ(rows("ReshetTormim"), 3);
     grid("ReshetTormim")->setCurrentIndex(grid("ReshetTormim")->model()->index(2, 5));
     EXPECT_EQ(rows("ReshetTrumot"), 2);
@@ -184,19 +184,19 @@ TEST_F(Donors, HeadingsSortAndFlip) {
     open();
     // Member number ascending after the load.
     EXPECT_EQ(cell("ReshetTormim", 0, "Memb"), "1");
-    QTest::mouseClick(Label(hub_.get(), "SortFld(5)"), Qt::LeftButton);
+    testsupport::Press(Label(hub_.get(), "SortFld(5)"));
     EXPECT_EQ(cell("ReshetTormim", 0, "Memb"), "3");
     EXPECT_TRUE(tovel::SettingValue(DbMain(), "SrtTormim").toBool());
     // Another column keeps the direction: names descending.
-    QTest::mouseClick(Label(hub_.get(), "SortFld(4)"), Qt::LeftButton);
+    testsupport::Press(Label(hub_.get(), "SortFld(4)"));
     EXPECT_EQ(cell("ReshetTormim", 0, "Name"), "מזרחי יוסף");
-    QTest::mouseClick(Label(hub_.get(), "SortFld(4)"), Qt::LeftButton);
+    testsupport::Press(Label(hub_.get(), "SortFld(4)"));
     EXPECT_EQ(cell("ReshetTormim", 0, "Name"), "כהן משה");
     // Lines: by date, then flipped.
     grid("ReshetTormim")->setCurrentIndex(grid("ReshetTormim")->model()->index(2, 5));
     ASSERT_EQ(cell("ReshetTormim", 2, "Memb"), "3");
     EXPECT_EQ(cell("ReshetTrumot", 0, "Action"), "6");
-    QTest::mouseClick(Label(hub_.get(), "SortFldM(6)"), Qt::LeftButton);
+    testsupport::Press(Label(hub_.get(), "SortFldM(6)"));
     EXPECT_EQ(cell("ReshetTrumot", 0, "Action"), "7");
     // A stored column out of range sorts by the number.
     tovel::SetSetting(DbMain(), "FldSrtTrumot", 8);
@@ -292,10 +292,10 @@ TEST_F(Donors, AccountButtonsHandTheirChoicesToTheReports) {
     grid("ReshetTormim")->setCurrentIndex(grid("ReshetTormim")->model()->index(1, 5));
     reports.arm();
     Press(hub_.get(), "Account(0)");
-    QTest::mouseClick(Find<QRadioButton>(hub_.get(), "blns(1)"), Qt::LeftButton);
+    testsupport::Press(Find<QRadioButton>(hub_.get(), "blns(1)"));
     reports.arm();
     Press(hub_.get(), "Account(2)");
-    QTest::mouseClick(Find<QRadioButton>(hub_.get(), "order_all(1)"), Qt::LeftButton);
+    testsupport::Press(Find<QRadioButton>(hub_.get(), "order_all(1)"));
     reports.arm();
     Press(hub_.get(), "Account(3)");
     EXPECT_EQ(reports.runs, (QStringList{"Account|2*16/09/2023*02/10/2024", "Balance|1*5*0",

@@ -9,6 +9,7 @@
 #include "db/settings.h"
 #include "finance/datebox.h"
 #include "finance/hubpicker.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QTabBar>
@@ -89,13 +90,13 @@ TEST_F(Hub, YearStepsPastTheLimitsShowThisYear) {
     typeYear("שנה_תרומות", "א");
     EXPECT_EQ(Edit(hub_.get(), "שנה_תרומות")->text(), "א");
     EXPECT_NE(shown("מ_תרומות"), "16/09/2023");
-    QTest::mouseClick(upDown->findChild<QToolButton*>("down"), Qt::LeftButton);
+    testsupport::Press(upDown->findChild<QToolButton*>("down"));
     EXPECT_EQ(Edit(hub_.get(), "שנה_תרומות")->text(), "תשפד");
     EXPECT_EQ(shown("מ_תרומות"), "16/09/2023");
 
     typeYear("שנה_תרומות", "תתקצט");
     EXPECT_EQ(Edit(hub_.get(), "שנה_תרומות")->text(), "תתקצט");
-    QTest::mouseClick(upDown->findChild<QToolButton*>("up"), Qt::LeftButton);
+    testsupport::Press(upDown->findChild<QToolButton*>("up"));
     EXPECT_EQ(Edit(hub_.get(), "שנה_תרומות")->text(), "תשפד");
     EXPECT_EQ(shown("עד_תרומות"), "02/10/2024");
 
@@ -122,8 +123,13 @@ TEST_F(Hub, UpDownOnATextThatIsNoYearShowsThisYear) {
     EXPECT_EQ(year->text(), "כל השנים");
     EXPECT_EQ(from->displayText(), "01/01/1900");
     EXPECT_EQ(ranges, 1);
+    // Side by side, as on the hub's pages.
+    upDown->move(year->width() + 10, 0);
+    from->move(0, 40);
+    to->move(0, 80);
+    page.resize(300, 150);
     page.show();
-    QTest::mouseClick(upDown->upButton(), Qt::LeftButton);
+    testsupport::Press(upDown->upButton());
     EXPECT_EQ(year->text(), "תשפד");
     EXPECT_EQ(from->displayText(), "16/09/2023");
     EXPECT_EQ(to->displayText(), "02/10/2024");
@@ -166,16 +172,16 @@ INSTANTIATE_TEST_SUITE_P(Civil, CivilRanges,
 
 TEST_F(Hub, CivilYearLabelsAndSteps) {
     open();
-    QTest::mouseClick(Label(hub_.get(), "חודשL"), Qt::LeftButton);
+    testsupport::Press(Label(hub_.get(), "חודשL"));
     EXPECT_EQ(Edit(hub_.get(), "שנה")->text(), "2024");
     EXPECT_EQ(shown("מ_תרומות"), "01/03/2024");
     EXPECT_EQ(shown("עד_תרומות"), "31/03/2024");
     auto* mp = hub_->findChild<QWidget*>("mp_shna");
-    QTest::mouseClick(mp->findChild<QToolButton*>("down"), Qt::LeftButton);
+    testsupport::Press(mp->findChild<QToolButton*>("down"));
     EXPECT_EQ(Edit(hub_.get(), "שנה")->text(), "2023");
     EXPECT_EQ(shown("מ_תרומות"), "01/01/2023");
     EXPECT_EQ(shown("עד_תרומות"), "31/12/2023");
-    QTest::mouseClick(Label(hub_.get(), "שנהL"), Qt::LeftButton);
+    testsupport::Press(Label(hub_.get(), "שנהL"));
     EXPECT_EQ(shown("מ_תרומות"), "01/01/2024");
     // The labels of the range: to the month's end, from its start.
     TypeInto(hub_.get(), "מ_תרומות", "15/05/2024");
@@ -188,7 +194,7 @@ TEST_F(Hub, CivilYearLabelsAndSteps) {
 TEST_F(Hub, LanguageSwitchLaysOutInEnglishAndBack) {
     open();
     auto* lang = Find<QCheckBox>(hub_.get(), "שפה");
-    QTest::mouseClick(lang, Qt::LeftButton);
+    testsupport::Press(lang);
     EXPECT_EQ(tovel::GetLang(-1), 1);
     EXPECT_TRUE(lang->isChecked());
     EXPECT_EQ(lang->text(), "ע");
@@ -202,7 +208,7 @@ TEST_F(Hub, LanguageSwitchLaysOutInEnglishAndBack) {
     open();
     EXPECT_TRUE(Find<QCheckBox>(hub_.get(), "שפה")->isChecked());
     EXPECT_EQ(Label(hub_.get(), "SortFld(4)")->text(), "Name");
-    QTest::mouseClick(Find<QCheckBox>(hub_.get(), "שפה"), Qt::LeftButton);
+    testsupport::Press(Find<QCheckBox>(hub_.get(), "שפה"));
     EXPECT_EQ(tovel::GetLang(-1), 0);
     EXPECT_EQ(hub_->windowTitle(), "כספים");
     EXPECT_EQ(Label(hub_.get(), "SortFld(4)")->text(), "שם");

@@ -5,6 +5,7 @@
 #include "hub.h"
 
 #include "db/settings.h"
+#include "support/press.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -67,7 +68,7 @@ TEST_F(HubPages, ExpensesPageShowsEveryYearThenTheChosenOne) {
     // From "כל השנים" a step shows this year (today is 10/03/2024).
     Press(hub_.get(), "כל_ההוצאות");
     auto* upDown = hub_->findChild<QWidget*>("mp_shna_הוצאות");
-    QTest::mouseClick(upDown->findChild<QToolButton*>("up"), Qt::LeftButton);
+    testsupport::Press(upDown->findChild<QToolButton*>("up"));
     EXPECT_EQ(Edit(hub_.get(), "שנה_הוצאות")->text(), "תשפד");
     EXPECT_EQ(shown("מהוצאות"), "16/09/2023");
     EXPECT_EQ(expenseIds(), (QList<long long>{1}));

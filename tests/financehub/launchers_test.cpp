@@ -7,6 +7,7 @@
 #include "finance/receipts.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -43,7 +44,7 @@ protected:
             // outside what a click reaches.
             auto* r = Find<QRadioButton>(hub_.get(), QString::fromUtf8(c.option));
             const QPoint mark(r->isRightToLeft() ? r->width() - 8 : 8, r->height() / 2);
-            QTest::mouseClick(r, Qt::LeftButton, {}, mark);
+            testsupport::Press(r, Qt::LeftButton, {}, mark);
             EXPECT_TRUE(r->isChecked()) << c.option;
         }
         return Button(hub_.get(), QString::fromUtf8(c.button));
@@ -92,12 +93,15 @@ TEST_F(Hub, GeneralIncomeStaysDisabledInBothLanguagesWithEveryAccountReport) {
     QPushButton* income = Button(hub_.get(), "Account(4)");
     EXPECT_EQ(income->text(), "הכנסות כללי");
     EXPECT_FALSE(income->isEnabled());
-    QTest::mouseClick(Find<QCheckBox>(hub_.get(), "שפה"), Qt::LeftButton);
+    testsupport::Press(Find<QCheckBox>(hub_.get(), "שפה"));
     EXPECT_EQ(income->text(), "Bringing in");
     EXPECT_FALSE(income->isEnabled());
-    // Pressed all the same, it opens no window.
+    // Pressed all the same at its place, it opens no window.
     WhenModal watch;
-    QTest::mouseClick(income, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::ReachableAt(income));
+    QWidget* top = income->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      income->mapTo(top, income->rect().center()));
     QApplication::processEvents();
     EXPECT_TRUE(watch.seen.isEmpty());
     EXPECT_TRUE(hub_->isVisible());
@@ -117,7 +121,7 @@ TEST_F(Hub, MembershipFeeButtonChargesThroughTheFeeWindowAndTheGridsFollow) {
         Press(w, "Act(0)");
         Press(w, "Action");
     });
-    QTest::mouseClick(fees, Qt::LeftButton);
+    testsupport::Press(fees);
     EXPECT_EQ(watch.seen, "FrmDmyHaver");
     EXPECT_EQ(boxes.prompts(),
               QStringList{"אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!"});
@@ -134,14 +138,14 @@ TEST_F(Hub, ReceiptDesignButtonOpensTheDesignAndClearsOriginalPrint) {
     open();
     Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
     auto* original = Find<QCheckBox>(hub_.get(), "Original");
-    QTest::mouseClick(original, Qt::LeftButton);
+    testsupport::Press(original);
     ASSERT_TRUE(original->isChecked());
     ASSERT_TRUE(tovel::finance::OriginalRequest());
     QPushButton* design = Button(hub_.get(), "עיצוב_קבלות");
     ASSERT_TRUE(design->isEnabled());
     bool checkedWhileOpen = false;
     WhenModal watch([&](QWidget*) { checkedWhileOpen = original->isChecked(); });
-    QTest::mouseClick(design, Qt::LeftButton);
+    testsupport::Press(design);
     EXPECT_EQ(watch.seen, "FrmStKbla");
     EXPECT_TRUE(checkedWhileOpen);
     EXPECT_FALSE(original->isChecked());

@@ -9,6 +9,7 @@
 #include "finance/ledgerreports.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -78,7 +79,7 @@ protected:
         QStyleOptionButton o;
         o.initFrom(b);
         const QRect mark = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, b);
-        QTest::mouseClick(b, Qt::LeftButton, {}, mark.center());
+        testsupport::Press(b, Qt::LeftButton, {}, mark.center());
         ASSERT_TRUE(b->isChecked()) << name.toStdString();
     }
     tovel::reports::ScopedReport bank_{

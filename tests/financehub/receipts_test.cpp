@@ -9,6 +9,7 @@
 #include "finance/issuerun.h"
 #include "finance/receiptlist.h"
 #include "finance/receipts.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QProgressBar>
@@ -300,12 +301,12 @@ TEST_F(Receipts, FiltersAndHeadingsOnThePage) {
     TypeInto(hub_.get(), "עד_קבלה", "9");
     EXPECT_EQ(listed(), (QList<long long>{5, 6, 7, 8, 9}));
     // Heading 6 (date) ascending, then descending.
-    QTest::mouseClick(Label(hub_.get(), "מיון_קבלות(6)"), Qt::LeftButton);
+    testsupport::Press(Label(hub_.get(), "מיון_קבלות(6)"));
     EXPECT_EQ(listed(), (QList<long long>{9, 8, 7, 6, 5}));
-    QTest::mouseClick(Label(hub_.get(), "מיון_קבלות(6)"), Qt::LeftButton);
+    testsupport::Press(Label(hub_.get(), "מיון_קבלות(6)"));
     EXPECT_EQ(listed(), (QList<long long>{5, 6, 7, 8, 9}));
     EXPECT_TRUE(tovel::SettingValue(DbMain(), "עולה_יורד_קבלות").toBool());
-    QTest::mouseClick(Find<QCheckBox>(hub_.get(), "מקור(1)"), Qt::LeftButton);
+    testsupport::Press(Find<QCheckBox>(hub_.get(), "מקור(1)"));
     EXPECT_TRUE(listed().isEmpty());
     Press(hub_.get(), "כולם");
     EXPECT_EQ(listed().size(), 10);

@@ -3,6 +3,7 @@
 // QT_QPA_PLATFORM=xcb
 //  financehub_tests --gtest_filter=HubScreens.*).
 #include "hub.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -46,14 +47,14 @@ TEST_F(HubScreens, FourPagesAndTheDonorsPageInEnglish) {
         ASSERT_TRUE(hub_->grab().save(dir + QString("/hub-%1-he.png").arg(names[i])));
     }
     tabs->setCurrentIndex(0);
-    QTest::mouseClick(Find<QCheckBox>(hub_.get(), "שפה"), Qt::LeftButton);
+    testsupport::Press(Find<QCheckBox>(hub_.get(), "שפה"));
     for (int i = 0; i < 4; ++i) {
         tabs->setCurrentIndex(i);
         QTest::qWait(200);
         ASSERT_TRUE(hub_->grab().save(dir + QString("/hub-%1-en.png").arg(names[i])));
     }
     tabs->setCurrentIndex(0);
-    QTest::mouseClick(Find<QCheckBox>(hub_.get(), "שפה"), Qt::LeftButton);
+    testsupport::Press(Find<QCheckBox>(hub_.get(), "שפה"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "print/print.h"
 #include "reports/engine/reportregistry.h"
 #include "support/pdftext.h"
+#include "support/press.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -50,7 +51,8 @@ TEST_F(LabelPdf, OnePageHoldsTwentyFourNamesOnTheGrid) {
     rep.שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
     rep.הפעל_דוח(rep.הצג(), 1);
     ASSERT_EQ(rep.מספר_הדפים->text(), "2");
-    QTest::mouseClick(rep.הדפס_דף, Qt::LeftButton);
+    ASSERT_TRUE(activate(&rep));
+    testsupport::Press(rep.הדפס_דף);
     ASSERT_EQ(testsupport::PdfPages(pdf), 1);
 
     const QVector<PdfWord> words = pdfWords(pdf);
@@ -116,7 +118,8 @@ TEST_F(LabelPdf, ARangeOfPagesIsOneDocument) {
     rep.הפעל_דוח(rep.הצג(), 1);
     rep.מ_->setText("1");
     rep.עד_->setText(rep.מספר_הדפים->text());
-    QTest::mouseClick(rep.הדפס, Qt::LeftButton);
+    ASSERT_TRUE(activate(&rep));
+    testsupport::Press(rep.הדפס);
     EXPECT_EQ(testsupport::PdfPages(pdf), 2);
 }
 

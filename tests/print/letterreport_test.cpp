@@ -10,6 +10,7 @@
 #include "reports/engine/reportservices.h"
 #include "support/pdftext.h"
 #include "support/pictures.h"
+#include "support/press.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -236,7 +237,8 @@ TEST_F(LettersReport, ThreeLettersPrintedToPdf) {
     rep->הפעל_דוח(rep->הצג(), 1);
     rep->מ_->setText("1");
     rep->עד_->setText(rep->מספר_הדפים->text());
-    QTest::mouseClick(rep->הדפס, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::Activate(rep.get()));
+    testsupport::Press(rep->הדפס);
     EXPECT_EQ(testsupport::PdfPages(pdf), 3);
     // Letters of one word may come out spaced.
     QString all = testsupport::PdfText(pdf);

@@ -69,7 +69,17 @@ protected:
             }
         });
         timer.start(0);
-        QTest::mouseClick(b, Qt::LeftButton);
+        if (b->isEnabled()) {
+            testsupport::Press(b);
+        } else {
+            // Through the window at its place all the same; Press wants a
+            // control that can take the press.
+            EXPECT_TRUE(testsupport::ReachableAt(b)) << b->objectName().toStdString();
+            QWidget* top = b->window();
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                              b->mapTo(top, b->rect().center()));
+            QApplication::processEvents();
+        }
         return out;
     }
     QStringList settings() {
@@ -122,8 +132,10 @@ TEST_F(Diary, ButtonTitlesAndWhichAreUsable) {
         EXPECT_EQ(b->font().family(), "David");
         EXPECT_TRUE(b->font().bold());
     }
-    // A disabled button does nothing when pressed.
+    // A disabled button does nothing when pressed at its place.
+    ASSERT_TRUE(activate(&w));
     EXPECT_EQ(clickAndClose(button(w, 0)).name, QString());
+    EXPECT_TRUE(w.isVisible());
 }
 
 // Each button's caption keeps clear of the button's edges at the program's
@@ -184,12 +196,12 @@ TEST_F(Diary, YearBoxTypingSteppingAndEnter) {
     EXPECT_EQ(y->text(), "תה");
     // Up and down.
     y->setText(QStringLiteral("תשפה"));
-    QTest::mouseClick(control<QToolButton>(&w, "up"), Qt::LeftButton);
+    testsupport::Press(control<QToolButton>(&w, "up"));
     EXPECT_EQ(y->text(), "תשפו");
     QTest::keyClick(y, Qt::Key_Down);
     EXPECT_EQ(y->text(), "תשפה");
     y->setText(QStringLiteral("א"));
-    QTest::mouseClick(control<QToolButton>(&w, "down"), Qt::LeftButton);
+    testsupport::Press(control<QToolButton>(&w, "down"));
     EXPECT_EQ(y->text(), "");
     EXPECT_EQ(y->fullYear(), 5000);
 }
@@ -218,9 +230,9 @@ TEST_F(Diary, PlaceClockAndSunsetFlagAreStoredAtOnce) {
     QTest::keyClick(control<QComboBox>(&w, "מקום"), Qt::Key_Down);
     EXPECT_EQ(setting("city"), "1");
     auto* sunset = control<QCheckBox>(&w, "שקיעה_בהדלקת_נרות");
-    QTest::mouseClick(sunset, Qt::LeftButton);
+    testsupport::Press(sunset);
     EXPECT_EQ(setting("shekiaBnrot"), "-1");
-    QTest::mouseClick(sunset, Qt::LeftButton);
+    testsupport::Press(sunset);
     EXPECT_EQ(setting("shekiaBnrot"), "0");
     // A fresh window shows what was stored.
     FrmYomn again;
@@ -282,7 +294,7 @@ TEST_F(Diary, WeekButtonClosesTheDiaryAndOpensTheWeeklyRecord) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     QPointer<FrmYomn> guard(w);
-    QTest::mouseClick(button(*w, 4), Qt::LeftButton);
+    testsupport::Press(button(*w, 4));
     QApplication::processEvents();
     EXPECT_TRUE(!guard || !guard->isVisible());
     QWidget* week = nullptr;
@@ -305,7 +317,7 @@ TEST_F(Diary, LettersButtonClosesTheDiaryAndOpensTheLettersWindow) {
 TEST_F(Diary, ReturnButtonCloses) {
     FrmYomn w;
     w.show();
-    QTest::mouseClick(control<QPushButton>(&w, "סיים"), Qt::LeftButton);
+    testsupport::Press(control<QPushButton>(&w, "סיים"));
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -439,7 +451,7 @@ TEST_F(Diary, YearBoxHoldsOnlyYearsOfTheCalendar) {
         EXPECT_TRUE(tovel::diary::YearInCalendar(y->fullYear())) << y->fullYear();
     }
     y->setText(QStringLiteral("תתקצט"));
-    QTest::mouseClick(control<QToolButton>(&w, "up"), Qt::LeftButton);
+    testsupport::Press(control<QToolButton>(&w, "up"));
     EXPECT_EQ(y->text(), "תתקצט");
     EXPECT_EQ(y->fullYear(), 5999);
 }

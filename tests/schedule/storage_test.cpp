@@ -4,6 +4,7 @@
 
 #include "schedule/week/frmweek.h"
 #include "schedule/week/weekstore.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -118,6 +119,7 @@ TEST_F(WeekStorage, SaveAndReloadEveryKindOfField) {
 
 TEST_F(WeekStorage, EmptyNewWeekIsAllNullAndSavingTwiceKeepsOneRow) {
     FrmWeek w;
+    ASSERT_TRUE(activate(&w));
     click(&w, "שמור");
     const QStringList fields = tovel::week::RecordFields();
     QStringList nonNull;
@@ -125,7 +127,13 @@ TEST_F(WeekStorage, EmptyNewWeekIsAllNullAndSavingTwiceKeepsOneRow) {
         if (!value(QStringLiteral("SELECT \"%1\" FROM TBeroeihashboa").arg(f)).isNull())
             nonNull << f;
     EXPECT_TRUE(nonNull.isEmpty()) << nonNull.join(',').toStdString();
-    type(&w, "חזן_שחרית", "לוי");
+    // A role is typed into the member list that lies over its box, and left
+    // for the save button.
+    edit(&w, "חזן_שחרית")->setFocus();
+    auto* list = control<QComboBox>(&w, "רשימת_חברים");
+    ASSERT_TRUE(list->isVisible());
+    list->lineEdit()->selectAll();
+    keys(list->lineEdit(), "לוי");
     click(&w, "שמור");
     EXPECT_EQ(rows("SELECT ID, חזן_שחרית FROM TBeroeihashboa"), QStringList{"1|לוי"});
 }
@@ -135,6 +143,7 @@ TEST_F(WeekStorage, NewWeekTakesTheSmallestFreeID) {
         exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה) VALUES (?, 'תשפד', ?)",
              {id, QString("פ%1").arg(id)});
     FrmWeek w;
+    ASSERT_TRUE(activate(&w));
     click(&w, "שמור");
     EXPECT_EQ(control<QLabel>(&w, "ID")->text(), "3");
     EXPECT_EQ(value("SELECT ID FROM TBeroeihashboa WHERE פרשה = 'לך לך'").toInt(), 3);
@@ -177,6 +186,7 @@ TEST_F(WeekStorage, DeleteAsksAndKeepsTheSoldRoles) {
     exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה, קורא_בתורה) VALUES (2, 'תשפה', 'לך לך', 'x')");
     exec("INSERT INTO TBmecirot (ID, שנה, פרשה, תפקיד) VALUES (0, 'תשפה', 'לך לך', 'גלילה')");
     FrmWeek w;
+    ASSERT_TRUE(activate(&w));
     answer = vb::vbNo;
     click(&w, "מחק");
     ASSERT_EQ(boxes.size(), 1);
@@ -271,13 +281,13 @@ TEST_F(WeekStorage, ShowSumsIsStoredInverted) {
     auto* box = control<QCheckBox>(&w, "הצג_סכום");
     EXPECT_TRUE(box->isChecked());
     showPage(w, 3);
-    QTest::mouseClick(box, Qt::LeftButton);
+    testsupport::Press(box);
     EXPECT_EQ(setting("show_scum_bmcirot"), "1");
     FrmWeek again;
     EXPECT_FALSE(control<QCheckBox>(&again, "הצג_סכום")->isChecked());
     control<QTabWidget>(&again, "כרטיסיה_שבת_שבוע")->setCurrentIndex(3);
     ASSERT_TRUE(activate(&again));
-    QTest::mouseClick(control<QCheckBox>(&again, "הצג_סכום"), Qt::LeftButton);
+    testsupport::Press(control<QCheckBox>(&again, "הצג_סכום"));
     EXPECT_EQ(setting("show_scum_bmcirot"), "0");
 }
 

@@ -7,6 +7,7 @@
 #include "db/newdb.h"
 #include "platform/msgbox.h"
 #include "support/focus.h"
+#include "support/press.h"
 #include "support/sql.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
@@ -97,7 +98,7 @@ inline QString shown(QWidget* w, const QString& name) {
 inline void click(QWidget* w, const QString& name) {
     auto* b = control<QAbstractButton>(w, name);
     ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton);
+    testsupport::Press(b);
 }
 // Types a text key by key; letters beyond ASCII come as key events with
 // their text, as a Hebrew keyboard sends them.

@@ -5,6 +5,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "schedule/week/frmweek.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -32,7 +33,7 @@ protected:
     }
     void clickTab(FrmWeek& w, int index) {
         QTabBar* bar = tabs(w)->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        testsupport::Press(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
 };
 
@@ -104,6 +105,7 @@ TEST_F(WeekWindow, YearBeyondTheCalendarIsRefused) {
 TEST_F(WeekWindow, DownArrowStepsBackEmptiesThePortionAndDisablesTheReport) {
     exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה) VALUES (1, 'תשפה', 'לך לך')");
     FrmWeek w;
+    ASSERT_TRUE(activate(&w));
     ASSERT_TRUE(control<QPushButton>(&w, "הצג")->isEnabled());
     auto* year = control<tovel::YearBox>(&w, "שנה");
     QTest::keyClick(year, Qt::Key_Down);
@@ -115,10 +117,10 @@ TEST_F(WeekWindow, DownArrowStepsBackEmptiesThePortionAndDisablesTheReport) {
     EXPECT_EQ(year->text(), "תשפה");
     // The up-down control steps the same way.
     auto* updown = control<QWidget>(&w, "mp_shna");
-    QTest::mouseClick(updown->findChild<QToolButton*>("up"), Qt::LeftButton);
+    testsupport::Press(updown->findChild<QToolButton*>("up"));
     EXPECT_EQ(year->text(), "תשפו");
-    QTest::mouseClick(updown->findChild<QToolButton*>("down"), Qt::LeftButton);
-    QTest::mouseClick(updown->findChild<QToolButton*>("down"), Qt::LeftButton);
+    testsupport::Press(updown->findChild<QToolButton*>("down"));
+    testsupport::Press(updown->findChild<QToolButton*>("down"));
     EXPECT_EQ(year->text(), "תשפד");
 }
 
@@ -129,6 +131,7 @@ TEST_F(WeekWindow, ChoosingAPortionLoadsTypingLoadsNothing) {
     exec("INSERT INTO TBaliot (IDחבר, עליה, עליהID, שנה, פרשה) VALUES (0, 'שלישי', 3, 'תשפה', "
          "'וירא')");
     FrmWeek w;
+    ASSERT_TRUE(activate(&w));
     auto* portions = control<QComboBox>(&w, "רשימת_פרשיות");
     ASSERT_EQ(control<QLabel>(&w, "ID")->text(), "");
     // Typed: nothing loads.
@@ -173,7 +176,7 @@ TEST_F(WeekWindow, ReportButtonLaunchesTheNoticeOrTheSalesList) {
     };
     auto* button = control<QPushButton>(&w, "הצג");
     closeReport();
-    QTest::mouseClick(button, Qt::LeftButton);
+    testsupport::Press(button);
     EXPECT_EQ(launched, QStringList{"דוח_אירועי_השבוע=7"});
 
     // The sales page: its report is not installed, so the button waits.
@@ -188,7 +191,7 @@ TEST_F(WeekWindow, ReportButtonLaunchesTheNoticeOrTheSalesList) {
         clickTab(w, 3);
         ASSERT_TRUE(button->isEnabled());
         closeReport();
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::Press(button);
         EXPECT_EQ(launched.last(), "דוח_מכירות=תשפה:לך לך");
 
         // No stored week: disabled on every tab.
@@ -203,6 +206,7 @@ TEST_F(WeekWindow, ReportButtonLaunchesTheNoticeOrTheSalesList) {
 TEST_F(WeekWindow, ClosingAsksNothingAndStoresNothing) {
     exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה, דבר_תורה) VALUES (1, 'תשפה', 'לך לך', 'רבי')");
     auto* w = new FrmWeek;
+    ASSERT_TRUE(activate(w));
     type(w, "דבר_תורה", "אחר");
     click(w, "סיום");
     QApplication::processEvents();

@@ -4,6 +4,7 @@
 
 #include "reports/engine/reportregistry.h"
 #include "seating/seating.h"
+#include "support/press.h"
 
 #include <QListWidget>
 #include <QMenu>
@@ -233,7 +234,7 @@ TEST_F(EditorTest, MarkFromBottomRightToTopLeftPrintsLandscape) {
     addPlace("א", 20, 7, 5);
     addPlace("א", 20, 9, 9);
     FrmMappingGraphics& w = open();
-    QTest::mouseClick(w.ריצפה->markButton(), Qt::LeftButton);
+    testsupport::Press(w.ריצפה->markButton());
     EXPECT_TRUE(w.markingMode());
     EXPECT_TRUE(w.ריצפה->markingLook());
     const int from = 5 * 20 + 7, to = 1 * 20 + 2;

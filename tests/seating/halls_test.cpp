@@ -163,7 +163,7 @@ TEST_F(EditorTest, SizeDialogLimitsAndTyping) {
     whenModal<FrmSize>([](FrmSize& d) {
         EXPECT_EQ(d.כותרת->text(), "א");
         EXPECT_EQ(d.רוחב->text(), "10");
-        QTest::mouseClick(d.SW[1], Qt::LeftButton);
+        testsupport::Press(d.SW[1]);
     });
     w.גודל->trigger();
     EXPECT_EQ(count("אזור = 'א'"), 2);
@@ -176,7 +176,7 @@ TEST_F(EditorTest, SizeDialogLimitsAndTyping) {
         QTest::keyClicks(d.רוחב, "1");
         d.אורך->selectAll();
         QTest::keyClicks(d.אורך, "3");
-        QTest::mouseClick(d.SW[0], Qt::LeftButton);
+        testsupport::Press(d.SW[0]);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(boxes.last().prompt, "גודל האולם יכול להיות בין 4 מטר ל- ל1600 מטר  !!!");
         d.אורך->selectAll();
@@ -191,7 +191,7 @@ TEST_F(EditorTest, SizeDialogLimitsAndTyping) {
         QTest::keyClicks(d.אורך, "4");
         QTest::keyClick(d.רוחב, Qt::Key_Return);
         EXPECT_TRUE(d.אורך->hasFocus() || !d.isActiveWindow());
-        QTest::mouseClick(d.SW[0], Qt::LeftButton);
+        testsupport::Press(d.SW[0]);
         EXPECT_FALSE(d.isVisible());
     });
     w.גודל->trigger();
@@ -215,7 +215,7 @@ TEST_F(EditorTest, ResizingKeepsReservedPlacesOnTheNewFloor) {
     answers = {vb::vbYes, vb::vbNo};
     whenModal<FrmSize>([](FrmSize& d) {
         d.רוחב->setText("20");
-        QTest::mouseClick(d.SW[0], Qt::LeftButton);
+        testsupport::Press(d.SW[0]);
     });
     w.גודל->trigger();
     EXPECT_EQ(w.columns(), 40);
@@ -232,10 +232,10 @@ TEST_F(EditorTest, ArkAndBimahSizeHideStartAndCentre) {
         EXPECT_EQ(d.רוחב->text(), "1"); // a size of 0 shows 1
         d.רוחב->setText("2");
         d.אורך->setText("1.5");
-        QTest::mouseClick(d.SW[0], Qt::LeftButton); // an area of 3 is refused
+        testsupport::Press(d.SW[0]); // an area of 3 is refused
         EXPECT_TRUE(d.isVisible());
         d.אורך->setText("2");
-        QTest::mouseClick(d.SW[0], Qt::LeftButton);
+        testsupport::Press(d.SW[0]);
     });
     w.גודל_ארון_ובימה->trigger();
     EXPECT_EQ(ReadHall(DbMain(), "א")->arkW, 2);
@@ -307,7 +307,7 @@ TEST_F(SeatDialogTest, AWifeIsSeatedUnderHerHusbandsName) {
         d.חבר->setCurrentIndex(i);
         EXPECT_EQ(d.משפחה->text(), "לוי");
         EXPECT_EQ(d.פרטי->text(), "רחל");
-        QTest::mouseClick(d.אשר, Qt::LeftButton);
+        testsupport::Press(d.אשר);
     });
     const Place p = *ReadPlace(DbMain(), "א", 44);
     EXPECT_EQ(p.holder(), "לוי רחל");
@@ -346,14 +346,14 @@ TEST_F(SeatDialogTest, GroupColourStaysWithinTheHall) {
         return std::optional<QColor>(QColor(0, 128, 255));
     });
     details([this](FrmMappingdate& d) {
-        QTest::mouseClick(d.swצבע, Qt::LeftButton);
+        testsupport::Press(d.swצבע);
         EXPECT_EQ(boxes.last().prompt, "הקלד מספר קבוצה לפני בחירת צבע");
         QTest::keyClicks(d.קבוצה, "3");
         EXPECT_EQ(d.blockColor(), 5); // the group's colour in this hall
-        QTest::mouseClick(d.swצבע, Qt::LeftButton);
+        testsupport::Press(d.swצבע);
         QTest::keyClicks(d.כיסאY, "2");
         QTest::keyClicks(d.כיסאX, "7");
-        QTest::mouseClick(d.אשר, Qt::LeftButton);
+        testsupport::Press(d.אשר);
     });
     setColorChooser({});
     const long colour = 0 + 128 * 256 + 255 * 65536;
@@ -371,16 +371,16 @@ TEST_F(SeatDialogTest, NumbersOutsideTheFieldsAreRefused) {
         details([&](FrmMappingdate& d) {
             typeText(d.משפחה, "כהן");
             QTest::keyClicks(d.קבוצה, group);
-            QTest::mouseClick(d.אשר, Qt::LeftButton);
+            testsupport::Press(d.אשר);
             EXPECT_TRUE(d.isVisible()) << group;
             EXPECT_EQ(boxes.value(0).prompt, "קבוצה: יש להקליד מספר שלם בין 1 ל-32767 !!!");
-            QTest::mouseClick(d.בטל, Qt::LeftButton);
+            testsupport::Press(d.בטל);
         });
         EXPECT_FALSE(hasPlace("א", 44)) << group;
     }
     details([](FrmMappingdate& d) {
         QTest::keyClicks(d.כיסאX, "40000");
-        QTest::mouseClick(d.אשר, Qt::LeftButton);
+        testsupport::Press(d.אשר);
         EXPECT_TRUE(d.isVisible());
     });
     EXPECT_FALSE(hasPlace("א", 44));
@@ -393,9 +393,9 @@ TEST_F(SeatDialogTest, ClearThenConfirmKeepsTheTilePosition) {
         EXPECT_EQ(d.משפחה->text(), "כהן");
         EXPECT_EQ(d.קבוצה->text(), "4");
         EXPECT_EQ(d.כיסאX->text(), "3");
-        QTest::mouseClick(d.נקה, Qt::LeftButton);
+        testsupport::Press(d.נקה);
         EXPECT_EQ(d.מרצפתX->text(), "5");
-        QTest::mouseClick(d.אשר, Qt::LeftButton);
+        testsupport::Press(d.אשר);
     });
     const Place p = *ReadPlace(DbMain(), "א", 44);
     EXPECT_TRUE(p.family.isNull());
@@ -409,7 +409,7 @@ TEST_F(SeatDialogTest, ClearThenConfirmKeepsTheTilePosition) {
 TEST_F(SeatDialogTest, CancelStoresNothing) {
     details([](FrmMappingdate& d) {
         typeText(d.משפחה, "כהן");
-        QTest::mouseClick(d.בטל, Qt::LeftButton);
+        testsupport::Press(d.בטל);
     });
     EXPECT_FALSE(hasPlace("א", 44));
 }

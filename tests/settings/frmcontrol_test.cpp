@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "support/dbtestutil.h"
+#include "support/press.h"
 #include "support/tempfolder.h"
 
 #include <QCheckBox>
@@ -343,7 +344,7 @@ TEST_F(Settings, TheTariffsButtonClosesThisWindowThenOpensTheTariffs) {
     auto* button = settings->findChild<QPushButton*>("הגדרת_תעריפים");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
+    testsupport::Press(button);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(settingsOpenAtThatMoment);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

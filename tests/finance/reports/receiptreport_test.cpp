@@ -9,6 +9,8 @@
 #include "finance/receiptreport.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/printers.h"
+#include "support/focus.h"
+#include "support/press.h"
 
 #include <QBuffer>
 #include <QLineEdit>
@@ -277,7 +279,8 @@ TEST_F(ReceiptReportTest, GraphicPrintingMarksTheReceiptsLikeThePrinter) {
     rep.הפעל_דוח(rep.הצג(), 1);
     EXPECT_FALSE(printed(1)); // shown on the preview only
     rep.עותקים->setText("2");
-    QTest::mouseClick(rep.הדפס_דף, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::Activate(&rep));
+    testsupport::Press(rep.הדפס_דף);
     EXPECT_TRUE(printed(1));
     // Two copies: pictures of the preview, the first an original, the
     // second, drawn after the mark, a copy (the preview redrawn after it too).
