@@ -13,6 +13,7 @@
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
@@ -482,8 +483,13 @@ bool FrmStKbla::eventFilter(QObject* watched, QEvent* event) {
             });
         } else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // A size that could not be stored says so; the press that left
+            // the box still acts.
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                sizeLeft(box);
+                AskOnLeave(box, reason, [this, box] {
+                    sizeLeft(box);
+                    return true;
+                });
         }
     } else if (box && texts_.contains(box) && event->type() == QEvent::FocusIn) {
         SetKeyboard();

@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "platform/fonts.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "print/letterstore.h"
@@ -219,9 +220,11 @@ bool Frmdoc::eventFilter(QObject* watched, QEvent* event) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // The list of titles dropping down, or a message box or another
             // window taking the focus for a while, is not leaving the box.
+            // A title refused with a message keeps the focus for its fix;
+            // otherwise the press that left the box acts after any question.
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
                 watched == כותרות)
-                כותרות_LostFocus();
+                AskOnLeave(כותרות, reason, [this] { return כותרות_LostFocus(); });
         }
     } else if (watched == מכתב && event->type() == QEvent::FocusIn) {
         QTextCursor c = מכתב->textCursor();
@@ -330,30 +333,34 @@ void Frmdoc::כותרות_Click() {
     update_מכתב();
 }
 
-void Frmdoc::כותרות_LostFocus() {
+bool Frmdoc::כותרות_LostFocus() {
     const QString t = title();
-    if (isNoTitle(t)) return;
+    if (isNoTitle(t)) return true;
     if (t.size() > kTitleLength) {
         // The title would not fit the table: say so once and keep it typed.
-        if (t != refusedTitle_) {
-            refusedTitle_ = t;
-            tell(QStringLiteral("כותרת המכתב יכולה להכיל עד %1 תווים !!!").arg(kTitleLength), this);
-        }
         lockText();
-        return;
+        if (t == refusedTitle_) return true;
+        refusedTitle_ = t;
+        tell(QStringLiteral("כותרת המכתב יכולה להכיל עד %1 תווים !!!").arg(kTitleLength), this);
+        return false;
     }
     if (!FindLetter(DbMain(), t)) {
         keepChanges();
+        // The shown letter's edit is stored or given up by now: the new
+        // letter starts empty and is not taken for an edit of the old one.
         מכתב->clear();
+        shownTitle_.clear();
+        shownText_.clear();
         QString error;
         if (CreateLetter(DbMain(), t, &error) < 0) {
             tell(error, this);
-            return;
+            return true;
         }
         updateכותרות();
         כותרות->setEditText(t);
     }
     כותרות_Click();
+    return true;
 }
 
 void Frmdoc::שמור_Click() {

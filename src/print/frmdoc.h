@@ -44,7 +44,8 @@ public:
 
     void חדש_Click();
     void כותרות_Click();
-    void כותרות_LostFocus();
+    // False when the typed title was refused with a message.
+    bool כותרות_LostFocus();
     void שמור_Click();
     void מחק_Click();
     void הצג_דוח_Click();

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "platform/fitlabel.h"
 #include "platform/fonts.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "print/labelsettings.h"
@@ -422,10 +423,15 @@ bool FrmTypTags::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, box[i], [b = box[i]] { b->selectAll(); });
         } else if (event->type() == QEvent::FocusOut) {
             // Leaving the box checks what was typed; a box or window taking
-            // the focus for a moment is not leaving it.
+            // the focus for a moment is not leaving it. A refused value has
+            // its message and the last good value back; the press that left
+            // the box still acts.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                checkTyped(i);
+                AskOnLeave(box[i], reason, [this, i] {
+                    checkTyped(i);
+                    return true;
+                });
         }
         return QDialog::eventFilter(watched, event);
     }

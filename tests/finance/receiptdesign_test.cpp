@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <memory>
 
 using namespace financetest;
@@ -204,6 +205,27 @@ TEST_F(ReceiptDesign, LogoSizesAreBroughtIntoTenToFortyFive) {
     Press(w, "סגור");
     EXPECT_EQ(field("wlogo").toInt(), 20);
     EXPECT_FALSE(w->isVisible());
+}
+
+// A size that cannot be stored as its box is left for a button: the error is
+// answered and the press acts; so does the next one.
+TEST_F(ReceiptDesign, APressThatLeavesASizeItCannotStoreActsAfterTheMessage) {
+    FrmStKbla* w = openUnlocked();
+    TypeInto(w, "wlogo", "20");
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("PRAGMA query_only = ON"));
+    Boxes boxes(vb::vbOK);
+    Press(w, "עדכן_L");
+    ASSERT_TRUE(q.exec("PRAGMA query_only = OFF"));
+    ASSERT_EQ(boxes.calls.size(), 1);
+    EXPECT_TRUE(field("wlogo").isNull());
+    // Locked again: the press acted.
+    EXPECT_EQ(Button(w, "עדכן_L")->text(), "אפשר שינוי");
+    EXPECT_FALSE(Edit(w, "wlogo")->isEnabled());
+    EXPECT_FALSE(Button(w, "עדכן_L")->isDown());
+    Press(w, "סגור");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(boxes.calls.size(), 1);
 }
 
 TEST_F(ReceiptDesign, TheColourButtonTakesItsTextFromThePalette) {

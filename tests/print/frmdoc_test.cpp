@@ -74,10 +74,10 @@ protected:
             QStyleOptionButton opt;
             opt.initFrom(c);
             const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
-            QTest::mouseClick(c, Qt::LeftButton, {}, r.center());
+            testsupport::Press(c, Qt::LeftButton, {}, r.center());
             return;
         }
-        QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton);
+        testsupport::Press(get<QPushButton>(name));
     }
     QStringList listed() {
         QStringList out;
@@ -365,6 +365,66 @@ TEST_F(LettersWindow, TitleLongerThanTheFieldIsRefusedWithAMessage) {
     EXPECT_TRUE(boxes_[0].prompt.contains("50"));
     EXPECT_EQ(Value("SELECT count(*) FROM TBdoc").toInt(), 1);
     EXPECT_TRUE(get<QPlainTextEdit>("מכתב")->isReadOnly());
+}
+
+// A new title typed and left for a button while the shown letter is edited:
+// the question is answered, the new letter is made, and the press acts;
+// so does the next one.
+TEST_F(LettersWindow, APressThatLeavesANewTitleActsAfterTheQuestion) {
+    for (const int answer : {vb::vbYes, vb::vbNo}) {
+        SCOPED_TRACE(answer);
+        boxes_.clear();
+        open();
+        pick(QStringLiteral("ברכה"));
+        auto* body = get<QPlainTextEdit>("מכתב");
+        testsupport::Press(body);
+        typeText(body, QStringLiteral("!"));
+        const QString edited = text();
+        auto* combo = get<QComboBox>("כותרות");
+        testsupport::Press(combo->lineEdit());
+        QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        typeText(combo->lineEdit(), QStringLiteral("תודה"));
+        answer_ = [answer](const tovel::MsgBoxCall&) { return answer; };
+        testsupport::Press(get<QPushButton>("חדש"));
+        ASSERT_EQ(boxes_.size(), 1) << prompts().join('|').toStdString();
+        EXPECT_EQ(boxes_[0].prompt, QStringLiteral("המכתב \"ברכה\" שונה. האם לשמור את השינויים ?"));
+        EXPECT_EQ(Value("SELECT count(*) FROM TBdoc WHERE \"כותרת\" = 'תודה'").toInt(), 1);
+        EXPECT_EQ(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 1").toString(),
+                  answer == vb::vbYes ? edited : QStringLiteral("שנה טובה"));
+        // The new-letter button acted: no title, nothing to edit.
+        EXPECT_EQ(combo->currentText(), QStringLiteral("נושא המכתב"));
+        EXPECT_TRUE(body->isReadOnly());
+        EXPECT_FALSE(get<QPushButton>("חדש")->isDown());
+        testsupport::Press(get<QPushButton>("בטל"));
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(boxes_.size(), 1);
+        Exec("DELETE FROM TBdoc WHERE ID <> 1");
+        Exec("UPDATE TBdoc SET \"מכתב\" = 'שנה טובה' WHERE ID = 1");
+        w.reset();
+    }
+}
+
+// A title too long for the table, left for a button: the message is answered
+// and the focus is back in the title box for its fix; the next press acts.
+TEST_F(LettersWindow, APressThatLeavesATooLongTitleGivesTheFocusBack) {
+    open();
+    auto* combo = get<QComboBox>("כותרות");
+    testsupport::Press(combo->lineEdit());
+    QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    typeText(combo->lineEdit(), QString(51, QChar(0x05D0)));
+    testsupport::Press(get<QPushButton>("בטל"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains("50"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(testsupport::FocusName(), QStringLiteral("כותרות"));
+    EXPECT_FALSE(get<QPushButton>("בטל")->isDown());
+    EXPECT_EQ(combo->currentText(), QString(51, QChar(0x05D0)));
+    EXPECT_EQ(Value("SELECT count(*) FROM TBdoc").toInt(), 1);
+    // Said once: the next press leaves the box and closes the window.
+    testsupport::Press(get<QPushButton>("בטל"));
+    EXPECT_EQ(boxes_.size(), 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
 }
 
 // The letter box is right aligned: a Hebrew line stands at its right edge,

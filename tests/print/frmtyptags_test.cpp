@@ -68,7 +68,7 @@ protected:
         auto* b =
             holder->findChild<QToolButton*>(up ? QStringLiteral("up") : QStringLiteral("down"));
         ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton);
+        testsupport::Press(b);
     }
     // Clicks a check box on its indicator, as a user does.
     void click(const char* name) {
@@ -77,7 +77,7 @@ protected:
         QStyleOptionButton opt;
         opt.initFrom(c);
         const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
-        QTest::mouseClick(c, Qt::LeftButton, {}, r.center());
+        testsupport::Press(c, Qt::LeftButton, {}, r.center());
     }
     // Presses a check box on its indicator through the window.
     void pressCheck(const char* name) {
@@ -100,6 +100,7 @@ protected:
     }
     std::unique_ptr<report> rep;
     std::unique_ptr<FrmTypTags> w;
+    bool lineWas = false;
 };
 
 TEST_F(LayoutWindow, LoadShowsTheStoredLayoutThePageAndTheFont) {
@@ -152,7 +153,7 @@ TEST_F(LayoutWindow, LandscapePageFromThePrinterSetUp) {
     open();
     box("תויות_לגובה")->setText("5");
     box("תויות_לרוחב")->setText("2");
-    QTest::mouseClick(w->findChild<QPushButton*>("הגדרת_מדפסת"), Qt::LeftButton);
+    testsupport::Press(w->findChild<QPushButton*>("הגדרת_מדפסת"));
     EXPECT_EQ(w->findChild<QLabel*>("גודל_דף")->text(), "210 x 297");
     EXPECT_EQ(w->PageHeightMm(), 210);
     EXPECT_EQ(layoutTexts(), (QStringList{"42", "0", "0", "143", "1", "10"}));
@@ -324,6 +325,61 @@ TEST_F(LayoutWindow, ValuesTypedWithoutEnterAreCheckedBeforeTheyAreStored) {
     }
 }
 
+// A box left for a control with a value it refuses: the message is answered,
+// the last good value is back, and the press acts; so does the next one.
+TEST_F(LayoutWindow, APressThatLeavesARefusedBoxActsAfterTheMessage) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* pressed;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"רוחב_תווית", "0", "אישור_0", [this] { return rep->Tag() == "1"; }},
+        {"גובה_תווית", "abc", "Command2", [this] { return !w->isVisible(); }},
+        {"שוליים_עליון", "999", "לכבוד",
+         [this] { return w->findChild<QCheckBox*>("לכבוד")->isChecked() != lineWas; }},
+    };
+    const LabelLayout defaults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        for (int i = 0; i < kLayoutBoxes; ++i)
+            setSetting(layoutField(i), defaults.value(i));
+        rep->setTag(QString());
+        open();
+        lineWas = w->findChild<QCheckBox*>("לכבוד")->isChecked();
+        boxes_.clear();
+        QLineEdit* b = box(c.box);
+        const QString good = b->text();
+        testsupport::Press(b);
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(b, QString::fromUtf8(c.typed));
+        auto* pressed = w->findChild<QAbstractButton*>(QString::fromUtf8(c.pressed));
+        ASSERT_NE(pressed, nullptr);
+        if (qobject_cast<QCheckBox*>(pressed))
+            pressCheck(c.pressed);
+        else
+            testsupport::Press(pressed);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_[0].prompt.startsWith(QStringLiteral("הערך בתיבה")))
+            << boxes_[0].prompt.toStdString();
+        EXPECT_EQ(b->text(), good);
+        EXPECT_TRUE(c.acted());
+        EXPECT_FALSE(pressed->isDown());
+        // The next press acts at once.
+        if (w->isVisible()) {
+            testsupport::Press(button("Command2"));
+            EXPECT_FALSE(w->isVisible());
+        } else {
+            ASSERT_TRUE(activate(w.get()));
+            testsupport::Press(button("אישור_0"));
+            EXPECT_EQ(rep->Tag(), "1");
+        }
+        EXPECT_EQ(boxes_.size(), 1);
+        w.reset();
+    }
+}
+
 TEST_F(LayoutWindow, LineCapacityOfSmallLabels) {
     open();
     enter("גובה_תווית", "8");
@@ -389,7 +445,7 @@ TEST_F(LayoutWindow, FontChoiceKeepsPaperOrientationAndPrinterOfTheStoredText) {
         return std::optional<QFont>(f);
     });
     open();
-    QTest::mouseClick(w->findChild<QPushButton*>("בחר_גופן"), Qt::LeftButton);
+    testsupport::Press(w->findChild<QPushButton*>("בחר_גופן"));
     const QString stored = setting("דוח_מדבקות").toString();
     EXPECT_EQ(stored.size(), 31);
     EXPECT_EQ(stored, "0014A font name of " + QStringLiteral("000900010003"));
@@ -442,8 +498,8 @@ TEST_F(LayoutWindow, CancelInTheFontOrPrinterBoxChangesNothing) {
     box("גובה_תווית")->setText("30"); // typed, not confirmed
     const QStringList before = settingsRow();
     rep->מודגש->setChecked(true);
-    QTest::mouseClick(w->findChild<QPushButton*>("בחר_גופן"), Qt::LeftButton);
-    QTest::mouseClick(w->findChild<QPushButton*>("הגדרת_מדפסת"), Qt::LeftButton);
+    testsupport::Press(w->findChild<QPushButton*>("בחר_גופן"));
+    testsupport::Press(w->findChild<QPushButton*>("הגדרת_מדפסת"));
     EXPECT_EQ(settingsRow(), before);
     EXPECT_TRUE(rep->מודגש->isChecked());
     EXPECT_EQ(text("גובה_תווית"), "30");
@@ -493,7 +549,7 @@ TEST_F(LayoutWindow, ApplyRedrawsTheReportPageThroughTheReportWindow) {
     box("תויות_לגובה")->setText("10");
     enter("תויות_לרוחב", "4");
     EXPECT_EQ(rep->מספר_הדפים->text(), "2"); // not redrawn yet
-    QTest::mouseClick(w->findChild<QPushButton*>("אישור_0"), Qt::LeftButton);
+    testsupport::Press(w->findChild<QPushButton*>("אישור_0"));
     EXPECT_EQ(rep->Tag(), "1");
     EXPECT_EQ(rep->מספר_הדפים->text(), "1");
     EXPECT_TRUE(w->isVisible()); // the window stays open
@@ -501,14 +557,15 @@ TEST_F(LayoutWindow, ApplyRedrawsTheReportPageThroughTheReportWindow) {
 
 TEST_F(LayoutWindow, PropertiesCommandOfTheLabelReportOpensThisWindow) {
     RegisterPrintReports();
+    ASSERT_TRUE(activate(rep.get()));
     bool shownModal = false;
     QTimer::singleShot(0, [&] {
         FrmTypTags& f = CurrentFrmTypTags();
         shownModal = f.isVisible() && f.isModal();
-        QTest::mouseClick(f.findChild<QPushButton*>("אישור_0"), Qt::LeftButton);
-        QTest::mouseClick(f.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+        testsupport::Press(f.findChild<QPushButton*>("אישור_0"));
+        testsupport::Press(f.findChild<QPushButton*>("Command2"));
     });
-    QTest::mouseClick(rep->מאפיינים, Qt::LeftButton);
+    testsupport::Press(rep->מאפיינים);
     EXPECT_TRUE(shownModal);
     EXPECT_EQ(rep->Tag(), "1");
     EXPECT_FALSE(CurrentFrmTypTags().isVisible());
