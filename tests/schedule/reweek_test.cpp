@@ -50,7 +50,8 @@ protected:
         }
         const double R = (H - 2 * M - S) / 7, Q = 0.6 * R, end = W - M - Q - 2 * G;
         for (const auto& i : t.texts())
-            if (i.fontSize == 11 && std::abs(i.x + i.width - end) < 1) {
+            // 11 points, or smaller for a line printed whole in its room.
+            if (i.fontSize <= 11 && std::abs(i.x + i.width - end) < 1) {
                 const int band = static_cast<int>((i.y - M - S) / R);
                 if (band >= 0 && band < 7) bands[band] << i.text;
             }

@@ -9,8 +9,10 @@
 #include "reports/engine/paintertarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <exception>
 
 namespace tovel::week {
@@ -102,6 +104,7 @@ int ReWeek(reports::report& rep, reports::DrawTarget& t, int page) {
               true);
     }
     // Title.
+    double titleBottom = 0;
     step([&] {
         t.setFontName(QStringLiteral("David"));
         t.setForeColor(reports::kBlack);
@@ -109,6 +112,7 @@ int ReWeek(reports::report& rep, reports::DrawTarget& t, int page) {
         t.setFontBold(true);
         const QString title = reports::SynTitle();
         text(t, (W - t.TextWidth(title)) / 2, 0.3 * M, title);
+        if (!title.isEmpty()) titleBottom = 0.3 * M + t.TextHeight(title);
     });
     // Left text of the header band: the Hebrew month and year, clock, place.
     step([&] {
@@ -129,7 +133,12 @@ int ReWeek(reports::report& rep, reports::DrawTarget& t, int page) {
     step([&] {
         const std::string m = luh.שבת_מברכים().value_or(std::string());
         const QString s = m.empty() ? QString() : QStringLiteral("שבת מברכים: ") + q(m);
-        text(t, (W - t.TextWidth(s)) / 2, M / 2, s);
+        // Under the title and above the header band: lower where the title
+        // reaches down, smaller where the room left above the band is short.
+        const double y = std::max(M / 2, titleBottom);
+        const double h = t.TextHeight(s);
+        if (!s.isEmpty() && h > 0 && y + h > M) t.setFontSize(t.FontSize() * (M - y) / h);
+        text(t, (W - t.TextWidth(s)) / 2, y, s);
     });
     // Right text: the civil month and year of the week's Sunday.
     step([&] {
@@ -163,11 +172,24 @@ int ReWeek(reports::report& rep, reports::DrawTarget& t, int page) {
         step([&] {
             dayFont(11);
             const double end = W - M - Q - 2 * G;
+            // The lines end beside the day's square; a line that would reach
+            // the second column of times is printed whole in a smaller font
+            // (the daily page's leaf is read whole).
+            double times = M + (W - 2 * M) / 3 + S + 1500;
+            double widest = 0;
+            for (int j = 6; j < 12; ++j)
+                widest = std::max(widest, t.TextWidth(q(luh.Times(j))));
+            times += widest + G;
             const QString lines[] = {q(luh.Events(9)).trimmed(), q(luh.Events(10)).trimmed(),
                                      i < 6 ? q(luh.Events(11)).trimmed()
                                            : q(luh.Affair()).trimmed()};
-            for (int k = 0; k < 3; ++k)
-                text(t, end - t.TextWidth(lines[k]), T0 + k * t.TextHeight(lines[k]), lines[k]);
+            const double size = t.FontSize();
+            for (int k = 0; k < 3; ++k) {
+                const double y = T0 + k * t.TextHeight(lines[k]);
+                t.setFontSize(reports::WholeFitSize(t, lines[k], end - times));
+                text(t, end - t.TextWidth(lines[k]), y, lines[k]);
+                t.setFontSize(size);
+            }
         });
         step([&] {
             for (int j = 0; j < 12; ++j) {

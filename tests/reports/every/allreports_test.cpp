@@ -30,6 +30,8 @@
 #include "members/memberreports.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "print/labellayout.h"
+#include "print/labelsettings.h"
 #include "print/print.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/printsettings.h"
@@ -268,7 +270,9 @@ protected:
                              {"ארוןX", 5},
                              {"ארוןY", 1},
                              {"ארוןW", 3},
-                             {"ארוןH", 1.5}});
+                             {"ארוןH", 1.5},
+                             {"תיבהX", 5},
+                             {"תיבהY", 6}});
         struct Seat {
             int x, y;
             QVariant family, privt, member;
@@ -288,11 +292,16 @@ protected:
                              {"בחירה", 1},
                              {"קבוצה", 2},
                              {"עמוד", 0}});
-        // The label sheet laid out on a landscape page.
+        // The label sheet laid out for a landscape page.
         reports::PrintSettings labels;
         labels.orientation = 2;
         ASSERT_TRUE(reports::WriteSettingsField(QStringLiteral("דוח_מדבקות"),
                                                 reports::FormatPrintSettings(labels)));
+        print::LabelSettings sheet;
+        ASSERT_TRUE(print::LoadLabelSettings(DbMain(), sheet));
+        print::AutoLayout(sheet.layout, 210, 297, 2);
+        ASSERT_TRUE(print::SaveLabelSettings(DbMain(), sheet));
+        ASSERT_TRUE(SetSetting(DbMain(), "שם_בית_כנסת", "אוהל משה"));
     }
 
     // Prints every page of a report to a PDF file through the report
@@ -490,7 +499,7 @@ protected:
                                EXPECT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
                                return QStringLiteral("מדבקות");
                            },
-                           {"כהן", "משה", kLongFamily.left(8), "ירושלים"}};
+                           {"כהן", "משה", kLongFamily.left(8), "02-5551234"}};
         // Seating.
         c["דוח_מיפוי_כללי"] = {[] { return QStringLiteral("א0"); }, {"כהן", kLongFamily.left(8)}};
         c["דוח_מיפוי_ריקים"] = {[] { return QStringLiteral("א0"); }, {"7"}};
@@ -711,4 +720,39 @@ TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
         EXPECT_EQ(names, 4);
         EXPECT_TRUE(longCut);
     }
+}
+
+// The week calendar page: no text stands over another (the line of the new
+// month under the title, each day's events beside its times), and the line
+// of the new month stays above the header band.
+TEST_F(AllReports, WeekCalendarTextsStandApart) {
+    report rep;
+    rep.שם_דוח->setText(QStringLiteral("ReWeek"));
+    rep.תיאור_דוח->setText(QStringLiteral("01/02/2024"));
+    reports::RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
+    rep.הפעל_דוח(t, 1);
+    ASSERT_EQ(rep.מספר_הדפים->text(), "1");
+    const QVector<reports::DrawItem>& texts = t.texts();
+    const reports::DrawItem* month = nullptr;
+    int events = 0;
+    for (const reports::DrawItem& i : texts) {
+        if (i.text.startsWith(QStringLiteral("שבת מברכים: "))) month = &i;
+        if (i.text.startsWith(QStringLiteral("הדף היומי"))) ++events;
+    }
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(events, 7);
+    // The header band is the first box drawn.
+    const QVector<reports::DrawItem> boxes = boxesOf(t, 1);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_LE(month->y + month->height, boxes[0].y + 0.5);
+    const double slack = 1;
+    for (int a = 0; a < texts.size(); ++a)
+        for (int b = a + 1; b < texts.size(); ++b) {
+            const reports::DrawItem &p = texts[a], &q = texts[b];
+            const bool across =
+                p.left + p.width > q.left + slack && q.left + q.width > p.left + slack;
+            const bool down = p.y + p.height > q.y + slack && q.y + q.height > p.y + slack;
+            EXPECT_FALSE(across && down)
+                << p.text.toStdString() << " stands over " << q.text.toStdString();
+        }
 }
