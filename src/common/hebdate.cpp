@@ -7,6 +7,7 @@
 #include "common/vbvalue.h"
 
 #include <QDate>
+#include <array>
 #include <exception>
 #include <optional>
 
@@ -83,6 +84,34 @@ void loadDate(LUH& luh, QVariant& date) {
     }
     luh.laz_swp_heb();
 }
+
+// A date text "yyyy-mm-dd" as PlainIsoDate reads it, other than the no-date
+// mark 01/01/1900.
+std::optional<QDate> plainIsoDay(const QVariant& v) {
+    const std::optional<QDate> d = PlainIsoDate(v);
+    if (!d || *d == QDate(1900, 1, 1)) return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+std::optional<QDate> PlainIsoDate(const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return std::nullopt;
+    const QString& text = *static_cast<const QString*>(v.constData());
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, size[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (int i = from[k]; i < from[k] + size[k]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') return std::nullopt;
+            parts[k] = parts[k] * 10 + (c - u'0');
+        }
+    if (parts[0] < 100 || !QDate::isValid(parts[0], parts[1], parts[2])) return std::nullopt;
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+namespace {
 
 QString todayText() {
     const CivilDate t = Today();
@@ -173,6 +202,50 @@ QString PrshaOfYear(QVariant&& date, const QString& yearLetters) {
     return PrshaOfYear(date, yearLetters);
 }
 
+struct YearPrsha::State {
+    long long target = 0;
+    LUH luh;
+    // By leap year (0, 1), Hebrew month (1 to 13) and day (1 to 30) of the
+    // date in its own year.
+    std::array<std::optional<QString>, 2 * 14 * 31> portions;
+};
+
+YearPrsha::YearPrsha(const QString& yearLetters) : s_(std::make_unique<State>()) {
+    s_->target = FullShna(yearLetters);
+}
+
+YearPrsha::~YearPrsha() = default;
+
+QString YearPrsha::of(const QVariant& date) {
+    LUH& luh = s_->luh;
+    if (const std::optional<QDate> d = plainIsoDay(date)) {
+        luh.setDATdey(d->day());
+        luh.setDATmon(d->month());
+        luh.setDATyer(d->year());
+        luh.laz_swp_heb();
+    } else {
+        if (noDate(date)) return {};
+        QVariant text = date;
+        loadDate(luh, text);
+    }
+    if (s_->target < luh.DATshna()) return {};
+    // The steps below read the Hebrew month and day, the kind of their year
+    // and the target year alone (the year step keeps the month of a common
+    // year's Adar in a leap year, and a 30th where the target month has it).
+    const int month = luh.DAThodsh(), day = luh.DATyom();
+    const bool inRange = month >= 1 && month <= 13 && day >= 1 && day <= 30;
+    const int key = ((LUH::get_adr(luh.DATshna()) == 1 ? 1 : 0) * 14 + month) * 31 + day;
+    if (inRange && s_->portions[key]) return *s_->portions[key];
+    if (s_->target != luh.DATshna())
+        luh.pm_shna(static_cast<std::int32_t>(s_->target - luh.DATshna()));
+    for (int i = 0; i < 6; ++i)
+        luh.m_yom();
+    luh.heb_swp_laz();
+    QString portion = q(luh.get_פרשה());
+    if (inRange) s_->portions[key] = portion;
+    return portion;
+}
+
 bool TstAge(QVariant& birth, QVariant& target, int years) {
     if (!IsDate(birth) || !IsDate(target)) return true;
     birth = FrmtDat(birth);
@@ -190,6 +263,39 @@ bool TstAge(QVariant& birth, QVariant& target, int years) {
 }
 bool TstAge(QVariant&& birth, QVariant&& target, int years) {
     return TstAge(birth, target, years);
+}
+
+struct AgeOn::State {
+    bool targetIsDate = false;
+    QDate t;
+    long long T = 0;
+    int years = 0;
+    LUH luh;
+};
+
+AgeOn::AgeOn(const QVariant& target, int years) : s_(std::make_unique<State>()) {
+    s_->years = years;
+    QVariant text = target;
+    if (!IsDate(text)) return;
+    s_->targetIsDate = true;
+    text = FrmtDat(text);
+    s_->t = dayOf(text.toString());
+    loadDate(s_->luh, text);
+    s_->T = s_->luh.Days();
+}
+
+AgeOn::~AgeOn() = default;
+
+bool AgeOn::of(const QDate& birth) {
+    if (!s_->targetIsDate || birth >= s_->t) return true;
+    LUH& luh = s_->luh;
+    luh.setDATdey(birth.day());
+    luh.setDATmon(birth.month());
+    luh.setDATyer(birth.year());
+    luh.laz_swp_heb();
+    luh.pm_shna(s_->years);
+    const long long B = luh.heb_swp_laz();
+    return B <= s_->T + 6;
 }
 
 QString ThisShna() {

@@ -8,8 +8,11 @@
 // "dd/mm/yyyy" back into the argument (today's date for a text that is no
 // date, as FrmtDat does). Each routine also accepts a temporary.
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <optional>
 
 namespace tovel {
 
@@ -38,11 +41,47 @@ long long FullShna(const QString& letters);
 // given in letters (FullShna); "" for no date or an earlier year.
 QString PrshaOfYear(QVariant& date, const QString& yearLetters);
 QString PrshaOfYear(QVariant&& date, const QString& yearLetters);
+
+// PrshaOfYear for many dates and one year: the year is read once, one
+// calendar object serves every date, and the portion is worked out once for
+// each Hebrew month and day (with the kind of year they fell in), which is
+// all the answer depends on. The date argument is not written back.
+class YearPrsha {
+public:
+    explicit YearPrsha(const QString& yearLetters);
+    ~YearPrsha();
+    YearPrsha(const YearPrsha&) = delete;
+    YearPrsha& operator=(const YearPrsha&) = delete;
+    QString of(const QVariant& date);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 // True when the Hebrew birthday of that age falls no later than six days
 // after the target date (also when either is no date, or the birth is not
 // before the target).
 bool TstAge(QVariant& birth, QVariant& target, int years);
 bool TstAge(QVariant&& birth, QVariant&& target, int years);
+// TstAge for many birth dates and one target date: the target is read once
+// and one calendar object serves every birth date.
+class AgeOn {
+public:
+    AgeOn(const QVariant& target, int years);
+    ~AgeOn();
+    AgeOn(const AgeOn&) = delete;
+    AgeOn& operator=(const AgeOn&) = delete;
+    // TstAge(birth, target, years) for a birth date given as a day.
+    bool of(const QDate& birth);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+// The day of a text "yyyy-mm-dd" of ASCII digits (years 100 to 9999), which
+// every date routine here reads as that day; nothing for any other value.
+std::optional<QDate> PlainIsoDate(const QVariant& value);
+
 // Today's Hebrew year in letters without the thousands.
 QString ThisShna();
 // The portion of today's week, and of the week of six days ago.

@@ -58,6 +58,24 @@ DirectStatement::~DirectStatement() {
     sqlite3_finalize(stmt_);
 }
 
+DirectStatement::DirectStatement(DirectStatement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), error_(std::move(other.error_)) {
+    other.db_ = nullptr;
+    other.stmt_ = nullptr;
+}
+
+DirectStatement& DirectStatement::operator=(DirectStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = other.stmt_;
+        error_ = std::move(other.error_);
+        other.db_ = nullptr;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
 bool DirectStatement::fail() {
     error_ = QString::fromUtf8(sqlite3_errmsg(db_));
     return false;
@@ -140,11 +158,16 @@ bool DirectStatement::execKeepingValues() {
 
 bool DirectStatement::next() {
     if (!stmt_) return false;
+    error_.clear();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) fail();
     sqlite3_reset(stmt_);
     return false;
+}
+
+void DirectStatement::reset() {
+    if (stmt_) sqlite3_reset(stmt_);
 }
 
 qint64 DirectStatement::int64At(int column) const {

@@ -22,6 +22,8 @@ public:
     ~DirectStatement();
     DirectStatement(const DirectStatement&) = delete;
     DirectStatement& operator=(const DirectStatement&) = delete;
+    DirectStatement(DirectStatement&& other) noexcept;
+    DirectStatement& operator=(DirectStatement&& other) noexcept;
 
     bool isValid() const { return stmt_ != nullptr; }
     // Binds the value of the placeholder at index (0 is the first).
@@ -41,6 +43,9 @@ public:
     // one (the statement is then ready to run again) or when the file
     // refuses (lastError() set).
     bool next();
+    // Leaves the row in hand, so that the statement can run again before
+    // its last row was reached.
+    void reset();
     qint64 int64At(int column) const;
     // The column of the current row as the Qt SQLite driver reads it: an
     // integer as a long long, a real as a double, a text as a text, a blob

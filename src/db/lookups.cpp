@@ -251,6 +251,9 @@ bool SetLastAliya(QString* error) {
     QSqlQuery q(DbMain());
     if (!q.exec(QStringLiteral(
             "UPDATE TBmitpall SET תאריך_עליה = coalesce((SELECT max(TBaliot.תאריך) FROM TBaliot "
+            "WHERE TBaliot.IDחבר = TBmitpall.ID AND TBaliot.עליהID < 9), '1900-01-01') "
+            // A member whose date is already right is not written again.
+            "WHERE תאריך_עליה IS NOT coalesce((SELECT max(TBaliot.תאריך) FROM TBaliot "
             "WHERE TBaliot.IDחבר = TBmitpall.ID AND TBaliot.עליהID < 9), '1900-01-01');")))
         return setError(error, q.lastError().text());
     return true;

@@ -7,6 +7,7 @@
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "db/dbdef.h"
+#include "db/directstatement.h"
 #include "db/lookups.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
@@ -23,7 +24,10 @@
 #include <QWidget>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 namespace tovel::honours {
 
@@ -49,11 +53,40 @@ Kind kindOf(int column) {
     return Kind::Text;
 }
 
-QString cutAtColon(const QVariant& v) {
-    const QString text = NoNull(v).toString();
+QString cutAtColon(const QString& text) {
     const int colon = text.indexOf(u':');
     return colon < 0 ? text : text.left(colon);
 }
+
+// SamePrsha with the chosen portion read once, for many event portions.
+class PortionMatch {
+public:
+    explicit PortionMatch(const QVariant& chosen)
+        : C_(cutAtColon(NoNull(chosen).toString())), c_(int(C_.indexOf(u'-')) + 1) {
+        if (c_ > 0) {
+            first_ = C_.left(c_ - 1).trimmed();
+            second_ = C_.mid(c_).trimmed();
+        }
+    }
+    bool matches(const QString& eventPortion) const {
+        const QStringView text(eventPortion);
+        const qsizetype colon = text.indexOf(u':');
+        const QStringView E = colon < 0 ? text : text.left(colon);
+        if (E.isEmpty()) return false;
+        const int e = int(E.indexOf(u'-')) + 1;
+        if (e == c_) return E == C_;
+        if (c_ > 0) {
+            if (e > 0) return false;
+            return E == first_ || E == second_;
+        }
+        return C_ == E.left(e - 1).trimmed();
+    }
+
+private:
+    QString C_;
+    int c_;
+    QString first_, second_;
+};
 
 std::optional<QDate> dateOf(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return std::nullopt;
@@ -89,6 +122,16 @@ public:
 void run(QSqlQuery& q) {
     if (!q.exec()) throw Failure(q.lastError().text());
 }
+void run(DirectStatement& q) {
+    if (!q.exec()) throw Failure(q.lastError());
+}
+// The statements run once per member or row go straight to the file's
+// handle.
+DirectStatement direct(const QString& sql) {
+    DirectStatement q(DbMain(), sql);
+    if (!q.isValid()) throw Failure(q.lastError());
+    return q;
+}
 void run(const QString& sql) {
     QSqlQuery q(DbMain());
     if (!q.exec(sql)) throw Failure(q.lastError().text());
@@ -109,40 +152,77 @@ public:
     OlimRun::Outcome go(OlimRun& result) {
         d_ = result.date;
         dDate_ = QDate::fromString(d_, QStringLiteral("dd/MM/yyyy"));
-        // 1. No member is marked; 2. last aliyah dates.
-        run(QStringLiteral("UPDATE TBmitpall SET mark = 0"));
+        // 1. No member is marked (a row already clear is not written again);
+        // 2. last aliyah dates.
+        run(QStringLiteral("UPDATE TBmitpall SET mark = 0 WHERE mark IS NOT 0"));
         QString error;
         if (!SetLastAliya(&error)) throw Failure(error);
         // 3. A fresh scratch table.
         recreateTable();
         // 4. The living men.
-        QVector<std::pair<qint64, QVariant>> men; // ID, birth date
+        struct Man {
+            qint64 id;
+            QVariant birth;
+            bool wholeId;    // the ID is stored as a whole number
+            QVariant gil_13; // as stored
+        };
+        QVector<Man> men;
         {
             QSqlQuery q = prepared(QStringLiteral(
-                "SELECT ID, D_leda FROM TBmitpall WHERE status <> 'נפטר' AND min "
+                "SELECT ID, D_leda, typeof(ID) = 'integer', gil_13 FROM TBmitpall WHERE status <> "
+                "'נפטר' AND min "
                 "ORDER BY coalesce(family, '') || ' ' || coalesce(privt, '') COLLATE HEBREW, ID"));
             run(q);
             while (q.next())
-                men.push_back({q.value(0).toLongLong(), q.value(1)});
+                men.push_back(
+                    {q.value(0).toLongLong(), q.value(1), q.value(2).toBool(), q.value(3)});
         }
         if (men.isEmpty()) return OlimRun::NoMembers;
-        // 6. Age flags, then their copies in the events table.
-        run(QStringLiteral("UPDATE TBmitpall SET gil_13 = 0"));
+        // 6. Age flags, then their copies in the events table: 0 for every
+        // other member, each man's flag by his age. A row that already holds
+        // its value is not written again.
+        run(QStringLiteral("UPDATE TBmitpall SET gil_13 = 0 WHERE gil_13 IS NOT 0 AND NOT "
+                           "((status <> 'נפטר' AND min) IS TRUE AND typeof(ID) = 'integer')"));
         {
-            QSqlQuery set =
-                prepared(QStringLiteral("UPDATE TBmitpall SET gil_13 = ? WHERE ID = ?"));
+            // With every member's ID given once, a man whose row holds his
+            // flag already needs no statement.
+            bool uniqueIds = false;
+            {
+                DirectStatement q =
+                    direct(QStringLiteral("SELECT count(ID) = count(*) AND count(DISTINCT ID) = "
+                                          "count(*) FROM TBmitpall"));
+                if (!q.next()) throw Failure(q.lastError());
+                uniqueIds = q.int64At(0) != 0;
+                q.reset();
+            }
+            DirectStatement set = direct(QStringLiteral(
+                "UPDATE TBmitpall SET gil_13 = ?1 WHERE ID = ?2 AND gil_13 IS NOT ?1"));
+            AgeOn age(QVariant(d_), 13);
+            const std::optional<QDate> week = dateOf(QVariant(d_));
             step(0, men.size());
             int seen = 0;
-            for (const auto& [id, birth] : men) {
-                set.bindValue(0, OfAgeThatWeek(birth, d_) ? 1 : 0);
-                set.bindValue(1, id);
-                run(set);
+            for (const Man& man : men) {
+                // A birth date written as the data file writes it is read
+                // once; any other goes the long way.
+                bool ofAge;
+                if (const std::optional<QDate> born = PlainIsoDate(man.birth))
+                    ofAge = !(week && *born >= *week) && age.of(*born);
+                else
+                    ofAge = OfAgeThatWeek(man.birth, d_);
+                const int flag = ofAge ? 1 : 0;
+                const bool holds = uniqueIds && man.wholeId &&
+                                   man.gil_13.typeId() == QMetaType::LongLong &&
+                                   man.gil_13.toLongLong() == flag;
+                if (!holds) {
+                    set.bind(0, flag);
+                    set.bind(1, man.id);
+                    run(set);
+                }
                 step(++seen, men.size());
             }
         }
-        run(QStringLiteral("UPDATE TBeroim_eishiim SET gil_13 = coalesce((SELECT m.gil_13 FROM "
-                           "TBmitpall m WHERE m.ID = TBeroim_eishiim.IDhaver), 0)"));
-        insert_ = prepared(insertSql());
+        copyAgeFlags();
+        insert_.emplace(direct(insertSql()));
         eventCandidates();
         // 8. The member columns of the event rows.
         run(QStringLiteral("UPDATE temp.TBtmp SET (family, typ, status, woman, av_woman, אב, אם, "
@@ -158,6 +238,70 @@ public:
     }
 
 private:
+    // Each event row gets the flag of the first member row (by rowid) with
+    // its member number, 0 when there is none; a row holding its flag
+    // already is not written. Whole-number IDs and flags are matched here;
+    // any other kind of value leaves the work to one statement.
+    void copyAgeFlags() {
+        const QString whole = QStringLiteral(
+            "UPDATE TBeroim_eishiim SET gil_13 = coalesce((SELECT m.gil_13 FROM TBmitpall m "
+            "WHERE m.ID = TBeroim_eishiim.IDhaver), 0) WHERE gil_13 IS NOT coalesce((SELECT "
+            "m.gil_13 FROM TBmitpall m WHERE m.ID = TBeroim_eishiim.IDhaver), 0)");
+        std::unordered_map<qint64, qint64> flags;
+        {
+            DirectStatement m = direct(QStringLiteral(
+                "SELECT ID, gil_13, typeof(ID) = 'integer', typeof(gil_13) FROM TBmitpall "
+                "ORDER BY rowid"));
+            while (m.next()) {
+                if (m.int64At(2) == 0) continue; // matches no whole-number member number
+                const QVariant kind = m.valueAt(3);
+                qint64 flag = 0;
+                if (kind == QStringLiteral("integer"))
+                    flag = m.int64At(1);
+                else if (kind != QStringLiteral("null")) {
+                    m.reset();
+                    run(whole);
+                    return;
+                }
+                flags.try_emplace(m.int64At(0), flag);
+            }
+            if (!m.lastError().isEmpty()) throw Failure(m.lastError());
+        }
+        std::vector<std::pair<qint64, qint64>> changes; // rowid, flag
+        {
+            DirectStatement e = direct(QStringLiteral(
+                "SELECT rowid, IDhaver, typeof(IDhaver), gil_13, typeof(gil_13) FROM "
+                "TBeroim_eishiim"));
+            while (e.next()) {
+                const QVariant idKind = e.valueAt(2);
+                qint64 want = 0;
+                if (idKind == QStringLiteral("integer")) {
+                    const auto it = flags.find(e.int64At(1));
+                    if (it != flags.end()) want = it->second;
+                } else if (idKind != QStringLiteral("null")) {
+                    e.reset();
+                    run(whole);
+                    return;
+                }
+                const QVariant kind = e.valueAt(4);
+                bool same = false;
+                if (kind == QStringLiteral("integer"))
+                    same = e.int64At(3) == want;
+                else if (kind == QStringLiteral("real"))
+                    same = e.valueAt(3).toDouble() == double(want);
+                if (!same) changes.push_back({e.int64At(0), want});
+            }
+            if (!e.lastError().isEmpty()) throw Failure(e.lastError());
+        }
+        DirectStatement set =
+            direct(QStringLiteral("UPDATE TBeroim_eishiim SET gil_13 = ? WHERE rowid = ?"));
+        for (const auto& [rowid, flag] : changes) {
+            set.bind(0, flag);
+            set.bind(1, rowid);
+            run(set);
+        }
+    }
+
     void step(int value, qsizetype maximum) {
         if (progress_) progress_(value, int(maximum));
     }
@@ -186,8 +330,9 @@ private:
 
     void add(const Row& row) {
         for (int i = 0; i < 27; ++i)
-            insert_.bindValue(i, row[i].isValid() ? row[i] : NullValue());
-        run(insert_);
+            if (!insert_->bind(i, row[i].isValid() ? row[i] : NullValue()))
+                throw Failure(insert_->lastError());
+        run(*insert_);
     }
 
     Row baseRow(qint64 id) const {
@@ -207,58 +352,75 @@ private:
     void mark(qint64 id) {
         if (!markQuery_)
             markQuery_.emplace(
-                prepared(QStringLiteral("UPDATE TBmitpall SET mark = 1 WHERE ID = ?")));
-        markQuery_->bindValue(0, id);
+                direct(QStringLiteral("UPDATE TBmitpall SET mark = 1 WHERE ID = ?")));
+        markQuery_->bind(0, id);
         run(*markQuery_);
     }
 
     QVariant lastAliyah(qint64 id) {
-        QSqlQuery q = prepared(QStringLiteral("SELECT [תאריך_עליה] FROM TBmitpall WHERE ID = ?"));
-        q.addBindValue(id);
+        if (!lastAliyah_)
+            lastAliyah_.emplace(
+                prepared(QStringLiteral("SELECT [תאריך_עליה] FROM TBmitpall WHERE ID = ?")));
+        QSqlQuery& q = *lastAliyah_;
+        q.bindValue(0, id);
         run(q);
-        return q.next() ? q.value(0) : QVariant();
+        const QVariant last = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return last;
     }
 
-    // 7. Members with a personal event tied to the chosen Shabbat.
+    // 7. Members with a personal event tied to the chosen Shabbat. Every
+    // event is tested; the few that are tied to the week are then taken in
+    // name order.
     void eventCandidates() {
         struct Event {
-            qint64 id;
-            QVariant eroa, parasha, typDat, happy, dEroa;
+            qint64 rowid;
+            QVariant parasha, typDat, dEroa;
         };
         QVector<Event> events;
         {
-            QSqlQuery q = prepared(QStringLiteral(
-                "SELECT IDhaver, eroa, parasha, typ_dat, happy, D_eroa FROM TBeroim_eishiim "
-                "WHERE gil_13 AND status <> 'נפטר' AND min ORDER BY nam COLLATE HEBREW, rowid"));
-            run(q);
+            DirectStatement q =
+                direct(QStringLiteral("SELECT rowid, parasha, typ_dat, D_eroa FROM TBeroim_eishiim "
+                                      "WHERE gil_13 AND status <> 'נפטר' AND min"));
             while (q.next())
-                events.push_back({q.value(0).toLongLong(), q.value(1), q.value(2), q.value(3),
-                                  q.value(4), q.value(5)});
+                events.push_back({q.int64At(0), q.valueAt(1), q.valueAt(2), q.valueAt(3)});
+            if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         }
-        QSqlQuery missedDate =
-            prepared(QStringLiteral("UPDATE TBmitpall SET [מועמד_שלא_עלה] = ? WHERE ID = ?"));
-        const QString dIso = dDate_.toString(Qt::ISODate);
+        YearPrsha portions(in_.year);
+        const PortionMatch chosen(in_.portion);
+        QStringList tied;
         step(0, events.size());
         int seen = 0;
         for (const Event& e : events) {
             const bool dated = ValNoNull(e.typDat) != 0;
-            const QString portion =
-                dated ? PrshaOfYear(QVariant(e.dEroa), in_.year) : NoNull(e.parasha).toString();
-            if (SamePrsha(portion, in_.portion)) {
-                Row r = baseRow(e.id);
-                r[14] = NoNull(e.eroa);
-                const bool happy = ValNoNull(e.happy) != 0;
-                r[15] = happy ? 1 : 0;
-                r[26] = aliyahWeeks(lastAliyah(e.id));
-                add(r);
-                mark(e.id);
-                if (happy) {
-                    missedDate.bindValue(0, dIso);
-                    missedDate.bindValue(1, e.id);
-                    run(missedDate);
-                }
-            }
+            const QString portion = dated ? portions.of(e.dEroa) : NoNull(e.parasha).toString();
+            if (chosen.matches(portion)) tied << QString::number(e.rowid);
             step(++seen, events.size());
+        }
+        if (tied.isEmpty()) return;
+        QSqlQuery q(DbMain());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT IDhaver, eroa, happy FROM TBeroim_eishiim WHERE rowid "
+                                   "IN (%1) ORDER BY nam COLLATE HEBREW, rowid")
+                        .arg(tied.join(u','))))
+            throw Failure(q.lastError().text());
+        DirectStatement missedDate =
+            direct(QStringLiteral("UPDATE TBmitpall SET [מועמד_שלא_עלה] = ? WHERE ID = ?"));
+        const QString dIso = dDate_.toString(Qt::ISODate);
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            Row r = baseRow(id);
+            r[14] = NoNull(q.value(1));
+            const bool happy = ValNoNull(q.value(2)) != 0;
+            r[15] = happy ? 1 : 0;
+            r[26] = aliyahWeeks(lastAliyah(id));
+            add(r);
+            mark(id);
+            if (happy) {
+                missedDate.bind(0, dIso);
+                missedDate.bind(1, id);
+                run(missedDate);
+            }
         }
     }
 
@@ -289,25 +451,38 @@ private:
         for (int k = 0; k < 3; ++k) {
             const int n = counts[k];
             if (n <= 0) continue;
-            QVector<Row> chosen;
+            // The queue in order, then the member columns of the few taken.
+            QVector<qint64> taken;
             {
-                QSqlQuery q = prepared(
-                    QStringLiteral("SELECT m.ID, %1, m.[תאריך_עליה] FROM TBmitpall m "
+                DirectStatement q = direct(
+                    QStringLiteral("SELECT m.rowid, m.status FROM TBmitpall m "
                                    "WHERE m.gil_13 AND NOT coalesce(m.mark, 0) AND m.typ = ? AND "
                                    "m.min AND (m.status IN ('חבר', 'חבר זמני') OR "
                                    "(m.status = 'בן-חבר' AND m.cnst)) "
-                                   "ORDER BY m.[תאריך_עליה], m.ID")
-                        .arg(memberColumnsSql()));
-                q.addBindValue(QString::fromUtf8(kinds[k]));
-                run(q);
-                while (int(chosen.size()) < n && q.next()) {
-                    if (q.value(3).toString() == QStringLiteral("בן-חבר")) {
+                                   "ORDER BY m.[תאריך_עליה], m.ID, m.rowid"));
+                q.bind(0, QString::fromUtf8(kinds[k]));
+                while (int(taken.size()) < n && q.next()) {
+                    if (NoNull(q.valueAt(1)).toString() == QStringLiteral("בן-חבר")) {
                         if (sons >= in_.memberSonCap) continue;
                         ++sons;
                     }
+                    taken.push_back(q.int64At(0));
+                }
+                if (!q.lastError().isEmpty()) throw Failure(q.lastError());
+            }
+            QVector<Row> chosen;
+            if (!taken.isEmpty()) {
+                QSqlQuery q = prepared(QStringLiteral("SELECT m.ID, %1, m.[תאריך_עליה] FROM "
+                                                      "TBmitpall m WHERE m.rowid = ?")
+                                           .arg(memberColumnsSql()));
+                for (const qint64 rowid : taken) {
+                    q.bindValue(0, rowid);
+                    run(q);
+                    if (!q.next()) throw Failure(q.lastError().text());
                     Row r = memberRow(q);
                     r[26] = aliyahWeeks(q.value(9));
                     chosen.push_back(r);
+                    q.finish();
                 }
             }
             for (const Row& r : chosen) {
@@ -377,31 +552,46 @@ private:
             portion[k - 1] = QString::fromStdString(luh.Affair());
             year[k - 1] = QString::fromStdString(LUH::geTrgom(double(luh.DATshna() - 5000)));
         }
-        QSqlQuery member = prepared(QStringLiteral(
+        const std::array<PortionMatch, 4> weeks = {
+            PortionMatch(portion[0]), PortionMatch(portion[1]), PortionMatch(portion[2]),
+            PortionMatch(portion[3])};
+        // One calculator for each year letters among the four weeks.
+        std::array<YearPrsha*, 4> inYear{};
+        std::vector<std::unique_ptr<YearPrsha>> calculators;
+        for (int k = 0; k < 4; ++k) {
+            for (int j = 0; j < k && !inYear[k]; ++j)
+                if (year[j] == year[k]) inYear[k] = inYear[j];
+            if (!inYear[k]) {
+                calculators.push_back(std::make_unique<YearPrsha>(year[k]));
+                inYear[k] = calculators.back().get();
+            }
+        }
+        DirectStatement member = direct(QStringLiteral(
             "SELECT parashat_br_mitzva, dat_married, det_P_av, det_P_em, [תאריך_חיוב_לועזי0], "
             "[תאריך_חיוב_לועזי1], [תאריך_חיוב_לועזי2] FROM TBmitpall WHERE ID = ?"));
-        QSqlQuery save =
-            prepared(QStringLiteral("UPDATE temp.TBtmp SET [עתידי] = ? WHERE rowid = ?"));
+        DirectStatement save =
+            direct(QStringLiteral("UPDATE temp.TBtmp SET [עתידי] = ? WHERE rowid = ?"));
         step(0, rows.size());
         int done = 0;
         for (const auto& [rowid, id] : rows) {
             int future = 0;
-            member.bindValue(0, id);
-            run(member);
+            member.bind(0, id);
             if (member.next()) {
                 std::array<QVariant, 7> f;
                 for (int i = 0; i < 7; ++i)
-                    f[i] = member.value(i);
+                    f[i] = member.valueAt(i);
+                member.reset();
+                const QString barMitzvah = NoNull(f[0]).toString();
                 for (int k = 0; k < 4 && future == 0; ++k) {
-                    bool hit = SamePrsha(f[0], portion[k]);
+                    bool hit = weeks[k].matches(barMitzvah);
                     for (int i = 1; i < 7 && !hit; ++i)
-                        hit = SamePrsha(PrshaOfYear(QVariant(f[i]), year[k]), portion[k]);
+                        hit = weeks[k].matches(inYear[k]->of(f[i]));
                     if (hit) future = k + 1;
                 }
             }
-            member.finish();
-            save.bindValue(0, future);
-            save.bindValue(1, rowid);
+            if (!member.lastError().isEmpty()) throw Failure(member.lastError());
+            save.bind(0, future);
+            save.bind(1, rowid);
             run(save);
             step(++done, rows.size());
         }
@@ -412,24 +602,15 @@ private:
     OlimProgress progress_;
     QString d_;
     QDate dDate_;
-    QSqlQuery insert_;
-    std::optional<QSqlQuery> markQuery_;
+    std::optional<DirectStatement> insert_;
+    std::optional<DirectStatement> markQuery_;
+    std::optional<QSqlQuery> lastAliyah_;
 };
 
 } // namespace
 
 bool SamePrsha(const QVariant& eventPortion, const QVariant& chosenPortion) {
-    const QString E = cutAtColon(eventPortion);
-    const QString C = cutAtColon(chosenPortion);
-    if (E.isEmpty()) return false;
-    const int e = int(E.indexOf(u'-')) + 1;
-    const int c = int(C.indexOf(u'-')) + 1;
-    if (e == c) return E == C;
-    if (c > 0) {
-        if (e > 0) return false;
-        return E == C.left(c - 1).trimmed() || E == C.mid(c).trimmed();
-    }
-    return C == E.left(e - 1).trimmed();
+    return PortionMatch(chosenPortion).matches(NoNull(eventPortion).toString());
 }
 
 std::optional<int> WholeWeeks(const QVariant& a, const QVariant& b) {

@@ -230,3 +230,42 @@ TEST(ShownDate, TheEmptyDateMarkShowsAsNoDate) {
 }
 
 } // namespace
+
+// The many-dates calculators answer what the one-call routines answer: the
+// portion is remembered by Hebrew month and day and the kind of their year,
+// so dates in Adar of common and leap years, on a 30th that the target year's
+// month lacks, on the year's edges and in later years all pass through.
+TEST(Portions, OneYearsCalculatorAnswersAsTheSingleCall) {
+    const TodayFix today(CivilDate{2025, 1, 15});
+    const QStringList years = {"תשפה", "תשפד", "ה'תשפז", "תשן"};
+    QVariantList dates;
+    for (QDate d(1985, 9, 1); d < QDate(2027, 10, 1); d = d.addDays(3))
+        dates << d.toString(Qt::ISODate);
+    for (const char* other : {"", "__/__/____", "1900-01-01", "01/01/1900", "2024-02-30",
+                              "not a date", "15/03/2024", " 2024-03-15", "2024-03-15 10:00"})
+        dates << QString::fromUtf8(other);
+    dates << QVariant() << QVariant(QDate(2024, 3, 15)) << QVariant(12);
+    for (const QString& year : years) {
+        tovel::YearPrsha calc(year);
+        for (const QVariant& d : dates) {
+            QVariant copy = d;
+            ASSERT_EQ(calc.of(d), tovel::PrshaOfYear(copy, year))
+                << year.toStdString() << " " << d.toString().toStdString();
+        }
+    }
+}
+
+TEST(TstAge, OneTargetsCalculatorAnswersAsTheSingleCall) {
+    for (const char* target : {"2025-01-12", "06/09/2025", "2024-03-24", "not a date"}) {
+        tovel::AgeOn age(QString::fromUtf8(target), 13);
+        for (QDate birth(2009, 1, 1); birth < QDate(2013, 1, 1); birth = birth.addDays(2)) {
+            ASSERT_EQ(tovel::PlainIsoDate(birth.toString(Qt::ISODate)), birth);
+            EXPECT_EQ(age.of(birth), tovel::TstAge(QVariant(birth.toString(Qt::ISODate)),
+                                                   QVariant(QString::fromUtf8(target)), 13))
+                << target << " " << birth.toString(Qt::ISODate).toStdString();
+        }
+    }
+    for (const char* notPlain : {"15/03/2024", "2024-3-15", "0099-01-01", "2024-02-30", ""})
+        EXPECT_FALSE(tovel::PlainIsoDate(QString::fromUtf8(notPlain))) << notPlain;
+    EXPECT_FALSE(tovel::PlainIsoDate(QVariant(QDate(2024, 3, 15))));
+}

@@ -555,3 +555,39 @@ TEST_F(Olim, TheChoiceShowsTheListOrTheCardsAndClosesTheCaller) {
 }
 
 } // namespace
+
+// Each run leaves every member's age flag and every event row's copy of it,
+// also after a member's record changed between two runs, for rows of a
+// member no longer in the file and (second run) for a member number that is
+// no number.
+TEST_F(Olim, AgeFlagsReachEveryRowAndFollowAChangeBetweenRuns) {
+    congregation();
+    exec("DELETE FROM TBmitpall WHERE ID = 9"); // his rows stay until the next rebuild
+    const auto flagsOf = [](const char* sql) {
+        QList<int> flags;
+        QSqlQuery q(DbMain());
+        EXPECT_TRUE(q.exec(QString::fromUtf8(sql)));
+        while (q.next())
+            flags << q.value(0).toInt();
+        return flags;
+    };
+    const char* const members = "SELECT gil_13 FROM TBmitpall WHERE ID IN (1, 15, 16, 22, 23) "
+                                "ORDER BY ID";
+    const char* const copies = "SELECT count(*) FROM TBeroim_eishiim e WHERE e.gil_13 IS NOT "
+                               "coalesce((SELECT m.gil_13 FROM TBmitpall m WHERE m.ID = "
+                               "e.IDhaver), 0)";
+    const char* const eventsOf1 = "SELECT DISTINCT gil_13 FROM TBeroim_eishiim WHERE IDhaver = 1";
+    for (int run = 0; run < 2; ++run) {
+        select(shemot());
+        // Of age, deceased, a woman, of age by the Thursday, not by the Sunday.
+        EXPECT_EQ(flagsOf(members), (QList<int>{run == 0 ? 1 : 0, 0, 0, 1, 0})) << run;
+        EXPECT_EQ(flagsOf(copies), QList<int>{0}) << run;
+        EXPECT_EQ(flagsOf(eventsOf1), QList<int>{run == 0 ? 1 : 0}) << run;
+        EXPECT_EQ(flagsOf("SELECT DISTINCT gil_13 FROM TBeroim_eishiim WHERE IDhaver = 9 OR "
+                          "IDhaver = 'x'"),
+                  QList<int>{0})
+            << run;
+        exec("UPDATE TBmitpall SET status = 'נפטר' WHERE ID = 1");
+        exec("INSERT INTO TBeroim_eishiim (IDhaver, eroa, gil_13) VALUES ('x', 'נוסף', 1)");
+    }
+}
