@@ -8,6 +8,7 @@
 #include "members/frmnewid.h"
 #include "members/frmselect.h"
 #include "members/memberwindow.h"
+#include "platform/mdichild.h"
 #include "reports/engine/formsendto.h"
 
 #include <QLineEdit>
@@ -52,21 +53,7 @@ void ShowFrmAlfonD(QWidget* parent, long long id) {
 
 FrmDetails* ShowFrmDetails(QMdiArea* area) {
     installDefaultServices();
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (auto* d = qobject_cast<FrmDetails*>(sub->widget())) {
-            area->setActiveSubWindow(sub);
-            sub->raise();
-            return d;
-        }
-    auto* d = new FrmDetails;
-    QMdiSubWindow* sub = area->addSubWindow(d);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(d->windowTitle());
-    sub->adjustSize();
-    sub->move(qMax(0, (area->width() - sub->width()) / 2),
-              qMax(0, (area->height() - sub->height()) / 2));
-    sub->show();
-    return d;
+    return ShowSingleMdiChild<FrmDetails>(area);
 }
 
 FrmDetails* ShowMemberDetails(QMdiArea* area, long long id) {

@@ -294,3 +294,49 @@ TEST_F(MainMenuClicks, AnOpenChildWindowComesForwardAsItWasLeft) {
         if (s->widget() && s->widget()->objectName() == "FrmTicket") ++copies;
     EXPECT_EQ(copies, 1);
 }
+
+// Every menu button of a child window, pressed again while its window is
+// open (minimised by the user, or lying under another child window), brings
+// that same window forward instead of a second copy.
+TEST_F(MainMenuClicks, EveryChildWindowButtonBringsTheOpenWindowForward) {
+    QMdiArea* area = window->mdiArea();
+    auto copies = [area](const QString& name) {
+        QList<QMdiSubWindow*> found;
+        for (QMdiSubWindow* s : area->subWindowList())
+            if (s->widget() && s->widget()->objectName() == name) found << s;
+        return found;
+    };
+    int rows = 0;
+    for (const ClickRow& r : clickRows()) {
+        if (r.shows != Shows::MdiChild) continue;
+        ++rows;
+        const QString name = QString::fromUtf8(r.button);
+        const QString what = QString::fromUtf8(r.what);
+        SCOPED_TRACE(r.button);
+        click(name);
+        ASSERT_EQ(copies(what).size(), 1);
+        QMdiSubWindow* sub = copies(what).first();
+        const QPointer<QWidget> first = sub->widget();
+        sub->showMinimized();
+        ASSERT_TRUE(sub->isMinimized());
+        click(name);
+        ASSERT_FALSE(first.isNull());
+        ASSERT_EQ(copies(what).size(), 1);
+        EXPECT_EQ(copies(what).first(), sub);
+        EXPECT_EQ(sub->widget(), first.data());
+        EXPECT_FALSE(sub->isMinimized());
+        EXPECT_TRUE(sub->isVisible());
+        EXPECT_EQ(area->activeSubWindow(), sub);
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), sub);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(first.isNull());
+        // Closed, it opens fresh.
+        click(name);
+        ASSERT_EQ(copies(what).size(), 1);
+        EXPECT_NE(copies(what).first()->widget(), nullptr);
+        copies(what).first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(rows, 6);
+}
