@@ -17,6 +17,7 @@
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
 #include "platform/fitlabel.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -607,7 +608,7 @@ void MemberWindow::onEnter(QWidget* field) {
     }
 }
 
-void MemberWindow::onFocusIn(QWidget* field) {
+void MemberWindow::onFocusIn(QWidget* field, Qt::FocusReason reason) {
     const QString n = field->objectName();
     if (auto* e = qobject_cast<QLineEdit*>(field)) {
         if (n == "תאריך_לידה") rememberedBirth_ = e->displayText();
@@ -622,6 +623,10 @@ void MemberWindow::onFocusIn(QWidget* field) {
     if (n == "רשימת_חברים") SetKeyboard();
     if (n == "פרשת_בר_מצווה") {
         SetKeyboard();
+        // The focus comes back here when the list closes, or when the window
+        // is active again: the list stays closed then, or a press elsewhere
+        // would only close it for it to open again.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
         auto* cb = static_cast<QComboBox*>(field);
         QTimer::singleShot(0, cb, [cb] {
             if (cb->hasFocus() && cb->isVisible()) cb->showPopup();
@@ -629,7 +634,7 @@ void MemberWindow::onFocusIn(QWidget* field) {
     }
 }
 
-void MemberWindow::onFocusOut(QWidget* field) {
+void MemberWindow::onFocusOut(QWidget* field, Qt::FocusReason reason) {
     const QString n = field->objectName();
     if (loading_) return;
     if (n == "ID") {
@@ -642,12 +647,17 @@ void MemberWindow::onFocusOut(QWidget* field) {
     }
     auto* e = qobject_cast<QLineEdit*>(field);
     if (!e || !dateInfo(n)) return;
-    if (!formatCheck(e)) return;
-    if (n == "תאריך_לידה") עדכן_מצוה();
-    if (n == "תאריך_נישואין") {
-        עדכן_רעיה();
-        setMarriedFromDate();
-    }
+    // A refused date says so and takes the focus back into its box; the press
+    // that was leaving the box is then dropped, so the next press acts.
+    AskOnLeave(e, reason, [this, e, &n] {
+        if (!formatCheck(e)) return false;
+        if (n == "תאריך_לידה") עדכן_מצוה();
+        if (n == "תאריך_נישואין") {
+            עדכן_רעיה();
+            setMarriedFromDate();
+        }
+        return e->window()->focusWidget() != e;
+    });
 }
 
 bool MemberWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -670,13 +680,13 @@ bool MemberWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::FocusIn:
-        if (watched == field) onFocusIn(field);
+        if (watched == field) onFocusIn(field, static_cast<QFocusEvent*>(event)->reason());
         return false;
     case QEvent::FocusOut: {
         auto* fe = static_cast<QFocusEvent*>(event);
         if (fe->reason() != Qt::PopupFocusReason && fe->reason() != Qt::ActiveWindowFocusReason &&
             (watched == field || !qobject_cast<QComboBox*>(field)))
-            onFocusOut(field);
+            onFocusOut(field, fe->reason());
         return false;
     }
     default:

@@ -104,8 +104,8 @@ private:
 
     // Handlers.
     void onEnter(QWidget* field);
-    void onFocusIn(QWidget* field);
-    void onFocusOut(QWidget* field);
+    void onFocusIn(QWidget* field, Qt::FocusReason reason);
+    void onFocusOut(QWidget* field, Qt::FocusReason reason);
     void onPage(bool up);
     void onIdEntered(bool moveFocus);
     void onSex();

@@ -10,6 +10,7 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "platform/fitlabel.h"
+#include "support/press.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST_P(MemberButtons, DateButtonsAreOfferedExactlyWhileADatePickerIsInstalled) {
     for (const char* name : kDateButtons)
         EXPECT_TRUE(button(w.get(), name)->isEnabled()) << name;
 
-    QTest::mouseClick(button(w.get(), "עדכן_תאריך_לידה"), Qt::LeftButton);
+    testsupport::Press(button(w.get(), "עדכן_תאריך_לידה"));
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0], tovel::FrmtDat(QVariant(QStringLiteral("היום"))));
     EXPECT_EQ(Text(w.get(), "תאריך_לידה"), "04/09/1954");
@@ -75,15 +76,19 @@ TEST_P(MemberButtons, DateButtonsAreOfferedExactlyWhileADatePickerIsInstalled) {
     EXPECT_EQ(Edit(w.get(), "תאריך_בר_מצווה")->text(),
               tovel::MitzvaDay(QVariant("04/09/1954"), true));
 
+    // The portion list that opened with the birth date is closed as a user
+    // closes it.
+    QApplication::processEvents();
+    if (QWidget* list = QApplication::activePopupWidget()) QTest::keyClick(list, Qt::Key_Escape);
     // The marriage date marks the member married.
     answer = QStringLiteral("10/03/1980");
-    QTest::mouseClick(button(w.get(), "עדכן_תאריך_נישואין"), Qt::LeftButton);
+    testsupport::Press(button(w.get(), "עדכן_תאריך_נישואין"));
     EXPECT_EQ(Text(w.get(), "תאריך_נישואין"), "10/03/1980");
     EXPECT_TRUE(Check(w.get(), "נשוי")->isChecked());
 
     // A second click starts from the date in the box; an empty answer keeps it.
     answer.clear();
-    QTest::mouseClick(button(w.get(), "עדכן_תאריך_לידה"), Qt::LeftButton);
+    testsupport::Press(button(w.get(), "עדכן_תאריך_לידה"));
     ASSERT_EQ(starts.size(), 3);
     EXPECT_EQ(starts[2], "04/09/1954");
     EXPECT_EQ(Text(w.get(), "תאריך_לידה"), "04/09/1954");
@@ -100,6 +105,77 @@ TEST_P(MemberButtons, DateButtonsAreOfferedExactlyWhileADatePickerIsInstalled) {
     EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
 }
 
+// Date buttons pressed one after another through the window: a press that
+// only closes the portion list opened by the birth date it picked leaves the
+// list closed, and the next press asks for its date.
+TEST_P(MemberButtons, EveryDateButtonPressAfterTheFirstStillActs) {
+    Boxes boxes;
+    auto w = make();
+    ASSERT_TRUE(Activate(w.get()));
+    QStringList starts;
+    QString answer = QStringLiteral("04/09/1954");
+    MemberWindow::setDatePicker([&](QWidget*, const QString& start) {
+        starts << start;
+        return answer;
+    });
+    testsupport::Press(button(w.get(), "עדכן_תאריך_לידה"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(Text(w.get(), "תאריך_לידה"), "04/09/1954");
+    EXPECT_EQ(FocusName(), "פרשת_בר_מצווה");
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr); // the portion list opens
+    answer = QStringLiteral("10/03/1980");
+    testsupport::Press(button(w.get(), "עדכן_תאריך_נישואין"));
+    // That press went to the open list and closed it; it stays closed.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(starts.size(), 1);
+    testsupport::Press(button(w.get(), "עדכן_תאריך_נישואין"));
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(Text(w.get(), "תאריך_נישואין"), "10/03/1980");
+    EXPECT_TRUE(Check(w.get(), "נשוי")->isChecked());
+    answer = QStringLiteral("05/05/1920");
+    testsupport::Press(button(w.get(), "עדכן_תאריך_פטירת_אב"));
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(Text(w.get(), "תאריך_פטירה_אב"), "05/05/1920");
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+}
+
+// A date button pressed while the date box being left holds a refused date:
+// the box says so, empties and keeps the focus, and that press is dropped;
+// the next press on the button asks for its date.
+TEST_P(MemberButtons, ADateButtonPressedOffARefusedDateActsOnTheNextPress) {
+    Boxes boxes;
+    auto w = make();
+    ASSERT_TRUE(Activate(w.get()));
+    QStringList starts;
+    MemberWindow::setDatePicker([&](QWidget*, const QString& start) {
+        starts << start;
+        return QStringLiteral("10/03/1980");
+    });
+    const char* refused[] = {"31/02/2024", "12/0_/____"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        boxes.clear();
+        starts.clear();
+        Edit(w.get(), "תאריך_פטירה_אם")->clear();
+        auto* box = Edit(w.get(), "תאריך_פטירה_אב");
+        box->setFocus();
+        box->setText(QString::fromUtf8(text));
+        ASSERT_EQ(FocusName(), "תאריך_פטירה_אב");
+        testsupport::Press(button(w.get(), "עדכן_תאריך_פטירת_אם"));
+        ASSERT_EQ(boxes.calls.size(), 1);
+        EXPECT_EQ(boxes.calls[0].prompt,
+                  QStringLiteral("התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!"));
+        EXPECT_EQ(box->displayText(), QStringLiteral("__/__/____"));
+        EXPECT_EQ(FocusName(), "תאריך_פטירה_אב");
+        EXPECT_FALSE(button(w.get(), "עדכן_תאריך_פטירת_אם")->isDown());
+        testsupport::Press(button(w.get(), "עדכן_תאריך_פטירת_אם"));
+        EXPECT_EQ(starts.size(), 1);
+        EXPECT_EQ(Text(w.get(), "תאריך_פטירה_אם"), "10/03/1980");
+        EXPECT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    }
+}
+
 TEST_P(MemberButtons, TheTariffButtonIsOfferedWhileTheTariffsWindowIsInstalled) {
     Boxes boxes;
     auto w = make();
@@ -109,7 +185,7 @@ TEST_P(MemberButtons, TheTariffButtonIsOfferedWhileTheTariffsWindowIsInstalled) 
     std::vector<bool> opened;
     MemberWindow::setTariffWindow([&](QWidget*, bool modal) { opened.push_back(modal); });
     ASSERT_TRUE(button(w.get(), name)->isEnabled());
-    QTest::mouseClick(button(w.get(), name), Qt::LeftButton);
+    testsupport::Press(button(w.get(), name));
     // The modal record window waits for the tariffs window; the child one
     // opens it beside itself.
     EXPECT_EQ(opened, std::vector<bool>{GetParam()});
