@@ -2,6 +2,7 @@
 #pragma once
 #include "members/memberwindow.h"
 #include "support/focus.h"
+#include "support/press.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,10 +35,16 @@ inline QLabel* Label(QWidget* w, const QString& name) {
     EXPECT_NE(c, nullptr) << name.toStdString();
     return c;
 }
+// Presses a button of the window through the window, as a pointer does; a
+// window not yet on the screen is shown and made active first, as a user
+// meets it.
 inline void Click(QWidget* w, const QString& name) {
     auto* b = w->findChild<QAbstractButton*>(name);
     ASSERT_NE(b, nullptr) << name.toStdString();
-    b->click();
+    if (!b->window()->isVisible()) {
+        ASSERT_TRUE(testsupport::Activate(b->window()));
+    }
+    testsupport::Press(b);
 }
 inline QString Text(QWidget* w, const QString& name) {
     return Edit(w, name)->displayText();

@@ -204,7 +204,7 @@ TEST_P(Variants, SonStatusTakesTheFamilyHeadFromThePicker) {
         for (int i = 0; i < list->count(); ++i)
             offered << list->itemText(i);
         list->setEditText("כה"); // the first candidate whose entry begins so
-        p->findChild<QPushButton*>("אשר")->click();
+        testsupport::Press(p->findChild<QPushButton*>("אשר"));
     });
     auto* status = Combo(w.get(), "סטטוס");
     status->setCurrentIndex(status->findText("בן-חבר"));
@@ -230,7 +230,7 @@ TEST_P(Variants, SonStatusTakesTheFamilyHeadFromThePicker) {
 
     // The picker's return button writes nothing.
     Edit(w.get(), "שם_אב")->setText("אחר");
-    whenPickerShows([](Frmfather* p) { p->findChild<QPushButton*>("בטל")->click(); });
+    whenPickerShows([](Frmfather* p) { testsupport::Press(p->findChild<QPushButton*>("בטל")); });
     status->setCurrentIndex(status->findText("בן-חבר"));
     EXPECT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("0"));
     EXPECT_EQ(Text(w.get(), "שם_אב"), QStringLiteral("אחר"));
