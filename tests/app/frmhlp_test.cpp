@@ -7,6 +7,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "support/press.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -180,7 +181,8 @@ TEST_F(HelpPrintoutTest, PrintsOneA4PageToPdfThatReadsBack) {
     const QString pdf = folder_.file("help.pdf");
     ProgramPrinter().setOutputFileName(pdf);
     frmhlp::PrepareHelpReport(*rep_);
-    rep_->הדפס_דף->click();
+    rep_->show();
+    testsupport::Press(rep_->הדפס_דף);
     if (!qEnvironmentVariable("TOVEL_SHOT_DIR").isEmpty())
         QFile::copy(pdf, qEnvironmentVariable("TOVEL_SHOT_DIR") + "/help.pdf");
     const QString info = PdfInfo(pdf);

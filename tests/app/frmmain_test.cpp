@@ -180,7 +180,7 @@ TEST_F(MainMenu, FamilyHeadsButtonFollowsItsReport) {
 
     // No member to list: the message, no report.
     execAll(DbMain(), {"INSERT INTO TBmitpall (ID, family, status) VALUES (1, 'בן', 'בן-חבר')"});
-    button->click();
+    testsupport::Press(button);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].prompt, "אין רשומות!!!");
     EXPECT_EQ(boxes[0].title, "טובלון");
@@ -200,7 +200,7 @@ TEST_F(MainMenu, FamilyHeadsButtonFollowsItsReport) {
             w->close();
         }
     });
-    button->click();
+    testsupport::Press(button);
     EXPECT_TRUE(shownReport);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn[0], (QStringList{"אבני/רחל", "לוי/דן"}));
@@ -218,13 +218,18 @@ TEST_F(MainMenu, MemberListButtonOpensTheListOrTheBrowser) {
             w->close();
         }
     });
-    QTest::mouseClick(button, Qt::LeftButton);
+    testsupport::Press(button);
     EXPECT_EQ(shown, "Frmalfon");
-    // Otherwise the browser in the main window's area; a second click
-    // replaces the first browser.
+    // Otherwise the browser in the main window's area; a second press
+    // brings the open browser forward.
     SetSetting(DbMain(), "NewInput", 0);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QTest::mouseClick(button, Qt::LeftButton);
+    testsupport::Press(button);
+    // Dragged aside, as a user does to reach the menu under it.
+    QMdiArea* area = window->mdiArea();
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == "FrmFriendDisplay")
+            sub->move(area->width() - sub->width(), area->height() - sub->height());
+    testsupport::Press(button);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int browsers = 0;
     for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
@@ -287,7 +292,7 @@ TEST_F(MainMenu, LanguageSwitchStoresTheSettingAndSwitchesCaptions) {
     auto* lang = control<QPushButton>("שפה");
     auto* exit = control<QPushButton>("יציאה");
     const QPoint exitPos = exit->pos();
-    lang->click();
+    testsupport::Press(lang);
     EXPECT_EQ(scalar("SELECT Language FROM TBcontrol WHERE record = 1").toInt(), 1);
     EXPECT_TRUE(lang->isChecked());
     EXPECT_EQ(lang->text(), "ע");
@@ -298,7 +303,7 @@ TEST_F(MainMenu, LanguageSwitchStoresTheSettingAndSwitchesCaptions) {
     EXPECT_EQ(exit->pos(), exitPos); // LefY is 0 on every main menu control
     EXPECT_EQ(control<QPushButton>("hlp")->text(), "Help");
 
-    lang->click();
+    testsupport::Press(lang);
     EXPECT_EQ(scalar("SELECT Language FROM TBcontrol WHERE record = 1").toInt(), 0);
     EXPECT_FALSE(lang->isChecked());
     EXPECT_EQ(lang->text(), "E");
@@ -306,7 +311,7 @@ TEST_F(MainMenu, LanguageSwitchStoresTheSettingAndSwitchesCaptions) {
     EXPECT_EQ(exit->layoutDirection(), Qt::RightToLeft);
 
     // A later load picks up the stored language.
-    lang->click();
+    testsupport::Press(lang);
     window.reset();
     load();
     EXPECT_TRUE(control<QPushButton>("שפה")->isChecked());
@@ -316,7 +321,7 @@ TEST_F(MainMenu, LanguageSwitchStoresTheSettingAndSwitchesCaptions) {
 TEST_F(MainMenu, LoadingAgainInEnglishKeepsTheHebrewDesignInTheTable) {
     SetSetting(DbMain(), "שם_בית_כנסת", QString("אהל משה"));
     FrmMain* menu = load();
-    control<QPushButton>("שפה")->click();
+    testsupport::Press(control<QPushButton>("שפה"));
     ASSERT_EQ(control<QPushButton>("Command1(0)")->text(), "Phonebook / Update Details");
     menu->Form_Load();
     EXPECT_EQ(control<QPushButton>("Command1(0)")->text(), "Phonebook / Update Details");
@@ -328,7 +333,7 @@ TEST_F(MainMenu, LoadingAgainInEnglishKeepsTheHebrewDesignInTheTable) {
         }
     }
     EXPECT_TRUE(found);
-    control<QPushButton>("שפה")->click();
+    testsupport::Press(control<QPushButton>("שפה"));
     EXPECT_EQ(control<QPushButton>("Command1(0)")->text(), "אלפון / עדכון פרטים");
 }
 
@@ -415,9 +420,9 @@ TEST_F(MainMenu, RightClickOnFeedbackTogglesTheDisplayButton) {
     auto* send = control<QPushButton>("send_to");
     window->show();
     ASSERT_FALSE(display->isHidden());
-    QTest::mousePress(send, Qt::RightButton);
+    testsupport::Press(send, Qt::RightButton);
     EXPECT_TRUE(display->isHidden());
-    QTest::mousePress(send, Qt::RightButton);
+    testsupport::Press(send, Qt::RightButton);
     EXPECT_FALSE(display->isHidden());
 }
 
@@ -433,7 +438,7 @@ TEST_F(MainMenu, FeedbackOpensTheMailWindowModally) {
             w->close();
         }
     });
-    control<QPushButton>("send_to")->click();
+    testsupport::Press(control<QPushButton>("send_to"));
     EXPECT_EQ(shown, "tovel::FormMail");
     EXPECT_TRUE(modal);
 }
@@ -447,7 +452,7 @@ TEST_F(MainMenu, AboutOpensModallyOverTheMenu) {
             w->close();
         }
     });
-    control<QPushButton>("אודות")->click();
+    testsupport::Press(control<QPushButton>("אודות"));
     EXPECT_EQ(shown, "FrmAbout");
 }
 

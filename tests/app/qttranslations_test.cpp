@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "db/newdb.h"
 #include "shellfixture.h"
+#include "support/press.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,7 +46,7 @@ protected:
             watch.stop();
             for (auto b : {QMessageBox::Ok, QMessageBox::Cancel})
                 texts << (box->button(b) ? box->button(b)->text() : QString());
-            QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+            testsupport::Press(box->button(QMessageBox::Cancel));
         });
         watch.start();
         const int answer = MsgBox(QStringLiteral("בדיקה"), vb::vbOKCancel + kMsgStyleDefault);
@@ -65,12 +66,12 @@ TEST_F(QtTexts, StandardButtonsFollowTheLanguageSwitch) {
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "&Open"), "&Open");
 
     auto* lang = window.mainMenu()->findChild<QAbstractButton*>("שפה");
-    QTest::mouseClick(lang, Qt::LeftButton);
+    testsupport::Press(lang);
     EXPECT_EQ(QtTranslationsLanguage(), QtTranslationFile(1).isEmpty() ? -1 : 1);
     EXPECT_EQ(okCancelTexts(), (QStringList{"OK", "Cancel"}));
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "Select All"), "Select All");
 
-    QTest::mouseClick(lang, Qt::LeftButton);
+    testsupport::Press(lang);
     EXPECT_EQ(okCancelTexts(), (QStringList{"אישור", "ביטול"}));
 }
 

@@ -8,6 +8,7 @@
 #include "reports/engine/reportservices.h"
 #include "shellfixture.h"
 #include "support/jetfixture.h"
+#include "support/press.h"
 
 #include "platform/twips.h"
 
@@ -143,7 +144,7 @@ TEST_F(Startup, ExitButtonShutsDown) {
     FrmTovel window;
     ASSERT_TRUE(RunStartup(window, folder.path()).ok);
     ASSERT_TRUE(window.isVisible());
-    window.mainMenu()->findChild<QPushButton*>("יציאה")->click();
+    testsupport::Press(window.mainMenu()->findChild<QPushButton*>("יציאה"));
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.Timer1()->isActive());
     EXPECT_FALSE(window.mainMenu()->Timer1()->isActive());
@@ -238,11 +239,15 @@ TEST_F(StartupOnEmptyFolder, MemberEntryButtonOpensTheRecordWindowBySetting) {
     ASSERT_TRUE(button->isEnabled());
 
     // NewInput null: the record window inside the main window.
-    button->click();
+    testsupport::Press(button);
     QStringList children;
     for (QMdiSubWindow* w : window.mdiArea()->subWindowList())
         if (w->widget()) children << w->widget()->objectName();
     EXPECT_TRUE(children.contains("FrmDetails")) << children.join(",").toStdString();
+    // The record window is closed again, as a user does to reach the menu.
+    for (QMdiSubWindow* w : window.mdiArea()->subWindowList())
+        if (w->widget() && w->widget()->objectName() == "FrmDetails") w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // NewInput true: the modal record window.
     SetSetting(DbMain(), "NewInput", 1);
@@ -253,7 +258,7 @@ TEST_F(StartupOnEmptyFolder, MemberEntryButtonOpensTheRecordWindowBySetting) {
             w->close();
         }
     });
-    button->click();
+    testsupport::Press(button);
     EXPECT_EQ(modal, "FrmAlfonD");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
+#include "support/press.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ protected:
         ASSERT_TRUE(bar && a);
         const QRect r = bar->actionGeometry(a);
         ASSERT_TRUE(r.isValid()) << name.toStdString() << " is not on the menu bar";
-        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+        testsupport::Press(bar, Qt::LeftButton, {}, r.center());
     }
     // Types keys into a field (it takes the focus first) and ends with Enter.
     static void typeInto(QWidget& w, const QString& field, const QString& keys) {

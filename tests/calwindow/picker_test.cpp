@@ -72,7 +72,7 @@ TEST_P(CloseTable, EveryOtherCloseAnswersNothing) {
     // A longer answer first, so that a stale tail would show.
     ASSERT_TRUE(cw::PutDate(QStringLiteral("05/03/2009")));
     kezv::setShownHook([&](kezv& w) {
-        if (how == "cancel") QTest::mouseClick(w.findChild<QPushButton*>("בטל"), Qt::LeftButton);
+        if (how == "cancel") testsupport::Press(w.findChild<QPushButton*>("בטל"));
         if (how == "closebox") w.close();
         if (how == "menu") clickMenu(w, "סגור");
         if (how == "escape") QTest::keyClick(&w, Qt::Key_Escape);
@@ -182,8 +182,7 @@ TEST_F(CalFixture, ReadOnlyFolderGetsAMessageAndStillTheAnswer) {
         QFile(folder_.path()).setPermissions(keep);
         ASSERT_TRUE(QDir(folder_.path()).mkdir("link.kezv"));
     }
-    kezv::setShownHook(
-        [&](kezv& w) { QTest::mouseClick(w.findChild<QPushButton*>("אישור"), Qt::LeftButton); });
+    kezv::setShownHook([&](kezv& w) { testsupport::Press(w.findChild<QPushButton*>("אישור")); });
     const QString answer = GetDate(QStringLiteral("05/03/2009"));
     QFile(folder_.path()).setPermissions(keep);
     EXPECT_EQ(answer, QStringLiteral("05/03/2009"));
@@ -234,7 +233,7 @@ TEST_F(CalFixture, MemberBirthDateButtonFillsTheBirthDate) {
         auto* button = member->findChild<QPushButton*>("עדכן_תאריך_לידה");
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
+        testsupport::Press(button);
         filled = member->findChild<QLineEdit*>("תאריך_לידה")->displayText();
         member->close();
     });

@@ -56,7 +56,8 @@ protected:
         rep.הפעל_דוח(rep.הצג(), 1);
         rep.מ_->setText("1");
         rep.עד_->setText(rep.מספר_הדפים->text());
-        rep.הדפס_דף->click();
+        rep.show();
+        testsupport::Press(rep.הדפס_דף);
         if (!qEnvironmentVariable("TOVEL_SHOT_DIR").isEmpty())
             QFile::copy(pdf, qEnvironmentVariable("TOVEL_SHOT_DIR") + "/" + name);
         return pdf;

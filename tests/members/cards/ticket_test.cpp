@@ -3,6 +3,7 @@
 #include "cardfixture.h"
 #include "common/hebdate.h"
 #include "members/frmticket.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -57,7 +58,7 @@ protected:
     }
     static void click(QWidget* w, const char* box) {
         QCheckBox* c = child<QCheckBox>(w, QString::fromUtf8(box));
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() - 6, c->height() / 2));
+        testsupport::Press(c, Qt::LeftButton, {}, QPoint(c->width() - 6, c->height() / 2));
     }
     static bool ticked(QWidget* w, const char* box) {
         return child<QCheckBox>(w, QString::fromUtf8(box))->isChecked();
@@ -284,7 +285,7 @@ TEST_F(Ticket, DesignOptionKeepsTheSettingAndAnUnknownValueSelectsNone) {
         // A missing value selects design 0 and writes it back.
         EXPECT_TRUE(child<QRadioButton>(&w, "סוג_כרטיס(0)")->isChecked());
         EXPECT_EQ(setting("סוג_כרטיס_חבר").toInt(), 0);
-        QTest::mouseClick(child<QRadioButton>(&w, "סוג_כרטיס(1)"), Qt::LeftButton);
+        testsupport::Press(child<QRadioButton>(&w, "סוג_כרטיס(1)"));
         EXPECT_EQ(setting("סוג_כרטיס_חבר").toInt(), 1);
     }
     {
