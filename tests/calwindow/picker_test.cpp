@@ -126,7 +126,7 @@ TEST_F(CalFixture, DoubleClickOnADayAnswersThatDay) {
             if (x->Tag() == QStringLiteral("16/03/2009")) cell = x;
         }
         ASSERT_NE(cell, nullptr);
-        QTest::mouseDClick(cell, Qt::LeftButton);
+        testsupport::DoublePress(cell);
     });
     EXPECT_EQ(GetDate(QStringLiteral("05/03/2009")), QStringLiteral("16/03/2009"));
     EXPECT_EQ(handover(), bytes({8, 0, 10, 0}) + QByteArray("16/03/2009"));
@@ -144,7 +144,7 @@ TEST_F(CalFixture, PerpetualCalendarDoubleClickAlsoAnswers) {
         if (x->Tag() == QStringLiteral("20/03/2025")) cell = x;
     }
     ASSERT_NE(cell, nullptr);
-    QTest::mouseDClick(cell, Qt::LeftButton);
+    testsupport::DoublePress(cell);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.answer(), QStringLiteral("20/03/2025"));
     EXPECT_EQ(handover(), bytes({8, 0, 10, 0}) + QByteArray("20/03/2025"));

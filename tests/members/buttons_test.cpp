@@ -249,10 +249,11 @@ TEST(MemberCaptions, EveryCaptionShowsWholeOnOneLineInBothLanguages) {
     w.UpDaterecord(1);
     Check(&w, "חיוב_נוסף")->click();
     expectCaptionsWhole(&w, "Hebrew");
-    QTest::mouseClick(Check(&w, "שפה"), Qt::LeftButton);
+    ASSERT_TRUE(Activate(&w));
+    testsupport::Press(Check(&w, "שפה"));
     ASSERT_EQ(tovel::GetLang(-1), 1);
     expectCaptionsWhole(&w, "English");
-    QTest::mouseClick(Check(&w, "שפה"), Qt::LeftButton);
+    testsupport::Press(Check(&w, "שפה"));
     EXPECT_EQ(tovel::GetLang(-1), 0);
 }
 

@@ -91,14 +91,15 @@ TEST(MemberLayout, BothVariantsFitAndKeepTheirControlsApart) {
         grabTo(&w, "FrmDetails-he.png");
         // English mirrors every data control inside the window.
         const QRect hebrewId = Edit(&w, "ID")->geometry();
-        Check(&w, "שפה")->click();
+        ASSERT_TRUE(Activate(&w));
+        testsupport::Press(Check(&w, "שפה"));
         EXPECT_EQ(tovel::GetLang(-1), 1);
         EXPECT_NE(Edit(&w, "ID")->geometry().x(), hebrewId.x());
         EXPECT_EQ(Label(&w, "תווית_משפחה")->text(), QStringLiteral("Last name"));
         EXPECT_EQ(Label(&w, "תווית_בר_בת")->text(), QStringLiteral("Bar-Mitzvah's Date"));
         expectTidy(&w);
         grabTo(&w, "FrmDetails-en.png");
-        Check(&w, "שפה")->click();
+        testsupport::Press(Check(&w, "שפה"));
         EXPECT_EQ(tovel::GetLang(-1), 0);
         EXPECT_EQ(Edit(&w, "ID")->geometry(), hebrewId);
     }

@@ -396,13 +396,13 @@ TEST(DetailsWindow, MailButtonAndLanguageSwitchKeepTheChoices) {
     Combo(&w, "סוג")->setCurrentIndex(0);
     Combo(&w, "תיאור_חיוב(2)")->setCurrentIndex(4);
     Combo(&w, "פרשת_בר_מצווה")->setEditText("וירא");
-    Check(&w, "שפה")->click();
+    testsupport::Press(Check(&w, "שפה"));
     EXPECT_EQ(Combo(&w, "סוג")->currentText(), QStringLiteral("כהן"));
     EXPECT_EQ(Combo(&w, "סטטוס")->currentText(), QStringLiteral("חבר"));
     EXPECT_EQ(Combo(&w, "תיאור_חיוב(2)")->currentIndex(), 4);
     EXPECT_EQ(Combo(&w, "פרשת_בר_מצווה")->currentText(), QStringLiteral("וירא"));
     EXPECT_EQ(Combo(&w, "תעריף")->currentData().toInt(), 1);
-    Check(&w, "שפה")->click();
+    testsupport::Press(Check(&w, "שפה"));
     EXPECT_EQ(tovel::GetLang(-1), 0);
     EXPECT_EQ(w.loadedNumber(), 1);
 }
