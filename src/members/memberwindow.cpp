@@ -638,7 +638,12 @@ void MemberWindow::onFocusOut(QWidget* field, Qt::FocusReason reason) {
     const QString n = field->objectName();
     if (loading_) return;
     if (n == "ID") {
-        onIdEntered(false);
+        // A number refused is put back; the press that left the box acts
+        // once the message is answered.
+        AskOnLeave(field, reason, [this] {
+            onIdEntered(false);
+            return true;
+        });
         return;
     }
     if (n == "תעריף") {

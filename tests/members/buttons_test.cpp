@@ -176,6 +176,31 @@ TEST_P(MemberButtons, ADateButtonPressedOffARefusedDateActsOnTheNextPress) {
     }
 }
 
+// A member number that is no number, left by pressing a date button: the
+// message says so, the number goes back, and the press still asks for the
+// date.
+TEST_P(MemberButtons, ADateButtonPressedOffABadMemberNumberStillActs) {
+    Boxes boxes;
+    auto w = make();
+    ASSERT_TRUE(Activate(w.get()));
+    QStringList starts;
+    MemberWindow::setDatePicker([&](QWidget*, const QString& start) {
+        starts << start;
+        return QStringLiteral("05/05/1920");
+    });
+    auto* id = Edit(w.get(), "ID");
+    id->setFocus();
+    id->setText(QStringLiteral("12x"));
+    ASSERT_EQ(FocusName(), "ID");
+    testsupport::Press(button(w.get(), "עדכן_תאריך_פטירת_אב"));
+    ASSERT_EQ(boxes.calls.size(), 1);
+    EXPECT_EQ(boxes.calls[0].prompt, QStringLiteral("מספר חבר חייב להיות מספר שלם"));
+    EXPECT_NE(id->text(), QStringLiteral("12x"));
+    EXPECT_FALSE(button(w.get(), "עדכן_תאריך_פטירת_אב")->isDown());
+    EXPECT_EQ(starts.size(), 1);
+    EXPECT_EQ(Text(w.get(), "תאריך_פטירה_אב"), "05/05/1920");
+}
+
 TEST_P(MemberButtons, TheTariffButtonIsOfferedWhileTheTariffsWindowIsInstalled) {
     Boxes boxes;
     auto w = make();
