@@ -296,8 +296,8 @@ TEST_F(MainMenuClicks, AnOpenChildWindowComesForwardAsItWasLeft) {
 }
 
 // Every menu button of a child window, pressed again while its window is
-// open (minimised by the user, or lying under another child window), brings
-// that same window forward instead of a second copy.
+// open but minimised, brings that same window forward restored instead of a
+// second copy; once closed, the window opens fresh.
 TEST_F(MainMenuClicks, EveryChildWindowButtonBringsTheOpenWindowForward) {
     QMdiArea* area = window->mdiArea();
     auto copies = [area](const QString& name) {
