@@ -248,10 +248,16 @@ void FrmToGoUp::סנן() {
     q.prepare(query_.sql);
     for (const QVariant& b : query_.binds)
         q.addBindValue(b);
-    if (!q.exec()) MsgBox(q.lastError().text(), vb::vbCritical + kMsgStyleDefault, kProduct, this);
+    const bool ran = q.exec();
+    if (!ran) MsgBox(q.lastError().text(), vb::vbCritical + kMsgStyleDefault, kProduct, this);
+    // The grid reads the rows it shows, and more as it is scrolled down; the
+    // count line counts the rows the query selects.
     model_->setQuery(std::move(q));
-    while (model_->canFetchMore())
-        model_->fetchMore();
+    const qsizetype order = query_.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+    const long long selected =
+        ran ? members::CountRows(DbMain(), order < 0 ? query_.sql : query_.sql.left(order),
+                                 query_.binds)
+            : 0;
 
     QStringList captions;
     QVector<int> widths;
@@ -272,7 +278,7 @@ void FrmToGoUp::סנן() {
         head_->label(i)->setToolTip(QStringLiteral("מיון לפי ") + captions[i]);
     head_->markSorted(sort);
     const long long total = members::CountRows(DbMain(), QStringLiteral("SELECT 1 FROM TBaliot"));
-    DbData->setText(members::CountLineText(model_->rowCount(), total, QStringLiteral("רשומות")));
+    DbData->setText(members::CountLineText(selected, total, QStringLiteral("רשומות")));
 }
 
 void FrmToGoUp::מעדכן_רשימת_שנים() {
@@ -402,13 +408,17 @@ long long FrmToGoUp::currentId() const {
 }
 
 bool FrmToGoUp::FindFirst(long long honourId) {
-    for (int r = 0; r < model_->rowCount(); ++r)
+    for (int r = 0;; ++r) {
+        // Rows not read yet are read as the search reaches them.
+        while (r >= model_->rowCount() && model_->canFetchMore())
+            model_->fetchMore();
+        if (r >= model_->rowCount()) return false;
         if (model_->index(r, kHonourIdColumn).data().toLongLong() == honourId) {
             Reshet->setCurrentIndex(model_->index(r, kHonourIdColumn));
             Reshet->scrollTo(Reshet->currentIndex());
             return true;
         }
-    return false;
+    }
 }
 
 void FrmToGoUp::DelRec(long long id) {

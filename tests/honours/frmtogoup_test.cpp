@@ -118,6 +118,48 @@ TEST_F(HonoursList, FilterKindTimesYear) {
     }
 }
 
+// A list longer than the grid reads at once: the count line counts every
+// row the filter selects, Ctrl+End pressed until the grid stops moving
+// reaches the last honour with every row before it in order, and the entry
+// window's search finds an honour far down and none of another year.
+TEST_F(HonoursList, ALongListIsCountedWholeAndScrolledToItsEnd) {
+    constexpr int kHonours = 1200;
+    DbMain().transaction();
+    for (int i = 1; i <= kHonours; ++i)
+        honour(i, 1 + (i / 2) % 2, "שלישי", 2, i % 2 ? "תשפד" : "תשפה", "נח",
+               QDate(2023, 1, 7).addDays(7 * (i % 90)).toString(Qt::ISODate));
+    ASSERT_TRUE(DbMain().commit());
+    FrmToGoUp w;
+    w.show();
+    EXPECT_EQ(child<QLabel>(&w, "DbData")->text(),
+              QString("נבחרו %1 מתוך %2 רשומות").arg(kHonours / 2).arg(kHonours));
+    auto* grid = child<QTableView>(&w, "Reshet");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.currentId(), 2);
+    long long last = -1;
+    for (int press = 0; press < 50 && w.currentId() != last; ++press) {
+        last = w.currentId();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    }
+    EXPECT_EQ(w.currentId(), kHonours);
+    QStringList even;
+    for (int i = 2; i <= kHonours; i += 2)
+        even << QString::number(i);
+    EXPECT_EQ(ids(&w), even);
+
+    FrmToGoUp fresh;
+    EXPECT_TRUE(fresh.FindFirst(kHonours - 2));
+    EXPECT_EQ(fresh.currentId(), kHonours - 2);
+    EXPECT_FALSE(fresh.FindFirst(kHonours - 1));
+    // The member filter counts that member's honours of the year.
+    fresh.show();
+    choose(child<QComboBox>(&fresh, "חפש_לפי"), "חבר");
+    choose(child<QComboBox>(&fresh, "סינון"), "לוי דוד (2)");
+    EXPECT_EQ(child<QLabel>(&fresh, "DbData")->text(),
+              QString("נבחרו %1 מתוך %2 רשומות").arg(kHonours / 4).arg(kHonours));
+}
+
 TEST_F(HonoursList, ChoosingAKindListsItsFirstEntryAtOnce) {
     fiveHonours();
     FrmToGoUp w;
