@@ -271,7 +271,10 @@ bool BuildFiles(QSqlDatabase db, const QString& picFile, QString* error) {
         return Fail(error, QStringLiteral("לא ניתן לפתוח את קובץ התמונות %1: %2")
                                .arg(LtrIsolate(picFile), openError));
     const TableDecl& pics = PicturesTable();
+    // A member's picture is found by the member's number (the member cards
+    // read one each): without the index a late member's one scans the file.
     return EnsureTables(PicDB(), std::span<const TableDecl>(&pics, 1), error) &&
+           EnsureIndexes(PicDB(), std::span<const TableDecl>(&pics, 1), error) &&
            BuildDataFile(db, error);
 }
 
