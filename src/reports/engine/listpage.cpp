@@ -6,6 +6,7 @@
 #include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace tovel::reports {
@@ -215,9 +216,12 @@ void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
         t.Print(FitText(t, QString::number(number), columns[0].width * z_));
     }
     t.setFontSize(fontSize_ * z_);
+    // The separator before the next column stands its gap ahead of that
+    // column's cells: a cell ends before it.
+    const double gap = !options_.columnHeads ? 0 : options_.scaleSeparatorGap ? 50 * z_ : 50;
     for (int c = 0; c < columns.size() && c < cells.size(); ++c)
         PrintCell(t, columnStart(columns[c]) + options_.cellIndentMargins * mx_, y, cells[c],
-                  columns[c].width * z_);
+                  std::max(0.0, columns[c].width * z_ - gap));
 }
 
 } // namespace tovel::reports

@@ -756,3 +756,41 @@ TEST_F(AllReports, WeekCalendarTextsStandApart) {
                 << p.text.toStdString() << " stands over " << q.text.toStdString();
         }
 }
+
+// The list reports' cells stand between their columns' separators: a name
+// cut to its column ends before the next column's rule, in Hebrew and in
+// English.
+TEST_F(AllReports, ListCellsStayBetweenTheColumnRules) {
+    const QMap<QString, Case> table = cases();
+    for (const char* key : {"Re_mitpall", "Re_bet_av", "Re_olim", "דוח_ארועים_שנתי", "דוח_עליות",
+                            "Re_alfon", "דוח_מיפוי_שמורים"}) {
+        for (int lang : {0, 1}) {
+            SCOPED_TRACE(std::string(key) + (lang ? " en" : " he"));
+            GetLang(lang);
+            const QString parameter = table[QString::fromUtf8(key)].prepare();
+            report rep;
+            rep.שם_דוח->setText(QString::fromUtf8(key));
+            rep.תיאור_דוח->setText(parameter);
+            reports::RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
+            rep.הפעל_דוח(t, 1);
+            ASSERT_GT(rep.מספר_הדפים->text().toInt(), 0);
+            // The column rules: the upright lines of the frame.
+            QVector<reports::DrawItem> rules;
+            for (const reports::DrawItem& l : t.itemsOf(reports::DrawItem::Line))
+                if (std::abs(l.x - l.x2) < 0.5 && std::abs(l.y2 - l.y) > t.ScaleHeight() / 2)
+                    rules << l;
+            ASSERT_GE(rules.size(), 2);
+            const double top = std::min(rules[0].y, rules[0].y2),
+                         bottom = std::max(rules[0].y, rules[0].y2);
+            int cells = 0;
+            for (const reports::DrawItem& i : t.texts()) {
+                if (i.y <= top + 1 || i.y + i.height >= bottom) continue;
+                ++cells;
+                for (const reports::DrawItem& r : rules)
+                    EXPECT_FALSE(i.left < r.x - 0.5 && i.left + i.width > r.x + 0.5)
+                        << i.text.toStdString() << " runs over the rule at " << r.x;
+            }
+            EXPECT_GT(cells, 2);
+        }
+    }
+}
