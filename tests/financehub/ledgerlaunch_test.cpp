@@ -74,12 +74,7 @@ protected:
         Activate(hub_.get());
         auto* b = Find<QRadioButton>(hub_.get(), name);
         ASSERT_NE(b, nullptr);
-        // On the round mark itself: a short caption leaves the middle of a
-        // wide button blank.
-        QStyleOptionButton o;
-        o.initFrom(b);
-        const QRect mark = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, b);
-        testsupport::Press(b, Qt::LeftButton, {}, mark.center());
+        testsupport::PressMark(b);
         ASSERT_TRUE(b->isChecked()) << name.toStdString();
     }
     tovel::reports::ScopedReport bank_{

@@ -71,10 +71,7 @@ protected:
     }
     void click(const char* name) {
         if (auto* c = w->findChild<QCheckBox*>(QString::fromUtf8(name))) {
-            QStyleOptionButton opt;
-            opt.initFrom(c);
-            const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
-            testsupport::Press(c, Qt::LeftButton, {}, r.center());
+            testsupport::PressMark(c);
             return;
         }
         testsupport::Press(get<QPushButton>(name));

@@ -74,19 +74,7 @@ protected:
     void click(const char* name) {
         auto* c = w->findChild<QCheckBox*>(QString::fromUtf8(name));
         ASSERT_NE(c, nullptr) << name;
-        QStyleOptionButton opt;
-        opt.initFrom(c);
-        const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
-        testsupport::Press(c, Qt::LeftButton, {}, r.center());
-    }
-    // Presses a check box on its indicator through the window.
-    void pressCheck(const char* name) {
-        auto* c = w->findChild<QCheckBox*>(QString::fromUtf8(name));
-        ASSERT_NE(c, nullptr) << name;
-        QStyleOptionButton opt;
-        opt.initFrom(c);
-        const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
-        testsupport::Press(c, Qt::LeftButton, {}, r.center());
+        testsupport::PressMark(c);
     }
     QPushButton* button(const char* name) {
         return w->findChild<QPushButton*>(QString::fromUtf8(name));
@@ -304,7 +292,7 @@ TEST_F(LayoutWindow, ValuesTypedWithoutEnterAreCheckedBeforeTheyAreStored) {
         QWidget* next = w->findChild<QWidget*>(QString::fromUtf8(c.leaveBy));
         ASSERT_NE(next, nullptr) << c.leaveBy;
         if (qobject_cast<QCheckBox*>(next))
-            pressCheck(c.leaveBy);
+            click(c.leaveBy);
         else
             testsupport::Press(next);
         if (c.caption) {
@@ -357,7 +345,7 @@ TEST_F(LayoutWindow, APressThatLeavesARefusedBoxActsAfterTheMessage) {
         auto* pressed = w->findChild<QAbstractButton*>(QString::fromUtf8(c.pressed));
         ASSERT_NE(pressed, nullptr);
         if (qobject_cast<QCheckBox*>(pressed))
-            pressCheck(c.pressed);
+            click(c.pressed);
         else
             testsupport::Press(pressed);
         ASSERT_EQ(boxes_.size(), 1);
@@ -393,9 +381,9 @@ TEST_F(LayoutWindow, LineCapacityOfSmallLabels) {
 
 TEST_F(LayoutWindow, LineBoxesSaveOnClickFamilyWaitsForTheNextSave) {
     open();
-    pressCheck("לכבוד");
+    click("לכבוד");
     EXPECT_EQ(setting("מדבקה_לכבוד").toInt(), 1);
-    pressCheck("משפחה");
+    click("משפחה");
     EXPECT_FALSE(w->findChild<QCheckBox*>("משפחה")->isChecked());
     EXPECT_EQ(setting("מדבקה_משפחה").toInt(), 1);
     testsupport::Press(button("Command2"));
@@ -409,7 +397,7 @@ TEST_F(LayoutWindow, LineBoxesSaveOnClickFamilyWaitsForTheNextSave) {
 
 TEST_F(LayoutWindow, FrameSwitchIsStoredAtOnceAndKeptByTheNextLoad) {
     open();
-    pressCheck("lin");
+    click("lin");
     EXPECT_TRUE(w->lin->isChecked());
     EXPECT_EQ(setting("lin").toInt(), 1);
     // "חזור" and a new load keep the choice.
@@ -421,7 +409,7 @@ TEST_F(LayoutWindow, FrameSwitchIsStoredAtOnceAndKeptByTheNextLoad) {
     EXPECT_TRUE(w->lin->isChecked());
     EXPECT_EQ(setting("lin").toInt(), 1);
     // Clearing it is stored as well.
-    pressCheck("lin");
+    click("lin");
     EXPECT_FALSE(w->lin->isChecked());
     EXPECT_EQ(setting("lin").toInt(), 0);
     EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();

@@ -6,7 +6,10 @@
 #include "platform/mail.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "support/focus.h"
+#include "support/press.h"
 #include "support/tempfolder.h"
+#include "support/typetext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,7 +86,10 @@ protected:
         QCoreApplication::sendEvent(box, &out);
     }
     static void click(QWidget* w, const char* name) {
-        w->findChild<QPushButton*>(QString::fromUtf8(name))->click();
+        if (!w->isVisible()) {
+            ASSERT_TRUE(testsupport::Activate(w));
+        }
+        testsupport::Press(w->findChild<QPushButton*>(QString::fromUtf8(name)));
     }
     static bool noticeShown(QWidget* w) { return !w->findChild<QLabel*>("sends")->isHidden(); }
 
@@ -169,6 +175,29 @@ TEST_F(MailWindowTest, AddressLongerThanTheFieldIsNotStoredAndSaysSo) {
     EXPECT_EQ(tbmail(), QStringList{"avraham@example.org"});
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(w.findChild<QComboBox*>("כתובת")->currentText(), longAddress);
+}
+
+// An address that cannot be remembered, left by a press on Send: the
+// message comes once, the press still sends, and the next press sends again.
+TEST_F(MailWindowTest, APressOnSendThatLeavesATooLongAddressSendsAfterTheMessage) {
+    FormSendTo w("Re_olim", 0, 0, {});
+    ASSERT_TRUE(testsupport::Activate(&w));
+    auto* box = w.findChild<QComboBox*>("כתובת");
+    box->setFocus();
+    box->lineEdit()->selectAll(); // the box opens on the first address
+    const QString longAddress = QString(45, 'x') + "@example.org";
+    testsupport::TypeText(box, longAddress);
+    ASSERT_EQ(box->currentText(), longAddress);
+    testsupport::Press(w.findChild<QPushButton*>("שלח"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, "כתובת ארוכה מ-50 תווים אינה נשמרת ברשימת הכתובות!!!");
+    ASSERT_EQ(recorder_->messages().size(), 1);
+    EXPECT_EQ(recorder_->messages()[0].address, longAddress);
+    EXPECT_FALSE(w.findChild<QPushButton*>("שלח")->isDown());
+    testsupport::Press(w.findChild<QPushButton*>("שלח"));
+    EXPECT_EQ(recorder_->messages().size(), 2);
+    EXPECT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(tbmail(), QStringList{"avraham@example.org"});
 }
 
 TEST_F(MailWindowTest, ValidationMessagesSendNothing) {
@@ -285,7 +314,7 @@ TEST_F(MailWindowTest, FeedbackWithBothBoxesSendsTwoMessagesInBoxOrder) {
         EXPECT_TRUE(m.attachments.isEmpty());
     }
     EXPECT_TRUE(noticeShown(&w));
-    w.mail(1)->click(); // untick: the notice goes
+    testsupport::PressMark(w.mail(1)); // untick: the notice goes
     EXPECT_FALSE(noticeShown(&w));
     recorder_->clear();
     click(&w, "שלח");

@@ -1,6 +1,8 @@
 #include "reportfixture.h"
 #include "reports/engine/printsettings.h"
 #include "reports/engine/reportregistry.h"
+#include "support/focus.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +13,14 @@
 using namespace tovel::reports;
 
 namespace {
+
+// Presses a button of the properties window with the window on screen.
+void press(QPushButton* button) {
+    if (!button->window()->isVisible()) {
+        ASSERT_TRUE(testsupport::Activate(button->window()));
+    }
+    testsupport::Press(button);
+}
 
 TEST(PrintSettingsText, WrittenByPosition) {
     struct Case {
@@ -99,7 +109,7 @@ TEST_F(PrintPropertiesTest, ConfirmStoresAndReadsBackPerReport) {
     p.שם_גופן->setText("Miriam");
     p.גודל_גופן->setText("12.6");
     p.מודגש->setChecked(true);
-    p.אישור[0]->click();
+    press(p.אישור[0]);
     EXPECT_TRUE(boxes_.isEmpty());
     EXPECT_EQ(setting("Re_test"), "0013         Miriam0009000100001");
     EXPECT_EQ(setting("Re_other"),
@@ -137,7 +147,7 @@ TEST_F(PrintPropertiesTest, BadInputGetsAMessageAndStoresNothing) {
     for (const Case& c : cases) {
         boxes_.clear();
         p.גודל_גופן->setText(c.size);
-        p.אישור[0]->click();
+        press(p.אישור[0]);
         ASSERT_EQ(boxes_.size(), 1) << c.size.toStdString();
         EXPECT_EQ(boxes_[0].prompt, c.message);
         EXPECT_EQ(setting("Re_test"), stored);
@@ -145,7 +155,7 @@ TEST_F(PrintPropertiesTest, BadInputGetsAMessageAndStoresNothing) {
     // "סיים" hides without storing.
     boxes_.clear();
     p.גודל_גופן->setText("20");
-    p.אישור[1]->click();
+    press(p.אישור[1]);
     EXPECT_TRUE(boxes_.isEmpty());
     EXPECT_EQ(setting("Re_test"), stored);
 }
@@ -160,7 +170,7 @@ TEST_F(PrintPropertiesTest, ConfirmRedrawsThePageShown) {
     rep().שם_דוח->setText("Re_test");
     rep().הפעל_דוח(rep().הצג(), 2);
     ASSERT_EQ(calls, 1);
-    CurrentProprtis().אישור[0]->click();
+    press(CurrentProprtis().אישור[0]);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(rep().cmdStatus->text(), "2");
 }

@@ -3,6 +3,7 @@
 #include "reports/engine/previewbox.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
+#include "support/focus.h"
 #include "support/pdftext.h"
 #include "support/pictures.h"
 #include "support/press.h"
@@ -77,6 +78,10 @@ protected:
         rep_->הפעל_דוח(rep_->הצג(), 1);
         rep_->מ_->setText("1");
         rep_->עד_->setText(rep_->מספר_הדפים->text());
+        // On screen, as the program shows it, so its buttons are pressed
+        // where a user presses them.
+        rep_->show();
+        ASSERT_TRUE(testsupport::Activate(rep_.get()));
     }
     struct Buttons {
         bool first, previous, next, last;
@@ -201,7 +206,7 @@ TEST_F(ReportWindowTest, NoPrinterDrawsNothing) {
     const Buttons before = buttons();
     setPrinterListProvider([] { return PrinterList{{}, {}, false}; });
     boxes_.clear();
-    rep_->cmdnext->click();
+    testsupport::Press(rep_->cmdnext);
     EXPECT_EQ(calls_.size(), 1u);
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_[0].prompt, "התקן מדפסת");
@@ -221,17 +226,17 @@ TEST_F(ReportWindowTest, AFailingProcedureIsReportedAndTheWindowGoesOn) {
 
 TEST_F(ReportWindowTest, PageButtonsAndThePageBox) {
     launch();
-    rep_->cmdnext->click();
+    testsupport::Press(rep_->cmdnext);
     EXPECT_EQ(rep_->cmdStatus->text(), "2");
-    rep_->cmdlast->click();
+    testsupport::Press(rep_->cmdlast);
     EXPECT_EQ(rep_->cmdStatus->text(), "5");
     EXPECT_EQ(buttons(), (Buttons{true, true, false, false}));
     const size_t n = calls_.size();
     rep_->cmdnext_Click(); // disabled on the last page: nothing, not even a redraw
     EXPECT_EQ(calls_.size(), n);
-    rep_->cmdPrevious->click();
+    testsupport::Press(rep_->cmdPrevious);
     EXPECT_EQ(rep_->cmdStatus->text(), "4");
-    rep_->cmdfirst->click();
+    testsupport::Press(rep_->cmdfirst);
     EXPECT_EQ(rep_->cmdStatus->text(), "1");
     rep_->cmdPrevious_Click();
     EXPECT_EQ(rep_->cmdStatus->text(), "1");
@@ -321,8 +326,8 @@ TEST_F(ReportWindowTest, DraggingMovesThePage) {
 
 TEST_F(ReportWindowTest, PrintingARangeInCopiesToPdf) {
     launch();
-    rep_->cmdnext->click();
-    rep_->cmdnext->click(); // page 3 shown
+    testsupport::Press(rep_->cmdnext);
+    testsupport::Press(rep_->cmdnext); // page 3 shown
     rep_->zoom->setEditText("% 75");
     const QString pdf = folder_.file("out.pdf");
     ProgramPrinter().setOutputFileName(pdf);
@@ -330,7 +335,7 @@ TEST_F(ReportWindowTest, PrintingARangeInCopiesToPdf) {
     rep_->עד_->setText("3");
     rep_->עותקים->setText("2");
     calls_.clear();
-    rep_->הדפס->click();
+    testsupport::Press(rep_->הדפס);
     // Collated copies on the printer at zoom 1, then the page shown again.
     ASSERT_EQ(calls_.size(), 5u);
     const int order[] = {2, 3, 2, 3};
@@ -371,7 +376,7 @@ TEST_F(ReportWindowTest, NothingToPrintStillRedrawsThePageShown) {
 TEST_F(ReportWindowTest, PrintMenuItemsSetTheRange) {
     launch();
     ProgramPrinter().setOutputFileName(folder_.file("menu.pdf"));
-    rep_->cmdlast->click();
+    testsupport::Press(rep_->cmdlast);
     rep_->mnuהדפס(0);
     EXPECT_EQ(rep_->מ_->text(), "5");
     EXPECT_EQ(rep_->עד_->text(), "5");
@@ -405,7 +410,7 @@ TEST_F(ReportWindowTest, GraphicPrintingPaintsThePreviewAndIsStored) {
 TEST_F(ReportWindowTest, CopyingPutsThePageOnTheClipboardAndInTmpBmp) {
     launch();
     rep_->העתק_הדבק(0);
-    rep_->cmdnext->click();
+    testsupport::Press(rep_->cmdnext);
     rep_->העתק_הדבק(0);
     const QString bmp = report::picFolder() + "tmp.bmp";
     ASSERT_TRUE(QFile::exists(bmp));
@@ -427,9 +432,9 @@ TEST_F(ReportWindowTest, CopyingPutsThePageOnTheClipboardAndInTmpBmp) {
 // files to the mail window.
 TEST_F(ReportWindowTest, ExportOfPagesTwoToThree) {
     launch();
-    rep_->cmdnext->click();
-    rep_->cmdnext->click();
-    rep_->cmdnext->click(); // page 4 shown
+    testsupport::Press(rep_->cmdnext);
+    testsupport::Press(rep_->cmdnext);
+    testsupport::Press(rep_->cmdnext); // page 4 shown
     rep_->zoom->setEditText("% 50");
     // A file of an earlier export that must not be attached.
     QFile stale(report::picFolder() + "4.jpg");
@@ -463,7 +468,7 @@ TEST_F(ReportWindowTest, ExportOfPagesTwoToThree) {
 
 TEST_F(ReportWindowTest, ExportOfThePageShownAndItsNotice) {
     launch();
-    rep_->cmdlast->click();
+    testsupport::Press(rep_->cmdlast);
     rep_->מ_->setText("1");
     rep_->עד_->setText("5");
     QString notice;
@@ -490,7 +495,7 @@ TEST_F(ReportWindowTest, PropertiesCommandOpensTheWindowForThisReport) {
         if (auto* p = dynamic_cast<Proprtis*>(w)) font = p->שם_גופן->text();
         static_cast<QDialog*>(w)->reject();
     });
-    rep_->מאפיינים->click();
+    testsupport::Press(rep_->מאפיינים);
     EXPECT_EQ(caption, "מאפיינים לדוח title");
     EXPECT_EQ(font, "Narkisim"); // read afresh for the report shown
     EXPECT_EQ(FrmRprt(), rep_.get());

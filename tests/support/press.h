@@ -8,9 +8,13 @@
 
 #include "platform/boxhandlers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPoint>
+#include <QRadioButton>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -96,6 +100,18 @@ inline void Press(QWidget* control, Qt::MouseButton button = Qt::LeftButton,
     release();
     QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // no double click next
     QApplication::processEvents();
+}
+
+// Presses a check box or an option button on its mark, as a user does: a
+// short caption leaves the middle of a wide button blank.
+inline void PressMark(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr) << "no mark to press";
+    QStyleOptionButton o;
+    o.initFrom(button);
+    const QStyle::SubElement mark = qobject_cast<QRadioButton*>(button)
+                                        ? QStyle::SE_RadioButtonIndicator
+                                        : QStyle::SE_CheckBoxIndicator;
+    Press(button, Qt::LeftButton, {}, button->style()->subElementRect(mark, &o, button).center());
 }
 
 // A double click through the window, as Press.

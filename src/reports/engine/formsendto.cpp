@@ -1,6 +1,7 @@
 #include "reports/engine/formsendto.h"
 
 #include "common/dbmain.h"
+#include "platform/leavecheck.h"
 #include "platform/ltr.h"
 #include "platform/mail.h"
 #include "platform/msgbox.h"
@@ -175,10 +176,15 @@ bool FormSendTo::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn) {
             כתובת_GotFocus();
         } else if (event->type() == QEvent::FocusOut) {
-            // The list's own pop-up takes the focus for a moment; that is not
-            // leaving the box.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                כתובת_LostFocus();
+            // The list's own pop-up takes the focus for a moment, and a box
+            // raised over the window takes it too; neither is leaving the box.
+            // Left by a press on Send, the press still acts after a message.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                AskOnLeave(כתובת_, reason, [this] {
+                    כתובת_LostFocus();
+                    return true;
+                });
         }
     }
     return QDialog::eventFilter(watched, event);
