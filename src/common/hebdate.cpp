@@ -265,6 +265,43 @@ bool TstAge(QVariant&& birth, QVariant&& target, int years) {
     return TstAge(birth, target, years);
 }
 
+struct HebDayMons::State {
+    LUH luh;
+    std::array<std::optional<QString>, 2 * 14 * 31> texts;
+};
+
+HebDayMons::HebDayMons() : s_(std::make_unique<State>()) {}
+
+HebDayMons::~HebDayMons() = default;
+
+QString HebDayMons::of(const QVariant& date) {
+    const std::optional<QDate> d = plainIsoDay(date);
+    if (!d) {
+        QVariant copy = date;
+        return HebDayMon(copy);
+    }
+    try {
+        LUH& luh = s_->luh;
+        luh.setDATdey(d->day());
+        luh.setDATmon(d->month());
+        luh.setDATyer(d->year());
+        luh.laz_swp_heb();
+        // The text without its year reads the month, the day and the kind
+        // of their year alone.
+        const int month = luh.DAThodsh(), day = luh.DATyom();
+        const bool inRange = month >= 1 && month <= 13 && day >= 1 && day <= 30;
+        const int key = ((LUH::get_adr(luh.DATshna()) == 1 ? 1 : 0) * 14 + month) * 31 + day;
+        if (inRange && s_->texts[key]) return *s_->texts[key];
+        const QString heb = q(luh.תאריך_עברי());
+        const int last = heb.lastIndexOf(' ');
+        QString text = last < 0 ? heb : heb.left(last);
+        if (inRange) s_->texts[key] = text;
+        return text;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 struct AgeOn::State {
     bool targetIsDate = false;
     QDate t;

@@ -63,6 +63,22 @@ private:
 // before the target).
 bool TstAge(QVariant& birth, QVariant& target, int years);
 bool TstAge(QVariant&& birth, QVariant&& target, int years);
+// HebDayMon for many dates: one calendar object serves every date, and the
+// text is made once for each Hebrew month and day (with the kind of year
+// they fell in). The date argument is not written back.
+class HebDayMons {
+public:
+    HebDayMons();
+    ~HebDayMons();
+    HebDayMons(const HebDayMons&) = delete;
+    HebDayMons& operator=(const HebDayMons&) = delete;
+    QString of(const QVariant& date);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
 // TstAge for many birth dates and one target date: the target is read once
 // and one calendar object serves every birth date.
 class AgeOn {

@@ -19,6 +19,8 @@
 #include <QVector>
 #include <QWidget>
 #include <array>
+#include <map>
+#include <memory>
 
 namespace tovel::honours {
 
@@ -82,30 +84,36 @@ const char* const kDateFields[6] = {"dat_married",       "det_P_av",          "d
 // Every living male member, by family name, a blank and first name. A Null
 // status is no status: such a member is not chosen either.
 bool selectMembers(QSqlDatabase db, QVector<Member>& out, QString& error) {
-    QSqlQuery s(db);
-    s.setForwardOnly(true);
-    if (!s.exec(QStringLiteral(
+    // Read straight from the file's handle, values as Qt Sql reads them.
+    DirectStatement s(
+        db,
+        QStringLiteral(
             "SELECT ID, privt, privt1, family, D_leda, parashat_br_mitzva, dat_married, det_P_av, "
             "det_P_em, [תאריך_חיוב_לועזי0], [תאריך_חיוב_לועזי1], [תאריך_חיוב_לועזי2], "
             "[תיאור_חיוב0], [תיאור_חיוב1], [תיאור_חיוב2] FROM TBmitpall "
             "WHERE status <> 'נפטר' AND min "
-            "ORDER BY coalesce(family, '') || ' ' || coalesce(privt, '') COLLATE HEBREW, ID"))) {
-        error = s.lastError().text();
+            "ORDER BY coalesce(family, '') || ' ' || coalesce(privt, '') COLLATE HEBREW, ID"));
+    if (!s.isValid()) {
+        error = s.lastError();
         return false;
     }
     while (s.next()) {
         Member m;
-        m.id = s.value(0).toLongLong();
-        m.privt = s.value(1);
-        m.privt1 = s.value(2);
-        m.family = s.value(3);
-        m.birth = s.value(4);
-        m.barMitzvah = s.value(5);
+        m.id = s.valueAt(0).toLongLong();
+        m.privt = s.valueAt(1);
+        m.privt1 = s.valueAt(2);
+        m.family = s.valueAt(3);
+        m.birth = s.valueAt(4);
+        m.barMitzvah = s.valueAt(5);
         for (int i = 0; i < 6; ++i)
-            m.dates[i] = s.value(6 + i);
+            m.dates[i] = s.valueAt(6 + i);
         for (int i = 0; i < 3; ++i)
-            m.descriptions[i] = s.value(12 + i);
+            m.descriptions[i] = s.valueAt(12 + i);
         out.push_back(m);
+    }
+    if (!s.lastError().isEmpty()) {
+        error = s.lastError();
+        return false;
     }
     return true;
 }
@@ -209,20 +217,31 @@ public:
     }
 
     // Of age by the year's last Saturday: the member enters the tables.
-    bool ofAgeAtEnd(const Member& m) const {
-        return TstAge(QVariant(m.birth), QVariant(bounds_.end), 13);
+    bool ofAgeAtEnd(const Member& m) {
+        if (!atEnd_) atEnd_ = std::make_unique<AgeOn>(QVariant(bounds_.end), 13);
+        return ofAge(m, *atEnd_, QVariant(bounds_.end));
     }
     // Under 13 on 1 Tishrei: he turns 13 during the year.
-    bool turns13(const Member& m) const {
-        return !TstAge(QVariant(m.birth), QVariant(bounds_.start), 13);
+    bool turns13(const Member& m) {
+        if (!atStart_) atStart_ = std::make_unique<AgeOn>(QVariant(bounds_.start), 13);
+        return !ofAge(m, *atStart_, QVariant(bounds_.start));
     }
     // An event of a boy who turns 13 during the year stays when he is of age
     // by the Sabbath of the reading's first week; a reading the year does
     // not have gives no date, and the event stays.
-    bool keeps(const Member& m, const QString& reading) const {
+    bool keeps(const Member& m, const QString& reading) {
         const std::optional<QString> date = readings().datePrsha(reading);
-        return TstAge(QVariant(m.birth), date ? QVariant(*date) : QVariant(), 13);
+        const QVariant target = date ? QVariant(*date) : QVariant();
+        std::unique_ptr<AgeOn>& age = byReading_[date.value_or(QString())];
+        if (!age) age = std::make_unique<AgeOn>(target, 13);
+        return ofAge(m, *age, target);
     }
+
+    // The portion of the Sabbath on or before the date's anniversary in the
+    // year (PrshaOfYear).
+    QString prsha(const QVariant& date) { return portions_.of(date); }
+    // The date's Hebrew day and month (HebDayMon).
+    QString dayMonth(const QVariant& date) { return dayMonths_.of(date); }
 
     const YearReadings& readings() const {
         if (!readings_) readings_.emplace(full_);
@@ -233,6 +252,13 @@ public:
     const QVector<Member>& members() const { return members_; }
 
 private:
+    // TstAge of the member's birth date and the target: a birth date
+    // written as the data file writes it through the target's calculator.
+    static bool ofAge(const Member& m, AgeOn& age, const QVariant& target) {
+        if (const std::optional<QDate> born = PlainIsoDate(m.birth)) return age.of(*born);
+        return TstAge(QVariant(m.birth), QVariant(target), 13);
+    }
+
     QSqlDatabase db_;
     QString letters_;
     AnnualProgress progress_;
@@ -244,6 +270,10 @@ private:
     std::optional<DirectStatement> insert_;
     int rows_ = 0;
     mutable std::optional<YearReadings> readings_;
+    YearPrsha portions_{letters_};
+    HebDayMons dayMonths_;
+    std::unique_ptr<AgeOn> atEnd_, atStart_;
+    std::map<QString, std::unique_ptr<AgeOn>> byReading_;
 };
 
 } // namespace
@@ -324,8 +354,8 @@ AnnualBuild BuildEventsYear(QSqlDatabase db, const QString& year, const AnnualPr
         // anniversary's Sabbath and, when there is one, the Hebrew day.
         std::array<QString, 6> reading, date;
         for (int i = 0; i < 6; ++i) {
-            reading[i] = PrshaOfYear(QVariant(m.dates[i]), run.letters());
-            if (!reading[i].trimmed().isEmpty()) date[i] = HebDayMon(QVariant(m.dates[i]));
+            reading[i] = run.prsha(m.dates[i]);
+            if (!reading[i].trimmed().isEmpty()) date[i] = run.dayMonth(m.dates[i]);
         }
         if (run.turns13(m)) {
             const QString found = run.readings().find(barMitzvah);
@@ -383,7 +413,7 @@ AnnualBuild BuildEventsPrsha(QSqlDatabase db, const QString& year, const AnnualP
                                             QStringLiteral("חיוב_אם")};
         for (int i = 0; i < 6; ++i) {
             Slot& s = slot[i + 1];
-            s.reading = PrshaOfYear(QVariant(m.dates[i]), run.letters()).trimmed();
+            s.reading = run.prsha(m.dates[i]).trimmed();
             if (s.reading.isEmpty()) continue;
             s.reason = i < 3 ? kReasons[i]
                              : QStringLiteral("חיוב ") + NoNull(m.descriptions[i - 3]).toString();

@@ -269,3 +269,19 @@ TEST(TstAge, OneTargetsCalculatorAnswersAsTheSingleCall) {
         EXPECT_FALSE(tovel::PlainIsoDate(QString::fromUtf8(notPlain))) << notPlain;
     EXPECT_FALSE(tovel::PlainIsoDate(QVariant(QDate(2024, 3, 15))));
 }
+
+TEST(HebDat, ManyDatesCalculatorAnswersAsTheSingleCall) {
+    const TodayFix today(CivilDate{2025, 1, 15});
+    tovel::HebDayMons calc;
+    int dates = 0;
+    for (QDate d(1990, 9, 1); d < QDate(2026, 10, 1); d = d.addDays(5), ++dates) {
+        const QVariant v = d.toString(Qt::ISODate);
+        ASSERT_EQ(calc.of(v), tovel::HebDayMon(QVariant(v))) << v.toString().toStdString();
+    }
+    for (const char* other : {"", "1900-01-01", "2024-02-30", "not a date", "15/03/2024"})
+        EXPECT_EQ(calc.of(QString::fromUtf8(other)),
+                  tovel::HebDayMon(QVariant(QString::fromUtf8(other))))
+            << other;
+    EXPECT_EQ(calc.of(QVariant()), QString());
+    EXPECT_GT(dates, 2500);
+}
