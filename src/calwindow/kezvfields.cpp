@@ -3,7 +3,7 @@
 #include "calwindow/kezv.h"
 
 #include "common/yearbox.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 

@@ -1,7 +1,7 @@
 #include "common/yearbox.h"
 
 #include "calendar/luh.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

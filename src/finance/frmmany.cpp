@@ -16,7 +16,7 @@
 #include "finance/receipts.h"
 #include "members/listkit.h"
 #include "platform/apptitle.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "platform/wrapbutton.h"

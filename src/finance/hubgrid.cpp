@@ -1,7 +1,7 @@
 #include "finance/hubgrid.h"
 
 #include "common/dbmain.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -30,34 +30,6 @@ int textRoom(const QStyleOptionViewItem& option) {
     return option.rect.width() - 2 * margin;
 }
 
-class FitCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void prepare(QStyleOptionViewItem* option, const QModelIndex& index) const {
-        initStyleOption(option, index);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->text.isEmpty()) return;
-        const int room = textRoom(*option);
-        if (room <= 0) return;
-        QFont f = option->font;
-        const double points = f.pointSizeF() > 0 ? f.pointSizeF() : 8.0;
-        double size = points;
-        while (size > kSmallestPoints && QFontMetricsF(f).horizontalAdvance(option->text) > room) {
-            size -= 0.25;
-            f.setPointSizeF(size);
-        }
-        if (size < points) {
-            option->font = f;
-            option->fontMetrics = QFontMetrics(f);
-        }
-    }
-};
-
 QStyleOptionViewItem cellOption(const QTableView* grid, const QModelIndex& index) {
     QStyleOptionViewItem option;
     option.initFrom(grid->viewport());
@@ -66,28 +38,18 @@ QStyleOptionViewItem cellOption(const QTableView* grid, const QModelIndex& index
     option.rect = grid->visualRect(index);
     option.widget = grid;
     option.features |= QStyleOptionViewItem::HasDisplay;
-    if (auto* d = dynamic_cast<FitCellDelegate*>(grid->itemDelegate()))
-        d->prepare(&option, index);
+    if (auto* d = qobject_cast<FitTextDelegate*>(grid->itemDelegate()))
+        d->initStyleOption(&option, index);
     else
         option.text = index.data().toString();
     return option;
 }
-
-} // namespace
-
-namespace {
 
 // The room a framed label gives its caption: inside the frame, less the
 // indent a framed label keeps (half an "x") at the caption's font.
 QSize headingRoom(QSize contents, const QFont& f) {
     const int indent = QFontMetrics(f).horizontalAdvance(QLatin1Char('x')) / 2;
     return {contents.width() - indent, contents.height() - indent};
-}
-
-bool headingFits(const QFont& f, const QString& caption, QSize contents) {
-    const QSize room = headingRoom(contents, f);
-    const QFontMetrics fm(f);
-    return fm.horizontalAdvance(caption) <= room.width() && fm.height() <= room.height();
 }
 
 } // namespace
@@ -132,15 +94,9 @@ QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& h
 }
 
 void FitHeading(QLabel* heading, const QFont& design) {
-    QFont f = design;
-    const QSize contents = heading->contentsRect().size();
-    double size = design.pointSizeF() > 0 ? design.pointSizeF() : 8.0;
-    for (; size > kLegiblePoints; size -= 0.25) {
-        f.setPointSizeF(size);
-        if (headingFits(f, heading->text(), contents)) break;
-    }
-    f.setPointSizeF(std::max(size, kLegiblePoints));
-    heading->setFont(f);
+    const QSize room = headingRoom(heading->contentsRect().size(), design);
+    heading->setFont(
+        FittedFont(design, heading->text(), TextRoom{double(room.width()), double(room.height())}));
 }
 
 QFont CellFont(const QTableView* grid, const QModelIndex& index) {
@@ -152,7 +108,7 @@ int CellTextRoom(const QTableView* grid, const QModelIndex& index) {
 }
 
 void FitCellsToColumns(QTableView* grid) {
-    grid->setItemDelegate(new FitCellDelegate(grid));
+    grid->setItemDelegate(new FitTextDelegate(grid, kSmallestPoints));
     // A text that still does not fit at the smallest size is cut, not
     // elided, so its start stays readable.
     grid->setTextElideMode(Qt::ElideNone);

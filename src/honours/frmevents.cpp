@@ -7,7 +7,7 @@
 #include "common/yearbox.h"
 #include "honours/personalreport.h"
 #include "platform/apptitle.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"

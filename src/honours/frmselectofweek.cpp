@@ -10,7 +10,7 @@
 #include "db/settings.h"
 #include "honours/olim.h"
 #include "members/listkit.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
 #include "platform/mdichild.h"

@@ -10,7 +10,6 @@
 #include "members/memberstore.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
-#include "platform/fitlabel.h"
 #include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -212,8 +211,8 @@ void MemberWindow::build() {
         // all; its floor is three quarters of a point lower.
         if (c.type == CtlType::DateBox || c.type == CtlType::Locked)
             KeepTextFitting(static_cast<QLineEdit*>(wdg), c.type == CtlType::Locked && !isAlfon()
-                                                              ? kLegibleFloorPoints - 0.75
-                                                              : kLegibleFloorPoints);
+                                                              ? kLegiblePoints - 0.75
+                                                              : kLegiblePoints);
         if (c.type == CtlType::Panel || c.type == CtlType::Motto) wdg->lower();
     }
     // The mottos lie behind the areas that cover them.

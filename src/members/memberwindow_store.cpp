@@ -17,7 +17,7 @@
 #include "members/memberstore.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 

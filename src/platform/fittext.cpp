@@ -1,27 +1,70 @@
 #include "platform/fittext.h"
 
-#include "platform/fitlabel.h"
 #include "platform/picturebutton.h"
 #include "platform/wrapbutton.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace tovel {
 
 namespace {
 
-const char kDesignFont[] = "tovelDesignFont";
+const char kDesignPoints[] = "tovelDesignPoints";
 const char kFitWithLanguage[] = "tovelFitCaptions";
+
+double designPointsOf(const QFont& font) {
+    return font.pointSizeF() > 0 ? font.pointSizeF() : 8.0;
+}
+
+// True when the ink of the lines lies inside a room `height` rows high, the
+// block placed by the vertical part of `alignment`.
+bool inkFits(const QFontMetricsF& fm, const QStringList& lines, double height,
+             Qt::Alignment alignment) {
+    if (lines.isEmpty()) return true;
+    const double block = fm.height() + (lines.size() - 1) * fm.lineSpacing();
+    double y0 = (height - block) / 2;
+    if (alignment & Qt::AlignTop) y0 = 0;
+    if (alignment & Qt::AlignBottom) y0 = height - block;
+    const QRectF first = fm.tightBoundingRect(lines.first().trimmed());
+    const QRectF last = fm.tightBoundingRect(lines.last().trimmed());
+    const double top = y0 + fm.ascent() + first.top();
+    const double bottom = y0 + (lines.size() - 1) * fm.lineSpacing() + fm.ascent() + last.bottom();
+    return top >= -0.5 && bottom <= height + 0.5;
+}
+
+// The control's design font: its font at the size it had when first fitted.
+QFont designFont(QWidget* control) {
+    QFont f = control->font();
+    QVariant design = control->property(kDesignPoints);
+    if (!design.isValid()) {
+        design = designPointsOf(f);
+        control->setProperty(kDesignPoints, design);
+    }
+    f.setPointSizeF(design.toDouble());
+    return f;
+}
+
+void setFontIfChanged(QWidget* control, const QFont& f) {
+    if (f != control->font()) control->setFont(f);
+}
+
+// Gives the control its design font shrunk until `text` fits `room`.
+void fitFont(QWidget* control, const QString& text, const TextRoom& room, double floor) {
+    const QFont design = designFont(control);
+    setFontIfChanged(control, FittedFont(design, text, room, floor));
+}
 
 // The text a button draws: "&&" is an ampersand, a single one marks the
 // shortcut.
@@ -37,127 +80,134 @@ QString shownText(const QString& text) {
     return out;
 }
 
-// True when the text's ink lies inside a room of `height` rows, the block
-// placed by the vertical part of `alignment` as the painter places it.
-bool inkFits(const QFontMetricsF& fm, const QStringList& lines, double height,
-             Qt::Alignment alignment) {
-    if (lines.isEmpty()) return true;
-    const double block = fm.height() + (lines.size() - 1) * fm.lineSpacing();
-    double y0 = (height - block) / 2;
-    if (alignment & Qt::AlignTop) y0 = 0;
-    if (alignment & Qt::AlignBottom) y0 = height - block;
-    const QRectF first = fm.tightBoundingRect(lines.first().trimmed());
-    const QRectF last = fm.tightBoundingRect(lines.last().trimmed());
-    const double top = y0 + fm.ascent() + first.top();
-    const double bottom = y0 + (lines.size() - 1) * fm.lineSpacing() + fm.ascent() + last.bottom();
-    return top >= -0.5 && bottom <= height + 0.5;
-}
-
-bool textFits(const QFont& font, const QString& text, const QRect& room, bool wrap,
-              Qt::Alignment alignment) {
-    const QFontMetricsF fm(font);
-    if (wrap) {
-        const QRectF r = fm.boundingRect(QRectF(0, 0, room.width(), 1e6),
-                                         Qt::TextWordWrap | Qt::AlignLeft, text);
-        return r.width() <= room.width() + 0.01 && r.height() <= room.height() + 0.5;
-    }
-    const QStringList lines = text.split(u'\n');
-    for (const QString& l : lines)
-        if (fm.horizontalAdvance(l.trimmed()) > room.width() + 0.01) return false;
-    return inkFits(fm, lines, room.height(), alignment);
-}
-
-struct Caption {
-    QString text;
-    QRect room;
-    bool wrap = false;
-    Qt::Alignment alignment = Qt::AlignVCenter;
-};
-
-// The caption of a control and the room it is drawn in, for a font.
-bool captionOf(QWidget* w, const QFont& font, Caption* c) {
+// The caption of a control and the room it is drawn in, for a font; false
+// for a control whose caption is not fitted here.
+bool captionOf(QWidget* w, const QFont& font, QString* text, TextRoom* room) {
+    auto fromRect = [room](const QRect& r, bool wrap, Qt::Alignment alignment) {
+        room->width = r.width();
+        room->height = r.height();
+        room->wrap = wrap;
+        // A single line counts its ink; wrapped lines their whole rows.
+        room->inkOnly = !wrap;
+        room->alignment = alignment;
+    };
     if (qobject_cast<FitLabel*>(w)) return false; // fits itself as it paints
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (!l->pixmap().isNull() || l->text().isEmpty()) return false;
         if (l->textFormat() == Qt::RichText ||
             (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
             return false;
-        c->text = l->text();
-        c->room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        *text = l->text();
+        QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
         const int indent = l->indent() > 0 ? l->indent()
                            : l->frameWidth() > 0
                                ? int(QFontMetricsF(font).horizontalAdvance(u'x') / 2)
                                : 0;
-        if (indent > 0) c->room.setWidth(c->room.width() - indent);
-        c->wrap = l->wordWrap();
-        c->alignment = l->alignment();
+        if (indent > 0) r.setWidth(r.width() - indent);
+        fromRect(r, l->wordWrap(), l->alignment());
         return true;
     }
     auto* b = qobject_cast<QAbstractButton*>(w);
     if (!b || b->text().isEmpty()) return false;
-    c->text = shownText(b->text());
+    *text = shownText(b->text());
+    if (auto* p = qobject_cast<PictureButton*>(b)) {
+        fromRect(p->captionRect(), true, Qt::AlignHCenter | Qt::AlignTop);
+        return true;
+    }
     QStyleOptionButton opt;
     opt.initFrom(b);
     opt.text = b->text();
-    if (auto* p = qobject_cast<PictureButton*>(b)) {
-        c->room = p->captionRect();
-        c->wrap = true;
-        c->alignment = Qt::AlignHCenter | Qt::AlignTop;
-        return true;
-    }
     if (auto* p = qobject_cast<QPushButton*>(b)) {
         const bool wraps = qobject_cast<WrapButton*>(p) != nullptr;
         if (!wraps && p->metaObject() != &QPushButton::staticMetaObject) return false;
-        c->wrap = wraps;
         opt.icon = p->icon();
         opt.iconSize = p->iconSize();
         if (p->isFlat()) opt.features |= QStyleOptionButton::Flat;
-        c->room = p->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, p);
-        if (!p->icon().isNull()) c->room.setWidth(c->room.width() - p->iconSize().width() - 4);
+        QRect r = p->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, p);
+        if (!p->icon().isNull()) r.setWidth(r.width() - p->iconSize().width() - 4);
+        fromRect(r, wraps, Qt::AlignVCenter);
         return true;
     }
     if (qobject_cast<QCheckBox*>(b)) {
-        c->room = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
+        fromRect(b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b), false,
+                 Qt::AlignVCenter);
         return true;
     }
     if (qobject_cast<QRadioButton*>(b)) {
-        c->room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
+        fromRect(b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b), false,
+                 Qt::AlignVCenter);
         return true;
     }
     return false;
 }
 
 void fitCaption(QWidget* w, double floor) {
-    QVariant design = w->property(kDesignFont);
-    if (!design.isValid()) {
-        design = QVariant::fromValue(w->font());
-        w->setProperty(kDesignFont, design);
-    }
-    QFont font = design.value<QFont>();
-    Caption c;
-    if (!captionOf(w, font, &c) || c.text.trimmed().isEmpty()) {
-        if (w->font() != font) w->setFont(font);
+    const QFont design = designFont(w);
+    QString text;
+    TextRoom room;
+    if (!captionOf(w, design, &text, &room) || text.trimmed().isEmpty()) {
+        setFontIfChanged(w, design);
         return;
     }
-    double size = font.pointSizeF();
-    while (size > floor && !textFits(font, c.text, c.room, c.wrap, c.alignment)) {
-        size = std::max(floor, size - 0.25);
-        font.setPointSizeF(size);
-    }
-    if (w->font() != font) w->setFont(font);
+    setFontIfChanged(w, FittedFont(design, text, room, floor));
 }
 
 } // namespace
 
-QFont FittedFont(const QFont& font, const QString& text, double width, double floor) {
-    QFont f = font;
-    double size = f.pointSizeF();
-    if (size <= 0) return f;
-    while (size > floor && QFontMetricsF(f).horizontalAdvance(text) > width + 0.01) {
-        size = std::max(floor, size - 0.25);
-        f.setPointSizeF(size);
+QStringList TextLines(const QFont& font, const QString& text, double width, bool wrap) {
+    const QStringList paragraphs = text.split(u'\n');
+    if (!wrap) return paragraphs;
+    QStringList lines;
+    for (const QString& para : paragraphs) {
+        QTextLayout layout(para, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            lines << para.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (para.isEmpty()) lines << QString();
     }
+    return lines;
+}
+
+bool TextFits(const QFont& font, const QString& text, const TextRoom& room) {
+    const QFontMetricsF fm(font);
+    const QStringList lines = TextLines(font, text, room.width, room.wrap);
+    double widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(room.inkOnly ? line.trimmed() : line));
+    if (widest > room.width) return false;
+    if (room.height <= 0) return true;
+    if (room.inkOnly) return inkFits(fm, lines, room.height, room.alignment);
+    // Whole pixels, as the text is drawn.
+    const QFontMetrics rows(font);
+    return rows.height() + (lines.size() - 1) * rows.lineSpacing() <= room.height;
+}
+
+double FitPointSize(const QFont& font, const QString& text, const TextRoom& room, double floor) {
+    const double design = designPointsOf(font);
+    QFont f = font;
+    for (double size = design; size > floor; size -= 0.25) {
+        f.setPointSizeF(size);
+        if (TextFits(f, text, room)) return size;
+    }
+    return std::min(floor, design);
+}
+
+QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room, double floor) {
+    if (font.pointSizeF() <= 0) return font;
+    const double size = FitPointSize(font, text, room, floor);
+    QFont f = font;
+    if (size != font.pointSizeF()) f.setPointSizeF(size);
     return f;
+}
+
+void FitCaption(QAbstractButton* button, double floor) {
+    fitCaption(button, floor);
 }
 
 void FitCaptions(QWidget* window, double floor) {
@@ -176,32 +226,81 @@ bool FitsCaptionsWithLanguage(const QWidget* window) {
     return window && window->property(kFitWithLanguage).toBool();
 }
 
+void FitLineEdit(QLineEdit* box, double floor) {
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    // The room QLineEdit leaves its text: its contents less the text margins
+    // and two pixels each side.
+    const QRect room = box->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &opt, box)
+                           .marginsRemoved(box->textMargins());
+    fitFont(box, box->displayText(), TextRoom{room.width() - 4.0}, floor);
+}
+
 void KeepTextFitting(QLineEdit* box, double floor) {
-    box->setProperty(kDesignFont, QVariant::fromValue(box->font()));
-    auto refit = [box, floor] {
-        const QFont design = box->property(kDesignFont).value<QFont>();
-        QStyleOptionFrame opt;
-        opt.initFrom(box);
-        opt.lineWidth = box->hasFrame()
-                            ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box)
-                            : 0;
-        // The room QLineEdit leaves its text: its contents less the text
-        // margins and two pixels each side.
-        const QRect room = box->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &opt, box)
-                               .marginsRemoved(box->textMargins());
-        const QFont f = FittedFont(design, box->displayText(), room.width() - 4, floor);
-        if (box->font() != f) box->setFont(f);
-    };
-    QObject::connect(box, &QLineEdit::textChanged, box, refit);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, floor] { FitLineEdit(box, floor); });
+    FitLineEdit(box, floor);
+}
+
+// ---------------------------------------------------------------- FitLabel
+
+FitLabel::FitLabel(QWidget* parent) : QLabel(parent) {}
+
+void FitLabel::setFloorPoints(double points) {
+    floor_ = points;
+    update();
+}
+
+double FitLabel::fittedPointSize() const {
+    const QRect r = contentsRect();
+    const TextRoom room = wordWrap() ? TextRoom{double(r.width()), double(r.height()), true}
+                                     : TextRoom{double(r.width())};
+    return FitPointSize(font(), text(), room, floor_);
+}
+
+void FitLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QFont f = font();
+    f.setPointSizeF(fittedPointSize());
+    p.setFont(f);
+    p.setPen(palette().color(QPalette::WindowText));
+    // As a plain label does: the text's own direction orders it (a Hebrew
+    // caption ends with its colon on the left) and places a relative
+    // alignment.
+    const Qt::LayoutDirection dir = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags =
+        static_cast<int>(QStyle::visualAlignment(dir, alignment())) |
+        (dir == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight) |
+        (wordWrap() ? Qt::TextWordWrap : 0);
+    p.drawText(contentsRect(), flags, text());
+}
+
+// --------------------------------------------------------------- FitButton
+
+FitButton::FitButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+void FitButton::refit() {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    const double blank = QFontMetricsF(designFont(this)).horizontalAdvance(QLatin1Char(' '));
+    fitFont(this, text(), TextRoom{room.width() - 2 * blank}, kLegiblePoints);
+}
+
+void FitButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
     refit();
 }
+
+// --------------------------------------------------------- FitTextDelegate
 
 FitTextDelegate::FitTextDelegate(QObject* parent, double floor)
     : QStyledItemDelegate(parent), floor_(floor) {}
 
 QFont FitTextDelegate::cellFont(const QFont& font, const QString& text, int width) const {
-    return FittedFont(font, text, width, floor_);
+    return FittedFont(font, text, TextRoom{double(width)}, floor_);
 }
 
 void FitTextDelegate::initStyleOption(QStyleOptionViewItem* option,
@@ -212,7 +311,10 @@ void FitTextDelegate::initStyleOption(QStyleOptionViewItem* option,
     const QStyle* style = view ? view->style() : nullptr;
     const int margin =
         style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1 : 3;
-    option->font = cellFont(option->font, option->text, option->rect.width() - 2 * margin);
+    const int room = option->rect.width() - 2 * margin;
+    // A cell without room (a column laid out to nothing) keeps its font.
+    if (room <= 0) return;
+    option->font = cellFont(option->font, option->text, room);
     option->fontMetrics = QFontMetrics(option->font);
 }
 

@@ -1,48 +1,136 @@
 // Texts that keep showing whole where the window's design gives them less
 // room than our fonts need: the font shrinks, in quarter points, down to a
 // floor that stays legible. A date, a number or a phone number is never cut.
+//
+// One measure (TextFits) and one shrinking rule (FitPointSize) serve every
+// kind of control:
+//   FitCaption, FitCaptions   captions of labels, buttons, check boxes and
+//                             option buttons, fitted once or at each
+//                             language switch
+//   FitLineEdit,              the text of a box, once or at every change
+//   KeepTextFitting
+//   FitLabel                  a label that fits its text as it paints
+//   FitButton                 a button that fits its caption at each resize
+//   FitTextDelegate           grid cells
+// A control's size at its first fitting is its design size: every later
+// fitting starts from it, so a shorter text (another language) grows back.
 #pragma once
 #include <QFont>
+#include <QLabel>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
 namespace tovel {
 
-// The smallest size a fitted text is drawn at.
-constexpr double kLegibleFloorPoints = 7.0;
+// The smallest size a fitted text is drawn at: below it Hebrew text on the
+// screen is no longer read at a glance.
+inline constexpr double kLegiblePoints = 7.0;
 
-// The font at which `text` is at most `width` pixels wide: `font` itself
-// when it fits, else smaller, but never below `floor`.
-QFont FittedFont(const QFont& font, const QString& text, double width,
-                 double floor = kLegibleFloorPoints);
+// The room a text is fitted to, in pixels.
+struct TextRoom {
+    double width = 0;
+    // 0: the height does not count.
+    double height = 0;
+    // The lines break between words at the width, as a word-wrapping label
+    // breaks them.
+    bool wrap = false;
+    // The height counts only the ink, the text's lines placed by the
+    // vertical part of `alignment` as the painter places them (and blanks at
+    // the ends of a line take no width); otherwise the lines' whole rows.
+    bool inkOnly = false;
+    Qt::Alignment alignment = Qt::AlignVCenter;
+};
 
-// Gives each caption of the window's labels, buttons, check boxes and option
-// buttons that does not fit its control the font at which it does (down to
-// the floor); a caption that fits at its designed size gets that size back.
-void FitCaptions(QWidget* window, double floor = kLegibleFloorPoints);
+// The lines a text is drawn in: its paragraphs, each broken between words
+// at `width` when `wrap` (a broken line keeps no blank at its ends).
+QStringList TextLines(const QFont& font, const QString& text, double width, bool wrap);
+
+// True when every line of `text` fits the room at `font`.
+bool TextFits(const QFont& font, const QString& text, const TextRoom& room);
+
+// The largest point size, from the font's own down to `floor` in quarter
+// points, at which the text fits the room (the floor when even that does
+// not fit; the font's own size when that is below the floor). A font
+// without a point size counts as 8 points.
+double FitPointSize(const QFont& font, const QString& text, const TextRoom& room,
+                    double floor = kLegiblePoints);
+
+// `font` at the size FitPointSize gives; a font sized in pixels is left as
+// it is.
+QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room,
+                 double floor = kLegiblePoints);
+
+// Gives a check box, option button or push button (a plain one, or one that
+// wraps its caption) the font at which its caption fits the room its style
+// leaves it. Call again after its caption changes.
+void FitCaption(QAbstractButton* button, double floor = kLegiblePoints);
+
+// Fits each caption of the window's labels, buttons, check boxes and option
+// buttons as FitCaption does; a caption that fits at its design size gets
+// that size back.
+void FitCaptions(QWidget* window, double floor = kLegiblePoints);
 
 // Marks a window whose captions are fitted again each time its language
 // layout is applied (at its load and at every switch of language).
 void FitCaptionsWithLanguage(QWidget* window);
 bool FitsCaptionsWithLanguage(const QWidget* window);
 
-// Keeps the text of a box whole: at every change of its text the box takes
-// the font at which the text fits it (down to the floor).
-void KeepTextFitting(QLineEdit* box, double floor = kLegibleFloorPoints);
+// Gives a box the font at which its text fits the room inside its frame and
+// text margins (a date, a number or a year is never to scroll out of
+// sight). Call again after its text changes.
+void FitLineEdit(QLineEdit* box, double floor = kLegiblePoints);
+
+// Keeps the text of a box whole: FitLineEdit now and at every change of its
+// text.
+void KeepTextFitting(QLineEdit* box, double floor = kLegiblePoints);
+
+// A label that draws its text at the size at which it fits the label's
+// width (and height, when it wraps its text).
+class FitLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit FitLabel(QWidget* parent = nullptr);
+    // The point size the text is drawn at for the current text and size.
+    double fittedPointSize() const;
+    // The smallest size the text shrinks to (6 points unless set).
+    double floorPoints() const { return floor_; }
+    void setFloorPoints(double points);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double floor_ = 6.0;
+};
+
+// A push button whose caption keeps a blank's width clear on either side:
+// a caption wider than that shrinks its font (from the button's own size,
+// down to the legible floor) each time the button is resized.
+class FitButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit FitButton(const QString& text, QWidget* parent = nullptr);
+    // Fits the caption to the button's current width (after its text changes).
+    void refit();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
 
 // Draws each cell's text at the size at which it fits its column (down to
 // the floor): for the grid columns of dates, numbers and phones.
 class FitTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit FitTextDelegate(QObject* parent = nullptr, double floor = kLegibleFloorPoints);
+    explicit FitTextDelegate(QObject* parent = nullptr, double floor = kLegiblePoints);
     // The font a cell's text is drawn at in a cell whose text room is
     // `width` pixels wide.
     QFont cellFont(const QFont& font, const QString& text, int width) const;
-
-protected:
+    // The cell's text, font and place as the cell is drawn.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:

@@ -1,6 +1,6 @@
 #include "platform/shadowtitle.h"
 
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/twips.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "print/frmtyptags.h"
 
 #include "common/dbmain.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"

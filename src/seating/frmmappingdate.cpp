@@ -2,7 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/global.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "seating/seatingmodel.h"

@@ -9,7 +9,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "support/press.h"
 
 #include <QFontMetricsF>

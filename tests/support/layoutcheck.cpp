@@ -1,6 +1,5 @@
 #include "support/layoutcheck.h"
 
-#include "platform/fitlabel.h"
 #include "platform/fittext.h"
 #include "platform/picturebutton.h"
 #include "platform/wrapbutton.h"
@@ -114,24 +113,7 @@ struct TextBlock {
 TextBlock layOut(const QString& text, const QFont& font, int width, int height, bool wrap,
                  Qt::Alignment alignment) {
     const QFontMetricsF fm(font);
-    QStringList lines;
-    if (wrap) {
-        for (const QString& para : text.split(u'\n')) {
-            QTextLayout layout(para, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WordWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(std::max(1, width));
-                lines << para.mid(line.textStart(), line.textLength());
-            }
-            layout.endLayout();
-            if (para.isEmpty()) lines << QString();
-        }
-    } else {
-        lines = text.split(u'\n');
-    }
+    const QStringList lines = tovel::TextLines(font, text, std::max(1, width), wrap);
     TextBlock b;
     b.lines = int(lines.size());
     for (const QString& l : lines)

@@ -3,7 +3,7 @@
 // check returns what is wrong, or an empty text when nothing is.
 #pragma once
 
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 
 #include <QAbstractButton>

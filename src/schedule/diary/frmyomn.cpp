@@ -9,7 +9,7 @@
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
 #include "db/settings.h"
-#include "platform/fitlabel.h"
+#include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "print/print.h"

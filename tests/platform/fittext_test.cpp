@@ -1,7 +1,12 @@
-// A derived text in a narrow label shrinks until it fits, never below the floor.
-#include "platform/fitlabel.h"
+// Texts in narrow controls shrink until they fit, never below the floor, and
+// grow back to their design size when a shorter text comes.
+#include "platform/fittext.h"
 
+#include <QCheckBox>
 #include <QFontMetricsF>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
 using tovel::FitLabel;
@@ -42,6 +47,61 @@ TEST(FitLabel, NeverBelowTheFloor) {
     l.setText(QString(200, QChar(u'ש')));
     l.resize(10, 20);
     EXPECT_DOUBLE_EQ(l.fittedPointSize(), 6.0);
+}
+
+QFont sized(const QFont& f, double points) {
+    QFont out = f;
+    out.setPointSizeF(points);
+    return out;
+}
+
+// A check box's caption at each switch of language: the long one shrinks to
+// the room beside the box, the short one takes the design size again, and a
+// caption that cannot fit stops at the floor.
+TEST(FitCaptions, ShrinkToTheRoomAndGrowBack) {
+    QWidget window;
+    auto* box = new QCheckBox(&window);
+    box->setFont(sized(box->font(), 10));
+    box->resize(200, 24);
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    const int room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box).width();
+
+    box->setText(QString::fromUtf8("הדפס את כל הקבלות שלא הודפסו"));
+    tovel::FitCaptions(&window);
+    EXPECT_LT(box->font().pointSizeF(), 10.0);
+    EXPECT_GE(box->font().pointSizeF(), tovel::kLegiblePoints);
+    EXPECT_LE(QFontMetricsF(box->font()).horizontalAdvance(box->text()), room);
+    // A quarter point larger would not fit.
+    EXPECT_GT(QFontMetricsF(sized(box->font(), box->font().pointSizeF() + 0.25))
+                  .horizontalAdvance(box->text()),
+              room);
+
+    box->setText(QStringLiteral("Paid"));
+    tovel::FitCaptions(&window);
+    EXPECT_DOUBLE_EQ(box->font().pointSizeF(), 10.0);
+
+    box->setText(QString(80, QChar(u'ש')));
+    tovel::FitCaptions(&window);
+    EXPECT_DOUBLE_EQ(box->font().pointSizeF(), tovel::kLegiblePoints);
+}
+
+// A box that keeps its text whole follows every change of its text.
+TEST(KeepTextFitting, FollowsTheText) {
+    QLineEdit box;
+    box.setFont(sized(box.font(), 10));
+    box.resize(90, 24);
+    tovel::KeepTextFitting(&box);
+    box.setText(QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 10.0);
+    box.setText(QStringLiteral("02-6543210 050-2000000"));
+    const double shrunk = box.font().pointSizeF();
+    EXPECT_LT(shrunk, 10.0);
+    EXPECT_GE(shrunk, tovel::kLegiblePoints);
+    box.setText(QStringLiteral("15/03/2024"));
+    EXPECT_GT(box.font().pointSizeF(), shrunk);
+    box.setText(QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 10.0);
 }
 
 } // namespace
