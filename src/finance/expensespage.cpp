@@ -230,14 +230,16 @@ void ExpensesView::layoutHeaders() {
     const QFont headingFont = grid_->font();
     widths =
         HeadingWidths(widths, captions, headingFont,
-                      static_cast<int>(pixelsToTwips(grid_->width() - 2 * grid_->frameWidth())));
+                      static_cast<int>(pixelsToTwips(grid_->width() - 2 * grid_->frameWidth())),
+                      sortColumn_, header_->markRoom());
     for (int i = 0; i < widths.size(); ++i)
         grid_->setColumnWidth(i, twipsToPixels(widths[i]));
     header_->layoutOver(grid_->x() + grid_->frameWidth(), kHeaderTop, kHeaderHeight, captions,
                         widths, QVector<bool>(captions.size(), false));
+    // The sort mark takes its room in its heading before the captions fit.
+    header_->markSorted({sortColumn_, descending_});
     for (int i = 0; i < captions.size() && i < header_->count(); ++i)
         FitHeading(header_->label(i), headingFont);
-    header_->markSorted({sortColumn_, descending_});
 }
 
 void ExpensesView::rowChanged() {

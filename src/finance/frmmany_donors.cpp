@@ -380,7 +380,7 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
     // grid's spare room and its widest columns make it up.
     const QFont headingFont = head->label(0)->parentWidget()->font();
     const int room = static_cast<int>(pixelsToTwips(grid->width() - 2 * grid->frameWidth()));
-    widths = HeadingWidths(widths, captions, headingFont, room);
+    widths = HeadingWidths(widths, captions, headingFont, room, sortColumn, head->markRoom());
     for (int i = 0; i < cols.size(); ++i) {
         grid->setColumnWidth(i, twipsToPixels(widths[i]));
         grid->setColumnHidden(i, false);
@@ -391,9 +391,10 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
     const int top = pixelsToTwips(grid->y()) - kHeadHeight;
     head->layoutOver(grid->x() + grid->frameWidth(), top, kHeadHeight, captions, widths,
                      QVector<bool>(captions.size(), false));
+    // The sort mark takes its room in its heading before the captions fit.
+    head->markSorted({sortColumn, descending});
     for (int i = 0; i < captions.size() && i < head->count(); ++i)
         FitHeading(head->label(i), headingFont);
-    head->markSorted({sortColumn, descending});
 }
 
 long long FrmMany::Memb() const {

@@ -55,7 +55,7 @@ QSize headingRoom(QSize contents, const QFont& f) {
 } // namespace
 
 QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& headings,
-                           const QFont& font, int roomTwips) {
+                           const QFont& font, int roomTwips, int markedColumn, int markPx) {
     QFont legible = font;
     legible.setPointSizeF(kLegiblePoints);
     const QFontMetrics fm(legible);
@@ -66,7 +66,8 @@ QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& h
     for (int i = 0; i < widths.size(); ++i) {
         if (widths[i] <= 0) continue;
         const int px = fm.horizontalAdvance(headings.value(i)) +
-                       fm.horizontalAdvance(QLatin1Char('x')) / 2 + kFrame + 1;
+                       fm.horizontalAdvance(QLatin1Char('x')) / 2 + kFrame + 1 +
+                       (i == markedColumn ? markPx : 0);
         needs[i] = static_cast<int>(std::ceil(pixelsToTwips(px)));
         if (needs[i] > widths[i]) {
             owed += needs[i] - widths[i];

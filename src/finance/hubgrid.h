@@ -40,9 +40,10 @@ int CellTextRoom(const QTableView* grid, const QModelIndex& index);
 // column its design width, or more when its heading needs more at the
 // legible size; what that takes comes from the grid's room beside its
 // columns (`roomTwips` wide in all) and then from the widest columns, so
-// that the columns still fit the grid.
+// that the columns still fit the grid. The heading of `markedColumn` holds
+// the sort mark as well, `markPx` wide.
 QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& headings,
-                           const QFont& font, int roomTwips);
+                           const QFont& font, int roomTwips, int markedColumn = -1, int markPx = 0);
 // FitHeading: the heading label's font, from `design` down to the legible
 // size, the largest at which its caption fits the label's room on one line.
 void FitHeading(QLabel* heading, const QFont& design);

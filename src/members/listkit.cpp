@@ -3,6 +3,7 @@
 #include "common/combofind.h"
 #include "common/dbmain.h"
 #include "db/settings.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "platform/vbcolor.h"
@@ -18,6 +19,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -306,9 +308,45 @@ void SortHeaderRow::markSorted(const SortChoice& choice) {
     mark_->setPixmap(arrow(choice.descending, mark_->size()));
     QLabel* l = labels_.value(choice.column);
     if (!l) return;
-    mark_->move(l->x() + mark_->width() / 2, l->y() + int(1.5 * mark_->height()));
+    // A header without width takes no room: the mark stands in the header
+    // shown next to its place.
+    for (int i = choice.column + 1; l->isHidden() && i < labels_.size(); ++i)
+        if (!labels_[i]->isHidden()) l = labels_[i];
+    for (int i = choice.column - 1; l->isHidden() && i >= 0; --i)
+        if (!labels_[i]->isHidden()) l = labels_[i];
+    for (QLabel* other : labels_)
+        other->setContentsMargins(0, 0, 0, 0);
+    // The mark stands inside the sorted heading, so that it covers neither
+    // the next heading nor the grid under the row: half its width in from
+    // the side its caption leaves free and in the middle of the height, the
+    // caption kept clear of it.
+    if (mark_->parentWidget() != l) mark_->setParent(l);
+    const int frame = l->frameWidth();
+    const int inset = frame + mark_->width() / 2;
+    const bool captionLeft =
+        QStyle::visualAlignment(l->layoutDirection(), l->alignment()) & Qt::AlignLeft;
+    const int x = captionLeft ? l->width() - inset - mark_->width() : inset;
+    auto beside = [&] {
+        l->setContentsMargins(captionLeft ? 0 : markRoom(), 0, captionLeft ? markRoom() : 0, 0);
+        mark_->move(x, std::max(frame, (l->height() - mark_->height()) / 2));
+    };
+    beside();
+    if (!CaptionFits(l)) {
+        // A heading too narrow for both: the mark stands under the caption
+        // when the heading's height has room for both.
+        l->setContentsMargins(0, 0, 0, mark_->height() + 2);
+        if (CaptionFits(l))
+            mark_->move(x, l->height() - frame - 1 - mark_->height());
+        else
+            beside();
+    }
     mark_->show();
     mark_->raise();
+}
+
+int SortHeaderRow::markRoom() const {
+    // Half its width clear at the frame, and a pixel clear of the caption.
+    return mark_->width() / 2 + mark_->width() + 1;
 }
 
 bool SortHeaderRow::eventFilter(QObject* watched, QEvent* event) {

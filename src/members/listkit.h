@@ -3,7 +3,7 @@
 //
 // The sort header row (used by the member list, and meant for the honours
 // list): bordered labels named SortFld(0) ... SortFld(n-1), one over each
-// grid column, and the direction mark srtUpDn on the sorted one. A click on
+// grid column, and the direction mark srtUpDn inside the sorted one. A click on
 // a label emits clicked(i); the window then calls ClickSortHeader and
 // rebuilds its query.
 //
@@ -157,10 +157,14 @@ public:
     // no room and is hidden. wrap: which labels wrap their caption.
     void layoutOver(int gridLeftPx, int topTwips, int heightTwips, const QStringList& captions,
                     const QVector<int>& widthsTwips, const QVector<bool>& wrap = {});
-    // Puts the mark on the header of the sorted column: half its width in
-    // from the label's left edge, one and a half of its heights down; the
-    // picture shows the direction.
+    // Puts the mark inside the header of the sorted column (of the header
+    // shown next to it, when that column has no width): half its width in
+    // from the side the caption leaves free, in the middle of its height, or
+    // under the caption when the header is too narrow for both; that
+    // header's caption keeps clear of it. The picture shows the direction.
     void markSorted(const SortChoice& choice);
+    // The width the mark takes of its header, beside the caption.
+    int markRoom() const;
     // The direction the mark shows (true: descending).
     bool markDescending() const { return descending_; }
 

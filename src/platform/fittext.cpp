@@ -103,7 +103,11 @@ bool captionOf(QWidget* w, const QFont& font, QString* text, TextRoom* room) {
                            : l->frameWidth() > 0
                                ? int(QFontMetricsF(font).horizontalAdvance(u'x') / 2)
                                : 0;
-        if (indent > 0) r.setWidth(r.width() - indent);
+        // As QLabel keeps it: beside an edge the text is aligned to.
+        if (l->alignment() &
+            (Qt::AlignLeft | Qt::AlignRight | Qt::AlignLeading | Qt::AlignTrailing))
+            r.setWidth(r.width() - indent);
+        if (l->alignment() & (Qt::AlignTop | Qt::AlignBottom)) r.setHeight(r.height() - indent);
         fromRect(r, l->wordWrap(), l->alignment());
         return true;
     }
@@ -204,6 +208,13 @@ QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room, d
     QFont f = font;
     if (size != font.pointSizeF()) f.setPointSizeF(size);
     return f;
+}
+
+bool CaptionFits(QWidget* control) {
+    QString text;
+    TextRoom room;
+    if (!captionOf(control, control->font(), &text, &room)) return true;
+    return TextFits(control->font(), text, room);
 }
 
 void FitCaption(QAbstractButton* button, double floor) {

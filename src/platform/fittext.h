@@ -64,6 +64,10 @@ double FitPointSize(const QFont& font, const QString& text, const TextRoom& room
 QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room,
                  double floor = kLegiblePoints);
 
+// True when the caption of a label, check box, option button or push button
+// fits the room its control leaves it, at the control's font.
+bool CaptionFits(QWidget* control);
+
 // Gives a check box, option button or push button (a plain one, or one that
 // wraps its caption) the font at which its caption fits the room its style
 // leaves it. Call again after its caption changes.

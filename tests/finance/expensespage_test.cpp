@@ -201,12 +201,13 @@ TEST_F(ExpensesPage, HeaderClicksSortAndPersist) {
     EXPECT_TRUE(tovel::SettingValue(DbMain(), "עולה_יורד_הוצאות").toBool());
     page.clickHeader(2); // another column keeps the direction
     EXPECT_EQ(page.ids(), (QList<long long>{4, 5, 1, 2, 3}));
-    // The mark stands on the sorted column's label.
+    // The mark stands inside the sorted column's label, clear of its caption.
     auto* mark = Label(&page.box, "srtUpDn");
     auto* label = Label(&page.box, "SortFld1(2)");
     EXPECT_TRUE(mark->isVisible());
-    EXPECT_GE(mark->x(), label->x());
-    EXPECT_LT(mark->x(), label->x() + label->width());
+    EXPECT_EQ(mark->parentWidget(), label);
+    EXPECT_TRUE(label->rect().contains(mark->geometry()));
+    EXPECT_FALSE(label->contentsRect().intersects(mark->geometry()));
     page.clickHeader(2);
     EXPECT_EQ(page.ids(), (QList<long long>{3, 2, 1, 5, 4}));
     // A new page opens on the stored sort.

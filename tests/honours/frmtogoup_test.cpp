@@ -229,7 +229,10 @@ TEST_F(HonoursList, TwoClicksOnAHeaderReverseAndTheChoiceIsKept) {
     EXPECT_EQ(ids(&again), QStringList({"6", "3", "4", "5", "1", "2"}));
     auto* mark = child<QLabel>(&again, "srtUpDn");
     auto* header = child<QLabel>(&again, "SortFld(6)");
-    EXPECT_EQ(mark->x(), header->x() + mark->width() / 2);
+    // The mark stands inside the sorted header, clear of its caption.
+    EXPECT_EQ(mark->parentWidget(), header);
+    EXPECT_TRUE(header->rect().contains(mark->geometry()));
+    EXPECT_FALSE(header->contentsRect().intersects(mark->geometry()));
 }
 
 TEST_F(HonoursList, StoredSortOutsideTheColumnsSortsByNumber) {

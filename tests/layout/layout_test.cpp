@@ -19,6 +19,8 @@
 // With TOVEL_LAYOUT_FAULTS_OUT set to a folder, each test also writes the
 // faults it found to <folder>/<file>_<lang>.txt; with TOVEL_SCREENSHOT_DIR
 // set, a picture of the window checked goes to <folder>/<file>_<lang>.png.
+// A window with sort headers is checked again after each header is pressed,
+// with the sort mark in that header.
 #include "app/frmabout.h"
 #include "app/frmhlp.h"
 #include "app/frmmain.h"
@@ -46,6 +48,7 @@
 #include "members/frmfrienddisplay.h"
 #include "members/frmfriendquestion.h"
 #include "members/frmticket.h"
+#include "members/listkit.h"
 #include "members/members.h"
 #include "members/memberwindow.h"
 #include "platform/fonts.h"
@@ -60,6 +63,7 @@
 #include "seating/frmmappinggraphics.h"
 #include "seating/frmsize.h"
 #include "support/layoutcheck.h"
+#include "support/press.h"
 #include "support/sql.h"
 #include "support/tempfolder.h"
 
@@ -371,6 +375,16 @@ TEST_P(Windows, HaveOnlyTheirKnownLayoutFaults) {
         if (row.prepare) row.prepare(w);
         QApplication::processEvents();
         found = testsupport::LayoutFaults(w, label);
+        // Each sort header pressed in turn: the sort mark moves into it, and
+        // the window keeps its layout in every sort.
+        for (members::SortHeaderRow* head : w->findChildren<members::SortHeaderRow*>())
+            for (int i = 0; i < head->count(); ++i) {
+                if (!head->label(i)->isVisible()) continue;
+                testsupport::Press(head->label(i));
+                QApplication::processEvents();
+                for (const QString& f : testsupport::LayoutFaults(w, label))
+                    if (!found.contains(f)) found << f;
+            }
         if (const QString shots = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR"); !shots.isEmpty())
             w->grab().save(
                 QDir(shots).filePath(QString::fromUtf8(row.file) + u'_' + lang + ".png"));

@@ -48,8 +48,9 @@ TEST_F(AlfonWindow, StoredSortChoiceOrdersTheGrid) {
         int markedHeader;
     } cases[] = {
         // Empty: column 0, married "כן" / "לא"; ties keep no stated order, so
-        // only the married members' place is checked below.
-        {QVariant(), QVariant(), {}, 0},
+        // only the married members' place is checked below. Column 0 has no
+        // width: the mark stands in the header next to its place.
+        {QVariant(), QVariant(), {}, 1},
         // Outside 0 ... 13: the member number.
         {200, QVariant(), {"1", "2", "3", "4", "5"}, 13},
         {13, 1, {"5", "4", "3", "2", "1"}, 13},
@@ -76,8 +77,10 @@ TEST_F(AlfonWindow, StoredSortChoiceOrdersTheGrid) {
         }
         auto* header = child<QLabel>(w.get(), QString("SortFld(%1)").arg(c.markedHeader));
         auto* mark = child<QLabel>(w.get(), "srtUpDn");
-        EXPECT_EQ(mark->x(), header->x() + mark->width() / 2);
-        EXPECT_EQ(mark->y(), header->y() + int(1.5 * mark->height()));
+        // The mark stands inside the sorted header, clear of its caption.
+        EXPECT_EQ(mark->parentWidget(), header);
+        EXPECT_TRUE(header->rect().contains(mark->geometry()));
+        EXPECT_FALSE(header->contentsRect().intersects(mark->geometry()));
     }
 }
 
