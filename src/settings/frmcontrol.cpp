@@ -310,11 +310,13 @@ void FrmControl::buildControls() {
     logo_->setScaledContents(true);
     logo_->setFrameShape(QFrame::Box);
     placeTwips(logo_, 435, 240, 1620, 1620);
-    // Below the window's bottom edge, where no pointer reaches it, as the
-    // hidden boxes of the receipt texts are.
-    rlogo->hide();
+    // The logo and card frames lie below the designed height: they come into
+    // view when the user enlarges the window.
 
-    QGroupBox* cartisim = frame("cartisim", "סוג כרטיס חבר", 8385, 7170, 1530, 885);
+    // The card frame stands inside the window's width (the design had it
+    // reach 735 twips beyond the right edge), with room for its title that
+    // runs a little past the frame, so it shows whole in both languages.
+    QGroupBox* cartisim = frame("cartisim", "סוג כרטיס חבר", 7500, 7170, 1530, 885);
     const char* cards[2] = {"עם תמונה", "בלי תמונה"};
     for (int i = 0; i < 2; ++i) {
         card_[i] = new QRadioButton(QString::fromUtf8(cards[i]), cartisim);
@@ -326,7 +328,6 @@ void FrmControl::buildControls() {
             if (on && !busy_) writeField(QStringLiteral("סוג_כרטיס_חבר"), i);
         });
     }
-    cartisim->hide();
 }
 
 void FrmControl::resizeEvent(QResizeEvent* e) {

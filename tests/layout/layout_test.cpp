@@ -55,6 +55,7 @@
 #include "platform/help.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "platform/twips.h"
 #include "print/frmtyptags.h"
 #include "print/print.h"
 #include "schedule/diary/frmyomn.h"
@@ -62,6 +63,7 @@
 #include "seating/frmmappingdate.h"
 #include "seating/frmmappinggraphics.h"
 #include "seating/frmsize.h"
+#include "support/enlarge.h"
 #include "support/layoutcheck.h"
 #include "support/press.h"
 #include "support/sql.h"
@@ -135,7 +137,10 @@ const std::vector<WindowRow>& windowRows() {
              frmhlp w(e.main);
              w.exec();
          }},
-        {"frmcontrol", "FrmControl", [](Env& e) { e.press("Command1(10)"); }},
+        // Enlarged as a user does to reach the logo and card frames that lie
+        // below its designed height.
+        {"frmcontrol", "FrmControl", [](Env& e) { e.press("Command1(10)"); },
+         [](QWidget* w) { testsupport::EnlargeToShowAll(w, twipsToPixels(210)); }},
         {"frmalfond", "FrmAlfonD", [](Env& e) { members::ShowFrmAlfonD(e.main, 1); }},
         {"frmdetails", "FrmDetails", [](Env& e) { members::ShowMemberDetails(e.area(), 1); }},
         {"frmfather", "Frmfather",

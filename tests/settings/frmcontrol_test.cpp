@@ -10,6 +10,8 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "support/dbtestutil.h"
+#include "support/enlarge.h"
+#include "support/focus.h"
 #include "support/press.h"
 #include "support/tempfolder.h"
 
@@ -70,6 +72,27 @@ protected:
         if (!c) ADD_FAILURE() << "no control " << name.toStdString();
         return c;
     }
+    // Presses a control through the window shown on screen; a check box or
+    // an option button on its mark.
+    void press(const QString& name) {
+        if (!window->isVisible()) {
+            ASSERT_TRUE(testsupport::Activate(window.get()));
+        }
+        auto* b = control<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr);
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            testsupport::PressMark(b);
+        else
+            testsupport::Press(b);
+    }
+    // Enlarged as a user does to reach the logo and card frames below the
+    // designed height (the progress bar stays docked under them).
+    void enlarge() {
+        if (!window->isVisible()) {
+            ASSERT_TRUE(testsupport::Activate(window.get()));
+        }
+        testsupport::EnlargeToShowAll(window.get(), twipsToPixels(210));
+    }
     QString field(const char* name) {
         return One(DbMain(), QStringLiteral("SELECT coalesce(quote(%1), 'NULL') FROM TBcontrol "
                                             "WHERE record = 1")
@@ -119,11 +142,11 @@ TEST_F(Settings, EachControlWritesItsFieldAndANewWindowShowsIt) {
         const char* stored;
         std::function<bool()> shown; // on a window opened afresh
     } cases[] = {
-        {"NewInput", [&] { control<QCheckBox>("NewInput")->click(); }, "1",
+        {"NewInput", [&] { press("NewInput"); }, "1",
          [&] { return control<QCheckBox>("NewInput")->isChecked(); }},
-        {"סרט", [&] { control<QCheckBox>("סרט")->click(); }, "1",
+        {"סרט", [&] { press("סרט"); }, "1",
          [&] { return !control<QCheckBox>("סרט")->isChecked(); }},
-        {"tital_doc", [&] { control<QCheckBox>("tital_doc")->click(); }, "1",
+        {"tital_doc", [&] { press("tital_doc"); }, "1",
          [&] { return !control<QCheckBox>("tital_doc")->isChecked(); }},
         {"money_symbol", [&] { control<QComboBox>("money_symbol")->setCurrentIndex(1); }, "'₪'",
          [&] { return control<QComboBox>("money_symbol")->currentText() == "₪"; }},
@@ -134,11 +157,15 @@ TEST_F(Settings, EachControlWritesItsFieldAndANewWindowShowsIt) {
          [&] { return control<QComboBox>("הפרש_שעון")->isVisibleTo(window.get()); }},
         {"city", [&] { control<QComboBox>("מקום")->setCurrentIndex(5); }, "5",
          [&] { return control<QComboBox>("מקום")->currentIndex() == 5; }},
-        {"סוג_כרטיס_חבר", [&] { control<QRadioButton>("סוג_כרטיס(1)")->click(); }, "1",
-         [&] { return control<QRadioButton>("סוג_כרטיס(1)")->isChecked(); }},
+        {"סוג_כרטיס_חבר",
+         [&] {
+             enlarge();
+             press("סוג_כרטיס(1)");
+         },
+         "1", [&] { return control<QRadioButton>("סוג_כרטיס(1)")->isChecked(); }},
         {"מתנת_עליה", [&] { control<QLineEdit>("מתנת_עליה")->setText("18abc"); }, "18.0",
          [&] { return control<QLineEdit>("מתנת_עליה")->text() == "18"; }},
-        {"Language", [&] { control<QPushButton>("שפה")->click(); }, "1",
+        {"Language", [&] { press("שפה"); }, "1",
          [&] { return control<QPushButton>("שפה")->isChecked(); }},
     };
     for (const Case& c : cases) {
@@ -220,7 +247,8 @@ TEST_F(Settings, TheLogoIsWrittenWhenChosenOrClearedNeverOnClose) {
     chosen = folder.file("logo.bmp");
     ASSERT_TRUE(image.save(chosen));
 
-    control<QPushButton>("בחר_תמונה(0)")->click();
+    enlarge();
+    press("בחר_תמונה(0)");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, "בחר קובץ לוגו לבית הכנסת");
     EXPECT_FALSE(requests[0].save);
@@ -243,7 +271,7 @@ TEST_F(Settings, TheLogoIsWrittenWhenChosenOrClearedNeverOnClose) {
     text.close();
     for (const QString& c : {QString(), folder.file("none.bmp"), folder.file("note.bmp")}) {
         chosen = c;
-        control<QPushButton>("בחר_תמונה(0)")->click();
+        press("בחר_תמונה(0)");
         EXPECT_EQ(field("לוגו"), before) << c.toStdString();
         EXPECT_FALSE(menuLogo->pixmap().isNull());
     }
@@ -254,7 +282,8 @@ TEST_F(Settings, TheLogoIsWrittenWhenChosenOrClearedNeverOnClose) {
     EXPECT_EQ(field("לוגו"), "X'00'");
 
     open();
-    control<QPushButton>("בחר_תמונה(1)")->click();
+    enlarge();
+    press("בחר_תמונה(1)");
     EXPECT_EQ(field("לוגו"), "NULL");
     EXPECT_TRUE(menuLogo->pixmap().isNull());
     EXPECT_TRUE(control<QLabel>("logo")->pixmap().isNull());
@@ -265,14 +294,14 @@ TEST_F(Settings, TheLanguageToggleSwitchesThisWindowAndTheMainMenu) {
     auto* lang = control<QPushButton>("שפה");
     auto* exit = control<QPushButton>("סיים");
     const int hebrewLeft = exit->x();
-    lang->click();
+    press("שפה");
     EXPECT_EQ(field("Language"), "1");
     EXPECT_EQ(exit->text(), "Exit");
     EXPECT_EQ(lang->text(), "ע");
     EXPECT_NE(exit->x(), hebrewLeft);
     EXPECT_TRUE(menuLang->isChecked());
     EXPECT_FALSE(window->busy());
-    lang->click();
+    press("שפה");
     EXPECT_EQ(field("Language"), "0");
     EXPECT_EQ(exit->text(), "חזור");
     EXPECT_EQ(lang->text(), "E");
@@ -284,7 +313,7 @@ TEST_F(Settings, WithoutASettingsRowNothingIsWritten) {
     Exec(DbMain(), "DELETE FROM TBcontrol");
     open();
     EXPECT_TRUE(window->busy());
-    control<QCheckBox>("NewInput")->click();
+    press("NewInput");
     control<QComboBox>("עשרוני")->setCurrentIndex(1);
     control<QLineEdit>("מתנת_עליה")->setText("5");
     EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBcontrol"), "0");
@@ -301,7 +330,7 @@ TEST_F(Settings, ControlsSitAtTheirDesignPlaces) {
         {"שפה", 8850, 45, 300, 300},         {"סיים", 15, 2010, 1005, 870},
         {"גיבוי(0)", 4215, 2010, 885, 870},  {"גיבוי_שיחזור(4)", 5895, 1845, 555, 945},
         {"Rlogo", 255, 7080, 2160, 1965},    {"logo", 435, 240, 1620, 1620},
-        {"cartisim", 8385, 7170, 1530, 885}, {"שם_בית_כנסת", 1590, 6825, 5445, 300},
+        {"cartisim", 7500, 7170, 1530, 885}, {"שם_בית_כנסת", 1590, 6825, 5445, 300},
     };
     for (const Case& c : cases) {
         QWidget* w = control<QWidget>(QString::fromUtf8(c.name));
