@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -32,6 +33,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -140,11 +143,24 @@ void report::buildWindow() {
     bar->setObjectName(QStringLiteral("סרגל"));
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(4, 2, 4, 2);
+    // Close-set, so that on a small screen every control of the bar still
+    // has the room its text needs.
+    h->setSpacing(3);
     auto label = [bar](const QString& text) { return new QLabel(text, bar); };
     auto button = [bar](const QString& name, const QString& text) {
         auto* b = new QPushButton(text, bar);
         b->setObjectName(name);
         b->setAutoDefault(false);
+        // The style's wide least width gives way to the caption's own, so
+        // that on a small screen the bar keeps every caption whole.
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = text;
+        opt.rect = QRect(0, 0, 200, 24);
+        const int chrome =
+            200 - b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+        b->setMinimumWidth(int(std::ceil(QFontMetricsF(b->font()).horizontalAdvance(text))) +
+                           chrome + 2);
         return b;
     };
     auto tool = [bar](const QString& name, const QString& text) {
