@@ -20,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyleOption>
 
 namespace tovel::finance {
 namespace {
@@ -88,6 +89,23 @@ bool WriteFlag(const QString& field, int k, const QString& c) {
     return SetSetting(db, field, text.left(10));
 }
 
+namespace {
+
+// A frame whose title keeps the blanks at its ends but draws without them:
+// the style leaves a title only the room its letters take.
+class TitleBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void initStyleOption(QStyleOptionGroupBox* option) const override {
+        QGroupBox::initStyleOption(option);
+        option->text = option->text.trimmed();
+    }
+};
+
+} // namespace
+
 ReportsView::ReportsView(QWidget* page, PageHost host)
     : QObject(page), host_(std::move(host)), page_(page) {
     // The report options.
@@ -111,7 +129,7 @@ ReportsView::ReportsView(QWidget* page, PageHost host)
         details_ << r;
         connect(r, &QRadioButton::clicked, this, [this, d] { פירוט_Click(d); });
     }
-    paidFrame_ = new QGroupBox(QStringLiteral("סינון "), page);
+    paidFrame_ = new TitleBox(QStringLiteral("סינון "), page);
     paidFrame_->setObjectName(QStringLiteral("סינון_שולם_דוחות"));
     placeTwips(paidFrame_, 8450, 5330, 3150, 750);
     paid_ = new QCheckBox(QStringLiteral("שולם"), paidFrame_);

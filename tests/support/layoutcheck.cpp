@@ -145,6 +145,11 @@ QString rows(const TextBlock& b) {
     return QStringLiteral("%1..%2").arg(std::floor(b.inkTop)).arg(std::ceil(b.inkBottom));
 }
 
+// Reaches a group box's own style option.
+struct GroupBoxOption : QGroupBox {
+    using QGroupBox::initStyleOption;
+};
+
 class Checker {
 public:
     Checker(QWidget* window, QString name) : window_(window), name_(std::move(name)) {}
@@ -292,17 +297,12 @@ private:
         }
         if (auto* g = qobject_cast<QGroupBox*>(w)) {
             if (g->title().isEmpty()) return;
+            // The title as the box draws it.
             QStyleOptionGroupBox opt;
-            opt.initFrom(g);
-            opt.text = g->title();
-            opt.lineWidth = 1;
-            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-            if (g->isCheckable()) opt.subControls |= QStyle::SC_GroupBoxCheckBox;
-            opt.textAlignment = g->alignment();
+            (g->*&GroupBoxOption::initStyleOption)(&opt);
             const QRect label =
                 g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-            const int needed =
-                QFontMetrics(g->font()).horizontalAdvance(withoutMnemonic(g->title()));
+            const int needed = QFontMetrics(g->font()).horizontalAdvance(withoutMnemonic(opt.text));
             if (!g->rect().contains(label) || label.width() < needed)
                 add(g, QStringLiteral("cut"), shortText(withoutMnemonic(g->title())),
                     QStringLiteral("needs %1 wide; title room %2 at %3 in %4")
