@@ -71,6 +71,14 @@ struct Word {
 
 } // namespace
 
+bool ReadsRightToLeft(const QString& text) {
+    for (QChar c : text) {
+        if (isRightToLeftLetter(c)) return true;
+        if (c.direction() == QChar::DirL) return false;
+    }
+    return false;
+}
+
 QString LeftToRightRuns(const QString& text) {
     // The words of the line, split at blanks.
     QVector<Word> words;

@@ -37,6 +37,12 @@ enum DrawStyleKind { kSolid = 0, kDash = 1, kDot = 2, kDashDot = 3, kDashDotDot 
 // text through this; the marks it adds have no width.
 QString LeftToRightRuns(const QString& text);
 
+// True for a text whose first letter of a fixed direction is Hebrew: such a
+// text reads from the right on a left-to-right page too, so the painter
+// targets draw it as a right-to-left line there (its closing colon, dots and
+// blanks stay at its own end).
+bool ReadsRightToLeft(const QString& text);
+
 // One output item, as the recording target keeps it and the painter targets
 // draw it.
 struct DrawItem {

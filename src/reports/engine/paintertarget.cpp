@@ -69,10 +69,11 @@ void PainterTarget::emitItem(const DrawItem& it) {
             f.setHintingPreference(QFont::PreferNoHinting);
             p.setFont(f);
             p.setPen(QPen(vbColor(it.color)));
-            p.setLayoutDirection(it.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            const bool rtl = it.rightToLeft || ReadsRightToLeft(it.text);
+            p.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
             const QFontMetricsF fm(p.font(), p.device());
             p.drawText(QPointF(it.left * s, it.y * s + fm.ascent()),
-                       it.rightToLeft ? LeftToRightRuns(it.text) : it.text);
+                       rtl ? LeftToRightRuns(it.text) : it.text);
             break;
         }
         case DrawItem::Line:

@@ -794,3 +794,35 @@ TEST_F(AllReports, ListCellsStayBetweenTheColumnRules) {
         }
     }
 }
+
+// A Hebrew text on an English page still reads from the right: the letter's
+// "לכבוד:" has its colon at its left end, after the word, as on the Hebrew
+// page.
+TEST_F(AllReports, HebrewTextsReadFromTheRightOnAnEnglishPage) {
+    const QMap<QString, Case> table = cases();
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        GetLang(lang);
+        const QString pdf = folder_.file(QStringLiteral("letter-%1.pdf").arg(lang));
+        const QString parameter = table[QStringLiteral("דוח_מכתבים")].prepare();
+        ASSERT_GT(print(QStringLiteral("דוח_מכתבים"), parameter, 1, pdf), 0);
+        QMap<int, QVector<testsupport::PdfWord>> lines;
+        for (const testsupport::PdfWord& w : testsupport::PdfWords(pdf))
+            if (w.page == 1) lines[qRound(w.yMin)] << w;
+        bool found = false;
+        for (QVector<testsupport::PdfWord> line : lines) {
+            std::sort(line.begin(), line.end(),
+                      [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+            QString seen;
+            for (const testsupport::PdfWord& w : line)
+                seen += w.text;
+            // On the paper from left to right: the colon, then the word's
+            // letters from its last to its first.
+            if (seen.contains(QStringLiteral("דובכל"))) {
+                found = true;
+                EXPECT_TRUE(seen.contains(QStringLiteral(":דובכל"))) << seen.toStdString();
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+}
