@@ -256,7 +256,9 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
         if (mt.mode != 1 && p.reserved()) {
             // The names stand inside the box's frame: cut to the room between
             // its two borders (half a border of draw width 3 on each side),
-            // their right end at least that border inside the box's right edge.
+            // their right end at least that border inside the box's right edge,
+            // the family name under the top border and the private name under
+            // the family name.
             t.setFontSize(nameSize);
             const double border = 3 * 15 / 2.0;
             const double room = (box - 2 * border) / 1.01;
@@ -264,9 +266,12 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
                 return W - Rt + std::max(0.01 * t.TextWidth(name), border);
             };
             const QString f = FitText(t, text(p.family), room);
-            printAt(t, W, inside(f), T - 10 * z, f);
+            const double familyTop = std::max(T - 10 * z, T + border);
+            printAt(t, W, inside(f), familyTop, f);
             const QString pr = FitText(t, text(p.privt), room);
-            printAt(t, W, inside(pr), T + (B - T - t.TextHeight(pr)) / 3.5, pr);
+            printAt(t, W, inside(pr),
+                    std::max(T + (B - T - t.TextHeight(pr)) / 3.5, familyTop + t.TextHeight(f)),
+                    pr);
             t.setFontSize(base);
         }
         if (mt.mode != 0 && !text(p.zorn).isEmpty()) {

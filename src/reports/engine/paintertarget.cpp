@@ -72,8 +72,21 @@ void PainterTarget::emitItem(const DrawItem& it) {
             const bool rtl = it.rightToLeft || ReadsRightToLeft(it.text);
             p.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
             const QFontMetricsF fm(p.font(), p.device());
-            p.drawText(QPointF(it.left * s, it.y * s + fm.ascent()),
-                       rtl ? LeftToRightRuns(it.text) : it.text);
+            QString shown = it.text;
+            double x = it.left * s;
+            if (rtl && !it.rightToLeft) {
+                // A Hebrew text on a left-to-right page: its outer blanks keep
+                // their sides (the page's spacing, as "בס\"ד   " before a
+                // title), only the letters between them read from the right.
+                qsizetype lead = 0, end = shown.size();
+                while (lead < end && shown[lead] == u' ')
+                    ++lead;
+                while (end > lead && shown[end - 1] == u' ')
+                    --end;
+                x += fm.horizontalAdvance(shown.left(lead));
+                shown = shown.mid(lead, end - lead);
+            }
+            p.drawText(QPointF(x, it.y * s + fm.ascent()), rtl ? LeftToRightRuns(shown) : shown);
             break;
         }
         case DrawItem::Line:

@@ -702,6 +702,7 @@ TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
         const double border = 3 * 15 / 2.0;
         int names = 0;
         bool longCut = false;
+        QMap<const reports::DrawItem*, QVector<reports::DrawItem>> byTop;
         for (const reports::DrawItem& i : t.texts()) {
             const bool isName = i.text == "כהן" || i.text == "משה" || i.text == "דוד" ||
                                 (i.text.size() > 3 && kLongFamily.startsWith(i.text));
@@ -716,6 +717,18 @@ TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
             ASSERT_NE(seat, nullptr) << i.text.toStdString();
             EXPECT_GE(i.left, seat->x + border - 0.5) << i.text.toStdString();
             EXPECT_LE(i.left + i.width, seat->x2 - border + 0.5) << i.text.toStdString();
+            // Under the top border and above the bottom one.
+            EXPECT_GE(i.y, std::min(seat->y, seat->y2) + border - 0.5) << i.text.toStdString();
+            EXPECT_LE(i.y + i.height, std::max(seat->y, seat->y2) - border + 0.5)
+                << i.text.toStdString();
+            byTop[seat] << i;
+        }
+        // A seat's two names, one under the other.
+        for (const QVector<reports::DrawItem>& two : std::as_const(byTop)) {
+            if (two.size() != 2) continue;
+            const auto& upper = two[0].y < two[1].y ? two[0] : two[1];
+            const auto& lower = two[0].y < two[1].y ? two[1] : two[0];
+            EXPECT_LE(upper.y + upper.height, lower.y + 0.5) << upper.text.toStdString();
         }
         EXPECT_EQ(names, 4);
         EXPECT_TRUE(longCut);
@@ -810,6 +823,7 @@ TEST_F(AllReports, HebrewTextsReadFromTheRightOnAnEnglishPage) {
         for (const testsupport::PdfWord& w : testsupport::PdfWords(pdf))
             if (w.page == 1) lines[qRound(w.yMin)] << w;
         bool found = false;
+        int marks = 0;
         for (QVector<testsupport::PdfWord> line : lines) {
             std::sort(line.begin(), line.end(),
                       [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
@@ -822,7 +836,27 @@ TEST_F(AllReports, HebrewTextsReadFromTheRightOnAnEnglishPage) {
                 found = true;
                 EXPECT_TRUE(seen.contains(QStringLiteral(":דובכל"))) << seen.toStdString();
             }
+            // "בס\"ד   " keeps its blanks between it and the title beside it:
+            // the letters are read one word each or joined, so the mark is
+            // found in the line's text and its last letter's word followed.
+            QString joined;
+            QVector<int> wordOf;
+            for (int i = 0; i < line.size(); ++i) {
+                const QString w = QString(line[i].text).replace(QStringLiteral("&quot;"), "\"");
+                joined += w;
+                wordOf.insert(wordOf.size(), w.size(), i);
+            }
+            const qsizetype at = joined.indexOf(QStringLiteral("ד\"סב"));
+            if (at >= 0) {
+                ++marks;
+                const int last = wordOf[at + 3];
+                if (lang == 1) {
+                    ASSERT_LT(last + 1, line.size()) << joined.toStdString();
+                    EXPECT_GE(line[last + 1].xMin - line[last].xMax, 4) << joined.toStdString();
+                }
+            }
         }
         EXPECT_TRUE(found);
+        EXPECT_EQ(marks, 1);
     }
 }
