@@ -35,9 +35,7 @@ class LabelPdf : public PrintFixture {};
 TEST_F(LabelPdf, OnePageHoldsTwentyFourNamesOnTheGrid) {
     tovel::reports::ScopedReport entry(LabelSheetEntry());
     setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0012          David0009000100000"));
-    for (const char* f : {"מדבקה_מירכוז", "מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב",
-                          "מדבקה_זוג", "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
-        setSetting(QString::fromUtf8(f), 0);
+    labelLinesOff();
     setSetting("lin", 1);
     MakeTBtmp();
     QStringList names;
@@ -133,9 +131,7 @@ TEST_F(LabelPdf, ALandscapeLayoutPrintsOnALandscapePage) {
     tovel::reports::ScopedReport entry(LabelSheetEntry());
     // As the label layout window stores it: 31 characters, orientation 2.
     setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0012          David000900020000"));
-    for (const char* f : {"מדבקה_מירכוז", "מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב",
-                          "מדבקה_זוג", "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
-        setSetting(QString::fromUtf8(f), 0);
+    labelLinesOff();
     setSetting("תויות_לגובה", 5);
     setSetting("תויות_לרוחב", 6);
     setSetting("גובה_תווית", 42);

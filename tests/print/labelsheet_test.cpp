@@ -48,9 +48,7 @@ protected:
                        {"privt", QStringLiteral("פרטי")}});
     }
     void onlyFamilyLine() {
-        for (const char* f : {"מדבקה_מירכוז", "מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב",
-                              "מדבקה_זוג", "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
-            setSetting(QString::fromUtf8(f), 0);
+        labelLinesOff();
         setSetting("מדבקה_משפחה", 1);
     }
     int run(RecordingTarget& t, int page) {

@@ -64,6 +64,13 @@ protected:
     static QVariant setting(const QString& field) {
         return Value(QStringLiteral("SELECT \"%1\" FROM TBcontrol WHERE record = 1").arg(field));
     }
+    // Every line of a label switched off but the family line, which keeps
+    // whatever is stored for it.
+    static void labelLinesOff() {
+        for (const char* f : {"מדבקה_מירכוז", "מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב",
+                              "מדבקה_זוג", "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
+            setSetting(QString::fromUtf8(f), 0);
+    }
     static void setSetting(const QString& field, const QVariant& value) {
         Exec(QStringLiteral("UPDATE TBcontrol SET \"%1\" = ? WHERE record = 1").arg(field),
              {value});
