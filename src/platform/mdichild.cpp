@@ -33,6 +33,13 @@ void BringMdiChildForward(QMdiArea* area, QMdiSubWindow* sub) {
     sub->raise();
 }
 
+void BringWindowForward(QWidget* window) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void KeepMdiChildBelow(QMdiSubWindow* sub) {
     sub->installEventFilter(new StayBelow(sub));
     sub->lower();

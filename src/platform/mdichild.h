@@ -1,4 +1,5 @@
-// Opening a fixed window as a child of the main window's MDI area.
+// Opening a fixed window as a child of the main window's MDI area, and
+// bringing an open window forward.
 #pragma once
 
 #include <QMdiArea>
@@ -13,6 +14,10 @@ QMdiSubWindow* AddCentredMdiChild(QMdiArea* area, QWidget* w);
 // Shows sub in front of the other child windows of area and makes it the
 // active one (a minimised window is restored).
 void BringMdiChildForward(QMdiArea* area, QMdiSubWindow* sub);
+
+// The same for a window of its own: shows it (restored when minimised, a
+// maximised one stays maximised), raises it and makes it the active window.
+void BringWindowForward(QWidget* window);
 
 // Keeps sub below every other child window of its area, also when it is
 // activated by a click into it: the main menu fills the area, and a window

@@ -6,6 +6,7 @@
 
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "platform/mdichild.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "reports/engine/reportregistry.h"
@@ -50,9 +51,11 @@ FrmMappingGraphics* OpenMappingEditor() {
 }
 
 void ShowFrmMappingGraphics(QWidget* parent) {
-    if (FrmMappingGraphics* old = openEditor().data()) {
-        old->close();
-        delete old;
+    // One editor at a time: an open one comes forward as the user left it
+    // (its hall, a marking begun, the floor's scroll), never replaced.
+    if (FrmMappingGraphics* open = openEditor().data()) {
+        BringWindowForward(open);
+        return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto* editor = new FrmMappingGraphics(parent);

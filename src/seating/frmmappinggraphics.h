@@ -153,7 +153,8 @@ private:
     FloorHit pressedHeader_;
 };
 
-// Opens the seating editor as a window of its own (closing one that is open).
+// Opens the seating editor as a window of its own; when it is open already,
+// brings that one forward instead.
 void ShowFrmMappingGraphics(QWidget* parent = nullptr);
 // The editor that is open, or null.
 FrmMappingGraphics* OpenMappingEditor();

@@ -8,6 +8,7 @@
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "platform/help.h"
+#include "seating/frmmappinggraphics.h"
 #include "shellfixture.h"
 #include "support/press.h"
 
@@ -339,4 +340,48 @@ TEST_F(MainMenuClicks, EveryChildWindowButtonBringsTheOpenWindowForward) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GE(rows, 6);
+}
+
+// The seating editor is a window of its own: its button, pressed again while
+// the editor is open (minimised, moved and with a marking begun), brings that
+// same editor forward as it was left instead of a second one; once closed,
+// the button opens a fresh editor.
+TEST_F(MainMenuClicks, TheSeatingEditorButtonBringsTheOpenEditorForward) {
+    auto editors = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<seating::FrmMappingGraphics*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* e = dynamic_cast<seating::FrmMappingGraphics*>(w)) found << e;
+        return found;
+    };
+    click("Command1(12)");
+    ASSERT_EQ(editors().size(), 1);
+    const QPointer<seating::FrmMappingGraphics> first = editors().first();
+    ASSERT_TRUE(first->isVisible());
+    first->סמן_שטח->trigger();
+    ASSERT_TRUE(first->markingMode());
+    const QPoint place = first->pos() + QPoint(40, 30);
+    first->move(place);
+    first->showMinimized();
+    ASSERT_TRUE(first->isMinimized());
+
+    click("Command1(12)");
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(editors().first(), first.data());
+    EXPECT_EQ(seating::OpenMappingEditor(), first.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isMinimized());
+    EXPECT_TRUE(first->markingMode()); // what the user began is kept
+    EXPECT_EQ(first->pos(), place);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first.data()));
+
+    first->close();
+    EXPECT_TRUE(editors().isEmpty());
+    EXPECT_TRUE(first.isNull());
+    click("Command1(12)");
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_TRUE(editors().first()->isVisible());
+    EXPECT_FALSE(editors().first()->markingMode());
+    editors().first()->close();
 }
