@@ -85,8 +85,17 @@ void Select(benchmark::State& state) {
         }
         rows = r.rows;
     }
+    // The run left its candidates marked.
+    int marked = 0;
+    if (rows > 0) {
+        QSqlQuery q(DbMain());
+        if (q.exec("SELECT count(*) FROM TBmitpall WHERE mark") && q.next())
+            marked = q.value(0).toInt();
+    }
     state.counters["candidates"] = rows;
-    benchsupport::Measured(state, double(rows), "candidates");
+    state.counters["marked"] = marked;
+    if (benchsupport::Measured(state, double(rows), "candidates"))
+        benchsupport::Measured(state, double(marked), "marked members");
     tovel::CloseDataFiles();
 }
 BENCHMARK(Select)->Unit(benchmark::kMillisecond)->Iterations(3);

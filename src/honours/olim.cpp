@@ -27,6 +27,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tovel::honours {
@@ -152,9 +153,9 @@ public:
     OlimRun::Outcome go(OlimRun& result) {
         d_ = result.date;
         dDate_ = QDate::fromString(d_, QStringLiteral("dd/MM/yyyy"));
-        // 1. No member is marked (a row already clear is not written again);
-        // 2. last aliyah dates.
-        run(QStringLiteral("UPDATE TBmitpall SET mark = 0 WHERE mark IS NOT 0"));
+        // 1. The run starts with no member marked: the marks it sets are kept
+        // in marked_ and written once at the end (saveMarks), so the queue
+        // and the missed list read no stored mark; 2. last aliyah dates.
         QString error;
         if (!SetLastAliya(&error)) throw Failure(error);
         // 3. A fresh scratch table.
@@ -177,7 +178,10 @@ public:
                 men.push_back(
                     {q.value(0).toLongLong(), q.value(1), q.value(2).toBool(), q.value(3)});
         }
-        if (men.isEmpty()) return OlimRun::NoMembers;
+        if (men.isEmpty()) {
+            saveMarks();
+            return OlimRun::NoMembers;
+        }
         // 6. Age flags, then their copies in the events table: 0 for every
         // other member, each man's flag by his age. A row that already holds
         // its value is not written again.
@@ -233,6 +237,7 @@ public:
         if (in_.missed) missedCandidates();
         // 11. The weeks until each candidate's next event.
         const int rows = futureWeeks();
+        saveMarks();
         result.rows = rows;
         return rows > 0 ? OlimRun::Ready : OlimRun::NoRows;
     }
@@ -349,12 +354,44 @@ private:
         return w && *w <= 4 ? *w : 0;
     }
 
+    // Marks the member rows with that ID (those "WHERE ID = ?" finds).
     void mark(qint64 id) {
         if (!markQuery_)
-            markQuery_.emplace(
-                direct(QStringLiteral("UPDATE TBmitpall SET mark = 1 WHERE ID = ?")));
+            markQuery_.emplace(direct(QStringLiteral("SELECT rowid FROM TBmitpall WHERE ID = ?")));
         markQuery_->bind(0, id);
-        run(*markQuery_);
+        while (markQuery_->next())
+            marked_.insert(markQuery_->int64At(0));
+        if (!markQuery_->lastError().isEmpty()) throw Failure(markQuery_->lastError());
+    }
+    bool isMarked(qint64 rowid) const { return marked_.count(rowid) != 0; }
+
+    // The stored marks as the run leaves them: set on the rows of its
+    // candidates, cleared on every other row. Only a row whose mark changes
+    // is written.
+    void saveMarks() {
+        std::vector<std::pair<qint64, int>> changes; // rowid, mark
+        {
+            DirectStatement q = direct(QStringLiteral(
+                "SELECT rowid, mark IS NOT 0, typeof(mark) = 'integer' AND mark = 1 FROM "
+                "TBmitpall"));
+            while (q.next()) {
+                const qint64 rowid = q.int64At(0);
+                if (isMarked(rowid)) {
+                    if (q.int64At(2) == 0) changes.push_back({rowid, 1});
+                } else if (q.int64At(1) != 0) {
+                    changes.push_back({rowid, 0});
+                }
+            }
+            if (!q.lastError().isEmpty()) throw Failure(q.lastError());
+        }
+        if (changes.empty()) return;
+        DirectStatement set =
+            direct(QStringLiteral("UPDATE TBmitpall SET mark = ? WHERE rowid = ?"));
+        for (const auto& [rowid, flag] : changes) {
+            set.bind(0, flag);
+            set.bind(1, rowid);
+            run(set);
+        }
     }
 
     QVariant lastAliyah(qint64 id) {
@@ -405,7 +442,8 @@ private:
                         .arg(tied.join(u','))))
             throw Failure(q.lastError().text());
         DirectStatement missedDate =
-            direct(QStringLiteral("UPDATE TBmitpall SET [מועמד_שלא_עלה] = ? WHERE ID = ?"));
+            direct(QStringLiteral("UPDATE TBmitpall SET [מועמד_שלא_עלה] = ?1 WHERE ID = ?2 AND "
+                                  "[מועמד_שלא_עלה] IS NOT ?1"));
         const QString dIso = dDate_.toString(Qt::ISODate);
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
@@ -454,14 +492,15 @@ private:
             // The queue in order, then the member columns of the few taken.
             QVector<qint64> taken;
             {
-                DirectStatement q = direct(
-                    QStringLiteral("SELECT m.rowid, m.status FROM TBmitpall m "
-                                   "WHERE m.gil_13 AND NOT coalesce(m.mark, 0) AND m.typ = ? AND "
-                                   "m.min AND (m.status IN ('חבר', 'חבר זמני') OR "
-                                   "(m.status = 'בן-חבר' AND m.cnst)) "
-                                   "ORDER BY m.[תאריך_עליה], m.ID, m.rowid"));
+                DirectStatement q =
+                    direct(QStringLiteral("SELECT m.rowid, m.status FROM TBmitpall m "
+                                          "WHERE m.gil_13 AND m.typ = ? AND "
+                                          "m.min AND (m.status IN ('חבר', 'חבר זמני') OR "
+                                          "(m.status = 'בן-חבר' AND m.cnst)) "
+                                          "ORDER BY m.[תאריך_עליה], m.ID, m.rowid"));
                 q.bind(0, QString::fromUtf8(kinds[k]));
                 while (int(taken.size()) < n && q.next()) {
+                    if (isMarked(q.int64At(0))) continue;
                     if (NoNull(q.valueAt(1)).toString() == QStringLiteral("בן-חבר")) {
                         if (sons >= in_.memberSonCap) continue;
                         ++sons;
@@ -500,13 +539,13 @@ private:
         {
             QSqlQuery q =
                 prepared(QStringLiteral(
-                             "SELECT m.ID, %1, m.[מועמד_שלא_עלה] FROM TBmitpall m WHERE "
-                             "m.gil_13 AND NOT coalesce(m.mark, 0) AND m.[מועמד_שלא_עלה] IS NOT "
+                             "SELECT m.ID, %1, m.[מועמד_שלא_עלה], m.rowid FROM TBmitpall m WHERE "
+                             "m.gil_13 AND m.[מועמד_שלא_עלה] IS NOT "
                              "NULL ORDER BY m.family COLLATE HEBREW, m.privt COLLATE HEBREW, m.ID")
                              .arg(memberColumnsSql()));
             run(q);
             while (q.next())
-                seen.push_back({memberRow(q), q.value(9)});
+                if (!isMarked(q.value(10).toLongLong())) seen.push_back({memberRow(q), q.value(9)});
         }
         QSqlQuery clear =
             prepared(QStringLiteral("UPDATE TBmitpall SET [מועמד_שלא_עלה] = NULL WHERE ID = ?"));
@@ -604,6 +643,7 @@ private:
     QDate dDate_;
     std::optional<DirectStatement> insert_;
     std::optional<DirectStatement> markQuery_;
+    std::unordered_set<qint64> marked_; // rowids of the member rows marked by this run
     std::optional<QSqlQuery> lastAliyah_;
 };
 

@@ -387,6 +387,53 @@ TEST_F(Olim, TheMemberSonCapAndTheCountsHoldForTheWholeQueue) {
     }
 }
 
+// Each run leaves exactly its candidates marked: a mark set by the run before
+// or by hand goes, and a member marked beforehand is still a queue or missed
+// candidate of the run.
+TEST_F(Olim, EachRunMarksItsOwnCandidatesOnly) {
+    congregation();
+    OlimInputs in = shemot();
+    in.kohanim = 2;
+    in.israelim = 3;
+    in.memberSonCap = 1;
+    in.missed = true;
+    select(in);
+    EXPECT_EQ(marked(), (QList<int>{1, 2, 4, 5, 9, 10, 11, 18, 22}));
+    {
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec("SELECT count(*) FROM TBmitpall WHERE typeof(mark) <> 'integer' OR "
+                           "mark NOT IN (0, 1)"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0); // no mark left empty
+    }
+    // Marked by hand: 4 heads the kohen queue and waits for a missed aliyah,
+    // 13 waits for one, 12 is no candidate of the next run.
+    exec("UPDATE TBmitpall SET mark = 1 WHERE ID IN (4, 12, 13)");
+    exec("UPDATE TBmitpall SET [מועמד_שלא_עלה] = ? WHERE ID = 4", {iso(D.addDays(-14))});
+    exec("UPDATE TBmitpall SET [מועמד_שלא_עלה] = ? WHERE ID = 13", {iso(D.addDays(-21))});
+    in.kohanim = 1;
+    in.israelim = 0;
+    select(in);
+    struct Row {
+        int id;
+        QVariant missed;
+    };
+    const QVariant none;
+    const Row expected[] = {{1, none}, {2, none}, {2, none}, {22, none},
+                            {4, none}, {18, 2},   {13, 3}};
+    const auto rows = tmpRows();
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]["מספר_חבר"].toInt(), expected[i].id) << i;
+        EXPECT_EQ(rows[i]["לא_עלה"].isNull(), expected[i].missed.isNull()) << i;
+        EXPECT_EQ(rows[i]["לא_עלה"].toInt(), expected[i].missed.toInt()) << i;
+    }
+    // 5, 9, 10 and 11 lost their marks, 12 his hand mark; 1, 2, 18 and 22
+    // kept theirs. The queue took 4, so the missed list did not read him.
+    EXPECT_EQ(marked(), (QList<int>{1, 2, 4, 13, 18, 22}));
+    EXPECT_EQ(DateOf(field(4, "מועמד_שלא_עלה"))->date(), D.addDays(-14));
+}
+
 TEST_F(Olim, WithoutTheMissedOptionMissedDatesStayAlone) {
     congregation();
     select(shemot());
