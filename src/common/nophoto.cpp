@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 namespace tovel {
@@ -40,6 +41,13 @@ bool IsNoPhoto(const QByteArray& picture) {
     // Stored by another build of the program: the same figure in other
     // bytes of the same lossless picture.
     static const QImage figure = noPhotoImage();
+    // A picture of another size is no figure: its head tells, without
+    // decoding the whole photo.
+    QBuffer buf;
+    buf.setData(picture);
+    buf.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buf).size();
+    if (size.isValid() && size != figure.size()) return false;
     QImage img;
     if (!img.loadFromData(picture) || img.size() != figure.size()) return false;
     return img.convertToFormat(QImage::Format_RGB32) == figure;

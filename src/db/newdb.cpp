@@ -204,8 +204,9 @@ bool SeedTariffAndSchedule(QSqlDatabase db, QString* error) {
 }
 
 // Indexes on the keys that nearly every lookup uses: each table's number and
-// its member number, and the receipts' print flag. Without them a receipt or a
-// member's balance scans the whole table.
+// its member number, a member's family head (the children of a member on his
+// card and sheet) and the receipts' print flag. Without them a receipt, a
+// member's balance or a member's children scan the whole table.
 bool EnsureIndexes(QSqlDatabase db, std::span<const TableDecl> tables, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return Fail(error, t.error());
@@ -228,6 +229,7 @@ bool EnsureIndexes(QSqlDatabase db, std::span<const TableDecl> tables, QString* 
                 !index(table.Name(), name))
                 return false;
         }
+    if (!index(QStringLiteral("TBmitpall"), QStringLiteral("ID_aba"))) return false;
     if (!index(QStringLiteral("TBkabalot"), QStringLiteral("הדפס"))) return false;
     return t.commit(error);
 }

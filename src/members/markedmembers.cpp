@@ -59,22 +59,42 @@ QVector<long long> MarkedMembers(QSqlDatabase db) {
     return out;
 }
 
+namespace {
+
+// The print order is read once and kept while the data file is as it was:
+// a page then reads its own member by row, and a late page costs what the
+// first one does. The count of marked members is kept the same way, since
+// every page asks for it.
+struct KeptOrder {
+    DataStamp stamp;
+    QVector<qint64> rows;
+};
+KeptOrder& keptOrder() {
+    static KeptOrder kept;
+    return kept;
+}
+
+} // namespace
+
 int CountMarked(QSqlDatabase db) {
+    static struct {
+        DataStamp stamp;
+        int count = 0;
+    } kept;
+    const DataStamp now = CurrentDataStamp(db);
+    if (now == keptOrder().stamp) return int(keptOrder().rows.size());
+    if (now == kept.stamp) return kept.count;
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM TBmitpall WHERE mark <> 0")) || !q.next())
         return 0;
-    return q.value(0).toInt();
+    kept.count = q.value(0).toInt();
+    kept.stamp = now;
+    return kept.count;
 }
 
 QSqlRecord MarkedMemberAt(QSqlDatabase db, int place) {
     if (place < 0) return {};
-    // The print order is read once and kept while the data file is as it
-    // was: a page then reads its own member by row, and a late page costs
-    // what the first one does.
-    static struct {
-        DataStamp stamp;
-        QVector<qint64> rows;
-    } kept;
+    KeptOrder& kept = keptOrder();
     const DataStamp now = CurrentDataStamp(db);
     if (!(now == kept.stamp)) {
         QSqlQuery q(db);

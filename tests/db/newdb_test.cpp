@@ -333,14 +333,15 @@ TEST_F(NewDbTest, BuildsWhileAnotherConnectionHoldsTheFileOpen) {
     EXPECT_EQ(One(DbMain(), QStringLiteral("SELECT family FROM TBmitpall")), QStringLiteral("כהן"));
 }
 
-// The lookups by number, by member and of the print queue use an index, in a
-// new file and in one whose indexes were lost.
+// The lookups by number, by member, of a member's children and of the print
+// queue use an index, in a new file and in one whose indexes were lost.
 TEST_F(NewDbTest, KeyLookupsUseAnIndex) {
     const QString lookups[] = {
         QStringLiteral("SELECT * FROM TBkabalot WHERE ID = 5"),
         QStringLiteral("SELECT * FROM TBteromot WHERE ID = 5"),
         QStringLiteral("SELECT * FROM TBteromot WHERE IDחבר = 5"),
         QStringLiteral("SELECT * FROM TBmitpall WHERE ID = 5"),
+        QStringLiteral("SELECT * FROM TBmitpall WHERE ID_aba = 5 ORDER BY D_leda, ID"),
         QStringLiteral("SELECT * FROM TBkabalot WHERE הדפס = 1"),
     };
     auto plans = [&] {

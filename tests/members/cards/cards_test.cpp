@@ -115,6 +115,60 @@ TEST_F(Cards, OneMemberFillsTheUpperCardAndThreeTakeTwoPages) {
     }
 }
 
+// Members of one name keep their number order across a page break; each card
+// lists its own member's children, whichever page they or their parent are
+// on; a member without children lists none. A change between two pages
+// shows on the next one.
+TEST_F(Cards, PagesKeepThePrintOrderAndEachCardItsOwnChildren) {
+    Exec("BEGIN");
+    member(4, "אבן", "משה", true, "חבר", {{"address", "רחוב ארבע"}});
+    for (int id : {9, 3, 6})
+        member(id, "כהן", "דוד", true, "חבר", {{"address", QString("רחוב %1").arg(id)}});
+    // The child of 9 is marked too and sorts after every "כהן דוד".
+    member(10, "כהן", "יעל", false, "בן-חבר",
+           {{"ID_aba", 9}, {"privt1", "בת"}, {"address", "רחוב עשר"}, {"D_leda", "2001-05-01"}});
+    member(11, "כהן", "נועה", false, "בן-חבר",
+           {{"ID_aba", 3}, {"privt1", "בת"}, {"D_leda", "2003-02-01"}});
+    member(12, "כהן", "אורי", true, "בן-חבר",
+           {{"ID_aba", 3}, {"privt1", "בן"}, {"D_leda", "2000-02-01"}});
+    Exec("COMMIT");
+    const QStringList kids = {"יעל בת", "נועה בת", "אורי בן", "רון בן"};
+    // What the two cards of a page show, the upper one first: each its
+    // address and its children, top to bottom.
+    auto cardsOf = [&](const RecordingTarget& t, double half) {
+        QStringList upper, lower;
+        for (const DrawItem& it : t.texts())
+            if (it.text.startsWith("רחוב ") || kids.contains(it.text))
+                (it.y < half ? upper : lower) << it.text;
+        return (upper.join(", ") + " | " + lower.join(", ")).toStdString();
+    };
+    for (int design : {0, 1}) {
+        mark({4, 9, 3, 6, 10});
+        auto rep = cards(design);
+        const double half = rep->Printer().Height() / 2;
+        const std::string pages[] = {
+            "רחוב ארבע | רחוב 3, אורי בן, נועה בת",
+            "רחוב 6 | רחוב 9, יעל בת",
+            "רחוב עשר | ",
+        };
+        for (int p = 1; p <= 3; ++p) {
+            auto t = run(*rep, p);
+            EXPECT_EQ(rep->מספר_הדפים->text(), "3") << design;
+            EXPECT_EQ(cardsOf(*t, half), pages[p - 1]) << design << " page " << p;
+        }
+        // Back to the first page after the last: the same cards.
+        EXPECT_EQ(cardsOf(*run(*rep, 1), half), pages[0]) << design;
+
+        // A new child, and one member fewer: the count and the order follow.
+        member(13, "אבן", "רון", true, "בן-חבר", {{"ID_aba", 4}, {"privt1", "בן"}});
+        mark({4, 9, 6, 10});
+        EXPECT_EQ(cardsOf(*run(*rep, 1), half), "רחוב ארבע, רון בן | רחוב 6") << design;
+        EXPECT_EQ(rep->מספר_הדפים->text(), "2") << design;
+        EXPECT_EQ(cardsOf(*run(*rep, 2), half), "רחוב 9, יעל בת | רחוב עשר") << design;
+        Exec("DELETE FROM TBmitpall WHERE ID = 13");
+    }
+}
+
 TEST_F(Cards, PhotoCardRowsOfAMember) {
     member(1, "לוי", "משה", true, "נפטר",
            {{"typ", ""},
