@@ -63,27 +63,65 @@ QString folderWithMembers(int members) {
     return dir.path();
 }
 
-void BM_StartupWith2000Members(benchmark::State& state) {
-    const QString folder = folderWithMembers(2000);
+int rowCount(const char* table) {
+    QSqlQuery c(DbMain());
+    const bool read = c.exec(QStringLiteral("SELECT count(*) FROM ") + table) && c.next();
+    return read ? c.value(0).toInt() : 0;
+}
+
+// One start-up, timed, then (untimed) the check that it opened the members
+// and brought their personal events up, and the data files closed.
+bool startOnce(benchmark::State& state, const QString& folder) {
+    {
+        tovel::FrmTovel window;
+        const tovel::StartupResult r = tovel::RunStartup(window, folder);
+        if (!r.ok) state.SkipWithError(qPrintable(r.error));
+        benchmark::DoNotOptimize(r.namelessDeleted);
+    }
+    state.PauseTiming();
+    const bool measured =
+        benchsupport::Measured(state, rowCount("TBmitpall"), "members in the opened data file") &&
+        benchsupport::Measured(state, rowCount("TBeroim_eishiim"), "personal events built");
+    tovel::CloseDataFiles();
+    state.ResumeTiming();
+    return measured;
+}
+
+void setUpStartup() {
     tovel::services().otherCopyRunning = [] { return false; };
     tovel::setInputBoxHandler([](const tovel::InputBoxCall&) { return QString("x"); });
+}
+
+// The first start-up on the members: their personal events are not in the
+// data file yet and are all written.
+void BM_FirstStartupWith2000Members(benchmark::State& state) {
+    const QString folder = folderWithMembers(2000);
+    setUpStartup();
     for (auto _ : state) {
-        {
-            tovel::FrmTovel window;
-            const tovel::StartupResult r = tovel::RunStartup(window, folder);
-            if (!r.ok) state.SkipWithError(qPrintable(r.error));
-            benchmark::DoNotOptimize(r.namelessDeleted);
-        }
         state.PauseTiming();
-        QSqlQuery c(DbMain());
-        const bool read = c.exec("SELECT count(*) FROM TBmitpall") && c.next();
-        const bool measured = benchsupport::Measured(state, read ? c.value(0).toInt() : 0,
-                                                     "members in the opened data file");
-        c.finish();
+        QString error;
+        if (!tovel::OpenDataFiles(folder, &error)) qFatal("%s", qPrintable(error));
+        QSqlQuery(DbMain()).exec("DELETE FROM TBeroim_eishiim");
         tovel::CloseDataFiles();
         state.ResumeTiming();
-        if (!measured) break;
+        if (!startOnce(state, folder)) break;
     }
+}
+BENCHMARK(BM_FirstStartupWith2000Members)->Unit(benchmark::kMillisecond);
+
+// Every later start-up on the same members, the usual case: the personal
+// events are up to date already.
+void BM_StartupWith2000Members(benchmark::State& state) {
+    const QString folder = folderWithMembers(2000);
+    setUpStartup();
+    {
+        tovel::FrmTovel window;
+        const tovel::StartupResult r = tovel::RunStartup(window, folder);
+        if (!r.ok) state.SkipWithError(qPrintable(r.error));
+        tovel::CloseDataFiles();
+    }
+    for (auto _ : state)
+        if (!startOnce(state, folder)) break;
 }
 BENCHMARK(BM_StartupWith2000Members)->Unit(benchmark::kMillisecond);
 

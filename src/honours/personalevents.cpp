@@ -4,16 +4,21 @@
 #include "common/global.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
-#include "db/directstatement.h"
 #include "db/lookups.h"
+#include "db/sqlitehandle.h"
 #include "db/transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
 #include <exception>
-#include <memory>
 #include <optional>
+#include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace tovel::honours {
@@ -83,69 +88,221 @@ QString isoDay(const QDate& d) {
     return QString(text, 10);
 }
 
-// Placeholders of the insert, in order.
-enum InsertValue {
-    iId,
-    iEroa,
-    iHodsh,
-    iYom,
-    iParasha,
-    iNam,
-    iTypDat,
-    iStatus,
-    iMin,
-    iBirth,
-    iHappy,
-    iDEroa
+// One value as the file holds it: its storage class and its bytes. The
+// rows are computed as such values so that a row can be compared with the
+// stored one without reading either through Qt.
+struct Cell {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes; // a text in UTF-8, or a blob
+
+    static Cell ofInt(qint64 v) {
+        Cell c;
+        c.type = SQLITE_INTEGER;
+        c.integer = v;
+        return c;
+    }
+    // A null text stands for Null, as the Qt SQLite driver binds it.
+    static Cell ofText(const QString& s) {
+        Cell c;
+        if (s.isNull()) return c;
+        c.type = SQLITE_TEXT;
+        c.bytes = s.toUtf8();
+        return c;
+    }
+    static Cell ofUtf8(const std::string& s) {
+        Cell c;
+        c.type = SQLITE_TEXT;
+        c.bytes = QByteArray(s.data(), qsizetype(s.size()));
+        return c;
+    }
+    // The column of the row the statement stands on, type and bytes.
+    static Cell ofColumn(sqlite3_stmt* st, int column) {
+        Cell c;
+        c.type = sqlite3_column_type(st, column);
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.integer = sqlite3_column_int64(st, column);
+            break;
+        case SQLITE_FLOAT:
+            c.real = sqlite3_column_double(st, column);
+            break;
+        case SQLITE_TEXT:
+            c.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+            break;
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(st, column);
+            c.bytes = QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(st, column));
+            break;
+        }
+        default:
+            break;
+        }
+        return c;
+    }
+    // The value as DirectStatement::valueAt reads it: Null as a null text.
+    QVariant value() const {
+        switch (type) {
+        case SQLITE_INTEGER:
+            return qlonglong(integer);
+        case SQLITE_FLOAT:
+            return real;
+        case SQLITE_TEXT:
+            return QString::fromUtf8(bytes);
+        case SQLITE_BLOB:
+            return bytes;
+        default:
+            return QVariant(QMetaType::fromType<QString>());
+        }
+    }
+    bool isNull() const { return type == SQLITE_NULL; }
+    // True when the stored column holds this very value: the same storage
+    // class and the same bytes. A stored value equal to the one a rebuild
+    // would bind is what binding it would store again, since a column's
+    // affinity leaves a value it has already converted as it is.
+    bool sameAs(sqlite3_stmt* st, int column) const {
+        if (sqlite3_column_type(st, column) != type) return false;
+        switch (type) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(st, column) == integer;
+        case SQLITE_FLOAT: {
+            const double stored = sqlite3_column_double(st, column);
+            return std::memcmp(&stored, &real, sizeof real) == 0;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* data = type == SQLITE_TEXT
+                                   ? static_cast<const void*>(sqlite3_column_text(st, column))
+                                   : sqlite3_column_blob(st, column);
+            const int size = sqlite3_column_bytes(st, column);
+            return size == bytes.size() &&
+                   (size == 0 || std::memcmp(data, bytes.constData(), size_t(size)) == 0);
+        }
+        default:
+            return true;
+        }
+    }
+    int bind(sqlite3_stmt* st, int at) const {
+        switch (type) {
+        case SQLITE_INTEGER:
+            return sqlite3_bind_int64(st, at, integer);
+        case SQLITE_FLOAT:
+            return sqlite3_bind_double(st, at, real);
+        case SQLITE_TEXT:
+            return sqlite3_bind_text(st, at, bytes.constData(), int(bytes.size()),
+                                     SQLITE_TRANSIENT);
+        case SQLITE_BLOB:
+            return sqlite3_bind_blob(st, at, bytes.constData(), int(bytes.size()),
+                                     SQLITE_TRANSIENT);
+        default:
+            return sqlite3_bind_null(st, at);
+        }
+    }
 };
 
-// The rows are written straight on the file's handle: a rebuild of every
-// member writes some fourteen thousand of them. The values a member's rows
-// share are bound once per member.
-class Rebuilder {
+// The fields of a row of TBeroim_eishiim, in the table's order.
+const char* const kEventColumns =
+    "IDhaver, eroa, hodsh, yom, parasha, nam, typ_dat, status, min, D_leda, gil_13, happy, D_eroa";
+enum EventColumn {
+    eIdHaver,
+    eEroa,
+    eHodsh,
+    eYom,
+    eParasha,
+    eNam,
+    eTypDat,
+    eStatus,
+    eMin,
+    eDLeda,
+    eGil13,
+    eHappy,
+    eDEroa,
+    kEventColumnCount
+};
+using EventRow = std::array<Cell, kEventColumnCount>;
+
+// A statement on the file's handle; finalized when it goes.
+class Statement {
 public:
-    explicit Rebuilder(QSqlDatabase db) : db_(db) {}
-
-    bool prepare(QString* error) {
-        remove_.emplace(db_, QStringLiteral("DELETE FROM TBeroim_eishiim WHERE IDhaver = ?"));
-        if (!remove_->isValid()) return fail(error, remove_->lastError());
-        insert_.emplace(
-            db_, QStringLiteral("INSERT INTO TBeroim_eishiim (IDhaver, eroa, hodsh, yom, parasha, "
-                                "nam, typ_dat, status, min, D_leda, gil_13, happy, D_eroa) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"));
-        if (!insert_->isValid()) return fail(error, insert_->lastError());
-        return true;
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st_);
+            st_ = nullptr;
+        }
     }
+    ~Statement() { sqlite3_finalize(st_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
-    // Deletes and rewrites the rows of the member the statement stands on;
-    // on a table just emptied there is nothing to delete. The caller's
-    // transaction makes the whole call one step.
-    bool member(const DirectStatement& m, bool emptied, QString* error) {
-        if (!emptied) {
-            if (!remove_->bindColumn(0, m, kId) || !remove_->exec())
-                return fail(error, remove_->lastError());
-        }
-        DirectStatement& ins = *insert_;
-        const QString nam =
-            nameText(m.valueAt(kFamily), m.valueAt(kPrivt), m.valueAt(kPrivt1), m.valueAt(kStatus));
-        if (!ins.bindColumn(iId, m, kId) || !ins.bind(iNam, nam) ||
-            !ins.bindColumn(iStatus, m, kStatus) || !ins.bindColumn(iMin, m, kMin) ||
-            !ins.bindColumn(iBirth, m, kBirth))
-            return fail(error, ins.lastError());
+    bool isValid() const { return st_ != nullptr; }
+    sqlite3_stmt* get() const { return st_; }
+    QString error() const {
+        return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no open connection");
+    }
+    // A reading step: true on a row; false after the last row or on a
+    // failure (ok() tells which).
+    bool next() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        ok_ = rc == SQLITE_DONE;
+        if (!ok_) error_ = error();
+        sqlite3_reset(st_);
+        return false;
+    }
+    // Runs a writing statement with the values bound.
+    bool run() {
+        const int rc = sqlite3_step(st_);
+        ok_ = rc == SQLITE_DONE;
+        if (!ok_) error_ = error();
+        sqlite3_reset(st_);
+        return ok_;
+    }
+    // Leaves the row in hand.
+    void reset() { sqlite3_reset(st_); }
+    bool ok() const { return ok_; }
+    const QString& lastError() const { return error_; }
 
-        const QVariant null = NullValue();
-        const QString portion = NoNull(m.valueAt(kPortion)).toString().trimmed();
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+    bool ok_ = true;
+    QString error_;
+};
+
+// Computes the rows of the members, in the order a rebuild writes them:
+// members in the order of the walk, each member's rows as the table of
+// events gives them.
+class RowMaker {
+public:
+    // Appends the rows of the member the statement stands on.
+    bool member(sqlite3_stmt* m, std::vector<EventRow>& out, QString* error) {
+        Cell c[kDateColumnsEnd];
+        for (int i = 0; i < kDateColumnsEnd; ++i)
+            c[i] = Cell::ofColumn(m, i);
+        EventRow base;
+        base[eIdHaver] = c[kId];
+        base[eNam] = Cell::ofText(nameText(c[kFamily].value(), c[kPrivt].value(),
+                                           c[kPrivt1].value(), c[kStatus].value()));
+        base[eStatus] = c[kStatus];
+        base[eMin] = c[kMin];
+        base[eDLeda] = c[kBirth];
+        base[eGil13] = Cell::ofInt(0);
+
+        const QString portion = NoNull(c[kPortion].value()).toString().trimmed();
         if (!portion.isEmpty()) {
-            if (!ins.bind(iEroa, QStringLiteral("בר מצווה")) || !ins.bind(iHodsh, null) ||
-                !ins.bind(iYom, null) || !ins.bind(iParasha, portion) || !ins.bind(iTypDat, 0) ||
-                !ins.bind(iHappy, 1) || !ins.bind(iDEroa, null) || !ins.execKeepingValues())
-                return fail(error, ins.lastError());
+            EventRow& r = out.emplace_back(base);
+            r[eEroa] = barMitzvah_;
+            r[eParasha] = Cell::ofText(portion);
+            r[eTypDat] = Cell::ofInt(0);
+            r[eHappy] = Cell::ofInt(1);
         }
-        bool dateRowBound = false;
         for (int k = 0; k < 6; ++k) {
             const DateEvent& e = kDateEvents[k];
-            if (m.isNullAt(kFirstDate + k)) continue;
-            const auto when = DateOf(m.valueAt(kFirstDate + k));
+            const Cell& source = c[kFirstDate + k];
+            if (source.isNull()) continue;
+            const auto when = DateOf(source.value());
             if (!when) continue;
             const QDate d = when->date();
             // The Hebrew month and day of the date: the conversion alone,
@@ -162,46 +319,175 @@ public:
             if (e.name) {
                 name = QString::fromUtf8(e.name);
             } else {
-                const QVariant rel = m.valueAt(kFirstRelation + k - 3);
+                const QVariant rel = Cell::ofColumn(m, kFirstRelation + k - 3).value();
                 name = rel.isValid() && !rel.isNull() ? rel.toString() : QStringLiteral("נוסף");
             }
-            const std::string month = luh_.StHodsh(luh_.DAThodsh());
-            if (!dateRowBound) {
-                dateRowBound = true;
-                if (!ins.bind(iParasha, null) || !ins.bind(iTypDat, 1))
-                    return fail(error, ins.lastError());
-            }
-            if (!ins.bind(iEroa, name.left(50)) ||
-                !ins.bindUtf8(iHodsh, month.data(), int(month.size())) ||
-                !ins.bind(iYom, static_cast<int>(luh_.DATyom())) ||
-                !ins.bind(iHappy, e.happy ? 1 : 0) || !ins.bind(iDEroa, isoDay(d)) ||
-                !ins.execKeepingValues())
-                return fail(error, ins.lastError());
+            EventRow& r = out.emplace_back(base);
+            r[eEroa] = Cell::ofText(name.left(50));
+            r[eHodsh] = Cell::ofUtf8(luh_.StHodsh(luh_.DAThodsh()));
+            r[eYom] = Cell::ofInt(static_cast<int>(luh_.DATyom()));
+            r[eTypDat] = Cell::ofInt(1);
+            r[eHappy] = Cell::ofInt(e.happy ? 1 : 0);
+            r[eDEroa] = Cell::ofText(isoDay(d));
         }
         return true;
     }
 
 private:
-    QSqlDatabase db_;
-    std::optional<DirectStatement> insert_;
-    std::optional<DirectStatement> remove_;
+    static constexpr int kDateColumnsEnd = kFirstDate + 6;
+
     LUH luh_;
+    const Cell barMitzvah_ = Cell::ofText(QStringLiteral("בר מצווה"));
 };
 
-bool rebuild(QSqlDatabase db, qint64 number, bool emptied, QString* error) {
-    const QString select = QStringLiteral("SELECT ") + QString::fromUtf8(kMemberColumns) +
-                           QStringLiteral(" FROM TBmitpall");
-    DirectStatement members(db, number > 0 ? select + QStringLiteral(" WHERE ID = ?")
-                                           : select + QStringLiteral(" ORDER BY ID"));
-    if (!members.isValid()) return fail(error, members.lastError());
-    if (number > 0 && !members.bind(0, number)) return fail(error, members.lastError());
-    Rebuilder r(db);
-    if (!r.prepare(error)) return false;
-    // The rows are written while the members are walked: SQLite reads one
-    // table while another is written on the same connection.
-    while (members.next())
-        if (!r.member(members, emptied, error)) return false;
-    if (!members.lastError().isEmpty()) return fail(error, members.lastError());
+// Walks the members the rebuild reads, one member (number above 0) or all
+// of them by ID, and hands each one's ID and rows to `take` (false stops
+// the walk, with *error set).
+template <typename Take> bool walkMembers(sqlite3* h, qint64 number, Take take, QString* error) {
+    const QByteArray select =
+        QByteArrayLiteral("SELECT ") + kMemberColumns +
+        (number > 0 ? " FROM TBmitpall WHERE ID = ?" : " FROM TBmitpall ORDER BY ID");
+    Statement members(h, select.constData());
+    if (!members.isValid()) return fail(error, members.error());
+    if (number > 0 && sqlite3_bind_int64(members.get(), 1, number) != SQLITE_OK)
+        return fail(error, members.error());
+    RowMaker maker;
+    std::vector<EventRow> rows;
+    while (members.next()) {
+        rows.clear();
+        if (!maker.member(members.get(), rows, error) ||
+            !take(Cell::ofColumn(members.get(), kId), rows)) {
+            sqlite3_reset(members.get());
+            return false;
+        }
+    }
+    if (!members.ok()) return fail(error, members.lastError());
+    return true;
+}
+
+// Binds the row's values from placeholder `first` (1 is the first) on.
+bool bindRow(Statement& st, const EventRow& row, int first, QString* error) {
+    for (int i = 0; i < kEventColumnCount; ++i)
+        if (row[i].bind(st.get(), first + i) != SQLITE_OK) return fail(error, st.error());
+    return true;
+}
+
+// Deletes and rewrites the rows of the member (number above 0) or of every
+// member, each member's old rows deleted just before his new ones are
+// added; a member without events only loses his old rows. Runs inside the
+// caller's transaction.
+bool rebuildByMember(QSqlDatabase db, qint64 number, QString* error) {
+    sqlite3* h = SqliteHandle(db);
+    const QByteArray insertSql = QByteArrayLiteral("INSERT INTO TBeroim_eishiim (") +
+                                 kEventColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    Statement remove(h, "DELETE FROM TBeroim_eishiim WHERE IDhaver = ?");
+    Statement insert(h, insertSql.constData());
+    if (!remove.isValid()) return fail(error, remove.error());
+    if (!insert.isValid()) return fail(error, insert.error());
+    // SQLite writes one table while it reads another on the same connection.
+    return walkMembers(
+        h, number,
+        [&](const Cell& id, const std::vector<EventRow>& rows) {
+            if (id.bind(remove.get(), 1) != SQLITE_OK || !remove.run())
+                return fail(error, remove.error());
+            for (const EventRow& row : rows)
+                if (!bindRow(insert, row, 1, error) || !insert.run())
+                    return fail(error, insert.lastError());
+            return true;
+        },
+        error);
+}
+
+// Brings the whole table to the rows of every member by ID, row n of them
+// under rowid n, which is what emptying the table and adding them gives.
+// The stored rows are read once, beside the members; only a row that
+// differs is written (in place under its rowid), a missing one added and a
+// surplus one deleted, so a start-up on unchanged members writes nothing.
+// Runs inside the caller's transaction.
+bool bringAllUpToDate(QSqlDatabase db, QString* error) {
+    sqlite3* h = SqliteHandle(db);
+    const QByteArray insertSql = QByteArrayLiteral("INSERT INTO TBeroim_eishiim (rowid, ") +
+                                 kEventColumns +
+                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    Statement insert(h, insertSql.constData());
+    if (!insert.isValid()) return fail(error, insert.error());
+    auto add = [&](qint64 rowid, const EventRow& row) {
+        return (sqlite3_bind_int64(insert.get(), 1, rowid) == SQLITE_OK ||
+                fail(error, insert.error())) &&
+               bindRow(insert, row, 2, error) && (insert.run() || fail(error, insert.lastError()));
+    };
+    // What the stored rows call for is written once they are all read;
+    // rows past the last stored one are added as they come.
+    std::vector<qint64> surplus;                     // rowids no member row takes
+    std::deque<std::pair<qint64, EventRow>> changed; // rowid, its row
+    std::deque<std::pair<qint64, EventRow>> missing; // rowid, its row
+    {
+        const QByteArray select = QByteArrayLiteral("SELECT rowid, ") + kEventColumns +
+                                  " FROM TBeroim_eishiim ORDER BY rowid";
+        Statement stored(h, select.constData());
+        if (!stored.isValid()) return fail(error, stored.error());
+        sqlite3_stmt* st = stored.get();
+        bool more = stored.next();
+        if (!stored.ok()) return fail(error, stored.lastError());
+        qint64 n = 0; // rowid of the member row in hand
+        const bool walked = walkMembers(
+            h, 0,
+            [&](const Cell&, const std::vector<EventRow>& rows) {
+                for (const EventRow& want : rows) {
+                    ++n;
+                    if (!more) {
+                        if (!add(n, want)) return false;
+                        continue;
+                    }
+                    while (more && sqlite3_column_int64(st, 0) < n) {
+                        surplus.push_back(sqlite3_column_int64(st, 0));
+                        more = stored.next();
+                    }
+                    if (!stored.ok()) return fail(error, stored.lastError());
+                    if (!more || sqlite3_column_int64(st, 0) > n) {
+                        missing.emplace_back(n, want);
+                        continue;
+                    }
+                    for (int i = 0; i < kEventColumnCount; ++i)
+                        if (!want[i].sameAs(st, i + 1)) {
+                            changed.emplace_back(n, want);
+                            break;
+                        }
+                    more = stored.next();
+                    if (!stored.ok()) return fail(error, stored.lastError());
+                }
+                return true;
+            },
+            error);
+        if (!walked) {
+            stored.reset();
+            return false;
+        }
+        for (; more; more = stored.next())
+            surplus.push_back(sqlite3_column_int64(st, 0));
+        if (!stored.ok()) return fail(error, stored.lastError());
+    }
+    if (!surplus.empty()) {
+        Statement remove(h, "DELETE FROM TBeroim_eishiim WHERE rowid = ?");
+        if (!remove.isValid()) return fail(error, remove.error());
+        for (const qint64 rowid : surplus)
+            if (sqlite3_bind_int64(remove.get(), 1, rowid) != SQLITE_OK || !remove.run())
+                return fail(error, remove.lastError());
+    }
+    if (!changed.empty()) {
+        Statement update(
+            h, "UPDATE TBeroim_eishiim SET IDhaver = ?, eroa = ?, hodsh = ?, yom = ?, "
+               "parasha = ?, nam = ?, typ_dat = ?, status = ?, min = ?, D_leda = ?, gil_13 = ?, "
+               "happy = ?, D_eroa = ? WHERE rowid = ?");
+        if (!update.isValid()) return fail(error, update.error());
+        for (const auto& [rowid, row] : changed)
+            if (!bindRow(update, row, 1, error) ||
+                sqlite3_bind_int64(update.get(), kEventColumnCount + 1, rowid) != SQLITE_OK ||
+                !update.run())
+                return fail(error, update.lastError());
+    }
+    for (const auto& [rowid, row] : missing)
+        if (!add(rowid, row)) return false;
     return true;
 }
 
@@ -243,18 +529,15 @@ bool UpDataEvents(QSqlDatabase db, const QVariant& memberId, QString* error) {
     Transaction tx(db);
     if (!tx.isActive()) return fail(error, tx.error());
     if (RepairBirthDates(db, error) < 0) return false;
-    if (!rebuild(db, EventsMemberNumber(memberId), false, error)) return false;
+    if (!rebuildByMember(db, EventsMemberNumber(memberId), error)) return false;
     return tx.commit(error);
 }
 
 bool RebuildAllEvents(QSqlDatabase db, QString* error) {
     Transaction tx(db);
     if (!tx.isActive()) return fail(error, tx.error());
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("DELETE FROM TBeroim_eishiim")))
-        return fail(error, q.lastError().text());
     if (RepairBirthDates(db, error) < 0) return false;
-    if (!rebuild(db, 0, true, error)) return false;
+    if (!bringAllUpToDate(db, error)) return false;
     return tx.commit(error);
 }
 

@@ -2,7 +2,8 @@
 // yearly event of his record (bar mitzvah by its portion; wedding, father's
 // and mother's memorial days and up to three further obligations by their
 // civil date with the Hebrew month and day they fell on). Derived data,
-// rebuilt whole at start-up and per member after each save of a member record.
+// brought up to date whole at start-up and per member after each save of a
+// member record.
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
@@ -29,10 +30,13 @@ qint64 EventsMemberNumber(const QVariant& memberId);
 // repairs birth dates.
 bool UpDataEvents(QSqlDatabase db, const QVariant& memberId, QString* error = nullptr);
 
-// The start-up pass: empties the table and rebuilds every member in one
-// transaction, so another station sees the old table or the new one, never
-// half of it, and two passes never double a member's rows. False (with
-// *error) leaves the table as it was.
+// The start-up pass: repairs the birth dates and leaves the table as
+// emptying it and rebuilding every member by ID would (the same rows, the
+// same values, under the same rowids), writing only the rows that differ,
+// so that a start-up on unchanged members writes nothing. One transaction:
+// another station sees the old table or the new one, never half of it, and
+// two passes never double a member's rows. False (with *error) leaves the
+// table as it was.
 bool RebuildAllEvents(QSqlDatabase db, QString* error = nullptr);
 
 } // namespace tovel::honours

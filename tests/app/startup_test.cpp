@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
+#include "honours/personalevents.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
 #include "shellfixture.h"
@@ -230,6 +231,107 @@ TEST_F(StartupOnEmptyFolder, PersonalEventsAreRebuiltFromTheMemberTable) {
     EXPECT_EQ(scalar("SELECT group_concat(IDhaver || eroa, ',') FROM TBeroim_eishiim").toString(),
               "1יום נישואין,1חיוב אב");
     EXPECT_EQ(scalar("SELECT D_leda FROM TBmitpall WHERE ID = 2").toString(), "1900-01-01");
+}
+
+// The personal events table row by row: rowid, then every field with its
+// storage class (quote() tells 1 from 1.0 from '1').
+QStringList storedEvents() {
+    QStringList rows;
+    QSqlQuery q(DbMain());
+    EXPECT_TRUE(q.exec("SELECT rowid || '|' || quote(IDhaver) || '|' || quote(eroa) || '|' || "
+                       "quote(hodsh) || '|' || quote(yom) || '|' || quote(parasha) || '|' || "
+                       "quote(nam) || '|' || quote(typ_dat) || '|' || quote(status) || '|' || "
+                       "quote(min) || '|' || quote(D_leda) || '|' || quote(gil_13) || '|' || "
+                       "quote(happy) || '|' || quote(D_eroa) FROM TBeroim_eishiim ORDER BY rowid"))
+        << q.lastError().text().toStdString();
+    while (q.next())
+        rows << q.value(0).toString();
+    return rows;
+}
+
+// The table as emptying it and rebuilding every member one by one in ID
+// order leaves it, worked out in a transaction that is then rolled back.
+QStringList fullRebuild() {
+    QSqlQuery q(DbMain());
+    EXPECT_TRUE(q.exec("BEGIN"));
+    EXPECT_TRUE(q.exec("DELETE FROM TBeroim_eishiim"));
+    QString error;
+    EXPECT_TRUE(honours::UpDataEvents(DbMain(), 0, &error)) << error.toStdString();
+    const QStringList rows = storedEvents();
+    EXPECT_TRUE(q.exec("ROLLBACK"));
+    return rows;
+}
+
+TEST_F(StartupOnEmptyFolder, EachStartLeavesThePersonalEventsAsAFullRebuild) {
+    services().upDataEvents = defaultServices().upDataEvents;
+    struct Step {
+        const char* what;
+        QStringList sql;  // run on the data file before the start
+        CivilDate today;  // the day of the start
+        qint64 saved = 0; // a member record saved (rows rebuilt) before the start
+    };
+    const Step steps[] = {
+        {"first start on the members",
+         {"INSERT INTO TBmitpall (ID, family, privt, min, status, D_leda, parashat_br_mitzva, "
+          "dat_married, det_P_av) VALUES (10, 'כהן', 'דן', 1, 'חבר', '1970-01-01', 'נח', "
+          "'2000-03-15', '2023-03-01')",
+          // the same name as member 10: a reader breaks the tie by rowid
+          "INSERT INTO TBmitpall (ID, family, privt, min, status, D_leda, det_P_em) VALUES "
+          "(20, 'כהן', 'דן', 1, 'חבר', '1975-05-05', '2024-02-15')",
+          "INSERT INTO TBmitpall (ID, family, privt, min, status, D_leda, dat_married, "
+          "[תאריך_חיוב_לועזי0], [תיאור_חיוב0]) VALUES (30, 'לוי', 'שרה', 0, 'נפטר', "
+          "'1940-02-02', '1960-06-06', '1995-11-30', 'סב')",
+          "INSERT INTO TBmitpall (ID, family, min, D_leda, parashat_br_mitzva) VALUES "
+          "(40, 'מזרחי', 1, '2010-10-10', 'בלק')"},
+         {2024, 11, 16}},
+        {"a wedding date changes",
+         {"UPDATE TBmitpall SET dat_married = '2001-04-01' WHERE ID = 10"},
+         {2024, 11, 17}},
+        {"a member gets a further date in the middle",
+         {"UPDATE TBmitpall SET det_P_av = '2019-12-25' WHERE ID = 20"},
+         {2024, 11, 18}},
+        {"a member is deleted", {"DELETE FROM TBmitpall WHERE ID = 20"}, {2024, 11, 19}},
+        {"members are added in the middle and at the end",
+         {"INSERT INTO TBmitpall (ID, family, min, D_leda, det_P_av) VALUES (15, 'אבן', 1, "
+          "'1980-01-01', '2022-08-08')",
+          "INSERT INTO TBmitpall (ID, family, min, D_leda, parashat_br_mitzva, dat_married) "
+          "VALUES (99, 'ברק', 1, '1990-01-01', 'שמות', '2015-01-01')"},
+         {2024, 11, 20}},
+        {"a saved member's rows stand at the end of the table",
+         {"UPDATE TBmitpall SET det_P_em = '2020-05-05', family = 'כץ' WHERE ID = 30"},
+         {2024, 11, 21},
+         30},
+        {"the candidate selection copied the age flags",
+         {"UPDATE TBeroim_eishiim SET gil_13 = 1 WHERE IDhaver IN (10, 40)"},
+         {2024, 12, 31}},
+        {"nothing changes but the year", {}, {2025, 1, 1}},
+        {"nothing changes but the Hebrew year", {}, {2025, 9, 23}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (DbMain().isOpen()) {
+            execAll(DbMain(), step.sql);
+            if (step.saved > 0) {
+                ASSERT_TRUE(honours::UpDataEvents(DbMain(), step.saved));
+            }
+            CloseDataFiles();
+        } else {
+            FrmTovel first;
+            ASSERT_TRUE(RunStartup(first, folder.path()).ok);
+            execAll(DbMain(), step.sql);
+            CloseDataFiles();
+        }
+        setTodayOverride(step.today);
+        FrmTovel window;
+        const StartupResult r = RunStartup(window, folder.path());
+        setTodayOverride(std::nullopt);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const QStringList stored = storedEvents();
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_EQ(stored, fullRebuild());
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM TBeroim_eishiim WHERE gil_13 <> 0").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(DISTINCT IDhaver) FROM TBeroim_eishiim").toInt(), 5);
 }
 
 TEST_F(StartupOnEmptyFolder, MemberEntryButtonOpensTheRecordWindowBySetting) {

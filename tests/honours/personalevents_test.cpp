@@ -4,7 +4,10 @@
 
 #include "db/dbdef.h"
 #include "db/lookups.h"
+#include "db/sqlitehandle.h"
 #include "support/stations.h"
+
+#include <sqlite3.h>
 
 using namespace tovel;
 using namespace tovel::honours;
@@ -169,14 +172,73 @@ TEST_F(PersonalEvents, AFailedMemberKeepsHisOldRows) {
     const QStringList marked = rows();
     EXPECT_FALSE(UpDataEvents(DbMain(), 0, &error));
     EXPECT_EQ(rows(), marked);
-    // So does the start-up pass, which empties the table first.
+    // So does the start-up pass. It writes only the rows that differ, so
+    // member 2's refused row is taken away first: the pass then deletes the
+    // orphan and mends member 1's row before the refused row is added, and
+    // all of that is undone.
     exec("INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (50, 'של חבר שנמחק')");
+    exec("DELETE FROM TBeroim_eishiim WHERE IDhaver = 2 AND eroa = 'חיוב אב'");
     const QStringList withOrphan = rows();
     EXPECT_FALSE(RebuildAllEvents(DbMain(), &error));
     EXPECT_EQ(rows(), withOrphan);
     exec("DROP TRIGGER refuse");
     ASSERT_TRUE(RebuildAllEvents(DbMain(), &error)) << error.toStdString();
     EXPECT_EQ(rows(), before); // the orphan row is gone, the rest rebuilt
+}
+
+// The start-up pass reads the table once and writes only the rows that
+// differ from a full rebuild: nothing on unchanged members.
+TEST_F(PersonalEvents, TheStartUpPassWritesOnlyTheRowsThatDiffer) {
+    for (int id = 1; id <= 20; ++id)
+        addMember({{"ID", id},
+                   {"family", "לוי"},
+                   {"parashat_br_mitzva", "נח"},
+                   {"dat_married", "2000-03-15"},
+                   {"det_P_av", "2023-03-01"}});
+    QString error;
+    ASSERT_TRUE(RebuildAllEvents(DbMain(), &error)) << error.toStdString();
+    ASSERT_EQ(rows().size(), 60);
+    struct Case {
+        const char* what;
+        QStringList sql;
+        int written;      // rows added, changed or deleted by the pass
+        qint64 saved = 0; // a member saved before the pass: his rows go last
+    };
+    const Case cases[] = {
+        {"unchanged members", {}, 0},
+        {"a wedding date", {"UPDATE TBmitpall SET dat_married = '2001-03-15' WHERE ID = 7"}, 1},
+        {"an age flag the candidates copied",
+         {"UPDATE TBeroim_eishiim SET gil_13 = 1 WHERE rowid = 5"},
+         1},
+        {"a name stored as bytes",
+         {"UPDATE TBeroim_eishiim SET nam = CAST(nam AS BLOB) WHERE rowid = 2"},
+         1},
+        {"an orphan row", {"INSERT INTO TBeroim_eishiim (IDhaver) VALUES (77)"}, 1},
+        {"a member added last",
+         {"INSERT INTO TBmitpall (ID, D_leda, dat_married, det_P_em) VALUES (21, "
+          "'1960-01-01', '2000-03-15', '2024-02-15')"},
+         2},
+        // back in their place, shifting no other member's rows
+        {"a saved member's rows", {}, 6, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& sql : c.sql)
+            exec(sql);
+        if (c.saved > 0) {
+            ASSERT_TRUE(rebuild(c.saved));
+            ASSERT_EQ(one("SELECT max(rowid) FROM TBeroim_eishiim WHERE IDhaver = " +
+                          QString::number(c.saved)),
+                      one("SELECT max(rowid) FROM TBeroim_eishiim"));
+        }
+        sqlite3* h = SqliteHandle(DbMain());
+        const int before = sqlite3_total_changes(h);
+        ASSERT_TRUE(RebuildAllEvents(DbMain(), &error)) << error.toStdString();
+        EXPECT_EQ(sqlite3_total_changes(h) - before, c.written);
+        EXPECT_EQ(one("SELECT count(*) FROM TBeroim_eishiim WHERE gil_13 <> 0 OR IDhaver = 77 "
+                      "OR typeof(nam) <> 'text'"),
+                  "0");
+    }
 }
 
 // Two stations on one file: one runs the start-up pass over and over while
