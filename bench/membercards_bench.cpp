@@ -108,6 +108,29 @@ void PhotoCardPage(benchmark::State& state) {
 }
 BENCHMARK(PhotoCardPage)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The first page of a report window opened afresh, as the card selection
+// window opens one for every showing.
+void FreshWindowFirstPage(benchmark::State& state) {
+    Setup s;
+    if (!s.ok) {
+        state.SkipWithError(qPrintable(s.error));
+        return;
+    }
+    s.rep->הפעל_דוח(s.rep->הצג(), 1);
+    int pages = 0;
+    for (auto _ : state) {
+        tovel::reports::report rep;
+        rep.שם_דוח->setText("כרטיסי_חבר");
+        rep.תיאור_דוח->setText("תשפז");
+        rep.zoom->setEditText("100");
+        rep.הפעל_דוח(rep.הצג(), 1);
+        pages = rep.מספר_הדפים->text().toInt();
+    }
+    state.counters["pages"] = pages;
+    benchsupport::Measured(state, double(pages), "pages");
+}
+BENCHMARK(FreshWindowFirstPage)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -135,6 +135,34 @@ TEST(PainterTarget, PreviewSizeFollowsTheScaleAndRefusesAHugePage) {
     EXPECT_DOUBLE_EQ(preview.ScaleWidth(), 1500); // the failed sizes changed nothing
 }
 
+// Each page starts white, whether it keeps the size of the page before or
+// not, and a copy of a drawn page taken earlier keeps that page.
+TEST(PainterTarget, EveryPageStartsWhiteAndAKeptCopyKeepsItsPage) {
+    const QColor red(255, 0, 0);
+    auto redBox = [](ImageTarget& t) {
+        t.Box(0, 0, t.ScaleWidth(), t.ScaleHeight(), 0x0000FF, true);
+    };
+    auto allOf = [](const QImage& img, const QColor& c) {
+        for (int y = 0; y < img.height(); y += 7)
+            for (int x = 0; x < img.width(); x += 7)
+                if (img.pixelColor(x, y) != c) return false;
+        return true;
+    };
+    ImageTarget preview;
+    ASSERT_TRUE(preview.setScaleSize(3000, 4500));
+    redBox(preview);
+    ASSERT_TRUE(allOf(preview.image(), red));
+    const QImage kept = preview.image();
+    for (const QSizeF size : {QSizeF(3000, 4500), QSizeF(3000, 4500), QSizeF(1500, 4500)}) {
+        ASSERT_TRUE(preview.setScaleSize(size.width(), size.height()));
+        EXPECT_TRUE(allOf(preview.image(), Qt::white)) << size.width();
+        EXPECT_TRUE(allOf(kept, red)) << size.width();
+        redBox(preview);
+    }
+    EXPECT_EQ(kept.size(), QSize(int(3000 / tovel::twipsPerPixel() + 0.999),
+                                 int(4500 / tovel::twipsPerPixel() + 0.999)));
+}
+
 class PdfTargetTest : public ReportFixture {};
 
 // A right-to-left text at x ends x twips from the right edge of the paper.

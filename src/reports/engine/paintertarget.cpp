@@ -135,12 +135,19 @@ bool ImageTarget::setScaleSize(double width, double height) {
     const qint64 w = qint64(std::ceil(width * s));
     const qint64 h = qint64(std::ceil(height * s));
     if (w < 1 || h < 1 || w * h > kMaxPixels) return false;
-    QImage img(int(w), int(h), QImage::Format_RGB32);
-    if (img.isNull()) return false;
     const int dpm = int(std::lround(1440.0 / twipsPerPixel() / 0.0254));
-    img.setDotsPerMeterX(dpm);
-    img.setDotsPerMeterY(dpm);
-    image_ = img;
+    // Every page sets the size up: a page of the last one's size is drawn
+    // on the same image, cleared, unless someone still holds that image.
+    // A new one is made in its place, never copied from the old one.
+    if (image_.width() != w || image_.height() != h || image_.dotsPerMeterX() != dpm ||
+        image_.dotsPerMeterY() != dpm || image_.format() != QImage::Format_RGB32 ||
+        !image_.isDetached()) {
+        QImage img(int(w), int(h), QImage::Format_RGB32);
+        if (img.isNull()) return false;
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        image_ = std::move(img);
+    }
     forgetMetrics();
     width_ = width;
     height_ = height;
