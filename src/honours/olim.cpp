@@ -160,7 +160,21 @@ public:
         if (!SetLastAliya(&error)) throw Failure(error);
         // 3. A fresh scratch table.
         recreateTable();
-        // 4. The living men.
+        // With every member's ID given once, a man whose row holds his flag
+        // already needs no statement; with every ID a whole number besides,
+        // each man's flag goes to his own row alone, so the order in which
+        // the men are taken changes nothing.
+        bool uniqueIds = false, wholeIds = false;
+        {
+            DirectStatement q = direct(QStringLiteral(
+                "SELECT count(ID) = count(*) AND count(DISTINCT ID) = count(*), "
+                "coalesce(sum(typeof(ID) = 'integer'), 0) = count(*) FROM TBmitpall"));
+            if (!q.next()) throw Failure(q.lastError());
+            uniqueIds = q.int64At(0) != 0;
+            wholeIds = uniqueIds && q.int64At(1) != 0;
+            q.reset();
+        }
+        // 4. The living men, by name where the order can matter.
         struct Man {
             qint64 id;
             QVariant birth;
@@ -169,14 +183,16 @@ public:
         };
         QVector<Man> men;
         {
-            QSqlQuery q = prepared(QStringLiteral(
-                "SELECT ID, D_leda, typeof(ID) = 'integer', gil_13 FROM TBmitpall WHERE status <> "
-                "'נפטר' AND min "
-                "ORDER BY coalesce(family, '') || ' ' || coalesce(privt, '') COLLATE HEBREW, ID"));
-            run(q);
+            DirectStatement q = direct(
+                QStringLiteral("SELECT ID, D_leda, typeof(ID) = 'integer', gil_13 FROM TBmitpall "
+                               "WHERE status <> 'נפטר' AND min") +
+                (wholeIds ? QString()
+                          : QStringLiteral(" ORDER BY coalesce(family, '') || ' ' || "
+                                           "coalesce(privt, '') COLLATE HEBREW, ID")));
             while (q.next())
                 men.push_back(
-                    {q.value(0).toLongLong(), q.value(1), q.value(2).toBool(), q.value(3)});
+                    {q.valueAt(0).toLongLong(), q.valueAt(1), q.int64At(2) != 0, q.valueAt(3)});
+            if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         }
         if (men.isEmpty()) {
             saveMarks();
@@ -188,17 +204,6 @@ public:
         run(QStringLiteral("UPDATE TBmitpall SET gil_13 = 0 WHERE gil_13 IS NOT 0 AND NOT "
                            "((status <> 'נפטר' AND min) IS TRUE AND typeof(ID) = 'integer')"));
         {
-            // With every member's ID given once, a man whose row holds his
-            // flag already needs no statement.
-            bool uniqueIds = false;
-            {
-                DirectStatement q =
-                    direct(QStringLiteral("SELECT count(ID) = count(*) AND count(DISTINCT ID) = "
-                                          "count(*) FROM TBmitpall"));
-                if (!q.next()) throw Failure(q.lastError());
-                uniqueIds = q.int64At(0) != 0;
-                q.reset();
-            }
             DirectStatement set = direct(QStringLiteral(
                 "UPDATE TBmitpall SET gil_13 = ?1 WHERE ID = ?2 AND gil_13 IS NOT ?1"));
             AgeOn age(QVariant(d_), 13);
@@ -254,16 +259,17 @@ private:
             "m.gil_13 FROM TBmitpall m WHERE m.ID = TBeroim_eishiim.IDhaver), 0)");
         std::unordered_map<qint64, qint64> flags;
         {
+            // Kinds of value: 1 a whole number, 0 Null, 2 anything else.
             DirectStatement m = direct(QStringLiteral(
-                "SELECT ID, gil_13, typeof(ID) = 'integer', typeof(gil_13) FROM TBmitpall "
-                "ORDER BY rowid"));
+                "SELECT ID, gil_13, typeof(ID) = 'integer', CASE typeof(gil_13) WHEN 'integer' "
+                "THEN 1 WHEN 'null' THEN 0 ELSE 2 END FROM TBmitpall ORDER BY rowid"));
             while (m.next()) {
                 if (m.int64At(2) == 0) continue; // matches no whole-number member number
-                const QVariant kind = m.valueAt(3);
+                const qint64 kind = m.int64At(3);
                 qint64 flag = 0;
-                if (kind == QStringLiteral("integer"))
+                if (kind == 1)
                     flag = m.int64At(1);
-                else if (kind != QStringLiteral("null")) {
+                else if (kind != 0) {
                     m.reset();
                     run(whole);
                     return;
@@ -274,25 +280,28 @@ private:
         }
         std::vector<std::pair<qint64, qint64>> changes; // rowid, flag
         {
+            // Kinds of IDhaver: 1 a whole number, 0 Null, 2 anything else;
+            // of gil_13: 1 a whole number, 2 a real number, 0 anything else.
             DirectStatement e = direct(QStringLiteral(
-                "SELECT rowid, IDhaver, typeof(IDhaver), gil_13, typeof(gil_13) FROM "
-                "TBeroim_eishiim"));
+                "SELECT rowid, IDhaver, CASE typeof(IDhaver) WHEN 'integer' THEN 1 WHEN 'null' "
+                "THEN 0 ELSE 2 END, gil_13, CASE typeof(gil_13) WHEN 'integer' THEN 1 WHEN "
+                "'real' THEN 2 ELSE 0 END FROM TBeroim_eishiim"));
             while (e.next()) {
-                const QVariant idKind = e.valueAt(2);
+                const qint64 idKind = e.int64At(2);
                 qint64 want = 0;
-                if (idKind == QStringLiteral("integer")) {
+                if (idKind == 1) {
                     const auto it = flags.find(e.int64At(1));
                     if (it != flags.end()) want = it->second;
-                } else if (idKind != QStringLiteral("null")) {
+                } else if (idKind != 0) {
                     e.reset();
                     run(whole);
                     return;
                 }
-                const QVariant kind = e.valueAt(4);
+                const qint64 kind = e.int64At(4);
                 bool same = false;
-                if (kind == QStringLiteral("integer"))
+                if (kind == 1)
                     same = e.int64At(3) == want;
-                else if (kind == QStringLiteral("real"))
+                else if (kind == 2)
                     same = e.valueAt(3).toDouble() == double(want);
                 if (!same) changes.push_back({e.int64At(0), want});
             }
@@ -397,12 +406,15 @@ private:
     QVariant lastAliyah(qint64 id) {
         if (!lastAliyah_)
             lastAliyah_.emplace(
-                prepared(QStringLiteral("SELECT [תאריך_עליה] FROM TBmitpall WHERE ID = ?")));
-        QSqlQuery& q = *lastAliyah_;
-        q.bindValue(0, id);
-        run(q);
-        const QVariant last = q.next() ? q.value(0) : QVariant();
-        q.finish();
+                direct(QStringLiteral("SELECT [תאריך_עליה] FROM TBmitpall WHERE ID = ?")));
+        DirectStatement& q = *lastAliyah_;
+        q.bind(0, id);
+        QVariant last;
+        if (q.next()) {
+            last = q.valueAt(0);
+            q.reset();
+        }
+        if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         return last;
     }
 
@@ -410,17 +422,22 @@ private:
     // event is tested; the few that are tied to the week are then taken in
     // name order.
     void eventCandidates() {
+        // A dated event (typ_dat) by its date, any other by its portion.
         struct Event {
             qint64 rowid;
-            QVariant parasha, typDat, dEroa;
+            bool dated;
+            QVariant value; // D_eroa or parasha
         };
-        QVector<Event> events;
+        std::vector<Event> events;
         {
-            DirectStatement q =
-                direct(QStringLiteral("SELECT rowid, parasha, typ_dat, D_eroa FROM TBeroim_eishiim "
-                                      "WHERE gil_13 AND status <> 'נפטר' AND min"));
-            while (q.next())
-                events.push_back({q.int64At(0), q.valueAt(1), q.valueAt(2), q.valueAt(3)});
+            DirectStatement q = direct(QStringLiteral(
+                "SELECT rowid, typeof(typ_dat) = 'integer', typ_dat, parasha, D_eroa FROM "
+                "TBeroim_eishiim WHERE gil_13 AND status <> 'נפטר' AND min"));
+            while (q.next()) {
+                const bool dated =
+                    q.int64At(1) != 0 ? q.int64At(2) != 0 : ValNoNull(q.valueAt(2)) != 0;
+                events.push_back({q.int64At(0), dated, q.valueAt(dated ? 4 : 3)});
+            }
             if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         }
         YearPrsha portions(in_.year);
@@ -429,8 +446,7 @@ private:
         step(0, events.size());
         int seen = 0;
         for (const Event& e : events) {
-            const bool dated = ValNoNull(e.typDat) != 0;
-            const QString portion = dated ? portions.of(e.dEroa) : NoNull(e.parasha).toString();
+            const QString portion = e.dated ? portions.of(e.value) : NoNull(e.value).toString();
             if (chosen.matches(portion)) tied << QString::number(e.rowid);
             step(++seen, events.size());
         }
@@ -595,16 +611,20 @@ private:
             PortionMatch(portion[0]), PortionMatch(portion[1]), PortionMatch(portion[2]),
             PortionMatch(portion[3])};
         // One calculator for each year letters among the four weeks.
-        std::array<YearPrsha*, 4> inYear{};
+        std::array<int, 4> inYear{};
         std::vector<std::unique_ptr<YearPrsha>> calculators;
         for (int k = 0; k < 4; ++k) {
-            for (int j = 0; j < k && !inYear[k]; ++j)
+            inYear[k] = -1;
+            for (int j = 0; j < k && inYear[k] < 0; ++j)
                 if (year[j] == year[k]) inYear[k] = inYear[j];
-            if (!inYear[k]) {
+            if (inYear[k] < 0) {
+                inYear[k] = int(calculators.size());
                 calculators.push_back(std::make_unique<YearPrsha>(year[k]));
-                inYear[k] = calculators.back().get();
             }
         }
+        // A date's portion in a year, worked out once per row: the weeks of
+        // one year share it.
+        std::vector<std::array<std::optional<QString>, 7>> known(calculators.size());
         DirectStatement member = direct(QStringLiteral(
             "SELECT parashat_br_mitzva, dat_married, det_P_av, det_P_em, [תאריך_חיוב_לועזי0], "
             "[תאריך_חיוב_לועזי1], [תאריך_חיוב_לועזי2] FROM TBmitpall WHERE ID = ?"));
@@ -621,10 +641,16 @@ private:
                     f[i] = member.valueAt(i);
                 member.reset();
                 const QString barMitzvah = NoNull(f[0]).toString();
+                for (auto& dates : known)
+                    dates.fill(std::nullopt);
                 for (int k = 0; k < 4 && future == 0; ++k) {
                     bool hit = weeks[k].matches(barMitzvah);
-                    for (int i = 1; i < 7 && !hit; ++i)
-                        hit = weeks[k].matches(inYear[k]->of(f[i]));
+                    const int c = inYear[k];
+                    for (int i = 1; i < 7 && !hit; ++i) {
+                        std::optional<QString>& portion = known[c][i];
+                        if (!portion) portion = calculators[c]->of(f[i]);
+                        hit = weeks[k].matches(*portion);
+                    }
                     if (hit) future = k + 1;
                 }
             }
@@ -644,7 +670,7 @@ private:
     std::optional<DirectStatement> insert_;
     std::optional<DirectStatement> markQuery_;
     std::unordered_set<qint64> marked_; // rowids of the member rows marked by this run
-    std::optional<QSqlQuery> lastAliyah_;
+    std::optional<DirectStatement> lastAliyah_;
 };
 
 } // namespace
