@@ -1,5 +1,7 @@
 #include "platform/picturebutton.h"
 
+#include "platform/captiondirection.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -34,7 +36,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     icon().paint(&p, pictureRect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(captionRect(), kCaptionFlags, text());
+    p.drawText(captionRect(), kCaptionFlags | CaptionDirectionFlags(text()), text());
 }
 
 } // namespace tovel

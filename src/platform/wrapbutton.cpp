@@ -1,5 +1,7 @@
 #include "platform/wrapbutton.h"
 
+#include "platform/captiondirection.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -17,7 +19,7 @@ void WrapButton::paintEvent(QPaintEvent*) {
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap | CaptionDirectionFlags(caption), caption);
 }
 
 } // namespace tovel
