@@ -8,6 +8,7 @@
 #include "common/combofind.h"
 #include "common/lang.h"
 #include "platform/apptitle.h"
+#include "platform/captiondirection.h"
 #include "platform/fonts.h"
 #include "platform/heap.h"
 #include "platform/msgbox.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("tovel"));
     tovel::setApplicationTitle(tovel::kApplicationTitle);
     tovel::UseQtTranslations(0);
+    tovel::UseCaptionDirectionStyle();
 
     QString error;
     const QString folder = tovel::resolveProgramFolder(app.arguments(), &error);

@@ -3,7 +3,6 @@
 #include "common/dbmain.h"
 #include "common/flagguard.h"
 #include "common/global.h"
-#include "platform/captiondirection.h"
 #include "platform/fittext.h"
 #include "platform/twips.h"
 
@@ -281,8 +280,6 @@ bool ApplyLang(QWidget* window, QString* error, int language) {
         if (r.AlgnY && controlAlignment(c) >= 0)
             setControlAlignment(c, english ? r.AlgnE : r.AlgnH);
     }
-    // Captions left in Hebrew read from the right in an English window too.
-    ReadCaptionsInTheirOwnDirection(window);
     // The captions of the language now shown, fitted to their controls.
     if (FitsCaptionsWithLanguage(window)) FitCaptions(window);
     return true;

@@ -51,6 +51,7 @@
 #include "members/listkit.h"
 #include "members/members.h"
 #include "members/memberwindow.h"
+#include "platform/captiondirection.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
 #include "platform/inputbox.h"
@@ -63,6 +64,7 @@
 #include "seating/frmmappingdate.h"
 #include "seating/frmmappinggraphics.h"
 #include "seating/frmsize.h"
+#include "support/captionink.h"
 #include "support/enlarge.h"
 #include "support/layoutcheck.h"
 #include "support/press.h"
@@ -71,12 +73,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -264,7 +268,10 @@ QStringList knownFaults(const char* file, const QString& lang) {
 
 class Windows : public ::testing::TestWithParam<Case> {
 protected:
-    static void SetUpTestSuite() { installFontSubstitutions(); }
+    static void SetUpTestSuite() {
+        installFontSubstitutions();
+        UseCaptionDirectionStyle();
+    }
 
     void SetUp() override {
         // Windows that open on today show the same day at every run.
@@ -440,5 +447,35 @@ TEST_P(Windows, HaveOnlyTheirKnownLayoutFaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, Windows, ::testing::ValuesIn(allCases()), caseName);
+
+// The label layout window stays in Hebrew in both languages. In English,
+// where the program is laid out left to right, its line switches "ומשפ'" and
+// "בנו של....." still read from the right: the mark and the dots stand at
+// the caption's left end, as in Hebrew.
+using LabelLayoutWindow = Windows;
+
+TEST_F(LabelLayoutWindow, HebrewLineSwitchesReadFromTheRightInEitherLanguage) {
+    for (int lang : {1, 0}) {
+        SCOPED_TRACE(lang ? "English" : "Hebrew");
+        GetLang(lang);
+        ASSERT_EQ(QApplication::layoutDirection(), lang ? Qt::LeftToRight : Qt::RightToLeft);
+        print::FrmTypTags& w = print::CurrentFrmTypTags();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        for (QCheckBox* box : {w.ומשפ, w.בניהם}) {
+            ASSERT_NE(box, nullptr);
+            SCOPED_TRACE(box->text().toStdString());
+            QStyleOptionButton o;
+            o.initFrom(box);
+            const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, box);
+            const testsupport::CaptionInk ink = testsupport::InkIn(box->grab().toImage(), area);
+            ASSERT_GE(ink.runs.size(), 2) << ink.describe();
+            EXPECT_TRUE(ink.markAtLeft()) << ink.describe();
+            EXPECT_FALSE(ink.markAtRight()) << ink.describe();
+        }
+        w.close();
+        print::UnloadFrmTypTags();
+    }
+}
 
 } // namespace
