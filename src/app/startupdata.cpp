@@ -53,6 +53,14 @@ QString MainCaption(const CaptionParts& parts) {
 NamelessResult DeleteNamelessMembers(QSqlDatabase db) {
     NamelessResult result;
     const QString nameless = blank("family") + " AND " + blank("privt") + " AND " + blank("privt1");
+    QSqlQuery q(db);
+    // Mostly no member is nameless, and the references need no look.
+    if (!q.exec("SELECT EXISTS (SELECT 1 FROM TBmitpall WHERE " + nameless + ")") || !q.next()) {
+        result.ok = false;
+        result.error = q.lastError().text();
+        return result;
+    }
+    if (!q.value(0).toBool()) return result;
     QStringList refs;
     for (const Reference& r : kMemberReferences) {
         if (!hasColumn(db, r.table, QString::fromUtf8(r.field))) continue;
@@ -61,8 +69,6 @@ NamelessResult DeleteNamelessMembers(QSqlDatabase db) {
     }
     const QString referenced =
         refs.isEmpty() ? QStringLiteral("0") : "ID IN (" + refs.join(" UNION ") + ")";
-
-    QSqlQuery q(db);
     if (!q.exec("SELECT count(*) FROM TBmitpall WHERE " + nameless + " AND " + referenced) ||
         !q.next()) {
         result.ok = false;

@@ -71,23 +71,6 @@ QString nameText(const QVariant& family, const QVariant& privt, const QVariant& 
     return nam.left(kNamLength);
 }
 
-// A day as "yyyy-mm-dd", as QDate writes it in ISO form.
-QString isoDay(const QDate& d) {
-    const int y = d.year(), m = d.month(), day = d.day();
-    if (y < 0 || y > 9999) return d.toString(Qt::ISODate);
-    const QChar text[10] = {QChar(u'0' + y / 1000),
-                            QChar(u'0' + y / 100 % 10),
-                            QChar(u'0' + y / 10 % 10),
-                            QChar(u'0' + y % 10),
-                            QChar(u'-'),
-                            QChar(u'0' + m / 10),
-                            QChar(u'0' + m % 10),
-                            QChar(u'-'),
-                            QChar(u'0' + day / 10),
-                            QChar(u'0' + day % 10)};
-    return QString(text, 10);
-}
-
 // One value as the file holds it: its storage class and its bytes. The
 // rows are computed as such values so that a row can be compared with the
 // stored one without reading either through Qt.
@@ -202,6 +185,30 @@ struct Cell {
     }
 };
 
+// A day as "yyyy-mm-dd", as QDate writes it in ISO form. The field the day
+// was read from mostly holds that very text, and then gives its bytes.
+Cell dayCell(const QDate& d, const Cell& source) {
+    const int y = d.year(), m = d.month(), day = d.day();
+    if (y < 0 || y > 9999) return Cell::ofText(d.toString(Qt::ISODate));
+    const char text[10] = {char('0' + y / 1000),
+                           char('0' + y / 100 % 10),
+                           char('0' + y / 10 % 10),
+                           char('0' + y % 10),
+                           '-',
+                           char('0' + m / 10),
+                           char('0' + m % 10),
+                           '-',
+                           char('0' + day / 10),
+                           char('0' + day % 10)};
+    if (source.type == SQLITE_TEXT && source.bytes.size() == 10 &&
+        std::memcmp(source.bytes.constData(), text, 10) == 0)
+        return source;
+    Cell c;
+    c.type = SQLITE_TEXT;
+    c.bytes = QByteArray(text, 10);
+    return c;
+}
+
 // The fields of a row of TBeroim_eishiim, in the table's order.
 const char* const kEventColumns =
     "IDhaver, eroa, hodsh, yom, parasha, nam, typ_dat, status, min, D_leda, gil_13, happy, D_eroa";
@@ -315,20 +322,19 @@ public:
             } catch (const std::exception& ex) {
                 return fail(error, QString::fromStdString(ex.what()));
             }
-            QString name;
+            EventRow& r = out.emplace_back(base);
             if (e.name) {
-                name = QString::fromUtf8(e.name);
+                r[eEroa] = names_[size_t(k)];
             } else {
                 const QVariant rel = Cell::ofColumn(m, kFirstRelation + k - 3).value();
-                name = rel.isValid() && !rel.isNull() ? rel.toString() : QStringLiteral("נוסף");
+                r[eEroa] = rel.isValid() && !rel.isNull() ? Cell::ofText(rel.toString().left(50))
+                                                          : further_;
             }
-            EventRow& r = out.emplace_back(base);
-            r[eEroa] = Cell::ofText(name.left(50));
             r[eHodsh] = Cell::ofUtf8(luh_.StHodsh(luh_.DAThodsh()));
             r[eYom] = Cell::ofInt(static_cast<int>(luh_.DATyom()));
             r[eTypDat] = Cell::ofInt(1);
             r[eHappy] = Cell::ofInt(e.happy ? 1 : 0);
-            r[eDEroa] = Cell::ofText(isoDay(d));
+            r[eDEroa] = dayCell(d, source);
         }
         return true;
     }
@@ -338,6 +344,15 @@ private:
 
     LUH luh_;
     const Cell barMitzvah_ = Cell::ofText(QStringLiteral("בר מצווה"));
+    const Cell further_ = Cell::ofText(QStringLiteral("נוסף"));
+    // The names of the date events that have their own, as written.
+    const std::array<Cell, 6> names_ = [] {
+        std::array<Cell, 6> n;
+        for (int k = 0; k < 6; ++k)
+            if (kDateEvents[k].name)
+                n[k] = Cell::ofText(QString::fromUtf8(kDateEvents[k].name).left(50));
+        return n;
+    }();
 };
 
 // Walks the members the rebuild reads, one member (number above 0) or all
