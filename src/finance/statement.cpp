@@ -142,7 +142,11 @@ void StatementFrame::columnHeads(DrawTarget& t, double bottom) const {
     t.setDrawWidth(1);
     for (int k = 1; k <= columns_.size(); ++k) {
         const StatementColumn& c = columns_[k - 1];
-        printAt(t, x(k) + m_, t_ - rowh_, english_ ? c.english : c.hebrew);
+        // A caption that would run past the page's far edge is left out
+        // rather than shown cut by the edge; its column's rule still stands.
+        const QString caption = english_ ? c.english : c.hebrew;
+        if (x(k) + m_ + t.TextWidth(caption) <= W_ + 0.5)
+            printAt(t, x(k) + m_, t_ - rowh_, caption);
         const double logical = x(k) + m_ - 50 * z_;
         const double px = t.RightToLeft() ? W_ - logical : logical;
         t.Line(px, t_ - rowh_, px, bottom, reports::kBlack);

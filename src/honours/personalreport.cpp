@@ -112,7 +112,10 @@ int Re_eroeim_eishi(report& rep, DrawTarget& t, int page) {
     o.subtitleSize = 16;
     o.subtitleTop = 0;
     o.subtitleTopMargins = 1;
-    o.subtitleText = QStringLiteral("דו\"ח ארועים אישי ל") + name + QStringLiteral(" לשנת ") + year;
+    // Without a year the subtitle ends at the name: no dangling "לשנת".
+    QString subtitle = QStringLiteral("דו\"ח ארועים אישי ל") + name;
+    if (!year.trimmed().isEmpty()) subtitle += QStringLiteral(" לשנת ") + year;
+    o.subtitleText = subtitle;
     const ListPage lp(rep, members, o);
     lp.drawFrame(t, page, {});
 

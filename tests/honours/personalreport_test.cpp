@@ -142,6 +142,32 @@ TEST_F(PersonalReport, AMemberAboveTheCountHasNoForwardMark) {
     EXPECT_FALSE(gapTexts.contains("יום הולדת"));
 }
 
+// Without a year (an empty year box, or no colon and nothing else) the
+// subtitle ends at the member's name, and only the lines that need no year
+// are listed.
+TEST_F(PersonalReport, WithoutAYearTheSubtitleEndsAtTheName) {
+    addMember({{"ID", 1},
+               {"family", "כהן"},
+               {"privt", "משה"},
+               {"D_leda", "1999-10-22"},
+               {"dat_married", "2020-02-01"}});
+    // The subtitle, without the blanks the display name ends in.
+    auto subtitle = [this](const QString& title) {
+        for (const QString& s : textsOf(run(1, title)))
+            if (s.startsWith("דו\"ח ארועים אישי ל")) return s.simplified();
+        return QString();
+    };
+    for (const QString& title : {QString("1:"), QString(), QString("1:  ")}) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_EQ(subtitle(title), "דו\"ח ארועים אישי לכהן משה");
+        const QStringList texts = textsOf(run(1, title));
+        EXPECT_TRUE(texts.contains("יום הולדת"));
+        EXPECT_FALSE(texts.contains("יום נישואין"));
+    }
+    // With a year the subtitle names it.
+    EXPECT_EQ(subtitle("1:תשפה"), "דו\"ח ארועים אישי לכהן משה לשנת תשפה");
+}
+
 TEST_F(PersonalReport, LinesStandTwiceAsFarApartAtTwiceTheZoom) {
     addMember({{"ID", 1},
                {"family", "כהן"},

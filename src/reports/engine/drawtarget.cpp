@@ -79,6 +79,15 @@ bool ReadsRightToLeft(const QString& text) {
     return false;
 }
 
+bool MarksAlone(const QString& text) {
+    bool marks = false;
+    for (QChar c : text) {
+        if (c.isLetterOrNumber()) return false;
+        marks |= !c.isSpace();
+    }
+    return marks;
+}
+
 QString LeftToRightRuns(const QString& text) {
     // The words of the line, split at blanks.
     QVector<Word> words;

@@ -43,6 +43,12 @@ QString LeftToRightRuns(const QString& text);
 // blanks stay at its own end).
 bool ReadsRightToLeft(const QString& text);
 
+// True for a text of marks alone, without any letter or digit (the page
+// marks "<<<<<" and ">>>>>"): it has no reading direction, so the painter
+// targets draw it as written on a right-to-left page too, with its angle
+// brackets and other paired marks unmirrored.
+bool MarksAlone(const QString& text);
+
 // One output item, as the recording target keeps it and the painter targets
 // draw it.
 struct DrawItem {

@@ -69,11 +69,24 @@ void PainterTarget::emitItem(const DrawItem& it) {
             f.setHintingPreference(QFont::PreferNoHinting);
             p.setFont(f);
             p.setPen(QPen(vbColor(it.color)));
-            const bool rtl = it.rightToLeft || ReadsRightToLeft(it.text);
+            const bool asWritten = it.rightToLeft && MarksAlone(it.text);
+            const bool rtl = !asWritten && (it.rightToLeft || ReadsRightToLeft(it.text));
             p.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
             const QFontMetricsF fm(p.font(), p.device());
             QString shown = it.text;
             double x = it.left * s;
+            if (asWritten) {
+                // Marks alone on a right-to-left page show as written; their
+                // outer blanks keep the sides the page gives them (leading
+                // blanks at the right end, trailing ones at the left).
+                qsizetype lead = 0, end = shown.size();
+                while (lead < end && shown[lead] == u' ')
+                    ++lead;
+                while (end > lead && shown[end - 1] == u' ')
+                    --end;
+                x += fm.horizontalAdvance(shown.mid(end));
+                shown = shown.mid(lead, end - lead);
+            }
             if (rtl && !it.rightToLeft) {
                 // A Hebrew text on a left-to-right page: its outer blanks keep
                 // their sides (the page's spacing, as "בס\"ד   " before a

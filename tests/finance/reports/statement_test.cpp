@@ -10,6 +10,7 @@
 #include "db/dbdef.h"
 #include "db/lookups.h"
 #include "db/settings.h"
+#include "finance/donorquery.h"
 #include "finance/statement.h"
 
 #include <QLineEdit>
@@ -276,6 +277,49 @@ TEST_F(StatementTest, HebrewMoneyCellsStartAtTheirColumnEnglishEndAtTheNext) {
             if (l.x == l.x2 && std::abs(l.x - (lang ? logical : f.W() - logical)) < 1e-6)
                 found = true;
         EXPECT_TRUE(found) << lang;
+    }
+}
+
+// The statement reports keep every text on the page, in Hebrew and in
+// English: a caption whose column starts too near the page's far edge to
+// hold it is left out rather than cut by the edge, and that column's rule
+// still closes the column before it.
+TEST_F(StatementTest, EveryTextStaysOnThePage) {
+    line(1, 1, 150, false, "2024-01-05");
+    line(2, 1, 40, true, "2024-01-06");
+    const struct {
+        const char* key;
+        QString description;
+    } reports[] = {{"Account", kPeriod},
+                   {"BalanceAll", "01/01/2024*31/01/2024"},
+                   {"Balance", DonorChoicesText({})}};
+    for (int lang : {0, 1}) {
+        ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
+        for (const auto& r : reports) {
+            SCOPED_TRACE(std::string(r.key) + (lang ? " en" : " he"));
+            report rep;
+            RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
+            ASSERT_EQ(run(rep, r.key, r.description, 1, t), 1);
+            const StatementFrame f(rep, 1, {});
+            ASSERT_NEAR(f.W(), t.ScaleWidth(), 0.5);
+            int texts = 0;
+            for (const DrawItem& i : t.itemsOf(DrawItem::Text)) {
+                if (i.text.trimmed().isEmpty()) continue;
+                ++texts;
+                EXPECT_GE(i.left, -0.5) << i.text.toStdString();
+                EXPECT_LE(i.left + i.width, f.W() + 0.5) << i.text.toStdString();
+            }
+            EXPECT_GT(texts, 10);
+            if (QString(r.key) != "Account") continue;
+            // The rule of the eighth column, after the balance column.
+            const double logical = 11100 + f.m() - 50;
+            bool closed = false;
+            for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+                if (l.x == l.x2 && std::abs(l.x - (lang ? logical : f.W() - logical)) < 1e-6)
+                    closed = true;
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(CountText(t, lang ? "balance" : "יתרה"), 1);
+        }
     }
 }
 

@@ -860,3 +860,27 @@ TEST_F(AllReports, HebrewTextsReadFromTheRightOnAnEnglishPage) {
         EXPECT_EQ(marks, 1);
     }
 }
+
+// The page marks show as written on a Hebrew page as on an English one: of
+// the personal events report's three pages, the first carries ">>>>>", the
+// middle one both marks and the last "<<<<<", never a mark with its angle
+// brackets turned the other way.
+TEST_F(AllReports, PageMarksShowAsWritten) {
+    const QMap<QString, Case> table = cases();
+    const QString key = QStringLiteral("Re_eroeim_eishi");
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        GetLang(lang);
+        const QString pdf = folder_.file(QStringLiteral("marks-%1.pdf").arg(lang));
+        ASSERT_EQ(print(key, table[key].prepare(), 1, pdf), 3);
+        QMap<int, QStringList> marks;
+        static const QRegularExpression mark(QStringLiteral("^[<>]+$"));
+        for (const testsupport::PdfWord& w : testsupport::PdfWords(pdf))
+            if (mark.match(w.text).hasMatch()) marks[w.page] << w.text;
+        for (QStringList& m : marks)
+            m.sort();
+        EXPECT_EQ(marks.value(1), QStringList({">>>>>"}));
+        EXPECT_EQ(marks.value(2), QStringList({"<<<<<", ">>>>>"}));
+        EXPECT_EQ(marks.value(3), QStringList({"<<<<<"}));
+    }
+}
