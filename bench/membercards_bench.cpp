@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -107,6 +110,45 @@ void PhotoCardPage(benchmark::State& state) {
     benchsupport::Measured(state, double(s.rep->מספר_הדפים->text().toInt()), "pages");
 }
 BENCHMARK(PhotoCardPage)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Page 1 and page 500 drawn in turn, each pair under the same load of the
+// machine: the counters give the median times of the two pages and the
+// median of page 500's time over page 1's in one pair.
+void PhotoCardFirstAndLastInTurn(benchmark::State& state) {
+    Setup s;
+    if (!s.ok) {
+        state.SkipWithError(qPrintable(s.error));
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> first, last, ratio;
+    int drawn = 0;
+    s.rep->הפעל_דוח(s.rep->הצג(), 1);
+    for (auto _ : state) {
+        double ms[2];
+        for (int k = 0; k < 2; ++k) {
+            const auto start = Clock::now();
+            s.rep->הפעל_דוח(s.rep->הצג(), k == 0 ? 1 : 500);
+            ms[k] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            // Counted only when the page asked for is the one shown.
+            if (s.rep->cmdStatus->text().toInt() == (k == 0 ? 1 : 500)) ++drawn;
+        }
+        first.push_back(ms[0]);
+        last.push_back(ms[1]);
+        ratio.push_back(ms[1] / ms[0]);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["page1_ms"] = median(first);
+    state.counters["page500_ms"] = median(last);
+    state.counters["page500_over_page1"] = median(ratio);
+    state.counters["pages"] = s.rep->מספר_הדפים->text().toInt();
+    benchsupport::Measured(state, double(drawn), "pages drawn");
+}
+BENCHMARK(PhotoCardFirstAndLastInTurn)->Unit(benchmark::kMillisecond);
 
 // The first page of a report window opened afresh, as the card selection
 // window opens one for every showing.

@@ -1,3 +1,4 @@
+#include "db/dbdef.h"
 #include "reportfixture.h"
 #include "reports/engine/printsettings.h"
 #include "reports/engine/reportregistry.h"
@@ -76,6 +77,42 @@ TEST_F(PrintPropertiesTest, SettingsFieldsReadAndWriteWithBoundValues) {
     EXPECT_FALSE(WriteSettingsField("Re_none", "x", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(ReadSettingsField("Re_none").isValid());
+}
+
+// The settings table's fields, kept between pages, follow a field added
+// on this connection and one added by another station, and a file opened
+// afresh.
+TEST(SettingsFields, AFieldAddedLaterIsFound) {
+    TempFolder folder;
+    const QString file = folder.file("Tovel.dat");
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, file));
+    auto exec = [](QSqlDatabase db, const QString& sql) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    };
+    exec(DbMain(), "CREATE TABLE TBcontrol (record INTEGER, Re_test TEXT)");
+    exec(DbMain(), "INSERT INTO TBcontrol (record, Re_test) VALUES (1, 'a')");
+    EXPECT_EQ(ReadSettingsField("Re_test").toString(), "a");
+    EXPECT_FALSE(HasSettingsField("Re_mine"));
+    exec(DbMain(), "ALTER TABLE TBcontrol ADD COLUMN Re_mine TEXT");
+    EXPECT_TRUE(WriteSettingsField("Re_mine", "b"));
+    EXPECT_EQ(ReadSettingsField("Re_mine").toString(), "b");
+    EXPECT_FALSE(HasSettingsField("Re_theirs"));
+    {
+        tovel::ScopedDb other(file);
+        ASSERT_TRUE(other.isOpen());
+        exec(other.db(), "ALTER TABLE TBcontrol ADD COLUMN Re_theirs TEXT DEFAULT 'c'");
+    }
+    EXPECT_EQ(ReadSettingsField("Re_theirs").toString(), "c");
+    tovel::CloseDb(kDbMainConnection);
+    // Another file of the same structure but other fields.
+    const QString second = folder.file("Other.dat");
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, second));
+    exec(DbMain(), "CREATE TABLE TBcontrol (record INTEGER, Re_else TEXT)");
+    exec(DbMain(), "INSERT INTO TBcontrol (record, Re_else) VALUES (1, 'd')");
+    EXPECT_FALSE(HasSettingsField("Re_test"));
+    EXPECT_EQ(ReadSettingsField("Re_else").toString(), "d");
+    tovel::CloseDb(kDbMainConnection);
 }
 
 TEST_F(PrintPropertiesTest, ANewReportGetsTheDefaultsStored) {

@@ -1,6 +1,7 @@
 #include "reports/engine/printsettings.h"
 
 #include "common/dbmain.h"
+#include "db/sqlitehandle.h"
 #include "reports/engine/engineutil.h"
 
 #include <QSqlError>
@@ -21,10 +22,26 @@ QString digits4(double value) {
 
 // The field name as the settings table spells it, or "" when it has none.
 // Only a name found among the table's own fields reaches the SQL text.
+// The table's fields are read once and kept while the connection stays open
+// and no table's structure changed, since every page asks for some.
 QString settingsField(const QString& field) {
-    const QSqlRecord rec = DbMain().record(QStringLiteral("TBcontrol"));
-    for (int i = 0; i < rec.count(); ++i)
-        if (rec.fieldName(i).compare(field, Qt::CaseInsensitive) == 0) return rec.fieldName(i);
+    static struct {
+        quint64 opening = 0;
+        qint64 schema = 0;
+        QStringList names;
+    } kept;
+    const DataStamp now = CurrentDataStamp(DbMain());
+    if (now.opening == 0 || now.opening != kept.opening || now.schema != kept.schema) {
+        const QSqlRecord rec = DbMain().record(QStringLiteral("TBcontrol"));
+        QStringList names;
+        for (int i = 0; i < rec.count(); ++i)
+            names << rec.fieldName(i);
+        kept.names = names;
+        kept.opening = now.opening;
+        kept.schema = now.schema;
+    }
+    for (const QString& name : std::as_const(kept.names))
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return name;
     return QString();
 }
 
