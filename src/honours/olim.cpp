@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -146,6 +147,22 @@ QSqlQuery prepared(const QString& sql) {
 // The values of one candidate row, by column name.
 using Row = std::array<QVariant, 27>;
 
+// An event row as the candidate test reads it: a dated event (typ_dat) by
+// its date, any other by its portion.
+struct Event {
+    qint64 rowid;
+    bool dated;
+    QVariant value; // D_eroa or parasha
+};
+// The columns eventAt reads, in order.
+const QString kEventColumns =
+    QStringLiteral("rowid, typeof(typ_dat) = 'integer', typ_dat, parasha, D_eroa");
+Event eventAt(const DirectStatement& q, int first) {
+    const bool dated = q.int64At(first + 1) != 0 ? q.int64At(first + 2) != 0
+                                                 : ValNoNull(q.valueAt(first + 2)) != 0;
+    return {q.int64At(first), dated, q.valueAt(first + (dated ? 4 : 3))};
+}
+
 class Selection {
 public:
     Selection(const OlimInputs& in, const OlimProgress& progress) : in_(in), progress_(progress) {}
@@ -180,18 +197,19 @@ public:
             QVariant birth;
             bool wholeId;    // the ID is stored as a whole number
             QVariant gil_13; // as stored
+            qint64 rowid;
         };
         QVector<Man> men;
         {
             DirectStatement q = direct(
-                QStringLiteral("SELECT ID, D_leda, typeof(ID) = 'integer', gil_13 FROM TBmitpall "
-                               "WHERE status <> 'נפטר' AND min") +
+                QStringLiteral("SELECT ID, D_leda, typeof(ID) = 'integer', gil_13, rowid FROM "
+                               "TBmitpall WHERE status <> 'נפטר' AND min") +
                 (wholeIds ? QString()
                           : QStringLiteral(" ORDER BY coalesce(family, '') || ' ' || "
                                            "coalesce(privt, '') COLLATE HEBREW, ID")));
             while (q.next())
-                men.push_back(
-                    {q.valueAt(0).toLongLong(), q.valueAt(1), q.int64At(2) != 0, q.valueAt(3)});
+                men.push_back({q.valueAt(0).toLongLong(), q.valueAt(1), q.int64At(2) != 0,
+                               q.valueAt(3), q.int64At(4)});
             if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         }
         if (men.isEmpty()) {
@@ -204,6 +222,9 @@ public:
         run(QStringLiteral("UPDATE TBmitpall SET gil_13 = 0 WHERE gil_13 IS NOT 0 AND NOT "
                            "((status <> 'נפטר' AND min) IS TRUE AND typeof(ID) = 'integer')"));
         {
+            // With whole-number IDs given once, a man's ID names his row
+            // alone, and the flags go in one list for each value.
+            std::vector<std::pair<qint64, qint64>> changes; // rowid, flag
             DirectStatement set = direct(QStringLiteral(
                 "UPDATE TBmitpall SET gil_13 = ?1 WHERE ID = ?2 AND gil_13 IS NOT ?1"));
             AgeOn age(QVariant(d_), 13);
@@ -222,17 +243,21 @@ public:
                 const bool holds = uniqueIds && man.wholeId &&
                                    man.gil_13.typeId() == QMetaType::LongLong &&
                                    man.gil_13.toLongLong() == flag;
-                if (!holds) {
+                if (!holds && wholeIds) {
+                    changes.push_back({man.rowid, flag});
+                } else if (!holds) {
                     set.bind(0, flag);
                     set.bind(1, man.id);
                     run(set);
                 }
                 step(++seen, men.size());
             }
+            setRows(QStringLiteral("TBmitpall"), QStringLiteral("gil_13"), changes, true);
         }
-        copyAgeFlags();
+        std::vector<Event> events;
+        const bool eventsRead = copyAgeFlags(events);
         insert_.emplace(direct(insertSql()));
-        eventCandidates();
+        eventCandidates(events, eventsRead);
         // 8. The member columns of the event rows.
         run(QStringLiteral("UPDATE temp.TBtmp SET (family, typ, status, woman, av_woman, אב, אם, "
                            "קורא) = (SELECT %1 FROM TBmitpall m WHERE m.ID = TBtmp.מספר_חבר) "
@@ -252,7 +277,10 @@ private:
     // its member number, 0 when there is none; a row holding its flag
     // already is not written. Whole-number IDs and flags are matched here;
     // any other kind of value leaves the work to one statement.
-    void copyAgeFlags() {
+    //
+    // The same pass reads the events of living men of age as the rows will
+    // hold them (eventCandidates); the answer tells whether it did.
+    bool copyAgeFlags(std::vector<Event>& events) {
         const QString whole = QStringLiteral(
             "UPDATE TBeroim_eishiim SET gil_13 = coalesce((SELECT m.gil_13 FROM TBmitpall m "
             "WHERE m.ID = TBeroim_eishiim.IDhaver), 0) WHERE gil_13 IS NOT coalesce((SELECT "
@@ -272,7 +300,7 @@ private:
                 else if (kind != 0) {
                     m.reset();
                     run(whole);
-                    return;
+                    return false;
                 }
                 flags.try_emplace(m.int64At(0), flag);
             }
@@ -282,10 +310,12 @@ private:
         {
             // Kinds of IDhaver: 1 a whole number, 0 Null, 2 anything else;
             // of gil_13: 1 a whole number, 2 a real number, 0 anything else.
-            DirectStatement e = direct(QStringLiteral(
-                "SELECT rowid, IDhaver, CASE typeof(IDhaver) WHEN 'integer' THEN 1 WHEN 'null' "
-                "THEN 0 ELSE 2 END, gil_13, CASE typeof(gil_13) WHEN 'integer' THEN 1 WHEN "
-                "'real' THEN 2 ELSE 0 END FROM TBeroim_eishiim"));
+            DirectStatement e = direct(
+                QStringLiteral(
+                    "SELECT rowid, IDhaver, CASE typeof(IDhaver) WHEN 'integer' THEN 1 WHEN 'null' "
+                    "THEN 0 ELSE 2 END, gil_13, CASE typeof(gil_13) WHEN 'integer' THEN 1 WHEN "
+                    "'real' THEN 2 ELSE 0 END, (status <> 'נפטר' AND min) IS TRUE, ") +
+                kEventColumns + QStringLiteral(" FROM TBeroim_eishiim"));
             while (e.next()) {
                 const qint64 idKind = e.int64At(2);
                 qint64 want = 0;
@@ -294,8 +324,9 @@ private:
                     if (it != flags.end()) want = it->second;
                 } else if (idKind != 0) {
                     e.reset();
+                    events.clear();
                     run(whole);
-                    return;
+                    return false;
                 }
                 const qint64 kind = e.int64At(4);
                 bool same = false;
@@ -304,16 +335,13 @@ private:
                 else if (kind == 2)
                     same = e.valueAt(3).toDouble() == double(want);
                 if (!same) changes.push_back({e.int64At(0), want});
+                // The row will hold want, or a value equal to it.
+                if (want != 0 && e.int64At(5) != 0) events.push_back(eventAt(e, 6));
             }
             if (!e.lastError().isEmpty()) throw Failure(e.lastError());
         }
-        DirectStatement set =
-            direct(QStringLiteral("UPDATE TBeroim_eishiim SET gil_13 = ? WHERE rowid = ?"));
-        for (const auto& [rowid, flag] : changes) {
-            set.bind(0, flag);
-            set.bind(1, rowid);
-            run(set);
-        }
+        setRows(QStringLiteral("TBeroim_eishiim"), QStringLiteral("gil_13"), changes);
+        return true;
     }
 
     void step(int value, qsizetype maximum) {
@@ -378,7 +406,7 @@ private:
     // candidates, cleared on every other row. Only a row whose mark changes
     // is written.
     void saveMarks() {
-        std::vector<std::pair<qint64, int>> changes; // rowid, mark
+        std::vector<std::pair<qint64, qint64>> changes; // rowid, mark
         {
             DirectStatement q = direct(QStringLiteral(
                 "SELECT rowid, mark IS NOT 0, typeof(mark) = 'integer' AND mark = 1 FROM "
@@ -393,12 +421,32 @@ private:
             }
             if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         }
+        setRows(QStringLiteral("TBmitpall"), QStringLiteral("mark"), changes);
+    }
+
+    // Writes each value into the column of its rows (by rowid): one
+    // statement for each value, the rows given as one list.
+    // With unlessEqual, a row whose value already equals the new one is
+    // left as it is.
+    static void setRows(const QString& table, const QString& column,
+                        const std::vector<std::pair<qint64, qint64>>& changes,
+                        bool unlessEqual = false) {
         if (changes.empty()) return;
-        DirectStatement set =
-            direct(QStringLiteral("UPDATE TBmitpall SET mark = ? WHERE rowid = ?"));
-        for (const auto& [rowid, flag] : changes) {
-            set.bind(0, flag);
-            set.bind(1, rowid);
+        std::map<qint64, QByteArray> rows; // value, rowids as a JSON array
+        for (const auto& [rowid, value] : changes) {
+            QByteArray& list = rows[value];
+            list += list.isEmpty() ? '[' : ',';
+            list += QByteArray::number(rowid);
+        }
+        DirectStatement set = direct(
+            QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid IN (SELECT value FROM json_each(?2))")
+                .arg(table, column) +
+            (unlessEqual ? QStringLiteral(" AND %1 IS NOT ?1").arg(column) : QString()));
+        for (auto& [value, list] : rows) {
+            list += ']';
+            set.bind(0, value);
+            if (!set.bindUtf8(1, list.constData(), int(list.size())))
+                throw Failure(set.lastError());
             run(set);
         }
     }
@@ -421,23 +469,15 @@ private:
     // 7. Members with a personal event tied to the chosen Shabbat. Every
     // event is tested; the few that are tied to the week are then taken in
     // name order.
-    void eventCandidates() {
-        // A dated event (typ_dat) by its date, any other by its portion.
-        struct Event {
-            qint64 rowid;
-            bool dated;
-            QVariant value; // D_eroa or parasha
-        };
-        std::vector<Event> events;
-        {
-            DirectStatement q = direct(QStringLiteral(
-                "SELECT rowid, typeof(typ_dat) = 'integer', typ_dat, parasha, D_eroa FROM "
-                "TBeroim_eishiim WHERE gil_13 AND status <> 'נפטר' AND min"));
-            while (q.next()) {
-                const bool dated =
-                    q.int64At(1) != 0 ? q.int64At(2) != 0 : ValNoNull(q.valueAt(2)) != 0;
-                events.push_back({q.int64At(0), dated, q.valueAt(dated ? 4 : 3)});
-            }
+    // The events are those copyAgeFlags read, unless it did not.
+    void eventCandidates(std::vector<Event>& events, bool read) {
+        if (!read) {
+            events.clear();
+            DirectStatement q = direct(QStringLiteral("SELECT ") + kEventColumns +
+                                       QStringLiteral(" FROM TBeroim_eishiim WHERE gil_13 AND "
+                                                      "status <> 'נפטר' AND min"));
+            while (q.next())
+                events.push_back(eventAt(q, 0));
             if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         }
         YearPrsha portions(in_.year);
