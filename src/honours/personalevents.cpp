@@ -209,6 +209,31 @@ Cell dayCell(const QDate& d, const Cell& source) {
     return c;
 }
 
+// The date a field holds, as DateOf reads it. The data file's own form
+// "yyyy-mm-dd" is read straight from the bytes, with DateOf's rules (a year
+// from 100 to 9999, a day the month has); any other form goes to DateOf.
+std::optional<QDate> dateIn(const Cell& field) {
+    if (field.type == SQLITE_TEXT && field.bytes.size() == 10) {
+        const char* p = field.bytes.constData();
+        auto digits = [p](int at, int n) {
+            int v = 0;
+            for (int i = at; i < at + n; ++i) {
+                if (p[i] < '0' || p[i] > '9') return -1;
+                v = v * 10 + (p[i] - '0');
+            }
+            return v;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (p[4] == '-' && p[7] == '-' && y >= 0 && m >= 0 && d >= 0) {
+            if (y < 100 || !QDate::isValid(y, m, d)) return std::nullopt;
+            return QDate(y, m, d);
+        }
+    }
+    const auto when = DateOf(field.value());
+    if (!when) return std::nullopt;
+    return when->date();
+}
+
 // The fields of a row of TBeroim_eishiim, in the table's order.
 const char* const kEventColumns =
     "IDhaver, eroa, hodsh, yom, parasha, nam, typ_dat, status, min, D_leda, gil_13, happy, D_eroa";
@@ -309,9 +334,9 @@ public:
             const DateEvent& e = kDateEvents[k];
             const Cell& source = c[kFirstDate + k];
             if (source.isNull()) continue;
-            const auto when = DateOf(source.value());
+            const std::optional<QDate> when = dateIn(source);
             if (!when) continue;
-            const QDate d = when->date();
+            const QDate d = *when;
             // The Hebrew month and day of the date: the conversion alone,
             // none of the calendar's other derived data.
             try {

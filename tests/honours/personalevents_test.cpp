@@ -136,6 +136,48 @@ TEST_F(PersonalEvents, OneMemberIsRebuiltAloneAndAllWithoutDoubling) {
     }
 }
 
+TEST_F(PersonalEvents, DatesAreReadInEachFormTheFieldMayHold) {
+    const std::pair<QVariant, const char*> cases[] = {
+        {"2000-03-15", "2000-03-15"},
+        {"15/03/2000", "2000-03-15"},
+        {" 2000-03-15 ", "2000-03-15"},
+        {"2000-03-15 10:30:00", "2000-03-15"},
+        {"0999-09-09", "0999-09-09"},
+        {"0099-01-01", nullptr},
+        {"2023-02-29", nullptr},
+        {"2000-13-01", nullptr},
+        {"20x0-03-15", nullptr},
+        {"", nullptr},
+        {QByteArray("2000-03-15"), "2000-03-15"},
+        {20000315, nullptr},
+    };
+    int id = 0;
+    for (const auto& [text, stored] : cases) {
+        ++id;
+        addMember({{"ID", id}});
+        exec("UPDATE TBmitpall SET dat_married = ? WHERE ID = ?", {text, id});
+    }
+    ASSERT_TRUE(rebuild(0));
+    id = 0;
+    for (const auto& [text, stored] : cases) {
+        ++id;
+        SCOPED_TRACE(text.toString().toStdString());
+        const QStringList r = rows(QStringLiteral("IDhaver = %1").arg(id));
+        if (!stored) {
+            EXPECT_TRUE(r.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0].section('|', 7, 7), stored);
+    }
+    // The start-up pass reads them alike: it finds nothing to change.
+    sqlite3* h = SqliteHandle(DbMain());
+    const int before = sqlite3_total_changes(h);
+    QString error;
+    ASSERT_TRUE(RebuildAllEvents(DbMain(), &error)) << error.toStdString();
+    EXPECT_EQ(sqlite3_total_changes(h) - before, 0);
+}
+
 TEST_F(PersonalEvents, NumbersAreReadFromTheStartOfTheText) {
     const std::pair<QVariant, qint64> cases[] = {{12, 12},        {"12", 12}, {"12abc", 12},
                                                  {" 7", 7},       {"", 0},    {"x", 0},
