@@ -165,6 +165,9 @@ DataStamp CurrentDataStamp(const QSqlDatabase& db) {
     if (!h) return s;
     const auto it = openings().find(h);
     if (it == openings().end()) return s;
+    // What is read inside a transaction may yet be rolled back, which no
+    // counter shows: such a read is never kept.
+    if (sqlite3_get_autocommit(h) == 0) return s;
     s.changes = sqlite3_total_changes64(h);
     s.dataVersion = PragmaValue(h, "PRAGMA main.data_version");
     s.schema = PragmaValue(h, "PRAGMA main.schema_version");

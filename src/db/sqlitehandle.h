@@ -17,7 +17,8 @@ bool InTransaction(const QSqlDatabase& db);
 // compares to know the data file is as it was: a stamp taken later equals
 // one taken before only while this connection, opened by OpenDb, stays open
 // and nothing has written a row or changed a table's structure since, on
-// this connection or on any other one to the same file.
+// this connection or on any other one to the same file. A stamp taken inside
+// a transaction equals no other, since the transaction may be rolled back.
 struct DataStamp {
     quint64 opening = 0; // 0: no stamp; such a stamp equals no other
     qint64 changes = 0, dataVersion = 0, schema = 0, tempSchema = 0;

@@ -97,6 +97,23 @@ TEST_F(Marks, TheMemberAtAPlaceFollowsEveryChange) {
     EXPECT_EQ(at(2), 5);
 }
 
+// What a page read inside a transaction that is then rolled back is not
+// kept: the count and the order read afterwards are those of the file.
+TEST_F(Marks, ARolledBackChangeIsNotKept) {
+    mark({1, 2});
+    EXPECT_EQ(CountMarked(DbMain()), 2);
+    EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 0)), 1);
+    Exec("BEGIN");
+    Exec("UPDATE TBmitpall SET mark = 1 WHERE ID = 3");
+    Exec("UPDATE TBmitpall SET family = 'משפחה 9' WHERE ID = 1");
+    EXPECT_EQ(CountMarked(DbMain()), 3);
+    EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 0)), 2);
+    Exec("ROLLBACK");
+    EXPECT_EQ(CountMarked(DbMain()), 2);
+    EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 0)), 1);
+    EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 1)), 2);
+}
+
 TEST_F(Marks, TwoStationsPrintingAtOnceLeaveOneChoice) {
     const auto other = testsupport::StartStation(
         QStringLiteral("OtherCardStation.ChoosesTwoAndFour"), kFolderVariable,
