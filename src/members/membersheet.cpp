@@ -110,6 +110,25 @@ QString sheetValue(const QSqlRecord& row, const SheetField& f) {
     return VbText(v);
 }
 
+// The heading over an empty children's column: its three captions spaced
+// with blanks as the children's columns stand. Where the font's blanks are
+// too wide for the room, the gaps are narrowed (evenly, one blank at least
+// in each) so that the heading stays whole within the room.
+QString childrenHeading(DrawTarget& t, double room) {
+    int before = 32, after = 33;
+    const auto heading = [&] {
+        return QStringLiteral("שם") + QString(before, u' ') + QStringLiteral("ז/נ") +
+               QString(after, u' ') + QStringLiteral("תאריך לידה");
+    };
+    while (t.TextWidth(heading()) > room && before + after > 2) {
+        if (after >= before)
+            --after;
+        else
+            --before;
+    }
+    return heading();
+}
+
 } // namespace
 
 QVector<SheetLine> SheetLines(const QSqlRecord& member) {
@@ -202,9 +221,8 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
         const QVector<Child> children = Children(db, lookup);
         if (children.isEmpty()) {
             UseFont(t, david, 10 * z, false, kNavy);
-            PrintAt(t, W / 2 + 2 * mm, P + mm,
-                    QStringLiteral("שם") + QString(32, u' ') + QStringLiteral("ז/נ") +
-                        QString(33, u' ') + QStringLiteral("תאריך לידה"));
+            // It ends where the children's dates end, inside the column's frame.
+            PrintAt(t, W / 2 + 2 * mm, P + mm, childrenHeading(t, W / 2 - 5 * mm));
         }
         const int shown = qMin(int(children.size()), kSheetRuledLines - 1);
         for (int j = 1; j <= shown; ++j) {

@@ -8,6 +8,7 @@
 #include "db/settings.h"
 #include "members/memberstore.h"
 
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace cardtest;
@@ -40,6 +41,14 @@ protected:
     static QSqlRecord row(long long id) {
         mark({id});
         return MarkedMemberAt(DbMain(), 0);
+    }
+    // The blank children's heading: its captions with blanks between them.
+    static QVector<DrawItem> headers(const RecordingTarget& t) {
+        static const QRegularExpression heading("^שם +ז/נ +תאריך לידה$");
+        QVector<DrawItem> out;
+        for (const DrawItem& it : t.texts())
+            if (heading.match(it.text).hasMatch()) out << it;
+        return out;
     }
 };
 
@@ -190,18 +199,59 @@ TEST_F(Sheet, NoChildrenGiveTheBlankHeaderOverThirtyTwoLines) {
     mark({1});
     auto rep = open("דוח_פרטי_חבר");
     auto t = run(*rep, 1);
-    const QString header = "שם" + QString(32, ' ') + "ז/נ" + QString(33, ' ') + "תאריך לידה";
-    ASSERT_EQ(texts(*t, header).size(), 1);
-    EXPECT_EQ(texts(*t, header)[0].color, kNavy);
-    EXPECT_EQ(texts(*t, header)[0].fontSize, 10);
+    const QVector<DrawItem> header = headers(*t);
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_EQ(header[0].color, kNavy);
+    EXPECT_EQ(header[0].fontSize, 10);
     // Ruled lines of the left column: 2 mm to W / 2 - 1 mm.
     const double W = rep->Printer().ScaleWidth(), mm = 56.7;
+    // Whole on the page, ending inside the column's inner frame.
+    EXPECT_NEAR(header[0].x, W / 2 + 2 * mm, 0.01);
+    EXPECT_NEAR(header[0].y, 2000 + mm, 0.01);
+    EXPECT_GE(header[0].left, 2 * mm);
     int ruled = 0;
     for (const DrawItem& l : t->itemsOf(DrawItem::Line))
         if (std::abs(l.x - 2 * mm) < 0.01 && std::abs(l.x2 - (W / 2 - mm)) < 0.01) ++ruled;
     EXPECT_EQ(ruled, kSheetRuledLines);
     EXPECT_TRUE(has(*t, "ילדים"));
     EXPECT_TRUE(has(*t, "תמונה"));
+}
+
+// The blank children's heading keeps its 32 and 33 blanks where they fit
+// between its start and the column's frame; with wider blanks the gaps
+// narrow, evenly, and the heading stays whole inside the frame.
+TEST_F(Sheet, BlankChildrenHeadingFitsItsColumn) {
+    member(1, "לוי", "דן", true, "חבר");
+    mark({1});
+    const struct {
+        double charWidth;
+        int before, after; // the blanks kept, -1 where narrowed
+    } rows[] = {{40, 32, 33}, {70, -1, -1}, {150, -1, -1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.charWidth);
+        auto rep = open("דוח_פרטי_חבר");
+        RecordingTarget t;
+        t.setFixedMetrics(r.charWidth, 240);
+        rep->הפעל_דוח(t, 1);
+        const QVector<DrawItem> header = headers(t);
+        ASSERT_EQ(header.size(), 1);
+        const QString text = header[0].text;
+        const int before = int(text.indexOf("ז/נ") - 2);
+        const int after = int(text.indexOf("תאריך") - text.indexOf("ז/נ") - 3);
+        const double W = t.ScaleWidth(), mm = 56.7;
+        EXPECT_NEAR(header[0].x, W / 2 + 2 * mm, 0.01);
+        if (r.before >= 0) {
+            EXPECT_EQ(before, r.before);
+            EXPECT_EQ(after, r.after);
+        } else {
+            EXPECT_LT(before, 32);
+            EXPECT_GE(before, 1);
+            EXPECT_LE(std::abs(after - before), 1);
+            // As wide as the room allows: one blank more would not fit.
+            EXPECT_GT(header[0].width + r.charWidth, W / 2 - 5 * mm);
+        }
+        EXPECT_GE(header[0].left, 3 * mm - 0.01) << text.toStdString();
+    }
 }
 
 TEST_F(Sheet, ValuesAreCutToTheirColumnAndChildrenStopAtTheLastLine) {

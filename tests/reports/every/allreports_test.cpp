@@ -560,6 +560,50 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
     }
 }
 
+// Every text of every page of every report lies inside the page, on the
+// page as the printer draws it, in Hebrew and in English: none starts before
+// the page's left edge or runs past its right edge, above its top or below
+// its foot.
+TEST_F(AllReports, EveryTextStaysOnThePage) {
+    const QMap<QString, Case> table = cases();
+    const QStringList keys = reports::RegisteredReports();
+    ASSERT_GT(keys.size(), 30);
+    const double slack = 0.5;
+    for (int lang : {0, 1}) {
+        GetLang(lang);
+        for (const QString& key : keys) {
+            SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
+            ASSERT_TRUE(table.contains(key)) << "no case for the report";
+            const Case& c = table[key];
+            const QString parameter = c.prepare();
+            report rep;
+            rep.שם_דוח->setText(key);
+            rep.תיאור_דוח->setText(parameter);
+            rep.הפעל_דוח(rep.הצג(), c.firstPage);
+            const int pages = rep.מספר_הדפים->text().toInt();
+            ASSERT_GT(pages, 0) << "printed nothing";
+            int texts = 0;
+            for (int page = 1; page <= pages; ++page) {
+                reports::RecordingTarget t;
+                t.setPrinter(true);
+                rep.הפעל_דוח(t, page);
+                const double W = t.ScaleWidth(), H = t.ScaleHeight();
+                for (const reports::DrawItem& i : t.texts()) {
+                    if (i.text.trimmed().isEmpty()) continue;
+                    ++texts;
+                    const std::string where =
+                        "page " + std::to_string(page) + ": \"" + i.text.toStdString() + "\"";
+                    EXPECT_GE(i.left, -slack) << where << " starts before the left edge";
+                    EXPECT_LE(i.left + i.width, W + slack) << where << " runs past the right edge";
+                    EXPECT_GE(i.y, -slack) << where << " stands above the top";
+                    EXPECT_LE(i.y + i.height, H + slack) << where << " runs below the foot";
+                }
+            }
+            EXPECT_GT(texts, 0);
+        }
+    }
+}
+
 namespace {
 
 // The boxes drawn with a draw width, in drawing order.
