@@ -9,6 +9,7 @@
 #include "support/tempfolder.h"
 
 #include "platform/inputbox.h"
+#include "reports/engine/reportregistry.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -71,6 +72,7 @@ inline bool createFixtureFile(const QString& path, QString* error) {
 class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        reportsBefore = tovel::reports::RegisteredReports();
         tovel::services() = tovel::defaultServices();
         tovel::services().otherCopyRunning = [] { return false; };
         // The fixture file stands for the data file; the schema writer has
@@ -92,6 +94,10 @@ protected:
         tovel::services() = tovel::defaultServices();
         tovel::ClearLangTables();
         closeDb();
+        // A start-up registers every report for the rest of the process; each
+        // test starts from the registry it found, as under ctest.
+        for (const QString& key : tovel::reports::RegisteredReports())
+            if (!reportsBefore.contains(key)) tovel::reports::UnregisterReport(key);
     }
     // Creates the fixture file in the folder and opens it as DbMain.
     void openDb() {
@@ -114,6 +120,7 @@ protected:
     }
 
     TempFolder folder;
+    QStringList reportsBefore;
     std::vector<tovel::MsgBoxCall> boxes;
     std::vector<tovel::InputBoxCall> questions;
     std::optional<QString> answer = QStringLiteral("בית יוסף");
