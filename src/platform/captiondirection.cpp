@@ -26,6 +26,15 @@ public:
         }
         QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
     }
+
+    // The buttons of the question and input boxes carry their words alone, as
+    // the program's boxes always did: with the style's pictures beside them, a
+    // right-to-left box pushed the words against the button's left edge.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
 };
 
 } // namespace

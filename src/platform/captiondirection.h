@@ -18,8 +18,9 @@ namespace tovel {
 
 // Puts the program's style under one that draws each caption whose first
 // letter of a fixed direction is Hebrew right to left (at the place the
-// caption had). Call once, after the application object is made and before
-// any window opens.
+// caption had), and whose question and input boxes have buttons with words
+// only. Call once, after the application object is made and before any
+// window opens.
 void UseCaptionDirectionStyle();
 
 // Flags for drawing `text` with QPainter::drawText: right to left for a text
