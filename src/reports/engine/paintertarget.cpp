@@ -32,6 +32,20 @@ Qt::PenStyle penStyle(int drawStyle) {
 // A twip of the screen at 96 dpi; DrawWidth counts these pixels.
 constexpr double kTwipsPerDrawPixel = 15.0;
 
+// Where the text between a text's leading and trailing blanks begins and
+// ends.
+struct InnerText {
+    qsizetype lead, end;
+};
+InnerText BetweenOuterBlanks(const QString& text) {
+    qsizetype lead = 0, end = text.size();
+    while (lead < end && text[lead] == u' ')
+        ++lead;
+    while (end > lead && text[end - 1] == u' ')
+        --end;
+    return {lead, end};
+}
+
 } // namespace
 
 QSizeF PainterTarget::measure(const QFont& font, const QString& text) {
@@ -79,11 +93,7 @@ void PainterTarget::emitItem(const DrawItem& it) {
                 // Marks alone on a right-to-left page show as written; their
                 // outer blanks keep the sides the page gives them (leading
                 // blanks at the right end, trailing ones at the left).
-                qsizetype lead = 0, end = shown.size();
-                while (lead < end && shown[lead] == u' ')
-                    ++lead;
-                while (end > lead && shown[end - 1] == u' ')
-                    --end;
+                const auto [lead, end] = BetweenOuterBlanks(shown);
                 x += fm.horizontalAdvance(shown.mid(end));
                 shown = shown.mid(lead, end - lead);
             }
@@ -91,11 +101,7 @@ void PainterTarget::emitItem(const DrawItem& it) {
                 // A Hebrew text on a left-to-right page: its outer blanks keep
                 // their sides (the page's spacing, as "בס\"ד   " before a
                 // title), only the letters between them read from the right.
-                qsizetype lead = 0, end = shown.size();
-                while (lead < end && shown[lead] == u' ')
-                    ++lead;
-                while (end > lead && shown[end - 1] == u' ')
-                    --end;
+                const auto [lead, end] = BetweenOuterBlanks(shown);
                 x += fm.horizontalAdvance(shown.left(lead));
                 shown = shown.mid(lead, end - lead);
             }
