@@ -139,6 +139,8 @@ void report::buildWindow() {
     תמונה->hide();
     מודגש = new QRadioButton(this);
     מודגש->setObjectName(QStringLiteral("מודגש"));
+    // A flag, not one of a group: it can be cleared again.
+    מודגש->setAutoExclusive(false);
     מודגש->setChecked(false);
     מודגש->hide();
 
