@@ -438,8 +438,21 @@ void FrmTypTags::Form_Load() {
     עדכן_תצוגה();
 }
 
+int FrmTypTags::execOver(QWidget* owner) {
+    const Qt::WindowFlags flags = windowFlags();
+    if (owner) setParent(owner->window(), flags);
+    const int result = exec();
+    if (owner) setParent(nullptr, flags);
+    return result;
+}
+
 void FrmTypTags::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Shown again, the window keeps its old place among the screen's
+    // windows, under any window opened since (a new report window): it is
+    // put on top, where it takes the keys and the pointer.
+    raise();
+    activateWindow();
     box[kDown]->setFocus();
 }
 

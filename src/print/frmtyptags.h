@@ -70,6 +70,11 @@ public:
 
     // The load: settings into the boxes, the printer's page, the font.
     void Form_Load();
+    // Shows the window modally over owner (the report window that opens
+    // it): owned by it while shown, so that it stands above it with or
+    // without a window manager, and free of it again once hidden, since the
+    // window outlives the report windows.
+    int execOver(QWidget* owner);
     bool loaded() const { return loaded_; }
 
     void עדכן_תצוגה();
