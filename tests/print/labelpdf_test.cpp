@@ -222,6 +222,9 @@ protected:
             testsupport::Press(rep.הדפס);
         else
             testsupport::Press(rep.הדפס_דף);
+        // Kept for a look when TOVEL_SHOTS names a folder.
+        if (const QString dir = qEnvironmentVariable("TOVEL_SHOTS"); !dir.isEmpty())
+            QFile::copy(pdf, dir + QLatin1Char('/') + name);
         return pdf;
     }
     // The tags found on the paper, each once for every page it lies whole on.
