@@ -273,7 +273,8 @@ TEST_F(EditorTest, ClosingAfterAChangeAsksAndAfterCancelAsksNothing) {
     click("clos");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].prompt, "האם ברצונך לשמור שינויים!!!");
-    EXPECT_EQ(boxes[0].style, vb::vbYesNo + vb::vbCritical) << "without the right-to-left style";
+    EXPECT_EQ(boxes[0].style, vb::vbYesNo + vb::vbCritical + kMsgButtonsOnly)
+        << "without the right-to-left style";
     EXPECT_EQ(value("SELECT hid FROM TBplys").toInt(), 0) << "No writes nothing";
     EXPECT_EQ(PlyPages()[1].hid, 1) << "the edits stay in memory";
 
@@ -451,6 +452,7 @@ TEST_F(EditorTest, PicturesAreCopiedIntoTheProgramFolderOnlyWhenSafe) {
     click("allRpic");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].prompt.contains("here.jpg"));
+    EXPECT_TRUE(boxes[0].style & kMsgButtonsOnly) << "answered on its buttons only";
     EXPECT_EQ(contents(folder_.file("here.jpg")), "here");
     EXPECT_EQ(PlyPages()[0].pic, "");
     answers.push_back(vb::vbYes);
