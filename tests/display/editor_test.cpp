@@ -7,6 +7,7 @@
 #include "display/editply.h"
 #include "display/prev.h"
 
+#include "support/focus.h"
 #include "support/press.h"
 #include "support/stations.h"
 #include "support/typetext.h"
@@ -249,6 +250,55 @@ TEST_F(EditorTest, NumberBoxesKeepWithinTheirBounds) {
     EXPECT_EQ(control<QLineEdit>("lns")->text(), "2");
     EXPECT_EQ(cur().lineCount(), 2);
     EXPECT_FALSE(control<QComboBox>("lins(3)")->isVisible());
+}
+
+// Enter in a box of the editor is the box's own: it never presses another
+// button of the window (a page added, a copy made, the pages saved). Enter in
+// the line count leaves that many line rows; Enter on a focused button
+// presses that button.
+TEST_F(EditorTest, EnterInABoxIsTheBoxsOwnAndOnAButtonPressesIt) {
+    addPage(1, "א", 5, 1);
+    addPage(2, "ב", 5, 1);
+    open(1);
+    ASSERT_TRUE(testsupport::Activate(editor.get()));
+    struct Case {
+        const char* box;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"lns", "4"},      {"titl", "שבת"},   {"pixs", "120"},     {"tims", "7"},
+        {"XPicFix", "30"}, {"YPicFix", "40"}, {"lins(1)", "שלום"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = control<QWidget>(c.box);
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+        QWidget* typing = QApplication::focusWidget();
+        if (auto* e = qobject_cast<QLineEdit*>(typing)) e->selectAll();
+        TypeText(typing, QString::fromUtf8(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(PageCount(PlyPages()), 2);
+        EXPECT_EQ(editor->CurPage, 1);
+        EXPECT_EQ(rows("TBplys"), 2);
+        EXPECT_EQ(boxes.size(), 0);
+        EXPECT_TRUE(editor->isVisible());
+    }
+    EXPECT_EQ(cur().lineCount(), 4);
+    EXPECT_TRUE(control<QComboBox>("lins(4)")->isVisible());
+    EXPECT_FALSE(control<QComboBox>("lins(5)")->isVisible());
+    EXPECT_EQ(cur().nem, "שבת");
+    EXPECT_EQ(cur().Sply, 7);
+    // The buttons themselves answer Enter: a page copied, then one added.
+    for (const char* button : {"cpy", "AddViz"}) {
+        SCOPED_TRACE(button);
+        const int before = PageCount(PlyPages());
+        control<QWidget>(button)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(PageCount(PlyPages()), before + 1);
+    }
+    EXPECT_EQ(PlyPages()[3].nem, "שבת");
+    EXPECT_EQ(PlyPages()[4].nem, "");
 }
 
 TEST_F(EditorTest, ANameIsCutAtFiftyWhileTypingAndSavesWhole) {
