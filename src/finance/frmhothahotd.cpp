@@ -387,7 +387,8 @@ void FrmHothahotD::שמור_הוצאות_Click() {
     const bool exists = number > 0 && found.exec() && found.next();
     QString error;
     if (exists) {
-        if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo) != vb::vbYes)
+        if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo + kMsgButtonsOnly) !=
+            vb::vbYes)
             return;
         QStringList sets;
         QVariantList params;

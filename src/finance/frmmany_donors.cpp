@@ -569,8 +569,8 @@ void FrmMany::מחק_תרומת_מתפלל_Click() {
     }
     q.finish();
     if (MsgBox(QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(id),
-               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault, applicationTitle(),
-               this) != vb::vbYes)
+               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
+               applicationTitle(), this) != vb::vbYes)
         return;
     QString error;
     if (!RunSql(

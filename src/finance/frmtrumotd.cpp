@@ -14,6 +14,7 @@
 #include "finance/financehub.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
+#include "platform/enterbuttons.h"
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
 #include "platform/leavecheck.h"
@@ -257,6 +258,8 @@ void FrmTrumotD::wire() {
             [this](bool checked) { הופק_תרומות_Click(checked); });
     connect(NewRec, &QPushButton::clicked, this, [this] { NewRec_Click(); });
     connect(שמור_תרומת_מתפלל, &QPushButton::clicked, this, [this] { שמור_תרומת_מתפלל_Click(); });
+    // Enter on the save button moves on to the member, as the field order has it.
+    LeaveEnterToWindow(שמור_תרומת_מתפלל);
     connect(סיים, &QPushButton::clicked, this, [this] { reject(); });
     connect(שפה, &QPushButton::clicked, this, [this] { onLanguage(); });
 }

@@ -433,8 +433,9 @@ void FrmToGoUp::DelRec(long long id) {
                vb::vbOKOnly + kMsgStyleDefault, QString(), this);
         return;
     }
-    if (MsgBox(DeleteQuestion(*honour), vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault,
-               QString(), this) == vb::vbNo)
+    if (MsgBox(DeleteQuestion(*honour),
+               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly, QString(),
+               this) == vb::vbNo)
         return;
     if (!DeleteHonour(*honour, &error))
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);

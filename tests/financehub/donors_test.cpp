@@ -227,6 +227,7 @@ TEST_F(Donors, DeletingALine) {
         ASSERT_EQ(boxes.calls.size(), 1);
         EXPECT_EQ(boxes.calls[0].prompt, "אשר מחיקת רשומה מס' 5");
         EXPECT_EQ(boxes.calls[0].style & vb::vbDefaultButton2, vb::vbDefaultButton2);
+        EXPECT_TRUE(boxes.calls[0].style & kMsgButtonsOnly) << "answered on its buttons only";
         EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE ID = 5").toInt(), 1);
     }
     {
