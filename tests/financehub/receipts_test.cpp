@@ -418,7 +418,7 @@ TEST_F(Receipts, AnImpossibleDateIsRefusedAndTheListKeepsItsRows) {
     TypeInto(hub_.get(), "מתאריך_קבלה", "31/02/2024");
     Receipt(2);
     Edit(hub_.get(), "עד_קבלה")->setFocus(); // leaving the date box
-    EXPECT_EQ(boxes.prompts(), QStringList{"התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!"});
+    EXPECT_EQ(boxes.prompts(), QStringList{"התאריך 31/02/2024 אינו קיים בלוח השנה !!!"});
     EXPECT_EQ(shown("מתאריך_קבלה"), "__/__/____");
     EXPECT_EQ(listed().size(), 1);
 }
