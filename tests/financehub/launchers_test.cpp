@@ -128,7 +128,7 @@ TEST_F(Hub, MembershipFeeButtonChargesThroughTheFeeWindowAndTheGridsFollow) {
     // The charge is in the ledger and in both grids.
     EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE IDחבר = 1 AND type = 2").toInt(), 1);
     ASSERT_EQ(members->model()->rowCount(), 1);
-    EXPECT_EQ(members->model()->index(0, 0).data().toString(), "100");
+    EXPECT_EQ(members->model()->index(0, 0).data().toString(), "100.00");
     auto* lines = Find<QTableView>(hub_.get(), "ReshetTrumot");
     ASSERT_EQ(lines->model()->rowCount(), 1);
     EXPECT_EQ(lines->model()->index(0, 4).data().toString(), "100");
