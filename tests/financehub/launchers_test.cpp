@@ -124,7 +124,9 @@ TEST_F(Hub, MembershipFeeButtonChargesThroughTheFeeWindowAndTheGridsFollow) {
     testsupport::Press(fees);
     EXPECT_EQ(watch.seen, "FrmDmyHaver");
     EXPECT_EQ(boxes.prompts(),
-              QStringList{"אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!"});
+              (QStringList{"אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!",
+                           "דמי חבר לשנת תשפד:\r\nחויבו 1 חברים.\r\n0 חברים כבר חויבו לשנה "
+                           "זו ולא חויבו שוב."}));
     // The charge is in the ledger and in both grids.
     EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE IDחבר = 1 AND type = 2").toInt(), 1);
     ASSERT_EQ(members->model()->rowCount(), 1);
