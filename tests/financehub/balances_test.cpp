@@ -204,8 +204,9 @@ TEST_F(Balances, TheGridNeverCutsAFigure) {
         EXPECT_EQ(tovel::finance::CellFont(grid, i).pointSizeF(), grid->font().pointSizeF());
         // Ink: the text's dark pixels, inside the cell's borders.
         int left = -1, right = -1;
-        for (int x = cell.left() + 1; x < cell.right(); ++x)
-            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+        const QRect inside = cell.adjusted(1, 2, -1, -1).intersected(picture.rect());
+        for (int x = inside.left(); x < inside.right(); ++x)
+            for (int y = inside.top(); y < inside.bottom(); ++y)
                 if (qGray(picture.pixel(x, y)) < 110) {
                     if (left < 0) left = x;
                     right = x;
