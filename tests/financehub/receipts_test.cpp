@@ -179,6 +179,39 @@ TEST_F(Receipts, FirstNumberCountsOnlyWhileNoReceiptIsStored) {
     EXPECT_EQ(r.receipts, QList<long long>{41});
 }
 
+// Lines confirmed here that another station receipted or deleted before this
+// run took the file: the run receipts the rest and says what became of them.
+TEST_F(Receipts, ARunSaysWhatAnotherStationDidWithTheConfirmedLines) {
+    for (int i = 1; i <= 4; ++i)
+        Line(i, 1, i, true, "2024-01-01");
+    Receipt(1);
+    const QList<long long> confirmed = ReceiptableLines();
+    ASSERT_EQ(confirmed, (QList<long long>{1, 2, 3, 4}));
+    // Meanwhile at another station: line 2 receipted, line 3 deleted.
+    ASSERT_EQ(ReceiptMoneyLine(2, 1, false).result, ReceiptResult::Issued);
+    Exec("DELETE FROM TBteromot WHERE ID = 3");
+    const IssueRunResult r = IssueReceipts(1, {}, confirmed);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.receipts, (QList<long long>{3, 4}));
+    EXPECT_EQ(r.issuedElsewhere, 1);
+    EXPECT_EQ(r.changedElsewhere, 1);
+    EXPECT_EQ(IssueRunText(r, false),
+              "הופקו בהצלחה 2 קבלות\r\nתחנה אחרת הפיקה בינתיים את הקבלות של 1 מהחשבונות שאושרו "
+              "כאן.\r\n1 מהחשבונות שאושרו כאן שונו או נמחקו בינתיים בתחנה אחרת ולא הופקה להם "
+              "קבלה.");
+    EXPECT_EQ(IssueRunText(r, true),
+              "2 receipts issued successfully\r\nAnother station issued the receipts of 1 of the "
+              "lines confirmed here, meanwhile.\r\n1 of the lines confirmed here were changed or "
+              "deleted at another station meanwhile and got no receipt.");
+    // Nothing left to this station: it says so, not "0 issued".
+    IssueRunResult none;
+    none.ok = true;
+    none.issuedElsewhere = 600;
+    EXPECT_EQ(IssueRunText(none, true),
+              "No receipt was issued by this station.\r\nAnother station issued the receipts of "
+              "600 of the lines confirmed here, meanwhile.");
+}
+
 TEST_F(Receipts, WhichLinesARunReceipts) {
     struct Case {
         const char* what;
