@@ -150,39 +150,31 @@ QDate FirstOfTishrei(const QString& yearLetters) {
 }
 
 QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english) {
-    const QString head = english ? QStringLiteral("Membership fee for %1:").arg(out.year)
-                                 : QStringLiteral("דמי חבר לשנת %1:").arg(out.year);
-    QStringList lines{head};
+    // Each count after its words, so that one member reads as well as many.
+    auto line = [english](const char* hebrew, const char* inEnglish, int n) {
+        return (english ? QString::fromUtf8(inEnglish) : QString::fromUtf8(hebrew)) +
+               QStringLiteral(": ") + QString::number(n);
+    };
+    QStringList lines{english ? QStringLiteral("Membership fee for %1").arg(out.year)
+                              : QStringLiteral("דמי חבר לשנת %1").arg(out.year)};
     switch (action) {
     case FeeAction::Create:
-        lines
-            << (english ? QStringLiteral("%1 members charged.").arg(out.charged)
-                        : QStringLiteral("חויבו %1 חברים.").arg(out.charged))
-            << (english
-                    ? QStringLiteral("%1 members were already charged for this year and "
-                                     "were not charged again.")
-                          .arg(out.already)
-                    : QStringLiteral("%1 חברים כבר חויבו לשנה זו ולא חויבו שוב.").arg(out.already));
+        lines << line("חברים שחויבו", "Members charged", out.charged)
+              << line("חברים שכבר חויבו לשנה זו ולא חויבו שוב",
+                      "Members already charged for this year, not charged again", out.already);
         break;
     case FeeAction::Update:
-        lines << (english ? QStringLiteral("%1 members' open charges updated, %2 members newly "
-                                           "charged.")
-                                .arg(out.repriced)
-                                .arg(out.charged)
-                          : QStringLiteral("עודכנו החיובים הפתוחים של %1 חברים, חויבו %2 חברים "
-                                           "חדשים.")
-                                .arg(out.repriced)
-                                .arg(out.charged))
-              << (english ? QStringLiteral("%1 members had paid this year's fee or were charged "
-                                           "by hand, and were left as they were.")
-                                .arg(out.already)
-                          : QStringLiteral("%1 חברים כבר שילמו לשנה זו או חויבו ידנית, ולא "
-                                           "שונו.")
-                                .arg(out.already));
+        lines << line("חברים שחיובם הפתוח עודכן", "Members whose open charge was updated",
+                      out.repriced)
+              << line("חברים שחויבו לראשונה לשנה זו",
+                      "Members charged for this year for the first time", out.charged)
+              << line("חברים ששילמו לשנה זו או חויבו ידנית, ולא שונו",
+                      "Members who had paid this year or were charged by hand, left as they "
+                      "were",
+                      out.already);
         break;
     case FeeAction::Delete:
-        lines << (english ? QStringLiteral("%1 open charges deleted.").arg(out.deleted)
-                          : QStringLiteral("נמחקו %1 חיובים פתוחים.").arg(out.deleted));
+        lines << line("חיובים פתוחים שנמחקו", "Open charges deleted", out.deleted);
         break;
     }
     return lines.join(QStringLiteral("\r\n"));

@@ -113,26 +113,24 @@ QString IssueRunText(const IssueRunResult& run, bool english) {
     const int issued = static_cast<int>(run.receipts.size());
     QStringList lines;
     if (issued > 0 || (run.issuedElsewhere == 0 && run.changedElsewhere == 0))
-        lines << (english ? QStringLiteral("%1 receipts issued successfully").arg(issued)
+        lines << (english ? QStringLiteral("Receipts issued successfully: %1").arg(issued)
                           : QStringLiteral("הופקו בהצלחה %1 קבלות").arg(issued));
     else
-        lines << (english ? QStringLiteral("No receipt was issued by this station.")
+        lines << (english ? QStringLiteral("This station issued no receipt.")
                           : QStringLiteral("בתחנה זו לא הופקה אף קבלה."));
+    // Each count after its words, so that one line reads as well as many.
     if (run.issuedElsewhere > 0)
-        lines << (english ? QStringLiteral("Another station issued the receipts of %1 of the "
-                                           "lines confirmed here, meanwhile.")
-                                .arg(run.issuedElsewhere)
-                          : QStringLiteral("תחנה אחרת הפיקה בינתיים את הקבלות של %1 מהחשבונות "
-                                           "שאושרו כאן.")
-                                .arg(run.issuedElsewhere));
+        lines << (english ? QStringLiteral("Lines confirmed here that another station receipted "
+                                           "meanwhile: %1")
+                          : QStringLiteral("חשבונות שאושרו כאן ותחנה אחרת הפיקה להם בינתיים "
+                                           "קבלות: %1"))
+                     .arg(run.issuedElsewhere);
     if (run.changedElsewhere > 0)
-        lines << (english ? QStringLiteral("%1 of the lines confirmed here were changed or "
-                                           "deleted at another station meanwhile and got no "
-                                           "receipt.")
-                                .arg(run.changedElsewhere)
-                          : QStringLiteral("%1 מהחשבונות שאושרו כאן שונו או נמחקו בינתיים "
-                                           "בתחנה אחרת ולא הופקה להם קבלה.")
-                                .arg(run.changedElsewhere));
+        lines << (english ? QStringLiteral("Lines confirmed here that another station changed or "
+                                           "deleted meanwhile, without a receipt: %1")
+                          : QStringLiteral("חשבונות שאושרו כאן ותחנה אחרת שינתה או מחקה בינתיים, "
+                                           "ללא קבלה: %1"))
+                     .arg(run.changedElsewhere);
     return lines.join(QStringLiteral("\r\n"));
 }
 

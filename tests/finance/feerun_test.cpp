@@ -191,19 +191,19 @@ TEST_F(Fees, WhatARunSays) {
     out.charged = 3;
     out.already = 2;
     EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Create, out, false),
-              "דמי חבר לשנת תשפה:\r\nחויבו 3 חברים.\r\n2 חברים כבר חויבו לשנה זו ולא חויבו "
-              "שוב.");
+              "דמי חבר לשנת תשפה\r\nחברים שחויבו: 3\r\nחברים שכבר חויבו לשנה זו ולא חויבו "
+              "שוב: 2");
     EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Create, out, true),
-              "Membership fee for תשפה:\r\n3 members charged.\r\n2 members were already "
-              "charged for this year and were not charged again.");
+              "Membership fee for תשפה\r\nMembers charged: 3\r\nMembers already charged for "
+              "this year, not charged again: 2");
     out.repriced = 4;
     out.charged = 1;
     EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Update, out, false),
-              "דמי חבר לשנת תשפה:\r\nעודכנו החיובים הפתוחים של 4 חברים, חויבו 1 חברים "
-              "חדשים.\r\n2 חברים כבר שילמו לשנה זו או חויבו ידנית, ולא שונו.");
+              "דמי חבר לשנת תשפה\r\nחברים שחיובם הפתוח עודכן: 4\r\nחברים שחויבו לראשונה "
+              "לשנה זו: 1\r\nחברים ששילמו לשנה זו או חויבו ידנית, ולא שונו: 2");
     out.deleted = 5;
     EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Delete, out, true),
-              "Membership fee for תשפה:\r\n5 open charges deleted.");
+              "Membership fee for תשפה\r\nOpen charges deleted: 5");
     // A run's own counts.
     addCharge(1, 1, 100, false);
     FeeOutcome made = run(FeeAction::Create);

@@ -23,8 +23,8 @@ const QString kUpdate = "אתה עומד לעדכן את חשבונות החבר
 const QString kDelete = "אתה עומד למחוק  חיוב בדמי חבר מחשבונות החברים לשנה לפי תעריף!!!";
 // What a run of "הכנס חדש" says afterwards.
 QString Charged(int charged, int already, const QString& year = "תשפד") {
-    return QString("דמי חבר לשנת %1:\r\nחויבו %2 חברים.\r\n%3 חברים כבר חויבו לשנה זו ולא "
-                   "חויבו שוב.")
+    return QString("דמי חבר לשנת %1\r\nחברים שחויבו: %2\r\nחברים שכבר חויבו לשנה זו ולא "
+                   "חויבו שוב: %3")
         .arg(year)
         .arg(charged)
         .arg(already);
@@ -201,9 +201,9 @@ TEST_F(FeeWindow, UpdateAndDelete) {
     FrmDmyHaver* w = open();
     run(1);
     EXPECT_EQ(boxes.prompts(),
-              (QStringList{kUpdate, "דמי חבר לשנת תשפד:\r\nעודכנו החיובים הפתוחים של 1 חברים, "
-                                    "חויבו 0 חברים חדשים.\r\n1 חברים כבר שילמו לשנה זו או "
-                                    "חויבו ידנית, ולא שונו."}));
+              (QStringList{kUpdate, "דמי חבר לשנת תשפד\r\nחברים שחיובם הפתוח עודכן: 1\r\nחברים "
+                                    "שחויבו לראשונה לשנה זו: 0\r\nחברים ששילמו לשנה זו או "
+                                    "חויבו ידנית, ולא שונו: 1"}));
     // The open row of member 1 is replaced under a new number; the paid row
     // of member 2 stays and brings no new charge.
     EXPECT_EQ(charges(), "1:120:open 2:100:paid 3:80:open");
@@ -214,7 +214,7 @@ TEST_F(FeeWindow, UpdateAndDelete) {
     w = open();
     run(2);
     EXPECT_EQ(boxes.prompts(),
-              (QStringList{kDelete, "דמי חבר לשנת תשפד:\r\nנמחקו 2 חיובים פתוחים."}));
+              (QStringList{kDelete, "דמי חבר לשנת תשפד\r\nחיובים פתוחים שנמחקו: 2"}));
     // Open charges go, also of members without a tariff; the paid row stays,
     // and the window stays open for the next deletion.
     EXPECT_EQ(charges(), "2:100:paid");

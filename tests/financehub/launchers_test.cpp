@@ -125,8 +125,8 @@ TEST_F(Hub, MembershipFeeButtonChargesThroughTheFeeWindowAndTheGridsFollow) {
     EXPECT_EQ(watch.seen, "FrmDmyHaver");
     EXPECT_EQ(boxes.prompts(),
               (QStringList{"אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!",
-                           "דמי חבר לשנת תשפד:\r\nחויבו 1 חברים.\r\n0 חברים כבר חויבו לשנה "
-                           "זו ולא חויבו שוב."}));
+                           "דמי חבר לשנת תשפד\r\nחברים שחויבו: 1\r\nחברים שכבר חויבו לשנה "
+                           "זו ולא חויבו שוב: 0"}));
     // The charge is in the ledger and in both grids.
     EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE IDחבר = 1 AND type = 2").toInt(), 1);
     ASSERT_EQ(members->model()->rowCount(), 1);

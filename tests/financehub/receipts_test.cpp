@@ -196,20 +196,18 @@ TEST_F(Receipts, ARunSaysWhatAnotherStationDidWithTheConfirmedLines) {
     EXPECT_EQ(r.issuedElsewhere, 1);
     EXPECT_EQ(r.changedElsewhere, 1);
     EXPECT_EQ(IssueRunText(r, false),
-              "הופקו בהצלחה 2 קבלות\r\nתחנה אחרת הפיקה בינתיים את הקבלות של 1 מהחשבונות שאושרו "
-              "כאן.\r\n1 מהחשבונות שאושרו כאן שונו או נמחקו בינתיים בתחנה אחרת ולא הופקה להם "
-              "קבלה.");
+              "הופקו בהצלחה 2 קבלות\r\nחשבונות שאושרו כאן ותחנה אחרת הפיקה להם בינתיים קבלות: "
+              "1\r\nחשבונות שאושרו כאן ותחנה אחרת שינתה או מחקה בינתיים, ללא קבלה: 1");
     EXPECT_EQ(IssueRunText(r, true),
-              "2 receipts issued successfully\r\nAnother station issued the receipts of 1 of the "
-              "lines confirmed here, meanwhile.\r\n1 of the lines confirmed here were changed or "
-              "deleted at another station meanwhile and got no receipt.");
+              "Receipts issued successfully: 2\r\nLines confirmed here that another station "
+              "receipted meanwhile: 1\r\nLines confirmed here that another station changed or "
+              "deleted meanwhile, without a receipt: 1");
     // Nothing left to this station: it says so, not "0 issued".
     IssueRunResult none;
     none.ok = true;
     none.issuedElsewhere = 600;
-    EXPECT_EQ(IssueRunText(none, true),
-              "No receipt was issued by this station.\r\nAnother station issued the receipts of "
-              "600 of the lines confirmed here, meanwhile.");
+    EXPECT_EQ(IssueRunText(none, true), "This station issued no receipt.\r\nLines confirmed "
+                                        "here that another station receipted meanwhile: 600");
 }
 
 TEST_F(Receipts, WhichLinesARunReceipts) {

@@ -207,8 +207,8 @@ TEST_F(Stations, TwoWindowsConfirmingAtOnceEachSayWhatTheyDid) {
     }
     expectPairs(kLines);
     const QByteArray issued = "said הופקו בהצלחה 600 קבלות\n";
-    const QByteArray other = "said בתחנה זו לא הופקה אף קבלה. | תחנה אחרת הפיקה בינתיים את "
-                             "הקבלות של 600 מהחשבונות שאושרו כאן.\n";
+    const QByteArray other = "said בתחנה זו לא הופקה אף קבלה. | חשבונות שאושרו כאן ותחנה אחרת "
+                             "הפיקה להם בינתיים קבלות: 600\n";
     const int winner = said[0].contains(issued) ? 0 : 1;
     EXPECT_TRUE(said[winner].contains(issued)) << said[winner].toStdString();
     EXPECT_FALSE(said[winner].contains("תחנה אחרת")) << said[winner].toStdString();
