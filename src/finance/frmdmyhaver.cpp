@@ -336,6 +336,8 @@ void FrmDmyHaver::Action_Click() {
             refreshHub();
             return;
         }
+        // The run says what it did, also when it found nothing to do.
+        say(FeeOutcomeText(actions[option], out, english()));
     }
     מתפלל_דמי_חבר->setFocus();
     refreshHub();

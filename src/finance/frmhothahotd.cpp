@@ -351,17 +351,17 @@ void FrmHothahotD::שמור_הוצאות_Click() {
         אסמכתא_הוצאות->setFocus();
         return;
     }
-    // An empty date becomes today; a text that is no date is refused, so a
-    // mistyped date is never stored as today.
+    // An empty date becomes today; a text that is no date is refused, and
+    // the box it leaves empty must get a date before a save, so a mistyped
+    // date is never stored as today.
     for (DateBox* d : {תאריך_תשלום_הוצאות, תאריך_פרעון_הוצאות}) {
-        if (d->isEmptyDate()) {
-            d->setToday();
-        } else if (!d->isValidDate()) {
-            say(kDateMessage);
-            d->setEmpty();
+        if (d->wasRefused()) {
+            say(RefusedDateText(english()));
             d->setFocus();
             return;
         }
+        if (!d->checkOnLeave()) return;
+        if (d->isEmptyDate()) d->setToday();
     }
     if (תאריך_תשלום_הוצאות->date().daysTo(תאריך_פרעון_הוצאות->date()) < 0 &&
         say(QStringLiteral("שים לב תאריך התשלום מאוחר מתאריך הפרעון !!!"), vb::vbYesNo) !=

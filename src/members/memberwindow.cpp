@@ -4,6 +4,7 @@
 #include "members/memberwindow_parts.h"
 
 #include "common/combofind.h"
+#include "common/datecheck.h"
 #include "common/dbmain.h"
 #include "common/flagguard.h"
 #include "common/global.h"
@@ -268,7 +269,7 @@ void MemberWindow::onObligations() {
 bool MemberWindow::formatCheck(QLineEdit* box) {
     const QString t = box->displayText();
     if (t == kEmptyDate || IsDateText(t)) return true;
-    msg(kFormatMsg);
+    msg(DateCheckMessage(t, GetLang(-1) == 1));
     box->clear();
     box->setFocus();
     return false;

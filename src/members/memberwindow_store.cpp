@@ -4,6 +4,7 @@
 #include "members/memberwindow_parts.h"
 
 #include "common/combofind.h"
+#include "common/datecheck.h"
 #include "common/dbmain.h"
 #include "common/flagguard.h"
 #include "common/global.h"
@@ -303,7 +304,7 @@ QVariantMap MemberWindow::collectValues(QString* error, QWidget** badControl) {
             QString t = box->displayText();
             if (f.kind == FieldKind::BirthDate && t == kEmptyDate) t = kNoBirthDate;
             value = DateFieldValue(t);
-            if (!value.isValid()) return fail(kFormatMsg, box);
+            if (!value.isValid()) return fail(DateCheckMessage(t, GetLang(-1) == 1), box);
             break;
         }
         case FieldKind::Choice:
