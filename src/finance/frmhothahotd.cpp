@@ -86,7 +86,7 @@ void FrmHothahotD::build() {
          AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
                               .text = QStringLiteral("הוצאות/השקעות"),
                               .font = makeFont(QStringLiteral("David"), 24, true),
-                              .colours = {vbColor(0xFFFFFF), vbColor(0x808080)},
+                              .colours = {vbColor(0xFFFFFF), vbColor(0x656565)},
                               .left = {650, 680},
                               .top = {90, 120},
                               .width = 3700,

@@ -100,7 +100,7 @@ void FrmPricename::build() {
     AddShadowTitle(this, {.names = {QStringLiteral("Label33"), QStringLiteral("Label34")},
                           .text = QStringLiteral("תעריפי דמי חבר"),
                           .font = makeFont(QStringLiteral("David"), 21.75, true),
-                          .colours = {vbColor(0xC0C0C0), vbColor(0x808080)},
+                          .colours = {vbColor(0xC0C0C0), vbColor(0x656565)},
                           .left = {2100, 2130},
                           .top = {120, 150},
                           .width = 2800,

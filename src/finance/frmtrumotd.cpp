@@ -110,7 +110,9 @@ void FrmTrumotD::build() {
          AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
                               .text = QStringLiteral("קליטה ועדכון תרומות"),
                               .font = makeFont(QStringLiteral("David"), 21.75, true),
-                              .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
+                              // Dark yellow over a light yellow highlight:
+                              // the light yellow alone is lost on the grey.
+                               .colours = {vbColor(0xC0FFFF), vbColor(0x006969)},
                               // Clear of the language button, in either
                               // language (the title mirrors, the button stays).
                                .left = {690, 660},
@@ -362,7 +364,7 @@ long long FrmTrumotD::chosenMember(QComboBox* box) const {
 
 void FrmTrumotD::הצג_רשומה() {
     if (loading_) return;
-    IDL->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    IDL->setStyleSheet(QStringLiteral("color: rgb(204, 0, 0);"));
     chooseMember(מתפלל, 0);
     chooseMember(על_שם, 0);
     storedAmount_ = 0;
@@ -443,7 +445,7 @@ void FrmTrumotD::updateAmountLabel() {
     const AmountRead r = ReadAmount(סכום->text());
     const bool positive = r.ok() && r.value > 0;
     סכוםL->setStyleSheet(positive ? QStringLiteral("color: black;")
-                                  : QStringLiteral("color: rgb(255, 0, 0);"));
+                                  : QStringLiteral("color: rgb(204, 0, 0);"));
 }
 
 void FrmTrumotD::followCheckCaptions() {
