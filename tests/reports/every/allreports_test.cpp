@@ -57,6 +57,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
@@ -88,6 +89,12 @@ void insert(const QString& table, const QVariantMap& row) {
              .arg(table, cols.join(','), marks.join(',')),
          values);
 }
+
+// The reports that the dispatch table sets up landscape, and the label
+// sheet, whose layout the fixture stores landscape; every other report
+// (the seat map too, its marked area being higher than wide) is portrait.
+const QSet<QString> kLandscape = {QStringLiteral("דוח_ארועים_שנתי"), QStringLiteral("ReMon"),
+                                  QStringLiteral("דוח_זמן_שנתי"), QStringLiteral("דוח_מדבקות")};
 
 const finance::Period kYear2024{QDate(2024, 1, 1), QDate(2024, 12, 31)};
 const QString kRange = QStringLiteral("01/01/2024*31/12/2024");
@@ -322,6 +329,22 @@ protected:
         return pages;
     }
 
+    // Prints a report of the other orientation than the one given to a PDF
+    // file of its own: the label sheet, which leaves the printer landscape,
+    // or the day's times, which leave it portrait.
+    void printOtherOrientation(bool landscape) {
+        if (landscape) {
+            ASSERT_EQ(print(QStringLiteral("ReTimDay"), QStringLiteral("01/02/2024"), 1,
+                            folder_.file("portrait.pdf")),
+                      1);
+            return;
+        }
+        ASSERT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
+        ASSERT_EQ(print(QStringLiteral("דוח_מדבקות"), QStringLiteral("מדבקות"), 1,
+                        folder_.file("landscape.pdf")),
+                  1);
+    }
+
     QMap<QString, Case> cases() {
         using namespace finance;
         QMap<QString, Case> c;
@@ -530,12 +553,22 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
             SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
             const Case& c = table[key];
             boxes_.clear();
+            // Right after a report of the other orientation, so that the
+            // printer starts turned the other way.
+            const bool landscape = kLandscape.contains(key);
+            printOtherOrientation(landscape);
             const QString parameter = c.prepare();
             const QString pdf =
                 folder_.file(QStringLiteral("%1-%2.pdf").arg(key, lang ? "en" : "he"));
             const int pages = print(key, parameter, c.firstPage, pdf);
             ASSERT_GT(pages, 0) << "printed nothing";
             EXPECT_EQ(testsupport::PdfPages(pdf), pages);
+            // Every page in the report's own orientation.
+            const QVector<QSizeF> sizes = testsupport::PdfPageSizes(pdf);
+            ASSERT_EQ(sizes.size(), pages);
+            const QSize a4 = landscape ? QSize(842, 595) : QSize(595, 842);
+            for (int p = 0; p < pages; ++p)
+                EXPECT_EQ(sizes[p].toSize(), a4) << "page " << p + 1 << " of " << pages;
             const QString text = testsupport::PdfText(pdf);
             const QString bare = Bare(text);
             for (const QString& s : c.shows)
@@ -546,16 +579,66 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
             for (const QString& s : c.showsExactly)
                 EXPECT_TRUE(words.contains(s)) << s.toStdString() << "\n"
                                                << words.join(' ').toStdString();
-            if (key == QStringLiteral("דוח_מדבקות")) {
-                EXPECT_TRUE(testsupport::PdfInfo(pdf).contains("842 x 595"))
-                    << testsupport::PdfInfo(pdf).toStdString();
-            }
             if (qEnvironmentVariableIsSet("TOVEL_SHOT_DIR")) {
                 const QString dir = qEnvironmentVariable("TOVEL_SHOT_DIR");
                 QDir().mkpath(dir);
                 QFile::remove(dir + "/" + QFileInfo(pdf).fileName());
                 QFile::copy(pdf, dir + "/" + QFileInfo(pdf).fileName());
             }
+        }
+    }
+}
+
+// Receipts, the member sheet and the letters, printed right after a
+// landscape report, come out portrait on every page; so they do after a
+// restart that finds landscape stored in their print settings.
+TEST_F(AllReports, PortraitReportsStayPortraitOnEveryPageAfterALandscapeOne) {
+    // Three receipts: two pages, as the member sheet and the letters of the
+    // two marked members.
+    for (int id : {3, 4})
+        insert("TBteromot", {{"ID", id},
+                             {"IDחבר", 1},
+                             {"סכום", 10.0 * id},
+                             {"סיבה", "נדבה"},
+                             {"שולם", 1},
+                             {"באמצעות", "מזומן"},
+                             {"תאריך_התחייבות", "2024-02-01"},
+                             {"תאריך_תשלום", "2024-02-01"},
+                             {"type", 1},
+                             {"shana", "תשפד"}});
+    for (int line : {2, 3, 4})
+        ASSERT_EQ(finance::ReceiptMoneyLine(line, 41, false).result,
+                  finance::ReceiptResult::Issued);
+    ASSERT_TRUE(members::SetMarks(DbMain(), {1, 2}));
+    struct Run {
+        const char* key;
+        QString parameter;
+    };
+    const Run runs[] = {{"דוח_קבלות", QStringLiteral("קבלה")},
+                        {"דוח_פרטי_חבר", ThisShna()},
+                        {"דוח_מכתבים", QStringLiteral("ברכה")}};
+    for (bool restart : {false, true}) {
+        for (const Run& r : runs) {
+            const QString key = QString::fromUtf8(r.key);
+            SCOPED_TRACE(key.toStdString() + (restart ? " after a restart" : " after the labels"));
+            if (restart) {
+                // What an earlier run left stored; the printer and the print
+                // properties start afresh.
+                reports::PrintSettings stored;
+                stored.orientation = 2;
+                ASSERT_TRUE(reports::WriteSettingsField(key, reports::FormatPrintSettings(stored)));
+                reports::UnloadProprtis();
+                reports::resetProgramPrinter();
+            } else {
+                printOtherOrientation(false);
+            }
+            const QString pdf = folder_.file(key + (restart ? "-again.pdf" : ".pdf"));
+            const int pages = print(key, r.parameter, 1, pdf);
+            ASSERT_EQ(pages, 2);
+            const QVector<QSizeF> sizes = testsupport::PdfPageSizes(pdf);
+            ASSERT_EQ(sizes.size(), 2);
+            for (int p = 0; p < 2; ++p)
+                EXPECT_EQ(sizes[p].toSize(), QSize(595, 842)) << "page " << p + 1;
         }
     }
 }
