@@ -698,20 +698,6 @@ TEST_F(AllReports, EveryTextStaysOnThePage) {
     }
 }
 
-namespace {
-
-// What the page check finds on a page that another change mends; listed
-// here so that every other fault fails the test until then.
-bool KnownPageFault(const QString& key, const QString& fault) {
-    // The label sheet's top row, after the landscape refit, starts at the
-    // paper's top edge.
-    static const QRegularExpression topRow(
-        QStringLiteral(R"(lies within 4 mm of the paper's edge: \([\d.]+,[0-3]\.\d )"));
-    return key == QStringLiteral("דוח_מדבקות") && topRow.match(fault).hasMatch();
-}
-
-} // namespace
-
 // Every page of every report, in Hebrew and in English, as the printer
 // draws it: no text touches another text or a rule, no rule runs through
 // a picture, and nothing lies within the printer's margin of the paper's
@@ -739,8 +725,7 @@ TEST_F(AllReports, EveryPageKeepsItsTextsApartAndOffTheEdge) {
                 rep.הפעל_דוח(t, page);
                 ASSERT_GT(testsupport::PageInk(t).size(), 0);
                 for (const QString& fault : testsupport::PageFaults(t, testsupport::ProgramPaper()))
-                    if (!KnownPageFault(key, fault))
-                        ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
+                    ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
             }
         }
     }
