@@ -83,19 +83,19 @@ QString ConversionNotice(const QString& programFolder, const QList<EarlierFile>&
         QString line;
         if (!f.setAside.isEmpty()) {
             line = Say(language,
-                       "קובץ התמונות %1 פגום ואינו ניתן לקריאה %2. הוא נשמר כפי שהיה בשם %3, "
-                       "ובמקומו נוצר קובץ תמונות חדש וריק: תמונות המתפללים לא הועברו.",
-                       "The pictures file %1 is damaged and cannot be read %2. It is kept as it "
-                       "was, as %3, and a new, empty pictures file takes its place: the members' "
-                       "pictures were not carried over.")
-                       .arg(PathText(f.path), LtrIsolate(u'(' + f.converted.reason + u')'),
+                       "קובץ התמונות פגום ואינו ניתן לקריאה %1:\n%2\nהוא נשמר כפי שהיה בשם:\n%3"
+                       "\nובמקומו נוצר קובץ תמונות חדש וריק: תמונות המתפללים לא הועברו.",
+                       "The pictures file is damaged and cannot be read %1:\n%2\nIt is kept as "
+                       "it was, as:\n%3\nA new, empty pictures file takes its place: the "
+                       "members' pictures were not carried over.")
+                       .arg(LtrIsolate(u'(' + f.converted.reason + u')'), PathText(f.path),
                             PathText(f.setAside));
         } else {
             line = Say(language,
-                       "הקובץ %1 מהתקנה קודמת הומר לקובץ של גרסה זו. הקובץ המקורי נשמר כפי שהיה "
-                       "בשם %2.",
-                       "The file %1 of an earlier installation was converted for this version. "
-                       "The original is kept as it was, as %2.")
+                       "קובץ מהתקנה קודמת הומר לקובץ של גרסה זו:\n%1\nהקובץ המקורי נשמר כפי "
+                       "שהיה בשם:\n%2",
+                       "A file of an earlier installation was converted for this version:\n%1\n"
+                       "The original is kept as it was, as:\n%2")
                        .arg(PathText(f.path), PathText(f.converted.aside));
         }
         text << line;
@@ -105,7 +105,8 @@ QString ConversionNotice(const QString& programFolder, const QList<EarlierFile>&
         const QString heading =
             Say(language, "מה שלא ניתן היה לקרוא בקובץ %1 הושאר ריק או בחוץ (%2):",
                 "What could not be read in %1 was left empty or out (%2):")
-                .arg(PathText(f.path), LtrIsolate(QString::number(lost.size())));
+                .arg(PathText(QFileInfo(f.path).fileName()),
+                     LtrIsolate(QString::number(lost.size())));
         text << heading;
         notes << heading << lost;
         for (const QString& l : lost.mid(0, 6))
@@ -118,7 +119,7 @@ QString ConversionNotice(const QString& programFolder, const QList<EarlierFile>&
     if (details) {
         const QString file = jet::WriteConversionNotes(programFolder, notes.join(u'\n'));
         if (!file.isEmpty())
-            text << Say(language, "הפרטים נשמרו בקובץ %1.", "The details are kept in %1.")
+            text << Say(language, "הפרטים נשמרו בקובץ:\n%1", "The details are kept in:\n%1")
                         .arg(PathText(file));
     }
     return text.join(u'\n');

@@ -205,24 +205,24 @@ bool טבלה_קיימת(const QString& path, const QString& table) {
 DataFileInfo InspectDataFile(const QString& path) {
     DataFileInfo info;
     if (!QFileInfo(path).isFile()) {
-        info.error = Say("הקובץ לא נמצא", "the file was not found");
+        info.error = Say("הקובץ לא נמצא", "The file was not found.");
         return info;
     }
     info.kind = DataFileKind::NotDataFile;
     if (!HasSqliteHeader(path)) {
-        info.error = Say("הקובץ אינו מסד נתונים", "the file is not a database");
+        info.error = Say("הקובץ אינו מסד נתונים", "The file is not a database.");
         return info;
     }
     ReadOnlyDb ro(path);
     if (!ro.isOpen()) {
-        info.error = Say("לא ניתן לפתוח את הקובץ", "the file cannot be opened") + u' ' +
+        info.error = Say("לא ניתן לפתוח את הקובץ", "The file cannot be opened") + u' ' +
                      LtrIsolate(u'(' + ro.error() + u')');
         return info;
     }
     QSqlDatabase db = ro.db();
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        info.error = Say("הקובץ פגום", "the file is damaged") + u' ' +
+        info.error = Say("הקובץ פגום", "The file is damaged") + u' ' +
                      LtrIsolate(u'(' + check.lastError().text() + u')');
         return info;
     }
@@ -230,12 +230,12 @@ DataFileInfo InspectDataFile(const QString& path) {
     const QString control = StoredTableName(db, QStringLiteral("TBcontrol"));
     if (control.isEmpty() ||
         !FieldNames(db, control).contains(QStringLiteral("VER"), Qt::CaseInsensitive)) {
-        info.error = Say("אין בקובץ טבלת הגדרות של התוכנה", "the file has no settings table") +
+        info.error = Say("אין בקובץ טבלת הגדרות של התוכנה", "The file has no settings table") +
                      u' ' + LtrIsolate(QStringLiteral("(TBcontrol)"));
         return info;
     }
     if (StoredTableName(db, QStringLiteral("TBmitpall")).isEmpty()) {
-        info.error = Say("אין בקובץ טבלת מתפללים", "the file has no members table") + u' ' +
+        info.error = Say("אין בקובץ טבלת מתפללים", "The file has no members table") + u' ' +
                      LtrIsolate(QStringLiteral("(TBmitpall)"));
         return info;
     }
@@ -243,7 +243,7 @@ DataFileInfo InspectDataFile(const QString& path) {
     info.version = ver.isValid() && !ver.isNull() ? static_cast<qint64>(ValNoNull(ver)) : 0;
     info.kind = info.version > VerNum() ? DataFileKind::Newer : DataFileKind::DataFile;
     if (info.kind == DataFileKind::Newer)
-        info.error = Say("הקובץ נשמר בגרסה חדשה יותר של התוכנה", "the file was saved by a newer "
+        info.error = Say("הקובץ נשמר בגרסה חדשה יותר של התוכנה", "The file was saved by a newer "
                                                                  "version of the program") +
                      u' ' + LtrIsolate(u'(' + VerTxt(info.version) + u')');
     return info;

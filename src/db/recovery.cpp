@@ -139,9 +139,9 @@ RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, in
         // affair; without it no new file may be made meanwhile.
         if (!present)
             r.message = Say(language < 0 ? 0 : language,
-                            "קובץ הנתונים %1 מוחלף כעת בתחנה אחרת. הפעל את התוכנה שוב בעוד רגע.",
-                            "The data file %1 is being replaced by another station right now. "
-                            "Start the program again in a moment.")
+                            "קובץ הנתונים מוחלף כעת בתחנה אחרת. הפעל את התוכנה שוב בעוד רגע:\n%1",
+                            "The data file is being replaced by another station right now. "
+                            "Start the program again in a moment:\n%1")
                             .arg(PathText(dataFile));
         return r;
     }
@@ -157,10 +157,10 @@ RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, in
         if (a != Action::None) {
             const int l = lang(dataFile);
             r.message = Say(l,
-                            "הפעולה \"%1\" נעצרה לפני שהסתיימה. קובץ הנתונים %2 נשאר כפי שהיה "
-                            "לפניה, ומה שהשאירה אחריה נמחק.",
-                            "The %1 was stopped before it ended. The data file %2 is as it was "
-                            "before it, and what it left behind was removed.")
+                            "הפעולה \"%1\" נעצרה לפני שהסתיימה. קובץ הנתונים נשאר כפי שהיה "
+                            "לפניה, ומה שהשאירה אחריה נמחק:\n%2",
+                            "The %1 was stopped before it ended. The data file is as it was "
+                            "before it, and what it left behind was removed:\n%2")
                             .arg(ActionName(l, a), PathText(dataFile));
         }
         return r;
@@ -178,15 +178,15 @@ RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, in
         r.kept = asideName.isEmpty() ? QString() : QDir(folder).filePath(asideName);
         const int l = lang(r.kept);
         r.message = r.kept.isEmpty()
-                        ? Say(l, "קובץ הנתונים נמחק לבקשתך. נוצר קובץ נתונים חדש וריק %1.",
+                        ? Say(l, "קובץ הנתונים נמחק לבקשתך. נוצר קובץ נתונים חדש וריק:\n%1",
                               "The data file was deleted at your request. A new, empty data "
-                              "file %1 is made.")
+                              "file is made:\n%1")
                               .arg(PathText(dataFile))
                         : Say(l,
-                              "קובץ הנתונים נמחק לבקשתך ונשמר בשם %1. נוצר קובץ נתונים חדש "
-                              "וריק %2.",
-                              "The data file was deleted at your request and is kept as %1. A "
-                              "new, empty data file %2 is made.")
+                              "קובץ הנתונים נמחק לבקשתך, ונשמר בשם:\n%1\nנוצר קובץ נתונים "
+                              "חדש וריק:\n%2",
+                              "The data file was deleted at your request, and is kept as:\n%1\n"
+                              "A new, empty data file is made:\n%2")
                               .arg(PathText(r.kept), PathText(dataFile));
         return r;
     }
@@ -206,13 +206,15 @@ RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, in
         r.outcome = RecoveryReport::Outcome::Finished;
         r.kept = newest;
         const int l = lang(dataFile);
-        r.message = Say(l, "הפעולה \"%1\" נעצרה לפני שהסתיימה, ועכשיו הושלמה: %2 הוא הקובץ החדש.",
-                        "The %1 was stopped before it ended and has now been finished: %2 is the "
-                        "new file.")
+        r.message = Say(l,
+                        "הפעולה \"%1\" נעצרה לפני שהסתיימה, ועכשיו הושלמה. קובץ הנתונים "
+                        "החדש:\n%2",
+                        "The %1 was stopped before it ended and has now been finished. The new "
+                        "data file:\n%2")
                         .arg(ActionName(l, finished), PathText(dataFile));
         if (!newest.isEmpty())
-            r.message += u'\n' + Say(l, "קובץ הנתונים הקודם נשמר בשם %1.",
-                                     "The previous data file is kept as %1.")
+            r.message += u'\n' + Say(l, "קובץ הנתונים הקודם נשמר בשם:\n%1",
+                                     "The previous data file is kept as:\n%1")
                                      .arg(PathText(newest));
     } else if (!newest.isEmpty() && NamedTime(newest).isValid() &&
                NamedTime(newest) <= now.addSecs(60) && NamedTime(newest).secsTo(now) <= 3600 &&
@@ -221,14 +223,13 @@ RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, in
         r.kept = newest;
         const int l = lang(dataFile);
         r.message = Say(l,
-                        "קובץ הנתונים %1 חסר: פעולה על הקובץ נעצרה לפני שהסתיימה. קובץ הנתונים "
-                        "שהועבר הצידה בשעה %2 בשם %3 הוחזר למקומו.",
-                        "The data file %1 was missing: an action on it was stopped before it "
-                        "ended. The data file set aside at %2 as %3 has been put back in its "
-                        "place.")
-                        .arg(PathText(dataFile),
-                             LtrIsolate(NamedTime(newest).toString(QStringLiteral("HH:mm"))),
-                             PathText(newest));
+                        "קובץ הנתונים היה חסר: פעולה על הקובץ נעצרה לפני שהסתיימה. קובץ "
+                        "הנתונים שהועבר הצידה בשעה %1 (בשם %2) הוחזר למקומו:\n%3",
+                        "The data file was missing: an action on it was stopped before it "
+                        "ended. The data file set aside at %1 (as %2) has been put back in its "
+                        "place:\n%3")
+                        .arg(LtrIsolate(NamedTime(newest).toString(QStringLiteral("HH:mm"))),
+                             PathText(QFileInfo(newest).fileName()), PathText(dataFile));
     } else {
         return r;
     }

@@ -93,7 +93,7 @@ QString BadTargetText(const QString& path, const QString& why) {
 }
 
 QString MissingTableText(const QString& table) {
-    return Say("חסרה בקובץ הטבלה", "the file lacks the table") + u' ' + LtrIsolate(table);
+    return Say("חסרה בקובץ הטבלה", "The file lacks the table") + u' ' + LtrIsolate(table);
 }
 
 QString SamePathText() {
@@ -175,9 +175,9 @@ public:
     void tellLeftOut(QWidget* parent, const QString& chosen) const {
         if (leftOut_.isEmpty()) return;
         const QString heading =
-            Say("הקובץ %1 מהתקנה קודמת הומר. מה שלא ניתן היה לקרוא בו הושאר בחוץ:",
-                "The file %1 of an earlier installation was converted. What could not be read "
-                "in it was left out:")
+            Say("קובץ מהתקנה קודמת הומר:\n%1\nמה שלא ניתן היה לקרוא בו הושאר ריק או בחוץ:",
+                "A file of an earlier installation was converted:\n%1\nWhat could not be read "
+                "in it was left empty or out:")
                 .arg(PathText(chosen));
         const QString notes = jet::WriteConversionNotes(QFileInfo(work_).absolutePath(),
                                                         heading + u'\n' + leftOut_.join(u'\n'));
@@ -188,7 +188,7 @@ public:
         if (leftOut_.size() > shown.size())
             text += u'\n' + Say("ועוד %1.", "and %1 more.").arg(leftOut_.size() - shown.size());
         if (!notes.isEmpty())
-            text += u'\n' + Say("הרשימה המלאה נשמרה בקובץ %1.", "The full list is kept in %1.")
+            text += u'\n' + Say("הרשימה המלאה נשמרה בקובץ:\n%1", "The full list is kept in:\n%1")
                                 .arg(PathText(notes));
         Tell(parent, text, vb::vbExclamation);
     }

@@ -248,7 +248,8 @@ TEST_F(PathMessages, StartUpNamesItsFilesLeftToRight) {
         ASSERT_TRUE(RunStartup(window, folder.path()).ok);
     }
     ASSERT_EQ(boxes.size(), 1u);
-    const QStringList wrong = WrongRuns(boxes[0], {folder.file("Tovel.dat"), aside});
+    const QStringList wrong =
+        WrongRuns(boxes[0], {folder.file("Tovel.dat"), QFileInfo(aside).fileName()});
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
 }
 

@@ -397,11 +397,11 @@ TEST_F(Backup, ARefusedSourceSaysWhyInTheWindowsLanguage) {
         QString path;
         QString hebrew, english; // the reason
     } cases[] = {
-        {other.file("text.dat"), "הקובץ אינו מסד נתונים", "the file is not a database"},
+        {other.file("text.dat"), "הקובץ אינו מסד נתונים", "The file is not a database."},
         {other.file("foreign.dat"), "אין בקובץ טבלת הגדרות של התוכנה",
-         "the file has no settings table"},
-        {noMembers, "אין בקובץ טבלת מתפללים", "the file has no members table"},
-        {other.file("none.dat"), "הקובץ לא נמצא", "the file was not found"},
+         "The file has no settings table"},
+        {noMembers, "אין בקובץ טבלת מתפללים", "The file has no members table"},
+        {other.file("none.dat"), "הקובץ לא נמצא", "The file was not found."},
     };
     const QStringList before = Everything(data);
     for (const int language : {0, 1}) {
