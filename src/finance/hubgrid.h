@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+class QAbstractItemModel;
 class QFont;
 class QLabel;
 class QTableView;
@@ -47,5 +48,19 @@ QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& h
 // FitHeading: the heading label's font, from `design` down to the legible
 // size, the largest at which its caption fits the label's room on one line.
 void FitHeading(QLabel* heading, const QFont& design);
+
+// The room (twips) a grid gives its columns: inside its frame, less the
+// vertical scroll bar when `rows` rows will need one, so that columns laid
+// out to it fit the grid beside its scroll bar.
+int ColumnRoomTwips(const QTableView* grid, int rows);
+// The width (twips) a column needs to show every cell of the model whole at
+// the grid's font, without shrinking its text.
+int ColumnNeedTwips(const QTableView* grid, const QAbstractItemModel* model, int column);
+// The widths with each column of `figures` at least as wide as its need: a
+// figure is never cut. What that takes comes from the room beside the
+// columns and then from the widest other columns, so that they still fit
+// `roomTwips`.
+QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
+                              const QVector<int>& needs, int roomTwips);
 
 } // namespace tovel::finance

@@ -50,7 +50,9 @@ void Tell(QWidget* parent, const QString& text, int icon = 0) {
 
 // A Yes/No question with No as the default.
 bool Ask(QWidget* parent, const QString& text) {
-    return MsgBox(text, vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + BoxStyle(),
+    return MsgBox(text,
+                  vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + BoxStyle() +
+                      kMsgButtonsOnly,
                   applicationTitle(), parent) == vb::vbYes;
 }
 
