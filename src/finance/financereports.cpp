@@ -228,12 +228,13 @@ int דוח_כספים_סיכומים(reports::report& rep, reports::DrawTarget& 
                                            source == QStringLiteral("סה\"כ השקעות"));
         QStringList cells{source};
         for (const char* field : {"ת_התחייבות", "ת_תשלום", "ת_פרעון"}) {
-            // The whole stored text is read before anything is fitted.
+            // The whole stored text is read before anything is fitted; every
+            // amount prints in the money mask.
             const double v = Number(r, field);
             if (outgoing || (general && v < 0))
                 cells << BracketedAmount(v);
             else
-                cells << Text(r, field);
+                cells << MoneyText(v);
         }
         return cells;
     };

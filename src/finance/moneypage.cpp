@@ -210,11 +210,15 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
     t.setFontBold(spec.captionBold);
     t.setFontItalic(false);
     t.setForeColor(spec.captionColor);
+    const double headTop = reports::HeadTop(my, rowH, t.TextHeight(), 5, z);
     for (int k = 0; k < spec.columns.size(); ++k) {
         const double rx = lp.edgeX(t, mx + xs[k] - 50);
-        t.Line(rx, my - rowH, rx, H - my, kBlack);
+        t.Line(rx, headTop, rx, H - my, kBlack);
         t.setForeColor(spec.captionColor);
-        PrintAt(t, mx + xs[k], my - rowH, spec.columns[k].caption);
+        // A caption prints whole within its column's cells, smaller where
+        // the column is narrow.
+        PrintWhole(t, mx + xs[k], headTop, spec.columns[k].caption,
+                   std::max(0.0, spec.columns[k].width * z - 100));
     }
 
     // Rows of the page.
@@ -243,11 +247,15 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
             t.setFontSize(kept);
         }
         const QStringList cells = spec.cells ? spec.cells(r, total) : QStringList();
+        // A cell ends 50 twips short of the next column's rule, as it starts
+        // 50 twips after its own. Amounts, dates, numbers and marks print
+        // whole, smaller where needed; other texts are cut.
         for (int k = 0; k < spec.columns.size() && k < cells.size(); ++k) {
-            if (spec.moneyColumns.contains(k))
-                PrintWhole(t, mx + xs[k], y, cells[k], spec.columns[k].width * z);
+            const double room = std::max(0.0, spec.columns[k].width * z - 100);
+            if (spec.moneyColumns.contains(k) || reports::MarksAlone(cells[k]))
+                PrintWhole(t, mx + xs[k], y, cells[k], room);
             else
-                PrintAt(t, mx + xs[k], y, reports::FitText(t, cells[k], spec.columns[k].width * z));
+                reports::PrintCell(t, mx + xs[k], y, cells[k], room);
         }
         t.Line(0, y, W, y, kBlack);
     }

@@ -141,25 +141,36 @@ void StatementFrame::columnHeads(DrawTarget& t, double bottom) const {
     font(t, fontName_, 8 * z_);
     t.setForeColor(reports::kBlack);
     t.setDrawWidth(1);
+    const double size = t.FontSize();
+    const double top = reports::HeadTop(t_, rowh_, t.TextHeight(), 5, z_);
     for (int k = 1; k <= columns_.size(); ++k) {
         const StatementColumn& c = columns_[k - 1];
-        // A caption that would run past the page's far edge is left out
-        // rather than shown cut by the edge; its column's rule still stands.
+        // A caption prints whole within its column's cells, smaller where
+        // they are narrow. One that would run past the page's far edge is
+        // left out rather than shown cut by the edge; its column's rule
+        // still stands, at the edge where the column starts past it.
         const QString caption = english_ ? c.english : c.hebrew;
-        if (x(k) + m_ + t.TextWidth(caption) <= W_ + 0.5)
-            printAt(t, x(k) + m_, t_ - rowh_, caption);
-        const double logical = x(k) + m_ - 50 * z_;
+        t.setFontSize(reports::WholeFitSize(t, caption, room(k)));
+        if (x(k) + m_ + t.TextWidth(caption) <= W_ + 0.5) printAt(t, x(k) + m_, top, caption);
+        t.setFontSize(size);
+        const double logical = std::min(x(k) + m_ - 50 * z_, W_);
         const double px = t.RightToLeft() ? W_ - logical : logical;
-        t.Line(px, t_ - rowh_, px, bottom, reports::kBlack);
+        t.Line(px, top, px, bottom, reports::kBlack);
     }
 }
 
+double StatementFrame::room(int k) const {
+    // A cell ends 50 twips short of the next column's rule, as it starts 50
+    // twips after its own.
+    return std::max(0.0, width(k) - 100 * z_);
+}
+
 void StatementFrame::textCell(DrawTarget& t, int k, double y, const QString& text) const {
-    reports::PrintCell(t, x(k) + m_, y, text, width(k));
+    reports::PrintCell(t, x(k) + m_, y, text, room(k));
 }
 
 void StatementFrame::wholeCell(DrawTarget& t, int k, double y, const QString& text) const {
-    reports::PrintWhole(t, x(k) + m_, y, text, width(k));
+    reports::PrintWhole(t, x(k) + m_, y, text, room(k));
 }
 
 namespace {
@@ -180,14 +191,15 @@ void printEndingAt(DrawTarget& t, double x, double y, const QString& text, doubl
 void StatementFrame::moneyCell(DrawTarget& t, int k, double y, const QString& text) const {
     if (text.isEmpty()) return; // an empty debit or credit cell prints nothing
     if (english_)
-        printEndingAt(t, x(k + 1), y, text, width(k));
+        endingAt(t, k + 1, k, y, text);
     else
         textCell(t, k, y, text);
 }
 
 void StatementFrame::endingAt(DrawTarget& t, int endK, int cutK, double y,
                               const QString& text) const {
-    printEndingAt(t, x(endK), y, text, width(cutK));
+    // From column cutK's cells, 50 twips after its rule, to the end.
+    printEndingAt(t, x(endK), y, text, std::max(0.0, x(endK) - x(cutK) - m_));
 }
 
 void StatementFrame::rowRule(DrawTarget& t, double y) const {

@@ -51,6 +51,8 @@ public:
     // The start of column k (from 1; k = count + 1 is the end of the last).
     double x(int k) const;
     double width(int k) const;
+    // The room of column k's cells: its width less the gaps to its rules.
+    double room(int k) const;
 
     // The head: corner mark, Hebrew and civil dates, institution and title.
     void head(reports::DrawTarget& t, const QString& title) const;
@@ -59,15 +61,16 @@ public:
     // The captions and the rule before each column, down to bottom.
     void columnHeads(reports::DrawTarget& t, double bottom) const;
     // A text cell of column k at y: a date, number or amount whole (smaller
-    // where needed), any other text cut to the column.
+    // where needed), any other text cut to the column's room.
     void textCell(reports::DrawTarget& t, int k, double y, const QString& text) const;
-    // Column k's cell printed whole, smaller where needed (a Hebrew date).
+    // Column k's cell printed whole in its room, smaller where needed (a
+    // Hebrew date).
     void wholeCell(reports::DrawTarget& t, int k, double y, const QString& text) const;
     // A money cell: at the column's start in Hebrew, ending at the next
     // column's start in English.
     void moneyCell(reports::DrawTarget& t, int k, double y, const QString& text) const;
-    // A text ending at column endK's start, in column cutK's width (whole or
-    // cut as a text cell).
+    // A text ending at column endK's start, in the room from column cutK's
+    // cells to there (whole or cut as a text cell).
     void endingAt(reports::DrawTarget& t, int endK, int cutK, double y, const QString& text) const;
     // The black rule under a row, across the page.
     void rowRule(reports::DrawTarget& t, double y) const;

@@ -14,6 +14,7 @@
 #include "reports/engine/reportservices.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace tovel::members {
 
@@ -72,6 +73,14 @@ QString hebrewAndCivil(const QSqlRecord& row, const char* field) {
     if (!IsShownDate(fieldValue(row, field))) return {};
     return HebDat(fieldValue(row, field)) + QStringLiteral("   ") +
            ShownDate(fieldValue(row, field));
+}
+
+// A member's halachic status in brackets, "(כהן)"; nothing when he has
+// none. The blank card, filled in by hand, keeps its brackets.
+QString inBrackets(const QSqlRecord& m) {
+    const QString status = FieldText(m, "typ");
+    if (RowId(m) > 0 && VbTrim(status).isEmpty()) return {};
+    return QStringLiteral("(") + status + QStringLiteral(")");
 }
 
 const char* const kChargeText[3] = {"תיאור_חיוב0", "תיאור_חיוב1", "תיאור_חיוב2"};
@@ -155,23 +164,30 @@ void drawPhotoCard(report& rep, DrawTarget& t, const PhotoMeasures& m, const QSq
     // removes it.
     const QImage picture = rep.LoadMemberPicture(lookup);
     if (!picture.isNull()) t.PaintPicture(picture, my + u, Y + u, PW - 2 * u, PW - 2 * u);
-    // Head.
+    // Head: the institution and the year on one line, clear of the photo
+    // square.
     UseFont(t, kDavid, 12 * z);
     PrintAt(t, u, Y, kHeadMark);
-    UseFont(t, kDavid, 22 * z, true);
-    PrintAt(t, u + t.TextWidth(kHeadMark), Y, reports::SynTitle(), false);
-    UseFont(t, kDavid, 12 * z);
-    t.setCurrentY(Y + 200);
-    t.Print(QStringLiteral("לשנת ") + year);
+    const double markWidth = t.TextWidth(kHeadMark);
+    PrintTitleAndYear(t, u + markWidth, Y, reports::SynTitle(), 22 * z,
+                      QStringLiteral("לשנת ") + year, 12 * z, W - 2 * u - markWidth - my - PW);
     // Rows. A value is cut where its rule ends; the note, whose rule runs
-    // on, where the children panel starts beside it.
+    // on, where the children panel starts beside it. The rows keep within
+    // the inner frame: where a row height of "א" at 14 points would carry
+    // the last ones onto it, rows and their fonts come closer alike.
     const QVector<SheetLine> rows = PhotoCardRows(member, year);
+    UseFont(t, kDavid, 10 * z);
+    const double captionHeight = t.TextHeight();
+    const double n = double(rows.size());
+    const double innerFoot = cb - u - 3 * 15;
+    const double scale = std::min(1.0, (innerFoot + 100) / ((n + 2.1) * TH + captionHeight));
+    const double step = TH * scale;
     for (int r = 1; r <= rows.size(); ++r) {
         const SheetLine& row = rows[r - 1];
-        UseFont(t, kDavid, 10 * z);
-        const double captionTop = Y + (r + 2.1) * TH - 100;
+        UseFont(t, kDavid, 10 * z * scale);
+        const double captionTop = Y + (r + 2.1) * step - 100;
         PrintAt(t, mx, captionTop, row.label);
-        const double ruleY = Y + (r + 2.7) * TH - 100;
+        const double ruleY = Y + (r + 2.7) * step - 100;
         double ruleEnd = 14 * mx;
         if (r < rows.size()) {
             t.Line(W - 5 * mx, ruleY, W - 14 * mx, ruleY);
@@ -180,8 +196,8 @@ void drawPhotoCard(report& rep, DrawTarget& t, const PhotoMeasures& m, const QSq
             ruleEnd = 29 * mx;
         }
         const bool bold = r == 4 || r == 5;
-        UseFont(t, kDavid, 12 * z, bold);
-        const double valueTop = Y + (r + 1.8) * TH - 100;
+        UseFont(t, kDavid, 12 * z * scale, bold);
+        const double valueTop = Y + (r + 1.8) * step - 100;
         if (valueTop < panelBottom && ruleEnd > W / 2 - u) ruleEnd = W / 2 - u;
         PrintFitted(t, 5 * mx, valueTop, row.value, ruleEnd - 5 * mx);
     }
@@ -247,7 +263,10 @@ void drawFormCell(DrawTarget& t, const FormMeasures& m, double T, const CardCell
     PrintAt(t, x, y, label);
     const double labelWidth = t.TextWidth(label);
     if (c.label != QStringLiteral(" ")) {
-        const double ruleY = T + 4 * mm + (c.line + 0.5) * m.R;
+        // Half a row under the cell's top, and lower where the letters'
+        // feet would reach it: the cell's texts stand on it, clear of it.
+        const double ruleY =
+            std::max(T + 4 * mm + (c.line + 0.5) * m.R, y + t.TextHeight() + 15 * 1.5);
         t.Line(W - x, ruleY, note ? 4 * mm : W - x - 11 * W / 40, ruleY, kBlack);
     }
     const bool underline = c.value == QStringLiteral("שמות הילדים");
@@ -305,7 +324,7 @@ QVector<SheetLine> PhotoCardRows(const QSqlRecord& m, const QString& year) {
     const long long id = RowId(m);
     add("מספר חבר", id > 0 ? QString::number(id) : FieldText(m, "ID"));
     add("סוג חברות", FieldText(m, "status"));
-    add("מעמד הלכתי", QStringLiteral("(") + FieldText(m, "typ") + QStringLiteral(")"));
+    add("מעמד הלכתי", inBrackets(m));
     add("שם משפחה", FieldText(m, "family"));
     add("שם פרטי", ownNames(m));
     add("שם האב", parentName(m, "nam_av", "nam_av1", "det_P_av"));
@@ -344,9 +363,7 @@ QVector<CardCell> FormCardCells(const QSqlRecord& m, const QVector<Child>& child
     };
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
     add(s("שם משפחה"), FieldText(m, "family"), 1, 1);
-    add(QString(),
-        blank ? s("( כהן / לוי / ישראל )") : QStringLiteral("(") + FieldText(m, "typ") + s(")"), 1,
-        2);
+    add(QString(), blank ? s("( כהן / לוי / ישראל )") : inBrackets(m), 1, 2);
     if (blank) add(s("תאריך לידה"), QString(), 1, 3);
     add(s("שם פרטי"), ownNames(m), 2, 1);
     add(s("שם האב"), parentName(m, "nam_av", "nam_av1", "det_P_av"), 2, 2);

@@ -162,8 +162,9 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
         const long long id = RowId(member);
         const long long lookup = id == 0 ? -1 : id;
         // 1. Top rule.
+        const double headRule = my - 2 * mm;
         t.setDrawWidth(5);
-        t.Line(0, my - 2 * mm, W, my - 2 * mm, kNavy);
+        t.Line(0, headRule, W, headRule, kNavy);
         t.setFontUnderline(false);
         t.setDrawWidth(1);
         t.setForeColor(reports::kBlack);
@@ -172,36 +173,38 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
         t.Box(W - 2 * mm, my + mm, W / 2 + mm, H - my - 2 * mm);
         t.Box(mm, my, W / 2, H - my - mm);
         t.Box(2 * mm, my + mm, W / 2 - mm, H - my - 2 * mm);
+        // The picture square stands under the top rule, clear of its pen,
+        // and the children's column below it: B is the square's foot.
+        const double photoTop = headRule + 5 * 15 / 2.0 + 15;
+        const double B = photoTop + P;
         // 4. Ruled lines of the children's column.
         for (int i = 1; i <= kSheetRuledLines; ++i) {
-            const double y = P + (i + 0.7) * rh - 3 * mm;
+            const double y = B + (i + 0.7) * rh - 3 * mm;
             t.Line(2 * mm, y, W / 2 - mm, y);
         }
         // 5. Picture square, white over the frames beneath it.
-        t.Box(my, 0, my + P, P, kWhite, true);
-        t.Box(my, 0, my + P, P);
-        t.Box(my + mm, mm, my + P - mm, P - mm);
+        t.Box(my, photoTop, my + P, B, kWhite, true);
+        t.Box(my, photoTop, my + P, B);
+        t.Box(my + mm, photoTop + mm, my + P - mm, B - mm);
         // 6. Placeholder.
         UseFont(t, david, 10 * z);
         const QString placeholder = QStringLiteral("תמונה");
-        PrintAt(t, W - my - mm - P + (P - t.TextWidth(placeholder)) / 2, P / 2, placeholder);
+        PrintAt(t, W - my - mm - P + (P - t.TextWidth(placeholder)) / 2, photoTop + P / 2,
+                placeholder);
         // 7. The picture over it. A member number that was freed and given
         // again carries no old picture: the delete removes it.
         const QImage picture = rep.LoadMemberPicture(lookup);
-        if (!picture.isNull()) t.PaintPicture(picture, my + mm, mm, P - 2 * mm, P - 2 * mm);
+        if (!picture.isNull())
+            t.PaintPicture(picture, my + mm, photoTop + mm, P - 2 * mm, P - 2 * mm);
         // 8. Head mark.
         UseFont(t, david, 12 * z);
         PrintAt(t, mm, 0, kHeadMark);
-        // 9. Title, the position staying at its end.
-        UseFont(t, david, 16 * z, true);
+        // 9-10. Title, and the year after it on its line, above the top rule.
         const double markWidth = t.TextWidth(kHeadMark);
-        PrintAt(t, mm + markWidth, 0,
-                reports::SynTitle() + QStringLiteral("    מספר מתפלל   ") + QString::number(id),
-                false);
-        // 10. Year, where the title ended.
-        UseFont(t, david, 12 * z);
-        t.setCurrentY(200 * z);
-        t.Print(QStringLiteral("לשנת ") + rep.תיאור_דוח->text());
+        PrintTitleAndYear(
+            t, mm + markWidth, 0,
+            reports::SynTitle() + QStringLiteral("    מספר מתפלל   ") + QString::number(id), 16 * z,
+            QStringLiteral("לשנת ") + rep.תיאור_דוח->text(), 12 * z, W - 2 * mm - markWidth);
         // 11. Field rows; each value cut at the inner frame of its column.
         const QVector<SheetLine> lines = SheetLines(member);
         const double valueRoom = W / 2 - mm - W / 4 - mm;
@@ -215,19 +218,19 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
         }
         // 12. Children's heading.
         UseFont(t, david, 14 * z, true, kNavy);
-        PrintAt(t, W / 2 + 2 * mm, P - 6 * mm, QStringLiteral("ילדים"));
+        PrintAt(t, W / 2 + 2 * mm, B - 6 * mm, QStringLiteral("ילדים"));
         // 13. Children, one between each two ruled lines; they stop at the
         // last line, and each text is cut where the next one starts.
         const QVector<Child> children = Children(db, lookup);
         if (children.isEmpty()) {
             UseFont(t, david, 10 * z, false, kNavy);
             // It ends where the children's dates end, inside the column's frame.
-            PrintAt(t, W / 2 + 2 * mm, P + mm, childrenHeading(t, W / 2 - 5 * mm));
+            PrintAt(t, W / 2 + 2 * mm, B + mm, childrenHeading(t, W / 2 - 5 * mm));
         }
         const int shown = qMin(int(children.size()), kSheetRuledLines - 1);
         for (int j = 1; j <= shown; ++j) {
             const Child& c = children[j - 1];
-            const double y = P + (j + 1) * rh - 4 * mm;
+            const double y = B + (j + 1) * rh - 4 * mm;
             if (c.male)
                 UseFont(t, david, 11 * z, true, kNavy);
             else

@@ -4,6 +4,8 @@
 #include "reports/engine/report.h"
 #include "reports/engine/wholetext.h"
 
+#include <QFontMetricsF>
+
 namespace tovel::members {
 
 using reports::DrawTarget;
@@ -27,6 +29,34 @@ void PrintAt(DrawTarget& t, double x, double y, const QString& text, bool endLin
 void PrintFitted(DrawTarget& t, double x, double y, const QString& text, double room) {
     if (text.isEmpty() || room <= 0) return;
     reports::PrintCell(t, x, y, text, room);
+}
+
+void PrintTitleAndYear(DrawTarget& t, double x, double y, const QString& title, double titleSize,
+                       const QString& year, double yearSize, double room) {
+    const QString david = QStringLiteral("David");
+    const QString gap = QStringLiteral("   ");
+    auto widths = [&](double scale) {
+        UseFont(t, david, titleSize * scale, true);
+        const double w = t.TextWidth(title);
+        UseFont(t, david, yearSize * scale);
+        return w + t.TextWidth(gap + year);
+    };
+    double scale = 1;
+    const double need = widths(1);
+    if (room > 0 && need > room) scale = room / need;
+    while (scale > 0.05 && widths(scale) > room)
+        scale *= 0.97;
+    // The year's top lies below the title's by the difference of the fonts'
+    // ascents, so that both stand on one baseline.
+    UseFont(t, david, titleSize * scale, true);
+    const double titleAscent = QFontMetricsF(t.currentFont()).ascent() /
+                               QFontMetricsF(t.currentFont()).height() * t.TextHeight();
+    PrintAt(t, x, y, title, false);
+    const double end = t.CurrentX();
+    UseFont(t, david, yearSize * scale);
+    const double yearAscent = QFontMetricsF(t.currentFont()).ascent() /
+                              QFontMetricsF(t.currentFont()).height() * t.TextHeight();
+    PrintAt(t, end + t.TextWidth(gap), y + titleAscent - yearAscent, year);
 }
 
 double PrinterTextHeight(reports::report& rep, const QString& fontName, double size,

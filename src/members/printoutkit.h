@@ -30,6 +30,12 @@ void PrintAt(reports::DrawTarget& t, double x, double y, const QString& text, bo
 // a date or number whole in a smaller font where needed, any other text cut
 // from its end.
 void PrintFitted(reports::DrawTarget& t, double x, double y, const QString& text, double room);
+// The head line of a sheet or card: the title bold in David at titleSize
+// from (x, y), then three blanks and the year line (e.g. "לשנת תשפה") in
+// David at yearSize, standing on the title's baseline. Where the two would
+// run past room (from x), both print smaller, alike.
+void PrintTitleAndYear(reports::DrawTarget& t, double x, double y, const QString& title,
+                       double titleSize, const QString& year, double yearSize, double room);
 // The height of text on the report's printer in a font, not bold, not
 // italic, unzoomed; the printer's font is left as it was.
 double PrinterTextHeight(reports::report& rep, const QString& fontName, double size,

@@ -10,6 +10,7 @@
 #include "reports/engine/printsettings.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -59,6 +60,16 @@ QStringList LabelSlots(const LabelRow& row, const bool lines[kLineSwitches], boo
     if (lines[kAddress]) add(text(row.address));
     if (lines[kCity]) add(text(row.city));
     return slotTexts;
+}
+
+QString LabelTopLine(DrawTarget& t, const QString& text, double room, double z, double* size) {
+    t.setFontName(QStringLiteral("David"));
+    t.setFontBold(false);
+    t.setFontItalic(false);
+    t.setFontSize(7 * z);
+    *size = qMax(5 * z, WholeFitSize(t, text, room));
+    t.setFontSize(*size);
+    return FitText(t, text, room);
 }
 
 QVector<LabelRow> ReadLabelRows(QSqlDatabase db, int first, int count, int* total) {
@@ -162,7 +173,9 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
     const int slotsToPrint = step > 0 ? int(std::floor((h - m) / step)) : -1;
     t.setDrawWidth(1);
     t.setDrawStyle(kDot);
-    const QString topLine = reports::SynTitle() + QStringLiteral(" - ") + CreditLine();
+    double topSize = 7 * z;
+    const QString topLine = LabelTopLine(
+        t, reports::SynTitle() + QStringLiteral(" - ") + CreditLine(), w - 2 * m, z, &topSize);
 
     // No ink within the printer's edge of the paper: the texts of a label
     // reaching into it stay on its printable part, and a label starting
@@ -212,7 +225,7 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
             }
             // The institution's line along the label's top edge.
             t.setFontName(QStringLiteral("David"));
-            t.setFontSize(7 * z);
+            t.setFontSize(topSize);
             t.setFontBold(false);
             t.setFontItalic(false);
             const double tw = t.TextWidth(topLine);

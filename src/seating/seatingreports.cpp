@@ -257,12 +257,12 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
         }
         if (mt.mode != 1 && p.reserved()) {
             // The names stand inside the box's frame: cut to the room between
-            // its two borders (half a border of draw width 3 on each side),
-            // their right end at least that border inside the box's right edge,
-            // the family name under the top border and the private name under
-            // the family name.
+            // its two borders (half a border of draw width 3 on each side,
+            // and a pixel's room clear of it), their right end at least that
+            // far inside the box's right edge, the family name under the top
+            // border and the private name under the family name.
             t.setFontSize(nameSize);
-            const double border = 3 * 15 / 2.0;
+            const double border = 3 * 15 / 2.0 + 15;
             const double room = (box - 2 * border) / 1.01;
             auto inside = [&](const QString& name) {
                 return W - Rt + std::max(0.01 * t.TextWidth(name), border);

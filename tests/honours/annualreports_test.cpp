@@ -214,7 +214,11 @@ TEST_F(AnnualReports, YearColumnsCaptionsAndCells) {
     EXPECT_GT(rh, 0);
     EXPECT_NEAR(find(t, "1")->y, top + rh, 1e-6);
 
-    // Captions navy, bold, size 10, one row above the head rule, at x + m/2.
+    // Captions navy, bold, size 10, one row above the head rule (higher
+    // where their letters' feet would reach its pen), at x + m/2.
+    const double headTop = ListPage(*rep_, 1, HonoursPageOptions()).headTop();
+    EXPECT_LE(headTop, top - rh + 1e-6);
+    EXPECT_GE(headTop, top - rh - (5 * 15 / 2.0 + 15) * z);
     for (const ListColumn& c : cols) {
         const DrawItem* it = find(t, c.caption);
         ASSERT_TRUE(it) << c.caption.toStdString();
@@ -222,7 +226,7 @@ TEST_F(AnnualReports, YearColumnsCaptionsAndCells) {
         EXPECT_TRUE(it->bold);
         EXPECT_DOUBLE_EQ(it->fontSize, 10 * z);
         EXPECT_NEAR(it->x, c.offset * z + m / 2, 1e-6);
-        EXPECT_NEAR(it->y, top - rh, 1e-6);
+        EXPECT_NEAR(it->y, headTop, 1e-6);
     }
     // Eight separators (none before the first column), from the caption line
     // to the foot rule, at x + m/3 - 50 from the right edge.
@@ -231,7 +235,7 @@ TEST_F(AnnualReports, YearColumnsCaptionsAndCells) {
     for (const DrawItem& l : t.itemsOf(DrawItem::Line)) {
         if (l.x == l.x2) {
             separators << W - l.x;
-            EXPECT_NEAR(l.y, top - rh, 1e-6);
+            EXPECT_NEAR(l.y, headTop, 1e-6);
             EXPECT_NEAR(l.y2, H - top, 1e-6);
             EXPECT_EQ(l.drawWidth, 1);
         } else if (l.color == kBlack && l.x == 0 && l.x2 == W) {

@@ -121,8 +121,9 @@ TEST_F(OlimReport, TheColumnTableFillsTheWidthBetweenTheMargins) {
             RecordingTarget t = run(1, zoom);
             const ListPage lp = frame(3);
             const QString label = c.flags.toString() + " at " + zoom;
-            // The captions stand one row above the head rule.
-            const QStringList got = captions(t, lp.my() - lp.rowHeight());
+            // The captions stand one row above the head rule, higher where
+            // their letters' feet would reach its pen.
+            const QStringList got = captions(t, lp.headTop());
             EXPECT_EQ(got, c.captions) << label.toStdString();
             // Each caption starts where the one before ends; the last ends at
             // the far margin.

@@ -6,6 +6,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "support/pagecheck.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -127,6 +128,50 @@ TEST_F(LabelSheet, PreviewAndPrinterTextOffsets) {
             EXPECT_NEAR(top.left + top.width / 2, x + w / 2 + (printer ? kM : 0), 1e-6);
         }
     }
+}
+
+// On labels 47 mm wide the institution's line with the credit text, wider
+// than such a label at 7 points, prints smaller and, where even that is too
+// wide, cut: on paper it stays on its own label, clear of the next label's
+// texts, and it still begins with the institution's name.
+TEST_F(LabelSheet, TheInstitutionsLineKeepsWithinANarrowLabel) {
+    tovel::reports::setSynTitleProvider([] { return QStringLiteral("בית הכנסת אוהל משה"); });
+    tovel::reports::setCreditLine(QStringLiteral("טובלון - www.tovelon.co.il"));
+    rows(8);
+    for (const auto& [field, value] :
+         std::initializer_list<std::pair<const char*, double>>{{"תויות_לגובה", 8},
+                                                               {"תויות_לרוחב", 4},
+                                                               {"גובה_תווית", 35},
+                                                               {"רוחב_תווית", 47},
+                                                               {"רווח_על", 0},
+                                                               {"רווח_צד", 0},
+                                                               {"שוליים_עליון", 7},
+                                                               {"שוליים_שמאל", 11}})
+        setSetting(QString::fromUtf8(field), value);
+    RecordingTarget t;
+    t.setPrinter(true);
+    ASSERT_EQ(run(t, 1), 1);
+    // The labels of the top two rows, four across from 11 mm.
+    int lines = 0;
+    for (const DrawItem& it : t.texts()) {
+        if (it.fontSize > 7) continue;
+        ++lines;
+        EXPECT_TRUE(it.text.startsWith(QStringLiteral("בית הכנסת אוהל משה")))
+            << it.text.toStdString();
+        EXPECT_GE(it.fontSize, 5);
+        const int column = int((it.left + it.width / 2) / kMm - 11) / 47;
+        ASSERT_GE(column, 0);
+        ASSERT_LT(column, 4);
+        EXPECT_GE(it.left, (11 + column * 47) * kMm) << it.text.toStdString();
+        EXPECT_LE(it.left + it.width, (11 + (column + 1) * 47) * kMm) << it.text.toStdString();
+    }
+    EXPECT_EQ(lines, 8);
+    // The sheet is laid out from the paper's edge.
+    const QStringList faults =
+        testsupport::PageFaults(t, testsupport::PaperPlace{0, 0, 210 * kMm, 297 * kMm});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    tovel::reports::setSynTitleProvider({});
+    tovel::reports::setCreditLine(QStringLiteral("טובלון"));
 }
 
 TEST_F(LabelSheet, ThirtyRowsOnThreeByEightGiveTwoPages) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -107,6 +108,26 @@ inline QStringList PdfWordTexts(const QString& pdf) {
 inline int PdfPages(const QString& pdf) {
     const auto m = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(PdfInfo(pdf));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The size of every page of a PDF file in points, width by height, as
+// pdfinfo gives it page by page (empty when it cannot tell).
+inline QVector<QSizeF> PdfPageSizes(const QString& pdf) {
+    const int pages = PdfPages(pdf);
+    if (pages <= 0) return {};
+    const QString info =
+        RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                            QStringLiteral("-l"), QString::number(pages), pdf});
+    static const QRegularExpression line(
+        QStringLiteral(R"(Page\s+(\d+)\s+size:\s+([\d.]+)\s+x\s+([\d.]+))"));
+    QVector<QSizeF> sizes(pages);
+    for (auto it = line.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        const int page = m.captured(1).toInt();
+        if (page >= 1 && page <= pages)
+            sizes[page - 1] = QSizeF(m.captured(2).toDouble(), m.captured(3).toDouble());
+    }
+    return sizes;
 }
 
 // One page of a PDF file as pdftoppm renders it at dpi (a null image when it

@@ -51,6 +51,10 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
     printer.setFontBold(false);
     printer.setFontItalic(false);
     rh_ = 1.1 * printer.TextHeight(options_.rowLetter) * z_;
+    // The column heads, bold at 10 points.
+    printer.setFontSize(10);
+    printer.setFontBold(true);
+    headTop_ = HeadTop(my_, rh_, printer.TextHeight() * z_, 5, z_);
     printer.setFontName(savedName);
     printer.setFontSize(savedSize);
     printer.setFontBold(savedBold);
@@ -62,6 +66,12 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
     rows_ = fit >= 1 ? fit : 1;
     pages_ = records <= 0 ? 0 : 1 + (records - 1) / recordsPerPage();
     if (options_.pageCount) pages_ = *options_.pageCount > 0 ? *options_.pageCount : 0;
+}
+
+double HeadTop(double ruleY, double rowHeight, double headHeight, int ruleWidth, double zoom) {
+    // Half the rule's pen and a pixel's room, as on paper.
+    const double clear = (ruleWidth * 15 / 2.0 + 15) * zoom;
+    return std::min(ruleY - rowHeight, ruleY - clear - headHeight);
 }
 
 QString ListPage::pageLine(int page, int pageCount, int blanks) {
@@ -163,22 +173,25 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.setDrawWidth(1);
 
     // Column heads and their separators, 50 twips before each column's cells
-    // in the writing direction, down to the foot rule.
+    // in the writing direction, down to the foot rule. The heads stand a row
+    // above the head rule, and higher where their letters' feet would reach
+    // its pen.
     t.setFontName(fontName_);
     t.setFontSize(10 * z);
     t.setFontBold(true);
+    const double headTop = headTop_;
     for (int i = 0; o.columnHeads && i < columns.size(); ++i) {
         const ListColumn& c = columns[i];
         const double x = columnStart(c);
         t.setForeColor(o.captionColor);
         t.setFontItalic(o.captionItalic);
-        print(x + o.captionIndentMargins * mx_, my_ - rh_, c.caption);
+        print(x + o.captionIndentMargins * mx_, headTop, c.caption);
         t.setForeColor(kBlack);
         t.setFontItalic(false);
         if (i == 0 && !o.separatorBeforeFirstColumn) continue;
         const double gap = o.scaleSeparatorGap ? 50 * z : 50;
         const double sx = edgeX(t, x + o.cellIndentMargins * mx_ - gap);
-        t.Line(sx, my_ - rh_, sx, H_ - my_, kBlack);
+        t.Line(sx, headTop, sx, H_ - my_, kBlack);
     }
     t.setFontBold(false);
 
@@ -217,11 +230,12 @@ void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
     }
     t.setFontSize(fontSize_ * z_);
     // The separator before the next column stands its gap ahead of that
-    // column's cells: a cell ends before it.
+    // column's cells: a cell ends as far short of it as its own cells start
+    // after its own separator.
     const double gap = !options_.columnHeads ? 0 : options_.scaleSeparatorGap ? 50 * z_ : 50;
     for (int c = 0; c < columns.size() && c < cells.size(); ++c)
         PrintCell(t, columnStart(columns[c]) + options_.cellIndentMargins * mx_, y, cells[c],
-                  std::max(0.0, columns[c].width * z_ - gap));
+                  std::max(0.0, columns[c].width * z_ - 2 * gap));
 }
 
 } // namespace tovel::reports

@@ -113,6 +113,12 @@ struct ListPageOptions {
     double rowNumberSize = 0;
 };
 
+// The top of a row of column heads a row above a head rule at ruleY: one
+// row height above it, and higher where heads of headHeight would reach the
+// pen of a rule of that draw width (their letters' feet touching it). The
+// room kept from the pen follows the zoom, as every other measure.
+double HeadTop(double ruleY, double rowHeight, double headHeight, int ruleWidth, double zoom);
+
 class ListPage {
 public:
     // The geometry for a list of records on the report's page. my is the page
@@ -128,6 +134,9 @@ public:
     double usableWidth() const { return W_ - 2 * mx_; }
     double usableHeight() const { return H_ - 2 * my_; }
     double rowHeight() const { return rh_; }
+    // The top of the column heads and of their separators: a row above the
+    // head rule, higher where the heads' letters would reach its pen.
+    double headTop() const { return headTop_; }
     // Rows of one text column of a page (at least 1, however large the font).
     int rowsPerPage() const { return rows_; }
     // Records on one page: the rows of all its text columns.
@@ -164,7 +173,7 @@ public:
 private:
     report& rep_;
     ListPageOptions options_;
-    double z_, W_, H_, mx_, my_, rh_;
+    double z_, W_, H_, mx_, my_, rh_, headTop_;
     int rows_, columns_, pages_;
     QString fontName_;
     double fontSize_;

@@ -319,9 +319,11 @@ void report::SetPageButtons(int page, int pageCount) {
 void report::setobjprn(DrawTarget& target, int orientation) {
     QPrinter& pr = ProgramPrinter();
     PrinterTarget& printer = Printer();
-    // The paper's layout is fixed while a document is open (a range being
-    // printed); every page of one report asks for the same.
-    if (!printer.isOpen()) setOrientationCode(pr, orientation);
+    // Every page is set up in the report's own orientation, also while a
+    // document is open (a range being printed): loading the report's print
+    // settings before it may have turned the paper to the orientation they
+    // hold, and the next sheet takes the orientation the printer has then.
+    setOrientationCode(pr, orientation);
     const bool rtl = GetLang(-1) == 0;
     const QString fontName = PrintProps().fontName;
     printer.setRightToLeft(rtl);

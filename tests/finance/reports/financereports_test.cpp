@@ -346,8 +346,8 @@ TEST_F(FinanceReports, ExpensesGridRows) {
 }
 
 // The summaries: outgoing lines always bracketed, the general line bracketed
-// when negative and otherwise as stored, the income line as stored; a long
-// amount prints whole.
+// when negative; every amount in the money mask, as the other rows and the
+// income report print it; a long amount prints whole.
 TEST_F(FinanceReports, SummaryAmountCells) {
     struct Case {
         const char* name;
@@ -355,11 +355,11 @@ TEST_F(FinanceReports, SummaryAmountCells) {
         QStringList incomeRow, expenseRow, generalRow;
     } cases[] = {
         {"income only",
-         1234567.5,
+         1234567.25,
          0,
-         {"סה\"כ הכנסות", "1234567.5", "1234567.5", "1234567.5"},
+         {"סה\"כ הכנסות", "1,234,567", "1,234,567", "1,234,567"},
          {"סה\"כ הוצאות", "(0)", "(0)", "(0)"},
-         {"סה\"כ כללי", "1234567.5", "1234567.5", "1234567.5"}},
+         {"סה\"כ כללי", "1,234,567", "1,234,567", "1,234,567"}},
         {"expenses above income",
          100,
          350,
@@ -375,9 +375,9 @@ TEST_F(FinanceReports, SummaryAmountCells) {
         {"long amount",
          123456789012.25,
          0,
-         {"סה\"כ הכנסות", "123456789012.25", "123456789012.25", "123456789012.25"},
+         {"סה\"כ הכנסות", "123,456,789,012", "123,456,789,012", "123,456,789,012"},
          {"סה\"כ הוצאות", "(0)", "(0)", "(0)"},
-         {"סה\"כ כללי", "123456789012.25", "123456789012.25", "123456789012.25"}},
+         {"סה\"כ כללי", "123,456,789,012", "123,456,789,012", "123,456,789,012"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,9 +405,27 @@ TEST_F(FinanceReports, SummaryAmountCells) {
     t.setFixedMetrics(200, 230);
     run(rep, "דוח_כספים_סיכומים", "דוח סיכומים  מ 01/01/2024 עד 31/12/2024", 1, t);
     const DrawItem label = TextItem(t, "סה\"כ הכנסות");
-    const DrawItem amount = TextItem(t, "123456789012.25");
+    const DrawItem amount = TextItem(t, "123,456,789,012");
     EXPECT_LT(amount.fontSize, label.fontSize);
     EXPECT_LE(amount.width, 2500 * rep.ZoomFactor() + 1);
+
+    // Two decimals, as a new file has them: the income line and a positive
+    // general line read as the other lines do.
+    money(2, "ללא");
+    Exec("DELETE FROM TBhacnasot");
+    Exec("DELETE FROM TBhothahot");
+    income(1, "תרומות", 17090.6, "2024-02-01", "2024-02-01", "2024-02-01");
+    outgo(1, kExpense, 53, "שכר", "2024-02-01", "2024-02-01");
+    ASSERT_TRUE(עדכן_דוח_כספים_סיכומים(k2024));
+    report decimals;
+    RecordingTarget d;
+    run(decimals, "דוח_כספים_סיכומים", "דוח סיכומים  מ 01/01/2024 עד 31/12/2024", 1, d);
+    EXPECT_EQ(RowOf(d, "סה\"כ הכנסות"),
+              (QStringList{"סה\"כ הכנסות", "17,090.60", "17,090.60", "17,090.60"}));
+    EXPECT_EQ(RowOf(d, "סה\"כ הוצאות"),
+              (QStringList{"סה\"כ הוצאות", "(53.00)", "(53.00)", "(53.00)"}));
+    EXPECT_EQ(RowOf(d, "סה\"כ כללי"),
+              (QStringList{"סה\"כ כללי", "17,037.60", "17,037.60", "17,037.60"}));
 }
 
 // A bracketed amount follows the money mask of the settings.

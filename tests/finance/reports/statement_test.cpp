@@ -311,8 +311,9 @@ TEST_F(StatementTest, EveryTextStaysOnThePage) {
             }
             EXPECT_GT(texts, 10);
             if (QString(r.key) != "Account") continue;
-            // The rule of the eighth column, after the balance column.
-            const double logical = 11100 + f.m() - 50;
+            // The rule of the eighth column, after the balance column: at
+            // the page's far edge where that column would start past it.
+            const double logical = std::min(11100 + f.m() - 50, f.W());
             bool closed = false;
             for (const DrawItem& l : t.itemsOf(DrawItem::Line))
                 if (l.x == l.x2 && std::abs(l.x - (lang ? logical : f.W() - logical)) < 1e-6)

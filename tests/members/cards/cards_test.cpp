@@ -4,6 +4,7 @@
 #include "cardfixture.h"
 #include "common/hebdate.h"
 #include "members/memberstore.h"
+#include "support/pagecheck.h"
 
 #include <QToolButton>
 
@@ -65,9 +66,12 @@ TEST_F(Cards, PhotoDesignWithoutMarksDrawsTwoBlankCards) {
     EXPECT_EQ(count(*t, "שם" + QString(16, ' ') + "ז/נ" + QString(15, ' ') + "תאריך לידה"), 2);
     // 24 captions a card, at mx from the start edge.
     const double W = rep->Printer().ScaleWidth();
+    QStringList labels;
+    for (const SheetLine& r : PhotoCardRows(QSqlRecord(), kYear))
+        labels << r.label;
     int captions = 0;
     for (const DrawItem& it : t->texts())
-        if (std::abs(it.x - W / 30) < 0.01 && it.fontSize == 10) ++captions;
+        if (std::abs(it.x - W / 30) < 0.01 && labels.contains(it.text)) ++captions;
     EXPECT_EQ(captions, 48);
     // The cut line, dash-dot-dot, one millimetre above the lower card.
     const double half = rep->Printer().Height() / 2;
@@ -182,7 +186,8 @@ TEST_F(Cards, PhotoCardRowsOfAMember) {
             {"תיאור_חיוב1", "דוד"}});
     QVector<SheetLine> rows = PhotoCardRows(row(1), kYear);
     ASSERT_EQ(rows.size(), 24);
-    EXPECT_EQ(valueOf(rows, "מעמד הלכתי"), "()");
+    // No halachic status: nothing, not empty brackets.
+    EXPECT_EQ(valueOf(rows, "מעמד הלכתי"), "");
     EXPECT_EQ(valueOf(rows, "שם פרטי"), "משה  ז\"ל");
     EXPECT_EQ(valueOf(rows, "שם האב"), "יעקב  ז\"ל");
     EXPECT_EQ(valueOf(rows, "שם האם"), "לאה ");
@@ -471,3 +476,63 @@ TEST_F(Cards, BothDesignsReadRightToLeftInEnglishToo) {
 }
 
 } // namespace
+
+// Two cards of members with every row filled, in both designs, as the
+// printer draws them: every text stands apart from the others and from the
+// rules, the title and the year on one line a gap apart, and the photo
+// card's rows, its third charge and its note too, keep inside its inner
+// frame, above the foot's credit line.
+TEST_F(Cards, EveryRowKeepsInsideItsFrameAndApartFromTheOthers) {
+    const QVariantMap full = {{"typ", "כהן"},
+                              {"privt1", "אברהם"},
+                              {"woman", "שרה"},
+                              {"nam_av", "יעקב"},
+                              {"nam_em", "לאה"},
+                              {"address", "הרצל 5"},
+                              {"telephone", "02-5551234"},
+                              {"selolar", "050-2000001"},
+                              {"Email", "levi@example.com"},
+                              {"D_leda", "1980-05-01"},
+                              {"dat_married", "2004-02-01"},
+                              {"תיאור_חיוב0", "סבא"},
+                              {"תאריך_חיוב_לועזי0", "1999-12-01"},
+                              {"תיאור_חיוב1", "סבתא"},
+                              {"תאריך_חיוב_לועזי1", "2001-03-15"},
+                              {"תיאור_חיוב2", "דוד"},
+                              {"תאריך_חיוב_לועזי2", "2010-07-04"},
+                              {"הערה", "חבר ותיק"}};
+    member(1, "לוי", "דן", true, "חבר", full);
+    member(2, "כהן", "רון", true, "חבר", full);
+    for (int design : {0, 1}) {
+        SCOPED_TRACE(design);
+        mark({1, 2});
+        auto rep = cards(design);
+        RecordingTarget t;
+        t.setPrinter(true);
+        rep->הפעל_דוח(t, 1);
+        ASSERT_EQ(rep->מספר_הדפים->text(), "1");
+        const QStringList faults = testsupport::PageFaults(t, testsupport::ProgramPaper());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        if (design != 0) continue;
+        // The photo card's inner frames: the boxes 2 mm in from the page's
+        // sides, one a card.
+        const double W = rep->Printer().ScaleWidth(), u = 56.7;
+        QVector<DrawItem> frames;
+        for (const DrawItem& b : t.itemsOf(DrawItem::Box))
+            if (!b.filled && std::abs(b.x - 2 * u) < 0.01 && std::abs(b.x2 - (W - 2 * u)) < 0.01)
+                frames << b;
+        ASSERT_EQ(frames.size(), 2);
+        QStringList labels;
+        for (const SheetLine& r : PhotoCardRows(MarkedMemberAt(DbMain(), 0), kYear))
+            labels << r.label;
+        int captions = 0;
+        for (const DrawItem& it : t.texts()) {
+            if (std::abs(it.x - W / 30) > 0.01 || !labels.contains(it.text)) continue;
+            ++captions;
+            const DrawItem& frame = it.y < frames[1].y ? frames[0] : frames[1];
+            EXPECT_GT(it.y, frame.y) << it.text.toStdString();
+            EXPECT_LT(it.y + it.height, frame.y2 - 15 / 2.0) << it.text.toStdString();
+        }
+        EXPECT_EQ(captions, 48);
+    }
+}

@@ -7,6 +7,7 @@
 #include "common/nophoto.h"
 #include "db/settings.h"
 #include "members/memberstore.h"
+#include "support/pagecheck.h"
 
 #include <QRegularExpression>
 #include <QToolButton>
@@ -43,6 +44,20 @@ protected:
         return MarkedMemberAt(DbMain(), 0);
     }
     // The blank children's heading: its captions with blanks between them.
+    // The head rule (navy, 5 pixels, the first rule drawn) and the picture
+    // square's outer outline (2000 twips wide).
+    static DrawItem headRule(const RecordingTarget& t) {
+        for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+            if (l.color == kNavy && l.drawWidth == 5) return l;
+        ADD_FAILURE() << "no head rule";
+        return {};
+    }
+    static DrawItem square(const RecordingTarget& t) {
+        for (const DrawItem& b : t.itemsOf(DrawItem::Box))
+            if (!b.filled && std::abs(b.x2 - b.x - 2000) < 0.01) return b;
+        ADD_FAILURE() << "no picture square";
+        return {};
+    }
     static QVector<DrawItem> headers(const RecordingTarget& t) {
         static const QRegularExpression heading("^שם +ז/נ +תאריך לידה$");
         QVector<DrawItem> out;
@@ -207,7 +222,7 @@ TEST_F(Sheet, NoChildrenGiveTheBlankHeaderOverThirtyTwoLines) {
     const double W = rep->Printer().ScaleWidth(), mm = 56.7;
     // Whole on the page, ending inside the column's inner frame.
     EXPECT_NEAR(header[0].x, W / 2 + 2 * mm, 0.01);
-    EXPECT_NEAR(header[0].y, 2000 + mm, 0.01);
+    EXPECT_NEAR(header[0].y, square(*t).y2 + mm, 0.01);
     EXPECT_GE(header[0].left, 2 * mm);
     int ruled = 0;
     for (const DrawItem& l : t->itemsOf(DrawItem::Line))
@@ -301,7 +316,7 @@ TEST_F(Sheet, PictureFillsTheInnerSquareAndAFreedNumberShowsNoOldOne) {
         ASSERT_EQ(pics.size(), 1);
         const double H = 0.96 * rep->Printer().ScaleHeight(), my = H / 30, mm = 56.7;
         EXPECT_NEAR(pics[0].x, my + mm, 0.01);
-        EXPECT_NEAR(pics[0].y, mm, 0.01);
+        EXPECT_NEAR(pics[0].y, square(*t).y + mm, 0.01);
         // Stretched to the square, whatever its proportions.
         EXPECT_NEAR(pics[0].width, 2000 - 2 * mm, 0.01);
         EXPECT_NEAR(pics[0].height, 2000 - 2 * mm, 0.01);
@@ -370,3 +385,25 @@ TEST_F(Sheet, NoDateMarkAndTheGreyFigurePrintAsNothing) {
 }
 
 } // namespace
+
+// The head (the mark, the institution with the member's number and the
+// year after them on their line) stands above the top rule, and the
+// picture square under it, clear of its pen; the page as the printer draws
+// it keeps every text apart from the others and from the rules.
+TEST_F(Sheet, TheHeadStandsAboveItsRuleAndThePictureSquareBelowIt) {
+    member(12345, "לוי", "דן", true, "חבר",
+           {{"typ", "לוי"}, {"address", "הרצל 5"}, {"D_leda", "1980-05-01"}});
+    mark({12345});
+    auto rep = open("דוח_פרטי_חבר");
+    RecordingTarget t;
+    t.setPrinter(true);
+    rep->הפעל_דוח(t, 1);
+    const DrawItem rule = headRule(t);
+    const double pen = 5 * 15 / 2.0;
+    EXPECT_GT(square(t).y, rule.y + pen);
+    const QVector<DrawItem> year = texts(t, "לשנת " + kYear);
+    ASSERT_EQ(year.size(), 1);
+    EXPECT_LT(year[0].y, rule.y);
+    const QStringList faults = testsupport::PageFaults(t, testsupport::ProgramPaper());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}

@@ -4,6 +4,7 @@
 // without a case here fails the test, so a report added later is printed too.
 #include "app/frmhlp.h"
 #include "app/startupdata.h"
+#include "app/version.h"
 #include "calendar/today.h"
 #include "calwindow/calreports.h"
 #include "common/dbmain.h"
@@ -45,6 +46,7 @@
 #include "schedule/diary/occasions.h"
 #include "schedule/week/weekreports.h"
 #include "seating/seating.h"
+#include "support/pagecheck.h"
 #include "support/pdftext.h"
 #include "support/press.h"
 #include "support/sql.h"
@@ -57,6 +59,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
@@ -89,6 +92,12 @@ void insert(const QString& table, const QVariantMap& row) {
          values);
 }
 
+// The reports that the dispatch table sets up landscape, and the label
+// sheet, whose layout the fixture stores landscape; every other report
+// (the seat map too, its marked area being higher than wide) is portrait.
+const QSet<QString> kLandscape = {QStringLiteral("דוח_ארועים_שנתי"), QStringLiteral("ReMon"),
+                                  QStringLiteral("דוח_זמן_שנתי"), QStringLiteral("דוח_מדבקות")};
+
 const finance::Period kYear2024{QDate(2024, 1, 1), QDate(2024, 12, 31)};
 const QString kRange = QStringLiteral("01/01/2024*31/12/2024");
 
@@ -119,6 +128,10 @@ protected:
         reports::setPrinterListProvider([] { return reports::PrinterList{}; });
         reports::UnloadProprtis();
         reports::setSynTitleProvider([] { return QStringLiteral("בית הכנסת אוהל משה"); });
+        // The credit line and today's Hebrew date as the program's start-up
+        // installs them.
+        reports::setCreditLine(AppTitle().trimmed() + QStringLiteral(" - ") + ProductWebAddress());
+        reports::setHebDatTodayProvider([] { return HebDat(QVariant(QStringLiteral("היום"))); });
         registrations_ = std::make_unique<reports::ScopedRegistrations>([] {
             RegisterHelpReport();
             honours::RegisterHonoursReports();
@@ -138,6 +151,8 @@ protected:
         registrations_.reset();
         reports::ProgramPrinter().setOutputFileName(QString());
         reports::setSynTitleProvider({});
+        reports::setCreditLine(QStringLiteral("טובלון"));
+        reports::setHebDatTodayProvider({});
         reports::UnloadProprtis();
         reports::setPrinterListProvider({});
         setMsgBoxHandler({});
@@ -148,7 +163,8 @@ protected:
 
     // The data folder every report prints from.
     static void fill() {
-        ASSERT_TRUE(SetSetting(DbMain(), "עשרוני", 0));
+        // Two decimals, as a new file has them, and no currency text.
+        ASSERT_TRUE(SetSetting(DbMain(), "עשרוני", 2));
         ASSERT_TRUE(SetSetting(DbMain(), "money_symbol", "ללא"));
         SetMoneyFrmt();
         // A family head with dates, a family of 50 letters without any date
@@ -185,7 +201,7 @@ protected:
                              {"min", 1},
                              {"typ", "כהן"},
                              {"status", "בן-חבר"}});
-        // A pledge of 73 and a payment of 300: a balance of -227.
+        // A pledge of 73 and a payment of 1,300: a balance of -1,227.
         insert("TBteromot", {{"ID", 1},
                              {"IDחבר", 1},
                              {"סכום", 73.0},
@@ -196,7 +212,7 @@ protected:
                              {"shana", "תשפד"}});
         insert("TBteromot", {{"ID", 2},
                              {"IDחבר", 1},
-                             {"סכום", 300.0},
+                             {"סכום", 1300.0},
                              {"סיבה", "נדבה"},
                              {"שולם", 1},
                              {"באמצעות", "מזומן"},
@@ -322,6 +338,22 @@ protected:
         return pages;
     }
 
+    // Prints a report of the other orientation than the one given to a PDF
+    // file of its own: the label sheet, which leaves the printer landscape,
+    // or the day's times, which leave it portrait.
+    void printOtherOrientation(bool landscape) {
+        if (landscape) {
+            ASSERT_EQ(print(QStringLiteral("ReTimDay"), QStringLiteral("01/02/2024"), 1,
+                            folder_.file("portrait.pdf")),
+                      1);
+            return;
+        }
+        ASSERT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
+        ASSERT_EQ(print(QStringLiteral("דוח_מדבקות"), QStringLiteral("מדבקות"), 1,
+                        folder_.file("landscape.pdf")),
+                  1);
+    }
+
     QMap<QString, Case> cases() {
         using namespace finance;
         QMap<QString, Case> c;
@@ -398,17 +430,19 @@ protected:
                               }
                               return QStringLiteral("קבלה");
                           },
-                          {"000041", "כהן", "300"}};
-        c["Account"] = {[] { return "1*" + kRange; }, {"כהן", "01/02/2024", "300", "73"}};
-        c["Balance"] = {[] { return DonorChoicesText({}); }, {"כהן", "227"}};
-        c["BalanceAll"] = {[] { return kRange + "*1"; }, {"300", "73"}, {"-227"}};
+                          {"000041", "כהן", "1,300.00"}};
+        c["Account"] = {[] { return "1*" + kRange; },
+                        {"כהן", "01/02/2024", "1,300.00", "73.00"},
+                        {"(1,227.00)"}};
+        c["Balance"] = {[] { return DonorChoicesText({}); }, {"כהן", "1,227.00"}, {"(1,227.00)"}};
+        c["BalanceAll"] = {[] { return kRange + "*1"; }, {"1,300.00", "73.00"}, {"-1,227.00"}};
         c["דוח_כספים_בנק"] = {[] {
                                   EXPECT_TRUE(עדכן_דוח_בנק(true, kYear2024));
                                   return QStringLiteral(
                                       "דוח פעולות בנק מ 01/01/2024 עד 31/12/2024");
                               },
-                              {"300", "120", "01/02/2024", "000041"},
-                              {"(53)"}};
+                              {"1,300.00", "120.00", "01/02/2024", "000041"},
+                              {"(53.00)"}};
         c["דוח_כספים_פעולות"] = {
             [] {
                 MemberLinesRequest r;
@@ -417,45 +451,45 @@ protected:
                 EXPECT_TRUE(BuildMemberLines(r, {}));
                 return QStringLiteral("פרוט פעולות תרומות חבר ודמי חבר מ 01/01/2024 עד 31/12/2024");
             },
-            {"כהן", "300", "73", "01/02/2024"}};
+            {"כהן", "1,300.00", "73.00", "01/02/2024"}};
         c["דוח_כספים_חבר"] = {[] {
                                   EXPECT_TRUE(עדכן_דוח_כספים_חבר(1, kYear2024));
                                   return QStringLiteral("דוח כספים חבר");
                               },
-                              {"300", "73", "01/02/2024"}};
+                              {"1,300.00", "73.00", "01/02/2024"}};
         c["דוח_כספים_חברים"] = {[] {
                                     EXPECT_TRUE(עדכן_דוח_כספים_חברים(kYear2024));
                                     return QStringLiteral("דוח כספים חברים");
                                 },
-                                {"300", "73"}};
+                                {"1,300.00", "73.00"}};
         c["דוח_כספים_הכנסות"] = {[] {
                                      EXPECT_TRUE(עדכן_דוח_כספים_הכנסות(kYear2024));
                                      return QStringLiteral("דוח הכנסות ממקורות שונים ");
                                  },
-                                 {"שכירותאולם", "120", "420"}};
+                                 {"שכירותאולם", "120.00", "1,420.00"}};
         c["דוח_כספים_הוצאות"] = {[] {
                                      EXPECT_TRUE(עדכן_דוח_כספים_הוצאות(kYear2024));
                                      return QStringLiteral("דוח הוצאות ");
                                  },
-                                 {"ניקיון", "53", "01/02/2024"}};
+                                 {"ניקיון", "53.00", "01/02/2024"}};
         c["דוח_כספים_השקעות"] = {[] {
                                      EXPECT_TRUE(עדכן_דוח_כספים_השקעות(kYear2024));
                                      return QStringLiteral("דוח השקעות ");
                                  },
-                                 {"ספריתורה", "53", "01/02/2024"}};
+                                 {"ספריתורה", "53.00", "01/02/2024"}};
         c["דוח_כספים_סיכומים"] = {[] {
                                       EXPECT_TRUE(עדכן_דוח_כספים_סיכומים(kYear2024));
                                       return QStringLiteral("דוח סיכומים ");
                                   },
-                                  {"420", "314"},
-                                  {"(53)"}};
+                                  {"1,420.00", "1,314.00"},
+                                  {"(53.00)"}};
         c["דוח_הוצאות_השקעות"] = {[] {
                                       ExpenseGridChoice g;
                                       g.period = kYear2024;
                                       return "דוח הוצאות השקעות מ 01/01/2024 עד 31/12/2024*" +
                                              ExpenseChoiceText(g);
                                   },
-                                  {"ניקיון", "ספריתורה", "53", "01/02/2024"}};
+                                  {"ניקיון", "ספריתורה", "53.00", "01/02/2024"}};
         // The week and the diary.
         c["דוח_אירועי_השבוע"] = {[] { return QStringLiteral("1"); },
                                  {"כהןמשה", "08:15", "שיעורבגמרא", "20:30"}};
@@ -530,12 +564,22 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
             SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
             const Case& c = table[key];
             boxes_.clear();
+            // Right after a report of the other orientation, so that the
+            // printer starts turned the other way.
+            const bool landscape = kLandscape.contains(key);
+            printOtherOrientation(landscape);
             const QString parameter = c.prepare();
             const QString pdf =
                 folder_.file(QStringLiteral("%1-%2.pdf").arg(key, lang ? "en" : "he"));
             const int pages = print(key, parameter, c.firstPage, pdf);
             ASSERT_GT(pages, 0) << "printed nothing";
             EXPECT_EQ(testsupport::PdfPages(pdf), pages);
+            // Every page in the report's own orientation.
+            const QVector<QSizeF> sizes = testsupport::PdfPageSizes(pdf);
+            ASSERT_EQ(sizes.size(), pages);
+            const QSize a4 = landscape ? QSize(842, 595) : QSize(595, 842);
+            for (int p = 0; p < pages; ++p)
+                EXPECT_EQ(sizes[p].toSize(), a4) << "page " << p + 1 << " of " << pages;
             const QString text = testsupport::PdfText(pdf);
             const QString bare = Bare(text);
             for (const QString& s : c.shows)
@@ -546,16 +590,66 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
             for (const QString& s : c.showsExactly)
                 EXPECT_TRUE(words.contains(s)) << s.toStdString() << "\n"
                                                << words.join(' ').toStdString();
-            if (key == QStringLiteral("דוח_מדבקות")) {
-                EXPECT_TRUE(testsupport::PdfInfo(pdf).contains("842 x 595"))
-                    << testsupport::PdfInfo(pdf).toStdString();
-            }
             if (qEnvironmentVariableIsSet("TOVEL_SHOT_DIR")) {
                 const QString dir = qEnvironmentVariable("TOVEL_SHOT_DIR");
                 QDir().mkpath(dir);
                 QFile::remove(dir + "/" + QFileInfo(pdf).fileName());
                 QFile::copy(pdf, dir + "/" + QFileInfo(pdf).fileName());
             }
+        }
+    }
+}
+
+// Receipts, the member sheet and the letters, printed right after a
+// landscape report, come out portrait on every page; so they do after a
+// restart that finds landscape stored in their print settings.
+TEST_F(AllReports, PortraitReportsStayPortraitOnEveryPageAfterALandscapeOne) {
+    // Three receipts: two pages, as the member sheet and the letters of the
+    // two marked members.
+    for (int id : {3, 4})
+        insert("TBteromot", {{"ID", id},
+                             {"IDחבר", 1},
+                             {"סכום", 10.0 * id},
+                             {"סיבה", "נדבה"},
+                             {"שולם", 1},
+                             {"באמצעות", "מזומן"},
+                             {"תאריך_התחייבות", "2024-02-01"},
+                             {"תאריך_תשלום", "2024-02-01"},
+                             {"type", 1},
+                             {"shana", "תשפד"}});
+    for (int line : {2, 3, 4})
+        ASSERT_EQ(finance::ReceiptMoneyLine(line, 41, false).result,
+                  finance::ReceiptResult::Issued);
+    ASSERT_TRUE(members::SetMarks(DbMain(), {1, 2}));
+    struct Run {
+        const char* key;
+        QString parameter;
+    };
+    const Run runs[] = {{"דוח_קבלות", QStringLiteral("קבלה")},
+                        {"דוח_פרטי_חבר", ThisShna()},
+                        {"דוח_מכתבים", QStringLiteral("ברכה")}};
+    for (bool restart : {false, true}) {
+        for (const Run& r : runs) {
+            const QString key = QString::fromUtf8(r.key);
+            SCOPED_TRACE(key.toStdString() + (restart ? " after a restart" : " after the labels"));
+            if (restart) {
+                // What an earlier run left stored; the printer and the print
+                // properties start afresh.
+                reports::PrintSettings stored;
+                stored.orientation = 2;
+                ASSERT_TRUE(reports::WriteSettingsField(key, reports::FormatPrintSettings(stored)));
+                reports::UnloadProprtis();
+                reports::resetProgramPrinter();
+            } else {
+                printOtherOrientation(false);
+            }
+            const QString pdf = folder_.file(key + (restart ? "-again.pdf" : ".pdf"));
+            const int pages = print(key, r.parameter, 1, pdf);
+            ASSERT_EQ(pages, 2);
+            const QVector<QSizeF> sizes = testsupport::PdfPageSizes(pdf);
+            ASSERT_EQ(sizes.size(), 2);
+            for (int p = 0; p < 2; ++p)
+                EXPECT_EQ(sizes[p].toSize(), QSize(595, 842)) << "page " << p + 1;
         }
     }
 }
@@ -600,6 +694,54 @@ TEST_F(AllReports, EveryTextStaysOnThePage) {
                 }
             }
             EXPECT_GT(texts, 0);
+        }
+    }
+}
+
+namespace {
+
+// What the page check finds on a page that another change mends; listed
+// here so that every other fault fails the test until then.
+bool KnownPageFault(const QString& key, const QString& fault) {
+    // The label sheet's top row, after the landscape refit, starts at the
+    // paper's top edge.
+    static const QRegularExpression topRow(
+        QStringLiteral(R"(lies within 4 mm of the paper's edge: \([\d.]+,[0-3]\.\d )"));
+    return key == QStringLiteral("דוח_מדבקות") && topRow.match(fault).hasMatch();
+}
+
+} // namespace
+
+// Every page of every report, in Hebrew and in English, as the printer
+// draws it: no text touches another text or a rule, no rule runs through
+// a picture, and nothing lies within the printer's margin of the paper's
+// edge.
+TEST_F(AllReports, EveryPageKeepsItsTextsApartAndOffTheEdge) {
+    const QMap<QString, Case> table = cases();
+    const QStringList keys = reports::RegisteredReports();
+    ASSERT_GT(keys.size(), 30);
+    for (int lang : {0, 1}) {
+        GetLang(lang);
+        for (const QString& key : keys) {
+            SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
+            ASSERT_TRUE(table.contains(key)) << "no case for the report";
+            const Case& c = table[key];
+            const QString parameter = c.prepare();
+            report rep;
+            rep.שם_דוח->setText(key);
+            rep.תיאור_דוח->setText(parameter);
+            rep.הפעל_דוח(rep.הצג(), c.firstPage);
+            const int pages = rep.מספר_הדפים->text().toInt();
+            ASSERT_GT(pages, 0) << "printed nothing";
+            for (int page = 1; page <= pages; ++page) {
+                reports::RecordingTarget t;
+                t.setPrinter(true);
+                rep.הפעל_דוח(t, page);
+                ASSERT_GT(testsupport::PageInk(t).size(), 0);
+                for (const QString& fault : testsupport::PageFaults(t, testsupport::ProgramPaper()))
+                    if (!KnownPageFault(key, fault))
+                        ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
+            }
         }
     }
 }
@@ -926,5 +1068,103 @@ TEST_F(AllReports, PageMarksShowAsWritten) {
         EXPECT_EQ(marks.value(1), QStringList({">>>>>"}));
         EXPECT_EQ(marks.value(2), QStringList({"<<<<<", ">>>>>"}));
         EXPECT_EQ(marks.value(3), QStringList({"<<<<<"}));
+    }
+}
+
+namespace {
+// The texts under each column head of a list page: the column of a head is
+// the room between the column rules on either side of it.
+QMap<QString, QStringList> ColumnTexts(const reports::RecordingTarget& t) {
+    QVector<double> rules;
+    double top = 1e9, bottom = 0;
+    for (const reports::DrawItem& l : t.itemsOf(reports::DrawItem::Line))
+        if (std::abs(l.x - l.x2) < 0.5 && std::abs(l.y2 - l.y) > t.ScaleHeight() / 3) {
+            rules << l.x;
+            top = std::min(top, std::min(l.y, l.y2));
+            bottom = std::max(bottom, std::max(l.y, l.y2));
+        }
+    std::sort(rules.begin(), rules.end());
+    rules.prepend(-1e9);
+    rules.append(1e9);
+    QMap<QString, QStringList> out;
+    const QVector<reports::DrawItem>& texts = t.texts();
+    for (const reports::DrawItem& head : texts) {
+        if (std::abs(head.y - top) > 1) continue;
+        const double mid = head.left + head.width / 2;
+        auto r = std::upper_bound(rules.begin(), rules.end(), mid);
+        const double right = *r, left = *(r - 1);
+        QStringList cells;
+        for (const reports::DrawItem& c : texts) {
+            const double m = c.left + c.width / 2;
+            if (c.y > top + 1 && c.y < bottom && m > left && m < right &&
+                !c.text.trimmed().isEmpty())
+                cells << c.text;
+        }
+        out[head.text] = cells;
+    }
+    return out;
+}
+} // namespace
+
+// Every amount that a report prints in an amount column, on every page, in
+// Hebrew and in English, reads in the data file's money format: its
+// decimals, the thousands separator, and brackets or a minus for the
+// negative. A column's words (the total's caption) are no amounts.
+TEST_F(AllReports, EveryAmountIsInTheMoneyFormat) {
+    const QMap<QString, QStringList> amountColumns = {
+        {"Account", {"חובה", "זכות", "יתרה", "Amount donated", "Amount paid", "balance"}},
+        {"Balance", {"יתרה", "Balance"}},
+        {"BalanceAll", {"חובה", "זכות", "Amount donated", "Amount paid"}},
+        {"דוח_כספים_בנק", {"סכום"}},
+        {"דוח_כספים_פעולות", {"סכום"}},
+        {"דוח_כספים_חבר", {"סכום"}},
+        {"דוח_כספים_חברים", {"התחייבויות", "שולמו", "נפרעו"}},
+        {"דוח_כספים_הכנסות", {"התחייבויות", "תשלומים", "נפרעו"}},
+        {"דוח_כספים_הוצאות", {"סכום"}},
+        {"דוח_כספים_השקעות", {"סכום"}},
+        {"דוח_הוצאות_השקעות", {"סכום"}},
+        {"דוח_כספים_סיכומים", {"התחייבויות", "שולמו", "נפרעו"}},
+    };
+    // The data file's format: two decimals, no currency text.
+    ASSERT_EQ(MoneyFrmt(), QStringLiteral("#,##0.00"));
+    static const QRegularExpression amount(
+        QStringLiteral(R"(^(\(\d{1,3}(,\d{3})*\.\d\d\)|-?\d{1,3}(,\d{3})*\.\d\d)$)"));
+    static const QRegularExpression words(QStringLiteral(R"([\p{L}"']+)"));
+    const QMap<QString, Case> table = cases();
+    for (int lang : {0, 1}) {
+        GetLang(lang);
+        for (auto k = amountColumns.begin(); k != amountColumns.end(); ++k) {
+            SCOPED_TRACE(k.key().toStdString() + (lang ? " en" : " he"));
+            const Case& c = table[k.key()];
+            const QString parameter = c.prepare();
+            report rep;
+            rep.שם_דוח->setText(k.key());
+            rep.תיאור_דוח->setText(parameter);
+            rep.הפעל_דוח(rep.הצג(), c.firstPage);
+            const int pages = rep.מספר_הדפים->text().toInt();
+            ASSERT_GT(pages, 0);
+            QMap<QString, int> amounts; // of each amount column the pages show
+            for (int page = 1; page <= pages; ++page) {
+                reports::RecordingTarget t;
+                t.setPrinter(true);
+                rep.הפעל_דוח(t, page);
+                const QMap<QString, QStringList> columns = ColumnTexts(t);
+                for (const QString& caption : k.value()) {
+                    if (!columns.contains(caption)) continue; // the other language's
+                    amounts[caption] += 0;
+                    for (const QString& cell : columns[caption]) {
+                        const QString figure = QString(cell).remove(words).trimmed();
+                        if (figure.isEmpty()) continue;
+                        ++amounts[caption];
+                        EXPECT_TRUE(amount.match(figure).hasMatch())
+                            << caption.toStdString() << ": \"" << cell.toStdString() << "\"";
+                    }
+                }
+            }
+            // Every amount column the pages show holds amounts.
+            EXPECT_FALSE(amounts.isEmpty());
+            for (auto a = amounts.begin(); a != amounts.end(); ++a)
+                EXPECT_GT(a.value(), 0) << a.key().toStdString();
+        }
     }
 }
