@@ -8,6 +8,7 @@
 #include "app/version.h"
 #include "calendar/today.h"
 #include "common/dbmain.h"
+#include "db/stationwait.h"
 #include "platform/mdichild.h"
 #include "platform/regional.h"
 #include "platform/twips.h"
@@ -111,6 +112,10 @@ bool FrmTovel::Timer1_Timer() {
     const QString comp = services().computerName ? services().computerName() : QString();
     const QString user = services().userName ? services().userName() : QString();
     QString error;
+    // No one waits for this write: with the file held elsewhere it gives up
+    // at once rather than hold the windows (and show the waiting line) while
+    // the user reads or types.
+    NoStationWait quiet;
     if (!WriteHeartbeat(db, comp, user, &error)) {
         // Another station may hold the file for a moment; the next tick tries
         // again, and the program goes on.

@@ -13,8 +13,10 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "db/dbdef.h"
+#include "db/fileswap.h"
 #include "db/jetconvert.h"
 #include "db/lookups.h"
+#include "db/recovery.h"
 #include "finance/financereports.h"
 #include "finance/frmpricename.h"
 #include "finance/statement.h"
@@ -23,6 +25,7 @@
 #include "members/memberwindow.h"
 #include "platform/apptitle.h"
 #include "platform/instance.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/regional.h"
@@ -59,13 +62,79 @@ bool openDbMain(const QString& datFile, QString* error) {
     return OpenDb(kDbMainConnection, datFile, error);
 }
 
+QString Say(int language, const char* hebrew, const char* english) {
+    return QString::fromUtf8(language == 1 ? english : hebrew);
+}
+
+// What one file of an earlier installation became.
+struct EarlierFile {
+    QString path;
+    jet::Converted converted;
+    QString setAside; // a pictures file that could not be read, set aside
+};
+
+// What the conversion did, for the user: where the originals are kept, what
+// could not be read (the first lines on screen, all of them in a text file
+// beside the data file).
+QString ConversionNotice(const QString& programFolder, const QList<EarlierFile>& files,
+                         int language) {
+    QStringList text, notes;
+    for (const EarlierFile& f : files) {
+        QString line;
+        if (!f.setAside.isEmpty()) {
+            line = Say(language,
+                       "קובץ התמונות פגום ואינו ניתן לקריאה %1:\n%2\nהוא נשמר כפי שהיה בשם:\n%3"
+                       "\nובמקומו נוצר קובץ תמונות חדש וריק: תמונות המתפללים לא הועברו.",
+                       "The pictures file is damaged and cannot be read %1:\n%2\nIt is kept as "
+                       "it was, as:\n%3\nA new, empty pictures file takes its place: the "
+                       "members' pictures were not carried over.")
+                       .arg(LtrIsolate(u'(' + f.converted.reason + u')'), PathText(f.path),
+                            PathText(f.setAside));
+        } else {
+            line = Say(language,
+                       "קובץ מהתקנה קודמת הומר לקובץ של גרסה זו:\n%1\nהקובץ המקורי נשמר כפי "
+                       "שהיה בשם:\n%2",
+                       "A file of an earlier installation was converted for this version:\n%1\n"
+                       "The original is kept as it was, as:\n%2")
+                       .arg(PathText(f.path), PathText(f.converted.aside));
+        }
+        text << line;
+        notes << line;
+        const QStringList& lost = f.converted.leftOut;
+        if (lost.isEmpty()) continue;
+        const QString heading =
+            Say(language, "מה שלא ניתן היה לקרוא בקובץ %1 הושאר ריק או בחוץ (%2):",
+                "What could not be read in %1 was left empty or out (%2):")
+                .arg(PathText(QFileInfo(f.path).fileName()),
+                     LtrIsolate(QString::number(lost.size())));
+        text << heading;
+        notes << heading << lost;
+        for (const QString& l : lost.mid(0, 6))
+            text << LtrIsolate(l);
+        if (lost.size() > 6) text << Say(language, "ועוד %1.", "and %1 more.").arg(lost.size() - 6);
+    }
+    bool details = false;
+    for (const EarlierFile& f : files)
+        details = details || !f.setAside.isEmpty() || !f.converted.leftOut.isEmpty();
+    if (details) {
+        const QString file = jet::WriteConversionNotes(programFolder, notes.join(u'\n'));
+        if (!file.isEmpty())
+            text << Say(language, "הפרטים נשמרו בקובץ:\n%1", "The details are kept in:\n%1")
+                        .arg(PathText(file));
+    }
+    return text.join(u'\n');
+}
+
 // Data files of an earlier installation are Access (Jet) files: each one
 // becomes an SQLite file before the schema writer opens it, the original
 // kept under a set-aside name. A long conversion shows its progress; it has
 // no cancel button, since it completes or leaves the original as it was.
-bool ConvertEarlierFiles(const QString& programFolder, QString* error) {
+// A pictures file that cannot be read at all keeps nobody out: it is set
+// aside and a new one is made. *notice says what was done.
+bool ConvertEarlierFiles(const QString& programFolder, QString* notice, QString* error) {
     const std::pair<const char*, const char*> files[] = {{"Tovel.dat", ".dat"},
                                                          {"Tovel.pic", ".pic"}};
+    QList<EarlierFile> done;
     for (const auto& [name, suffix] : files) {
         const QString path = JoinProgramPath(programFolder, QString::fromLatin1(name));
         *error = jet::UnknownFileError(path);
@@ -99,12 +168,28 @@ bool ConvertEarlierFiles(const QString& programFolder, QString* error) {
                                  .arg(p.rowsTotal));
             dlg.setValue(static_cast<int>(std::min<qint64>(p.rowsDone + p.table, INT_MAX)));
         };
-        QString aside;
-        if (!jet::ConvertInPlace(path, QString::fromLatin1(suffix), progress, &aside, error))
-            return false;
+        EarlierFile f;
+        f.path = path;
+        const QString sfx = QString::fromLatin1(suffix);
+        if (!jet::ConvertInPlace(path, sfx, progress, &f.converted, error)) {
+            if (sfx != QLatin1String(".pic") || !f.converted.unreadable) return false;
+            if (!jet::SetUnreadableAside(path, sfx, &f.setAside, error)) return false;
+            error->clear();
+            qWarning("%s cannot be read; it is kept as %s and a new pictures file is made", name,
+                     qPrintable(f.setAside));
+            done << f;
+            continue;
+        }
+        // Another station may have converted it while this one waited.
+        if (f.converted.aside.isEmpty()) continue;
         qInfo("%s converted from an Access file; the original is kept as %s", name,
-              qPrintable(aside));
+              qPrintable(f.converted.aside));
+        done << f;
     }
+    if (!done.isEmpty())
+        *notice = ConversionNotice(
+            programFolder, done,
+            FileLanguage(JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"))));
     return true;
 }
 
@@ -127,9 +212,9 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     const QString pic = JoinProgramPath(programFolder, QStringLiteral("pic"));
     const QFileInfo picInfo(pic);
     if (picInfo.exists() && !picInfo.isDir())
-        return fail(r, QStringLiteral("%1: קיים קובץ בשם זה במקום תיקייה").arg(pic));
+        return fail(r, QStringLiteral("%1: קיים קובץ בשם זה במקום תיקייה").arg(PathText(pic)));
     if (!picInfo.exists() && !QDir().mkpath(pic))
-        return fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(pic));
+        return fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(PathText(pic)));
     // 2. The application title. Qt's own texts speak Hebrew until the data
     // file says otherwise, and follow every later language switch.
     setApplicationTitle(kApplicationTitle);
@@ -191,15 +276,35 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     window.setLayoutDirection(Qt::RightToLeft);
     ClearLangTables();
 
-    // 9. The data files, created or brought to the current schema.
+    // 9. The data files, created or brought to the current schema. First,
+    // under the data file's lock, what an interrupted swap of the file left
+    // is finished or cleared (a missing data file is never simply replaced
+    // by an empty one), and the files of an earlier installation converted.
     const QString datFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
     QString error;
-    if (!ConvertEarlierFiles(programFolder, &error)) return fail(r, error);
-    if (s.newDb && !s.newDb(datFile, &error)) return fail(r, error);
+    {
+        DataFileLock files(datFile);
+        files.lock(10000);
+        // Held elsewhere past the wait: the look gives up at once (Busy).
+        const RecoveryReport recovered =
+            RecoverDataFile(datFile, QDateTime::currentDateTime(), -1, 0);
+        r.recovery = recovered.outcome;
+        if (recovered.outcome == RecoveryReport::Outcome::Busy && !recovered.message.isEmpty())
+            return fail(r, recovered.message);
+        if (!recovered.message.isEmpty()) r.notices << recovered.message;
+        QString converted;
+        if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
+        if (!converted.isEmpty()) r.notices << converted;
+        if (s.newDb && !s.newDb(datFile, &error)) return fail(r, error);
+    }
     // 10. The data file for the whole run.
     if (!openDbMain(datFile, &error)) return fail(r, error);
     QSqlDatabase db = DbMain();
     UseQtTranslations(GetLang(-1));
+    // What start-up did to the files is told before anything else.
+    for (const QString& notice : r.notices)
+        MsgBox(notice, vb::vbInformation + (GetLang(-1) == 1 ? 0 : kMsgStyleDefault),
+               AppTitle().trimmed());
 
     // 11. Nameless members.
     const NamelessResult nameless = DeleteNamelessMembers(db);

@@ -2,7 +2,10 @@
 // copy, creates or upgrades and opens the data file, shows the main window
 // with the main menu, and runs the start-up data fixes.
 #pragma once
+#include "db/recovery.h"
+
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QApplication;
@@ -26,6 +29,10 @@ struct StartupResult {
     int expenseKindFixed = 0; // expense rows of the older kind renamed
     bool personalEventsRebuilt = false;
     bool moviePlayed = false;
+    // What was found of an interrupted swap of the data file.
+    RecoveryReport::Outcome recovery = RecoveryReport::Outcome::Nothing;
+    // What start-up did to the files and told the user (each in one box).
+    QStringList notices;
 };
 
 // Runs the start-up steps in order on the given main window. Errors are

@@ -2,6 +2,7 @@
 
 #include "calendar/luh.h"
 #include "common/global.h"
+#include "platform/ltr.h"
 #include "platform/programfolder.h"
 
 #include <QDir>
@@ -68,8 +69,8 @@ bool PutDate(const QString& text, QString* error) {
     QSaveFile f(HandoverPath());
     if (!f.open(QIODevice::WriteOnly) || f.write(HandoverBytes(text)) < 0 || !f.commit()) {
         if (error)
-            *error = QStringLiteral("לא ניתן לכתוב את הקובץ ") + HandoverPath() +
-                     QStringLiteral(": ") + f.errorString();
+            *error = QStringLiteral("לא ניתן לכתוב את הקובץ ") + PathText(HandoverPath()) +
+                     QStringLiteral(": ") + LtrIsolate(f.errorString());
         return false;
     }
     return true;

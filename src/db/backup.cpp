@@ -5,9 +5,11 @@
 #include "common/lang.h"
 #include "db/dataver.h"
 #include "db/dbdef.h"
+#include "db/fileswap.h"
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 
 #include <QApplication>
@@ -33,6 +35,13 @@ FileChooser& chooserRef() {
 bool Fail(QString* error, const QString& text) {
     if (error) *error = text;
     return false;
+}
+
+// A text in the windows' language (Hebrew while no data file is open).
+QString Say(const char* hebrew, const char* english) {
+    const QSqlDatabase db = DbMain();
+    const bool en = db.isValid() && db.isOpen() && GetLang(-1) == 1;
+    return QString::fromUtf8(en ? english : hebrew);
 }
 
 std::filesystem::path FsPath(const QString& path) {
@@ -62,6 +71,37 @@ private:
     QString name_;
     QString error_;
     bool open_ = false;
+};
+
+// A read transaction on a data file for as long as it lives: no other
+// connection can commit to the file meanwhile, so a copy of its bytes is
+// whole and nothing is written into a file about to be replaced.
+class ReadLock {
+public:
+    explicit ReadLock(const QString& path) : ro_(path) {
+        if (!ro_.isOpen()) {
+            error_ = ro_.error();
+            return;
+        }
+        QSqlQuery q(ro_.db());
+        held_ = q.exec(QStringLiteral("BEGIN")) &&
+                q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+        if (!held_) error_ = q.lastError().text();
+    }
+    ~ReadLock() {
+        if (!ro_.isOpen()) return;
+        QSqlQuery end(ro_.db());
+        end.exec(QStringLiteral("COMMIT"));
+    }
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+    bool held() const { return held_; }
+    const QString& error() const { return error_; }
+
+private:
+    ReadOnlyDb ro_;
+    QString error_;
+    bool held_ = false;
 };
 
 // True when the file begins with the SQLite header.
@@ -164,35 +204,62 @@ bool טבלה_קיימת(const QString& path, const QString& table) {
 
 DataFileInfo InspectDataFile(const QString& path) {
     DataFileInfo info;
-    if (!QFileInfo(path).isFile()) return info;
+    if (!QFileInfo(path).isFile()) {
+        info.error = Say("הקובץ לא נמצא", "The file was not found.");
+        return info;
+    }
     info.kind = DataFileKind::NotDataFile;
     if (!HasSqliteHeader(path)) {
-        info.error = QStringLiteral("not an SQLite file");
+        info.error = Say("הקובץ אינו מסד נתונים", "The file is not a database.");
         return info;
     }
     ReadOnlyDb ro(path);
     if (!ro.isOpen()) {
-        info.error = ro.error();
+        info.error = Say("לא ניתן לפתוח את הקובץ", "The file cannot be opened") + u' ' +
+                     LtrIsolate(u'(' + ro.error() + u')');
         return info;
     }
     QSqlDatabase db = ro.db();
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        info.error = check.lastError().text();
+        info.error = Say("הקובץ פגום", "The file is damaged") + u' ' +
+                     LtrIsolate(u'(' + check.lastError().text() + u')');
         return info;
     }
     check.finish();
     const QString control = StoredTableName(db, QStringLiteral("TBcontrol"));
     if (control.isEmpty() ||
-        !FieldNames(db, control).contains(QStringLiteral("VER"), Qt::CaseInsensitive) ||
-        StoredTableName(db, QStringLiteral("TBmitpall")).isEmpty()) {
-        info.error = QStringLiteral("the file lacks the settings or member table");
+        !FieldNames(db, control).contains(QStringLiteral("VER"), Qt::CaseInsensitive)) {
+        info.error = Say("אין בקובץ טבלת הגדרות של התוכנה", "The file has no settings table") +
+                     u' ' + LtrIsolate(QStringLiteral("(TBcontrol)"));
+        return info;
+    }
+    if (StoredTableName(db, QStringLiteral("TBmitpall")).isEmpty()) {
+        info.error = Say("אין בקובץ טבלת מתפללים", "The file has no members table") + u' ' +
+                     LtrIsolate(QStringLiteral("(TBmitpall)"));
         return info;
     }
     const QVariant ver = StoredVer(db);
     info.version = ver.isValid() && !ver.isNull() ? static_cast<qint64>(ValNoNull(ver)) : 0;
     info.kind = info.version > VerNum() ? DataFileKind::Newer : DataFileKind::DataFile;
+    if (info.kind == DataFileKind::Newer)
+        info.error = Say("הקובץ נשמר בגרסה חדשה יותר של התוכנה", "The file was saved by a newer "
+                                                                 "version of the program") +
+                     u' ' + LtrIsolate(u'(' + VerTxt(info.version) + u')');
     return info;
+}
+
+bool IsWholeDataFile(const QString& path, QString* error) {
+    const DataFileInfo info = InspectDataFile(path);
+    if (info.kind != DataFileKind::DataFile) return Fail(error, info.error);
+    ReadOnlyDb ro(path);
+    if (!ro.isOpen()) return Fail(error, ro.error());
+    QSqlQuery q(ro.db());
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+        return Fail(error, q.lastError().text());
+    if (q.value(0).toString() != QLatin1String("ok"))
+        return Fail(error, QStringLiteral("integrity check: ") + q.value(0).toString());
+    return true;
 }
 
 bool CopyTables(QSqlDatabase db, const QString& otherFile, bool toOther, const QStringList& tables,
@@ -301,34 +368,54 @@ bool CompactInto(QSqlDatabase db, const QString& target, QString* error) {
     return true;
 }
 
-bool CopyDataFile(const QString& dataFile, const QString& target, QString* error) {
-    // A read transaction keeps every other connection from committing while
-    // the bytes are copied.
-    ReadOnlyDb lock(dataFile);
-    if (!lock.isOpen()) return Fail(error, lock.error());
-    QSqlQuery q(lock.db());
-    if (!q.exec(QStringLiteral("BEGIN")) ||
-        !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
-        return Fail(error, q.lastError().text());
-    const QString temp = target + QStringLiteral(".part");
-    QFile::remove(temp);
-    bool ok = QFile::copy(dataFile, temp);
-    QString why = ok ? QString() : QStringLiteral("cannot write ") + temp;
-    q.finish();
-    QSqlQuery end(lock.db());
-    end.exec(QStringLiteral("COMMIT"));
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(FsPath(temp), FsPath(target), ec);
-        if (ec) {
-            ok = false;
-            why = QString::fromStdString(ec.message());
-        }
+namespace {
+
+// Copies a data file byte for byte into `dest` (replaced) while the file is
+// read-locked, and forces the copy to disk.
+bool CopyUnderReadLock(const QString& source, const QString& dest, QString* error) {
+    ReadLock lock(source);
+    if (!lock.held()) return Fail(error, lock.error());
+    QFile::remove(dest);
+    if (!QFile::copy(source, dest)) {
+        QFile::remove(dest);
+        return Fail(error, QStringLiteral("cannot write ") + dest);
     }
-    if (!ok) {
-        QFile::remove(temp);
+    QString why;
+    if (!SyncFile(dest, &why)) {
+        QFile::remove(dest);
         return Fail(error, why);
     }
+    return true;
+}
+
+void RemoveWith(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// Another station's swap holds the lock at most this long.
+constexpr int kLockWaitMs = 10000;
+
+bool TakeLock(DataFileLock& lock, QString* error) {
+    if (lock.lock(kLockWaitMs)) return true;
+    return Fail(error, lock.heldElsewhere()
+                           ? Say("תחנה אחרת מחליפה כעת את קובץ הנתונים", "another station is "
+                                                                         "replacing the data file")
+                           : lock.error());
+}
+
+} // namespace
+
+bool CopyDataFile(const QString& dataFile, const QString& target, QString* error) {
+    const QString temp = target + QStringLiteral(".part");
+    if (!CopyUnderReadLock(dataFile, temp, error)) return false;
+    std::error_code ec;
+    std::filesystem::rename(FsPath(temp), FsPath(target), ec);
+    if (ec) {
+        QFile::remove(temp);
+        return Fail(error, QString::fromStdString(ec.message()));
+    }
+    SyncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 
@@ -338,6 +425,59 @@ bool MoveFile(const QString& from, const QString& to, QString* error) {
     std::filesystem::rename(FsPath(from), FsPath(to), ec);
     if (ec) return Fail(error, QString::fromStdString(ec.message()));
     return true;
+}
+
+bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
+                     QString* error) {
+    DataFileLock lock(dataFile);
+    if (!TakeLock(lock, error)) return false;
+    const QString part = WorkPartPath(dataFile);
+    if (!SamePath(source, part)) {
+        RemoveWith(part);
+        if (!CopyUnderReadLock(source, part, error)) return false;
+    }
+    SwapStep("copied");
+    bool ok = false;
+    {
+        // No other station commits to the data file while it is replaced.
+        ReadLock frozen(dataFile);
+        ok = frozen.held() || Fail(error, frozen.error());
+        if (ok) ok = SwapInto(part, dataFile, aside, error);
+    }
+    if (!ok) RemoveWith(part);
+    return ok;
+}
+
+bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error) {
+    DataFileLock lock(dataFile);
+    if (!TakeLock(lock, error)) return false;
+    const QString work = WorkFilePath(dataFile);
+    RemoveWith(work);
+    bool ok = false;
+    {
+        // The copy, its check and the swap see one state of the file.
+        ReadLock frozen(dataFile);
+        ok = frozen.held() || Fail(error, frozen.error());
+        if (ok) {
+            ScopedDb db(dataFile);
+            ok = db.isOpen() || Fail(error, db.error());
+            if (ok) ok = CompactInto(db.db(), work, error);
+        }
+        if (ok) {
+            SwapStep("compacted");
+            ok = SwapInto(work, dataFile, aside, error);
+        }
+    }
+    if (!ok) RemoveWith(work);
+    return ok;
+}
+
+bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error) {
+    DataFileLock lock(dataFile);
+    if (!TakeLock(lock, error)) return false;
+    ReadLock frozen(dataFile);
+    if (!frozen.held()) return Fail(error, frozen.error());
+    return SetFileAside(dataFile, aside, error);
 }
 
 } // namespace tovel

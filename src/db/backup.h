@@ -18,7 +18,10 @@
 //   row count) and only then puts it in the data file's place; the old file
 //   stays under a set-aside name;
 // - a file replaced or set aside is kept under a set-aside name that no
-//   other file has.
+//   other file has;
+// - the data file's name never stands empty while a file is put in its
+//   place: the new file is written whole beside it and renamed over it in
+//   one step (db/fileswap.h), and no other station writes the file meanwhile.
 #pragma once
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -32,6 +35,10 @@ namespace tovel {
 
 // The filter of the data file dialogs.
 inline const QString kDatabaseFilter = QStringLiteral("Database (*.dat)");
+// The filter of the dialogs that choose a file to restore from: this
+// program's data files and the Access files of earlier installations, which
+// are converted on the way in.
+inline const QString kRestoreFilter = QStringLiteral("Database (*.dat *.mdb *.accdb)");
 
 // The file dialog of the settings window. A test installs a chooser that
 // answers instead of the user (an empty text is a cancelled dialog); an
@@ -76,10 +83,13 @@ enum class DataFileKind {
 struct DataFileInfo {
     DataFileKind kind = DataFileKind::Missing;
     qint64 version = 0; // VER of its settings row (0 when unset)
-    QString error;      // why it is not a data file
+    QString error;      // why it cannot serve, in the windows' language
 };
 // Looks at a file read-only; changes nothing.
 DataFileInfo InspectDataFile(const QString& path);
+// True when the file is a data file this program may use and passes the
+// integrity check: a file that can be put in the data file's place.
+bool IsWholeDataFile(const QString& path, QString* error = nullptr);
 
 // Copies the rows of `tables` between the file open on `db` (the data file)
 // and `otherFile`, which is attached for the span of the call: toOther true
@@ -104,10 +114,26 @@ bool CompactInto(QSqlDatabase db, const QString& target, QString* error = nullpt
 
 // Copies the closed data file to `target` byte for byte while holding a read
 // lock on it, so that no other station's write can tear the copy. An
-// existing target is replaced only once the copy is complete.
+// existing target is replaced only once the copy is complete and on disk.
 bool CopyDataFile(const QString& dataFile, const QString& target, QString* error = nullptr);
 
 // Moves `from` to `to`; `to` must not exist.
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// The whole-file actions on the closed data file. Each holds the data
+// file's lock (db/fileswap.h) and keeps other stations from writing the file
+// while it is replaced; on failure the data file is as it was and nothing
+// new is left beside it.
+//
+// Replaces the data file by a copy of `source`, written first to
+// WorkPartPath(dataFile) (`source` may be that file itself, prepared
+// already); the previous file stays as `aside`.
+bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
+                     QString* error = nullptr);
+// Replaces the data file by a compacted copy built in the work file
+// (WorkFilePath) and checked; the previous file stays as `aside`.
+bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error = nullptr);
+// Sets the data file aside as `aside`, leaving its name empty on purpose.
+bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error = nullptr);
 
 } // namespace tovel

@@ -5,6 +5,7 @@
 #include "db/keys.h"
 #include "db/legacy.h"
 #include "db/transaction.h"
+#include "platform/ltr.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -327,7 +328,8 @@ QString NewerFileError(QSqlDatabase db) {
     if (!stored.isValid() || stored.isNull() || stored.toLongLong() <= VerNum()) return QString();
     return QStringLiteral("קובץ הנתונים %1 נשמר בגרסה %2 של התוכנה, חדשה מגרסה זו (%3). "
                           "יש להתקין את הגרסה החדשה כדי לעבוד עם הקובץ.")
-        .arg(db.databaseName(), VerTxt(stored.toLongLong()), VerTxt(VerNum()));
+        .arg(PathText(db.databaseName()), LtrIsolate(VerTxt(stored.toLongLong())),
+             LtrIsolate(VerTxt(VerNum())));
 }
 
 bool UpDataVer(QSqlDatabase db, QString* error) {

@@ -226,7 +226,7 @@ ScopedDb::ScopedDb(const QString& path) {
     static QAtomicInt counter;
     name_ = QStringLiteral("tovel_scoped_%1").arg(counter.fetchAndAddRelaxed(1));
     if (!QFileInfo::exists(path)) {
-        error_ = QStringLiteral("הקובץ %1 לא נמצא.").arg(LtrIsolate(path));
+        error_ = QStringLiteral("הקובץ %1 לא נמצא.").arg(PathText(path));
         return;
     }
     open_ = OpenDb(name_, path, &error_);

@@ -4,6 +4,7 @@
 #include "common/lang.h"
 #include "db/backup.h"
 #include "db/dbdef.h"
+#include "db/fileswap.h"
 #include "db/schema.h"
 #include "platform/ltr.h"
 
@@ -14,9 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLockFile>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -44,7 +46,7 @@ QString Say(const char* hebrew, const char* english) {
 QString Damaged(const QString& detail) {
     return Say("הקובץ פגום או קטוע ואינו ניתן לקריאה",
                "the file is damaged or cut short and cannot be read") +
-           QStringLiteral(" (") + detail + u')';
+           u' ' + LtrIsolate(u'(' + detail + u')');
 }
 
 QString WriteFailed(const QString& folder, const QString& detail) {
@@ -53,30 +55,19 @@ QString WriteFailed(const QString& folder, const QString& detail) {
     const QString why =
         full ? Say("אין די מקום פנוי בדיסק", "there is not enough free space on the disk")
              : Say("לא ניתן לכתוב בתיקייה %1", "the folder %1 cannot be written to")
-                   .arg(LtrIsolate(folder));
-    return why + QStringLiteral(" (") + detail + u')';
+                   .arg(PathText(folder));
+    return why + u' ' + LtrIsolate(u'(' + detail + u')');
 }
 
 QString CannotConvert(const QString& file, const QString& why) {
     return Say("לא ניתן להמיר את הקובץ %1 מהתקנה קודמת: %2.\nהקובץ נשאר כפי שהיה.",
                "The file %1 of an earlier installation cannot be converted: %2.\nThe file was "
                "left as it was.")
-        .arg(QDir::toNativeSeparators(file), why);
+        .arg(PathText(file), why);
 }
 
 std::filesystem::path FsPath(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
-}
-
-// Forces a file, or a folder's entries, to disk.
-bool Sync(const QString& path, bool folder, QString* why) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0) return Fail(why, QString::fromLocal8Bit(strerror(errno)));
-    const bool ok = ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    return ok || Fail(why, QString::fromLocal8Bit(strerror(err)));
 }
 
 void RemoveWork(const QString& path) {
@@ -114,9 +105,15 @@ int DbTypeOf(FieldType t) {
     return dbMemo;
 }
 
-int SizeOf(const Field& f) {
+// A text field's length: its own, and at least the length this program's
+// schema gives a field of that name, so that a value the program accepts
+// is never refused by the converted file.
+int SizeOf(const QString& table, const Field& f) {
     if (f.type == FieldType::Guid) return 38;
-    return f.type == FieldType::Text && f.size > 0 ? f.size : 255;
+    int size = f.type == FieldType::Text && f.size > 0 ? f.size : 255;
+    if (const FieldDecl* d = FindField(table, f.name); d && d->type == dbText)
+        size = std::max(size, d->size);
+    return size;
 }
 
 // A value as this program stores it.
@@ -236,11 +233,10 @@ bool Decodes(const QByteArray& image, const QByteArray& format) {
     return !reader.read().isNull();
 }
 
-// Copies every table and row of the reader into the open, empty database.
-// *readFailed tells a fault of the Jet file from one of the new file.
+// Copies every table and row of the reader that can be read into the open,
+// empty database; what cannot be read goes to *leftOut.
 bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QString* why,
-             bool* readFailed) {
-    *readFailed = false;
+             QStringList* leftOut) {
     if (!db.transaction()) return Fail(why, db.lastError().text());
     const QList<Table> tables = reader.tables();
     Progress p;
@@ -254,7 +250,7 @@ bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QStrin
         if (progress) progress(p);
         QStringList defs, names, marks;
         for (const Field& f : t.fields) {
-            defs << ColumnDef(f.name, DbTypeOf(f.type), SizeOf(f));
+            defs << ColumnDef(f.name, DbTypeOf(f.type), SizeOf(t.name, f));
             names << QuoteId(f.name);
             marks << QStringLiteral("?");
         }
@@ -272,6 +268,7 @@ bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QStrin
             return Fail(why, t.name + QStringLiteral(": ") + insert.lastError().text());
         }
         QString writeError, readError;
+        const qint64 rowsBefore = p.rowsDone;
         const bool read = reader.readRows(
             i,
             [&](const Row& row) {
@@ -287,13 +284,19 @@ bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QStrin
                 return true;
             },
             &readError);
-        if (!writeError.isEmpty() || !read) {
+        if (!writeError.isEmpty()) {
             insert.finish();
             db.rollback();
-            *readFailed = writeError.isEmpty();
-            return Fail(why, writeError.isEmpty() ? readError : writeError);
+            return Fail(why, writeError);
         }
+        // A table that cannot be read on keeps the rows read before.
+        if (!read)
+            *leftOut << QStringLiteral("table %1: the rows after row %2 cannot be read (%3)")
+                            .arg(t.name)
+                            .arg(p.rowsDone - rowsBefore)
+                            .arg(readError);
     }
+    *leftOut << reader.leftOut();
     if (!db.commit()) {
         const QString e = db.lastError().text();
         db.rollback();
@@ -302,11 +305,9 @@ bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QStrin
     return true;
 }
 
-// Writes the new file at `target`; *readFailed tells a fault of the Jet
-// file from one of the new file.
+// Writes the new file at `target`, forced to disk.
 bool ConvertToSqliteImpl(Reader& reader, const QString& target, const ProgressFn& progress,
-                         QString* why, bool* readFailed) {
-    *readFailed = false;
+                         QString* why, QStringList* leftOut) {
     if (QFileInfo::exists(target)) return Fail(why, target + QStringLiteral(" exists"));
     static QAtomicInt counter;
     const QString conn = QStringLiteral("tovel_jet_convert_%1").arg(counter.fetchAndAddRelaxed(1));
@@ -314,10 +315,10 @@ bool ConvertToSqliteImpl(Reader& reader, const QString& target, const ProgressFn
     bool ok = OpenDb(conn, target, &e);
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(conn, false);
-        ok = CopyAll(reader, db, progress, &e, readFailed);
+        ok = CopyAll(reader, db, progress, &e, leftOut);
     }
     CloseDb(conn);
-    if (ok) ok = Sync(target, false, &e);
+    if (ok) ok = SyncFile(target, &e);
     if (!ok) {
         RemoveWork(target);
         return Fail(why, e);
@@ -326,18 +327,24 @@ bool ConvertToSqliteImpl(Reader& reader, const QString& target, const ProgressFn
 }
 
 // The conversion of one file: Jet file read, SQLite file written at `part`.
+// *unreadable is set when the Jet file cannot be opened at all.
 bool ConvertInto(const QString& jetFile, const QString& part, const ProgressFn& progress,
-                 QString* error) {
+                 QString* error, QStringList* leftOut, Converted* result = nullptr) {
     RemoveWork(part); // left by a conversion that was killed
     QString why;
     std::unique_ptr<Reader> reader = OpenJetFile(jetFile, &why);
-    if (!reader) return Fail(error, CannotConvert(jetFile, Damaged(why)));
-    bool readFailed = false;
-    if (!ConvertToSqliteImpl(*reader, part, progress, &why, &readFailed))
+    if (!reader) {
+        if (result) {
+            result->unreadable = true;
+            result->reason = why;
+        }
+        return Fail(error, CannotConvert(jetFile, Damaged(why)));
+    }
+    QStringList lost;
+    if (!ConvertToSqliteImpl(*reader, part, progress, &why, &lost))
         return Fail(error,
-                    CannotConvert(jetFile, readFailed
-                                               ? Damaged(why)
-                                               : WriteFailed(QFileInfo(part).absolutePath(), why)));
+                    CannotConvert(jetFile, WriteFailed(QFileInfo(part).absolutePath(), why)));
+    if (leftOut) *leftOut << lost;
     return true;
 }
 
@@ -368,20 +375,21 @@ QByteArray PictureOf(const QByteArray& stored) {
 }
 
 bool ConvertToSqlite(Reader& reader, const QString& target, const ProgressFn& progress,
-                     QString* error) {
-    bool readFailed = false;
+                     QString* error, QStringList* leftOut) {
     QString why;
-    if (ConvertToSqliteImpl(reader, target, progress, &why, &readFailed)) return true;
-    return Fail(error,
-                readFailed ? Damaged(why) : WriteFailed(QFileInfo(target).absolutePath(), why));
+    QStringList lost;
+    if (!ConvertToSqliteImpl(reader, target, progress, &why, &lost))
+        return Fail(error, WriteFailed(QFileInfo(target).absolutePath(), why));
+    if (leftOut) *leftOut << lost;
+    return true;
 }
 
 bool ConvertJetFile(const QString& jetFile, const QString& target, const ProgressFn& progress,
-                    QString* error) {
+                    QString* error, QStringList* leftOut) {
     if (QFileInfo::exists(target))
         return Fail(error, CannotConvert(jetFile, target + QStringLiteral(" exists")));
     const QString part = target + QStringLiteral(".converting");
-    if (!ConvertInto(jetFile, part, progress, error)) return false;
+    if (!ConvertInto(jetFile, part, progress, error, leftOut)) return false;
     std::error_code ec;
     std::filesystem::rename(FsPath(part), FsPath(target), ec);
     if (ec) {
@@ -390,74 +398,85 @@ bool ConvertJetFile(const QString& jetFile, const QString& target, const Progres
                     CannotConvert(jetFile, WriteFailed(QFileInfo(target).absolutePath(),
                                                        QString::fromStdString(ec.message()))));
     }
-    QString why;
-    Sync(QFileInfo(target).absolutePath(), true, &why);
+    SyncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 
 bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix, const ProgressFn& progress,
-                    QString* asidePath, QString* error) {
-    if (asidePath) asidePath->clear();
+                    Converted* result, QString* error) {
+    Converted done;
+    if (result) *result = done;
     if (!IsJetFile(dataFile)) return true;
     const QString folder = QFileInfo(dataFile).absolutePath();
     // Stations sharing the folder convert one at a time; the one that waited
-    // finds the file converted already.
-    QLockFile lock(dataFile + QStringLiteral(".converting.lock"));
-    // A lock left by a conversion that died is taken over: at once when it
-    // was this computer's, after an hour when it was another station's.
-    lock.setStaleLockTime(60 * 60 * 1000);
-    if (!lock.tryLock(5 * 60 * 1000)) {
-        if (lock.error() == QLockFile::LockFailedError)
+    // finds the file converted already. The lock goes with its holder, so a
+    // conversion that died holds nothing.
+    DataFileLock lock(dataFile);
+    if (!lock.lock(5 * 60 * 1000)) {
+        if (lock.heldElsewhere())
             return Fail(error, CannotConvert(dataFile, Say("הקובץ מומר כעת בתחנה אחרת",
                                                            "another station is converting it")));
-        return Fail(error,
-                    CannotConvert(dataFile, WriteFailed(folder, QStringLiteral("lock file"))));
+        return Fail(error, CannotConvert(dataFile, WriteFailed(folder, lock.error())));
     }
     if (!IsJetFile(dataFile)) return true;
 
     const QString part = dataFile + QStringLiteral(".converting");
-    if (!ConvertInto(dataFile, part, progress, error)) return false;
+    if (!ConvertInto(dataFile, part, progress, error, &done.leftOut, &done)) {
+        if (result) *result = done;
+        return false;
+    }
+    SwapStep("converted");
     if (progress) {
         Progress p;
         p.finishing = true;
         progress(p);
     }
-    // The original keeps its bytes under the set-aside name: a second name
-    // for the same file where the file system allows it, a copy otherwise.
+    // The original keeps its bytes under the set-aside name, and the new
+    // file takes the data file's name in one step.
     const QString aside = SetAsideName(folder, QDateTime::currentDateTime(), asideSuffix);
     QString why;
-    std::error_code ec;
-    std::filesystem::create_hard_link(FsPath(dataFile), FsPath(aside), ec);
-    if (ec) {
-        const QString copy = aside + QStringLiteral(".part");
-        QFile::remove(copy);
-        bool ok = QFile::copy(dataFile, copy) && Sync(copy, false, &why);
-        if (ok) {
-            std::filesystem::rename(FsPath(copy), FsPath(aside), ec);
-            ok = !ec;
-            if (!ok) why = QString::fromStdString(ec.message());
-        } else if (why.isEmpty()) {
-            why = QStringLiteral("cannot copy to ") + copy;
-        }
-        if (!ok) {
-            QFile::remove(copy);
-            RemoveWork(part);
-            return Fail(error, CannotConvert(dataFile, WriteFailed(folder, why)));
-        }
-    }
-    Sync(folder, true, &why);
-    // The one step that changes what the data file's name holds, all at once.
-    std::filesystem::rename(FsPath(part), FsPath(dataFile), ec);
-    if (ec) {
-        QFile::remove(aside);
+    if (!SwapInto(part, dataFile, aside, &why)) {
         RemoveWork(part);
-        return Fail(
-            error,
-            CannotConvert(dataFile, WriteFailed(folder, QString::fromStdString(ec.message()))));
+        return Fail(error, CannotConvert(dataFile, WriteFailed(folder, why)));
     }
-    Sync(folder, true, &why);
-    if (asidePath) *asidePath = aside;
+    done.aside = aside;
+    if (result) *result = done;
     return true;
+}
+
+bool SetUnreadableAside(const QString& file, const QString& asideSuffix, QString* aside,
+                        QString* error) {
+    DataFileLock lock(file);
+    if (!lock.lock(10000))
+        return Fail(error, lock.heldElsewhere() ? Say("הקובץ מומר כעת בתחנה אחרת",
+                                                      "another station is converting it")
+                                                : lock.error());
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString name = SetAsideName(folder, QDateTime::currentDateTime(), asideSuffix);
+    std::error_code ec;
+    std::filesystem::rename(FsPath(file), FsPath(name), ec);
+    if (ec)
+        return Fail(error,
+                    CannotConvert(file, WriteFailed(folder, QString::fromStdString(ec.message()))));
+    SyncFolder(folder);
+    if (aside) *aside = name;
+    return true;
+}
+
+QString WriteConversionNotes(const QString& folder, const QString& text) {
+    QDateTime t = QDateTime::currentDateTime();
+    QString named;
+    do {
+        named = QDir(folder).filePath(QStringLiteral("Tovel-conversion-") +
+                                      t.toString(QStringLiteral("yyyyMMddHHmmss")) +
+                                      QStringLiteral(".txt"));
+        t = t.addSecs(1);
+    } while (QFileInfo::exists(named));
+    QSaveFile f(named);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return QString();
+    f.write(text.toUtf8());
+    if (!text.endsWith(u'\n')) f.write("\n");
+    return f.commit() ? named : QString();
 }
 
 QString UnknownFileError(const QString& path) {
@@ -465,13 +484,13 @@ QString UnknownFileError(const QString& path) {
     if (!f.exists() || f.size() == 0 || IsJetFile(path)) return QString();
     if (!f.open(QIODevice::ReadOnly))
         return Say("לא ניתן לקרוא את הקובץ %1: %2", "The file %1 cannot be read: %2")
-            .arg(QDir::toNativeSeparators(path), f.errorString());
+            .arg(PathText(path), LtrIsolate(f.errorString()));
     if (f.read(16) == QByteArray("SQLite format 3\0", 16)) return QString();
     return Say("הקובץ %1 אינו קובץ נתונים: אינו קובץ SQLite ואינו קובץ Access.\nהקובץ נשאר כפי "
                "שהיה.",
                "The file %1 is not a data file: it is neither an SQLite file nor an Access "
                "file.\nThe file was left as it was.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(PathText(path));
 }
 
 } // namespace tovel::jet

@@ -101,11 +101,13 @@ public:
                 mdb_->iconv_in = conv;
             }
         }
+        // libmdb passes over pages it cannot read; the catalogue must have
+        // every row it counts, or tables would be missed without a word. It
+        // is checked before libmdb reads it: a damaged object property can
+        // keep libmdb's own reading from ever ending.
+        if (!CatalogComplete(error)) return false;
         if (!mdb_read_catalog(mdb_, MDB_TABLE))
             return Fail(error, QStringLiteral("the list of tables cannot be read"));
-        // libmdb passes over pages it cannot read; the catalogue must have
-        // every row it counts, or tables would be missed without a word.
-        if (!CatalogComplete(error)) return false;
         for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
             if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry)) continue;
@@ -137,22 +139,35 @@ public:
     bool readRows(int index, const std::function<bool(const Row&)>& row, QString* error) override {
         if (index < 0 || index >= tables_.size())
             return Fail(error, QStringLiteral("no table %1").arg(index));
-        return ReadTable(defs_[index], tables_[index].name, tables_[index].rows, row, error);
+        return ReadTable(defs_[index], tables_[index].name, tables_[index].rows, row, error,
+                         &leftOut_);
     }
+
+    QStringList leftOut() const override { return leftOut_; }
 
 private:
     // libmdb passes over pages it cannot read. The catalogue must yield
-    // every row it counts, each with its long values (the objects'
-    // properties) whole, or a file cut short would lose tables unnoticed.
+    // every row it counts, each with its values whole (the objects'
+    // properties among them), or a file cut short would lose tables
+    // unnoticed. It is read from its own entry (its definition is always on
+    // page 2), as libmdb itself begins.
     bool CatalogComplete(QString* error) {
-        MdbTableDef* def = mdb_read_table_by_name(mdb_, const_cast<gchar*>("MSysObjects"), MDB_ANY);
+        MdbCatalogEntry entry;
+        std::memset(&entry, 0, sizeof entry);
+        entry.mdb = mdb_;
+        entry.object_type = MDB_TABLE;
+        entry.table_pg = 2;
+        std::strcpy(entry.object_name, "MSysObjects");
+        MdbTableDef* def = mdb_read_table(&entry);
         if (!def) return Fail(error, QStringLiteral("the list of tables cannot be read"));
         bool ok = mdb_read_columns(def) != nullptr;
         if (!ok) *error = QStringLiteral("the list of tables cannot be read");
+        QStringList unread;
         if (ok)
             ok = ReadTable(
                 def, QStringLiteral("MSysObjects"), def->num_rows, [](const Row&) { return true; },
-                error);
+                error, &unread, true);
+        if (ok && !unread.isEmpty()) ok = Fail(error, unread.first());
         mdb_free_tabledef(def);
         return ok;
     }
@@ -161,43 +176,77 @@ private:
         return QStringLiteral("table %1: row %2 cannot be read").arg(table).arg(done + 1);
     }
 
+    // Reads the rows of one table. A value that cannot be read comes as
+    // Null and is named in *leftOut; so is a row that cannot be read, which
+    // is left out, and a shortfall of rows, unless `wholeRows` asks for every
+    // row (the catalogue): then either ends the reading with *error.
     bool ReadTable(MdbTableDef* def, const QString& name, qint64 expected,
-                   const std::function<bool(const Row&)>& row, QString* error) {
+                   const std::function<bool(const Row&)>& row, QString* error, QStringList* leftOut,
+                   bool wholeRows = false) {
         std::vector<MdbField> fields(def->num_cols);
         mdb_rewind_table(def);
-        qint64 count = 0;
+        qint64 count = 0;   // rows handed over
+        qint64 skipped = 0; // rows passed over
         QString why;
         while (mdb_fetch_row(def)) {
+            const qint64 at = count + skipped; // the row's place, 0-based
+            // A damaged page can make libmdb find rows without end: a table
+            // gives no more rows than it counts.
+            if (at >= expected) {
+                const QString lost =
+                    QStringLiteral("table %1: more rows than its %2 were found; the reading "
+                                   "stopped there")
+                        .arg(name)
+                        .arg(expected);
+                if (wholeRows) return Fail(error, lost);
+                *leftOut << lost;
+                return true;
+            }
             // The row libmdb has just read, split once more to learn which
             // values are Null (libmdb's own binding tells Null from an empty
             // text no better than by an empty text).
             int start = 0;
             size_t length = 0;
-            if (mdb_find_row(mdb_, static_cast<int>(def->cur_row) - 1, &start, &length) != 0)
-                return Fail(error, Damaged(name, count));
-            start &= kOffsetMask;
-            const int n = mdb_crack_row(def, start, length, fields.data());
-            if (n < 0) return Fail(error, Damaged(name, count));
+            bool whole =
+                mdb_find_row(mdb_, static_cast<int>(def->cur_row) - 1, &start, &length) == 0;
+            int n = -1;
+            if (whole) {
+                start &= kOffsetMask;
+                n = mdb_crack_row(def, start, length, fields.data());
+                whole = n >= 0;
+            }
+            for (unsigned k = 0; whole && k < def->num_cols; ++k)
+                whole = fields[k].colnum >= 0 &&
+                        static_cast<unsigned>(fields[k].colnum) < def->num_cols;
+            if (!whole) {
+                if (wholeRows) return Fail(error, Damaged(name, at));
+                *leftOut << Damaged(name, at);
+                ++skipped;
+                continue;
+            }
             Row values(def->num_cols);
             for (unsigned k = 0; k < def->num_cols; ++k) {
                 const MdbField& f = fields[k];
-                if (f.colnum < 0 || static_cast<unsigned>(f.colnum) >= def->num_cols)
-                    return Fail(error, Damaged(name, count));
                 auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, f.colnum));
-                if (!Value(col, f, &values[f.colnum], &why))
-                    return Fail(error, QStringLiteral("table %1, row %2, field %3: %4")
-                                           .arg(name)
-                                           .arg(count + 1)
-                                           .arg(QString::fromUtf8(col->name), why));
+                if (Value(col, f, &values[f.colnum], &why)) continue;
+                const QString lost = QStringLiteral("table %1, row %2, field %3: %4")
+                                         .arg(name)
+                                         .arg(at + 1)
+                                         .arg(QString::fromUtf8(col->name), why);
+                *leftOut << lost;
+                values[f.colnum] = QVariant();
             }
             ++count;
             if (!row(values)) return true;
         }
-        if (count < expected)
-            return Fail(error, QStringLiteral("table %1: only %2 of its %3 rows can be read")
-                                   .arg(name)
-                                   .arg(count)
-                                   .arg(expected));
+        if (count + skipped < expected) {
+            const QString lost = QStringLiteral("table %1: only %2 of its %3 rows can be read")
+                                     .arg(name)
+                                     .arg(count + skipped)
+                                     .arg(expected);
+            if (wholeRows) return Fail(error, lost);
+            *leftOut << lost;
+        }
         return true;
     }
 
@@ -337,6 +386,7 @@ private:
     int textBytesPerChar_ = 1;
     std::vector<MdbTableDef*> defs_;
     QList<Table> tables_;
+    QStringList leftOut_;
 };
 
 JetOpener& openerRef() {

@@ -7,6 +7,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -55,10 +56,16 @@ public:
     // The user tables (the engine's own tables left out).
     virtual QList<Table> tables() const = 0;
     // Calls `row` for every row of tables()[table], in stored order, until it
-    // returns false. False with *error when the file is damaged: a page or a
-    // long value that cannot be read, or fewer rows than the table counts.
+    // returns false. What cannot be read is passed over and named in
+    // leftOut(): a value that cannot be read (a damaged long value, a date
+    // out of range) comes as Null, a row that cannot be read is left out, a
+    // table that yields fewer rows than it counts gives the rows it has.
+    // False with *error when the table cannot be read on at all.
     virtual bool readRows(int table, const std::function<bool(const Row&)>& row,
                           QString* error) = 0;
+    // What the readings so far passed over, one line each (in English, as
+    // the file's own names and the reader's words give it).
+    virtual QStringList leftOut() const { return {}; }
 };
 
 // True when the file begins with the header of a Jet (or ACE) database.

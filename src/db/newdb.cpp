@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <tuple>
 
 namespace tovel {
 namespace {
@@ -26,9 +28,64 @@ bool Fail(QString* error, const QString& text) {
     return false;
 }
 
+// The length a stored field's declared type "TEXT(n)" gives; 0 for another
+// type.
+int DeclaredTextSize(const QString& type) {
+    static const QRegularExpression text(QStringLiteral("^TEXT\\((\\d+)\\)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = text.match(type.trimmed());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Widens text fields of one table that the file declares narrower than the
+// schema (a file converted from an older one keeps the older lengths): their
+// declared length and its check are rewritten in the table's stored
+// definition, as SQLite allows for a change that leaves every stored row
+// valid. A field whose definition is not in the form this program writes is
+// left as it is.
+bool WidenTextFields(QSqlDatabase db, const QString& table,
+                     const QList<std::tuple<QString, int, int>>& fields, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.addBindValue(table);
+    if (!q.exec() || !q.next()) return Fail(error, q.lastError().text());
+    QString sql = q.value(0).toString();
+    q.finish();
+    const QString before = sql;
+    for (const auto& [field, from, to] : fields) {
+        const QString narrow = ColumnDef(field, dbText, from);
+        if (sql.count(narrow) != 1) {
+            qWarning("The field %s of %s keeps its length %d: its definition is not as written "
+                     "here",
+                     qPrintable(field), qPrintable(table), from);
+            continue;
+        }
+        sql.replace(narrow, ColumnDef(field, dbText, to));
+    }
+    if (sql == before) return true;
+    if (!q.exec(QStringLiteral("PRAGMA schema_version")) || !q.next())
+        return Fail(error, q.lastError().text());
+    const qint64 version = q.value(0).toLongLong();
+    q.finish();
+    // The stored definitions can be written only while the pragma is on.
+    QSqlQuery edit(db);
+    bool ok = q.exec(QStringLiteral("PRAGMA writable_schema = ON")) &&
+              edit.prepare(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' "
+                                          "AND name = ?"));
+    if (ok) {
+        edit.addBindValue(sql);
+        edit.addBindValue(table);
+        ok = edit.exec() && q.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    }
+    const QString why = ok ? QString() : edit.lastError().text() + q.lastError().text();
+    q.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+    return ok || Fail(error, why);
+}
+
 // Makes sure of every declared table and field, reading the file's structure
 // once: a missing table is created with all its fields, a missing field is
-// added at the end; what exists stays as it is.
+// added at the end, a text field declared narrower than the schema is
+// widened; what else exists stays as it is.
 bool EnsureTables(QSqlDatabase db, std::span<const TableDecl> tables, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return Fail(error, t.error());
@@ -47,13 +104,21 @@ bool EnsureTables(QSqlDatabase db, std::span<const TableDecl> tables, QString* e
             continue;
         }
         QStringList have = existing.fieldsOf(stored);
+        QList<std::tuple<QString, int, int>> narrow;
         for (const FieldDecl& f : table.fields) {
+            if (f.type == dbText) {
+                const QString field = existing.field(stored, f.Name());
+                const int size = DeclaredTextSize(existing.fieldType(stored, f.Name()));
+                if (!field.isEmpty() && size > 0 && size < f.size)
+                    narrow.append({field, size, f.size});
+            }
             if (have.contains(f.Name(), Qt::CaseInsensitive)) continue;
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                            .arg(QuoteId(stored), ColumnDef(f.Name(), f.type, f.size))))
                 have << f.Name();
         }
+        if (!narrow.isEmpty() && !WidenTextFields(db, stored, narrow, error)) return false;
     }
     return t.commit(error);
 }
@@ -253,7 +318,7 @@ bool BuildDataFile(QSqlDatabase db, QString* error) {
     if (!missing.isEmpty())
         return Fail(error,
                     QStringLiteral("לא ניתן להשלים את מבנה קובץ הנתונים %1. חסרים: %2")
-                        .arg(LtrIsolate(db.databaseName()), missing.join(QStringLiteral(", "))));
+                        .arg(PathText(db.databaseName()), missing.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -271,7 +336,7 @@ bool BuildFiles(QSqlDatabase db, const QString& picFile, QString* error) {
     QString openError;
     if (!OpenDb(kPicDbConnection, picFile, &openError))
         return Fail(error, QStringLiteral("לא ניתן לפתוח את קובץ התמונות %1: %2")
-                               .arg(LtrIsolate(picFile), openError));
+                               .arg(PathText(picFile), openError));
     const TableDecl& pics = PicturesTable();
     // A member's picture is found by the member's number (the member cards
     // read one each): without the index a late member's one scans the file.
@@ -311,7 +376,7 @@ bool NEW_DB(const QString& datFile, QString* error) {
     if (!OpenDb(kWriter, datFile, &openError)) {
         CloseDb(kWriter);
         return Fail(error, QStringLiteral("לא ניתן לפתוח את קובץ הנתונים %1: %2")
-                               .arg(LtrIsolate(datFile), openError));
+                               .arg(PathText(datFile), openError));
     }
     bool ok = false;
     {
@@ -328,7 +393,7 @@ bool OpenDataFiles(const QString& folder, QString* error) {
     QString openError;
     if (!OpenDb(kDbMainConnection, DatFile(), &openError))
         return Fail(error, QStringLiteral("לא ניתן לפתוח את קובץ הנתונים %1: %2")
-                               .arg(LtrIsolate(DatFile()), openError));
+                               .arg(PathText(DatFile()), openError));
     return true;
 }
 

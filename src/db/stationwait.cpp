@@ -12,6 +12,7 @@ namespace {
 
 int gTimeoutMs = 10000;
 bool gWaiting = false;
+bool gNoWait = false;
 QSet<sqlite3*> gInstalled;
 
 // SQLite calls it while the lock it needs is held elsewhere; count is 0 on
@@ -20,10 +21,14 @@ int onBusy(void*, int count) {
     static QElapsedTimer since;
     // A statement run while another waits gets no wait of its own: the
     // connection must not be used from inside its own wait.
-    if (gWaiting) return 0;
+    if (gWaiting || gNoWait) return 0;
     if (count == 0 || !since.isValid()) since.start();
     const qint64 waited = since.elapsed();
-    if (waited >= gTimeoutMs) return 0;
+    if (waited >= gTimeoutMs) {
+        // The wait is over: its signs go before the caller says anything.
+        EndWaitSigns();
+        return 0;
+    }
     gWaiting = true;
     WaitStep(waited, StationWaitText());
     gWaiting = false;
@@ -42,6 +47,14 @@ void InstallStationWait(QSqlDatabase db) {
 bool HasStationWait(QSqlDatabase db) {
     sqlite3* h = SqliteHandle(db);
     return h && gInstalled.contains(h);
+}
+
+NoStationWait::NoStationWait() : before_(gNoWait) {
+    gNoWait = true;
+}
+
+NoStationWait::~NoStationWait() {
+    gNoWait = before_;
 }
 
 int StationWaitTimeout() {

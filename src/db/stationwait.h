@@ -19,6 +19,20 @@ void InstallStationWait(QSqlDatabase db);
 // True when the connection waits through this handler.
 bool HasStationWait(QSqlDatabase db);
 
+// For its span, a statement that finds the file held gives up at once
+// instead of waiting: for a write no user waits for (the presence row), which
+// tries again at its next turn.
+class NoStationWait {
+public:
+    NoStationWait();
+    ~NoStationWait();
+    NoStationWait(const NoStationWait&) = delete;
+    NoStationWait& operator=(const NoStationWait&) = delete;
+
+private:
+    bool before_;
+};
+
 // How long one wait for the file lasts, in milliseconds (10 seconds unless
 // changed; tests shorten it).
 int StationWaitTimeout();

@@ -6,6 +6,7 @@
 #include "display/plypages.h"
 #include "display/prev.h"
 #include "platform/fonts.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -110,7 +111,8 @@ QString TakePicture(const QString& chosen, QWidget* parent) {
         return bare;
     if (QFileInfo::exists(target)) {
         const int answer =
-            MsgBox(QStringLiteral("בתיקיית התוכנית כבר יש קובץ בשם \"%1\". להחליף אותו?").arg(bare),
+            MsgBox(QStringLiteral("בתיקיית התוכנית כבר יש קובץ בשם \"%1\". להחליף אותו?")
+                       .arg(PathText(bare)),
                    vb::vbYesNo + vb::vbQuestion + style + kMsgButtonsOnly, QString(), parent);
         if (answer != vb::vbYes) return QString();
     }

@@ -52,8 +52,8 @@ void setUrlOpener(UrlOpener o) {
 bool ShowHelpPage(const QString& name, bool english, QWidget* parent) {
     const QString path = FindHelpPage(name);
     if (path.isEmpty()) {
-        MsgBox(english ? QStringLiteral("The help page %1 was not found!!!").arg(name)
-                       : QStringLiteral("דף העזרה %1 לא נמצא!!!").arg(name),
+        MsgBox(english ? QStringLiteral("The help page %1 was not found!!!").arg(PathText(name))
+                       : QStringLiteral("דף העזרה %1 לא נמצא!!!").arg(PathText(name)),
                vb::vbExclamation + kMsgStyleDefault, kApplicationTitle.trimmed(), parent);
         return false;
     }
@@ -61,9 +61,9 @@ bool ShowHelpPage(const QString& name, bool english, QWidget* parent) {
     auto notOpened = [english, path, owner] {
         MsgBox(english ? QStringLiteral("The help page %1 could not be opened: no browser "
                                         "opened it!!!")
-                             .arg(LtrIsolate(path))
+                             .arg(PathText(path))
                        : QStringLiteral("לא ניתן לפתוח את דף העזרה %1: אין דפדפן שפתח אותו !!!")
-                             .arg(LtrIsolate(path)),
+                             .arg(PathText(path)),
                vb::vbExclamation + kMsgStyleDefault, kApplicationTitle.trimmed(), owner);
     };
     const QUrl url = QUrl::fromLocalFile(path);

@@ -23,11 +23,9 @@ bool fail(QString* error, const QString& message) {
 bool ensureFolder(const QString& path, QString* error) {
     const QFileInfo fi(path);
     if (fi.exists() && !fi.isDir())
-        return fail(error, QStringLiteral("הנתיב %1 קיים אך אינו תיקייה !!!")
-                               .arg(LtrIsolate(QDir::toNativeSeparators(path))));
+        return fail(error, QStringLiteral("הנתיב %1 קיים אך אינו תיקייה !!!").arg(PathText(path)));
     if (!fi.exists() && !QDir().mkpath(path))
-        return fail(error, QStringLiteral("לא ניתן ליצור את התיקייה %1 !!!")
-                               .arg(LtrIsolate(QDir::toNativeSeparators(path))));
+        return fail(error, QStringLiteral("לא ניתן ליצור את התיקייה %1 !!!").arg(PathText(path)));
     return true;
 }
 } // namespace

@@ -63,6 +63,19 @@ struct Signs {
     QPointer<QLabel> line;
 };
 
+void TakeDown(Signs* s) {
+    s->down.stop();
+    s->lastStep.invalidate();
+    if (QWidget* parent = s->line ? s->line->parentWidget() : nullptr) {
+        delete s->line;
+        parent->repaint(); // gone from the screen now, not at the next paint
+    }
+    if (s->cursor) {
+        s->cursor = false;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
 Signs& signs() {
     // Made on the first wait and kept for the run: its timer must not
     // outlive the application object at the end of the run.
@@ -71,12 +84,7 @@ Signs& signs() {
         made->down.setInterval(100);
         QObject::connect(&made->down, &QTimer::timeout, [made] {
             if (made->lastStep.isValid() && made->lastStep.elapsed() < kGoneAfterMs) return;
-            made->down.stop();
-            delete made->line;
-            if (made->cursor) {
-                made->cursor = false;
-                QApplication::restoreOverrideCursor();
-            }
+            TakeDown(made);
         });
         return made;
     }();
@@ -136,6 +144,12 @@ void WaitStep(long long waitedMs, const QString& text) {
         app->removeEventFilter(&hold);
     }
     QThread::msleep(kStepMs);
+}
+
+void EndWaitSigns() {
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    TakeDown(&signs());
 }
 
 bool WaitSignsShown() {

@@ -16,6 +16,10 @@ inline const QString kWaitLineName = QStringLiteral("המתנה_לתחנה");
 // by themselves once the steps stop (the wait is over).
 void WaitStep(long long waitedMs, const QString& text);
 
+// Takes the signs down at once: the wait is over (it gave up). Whatever the
+// program shows next, such as a message, comes without them.
+void EndWaitSigns();
+
 // True while the signs of a wait are up.
 bool WaitSignsShown();
 

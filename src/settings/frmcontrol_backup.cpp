@@ -8,10 +8,12 @@
 #include "db/backup.h"
 #include "db/dataver.h"
 #include "db/dbdef.h"
+#include "db/fileswap.h"
 #include "db/jetconvert.h"
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <climits>
 
@@ -29,19 +30,28 @@ namespace tovel {
 
 namespace {
 
+bool English() {
+    return GetLang(-1) == 1;
+}
+
 // A text in the window's language.
 QString Say(const char* hebrew, const char* english) {
-    return QString::fromUtf8(GetLang(-1) == 1 ? english : hebrew);
+    return QString::fromUtf8(English() ? english : hebrew);
+}
+
+// A box in the window's language: an English text reads left to right.
+int BoxStyle() {
+    return English() ? 0 : kMsgStyleDefault;
 }
 
 void Tell(QWidget* parent, const QString& text, int icon = 0) {
-    MsgBox(text, icon + kMsgStyleDefault, applicationTitle(), parent);
+    MsgBox(text, icon + BoxStyle(), applicationTitle(), parent);
 }
 
 // A Yes/No question with No as the default.
 bool Ask(QWidget* parent, const QString& text) {
     return MsgBox(text,
-                  vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + kMsgStyleDefault +
+                  vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + BoxStyle() +
                       kMsgButtonsOnly,
                   applicationTitle(), parent) == vb::vbYes;
 }
@@ -55,21 +65,48 @@ void TellFailure(QWidget* parent, const QString& why) {
 }
 
 QString NewerSourceText(qint64 version) {
+    if (English())
+        return QStringLiteral("The data can be restored from this file only with version %1 of "
+                              "the program or later!!!")
+            .arg(LtrIsolate(VerTxt(version)));
     return QStringLiteral("ניתן לשחזר נתונים ממסד זה רק עם תוכנת מוקטרן מגירסה ") +
-           VerTxt(version) + QStringLiteral(" ומעלה בלבד!!!");
+           LtrIsolate(VerTxt(version)) + QStringLiteral(" ומעלה בלבד!!!");
 }
 
-QString BadSourceText(const QString& path) {
-    return QStringLiteral("לא ניתן לשחזר נתונים מ") + path +
-           QStringLiteral("מקור הנתונים לא תקין !!!");
+// The refusal of a source file, and why it cannot serve.
+QString BadSourceText(const QString& path, const QString& why) {
+    const QString text =
+        English() ? QStringLiteral("The data cannot be restored from %1: the source is not "
+                                   "valid!!!")
+                        .arg(PathText(path))
+                  : QStringLiteral("לא ניתן לשחזר נתונים מ") + PathText(path) +
+                        QStringLiteral("מקור הנתונים לא תקין !!!");
+    return why.isEmpty() ? text : text + u'\n' + why;
 }
 
-QString BadTargetText(const QString& path) {
-    return QStringLiteral("לא ניתן לגבות נתונים ל") + path +
-           QStringLiteral("יעד הנתונים לא תקין !!!");
+QString BadTargetText(const QString& path, const QString& why) {
+    const QString text =
+        English() ? QStringLiteral("The data cannot be backed up to %1: the target is not "
+                                   "valid!!!")
+                        .arg(PathText(path))
+                  : QStringLiteral("לא ניתן לגבות נתונים ל") + PathText(path) +
+                        QStringLiteral("יעד הנתונים לא תקין !!!");
+    return why.isEmpty() ? text : text + u'\n' + why;
 }
 
-const QString kSamePathText = QStringLiteral("היעד והמקור חייבים להיות שונים זה מזה !!!");
+QString MissingTableText(const QString& table) {
+    return Say("חסרה בקובץ הטבלה", "The file lacks the table") + u' ' + LtrIsolate(table);
+}
+
+QString SamePathText() {
+    return English() ? QStringLiteral("The target and the source must differ !!!")
+                     : QStringLiteral("היעד והמקור חייבים להיות שונים זה מזה !!!");
+}
+
+QString BusyText() {
+    return Say("תחנה אחרת מחליפה כעת את קובץ הנתונים. נסה שוב בעוד רגע.",
+               "Another station is replacing the data file right now. Try again in a moment.");
+}
 
 bool HasSettingsRow() {
     QSqlQuery q(DbMain());
@@ -88,43 +125,83 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+void RemoveWork(const QString& path) {
+    for (const QString& p :
+         {path, path + QStringLiteral("-journal"), path + QStringLiteral(".converting"),
+          path + QStringLiteral(".converting-journal")})
+        QFile::remove(p);
+}
+
 // A chosen source file. An Access file of an earlier installation is read
-// through a converted SQLite copy that lives as long as this object; the
-// chosen file itself is only read.
+// through a converted SQLite copy made beside the data file, at `work`, and
+// removed again when this object goes (start-up removes one that a kill
+// left); the chosen file itself is only read.
 class SourceFile {
 public:
+    explicit SourceFile(QString work) : work_(std::move(work)) {}
+    ~SourceFile() {
+        if (converted_) RemoveWork(work_);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
     // False, the reason shown, when an Access file cannot be converted.
     bool prepare(QWidget* parent, QProgressBar* bar, const QString& chosen) {
         path_ = chosen;
         if (!jet::IsJetFile(chosen)) return true;
         QString error;
-        bool ok = dir_.isValid();
-        if (!ok) error = dir_.errorString();
-        const QString converted = dir_.filePath(QStringLiteral("Tovel.dat"));
-        if (ok) {
+        RemoveWork(work_);
+        converted_ = true;
+        bool ok = false;
+        {
             WaitCursor wait;
             ok = jet::ConvertJetFile(
-                chosen, converted,
+                chosen, work_,
                 [bar](const jet::Progress& p) {
                     bar->setRange(0, static_cast<int>(std::clamp<qint64>(p.rowsTotal, 1, INT_MAX)));
                     bar->setValue(static_cast<int>(std::min<qint64>(p.rowsDone, INT_MAX)));
                     bar->repaint();
                 },
-                &error);
+                &error, &leftOut_);
             bar->setValue(0);
         }
         if (!ok) {
             Tell(parent, error, vb::vbCritical);
             return false;
         }
-        path_ = converted;
+        path_ = work_;
         return true;
     }
+    // What the conversion could not read, told once the file is known to
+    // serve: on screen, and in a text file beside the data file.
+    void tellLeftOut(QWidget* parent, const QString& chosen) const {
+        if (leftOut_.isEmpty()) return;
+        const QString heading =
+            Say("קובץ מהתקנה קודמת הומר:\n%1\nמה שלא ניתן היה לקרוא בו הושאר ריק או בחוץ:",
+                "A file of an earlier installation was converted:\n%1\nWhat could not be read "
+                "in it was left empty or out:")
+                .arg(PathText(chosen));
+        const QString notes = jet::WriteConversionNotes(QFileInfo(work_).absolutePath(),
+                                                        heading + u'\n' + leftOut_.join(u'\n'));
+        QStringList shown = leftOut_.mid(0, 8);
+        for (QString& line : shown)
+            line = LtrIsolate(line);
+        QString text = heading + u'\n' + shown.join(u'\n');
+        if (leftOut_.size() > shown.size())
+            text += u'\n' + Say("ועוד %1.", "and %1 more.").arg(leftOut_.size() - shown.size());
+        if (!notes.isEmpty())
+            text += u'\n' + Say("הרשימה המלאה נשמרה בקובץ:\n%1", "The full list is kept in:\n%1")
+                                .arg(PathText(notes));
+        Tell(parent, text, vb::vbExclamation);
+    }
     const QString& path() const { return path_; }
+    bool converted() const { return converted_; }
 
 private:
-    QTemporaryDir dir_;
+    QString work_;
     QString path_;
+    bool converted_ = false;
+    QStringList leftOut_;
 };
 
 } // namespace
@@ -138,6 +215,7 @@ void FrmControl::גיבוי_Click(int index) {
         if (released) {
             QString error;
             if (!NEW_DB(data, &error)) Tell(this, error, vb::vbCritical);
+            SwapStep("brought up to date");
             if (!OpenDb(kDbMainConnection, data, &error)) Tell(this, error, vb::vbCritical);
         }
         if (hooks_.reloadMainMenu) hooks_.reloadMainMenu();
@@ -147,6 +225,7 @@ void FrmControl::גיבוי_Click(int index) {
     auto release = [&] {
         CloseDb(kDbMainConnection);
         released = true;
+        SwapStep("released");
     };
 
     switch (index) {
@@ -158,18 +237,19 @@ void FrmControl::גיבוי_Click(int index) {
             return finish();
         }
         if (SamePath(target, data)) {
-            Tell(this, kSamePathText);
+            Tell(this, SamePathText());
             return finish();
         }
         if (QFileInfo::exists(target)) {
             // Only an older copy of the data may be replaced, and only on Yes.
-            if (InspectDataFile(target).kind != DataFileKind::DataFile) {
-                Tell(this, BadTargetText(target));
+            const DataFileInfo info = InspectDataFile(target);
+            if (info.kind != DataFileKind::DataFile) {
+                Tell(this, BadTargetText(target, info.error));
                 return finish();
             }
             if (!Ask(this, Say("הקובץ %1 קיים. להחליף אותו בעותק של קובץ הנתונים?",
                                "The file %1 exists. Replace it with a copy of the data file?")
-                               .arg(target)))
+                               .arg(PathText(target))))
                 return finish();
         }
         release();
@@ -179,15 +259,17 @@ void FrmControl::גיבוי_Click(int index) {
         return finish();
     }
     case 1: {
+        DataFileLock lock(data);
+        if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
         const QString aside = SetAsidePath(data);
         if (!Ask(this, Say("אשר מחיקת קובץ הנתונים %1.\nהקובץ יישמר בשם %2 והתוכנה תיסגר.",
                            "Confirm deleting the data file %1.\nIt is kept as %2 and the "
                            "program closes.")
-                           .arg(data, aside)))
+                           .arg(PathText(data), PathText(aside))))
             return;
         release();
         QString error;
-        if (!MoveFile(data, aside, &error)) {
+        if (!SetDataFileAside(data, aside, &error)) {
             TellFailure(this, error);
             return finish();
         }
@@ -197,16 +279,25 @@ void FrmControl::גיבוי_Click(int index) {
     }
     case 2: {
         const QString chosen =
-            ChooseFile(this, {false, QStringLiteral("בחר קובץ מקור הנתונים !!!"), kDatabaseFilter});
+            ChooseFile(this, {false, QStringLiteral("בחר קובץ מקור הנתונים !!!"), kRestoreFilter});
         if (chosen.isEmpty()) {
             Tell(this, QStringLiteral("לא נבחר קובץ מקור הנתונים!!!"));
             return finish();
         }
         if (SamePath(chosen, data)) {
-            Tell(this, kSamePathText);
+            Tell(this, SamePathText());
             return finish();
         }
-        SourceFile sourceFile;
+        // No other station replaces the data file, or clears what this
+        // action prepares beside it, until the action ends.
+        DataFileLock lock(data);
+        if (!lock.lock(10000)) {
+            Tell(this, BusyText(), vb::vbExclamation);
+            return finish();
+        }
+        // An Access file is converted straight into the new file's place
+        // beside the data file.
+        SourceFile sourceFile(WorkPartPath(data));
         if (!sourceFile.prepare(this, ps_, chosen)) return finish();
         const QString source = sourceFile.path();
         const DataFileInfo info = InspectDataFile(source);
@@ -215,24 +306,19 @@ void FrmControl::גיבוי_Click(int index) {
             return finish();
         }
         if (info.kind != DataFileKind::DataFile) {
-            Tell(this, BadSourceText(chosen));
+            Tell(this, BadSourceText(chosen, info.error));
             return finish();
         }
+        sourceFile.tellLeftOut(this, chosen);
         const QString aside = SetAsidePath(data);
         if (!Ask(this, Say("אשר החלפת קובץ הנתונים בקובץ %1.\nהקובץ הנוכחי יישמר בשם %2.",
                            "Confirm replacing the data file by %1.\nThe current file is kept "
                            "as %2.")
-                           .arg(chosen, aside)))
+                           .arg(PathText(chosen), PathText(aside))))
             return finish();
         release();
         QString error;
-        if (!MoveFile(data, aside, &error)) {
-            TellFailure(this, error);
-        } else if (!CopyDataFile(source, data, &error)) {
-            QString back;
-            MoveFile(aside, data, &back);
-            TellFailure(this, error);
-        }
+        if (!RestoreDataFile(data, source, aside, &error)) TellFailure(this, error);
         return finish();
     }
     default:
@@ -248,54 +334,60 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
     QString dest = data;
     QString source = data;
     QString sourceName = data; // as the user chose it
-    SourceFile sourceFile;
+    // Taken before the converted copy is made, let go after it is removed.
+    DataFileLock lock(data);
+    SourceFile sourceFile(SourceCopyPath(data));
     QString error;
 
-    if (index == 4) {
-        dest = WorkFilePath(data);
-        if (QFileInfo::exists(dest)) QFile::remove(dest);
-    }
+    if (index == 4) dest = WorkFilePath(data);
     if (index == 0 || index == 2) {
         dest =
             ChooseFile(this, {true, QStringLiteral("בחר קובץ יעד הנתונים !!!"), kDatabaseFilter});
         if (dest.isEmpty()) return Tell(this, QStringLiteral("לא נבחר קובץ יעד הנתונים!!!"));
-        if (SamePath(dest, data)) return Tell(this, kSamePathText);
+        if (SamePath(dest, data)) return Tell(this, SamePathText());
         // An existing target must be one of this program's data files; a new
         // name is created with the full structure.
-        if (QFileInfo::exists(dest) && InspectDataFile(dest).kind != DataFileKind::DataFile)
-            return Tell(this, BadTargetText(dest));
-        if (!NEW_DB(dest, &error)) return Tell(this, BadTargetText(dest) + u'\n' + error);
+        if (QFileInfo::exists(dest)) {
+            const DataFileInfo info = InspectDataFile(dest);
+            if (info.kind != DataFileKind::DataFile)
+                return Tell(this, BadTargetText(dest, info.error));
+        }
+        if (!NEW_DB(dest, &error)) return Tell(this, BadTargetText(dest, error));
         for (const QString& t : tables)
-            if (!טבלה_קיימת(dest, t)) return Tell(this, BadTargetText(dest));
+            if (!טבלה_קיימת(dest, t)) return Tell(this, BadTargetText(dest, MissingTableText(t)));
     }
     if (index == 1) {
         sourceName =
-            ChooseFile(this, {false, QStringLiteral("בחר קובץ מקור הנתונים !!!"), kDatabaseFilter});
+            ChooseFile(this, {false, QStringLiteral("בחר קובץ מקור הנתונים !!!"), kRestoreFilter});
         if (sourceName.isEmpty()) return Tell(this, QStringLiteral("לא נבחר קובץ מקור הנתונים!!!"));
-        if (SamePath(sourceName, data)) return Tell(this, kSamePathText);
+        if (SamePath(sourceName, data)) return Tell(this, SamePathText());
+        if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
         if (!sourceFile.prepare(this, ps_, sourceName)) return;
         source = sourceFile.path();
         const DataFileInfo info = InspectDataFile(source);
         if (info.kind == DataFileKind::Newer) return Tell(this, NewerSourceText(info.version));
-        if (info.kind != DataFileKind::DataFile) return Tell(this, BadSourceText(sourceName));
-        if (!NEW_DB(source, &error)) return Tell(this, BadSourceText(sourceName) + u'\n' + error);
+        if (info.kind != DataFileKind::DataFile)
+            return Tell(this, BadSourceText(sourceName, info.error));
+        if (!NEW_DB(source, &error)) return Tell(this, BadSourceText(sourceName, error));
         for (const QString& t : tables)
-            if (!טבלה_קיימת(source, t)) return Tell(this, BadSourceText(sourceName));
+            if (!טבלה_קיימת(source, t))
+                return Tell(this, BadSourceText(sourceName, MissingTableText(t)));
+        sourceFile.tellLeftOut(this, sourceName);
     }
 
     QString question;
     switch (index) {
     case 0:
-        question = QStringLiteral("אשר גיבוי נתונים ל... ") + dest;
+        question = QStringLiteral("אשר גיבוי נתונים ל... ") + PathText(dest);
         break;
     case 1:
-        question = QStringLiteral("אשר שחזור נתונים מ... ") + sourceName;
+        question = QStringLiteral("אשר שחזור נתונים מ... ") + PathText(sourceName);
         break;
     case 2:
-        question = QStringLiteral("אשר גיבוי נתוני מתפללים בלבד ל... ") + dest;
+        question = QStringLiteral("אשר גיבוי נתוני מתפללים בלבד ל... ") + PathText(dest);
         break;
     case 3:
-        question = QStringLiteral("אשר מחיקת נתונים ל... ") + data;
+        question = QStringLiteral("אשר מחיקת נתונים ל... ") + PathText(data);
         break;
     default:
         question = QStringLiteral("אשר דחיסת נתונים!!!");
@@ -303,6 +395,26 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
     }
     if (!Ask(this, question)) return;
 
+    if (index == 4) {
+        // Compaction replaces the whole file: the window and the data file's
+        // connection go first, the new file comes in one step.
+        if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
+        close();
+        CloseDb(kDbMainConnection);
+        SwapStep("released");
+        bool ok = false;
+        {
+            WaitCursor wait;
+            ok = CompactDataFile(data, SetAsidePath(data), &error);
+        }
+        if (!ok) TellFailure(this, error);
+        QString openError;
+        if (!NEW_DB(data, &openError)) Tell(this, openError, vb::vbCritical);
+        SwapStep("brought up to date");
+        if (!OpenDb(kDbMainConnection, data, &openError)) Tell(this, openError, vb::vbCritical);
+        if (ok && HasSettingsRow() && hooks_.reloadMainMenu) hooks_.reloadMainMenu();
+        return;
+    }
     {
         WaitCursor wait;
         ps_->setRange(0, tables.size());
@@ -310,6 +422,7 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
         auto progress = [this](int done) {
             ps_->setValue(done + 1);
             ps_->repaint(); // no event processing inside the transaction
+            SwapStep("table");
         };
         bool ok = false;
         switch (index) {
@@ -320,34 +433,19 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
         case 1:
             ok = CopyTables(DbMain(), source, false, tables, true, progress, &error);
             break;
-        case 3:
-            ok = CopyTables(DbMain(), QString(), false, tables, false, progress, &error);
-            break;
         default:
-            ok = CompactInto(DbMain(), dest, &error);
-            ps_->setValue(tables.size());
+            ok = CopyTables(DbMain(), QString(), false, tables, false, progress, &error);
             break;
         }
         ps_->setValue(0);
         if (!ok) return TellFailure(this, error);
+        SwapStep("tables copied");
         // Rows every file needs (the settings row after delete-all).
         if (!NEW_DB(data, &error)) Tell(this, error, vb::vbCritical);
+        SwapStep("brought up to date");
     }
     close();
     if (!HasSettingsRow()) return;
-    if (index == 4) {
-        CloseDb(kDbMainConnection);
-        const QString aside = SetAsidePath(data);
-        if (!MoveFile(data, aside, &error)) {
-            TellFailure(this, error);
-        } else if (!MoveFile(dest, data, &error)) {
-            QString back;
-            MoveFile(aside, data, &back);
-            TellFailure(this, error);
-        }
-        QFile::remove(dest);
-        if (!OpenDb(kDbMainConnection, data, &error)) Tell(this, error, vb::vbCritical);
-    }
     if (hooks_.reloadMainMenu) hooks_.reloadMainMenu();
 }
 

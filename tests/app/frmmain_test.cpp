@@ -4,6 +4,7 @@
 #include "app/intromovie.h"
 #include "common/lang.h"
 #include "platform/help.h"
+#include "platform/ltr.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "reports/engine/report.h"
@@ -384,8 +385,8 @@ TEST_F(MainMenu, HelpOpensTheShippedPageOrTheProgramFoldersOwn) {
     EXPECT_FALSE(ShowHelpPage("nosuch.html", false, window->mainMenu()));
     EXPECT_FALSE(ShowHelpPage("nosuch.html", true, window->mainMenu()));
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].prompt, "דף העזרה nosuch.html לא נמצא!!!");
-    EXPECT_EQ(boxes[1].prompt, "The help page nosuch.html was not found!!!");
+    EXPECT_EQ(boxes[0].prompt, "דף העזרה " + PathText("nosuch.html") + " לא נמצא!!!");
+    EXPECT_EQ(boxes[1].prompt, "The help page " + PathText("nosuch.html") + " was not found!!!");
     EXPECT_EQ(opened.size(), 2u);
     setUrlOpener({});
 }

@@ -396,7 +396,7 @@ QByteArray FileBytes(const QString& path) {
 
 TEST_F(StartupOnEmptyFolder, AnAccessDataFileIsConvertedAndSetAside) {
     const QString nwind = jettest::NwindPath();
-    if (nwind.isEmpty()) GTEST_SKIP() << "the sample file ../shared/fixtures/nwind.mdb is absent";
+    ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
     ASSERT_TRUE(QFile::copy(nwind, folder.file("Tovel.dat")));
     ASSERT_TRUE(QFile::copy(nwind, folder.file("Tovel.pic")));
     const QByteArray original = FileBytes(nwind);

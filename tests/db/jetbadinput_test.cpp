@@ -1,8 +1,12 @@
 // Bad input for the conversion at start-up: damaged and foreign files, a
-// folder that cannot be written, a disk that fills up. Each gives a clear
-// message, keeps the original byte for byte, and leaves no half-converted
-// file under the data file's name.
+// folder that cannot be written, a disk that fills up. A file that cannot be
+// read at all, and a folder or disk that cannot take the new file, give a
+// clear message, keep the original byte for byte, and leave no
+// half-converted file under the data file's name. A file that can be read in
+// part converts what can be read and names what was left out, the original
+// kept byte for byte under its set-aside name.
 #include "db/jetconvert.h"
+#include "support/dbtestutil.h"
 #include "support/jetfixture.h"
 #include "support/tempfolder.h"
 
@@ -60,8 +64,7 @@ class JetBadInput : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString path = jettest::NwindPath();
-        if (path.isEmpty())
-            GTEST_SKIP() << "the sample file ../shared/fixtures/nwind.mdb is absent";
+        ASSERT_FALSE(path.isEmpty()) << jettest::kNwindMissing;
         nwind_ = Bytes(path);
     }
     // Converts `bytes` as Tovel.dat of `folder` and checks that it fails
@@ -69,12 +72,14 @@ protected:
     void ExpectRefused(const QString& folder, const QByteArray& bytes, const QString& word,
                        const std::string& what) {
         const QString dat = QDir(folder).filePath(QStringLiteral("Tovel.dat"));
-        QString aside, error;
-        EXPECT_FALSE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &aside, &error)) << what;
+        QString error;
+        jet::Converted converted;
+        EXPECT_FALSE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &converted, &error))
+            << what;
         EXPECT_TRUE(error.contains(dat)) << what << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(word)) << what << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(Q("הקובץ נשאר כפי שהיה"))) << what;
-        EXPECT_TRUE(aside.isEmpty()) << what;
+        EXPECT_TRUE(converted.aside.isEmpty()) << what;
         EXPECT_EQ(Bytes(dat), bytes) << what;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Tovel.dat")})
             << what;
@@ -82,7 +87,7 @@ protected:
     QByteArray nwind_;
 };
 
-TEST_F(JetBadInput, DamagedJetFilesAreRefusedAndStayAsTheyWere) {
+TEST_F(JetBadInput, JetFilesThatCannotBeReadAreRefusedAndStayAsTheyWere) {
     std::mt19937 random(42);
     QByteArray noise(300000, '\0');
     for (char& c : noise)
@@ -93,6 +98,8 @@ TEST_F(JetBadInput, DamagedJetFilesAreRefusedAndStayAsTheyWere) {
         {"cut after the first pages", nwind_.left(10 * page)},
         {"cut at a page, tables lost", nwind_.left(100 * page)},
         {"cut at a page, long values lost", nwind_.left(nwind_.size() - 8 * page)},
+        // The objects' properties cut short: libmdb would read them forever.
+        {"cut at a page, the objects' properties lost", nwind_.left(nwind_.size() - 20 * page)},
         {"a Jet header and garbage after it",
          nwind_.left(64) + noise.left(noise.size() / page * page)},
         {"the first page and garbage after it", nwind_.left(page) + noise.left(100 * page)},
@@ -103,6 +110,64 @@ TEST_F(JetBadInput, DamagedJetFilesAreRefusedAndStayAsTheyWere) {
         TempFolder dir;
         Write(dir.file(QStringLiteral("Tovel.dat")), bytes);
         ExpectRefused(dir.path(), bytes, Q("פגום"), what);
+        jet::Converted converted;
+        QString error;
+        jet::ConvertInPlace(dir.file(QStringLiteral("Tovel.dat")), QStringLiteral(".dat"), {},
+                            &converted, &error);
+        EXPECT_TRUE(converted.unreadable) << what;
+        EXPECT_FALSE(converted.reason.isEmpty()) << what;
+    }
+}
+
+// A file that can be read in part: what can be read is converted, the rest
+// left empty or out and named, one line each.
+TEST_F(JetBadInput, JetFilesReadInPartConvertWhatCanBeRead) {
+    const qsizetype page = 2048;
+    // The first order's date (4 August 1994, day 34550 of the Jet calendar)
+    // made a number no calendar reaches.
+    QByteArray badDate = nwind_;
+    const QByteArray day = QByteArray::fromHex("00000000c0dee040"); // 34550.0
+    ASSERT_EQ(badDate.count(day), 1);
+    const QByteArray huge = QByteArray::fromHex("000000205fa00242"); // 1e10
+    badDate.replace(badDate.indexOf(day), 8, huge);
+    // A page in the middle of the first employee's photo, zeroed.
+    QByteArray lostPage = nwind_;
+    lostPage.replace(100 * page, page, QByteArray(page, '\0'));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString table, field; // the first thing named as left out
+        int lostAtMost;       // lines of what was left out
+        QString countSql;     // rows that must all be there
+        const char* count;
+    } cases[] = {
+        {"one date out of range", badDate, "Orders", "OrderDate", 1,
+         "SELECT count(*) FROM Orders WHERE OrderDate IS NOT NULL", "829"},
+        {"a page of a picture lost", lostPage, "Employees", "Photo", 1,
+         "SELECT count(*) FROM Employees WHERE Photo IS NOT NULL", "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const QString dat = dir.file(QStringLiteral("Tovel.dat"));
+        Write(dat, c.bytes);
+        QString error;
+        jet::Converted converted;
+        ASSERT_TRUE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &converted, &error))
+            << error.toStdString();
+        EXPECT_EQ(Bytes(converted.aside), c.bytes);
+        ASSERT_FALSE(converted.leftOut.isEmpty());
+        EXPECT_LE(converted.leftOut.size(), c.lostAtMost)
+            << converted.leftOut.join(u'\n').toStdString();
+        EXPECT_TRUE(converted.leftOut[0].contains(c.table) &&
+                    converted.leftOut[0].contains(c.field))
+            << converted.leftOut[0].toStdString();
+        dbtest::Conn conn(dat);
+        EXPECT_EQ(dbtest::One(conn.db(), QStringLiteral("PRAGMA integrity_check")),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(dbtest::One(conn.db(), c.countSql), QString::fromLatin1(c.count));
+        EXPECT_EQ(dbtest::One(conn.db(), QStringLiteral("SELECT count(*) FROM Customers")),
+                  QStringLiteral("91"));
     }
 }
 
@@ -111,9 +176,10 @@ TEST_F(JetBadInput, AFileThatIsNeitherSqliteNorJetIsNamedAndLeftAlone) {
     const QString dat = dir.file(QStringLiteral("Tovel.dat"));
     const QByteArray text = QByteArray("name,phone\nכהן,050\n").repeated(100);
     Write(dat, text);
-    QString aside, error;
-    EXPECT_TRUE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &aside, &error));
-    EXPECT_TRUE(aside.isEmpty());
+    QString error;
+    jet::Converted converted;
+    EXPECT_TRUE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &converted, &error));
+    EXPECT_TRUE(converted.aside.isEmpty());
     EXPECT_EQ(Bytes(dat), text);
     const QString message = jet::UnknownFileError(dat);
     EXPECT_TRUE(message.contains(dat)) << message.toStdString();

@@ -3,6 +3,7 @@
 // own tables (Hebrew names, truth values, Null) fed through a fake reader.
 #include "db/jetconvert.h"
 #include "db/newdb.h"
+#include "db/schema.h"
 #include "support/dbtestutil.h"
 #include "support/fakejet.h"
 #include "support/jetfixture.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -67,8 +69,7 @@ class JetSampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         nwind_ = jettest::NwindPath();
-        if (nwind_.isEmpty())
-            GTEST_SKIP() << "the sample file ../shared/fixtures/nwind.mdb is absent";
+        ASSERT_FALSE(nwind_.isEmpty()) << jettest::kNwindMissing;
         target_ = dir_.file(QStringLiteral("Tovel.dat"));
         QString error;
         ASSERT_TRUE(jet::ConvertJetFile(nwind_, target_, {}, &error)) << error.toStdString();
@@ -273,18 +274,87 @@ TEST(JetConvert, TheSchemaWriterBringsTheOldNamesForward) {
     EXPECT_EQ(One(c.db(), Q("SELECT record, city FROM TBcontrol")), Q("1|5"));
 }
 
-TEST(JetConvert, AReadFaultLeavesNoFile) {
+// A table that cannot be read on keeps the rows read before the fault; the
+// other tables convert whole, and the fault is named.
+TEST(JetConvert, AReadFaultKeepsTheRowsBeforeItAndNamesTheRest) {
     TempFolder dir;
     QList<FakeTable> tables = OldProgramTables();
+    tables[0].failWith = QStringLiteral("table מתפללים: row 2 cannot be read");
+    tables[0].failAfter = 1;
     tables[1].failWith = QStringLiteral("table TbControl: row 1 cannot be read");
     FakeReader reader(tables);
     const QString target = dir.file(QStringLiteral("out.dat"));
     QString error;
-    EXPECT_FALSE(jet::ConvertToSqlite(reader, target, {}, &error));
-    EXPECT_TRUE(error.contains(Q("פגום"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("TbControl"))) << error.toStdString();
-    EXPECT_FALSE(QFile::exists(target));
+    QStringList leftOut;
+    ASSERT_TRUE(jet::ConvertToSqlite(reader, target, {}, &error, &leftOut)) << error.toStdString();
+    ASSERT_EQ(leftOut.size(), 2) << leftOut.join(u'\n').toStdString();
+    EXPECT_TRUE(leftOut[0].contains(Q("מתפללים")) && leftOut[0].contains(tables[0].failWith))
+        << leftOut[0].toStdString();
+    EXPECT_TRUE(leftOut[1].contains(QStringLiteral("TbControl"))) << leftOut[1].toStdString();
+    Conn c(target);
+    EXPECT_EQ(One(c.db(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(Rows(c.db(), Q("SELECT ID, משפחה FROM מתפללים ORDER BY rowid")),
+              QStringList{Q("1|כהן")});
+    EXPECT_EQ(One(c.db(), Q("SELECT count(*) FROM TbControl")), Q("0"));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("-journal")));
+}
+
+// A text field converted from an older file takes at least this program's
+// length for it, whether the file names it as this program does or by an
+// older name that the schema writer renames, so that every value the
+// program lets a user type is stored; the file's own longer length stays.
+TEST(JetConvert, TextFieldsTakeTheSchemasLengths) {
+    const int family = FindField(Q("TBmitpall"), Q("family"))->size;
+    ASSERT_GT(family, 10);
+    FakeTable current;
+    current.table.name = Q("TBmitpall");
+    current.table.fields = {F("ID", T::Integer), F("family", T::Text, 10), F("privt", T::Text, 200),
+                            F("notes", T::Text, 20)};
+    current.rows = {{qint64(1), Q("כהן"), Q("דוד"), Q("x")}};
+    FakeTable older = OldProgramTables()[0];
+    for (jet::Field& f : older.table.fields)
+        if (f.name == Q("משפחה")) f.size = 10;
+    const struct {
+        const char* what;
+        QList<FakeTable> tables;
+    } cases[] = {{"this program's names", {current}}, {"older names", {older}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        FakeReader reader(c.tables);
+        const QString dat = dir.file(QStringLiteral("Tovel.dat"));
+        QString error;
+        ASSERT_TRUE(jet::ConvertToSqlite(reader, dat, {}, &error)) << error.toStdString();
+        SetDataFolder(dir.path());
+        ASSERT_TRUE(NEW_DB(dat, &error)) << error.toStdString();
+        CloseDataFiles();
+        Conn conn(dat);
+        EXPECT_EQ(FieldSqlType(conn.db(), Q("TBmitpall"), Q("family")),
+                  QStringLiteral("TEXT(%1)").arg(family));
+        // The longest family name the program accepts is stored; one more
+        // letter is refused by the file as by the program.
+        QSqlQuery q(conn.db());
+        q.prepare(Q("UPDATE TBmitpall SET family = ? WHERE ID = 1"));
+        q.addBindValue(QString(family, u'א'));
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        q.addBindValue(QString(family + 1, u'א'));
+        EXPECT_FALSE(q.exec());
+        EXPECT_EQ(One(conn.db(), Q("SELECT length(family) FROM TBmitpall WHERE ID = 1")),
+                  QString::number(family));
+        EXPECT_EQ(One(conn.db(), Q("PRAGMA integrity_check")), Q("ok"));
+        if (c.tables[0].table.name == Q("TBmitpall")) {
+            // A field the program does not know, and one longer than its
+            // schema's, keep their own lengths.
+            EXPECT_EQ(FieldSqlType(conn.db(), Q("TBmitpall"), Q("notes")), Q("TEXT(20)"));
+            EXPECT_EQ(FieldSqlType(conn.db(), Q("TBmitpall"), Q("privt")), Q("TEXT(200)"));
+        }
+        // A second run of the schema writer finds nothing to widen.
+        const QStringList schema = dbtest::SchemaText(conn.db());
+        SetDataFolder(dir.path());
+        ASSERT_TRUE(NEW_DB(dat, &error)) << error.toStdString();
+        CloseDataFiles();
+        EXPECT_EQ(dbtest::SchemaText(conn.db()), schema);
+    }
 }
 
 } // namespace

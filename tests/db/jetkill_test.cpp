@@ -27,8 +27,7 @@ class JetKill : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString path = jettest::NwindPath();
-        if (path.isEmpty())
-            GTEST_SKIP() << "the sample file ../shared/fixtures/nwind.mdb is absent";
+        ASSERT_FALSE(path.isEmpty()) << jettest::kNwindMissing;
         nwind_ = Bytes(path);
         dat_ = dir_.file(QStringLiteral("Tovel.dat"));
     }
@@ -71,10 +70,11 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << when << ": " << p.readAllStandardOutput().toStdString();
         ExpectWhole(when + " and a new start");
         EXPECT_TRUE(Bytes(dat_).startsWith("SQLite format 3")) << when;
-        EXPECT_TRUE(
-            QDir(dir_.path())
-                .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.part")}, QDir::Files)
-                .isEmpty())
+        EXPECT_TRUE(QDir(dir_.path())
+                        .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.part"),
+                                    QStringLiteral("*.lock")},
+                                   QDir::Files)
+                        .isEmpty())
             << when;
     }
     TempFolder dir_;

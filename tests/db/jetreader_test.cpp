@@ -47,8 +47,7 @@ class JetReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         path_ = jettest::NwindPath();
-        if (path_.isEmpty())
-            GTEST_SKIP() << "the sample file ../shared/fixtures/nwind.mdb is absent";
+        ASSERT_FALSE(path_.isEmpty()) << jettest::kNwindMissing;
     }
     QString path_;
 };

@@ -6,8 +6,10 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "db/dataver.h"
+#include "db/fileswap.h"
 #include "db/jetconvert.h"
 #include "db/newdb.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "settings/frmcontrol.h"
 #include "support/dbtestutil.h"
@@ -207,7 +209,8 @@ TEST_F(Backup, WholeFileActionsRefuseBadChoices) {
         {2, "", vb::vbYes, "לא נבחר קובץ מקור הנתונים!!!"},
         {2, data, vb::vbYes, "היעד והמקור חייבים להיות שונים זה מזה !!!"},
         {2, other.file("text.dat"), vb::vbYes, "לא ניתן לשחזר נתונים מ"},
-        {2, newer, vb::vbYes, "ניתן לשחזר נתונים ממסד זה רק עם תוכנת מוקטרן מגירסה 2.0.0 ומעלה"},
+        {2, newer, vb::vbYes,
+         "ניתן לשחזר נתונים ממסד זה רק עם תוכנת מוקטרן מגירסה " + LtrIsolate("2.0.0") + " ומעלה"},
         {2, older, vb::vbNo, "אשר החלפת קובץ הנתונים"},
     };
     const QStringList before = Everything(data);
@@ -273,7 +276,7 @@ TEST_F(Backup, TableBackupAndRestoreRoundTripRowForRow) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, "בחר קובץ יעד הנתונים !!!");
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last(), "אשר גיבוי נתונים ל... " + chosen);
+    EXPECT_EQ(boxes.last(), "אשר גיבוי נתונים ל... " + PathText(chosen));
     EXPECT_EQ(Tables(chosen, tables), original);
     EXPECT_EQ(menuLoads, 1);
 
@@ -287,7 +290,7 @@ TEST_F(Backup, TableBackupAndRestoreRoundTripRowForRow) {
         FrmControlHooks{nullptr, [this] { ++menuLoads; }, [this] { ++programEnds; }, {}});
     window->גיבוי_שיחזור_Click(1);
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last(), "אשר שחזור נתונים מ... " + chosen);
+    EXPECT_EQ(boxes.last(), "אשר שחזור נתונים מ... " + PathText(chosen));
     EXPECT_EQ(Tables(data, tables), original);
     EXPECT_EQ(Rows(DbMain(), "SELECT Email FROM TBmail ORDER BY rowid"),
               (QStringList{"gabai@example.org", "second@example.org"}));
@@ -304,7 +307,7 @@ TEST_F(Backup, BackupIntoAnExistingFileRefillsOnlyTheListedTables) {
     chosen = target;
     window->גיבוי_שיחזור_Click(2); // members only
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last(), "אשר גיבוי נתוני מתפללים בלבד ל... " + target);
+    EXPECT_EQ(boxes.last(), "אשר גיבוי נתוני מתפללים בלבד ל... " + PathText(target));
     EXPECT_EQ(Tables(target, {"TBmitpall"}), Tables(data, {"TBmitpall"}));
     dbtest::Conn c(target);
     EXPECT_EQ(Rows(c.db(), "SELECT Email FROM TBmail ORDER BY rowid"),
@@ -339,16 +342,18 @@ TEST_F(Backup, TableActionsRefuseBadFilesAndChangeNothing) {
     } cases[] = {
         {0, "", vb::vbYes, "לא נבחר קובץ יעד הנתונים!!!"},
         {0, upper, vb::vbYes, "היעד והמקור חייבים להיות שונים זה מזה !!!"},
-        {0, other.file("text.dat"), vb::vbYes, "לא ניתן לגבות נתונים ל" + other.file("text.dat")},
+        {0, other.file("text.dat"), vb::vbYes,
+         "לא ניתן לגבות נתונים ל" + PathText(other.file("text.dat"))},
         {0, other.file("foreign.dat"), vb::vbYes, "לא ניתן לגבות נתונים ל"},
         {0, newer, vb::vbYes, "לא ניתן לגבות נתונים ל"},
         {1, "", vb::vbYes, "לא נבחר קובץ מקור הנתונים!!!"},
         {1, data, vb::vbYes, "היעד והמקור חייבים להיות שונים זה מזה !!!"},
         {1, other.file("text.dat"), vb::vbYes,
-         "לא ניתן לשחזר נתונים מ" + other.file("text.dat") + "מקור הנתונים לא תקין !!!"},
+         "לא ניתן לשחזר נתונים מ" + PathText(other.file("text.dat")) + "מקור הנתונים לא תקין !!!"},
         {1, other.file("foreign.dat"), vb::vbYes, "לא ניתן לשחזר נתונים מ"},
         {1, newer, vb::vbYes,
-         "ניתן לשחזר נתונים ממסד זה רק עם תוכנת מוקטרן מגירסה 1.122.3 ומעלה בלבד!!!"},
+         "ניתן לשחזר נתונים ממסד זה רק עם תוכנת מוקטרן מגירסה " + LtrIsolate("1.122.3") +
+             " ומעלה בלבד!!!"},
         {1, good, vb::vbNo, "אשר שחזור נתונים מ... "},
         {3, "", vb::vbNo, "אשר מחיקת נתונים ל... "},
         {4, "", vb::vbNo, "אשר דחיסת נתונים!!!"},
@@ -372,6 +377,81 @@ TEST_F(Backup, TableActionsRefuseBadFilesAndChangeNothing) {
     EXPECT_EQ(Bytes(newer), newerBytes);
     EXPECT_FALSE(QFile::exists(WorkFilePath(data)));
     EXPECT_EQ(menuLoads, 0);
+}
+
+// A source that cannot serve is refused with the reason, in the windows'
+// language, by both restore buttons.
+TEST_F(Backup, ARefusedSourceSaysWhyInTheWindowsLanguage) {
+    QFile text(other.file("text.dat"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("my letter, not a database");
+    text.close();
+    MakeForeign(other.file("foreign.dat"));
+    const QString noMembers = other.file("nomembers.dat");
+    ASSERT_TRUE(QFile::copy(data, noMembers));
+    {
+        dbtest::Conn c(noMembers);
+        Exec(c.db(), "DROP TABLE TBmitpall");
+    }
+    struct Case {
+        QString path;
+        QString hebrew, english; // the reason
+    } cases[] = {
+        {other.file("text.dat"), "הקובץ אינו מסד נתונים", "The file is not a database."},
+        {other.file("foreign.dat"), "אין בקובץ טבלת הגדרות של התוכנה",
+         "The file has no settings table"},
+        {noMembers, "אין בקובץ טבלת מתפללים", "The file has no members table"},
+        {other.file("none.dat"), "הקובץ לא נמצא", "The file was not found."},
+    };
+    const QStringList before = Everything(data);
+    for (const int language : {0, 1}) {
+        Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1", {language});
+        for (const Case& c : cases)
+            for (const char* button : {"גיבוי(2)", "גיבוי_שיחזור(1)"}) {
+                SCOPED_TRACE(std::string(button) + " " + c.path.toStdString() + " " +
+                             std::to_string(language));
+                boxes.clear();
+                chosen = c.path;
+                if (QString::fromUtf8(button) == "גיבוי(2)")
+                    window->גיבוי_Click(2);
+                else
+                    window->גיבוי_שיחזור_Click(1);
+                ASSERT_EQ(boxes.size(), 1) << boxes.join("; ").toStdString();
+                const QString& box = boxes[0];
+                EXPECT_TRUE(box.contains(PathText(c.path))) << box.toStdString();
+                // The reason, on a line of its own at the end.
+                EXPECT_TRUE(box.section(u'\n', -1).startsWith(language ? c.english : c.hebrew))
+                    << box.toStdString();
+                if (language)
+                    EXPECT_TRUE(box.startsWith("The data cannot be restored from "))
+                        << box.toStdString();
+                else
+                    EXPECT_TRUE(box.startsWith("לא ניתן לשחזר נתונים מ")) << box.toStdString();
+            }
+    }
+    Exec(DbMain(), "UPDATE TBcontrol SET Language = NULL WHERE record = 1");
+    EXPECT_EQ(Everything(data), before);
+    EXPECT_EQ(programEnds, 0);
+}
+
+// The restore dialogs list the Access files of earlier installations beside
+// this program's data files; the backup dialogs write data files only.
+TEST_F(Backup, TheRestoreDialogsOfferTheAccessFileEndings) {
+    chosen = "";
+    window->גיבוי_Click(2);
+    window->גיבוי_שיחזור_Click(1);
+    window->גיבוי_Click(0);
+    window->גיבוי_שיחזור_Click(0);
+    ASSERT_EQ(requests.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(requests[i].save);
+        for (const char* ending : {"*.dat", "*.mdb", "*.accdb"})
+            EXPECT_TRUE(requests[i].filter.contains(ending)) << requests[i].filter.toStdString();
+    }
+    for (int i = 2; i < 4; ++i) {
+        EXPECT_TRUE(requests[i].save);
+        EXPECT_EQ(requests[i].filter, "Database (*.dat)");
+    }
 }
 
 TEST_F(Backup, AFailureInTheMiddleOfARestoreLeavesTheDataFileAsItWas) {
@@ -406,7 +486,7 @@ TEST_F(Backup, AFailureInTheMiddleOfARestoreLeavesTheDataFileAsItWas) {
 TEST_F(Backup, DeleteAllEmptiesTheListedTablesAndSeedsANewSettingsRow) {
     window->גיבוי_שיחזור_Click(3);
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last(), "אשר מחיקת נתונים ל... " + data);
+    EXPECT_EQ(boxes.last(), "אשר מחיקת נתונים ל... " + PathText(data));
     EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBmitpall"), "0");
     EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBteromot"), "0");
     EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBdoc"), "0");
@@ -502,7 +582,7 @@ TEST_F(BackupFromAccess, WholeFileRestoreTakesTheConvertedFile) {
     chosen = access;
     testsupport::Press(button("גיבוי(2)"));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith("אשר החלפת קובץ הנתונים בקובץ " + access))
+    EXPECT_TRUE(boxes[0].startsWith("אשר החלפת קובץ הנתונים בקובץ " + PathText(access)))
         << boxes[0].toStdString();
     EXPECT_EQ(Rows(DbMain(), "SELECT ID, family, privt FROM TBmitpall ORDER BY ID"),
               (QStringList{"7|אברהמי|יצחק", "8|ברק|<null>"}));
@@ -512,6 +592,8 @@ TEST_F(BackupFromAccess, WholeFileRestoreTakesTheConvertedFile) {
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(Everything(folder.file(aside[0])), before);
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"old.dat"});
+    // Nothing of the conversion is left beside the data file.
+    EXPECT_EQ(QDir(folder.path()).entryList({"Tovel.dat*"}, QDir::Files), QStringList{"Tovel.dat"});
 }
 
 TEST_F(BackupFromAccess, TableRestoreTakesTheConvertedFile) {
@@ -524,7 +606,7 @@ TEST_F(BackupFromAccess, TableRestoreTakesTheConvertedFile) {
     EXPECT_TRUE(alive.isNull());
     if (!alive) (void)window.release();
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last(), "אשר שחזור נתונים מ... " + access);
+    EXPECT_EQ(boxes.last(), "אשר שחזור נתונים מ... " + PathText(access));
     EXPECT_EQ(Rows(DbMain(), "SELECT ID, family, privt FROM TBmitpall ORDER BY ID"),
               (QStringList{"7|אברהמי|יצחק", "8|ברק|<null>"}));
     EXPECT_EQ(Bytes(access), original);
@@ -545,13 +627,15 @@ TEST_F(BackupFromAccess, AnAccessFileThatCannotServeIsRefusedAndNothingChanges) 
     // The public sample file reads well but holds none of this program's
     // tables: refused as any foreign data file is.
     const QString nwind = jettest::NwindPath();
-    if (nwind.isEmpty()) return;
+    ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
     boxes.clear();
     chosen = nwind;
     testsupport::Press(button("גיבוי(2)"));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], "לא ניתן לשחזר נתונים מ" + nwind + "מקור הנתונים לא תקין !!!");
+    EXPECT_EQ(boxes[0], "לא ניתן לשחזר נתונים מ" + PathText(nwind) + "מקור הנתונים לא תקין !!!\n" +
+                            "אין בקובץ טבלת הגדרות של התוכנה " + LtrIsolate("(TBcontrol)"));
     EXPECT_EQ(Everything(data), before);
+    EXPECT_EQ(QDir(folder.path()).entryList({"Tovel.dat*"}, QDir::Files), QStringList{"Tovel.dat"});
 }
 
 TEST_F(BackupFromAccess, ABackupNeverWritesIntoAnAccessFile) {
@@ -560,6 +644,7 @@ TEST_F(BackupFromAccess, ABackupNeverWritesIntoAnAccessFile) {
     backup->show(); // the row is hidden in the window's design
     testsupport::Press(backup);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], "לא ניתן לגבות נתונים ל" + access + "יעד הנתונים לא תקין !!!");
+    EXPECT_EQ(boxes[0], "לא ניתן לגבות נתונים ל" + PathText(access) + "יעד הנתונים לא תקין !!!\n" +
+                            "הקובץ אינו מסד נתונים");
     EXPECT_EQ(Bytes(access), original);
 }

@@ -11,14 +11,24 @@
 
 namespace jettest {
 
-// The sample database beside the source tree; empty when it is absent.
+// The tests' data folder of the source tree, tests/data, which the test
+// programs that read Access files are built with.
+#ifndef TOVEL_TEST_DATA
+#error "a test program that reads the Access sample is built with TOVEL_TEST_DATA"
+#endif
+
+// The public Access sample database, kept with the tests' data in the
+// repository (tests/data/nwind.mdb), so that every clone and every way of
+// running the tests finds it. Empty only when a checkout lacks the file: the
+// tests that read it then fail, saying so, rather than skip.
 inline QString NwindPath() {
-    const QString source = qEnvironmentVariable("TOVEL_SOURCE_DIR");
-    if (source.isEmpty()) return QString();
     const QString path =
-        QDir(source).absoluteFilePath(QStringLiteral("../shared/fixtures/nwind.mdb"));
+        QDir(QStringLiteral(TOVEL_TEST_DATA)).filePath(QStringLiteral("nwind.mdb"));
     return QFileInfo::exists(path) ? QDir::cleanPath(path) : QString();
 }
+
+// The message of a test that lacks the sample file.
+inline const char* const kNwindMissing = "the sample file tests/data/nwind.mdb is missing";
 
 // How mdb-export writes Null.
 inline const QString kExportNull = QStringLiteral("<NULL>");

@@ -153,7 +153,7 @@ void FormSendTo::שלח_Click() {
     for (const QString& file : files) {
         if (!QFileInfo(file).isFile()) {
             SayMail(
-                QStringLiteral("ההודעה לא נשלחה: הקובץ המצורף %1 לא נמצא!!!").arg(LtrIsolate(file)),
+                QStringLiteral("ההודעה לא נשלחה: הקובץ המצורף %1 לא נמצא!!!").arg(PathText(file)),
                 this);
             return;
         }

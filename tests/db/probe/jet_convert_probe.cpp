@@ -26,9 +26,13 @@ int main(int argc, char** argv) {
             if (!std::fgets(line, sizeof line, stdin)) std::exit(3);
         }
     };
-    QString aside, error;
-    const bool ok = tovel::jet::ConvertInPlace(QString::fromLocal8Bit(argv[1]),
-                                               QStringLiteral(".dat"), progress, &aside, &error);
-    std::printf("%s %s\n", ok ? "done" : "failed", qPrintable(ok ? aside : error));
+    QString error;
+    tovel::jet::Converted converted;
+    const bool ok = tovel::jet::ConvertInPlace(
+        QString::fromLocal8Bit(argv[1]), QStringLiteral(".dat"), progress, &converted, &error);
+    // What could not be read, on the error channel.
+    for (const QString& line : converted.leftOut)
+        std::fprintf(stderr, "left out: %s\n", qPrintable(line));
+    std::printf("%s %s\n", ok ? "done" : "failed", qPrintable(ok ? converted.aside : error));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,271 @@
+#include "db/fileswap.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace tovel {
+namespace {
+
+SwapStepHook& hookRef() {
+    static SwapStepHook hook;
+    return hook;
+}
+
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+QString SystemError(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+std::filesystem::path FsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QString FolderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+// The locks this process holds, by lock file: the descriptor that holds the
+// lock and the number of holders.
+struct Held {
+    int fd = -1;
+    int holders = 0;
+};
+QHash<QString, Held>& heldLocks() {
+    static QHash<QString, Held> held;
+    return held;
+}
+
+// An exclusive lock on the whole open file, for as long as this descriptor
+// is open (an open-file lock where the system has them, a process lock
+// otherwise). False with errno set when it is held elsewhere.
+bool LockWhole(int fd) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINVAL) return false;
+#endif
+    return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+} // namespace
+
+void setSwapStepHook(SwapStepHook hook) {
+    hookRef() = std::move(hook);
+}
+
+void SwapStep(const char* step) {
+    if (hookRef()) hookRef()(step);
+}
+
+bool SyncFile(const QString& path, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail(error, path + QStringLiteral(": ") + SystemError(errno));
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    return ok || Fail(error, path + QStringLiteral(": ") + SystemError(err));
+}
+
+bool SyncFolder(const QString& folder, QString* error) {
+    const QByteArray name = QFile::encodeName(folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Fail(error, folder + QStringLiteral(": ") + SystemError(errno));
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    // Some network file systems cannot force a folder: the renames stand.
+    return ok || err == EINVAL || err == EROFS ||
+           Fail(error, folder + QStringLiteral(": ") + SystemError(err));
+}
+
+QString LockPath(const QString& file) {
+    return QDir::cleanPath(QFileInfo(file).absoluteFilePath()) + QStringLiteral(".lock");
+}
+
+DataFileLock::DataFileLock(const QString& file) : path_(LockPath(file)) {}
+
+DataFileLock::~DataFileLock() {
+    unlock();
+}
+
+bool DataFileLock::lock(int waitMs) {
+    if (locked_) return true;
+    heldElsewhere_ = false;
+    error_.clear();
+    auto& held = heldLocks();
+    if (auto it = held.find(path_); it != held.end()) {
+        ++it->holders;
+        locked_ = true;
+        return true;
+    }
+    const QByteArray name = QFile::encodeName(path_);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error_ = path_ + QStringLiteral(": ") + SystemError(errno);
+            return false;
+        }
+        if (LockWhole(fd)) {
+            // The lock counts only while the name still leads to the file
+            // locked: a holder that let go may have removed it meanwhile.
+            struct stat locked, named;
+            if (::fstat(fd, &locked) == 0 && ::stat(name.constData(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+                held.insert(path_, Held{fd, 1});
+                locked_ = true;
+                return true;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int err = errno;
+        ::close(fd);
+        if (err != EAGAIN && err != EACCES) {
+            error_ = path_ + QStringLiteral(": ") + SystemError(err);
+            return false;
+        }
+        if (waited.elapsed() >= waitMs) {
+            heldElsewhere_ = true;
+            return false;
+        }
+        QThread::msleep(20);
+    }
+}
+
+void DataFileLock::unlock() {
+    if (!locked_) return;
+    locked_ = false;
+    auto& held = heldLocks();
+    auto it = held.find(path_);
+    if (it == held.end() || --it->holders > 0) return;
+    // Removed while still held, so that no other station takes a lock on a
+    // file about to go.
+    ::unlink(QFile::encodeName(path_).constData());
+    ::close(it->fd);
+    held.erase(it);
+}
+
+QString WorkPartPath(const QString& dataFile) {
+    return dataFile + QStringLiteral(".part");
+}
+
+QString SourceCopyPath(const QString& dataFile) {
+    return dataFile + QStringLiteral(".source");
+}
+
+QString SetAsideMarkerPath(const QString& dataFile) {
+    return dataFile + QStringLiteral(".setaside");
+}
+
+bool KeepAside(const QString& file, const QString& aside, QString* error) {
+    if (QFileInfo::exists(aside)) return Fail(error, aside + QStringLiteral(" exists"));
+    std::error_code ec;
+    std::filesystem::create_hard_link(FsPath(file), FsPath(aside), ec);
+    if (ec) {
+        // No second names here: a copy, whole on disk before it takes the name.
+        const QString copy = aside + QStringLiteral(".part");
+        QFile::remove(copy);
+        QString why;
+        bool ok = QFile::copy(file, copy);
+        if (!ok) why = QStringLiteral("cannot copy %1 to %2").arg(file, copy);
+        if (ok) ok = SyncFile(copy, &why);
+        if (ok) {
+            std::filesystem::rename(FsPath(copy), FsPath(aside), ec);
+            ok = !ec;
+            if (!ok) why = QString::fromStdString(ec.message());
+        }
+        if (!ok) {
+            QFile::remove(copy);
+            return Fail(error, why);
+        }
+    }
+    SwapStep("kept aside");
+    QString why;
+    if (!SyncFolder(FolderOf(aside), &why)) {
+        QFile::remove(aside);
+        return Fail(error, why);
+    }
+    return true;
+}
+
+bool PutInPlace(const QString& newFile, const QString& target, QString* error) {
+    if (!SyncFile(newFile, error)) return false;
+    SwapStep("new file on disk");
+    std::error_code ec;
+    std::filesystem::rename(FsPath(newFile), FsPath(target), ec);
+    if (ec) return Fail(error, QString::fromStdString(ec.message()));
+    SwapStep("renamed");
+    // The rename stands once made; a folder that cannot be forced is told.
+    return SyncFolder(FolderOf(target), error);
+}
+
+bool SwapInto(const QString& newFile, const QString& target, const QString& aside, QString* error) {
+    if (!KeepAside(target, aside, error)) return false;
+    QString why;
+    if (!SyncFile(newFile, &why)) {
+        QFile::remove(aside);
+        return Fail(error, why);
+    }
+    SwapStep("new file on disk");
+    std::error_code ec;
+    std::filesystem::rename(FsPath(newFile), FsPath(target), ec);
+    if (ec) {
+        QFile::remove(aside);
+        return Fail(error, QString::fromStdString(ec.message()));
+    }
+    SwapStep("renamed");
+    SyncFolder(FolderOf(target), &why);
+    SwapStep("folder on disk");
+    return true;
+}
+
+bool SetFileAside(const QString& file, const QString& aside, QString* error) {
+    if (QFileInfo::exists(aside)) return Fail(error, aside + QStringLiteral(" exists"));
+    if (!QFileInfo::exists(file)) return Fail(error, file + QStringLiteral(": no such file"));
+    const QString marker = SetAsideMarkerPath(file);
+    {
+        QFile m(marker);
+        if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            m.write(QFileInfo(aside).fileName().toUtf8()) < 0)
+            return Fail(error, marker + QStringLiteral(": ") + m.errorString());
+    }
+    QString why;
+    if (!SyncFile(marker, &why) || !SyncFolder(FolderOf(file), &why)) {
+        QFile::remove(marker);
+        return Fail(error, why);
+    }
+    SwapStep("marked");
+    std::error_code ec;
+    std::filesystem::rename(FsPath(file), FsPath(aside), ec);
+    if (ec) {
+        QFile::remove(marker);
+        return Fail(error, QString::fromStdString(ec.message()));
+    }
+    SwapStep("set aside");
+    SyncFolder(FolderOf(file), &why);
+    SwapStep("folder on disk");
+    return true;
+}
+
+} // namespace tovel

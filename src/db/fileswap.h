@@ -1,0 +1,91 @@
+// Putting one file in the place of another so that the place is never empty.
+//
+// A data file is replaced (by a restore, a compaction or a conversion) in
+// steps that leave, at every instant, either the old file or the new one
+// under its name:
+//  1. the new file is written whole under a work name beside it and forced to
+//     disk;
+//  2. the old file is kept under its set-aside name: a second name for the
+//     same file (a hard link) where the file system has them, else a copy
+//     forced to disk;
+//  3. the new file is renamed over the old one, which the file system does in
+//     one step; the folder is forced to disk after each rename.
+// A kill between two steps leaves work files beside an intact data file,
+// which start-up clears (db/recovery.h).
+//
+// Setting a data file aside empties its name on purpose: a marker file says
+// so before the move, so that start-up tells that from a file that was lost.
+//
+// Stations sharing the folder swap one at a time: a swap, and start-up's
+// clearing of what a swap left, holds the file's lock. The lock is held
+// through the operating system, not by a file's mere existence, so a lock
+// whose holder died is free again at once.
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace tovel {
+
+// Test hook: called with the step's name between every two steps of a swap,
+// so that a test can kill the process at each one. Empty: nothing is called.
+using SwapStepHook = std::function<void(const char* step)>;
+void setSwapStepHook(SwapStepHook hook);
+void SwapStep(const char* step);
+
+// Forces a file's bytes, or a folder's entries, to disk.
+bool SyncFile(const QString& path, QString* error = nullptr);
+bool SyncFolder(const QString& folder, QString* error = nullptr);
+
+// The lock of the data file `file`, on the file `file` + ".lock" beside it.
+// Taken twice in one process it is held once, until the last holder lets it
+// go; a holder that lets go removes the lock file.
+class DataFileLock {
+public:
+    explicit DataFileLock(const QString& file);
+    ~DataFileLock();
+    DataFileLock(const DataFileLock&) = delete;
+    DataFileLock& operator=(const DataFileLock&) = delete;
+    // Takes the lock, waiting up to waitMs while another station holds it.
+    // False when it is still held elsewhere (heldElsewhere()) or cannot be
+    // made (error()).
+    bool lock(int waitMs = 0);
+    void unlock();
+    bool isLocked() const { return locked_; }
+    bool heldElsewhere() const { return heldElsewhere_; }
+    const QString& error() const { return error_; }
+
+private:
+    QString path_;
+    QString error_;
+    bool locked_ = false;
+    bool heldElsewhere_ = false;
+};
+QString LockPath(const QString& file);
+
+// Work names beside a data file: the new file of a restore ("Tovel.dat.part"),
+// the converted copy of an Access file the table-by-table restore reads
+// ("Tovel.dat.source"), and the marker of a deliberate set-aside
+// ("Tovel.dat.setaside", holding the set-aside file's name).
+QString WorkPartPath(const QString& dataFile);
+QString SourceCopyPath(const QString& dataFile);
+QString SetAsideMarkerPath(const QString& dataFile);
+
+// Keeps `file` under the new name `aside` (which must not exist): a hard link
+// where the file system allows it, otherwise a copy forced to disk first
+// under aside + ".part". `file` itself is left as it is.
+bool KeepAside(const QString& file, const QString& aside, QString* error = nullptr);
+
+// Forces `newFile` to disk and renames it over `target` in one step.
+bool PutInPlace(const QString& newFile, const QString& target, QString* error = nullptr);
+
+// The whole swap: `target` kept as `aside` (KeepAside), then `newFile` put in
+// its place (PutInPlace). On failure `target` is as it was, `aside` is
+// removed again and `newFile` stays for the caller to remove.
+bool SwapInto(const QString& newFile, const QString& target, const QString& aside,
+              QString* error = nullptr);
+
+// Sets `file` aside under `aside` (which must not exist): the marker first,
+// then one rename. Afterwards `file` is missing on purpose.
+bool SetFileAside(const QString& file, const QString& aside, QString* error = nullptr);
+
+} // namespace tovel

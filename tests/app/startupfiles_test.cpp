@@ -1,0 +1,334 @@
+// Start-up and the files a file swap or an earlier installation left in the
+// program folder: a missing data file beside the leftovers of a restore or a
+// compaction is finished or rolled back, never replaced by an empty file
+// without a word; a damaged pictures file of an earlier installation keeps
+// nobody out; a conversion says what it did, and only the station that did it.
+#include "app/frmmain.h"
+#include "app/frmtovel.h"
+#include "app/startup.h"
+#include "db/backup.h"
+#include "db/newdb.h"
+#include "shellfixture.h"
+#include "support/dbtestutil.h"
+#include "support/jetfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+using namespace tovel;
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class StartupFiles : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        services().newDb = defaultServices().newDb;
+        services().upDataEvents = nullptr;
+    }
+    void TearDown() override {
+        CloseDataFiles();
+        ShellFixture::TearDown();
+    }
+    // Removes every file of the program folder.
+    void Empty() {
+        CloseDataFiles();
+        for (const QString& f : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder.file(f));
+    }
+    // One start; the member count of the data file it opened (-1: it failed).
+    int Start(StartupResult* out = nullptr) {
+        boxes.clear();
+        questions.clear();
+        FrmTovel window;
+        const StartupResult r = RunStartup(window, folder.path());
+        if (out) *out = r;
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        if (!r.ok) return -1;
+        EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+        return scalar("SELECT count(*) FROM TBmitpall").toInt();
+    }
+    QStringList Files() const {
+        QStringList out = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        return out;
+    }
+    QString Prompts() const {
+        QStringList p;
+        for (const MsgBoxCall& b : boxes)
+            p << b.prompt;
+        return p.join(" | ");
+    }
+};
+
+TEST_F(StartupFiles, AMissingDataFileBesideWhatASwapLeftIsFinishedOrRolledBack) {
+    // The old data (two members) and a restored copy (three).
+    TempFolder scratch;
+    {
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(scratch.path(), &error)) << error.toStdString();
+        dbtest::Exec(DbMain(),
+                     "INSERT INTO TBmitpall (ID, family, privt) VALUES (1, 'כהן', 'דוד')");
+        dbtest::Exec(DbMain(),
+                     "INSERT INTO TBmitpall (ID, family, privt) VALUES (2, 'לוי', 'משה')");
+        dbtest::Exec(DbMain(), "UPDATE TBcontrol SET שם_בית_כנסת = 'אוהל משה' WHERE record = 1");
+        CloseDataFiles();
+    }
+    const QByteArray old = Bytes(scratch.file("Tovel.dat"));
+    QByteArray restored;
+    {
+        ASSERT_TRUE(QFile::copy(scratch.file("Tovel.dat"), scratch.file("new.dat")));
+        dbtest::Conn c(scratch.file("new.dat"));
+        dbtest::Exec(c.db(), "INSERT INTO TBmitpall (ID, family, privt) VALUES (3, 'גל', 'רון')");
+    }
+    restored = Bytes(scratch.file("new.dat"));
+    const QString dat = folder.file("Tovel.dat");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString aside = SetAsideName(folder.path(), now.addSecs(-90));
+    const QString oldAside = SetAsideName(folder.path(), now.addDays(-3));
+
+    struct Case {
+        const char* what;
+        std::function<void()> leave; // the files the interrupted action left
+        int members;                 // after the next start
+        bool asked;                  // the synagogue's name asked, as on a new installation
+        bool told;                   // a message says what was found and done
+        QStringList files;           // the program folder afterwards
+    } cases[] = {
+        {"a restore killed between its two moves",
+         [&] {
+             Write(aside, old);
+             Write(dat + ".part", restored);
+         },
+         3,
+         false,
+         true,
+         {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
+        {"a restore killed while it copied",
+         [&] {
+             Write(aside, old);
+             Write(dat + ".part", restored.left(restored.size() / 2));
+         },
+         2,
+         false,
+         true,
+         {"Tovel.dat", "Tovel.pic"}},
+        {"a restore killed before it copied",
+         [&] { Write(aside, old); },
+         2,
+         false,
+         true,
+         {"Tovel.dat", "Tovel.pic"}},
+        {"a compaction killed between its two moves",
+         [&] {
+             Write(aside, old);
+             Write(folder.file("prs.dat"), old);
+         },
+         2,
+         false,
+         true,
+         {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
+        {"the data file in place beside a restore's leftovers",
+         [&] {
+             Write(dat, old);
+             Write(dat + ".part", restored);
+             std::filesystem::create_hard_link(dat.toStdString(), aside.toStdString());
+         },
+         2,
+         false,
+         true,
+         {"Tovel.dat", "Tovel.pic"}},
+        {"the data file set aside days ago, and nothing else",
+         [&] { Write(oldAside, old); },
+         0,
+         true,
+         false,
+         {QFileInfo(oldAside).fileName(), "Tovel.dat", "Tovel.pic"}},
+        {"a folder with nothing in it", [] {}, 0, true, false, {"Tovel.dat", "Tovel.pic"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Empty();
+        c.leave();
+        const int members = Start();
+        EXPECT_EQ(members, c.members);
+        EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(boxes.size(), c.told ? 1u : 0u) << Prompts().toStdString();
+        if (c.told && !boxes.empty()) {
+            EXPECT_TRUE(boxes[0].prompt.contains(dat)) << Prompts().toStdString();
+        }
+        CloseDataFiles();
+        QStringList files = Files();
+        EXPECT_EQ(files, c.files);
+        // A second start finds nothing more to do.
+        EXPECT_EQ(Start(), c.members);
+        EXPECT_TRUE(boxes.empty()) << Prompts().toStdString();
+        EXPECT_TRUE(questions.empty());
+    }
+}
+
+TEST_F(StartupFiles, ADeliberateSetAsideStartsANewFileAndSaysSo) {
+    ASSERT_GE(Start(), 0);
+    dbtest::Exec(DbMain(), "INSERT INTO TBmitpall (ID, family) VALUES (1, 'כהן')");
+    CloseDataFiles();
+    const QString dat = folder.file("Tovel.dat");
+    const QString aside = SetAsideName(folder.path(), QDateTime::currentDateTime());
+    QString error;
+    ASSERT_TRUE(SetDataFileAside(dat, aside, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dat));
+    EXPECT_EQ(Start(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].prompt.contains(aside)) << Prompts().toStdString();
+    EXPECT_EQ(questions.size(), 1u);
+    CloseDataFiles();
+    {
+        dbtest::Conn c(aside);
+        EXPECT_EQ(dbtest::One(c.db(), "SELECT family FROM TBmitpall"), "כהן");
+    }
+    EXPECT_EQ(Start(), 0);
+    EXPECT_TRUE(boxes.empty()) << Prompts().toStdString();
+}
+
+// An Access data file with a pictures file that cannot be read at all: the
+// data is converted, the pictures file set aside and a new one made, and the
+// user told, on screen and in a text file; the next start just starts.
+TEST_F(StartupFiles, ADamagedPicturesFileIsSetAsideAndTheUserGetsIn) {
+    const QString nwind = jettest::NwindPath();
+    ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
+    const QByteArray sample = Bytes(nwind);
+    std::mt19937 random(7);
+    QByteArray noise(100 * 2048, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const QByteArray damaged = sample.left(64) + noise;
+    Write(folder.file("Tovel.dat"), sample);
+    Write(folder.file("Tovel.pic"), damaged);
+
+    StartupResult r;
+    Start(&r);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM Customers").toInt(), 91);
+    const QStringList picAside = QDir(folder.path()).entryList({"??????????????.pic"}, QDir::Files);
+    ASSERT_EQ(picAside.size(), 1);
+    EXPECT_EQ(Bytes(folder.file(picAside[0])), damaged);
+    EXPECT_TRUE(Bytes(folder.file("Tovel.pic")).startsWith("SQLite format 3"));
+    const QStringList datAside = QDir(folder.path()).entryList({"??????????????.dat"}, QDir::Files);
+    ASSERT_EQ(datAside.size(), 1);
+    EXPECT_EQ(Bytes(folder.file(datAside[0])), sample);
+    const QStringList notes =
+        QDir(folder.path()).entryList({"Tovel-conversion-*.txt"}, QDir::Files);
+    ASSERT_EQ(notes.size(), 1);
+    const QString noteText = QString::fromUtf8(Bytes(folder.file(notes[0])));
+    EXPECT_TRUE(noteText.contains(folder.file("Tovel.pic"))) << noteText.toStdString();
+    EXPECT_TRUE(noteText.contains(folder.file(picAside[0]))) << noteText.toStdString();
+    ASSERT_EQ(boxes.size(), 1u) << Prompts().toStdString();
+    for (const QString& named : {folder.file("Tovel.pic"), folder.file(picAside[0]),
+                                 folder.file(datAside[0]), folder.file(notes[0])})
+        EXPECT_TRUE(boxes[0].prompt.contains(named))
+            << named.toStdString() << ": " << Prompts().toStdString();
+    CloseDataFiles();
+    // The next start: nothing to convert, nothing to tell.
+    EXPECT_EQ(Start(), 0);
+    EXPECT_TRUE(boxes.empty()) << Prompts().toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList({"??????????????.*"}, QDir::Files).size(), 2);
+}
+
+// An Access pictures file with a picture that cannot be read whole: the
+// rest converts, and what was left out is named.
+TEST_F(StartupFiles, APicturesFileWithALostPageKeepsWhatCanBeRead) {
+    const QString nwind = jettest::NwindPath();
+    ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
+    const QByteArray sample = Bytes(nwind);
+    Write(folder.file("Tovel.dat"), sample);
+    QByteArray lostPage = sample;
+    lostPage.replace(100 * 2048, 2048, QByteArray(2048, '\0')); // in the first photo
+    Write(folder.file("Tovel.pic"), lostPage);
+    StartupResult r;
+    Start(&r);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    CloseDataFiles();
+    {
+        dbtest::Conn c(folder.file("Tovel.pic"));
+        EXPECT_EQ(dbtest::One(c.db(), "SELECT count(*) FROM Customers"), "91");
+        EXPECT_EQ(dbtest::One(c.db(), "SELECT count(*) FROM Employees WHERE Photo IS NULL"), "1");
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    const QStringList notes =
+        QDir(folder.path()).entryList({"Tovel-conversion-*.txt"}, QDir::Files);
+    ASSERT_EQ(notes.size(), 1);
+    const QString noteText = QString::fromUtf8(Bytes(folder.file(notes[0])));
+    EXPECT_TRUE(noteText.contains("table Employees, row 1, field Photo")) << noteText.toStdString();
+    EXPECT_TRUE(boxes[0].prompt.contains("table Employees, row 1, field Photo"))
+        << Prompts().toStdString();
+    EXPECT_TRUE(boxes[0].prompt.contains(folder.file(notes[0]))) << Prompts().toStdString();
+}
+
+// A conversion tells the user where the originals are kept.
+TEST_F(StartupFiles, AConversionSaysWhereTheOriginalsAreKept) {
+    const QString nwind = jettest::NwindPath();
+    ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
+    ASSERT_TRUE(QFile::copy(nwind, folder.file("Tovel.dat")));
+    ASSERT_TRUE(QFile::copy(nwind, folder.file("Tovel.pic")));
+    Start();
+    const QStringList aside = QDir(folder.path()).entryList({"??????????????.*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 2);
+    ASSERT_EQ(boxes.size(), 1u) << Prompts().toStdString();
+    for (const QString& a : aside)
+        EXPECT_TRUE(boxes[0].prompt.contains(folder.file(a))) << Prompts().toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList({"Tovel-conversion-*"}, QDir::Files).isEmpty());
+}
+
+QStringList* gLog = nullptr;
+void Collect(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (gLog) *gLog << text;
+}
+
+// Two stations start on one Access file: the one that converts says so; the
+// one that waited meanwhile converted nothing, and neither logs nor tells
+// that it did.
+TEST_F(StartupFiles, AStationThatConvertedNothingSaysNothingOfAConversion) {
+    const QString nwind = jettest::NwindPath();
+    ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
+    ASSERT_TRUE(QFile::copy(nwind, folder.file("Tovel.dat")));
+    QProcess other;
+    other.start(QStringLiteral(JET_CONVERT_PROBE), {folder.file("Tovel.dat"), "step"});
+    ASSERT_TRUE(other.waitForStarted());
+    // The other station holds the file from its first report on; then it
+    // runs on by itself.
+    ASSERT_TRUE(other.waitForReadyRead(30000));
+    other.write(QByteArray(2000, '\n'));
+    // Written now: this station waits without running the event loop.
+    ASSERT_TRUE(other.waitForBytesWritten(30000));
+    QStringList log;
+    gLog = &log;
+    const QtMessageHandler before = qInstallMessageHandler(Collect);
+    StartupResult r;
+    Start(&r);
+    qInstallMessageHandler(before);
+    gLog = nullptr;
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_TRUE(other.readAllStandardOutput().contains("done"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM Customers").toInt(), 91);
+    EXPECT_TRUE(boxes.empty()) << Prompts().toStdString();
+    for (const QString& line : log)
+        EXPECT_FALSE(line.contains("converted")) << line.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList({"??????????????.dat"}, QDir::Files).size(), 1);
+}
+
+} // namespace
