@@ -193,6 +193,7 @@ bool TextFits(const QFont& font, const QString& text, const TextRoom& room) {
 }
 
 double FitPointSize(const QFont& font, const QString& text, const TextRoom& room, double floor) {
+    floor = std::max(floor, kLegiblePoints);
     const double design = designPointsOf(font);
     QFont f = font;
     for (double size = design; size > floor; size -= 0.25) {
@@ -260,7 +261,7 @@ void KeepTextFitting(QLineEdit* box, double floor) {
 FitLabel::FitLabel(QWidget* parent) : QLabel(parent) {}
 
 void FitLabel::setFloorPoints(double points) {
-    floor_ = points;
+    floor_ = std::max(points, kLegiblePoints);
     update();
 }
 
