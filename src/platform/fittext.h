@@ -27,6 +27,11 @@ class QWidget;
 
 namespace tovel {
 
+// A text that does not fit even at the floor is drawn condensed, its
+// letters as tall as at the floor and narrower, down to kNarrowestStretch
+// percent of their width: a date or a number in a narrow column stays whole
+// and legible instead of shrinking out of reading. Beyond that it is cut.
+//
 // The smallest size a fitted text is drawn at: four fifths of the program's
 // own 9-point text, rounded up to the quarter point the fitting steps in.
 // Smaller, a text is no longer read at a glance beside the window's other
@@ -34,6 +39,7 @@ namespace tovel {
 // fade. A text that does not fit even at this size needs more room, a second
 // line or a shorter caption; it is never drawn smaller.
 inline constexpr double kLegiblePoints = 7.25;
+inline constexpr int kNarrowestStretch = 75;
 
 // The room a text is fitted to, in pixels.
 struct TextRoom {
@@ -65,8 +71,9 @@ bool TextFits(const QFont& font, const QString& text, const TextRoom& room);
 double FitPointSize(const QFont& font, const QString& text, const TextRoom& room,
                     double floor = kLegiblePoints);
 
-// `font` at the size FitPointSize gives; a font sized in pixels is left as
-// it is.
+// `font` at the size FitPointSize gives, condensed in steps of 5 percent
+// (down to kNarrowestStretch) when the text does not fit at the floor; a font
+// sized in pixels is left as it is.
 QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room,
                  double floor = kLegiblePoints);
 
@@ -106,6 +113,9 @@ public:
     explicit FitLabel(QWidget* parent = nullptr);
     // The point size the text is drawn at for the current text and size.
     double fittedPointSize() const;
+    // The font it is drawn in: that size, condensed where the floor does not
+    // fit.
+    QFont fittedFont() const;
     // The smallest size the text shrinks to (kLegiblePoints unless set
     // higher).
     double floorPoints() const { return floor_; }

@@ -442,8 +442,7 @@ private:
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->pixmap().isNull() == false && l->text().isEmpty()) return;
             QFont f = l->font();
-            if (auto* fit = qobject_cast<tovel::FitLabel*>(l))
-                f.setPointSizeF(fit->fittedPointSize());
+            if (auto* fit = qobject_cast<tovel::FitLabel*>(l)) f = fit->fittedFont();
             QRect room =
                 l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
             const int indent =

@@ -31,11 +31,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,7 +45,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -74,6 +78,13 @@ QString name(const QWidget* w) {
     return text.isEmpty() ? cls : cls + u'"' + text + u'"';
 }
 
+// What was asked of the server has reached it and been drawn.
+void settle() {
+    QApplication::sync();
+    QTest::qWait(100);
+    QApplication::sync();
+}
+
 QString rectText(const QRect& r) {
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
@@ -97,26 +108,31 @@ bool scrolledArea(const QWidget* viewport) {
     return area && area->viewport() == viewport;
 }
 
-class NoWindowManager : public ProgramFixture {
-protected:
-    void SetUp() override {
-        if (xvfbAbsent())
-            GTEST_SKIP() << serverProblem().toStdString()
-                         << ": the windows are not checked without a window manager";
-        ASSERT_TRUE(serverProblem().isEmpty()) << serverProblem().toStdString();
-        ProgramFixture::SetUp();
+// The faults of the shown window `w` as the X server and the screen show
+// it (see the kinds above), each line "label | control | kind | subject |
+// numbers".
+class ScreenCheck {
+public:
+    ScreenCheck(const nowm::XConnection& x, QString label) : x_(x), label_(std::move(label)) {}
+
+    QStringList run(QWidget* w) {
+        checkOnScreen(w);
+        checkOnTop(w);
+        checkControls(w);
+        return faults_;
     }
 
+private:
     void add(const QString& control, const QString& kind, const QString& subject,
              const QString& numbers) {
-        faults << QStringList{label, control, kind, subject, numbers}.join(QStringLiteral(" | "));
+        faults_ << QStringList{label_, control, kind, subject, numbers}.join(QStringLiteral(" | "));
     }
 
     // The window (and its frame) on the screen.
-    void checkOnScreen(QWidget* w, const nowm::XConnection& x) {
+    void checkOnScreen(QWidget* w) {
         QWidget* top = w->window();
-        const QRect screen = x.screen();
-        const QRect outer = x.rectOf(x.topOf(std::uint32_t(top->winId())));
+        const QRect screen = x_.screen();
+        const QRect outer = x_.rectOf(x_.topOf(std::uint32_t(top->winId())));
         if (!screen.contains(outer))
             add(name(top), QStringLiteral("off screen"), QStringLiteral("screen"),
                 rectText(outer) + QStringLiteral(" on ") + rectText(screen));
@@ -130,18 +146,18 @@ protected:
 
     // Above every window open before it, by the server's stacking order and
     // by what the screen shows where it lies.
-    void checkOnTop(QWidget* w, const nowm::XConnection& x) {
+    void checkOnTop(QWidget* w) {
         QWidget* top = w->window();
-        const std::uint32_t mine = x.topOf(std::uint32_t(top->winId()));
-        const QList<nowm::XWindow> stack = x.stack();
+        const std::uint32_t mine = x_.topOf(std::uint32_t(top->winId()));
+        const QRect outer = x_.rectOf(mine);
         QStringList above;
         bool seen = false;
-        for (const nowm::XWindow& s : stack) {
+        for (const nowm::XWindow& s : x_.stack()) {
             if (s.id == mine) {
                 seen = true;
                 continue;
             }
-            if (!seen || !s.viewable || !s.rect.intersects(x.rectOf(mine))) continue;
+            if (!seen || !s.viewable || !s.rect.intersects(outer)) continue;
             QWidget* other = QWidget::find(WId(s.id));
             above << (other ? name(other) : QStringLiteral("window %1").arg(s.id));
         }
@@ -150,33 +166,36 @@ protected:
         else if (!above.isEmpty())
             add(name(top), QStringLiteral("under"), above.join(u','),
                 QStringLiteral("in the server's stacking order"));
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (sub) {
             const QList<QMdiSubWindow*> order =
                 sub->mdiArea()->subWindowList(QMdiArea::StackingOrder);
             if (order.isEmpty() || order.last() != sub)
-                add(name(w), QStringLiteral("under"), name(order.last()->widget()),
+                add(name(w), QStringLiteral("under"),
+                    order.isEmpty() ? QStringLiteral("nothing") : name(order.last()->widget()),
                     QStringLiteral("in its area"));
         }
         // The pixels: the screen where the window lies shows what it draws.
-        const QRect outer = x.rectOf(x.topOf(std::uint32_t(top->winId())));
-        const QPoint origin = x.rectOf(std::uint32_t(top->winId())).topLeft();
-        QRect onScreen = QRect(origin + w->mapTo(top, QPoint(0, 0)), w->size()) & x.screen();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        const QPoint origin = x_.rectOf(std::uint32_t(top->winId())).topLeft();
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        QRect onScreen = QRect(origin + at, w->size()) & x_.screen();
+        if (sub)
             onScreen &= QRect(origin + sub->parentWidget()->mapTo(top, QPoint(0, 0)),
                               sub->parentWidget()->size());
-        Q_UNUSED(outer);
         if (onScreen.isEmpty()) return;
         const QImage shown =
             QGuiApplication::primaryScreen()
                 ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
                 .toImage()
                 .convertToFormat(QImage::Format_RGB32);
-        const QImage drawn =
-            w->grab(
-                 QRect(onScreen.topLeft() - origin - w->mapTo(top, QPoint(0, 0)), onScreen.size()))
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        if (shown.size() != drawn.size() || shown.isNull()) return;
+        const QImage drawn = w->grab(QRect(onScreen.topLeft() - origin - at, onScreen.size()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (shown.isNull() || shown.size() != drawn.size()) {
+            add(name(w), QStringLiteral("under"), QStringLiteral("the screen cannot be read"),
+                rectText(onScreen));
+            return;
+        }
         long same = 0;
         for (int y = 0; y < shown.height(); ++y) {
             const QRgb* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
@@ -196,11 +215,10 @@ protected:
     }
 
     // Every enabled control it shows lies in sight whole.
-    void checkControls(QWidget* w, const nowm::XConnection& x) {
+    void checkControls(QWidget* w) {
         QWidget* top = w->window();
-        const QPoint origin = x.rectOf(std::uint32_t(top->winId())).topLeft();
-        const QRect screen = x.screen().translated(-origin);
-        walk(w, top, screen);
+        const QPoint origin = x_.rectOf(std::uint32_t(top->winId())).topLeft();
+        walk(w, top, x_.screen().translated(-origin));
     }
 
     void walk(QWidget* parent, QWidget* top, const QRect& screen) {
@@ -222,14 +240,12 @@ protected:
                 sight &= r;
                 if (p == top) break;
             }
-            if (!screen.contains(sight) && !cutter) cutter = nullptr;
             const bool offScreen = !screen.contains(sight);
             sight &= screen;
             if (sight == whole) continue;
-            const QString by = cutter == top ? QStringLiteral("window")
-                               : cutter      ? name(cutter)
-                               : offScreen   ? QStringLiteral("screen")
-                                             : QStringLiteral("window");
+            const QString by = offScreen && (!cutter || cutter == top) ? QStringLiteral("screen")
+                               : cutter == top                         ? QStringLiteral("window")
+                                                                       : name(cutter);
             add(name(c), QStringLiteral("out of sight"), by,
                 QStringLiteral("in sight %1 of %2")
                     .arg(sight.isEmpty() ? QStringLiteral("nothing") : rectText(sight))
@@ -237,8 +253,26 @@ protected:
         }
     }
 
-    QString label;
-    QStringList faults;
+    const nowm::XConnection& x_;
+    QString label_;
+    QStringList faults_;
+};
+
+// Skips where there is no Xvfb to test on.
+#define REQUIRE_SCREEN()                                                                           \
+    do {                                                                                           \
+        if (xvfbAbsent())                                                                          \
+            GTEST_SKIP() << serverProblem().toStdString()                                          \
+                         << ": the windows are not checked without a window manager";              \
+        ASSERT_TRUE(serverProblem().isEmpty()) << serverProblem().toStdString();                   \
+    } while (false)
+
+class NoWindowManager : public ProgramFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_SCREEN();
+        ProgramFixture::SetUp();
+    }
 };
 
 QString knownFaultsFile() {
@@ -262,18 +296,14 @@ QStringList knownFaults(const QString& window) {
 TEST_P(NoWindowManager, EachWindowFitsTheScreenOnTopWithEveryControlInSight) {
     const WindowRow& row = WindowRows()[GetParam().row];
     const QString lang = LangName(GetParam());
-    label = QString::fromUtf8(row.name) + u'/' + lang;
+    const QString label = QString::fromUtf8(row.name) + u'/' + lang;
     nowm::XConnection x;
     ASSERT_TRUE(x.ok()) << "no connection to " << qgetenv("DISPLAY").toStdString();
     ASSERT_EQ(x.screen().size(), kScreen);
+    QStringList faults;
     const bool opened = openAndCheck(row, [&](QWidget* w) {
-        // What was asked of the server has reached it and been drawn.
-        QApplication::sync();
-        QTest::qWait(100);
-        QApplication::sync();
-        checkOnScreen(w, x);
-        checkOnTop(w, x);
-        checkControls(w, x);
+        settle();
+        faults = ScreenCheck(x, label).run(w);
         if (const QString shots = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR"); !shots.isEmpty())
             QGuiApplication::primaryScreen()->grabWindow(0).save(
                 QDir(shots).filePath(QString::fromUtf8(row.file) + u'_' + lang + ".png"));
@@ -302,6 +332,74 @@ TEST_P(NoWindowManager, EachWindowFitsTheScreenOnTopWithEveryControlInSight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, NoWindowManager, ::testing::ValuesIn(AllCases()), CaseName);
+
+// The check itself, on two plain windows arranged to show each fault: the
+// window checked (`front`, 300x200) and one opened before it (`back`).
+struct Arranged {
+    const char* what;
+    std::function<void(QWidget& back, QWidget& front)> arrange;
+    const char* kind;    // the fault the check finds; nullptr: none
+    const char* subject; // its subject
+};
+
+TEST(ScreenCheckFinds, EachFaultOnWindowsMadeToShowIt) {
+    REQUIRE_SCREEN();
+    const Arranged cases[] = {
+        {"a window on top, its button inside it", [](QWidget&, QWidget&) {}, nullptr, nullptr},
+        {"a window that runs off the screen's right edge",
+         [](QWidget&, QWidget& front) { front.move(kScreen.width() - 200, 100); }, "off screen",
+         "screen"},
+        {"a window under the one opened before it", [](QWidget& back, QWidget&) { back.raise(); },
+         "under", "back"},
+        {"a button beyond its window's edge",
+         [](QWidget&, QWidget& front) {
+             auto* b = new QPushButton(QStringLiteral("חזור"), &front);
+             b->setObjectName(QStringLiteral("beyond"));
+             b->setGeometry(260, 10, 80, 30);
+             b->show();
+         },
+         "out of sight", "window"},
+        {"a button its frame cuts",
+         [](QWidget&, QWidget& front) {
+             auto* f = new QFrame(&front);
+             f->setObjectName(QStringLiteral("frame"));
+             f->setGeometry(10, 100, 100, 50);
+             auto* b = new QPushButton(QStringLiteral("חזור"), f);
+             b->setGeometry(60, 10, 80, 30);
+             f->show();
+         },
+         "out of sight", "frame"},
+    };
+    nowm::XConnection x;
+    ASSERT_TRUE(x.ok());
+    for (const Arranged& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget back, front;
+        back.setObjectName(QStringLiteral("back"));
+        front.setObjectName(QStringLiteral("front"));
+        back.setGeometry(100, 100, 300, 200);
+        front.setGeometry(150, 150, 300, 200);
+        auto* inside = new QPushButton(QStringLiteral("אישור"), &front);
+        inside->setGeometry(10, 10, 80, 30);
+        back.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&back));
+        front.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
+        c.arrange(back, front);
+        settle();
+        const QStringList faults = ScreenCheck(x, QStringLiteral("made")).run(&front);
+        if (!c.kind) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            continue;
+        }
+        const QString wanted = QStringLiteral(" | %1 | %2")
+                                   .arg(QString::fromUtf8(c.kind), QString::fromUtf8(c.subject));
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&](const QString& f) { return f.contains(wanted); }))
+            << "wanted" << wanted.toStdString() << " in:\n"
+            << faults.join(u'\n').toStdString();
+    }
+}
 
 } // namespace
 
