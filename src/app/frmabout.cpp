@@ -4,6 +4,7 @@
 #include "app/startupdata.h"
 #include "app/version.h"
 #include "common/dbmain.h"
+#include "common/lang.h"
 #include "common/value.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -19,8 +20,6 @@
 #include <QStyle>
 
 namespace tovel {
-
-namespace {} // namespace
 
 FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -72,7 +71,9 @@ FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     placeTwips(kind_, 1845, 1110, 1215, 270);
     connect(kind_, &QComboBox::currentIndexChanged, this, &FrmAbout::בית_Click);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    // The button speaks the program's language, as Qt's own buttons do.
+    auto* ok =
+        new QPushButton(GetLang(-1) == 1 ? QStringLiteral("OK") : QStringLiteral("אישור"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
     placeTwips(ok, 90, 2535, 1470, 1095);

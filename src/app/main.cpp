@@ -9,6 +9,7 @@
 #include "common/lang.h"
 #include "platform/apptitle.h"
 #include "platform/captiondirection.h"
+#include "platform/enterbuttons.h"
 #include "platform/fonts.h"
 #include "platform/heap.h"
 #include "platform/msgbox.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     tovel::setApplicationTitle(tovel::kApplicationTitle);
     tovel::UseQtTranslations(0);
     tovel::UseCaptionDirectionStyle();
+    tovel::UseEnterOnButtons();
 
     QString error;
     const QString folder = tovel::resolveProgramFolder(app.arguments(), &error);

@@ -1,5 +1,6 @@
-// Today's civil date for the whole program. Tests fix it so that anything
-// that depends on today (captions, default dates) is reproducible.
+// Today's civil date and the time of day for the whole program. Tests fix
+// them so that anything that depends on today (captions, default dates, the
+// time printed on a page) is reproducible.
 #pragma once
 #include <optional>
 
@@ -15,5 +16,15 @@ struct CivilDate {
 CivilDate Today();
 // Fixes today's date (std::nullopt returns to the system clock).
 void setTodayOverride(std::optional<CivilDate> date);
+
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+};
+
+// The local time of day, or the time fixed by setTimeOfDayOverride; printed
+// where a page shows when it was made.
+ClockTime TimeOfDay();
+void setTimeOfDayOverride(std::optional<ClockTime> time);
 
 } // namespace tovel

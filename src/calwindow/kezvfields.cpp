@@ -213,10 +213,43 @@ void kezv::גלה_לחצנים() {
         u->show();
 }
 
+namespace {
+
+// A month name as the month box compares it: without blanks (which cannot be
+// typed there) and without a geresh, so that "אדרב" and "אדר ב'" are "אדר ב".
+QString bareMonth(QString name) {
+    name.remove(QLatin1Char(' '));
+    name.remove(QLatin1Char('\''));
+    name.remove(QChar(0x05F3)); // Hebrew geresh
+    return name;
+}
+
+// The item of the month list that a typed month means, or -1. Adar is never
+// refused for the year's kind: in a leap year plain "אדר" is the second Adar
+// (a common year's Adar goes there when the year changes), and in a common
+// year "אדר א" or "אדר ב" is its one Adar.
+int typedMonth(const QComboBox* months, const QString& typed) {
+    const int exact = months->findText(typed, Qt::MatchExactly);
+    if (exact >= 0) return exact;
+    const QString bare = bareMonth(typed);
+    if (bare.isEmpty()) return -1;
+    for (int i = 0; i < months->count(); ++i)
+        if (bareMonth(months->itemText(i)) == bare) return i;
+    const QString adar = QStringLiteral("אדר");
+    const bool leap = months->count() == 13;
+    if (leap && bare == adar) return 6;
+    if (!leap && (bare == adar + QStringLiteral("א") || bare == adar + QStringLiteral("ב")))
+        return 5;
+    return -1;
+}
+
+} // namespace
+
 void kezv::applyCombo(QComboBox* box) {
     גלה_לחצנים();
     box->setProperty("Tag", QStringLiteral("0"));
-    const int i = box->findText(box->currentText(), Qt::MatchExactly);
+    const int i = box == חודש_ ? typedMonth(box, box->currentText())
+                               : box->findText(box->currentText(), Qt::MatchExactly);
     if (i < 0) {
         // Refused: the field shows the chosen date again.
         fillFields();

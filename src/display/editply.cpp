@@ -111,7 +111,7 @@ QString TakePicture(const QString& chosen, QWidget* parent) {
     if (QFileInfo::exists(target)) {
         const int answer =
             MsgBox(QStringLiteral("בתיקיית התוכנית כבר יש קובץ בשם \"%1\". להחליף אותו?").arg(bare),
-                   vb::vbYesNo + vb::vbQuestion + style, QString(), parent);
+                   vb::vbYesNo + vb::vbQuestion + style + kMsgButtonsOnly, QString(), parent);
         if (answer != vb::vbYes) return QString();
     }
     // Copied beside the target first, so a failed copy leaves the old file.

@@ -263,6 +263,13 @@ void EditPly::build() {
                   375);
     clos_ = button(QStringLiteral("clos"), QStringLiteral("סגור"), QString(), this, 3390, 7965,
                    1635, 375);
+    // The editor has no default button: Enter in a box (the line count, a
+    // number, a name, a line's text) is the box's own, and must not add a
+    // page. A focused button is pressed by Enter all the same.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 }
 
 } // namespace tovel::display

@@ -172,8 +172,9 @@ void EditPly::done(int r) {
     if (!closing_) {
         closing_ = true;
         if (TstViss()) {
-            const int answer = MsgBox(QStringLiteral("האם ברצונך לשמור שינויים!!!"),
-                                      vb::vbYesNo + vb::vbCritical, QString(), this);
+            const int answer =
+                MsgBox(QStringLiteral("האם ברצונך לשמור שינויים!!!"),
+                       vb::vbYesNo + vb::vbCritical + kMsgButtonsOnly, QString(), this);
             if (answer == vb::vbYes) sevDB();
         }
     }

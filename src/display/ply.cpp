@@ -282,12 +282,22 @@ void ply::editCommand() {
     p->Timp().setInterval(0);
     p->Timp1().setInterval(0);
     p->hide();
-    show();
+    comeUp();
     // Play starts again from page 1 even when the last redraw stopped the
     // page timer.
     lop = 0;
     if (timPly_->Interval() == 0) timPly_->setInterval(1000);
     pageStep();
+}
+
+void ply::comeUp() {
+    // A window manager does not give the keyboard to a window that shows
+    // over the one the user was in: the player asks for it, so that Escape
+    // and the other keys reach it before any click on the screen.
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void ply::closeProgram() {
@@ -348,7 +358,7 @@ void ShowPly(QWidget* parent) {
     auto* p = new ply(parent);
     openPlayer() = p;
     p->coverScreen();
-    p->show();
+    p->comeUp();
     p->Form_Load();
 }
 

@@ -77,6 +77,8 @@ public:
     void editCommand();
     // Closes the program through the main window's shut-down.
     void closeProgram();
+    // Shows the player on top with the keyboard.
+    void comeUp();
 
     // The page last given to the page drawing (0 before the first).
     int lop = 0;

@@ -1,6 +1,8 @@
 #include "finance/datebox.h"
 
 #include "calendar/today.h"
+#include "common/datecheck.h"
+#include "common/lang.h"
 #include "members/memberfields.h"
 #include "platform/apptitle.h"
 #include "platform/leavecheck.h"
@@ -21,6 +23,10 @@ QString TodayText() {
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99/99/9999;_"));
     setLayoutDirection(Qt::LeftToRight);
+    // Whatever is typed or set afterwards ends a refusal.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!checking_) refused_ = false;
+    });
 }
 
 bool DateBox::isEmptyDate() const {
@@ -38,9 +44,11 @@ QDate DateBox::date() const {
 
 void DateBox::setEmpty() {
     clear();
+    refused_ = false;
 }
 
 void DateBox::setDate(const QDate& date) {
+    refused_ = false;
     if (!date.isValid()) {
         clear();
         return;
@@ -49,10 +57,12 @@ void DateBox::setDate(const QDate& date) {
 }
 
 void DateBox::setToday() {
+    refused_ = false;
     setText(TodayText());
 }
 
 void DateBox::setStored(const QVariant& stored) {
+    refused_ = false;
     const QString t = members::DateBoxText(stored);
     if (t == kNoDate)
         clear();
@@ -64,12 +74,21 @@ QVariant DateBox::fieldValue() const {
     return members::DateFieldValue(displayText());
 }
 
+QString RefusedDateText(bool english) {
+    return english ? QStringLiteral("The date typed in this box was refused: type the date "
+                                    "before saving !!!")
+                   : QStringLiteral("התאריך שהוקלד בתיבה זו נדחה: הקלד את התאריך לפני השמירה !!!");
+}
+
 bool DateBox::checkOnLeave() {
     if (isEmptyDate() || isValidDate()) return true;
     if (checking_) return false;
     checking_ = true;
-    MsgBox(kDateMessage, kMsgStyleDefault, applicationTitle(), this);
+    // A date of the right form that the calendar does not have is told so.
+    MsgBox(DateCheckMessage(displayText(), GetLang(-1) == 1), kMsgStyleDefault, applicationTitle(),
+           this);
     clear();
+    refused_ = true;
     setFocus();
     checking_ = false;
     return false;

@@ -18,6 +18,9 @@ namespace tovel::finance {
 
 // The message of a box left with a text that is no date.
 inline const QString kDateMessage = QStringLiteral("התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!");
+// The message of a save that finds a refused date box still empty, in
+// Hebrew or English.
+QString RefusedDateText(bool english);
 // The text of the empty date.
 inline const QString kNoDate = QStringLiteral("__/__/____");
 
@@ -50,6 +53,10 @@ public:
     // A button press that took the focus away is dropped with the refusal
     // (AskOnLeave), so the next press on it acts.
     bool checkOnLeave();
+    // True while the box stands empty because its text was refused, until a
+    // text is typed or set into it: a save must not take such a box for one
+    // left empty (and put today into it) without the user knowing.
+    bool wasRefused() const { return refused_; }
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -58,6 +65,7 @@ protected:
 
 private:
     bool checking_ = false;
+    bool refused_ = false;
 };
 
 } // namespace tovel::finance

@@ -1,7 +1,9 @@
 #include "finance/donorquery.h"
 
 #include "common/dbmain.h"
+#include "common/money.h"
 #include "common/vbvalue.h"
+#include "db/lookups.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -20,9 +22,15 @@ const QString kGoverning =
 // S: unpaid amounts minus paid amounts.
 const QString kBalance = QStringLiteral(
     "Sum(CASE WHEN coalesce(TBteromot.שולם, 0) <> 0 THEN -TBteromot.סכום ELSE TBteromot.סכום END)");
-// |S| in whole units, halves rounded away from zero.
+// The money format the balances are shown in, read when a query is built.
+QString shownFormat() {
+    return MoneyDigitsFormat(MoneyFrmt());
+}
+// S rounded to the decimals shown, by the one rounding of every balance.
 QString rounded() {
-    return QStringLiteral("CAST(abs(%1) + 0.5 AS INTEGER)").arg(kBalance);
+    return QStringLiteral("MONEYROUND(%1, %2)")
+        .arg(kBalance)
+        .arg(MoneyFormatDecimals(shownFormat()));
 }
 
 QString shownDate(const QString& field) {
@@ -36,10 +44,14 @@ QString sortDirection(bool descending) {
 } // namespace
 
 const QVector<GridColumn>& DonorColumns() {
-    static const QVector<GridColumn> columns = [] {
-        const QString text = QStringLiteral("CASE WHEN %1 < 0 THEN '(' || printf('%,d', %2) || ')' "
-                                            "ELSE printf('%,d', %2) END")
-                                 .arg(kBalance, rounded());
+    // The balance text follows the money format of the moment; the format
+    // holds only digit places, written by the program itself.
+    static QString format;
+    static QVector<GridColumn> columns;
+    if (!columns.isEmpty() && format == shownFormat()) return columns;
+    format = shownFormat();
+    columns = [] {
+        const QString text = QStringLiteral("BALANCETEXT(%1, '%2')").arg(kBalance, format);
         const QString name = QStringLiteral(
             "coalesce(TBmitpall.family, '') || ' ' || coalesce(TBmitpall.privt, '')");
         return QVector<GridColumn>{
@@ -91,8 +103,7 @@ const QVector<GridColumn>& LineColumns() {
 }
 
 QString DonorBalanceText(double s) {
-    const QString digits = FormatNumber(std::fabs(s), QStringLiteral("#,##0"));
-    return s < 0 ? QStringLiteral("(") + digits + QStringLiteral(")") : digits;
+    return BalanceText(s, shownFormat());
 }
 
 BoundQuery DonorQuery(const DonorChoices& choices) {
@@ -110,10 +121,10 @@ BoundQuery DonorQuery(const DonorChoices& choices) {
     case BalanceFilter::All:
         break;
     case BalanceFilter::Debit:
-        having += QStringLiteral(" AND %1 >= 0 AND %2 > 0").arg(kBalance, rounded());
+        having += QStringLiteral(" AND %1 > 0").arg(rounded());
         break;
     case BalanceFilter::Credit:
-        having += QStringLiteral(" AND %1 < 0 AND %2 > 0").arg(kBalance, rounded());
+        having += QStringLiteral(" AND %1 < 0").arg(rounded());
         break;
     case BalanceFilter::Zero:
         having += QStringLiteral(" AND %1 = 0").arg(rounded());

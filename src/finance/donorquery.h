@@ -46,7 +46,8 @@ const QVector<GridColumn>& DonorColumns();
 const QVector<GridColumn>& LineColumns();
 
 // The members listed, by their balance S (unpaid minus paid) read as the
-// grid shows it, in whole units: owing (above 0), in credit (below 0), zero.
+// grid shows it, rounded to the decimals of the money format: owing (above
+// 0), in credit (below 0), zero.
 enum class BalanceFilter { All = 0, Debit = 1, Credit = 2, Zero = 3 };
 
 struct DonorChoices {
@@ -61,8 +62,9 @@ BoundQuery DonorQuery(const DonorChoices& choices);
 QString DonorChoicesText(const DonorChoices& choices);
 DonorChoices ParseDonorChoices(const QString& text);
 
-// The balance text the grid shows for S: whole units with thousands commas,
-// in parentheses when S is negative ("(150)").
+// The balance text the grid shows for S: the money format's digits (the
+// thousands commas and its decimals, no currency text), in parentheses when
+// S is negative ("(150.00)"); rounded as every balance is (common/money.h).
 QString DonorBalanceText(double s);
 
 struct LineChoices {

@@ -145,8 +145,8 @@ bool DeleteExpense(long long id, QWidget* parent) {
     q.addBindValue(id);
     if (!q.exec() || !q.next() || q.value(0).toLongLong() == 0) return false;
     const QString prompt = QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(id);
-    if (MsgBox(prompt, kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2, QString(), parent) !=
-        vb::vbYes)
+    if (MsgBox(prompt, kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly,
+               QString(), parent) != vb::vbYes)
         return false;
     QSqlQuery d(DbMain());
     d.prepare(QStringLiteral("DELETE FROM TBhothahot WHERE ID = ?"));

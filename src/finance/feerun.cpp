@@ -7,6 +7,7 @@
 #include "members/memberfields.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -95,7 +96,7 @@ bool yearTexts(QSqlDatabase db, const QString& year, QStringList* texts, FeeOutc
 FeeOutcome failed(FeeOutcome out, const QSqlQuery& q) {
     out.ok = false;
     out.error = q.lastError().text();
-    out.added = out.deleted = 0;
+    out.added = out.deleted = out.charged = out.repriced = out.already = 0;
     return out;
 }
 
@@ -112,18 +113,77 @@ void setFeeRowHook(std::function<bool(long long)> hook) {
     rowHook() = std::move(hook);
 }
 
-QDate FirstOfTishrei(const QString& yearLetters) {
+namespace {
+
+QDate tishreiOf(long long fullYear) {
     LUH luh;
-    luh.setDATshna(static_cast<std::int32_t>(LUH::Valst(yearLetters.toStdString()) + 5000));
+    luh.setDATshna(static_cast<std::int32_t>(fullYear));
     luh.setDAThodsh(1);
     luh.setDATyom(1);
     luh.setDATswp(true);
     return QDate(luh.DATyer(), luh.DATmon(), luh.DATdey());
 }
 
+// The members who have a membership-fee pledge entered without a year whose
+// date lies within the year (1 Tishrei to the eve of the next).
+bool handPledges(QSqlDatabase db, const QString& year, long long member, QSet<qint64>* out,
+                 FeeOutcome& result) {
+    const long long full = LUH::Valst(year.toStdString()) + 5000;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT DISTINCT IDחבר FROM TBteromot WHERE type = 2 AND "
+                             "coalesce(trim(shana), '') = '' AND coalesce(שולם, 0) = 0 AND "
+                             "substr(תאריך_התחייבות, 1, 10) BETWEEN ? AND ?") +
+              (member > 0 ? QStringLiteral(" AND IDחבר = ?") : QString()));
+    q.addBindValue(tishreiOf(full).toString(Qt::ISODate));
+    q.addBindValue(tishreiOf(full + 1).addDays(-1).toString(Qt::ISODate));
+    if (member > 0) q.addBindValue(member);
+    if (!q.exec()) return fail(result, q);
+    while (q.next())
+        out->insert(q.value(0).toLongLong());
+    return true;
+}
+
+} // namespace
+
+QDate FirstOfTishrei(const QString& yearLetters) {
+    return tishreiOf(LUH::Valst(yearLetters.toStdString()) + 5000);
+}
+
+QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english) {
+    // Each count after its words, so that one member reads as well as many.
+    auto line = [english](const char* hebrew, const char* inEnglish, int n) {
+        return (english ? QString::fromUtf8(inEnglish) : QString::fromUtf8(hebrew)) +
+               QStringLiteral(": ") + QString::number(n);
+    };
+    QStringList lines{english ? QStringLiteral("Membership fee for %1").arg(out.year)
+                              : QStringLiteral("דמי חבר לשנת %1").arg(out.year)};
+    switch (action) {
+    case FeeAction::Create:
+        lines << line("חברים שחויבו", "Members charged", out.charged)
+              << line("חברים שכבר חויבו לשנה זו ולא חויבו שוב",
+                      "Members already charged for this year, not charged again", out.already);
+        break;
+    case FeeAction::Update:
+        lines << line("חברים שחיובם הפתוח עודכן", "Members whose open charge was updated",
+                      out.repriced)
+              << line("חברים שחויבו לראשונה לשנה זו",
+                      "Members charged for this year for the first time", out.charged)
+              << line("חברים ששילמו לשנה זו או חויבו ידנית, ולא שונו",
+                      "Members who had paid this year or were charged by hand, left as they "
+                      "were",
+                      out.already);
+        break;
+    case FeeAction::Delete:
+        lines << line("חיובים פתוחים שנמחקו", "Open charges deleted", out.deleted);
+        break;
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
     FeeOutcome out;
     const QString year = FixShna(run.year);
+    out.year = year;
     if (year.isEmpty()) {
         out.error = QStringLiteral("שנה לא תקינה");
         return out;
@@ -183,6 +243,8 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
         while (q.next())
             rows[q.value(1).toLongLong()].push_back({q.value(0).toLongLong(), q.value(2).toBool()});
     }
+    QSet<qint64> byHand;
+    if (!handPledges(db, year, run.member, &byHand, out)) return out;
     QVector<qint64> used;
     {
         QSqlQuery q(db);
@@ -216,8 +278,13 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
         const double amount =
             run.fixedSum > 0 ? run.fixedSum : prices.value(members.value(1).toLongLong(), 0);
         const QVector<YearRow> mine = rows.value(id);
+        bool replacing = false;
         if (run.action == FeeAction::Create) {
-            if (!mine.isEmpty() || !(amount > 0)) continue;
+            if (!mine.isEmpty() || byHand.contains(id)) {
+                ++out.already;
+                continue;
+            }
+            if (!(amount > 0)) continue;
         } else {
             const YearRow* unpaid = nullptr;
             for (const YearRow& r : mine)
@@ -225,13 +292,19 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
                     unpaid = &r;
                     break;
                 }
-            // A year settled in full is not charged again.
-            if (!unpaid && !mine.isEmpty()) continue;
+            // A year settled in full is not charged again, nor is a fee
+            // pledged by hand changed.
+            if (!unpaid && (!mine.isEmpty() || byHand.contains(id))) {
+                ++out.already;
+                continue;
+            }
             if (unpaid) {
                 remove.bindValue(0, unpaid->id);
                 if (!remove.exec()) return failed(out, remove);
                 free.release(unpaid->id);
                 ++out.deleted;
+                ++out.repriced;
+                replacing = true;
             }
             if (!(amount > 0)) continue;
         }
@@ -248,6 +321,7 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
         insert.bindValue(5, year);
         if (!insert.exec()) return failed(out, insert);
         ++out.added;
+        if (!replacing) ++out.charged;
     }
     QString error;
     if (!t.commit(&error)) {

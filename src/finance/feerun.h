@@ -5,6 +5,12 @@
 // A run is one transaction: all its rows or none. The year is kept in its
 // normal letters (FixShna), and stored rows are matched by the normal form
 // of their year, so a year typed two ways is charged once.
+//
+// A membership-fee pledge entered by hand in the money line window carries
+// no year; it belongs to the year in which its pledge date falls (1 Tishrei
+// to the eve of the next). Such a pledge counts as the member's fee of that
+// year, so no run charges him again, and no run changes or deletes it: it is
+// the user's own line.
 #pragma once
 #include <QDate>
 #include <QSqlDatabase>
@@ -25,9 +31,16 @@ struct FeeRun {
 struct FeeOutcome {
     bool ok = false;
     QString error;
-    int added = 0;
-    int deleted = 0;
+    QString year;     // the year run, in its normal letters
+    int added = 0;    // charge rows added
+    int deleted = 0;  // charge rows deleted
+    int charged = 0;  // members charged who had no fee of the year
+    int repriced = 0; // members whose open charge was replaced (update)
+    int already = 0;  // members left alone: they had a fee of the year
 };
+
+// What a run did, for the window to say, in Hebrew or in English.
+QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english);
 
 // 1 Tishrei of a Hebrew year given in letters without the thousands.
 QDate FirstOfTishrei(const QString& yearLetters);

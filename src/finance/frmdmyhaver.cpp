@@ -118,7 +118,7 @@ void FrmDmyHaver::build() {
          AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
                               .text = QStringLiteral("דמי חבר"),
                               .font = makeFont(QStringLiteral("David"), 18, true),
-                              .colours = {vbColor(0xFFFFFF), vbColor(0x808080)},
+                              .colours = {vbColor(0xFFFFFF), vbColor(0x656565)},
                               .left = {900, 915},
                               .top = {90, 105},
                               .width = 2500,
@@ -165,7 +165,7 @@ void FrmDmyHaver::build() {
 
     Bkact = field(new QGroupBox(QStringLiteral("פעולה"), this), "Bkact", kBoxX, y0 + 3 * step,
                   kWidth - 2 * kBoxX, 620);
-    Bkact->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(255, 0, 0); }"));
+    Bkact->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(204, 0, 0); }"));
     setTag(Bkact, QStringLiteral("Action*1*1*1*1"));
     const char* const acts[][2] = {{"הכנס חדש", "New"}, {"עדכן", "Update"}, {"מחק", "Delete"}};
     const int actW = (kWidth - 2 * kBoxX - 200) / 3;
@@ -326,7 +326,7 @@ void FrmDmyHaver::Action_Click() {
         fixed = sum.value;
     }
 
-    if (say(QString::fromUtf8(kQuestions[option]), vb::vbYesNo) == vb::vbYes) {
+    if (say(QString::fromUtf8(kQuestions[option]), vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) {
         static const FeeAction actions[] = {FeeAction::Create, FeeAction::Update,
                                             FeeAction::Delete};
         const FeeOutcome out =
@@ -336,6 +336,8 @@ void FrmDmyHaver::Action_Click() {
             refreshHub();
             return;
         }
+        // The run says what it did, also when it found nothing to do.
+        say(FeeOutcomeText(actions[option], out, english()));
     }
     מתפלל_דמי_חבר->setFocus();
     refreshHub();

@@ -88,7 +88,7 @@ void FrmHothahotD::build() {
          AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
                               .text = QStringLiteral("הוצאות/השקעות"),
                               .font = makeFont(QStringLiteral("David"), 24, true),
-                              .colours = {vbColor(0xFFFFFF), vbColor(0x808080)},
+                              .colours = {vbColor(0xFFFFFF), vbColor(0x656565)},
                               .left = {650, 680},
                               .top = {90, 120},
                               .width = 3700,
@@ -353,17 +353,17 @@ void FrmHothahotD::שמור_הוצאות_Click() {
         אסמכתא_הוצאות->setFocus();
         return;
     }
-    // An empty date becomes today; a text that is no date is refused, so a
-    // mistyped date is never stored as today.
+    // An empty date becomes today; a text that is no date is refused, and
+    // the box it leaves empty must get a date before a save, so a mistyped
+    // date is never stored as today.
     for (DateBox* d : {תאריך_תשלום_הוצאות, תאריך_פרעון_הוצאות}) {
-        if (d->isEmptyDate()) {
-            d->setToday();
-        } else if (!d->isValidDate()) {
-            say(kDateMessage);
-            d->setEmpty();
+        if (d->wasRefused()) {
+            say(RefusedDateText(english()));
             d->setFocus();
             return;
         }
+        if (!d->checkOnLeave()) return;
+        if (d->isEmptyDate()) d->setToday();
     }
     if (תאריך_תשלום_הוצאות->date().daysTo(תאריך_פרעון_הוצאות->date()) < 0 &&
         say(QStringLiteral("שים לב תאריך התשלום מאוחר מתאריך הפרעון !!!"), vb::vbYesNo) !=
@@ -389,7 +389,8 @@ void FrmHothahotD::שמור_הוצאות_Click() {
     const bool exists = number > 0 && found.exec() && found.next();
     QString error;
     if (exists) {
-        if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo) != vb::vbYes)
+        if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo + kMsgButtonsOnly) !=
+            vb::vbYes)
             return;
         QStringList sets;
         QVariantList params;

@@ -109,6 +109,8 @@ QTableView* makeHubGrid(QWidget* page, const QString& name, HubGridModel* model,
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setModel(model);
+    // Scrolled by pixels, the scroll range reaches every column whole.
+    g->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     FitCellsToColumns(g);
     placeTwips(g, 0, kHeadHeight, w, h);
     return g;
@@ -379,8 +381,14 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
     // Our fonts need more room for some headings than their columns had: the
     // grid's spare room and its widest columns make it up.
     const QFont headingFont = head->label(0)->parentWidget()->font();
-    const int room = static_cast<int>(pixelsToTwips(grid->width() - 2 * grid->frameWidth()));
+    // The columns share the room beside the vertical scroll bar, and the
+    // numbers (the columns right-aligned in both languages) show whole.
+    const int room = ColumnRoomTwips(grid, model->rowCount());
     widths = HeadingWidths(widths, captions, headingFont, room, sortColumn, head->markRoom());
+    QVector<int> needs;
+    for (int i = 0; i < cols.size(); ++i)
+        needs << (rightInEnglish.contains(i) ? ColumnNeedTwips(grid, model, i) : 0);
+    widths = FitFigureColumns(widths, rightInEnglish, needs, room);
     for (int i = 0; i < cols.size(); ++i) {
         grid->setColumnWidth(i, twipsToPixels(widths[i]));
         grid->setColumnHidden(i, false);
@@ -571,8 +579,8 @@ void FrmMany::מחק_תרומת_מתפלל_Click() {
     }
     q.finish();
     if (MsgBox(QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(id),
-               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault, applicationTitle(),
-               this) != vb::vbYes)
+               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
+               applicationTitle(), this) != vb::vbYes)
         return;
     QString error;
     if (!RunSql(

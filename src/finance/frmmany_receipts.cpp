@@ -345,7 +345,7 @@ void FrmMany::בטל_Click() {
     q.addBindValue(r);
     if (!q.exec() || !q.next()) return;
     q.finish();
-    if (MsgBox(CancelQuestion(r), vb::vbYesNo + vb::vbCritical + kMsgStyleDefault,
+    if (MsgBox(CancelQuestion(r), vb::vbYesNo + vb::vbCritical + kMsgStyleDefault + kMsgButtonsOnly,
                applicationTitle(), this) != vb::vbYes)
         return;
     QString error;
@@ -358,15 +358,16 @@ void FrmMany::הפק_קבלות_Click() {
     if (running_) return;
     const Hold guard(running_);
     QString error;
-    long long n = 0;
+    QList<long long> confirmed;
     {
         const WaitPointer wait;
-        n = CountReceiptableLines(&error);
+        confirmed = ReceiptableLines(&error);
     }
-    if (n < 0) {
+    if (!error.isEmpty()) {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
+    const long long n = confirmed.size();
     if (n == 0) {
         MsgBox(QStringLiteral("לא נמצאו חשבונות להפקת קבלות!!!"), kMsgStyleDefault,
                applicationTitle(), this);
@@ -386,11 +387,14 @@ void FrmMany::הפק_קבלות_Click() {
         const WaitPointer wait;
         ps->setRange(0, static_cast<int>(n));
         ps->setValue(0);
-        run = IssueReceipts(first, [this](int done, int total) {
-            if (ps->maximum() != total) ps->setMaximum(total);
-            ps->setValue(done);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        run = IssueReceipts(
+            first,
+            [this](int done, int total) {
+                if (ps->maximum() != total) ps->setMaximum(total);
+                ps->setValue(done);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            },
+            confirmed);
         ps->setValue(0);
     }
     if (!run.ok) {
@@ -398,9 +402,9 @@ void FrmMany::הפק_קבלות_Click() {
                vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
-    MsgBox(QStringLiteral("הופקו בהצלחה ") + QString::number(run.receipts.size()) +
-               QStringLiteral(" קבלות"),
-           vb::vbOKOnly, applicationTitle(), this);
+    // What this station issued, and what another one did meanwhile with the
+    // lines confirmed here.
+    MsgBox(IssueRunText(run, english()), vb::vbOKOnly, applicationTitle(), this);
     for (const QString& name : run.longAddressees)
         MsgBox(LongAddresseeText(name), vb::vbExclamation + kMsgStyleDefault, applicationTitle(),
                this);

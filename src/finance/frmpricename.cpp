@@ -100,7 +100,7 @@ void FrmPricename::build() {
     AddShadowTitle(this, {.names = {QStringLiteral("Label33"), QStringLiteral("Label34")},
                           .text = QStringLiteral("תעריפי דמי חבר"),
                           .font = makeFont(QStringLiteral("David"), 21.75, true),
-                          .colours = {vbColor(0xC0C0C0), vbColor(0x808080)},
+                          .colours = {vbColor(0xC0C0C0), vbColor(0x656565)},
                           .left = {2100, 2130},
                           .top = {120, 150},
                           .width = 2800,
@@ -401,7 +401,8 @@ void FrmPricename::שמור_תעריף_Click() {
     const bool exists = number > 0 && found.exec() && found.next();
     QString error;
     if (exists) {
-        if (ask(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo) != vb::vbYes)
+        if (ask(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo + kMsgButtonsOnly) !=
+            vb::vbYes)
             return;
         if (!RunSql(DbMain(),
                     QStringLiteral("UPDATE TBtarifdemihaver SET שם = ?, מחיר = ? WHERE ID = ?;"),
@@ -442,7 +443,7 @@ void FrmPricename::מחק_תעריף_Click() {
         question +=
             NewLines(1) +
             QStringLiteral("התעריף משמש %1 חברים; מחירם יהיה 0").arg(users.value(0).toLongLong());
-    if (ask(question, vb::vbYesNo + vb::vbDefaultButton2) != vb::vbYes) return;
+    if (ask(question, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes) return;
     QString error;
     if (!RunSql(DbMain(), QStringLiteral("DELETE FROM TBtarifdemihaver WHERE ID = ?;"), {number},
                 &error)) {

@@ -167,7 +167,7 @@ void FrmStKbla::build() {
     AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
                           .text = QStringLiteral("עיצוב קבלות"),
                           .font = makeFont(QStringLiteral("David"), 26, true),
-                          .colours = {vbColor(0xFFFFFF), vbColor(0x808080)},
+                          .colours = {vbColor(0xFFFFFF), vbColor(0x656565)},
                           .left = {4300, 4330},
                           .top = {60, 90},
                           .width = 3400,

@@ -14,6 +14,7 @@
 #include "finance/financehub.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
+#include "platform/enterbuttons.h"
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
 #include "platform/leavecheck.h"
@@ -109,7 +110,9 @@ void FrmTrumotD::build() {
          AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
                               .text = QStringLiteral("קליטה ועדכון תרומות"),
                               .font = makeFont(QStringLiteral("David"), 21.75, true),
-                              .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
+                              // Dark yellow over a light yellow highlight:
+                              // the light yellow alone is lost on the grey.
+                               .colours = {vbColor(0xC0FFFF), vbColor(0x006969)},
                               // Clear of the language button, in either
                               // language (the title mirrors, the button stays).
                                .left = {690, 660},
@@ -257,6 +260,8 @@ void FrmTrumotD::wire() {
             [this](bool checked) { הופק_תרומות_Click(checked); });
     connect(NewRec, &QPushButton::clicked, this, [this] { NewRec_Click(); });
     connect(שמור_תרומת_מתפלל, &QPushButton::clicked, this, [this] { שמור_תרומת_מתפלל_Click(); });
+    // Enter on the save button moves on to the member, as the field order has it.
+    LeaveEnterToWindow(שמור_תרומת_מתפלל);
     connect(סיים, &QPushButton::clicked, this, [this] { reject(); });
     connect(שפה, &QPushButton::clicked, this, [this] { onLanguage(); });
 }
@@ -359,7 +364,7 @@ long long FrmTrumotD::chosenMember(QComboBox* box) const {
 
 void FrmTrumotD::הצג_רשומה() {
     if (loading_) return;
-    IDL->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    IDL->setStyleSheet(QStringLiteral("color: rgb(204, 0, 0);"));
     chooseMember(מתפלל, 0);
     chooseMember(על_שם, 0);
     storedAmount_ = 0;
@@ -440,7 +445,7 @@ void FrmTrumotD::updateAmountLabel() {
     const AmountRead r = ReadAmount(סכום->text());
     const bool positive = r.ok() && r.value > 0;
     סכוםL->setStyleSheet(positive ? QStringLiteral("color: black;")
-                                  : QStringLiteral("color: rgb(255, 0, 0);"));
+                                  : QStringLiteral("color: rgb(204, 0, 0);"));
 }
 
 void FrmTrumotD::followCheckCaptions() {

@@ -99,10 +99,21 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
         סכום->setFocus();
         return;
     }
+    const bool paid = פעולה->currentIndex() == 1;
+    // A box emptied by the refusal of its date is not read as one left
+    // empty: the date is typed first, so today is never stored unseen.
+    for (DateBox* d :
+         paid ? QList<DateBox*>{תאריך_תשלום, תאריך_פרעון} : QList<DateBox*>{תאריך_התחייבות}) {
+        if (d->wasRefused()) {
+            say(RefusedDateText(english()));
+            d->setFocus();
+            return;
+        }
+        if (!d->checkOnLeave()) return;
+    }
     if (!תאריך_התחייבות->isValidDate()) תאריך_התחייבות->setToday();
     if (תאריך_פרעון->isValidDate() && !תאריך_תשלום->isValidDate())
         תאריך_תשלום->setText(תאריך_פרעון->shown());
-    const bool paid = פעולה->currentIndex() == 1;
     if (!paid) {
         אמצעי_תשלום->setCurrentIndex(-1);
         תאריך_תשלום->setEmpty();
@@ -135,7 +146,7 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
     if (MoneyLineExists(e.id)) {
         QString question = kConfirmEdit;
         if (הופק_תרומות->isChecked()) question += NewLines(1) + kReceiptWarning;
-        if (say(question, vb::vbYesNo) != vb::vbYes) return;
+        if (say(question, vb::vbYesNo + kMsgButtonsOnly) != vb::vbYes) return;
     }
     e.member = member;
     e.amount = amount.value;

@@ -1,10 +1,12 @@
 #include "finance/hubgrid.h"
 
 #include "common/dbmain.h"
+#include "common/money.h"
 #include "platform/fittext.h"
 #include "platform/twips.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -131,6 +133,59 @@ void FitHeadings(const QVector<QLabel*>& headings, const QFont& design) {
         h->setFont(row);
 }
 
+int ColumnRoomTwips(const QTableView* grid, int rows) {
+    const int frame = 2 * grid->frameWidth();
+    int px = grid->width() - frame;
+    const int rowPx = grid->verticalHeader()->defaultSectionSize();
+    if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        static_cast<long long>(rows) * rowPx > grid->height() - frame)
+        px -= grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    return static_cast<int>(std::floor(pixelsToTwips(px)));
+}
+
+int ColumnNeedTwips(const QTableView* grid, const QAbstractItemModel* model, int column) {
+    const QFontMetrics fm(grid->font());
+    const QStyle* style = grid->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    int widest = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(model->index(r, column).data().toString()));
+    if (widest == 0) return 0;
+    // The cell's margins, and the grid line between two columns.
+    return static_cast<int>(std::ceil(pixelsToTwips(widest + 2 * margin + 2)));
+}
+
+QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
+                              const QVector<int>& needs, int roomTwips) {
+    int owed = 0;
+    for (int i : figures) {
+        if (i < 0 || i >= widths.size() || widths[i] <= 0) continue;
+        if (needs.value(i) > widths[i]) {
+            owed += needs.value(i) - widths[i];
+            widths[i] = needs.value(i);
+        }
+    }
+    int total = 0;
+    for (int w : widths)
+        total += std::max(w, 0);
+    // Columns wider than the room in all give back what they are over, from
+    // the widest other column, a little at a time.
+    owed = std::max(0, total - roomTwips);
+    constexpr int kStep = 15, kNarrowest = 300;
+    while (owed > 0) {
+        int giver = -1;
+        for (int i = 0; i < widths.size(); ++i)
+            if (!figures.contains(i) && widths[i] - kStep >= kNarrowest &&
+                (giver < 0 || widths[i] > widths[giver]))
+                giver = i;
+        if (giver < 0) break;
+        const int give = std::min(owed, kStep);
+        widths[giver] -= give;
+        owed -= give;
+    }
+    return widths;
+}
+
 QFont CellFont(const QTableView* grid, const QModelIndex& index) {
     return cellOption(grid, index).font;
 }
@@ -154,6 +209,8 @@ QVariant HubGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool HubGridModel::run(const BoundQuery& query, QString* error) {
+    // The grids round balances in SQL by the program's own rounding.
+    RegisterMoneySql(DbMain());
     QSqlQuery q(DbMain());
     q.setForwardOnly(false);
     if (!q.prepare(query.sql)) {

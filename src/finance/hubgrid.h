@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+class QAbstractItemModel;
 class QFont;
 class QLabel;
 class QTableView;
@@ -54,5 +55,19 @@ void FitHeading(QLabel* heading, const QFont& design);
 // caption fits its label as FitHeading fits it, so that the row reads at one
 // size (a hidden heading takes no part).
 void FitHeadings(const QVector<QLabel*>& headings, const QFont& design);
+
+// The room (twips) a grid gives its columns: inside its frame, less the
+// vertical scroll bar when `rows` rows will need one, so that columns laid
+// out to it fit the grid beside its scroll bar.
+int ColumnRoomTwips(const QTableView* grid, int rows);
+// The width (twips) a column needs to show every cell of the model whole at
+// the grid's font, without shrinking its text.
+int ColumnNeedTwips(const QTableView* grid, const QAbstractItemModel* model, int column);
+// The widths with each column of `figures` at least as wide as its need: a
+// figure is never cut. What that takes comes from the room beside the
+// columns and then from the widest other columns, so that they still fit
+// `roomTwips`.
+QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
+                              const QVector<int>& needs, int roomTwips);
 
 } // namespace tovel::finance

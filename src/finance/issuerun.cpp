@@ -4,6 +4,7 @@
 #include "db/transaction.h"
 #include "finance/receipts.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -27,8 +28,22 @@ long long CountReceiptableLines(QString* error) {
     return q.value(0).toLongLong();
 }
 
+QList<long long> ReceiptableLines(QString* error) {
+    QList<long long> lines;
+    QSqlQuery q(DbMain());
+    if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE ") + ReceiptableLinesCondition() +
+                QStringLiteral(" ORDER BY ID"))) {
+        if (error) *error = q.lastError().text();
+        return {};
+    }
+    while (q.next())
+        lines << q.value(0).toLongLong();
+    return lines;
+}
+
 IssueRunResult IssueReceipts(long long firstNumber,
-                             const std::function<void(int done, int total)>& progress) {
+                             const std::function<void(int done, int total)>& progress,
+                             const QList<long long>& confirmed) {
     IssueRunResult r;
     QSqlDatabase db = DbMain();
     Transaction t(db);
@@ -47,6 +62,25 @@ IssueRunResult IssueReceipts(long long firstNumber,
         }
         while (q.next())
             lines << q.value(0).toLongLong();
+    }
+    // The confirmed lines that are gone from the run: another station
+    // receipted them, or changed them so that they need none.
+    {
+        const QSet<long long> now(lines.cbegin(), lines.cend());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT coalesce(הופק, 0) <> 0 FROM TBteromot WHERE ID = ?"));
+        for (const long long line : confirmed) {
+            if (now.contains(line)) continue;
+            q.bindValue(0, line);
+            if (!q.exec()) {
+                r.error = q.lastError().text();
+                return r;
+            }
+            if (q.next() && q.value(0).toBool())
+                ++r.issuedElsewhere;
+            else
+                ++r.changedElsewhere;
+        }
     }
     if (!ClearReceiptQueue(&r.error)) return r;
     const int total = static_cast<int>(lines.size());
@@ -73,6 +107,31 @@ IssueRunResult IssueReceipts(long long firstNumber,
     }
     r.ok = true;
     return r;
+}
+
+QString IssueRunText(const IssueRunResult& run, bool english) {
+    const int issued = static_cast<int>(run.receipts.size());
+    QStringList lines;
+    if (issued > 0 || (run.issuedElsewhere == 0 && run.changedElsewhere == 0))
+        lines << (english ? QStringLiteral("Receipts issued successfully: %1").arg(issued)
+                          : QStringLiteral("הופקו בהצלחה %1 קבלות").arg(issued));
+    else
+        lines << (english ? QStringLiteral("This station issued no receipt.")
+                          : QStringLiteral("בתחנה זו לא הופקה אף קבלה."));
+    // Each count after its words, so that one line reads as well as many.
+    if (run.issuedElsewhere > 0)
+        lines << (english ? QStringLiteral("Lines confirmed here that another station receipted "
+                                           "meanwhile: %1")
+                          : QStringLiteral("חשבונות שאושרו כאן ותחנה אחרת הפיקה להם בינתיים "
+                                           "קבלות: %1"))
+                     .arg(run.issuedElsewhere);
+    if (run.changedElsewhere > 0)
+        lines << (english ? QStringLiteral("Lines confirmed here that another station changed or "
+                                           "deleted meanwhile, without a receipt: %1")
+                          : QStringLiteral("חשבונות שאושרו כאן ותחנה אחרת שינתה או מחקה בינתיים, "
+                                           "ללא קבלה: %1"))
+                     .arg(run.changedElsewhere);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace tovel::finance

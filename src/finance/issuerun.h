@@ -21,6 +21,8 @@ namespace tovel::finance {
 QString ReceiptableLinesCondition();
 // How many lines a run would receipt now; -1 with *error on failure.
 long long CountReceiptableLines(QString* error = nullptr);
+// The numbers of those lines, ascending; empty with *error on failure.
+QList<long long> ReceiptableLines(QString* error = nullptr);
 
 struct IssueRunResult {
     bool ok = false;
@@ -29,12 +31,24 @@ struct IssueRunResult {
     // Payers whose names a receipt cannot hold whole: their lines are left
     // without a receipt (the name is never cut), the others are receipted.
     QStringList longAddressees;
+    // Of the lines the user confirmed: those that another station receipted
+    // between the question and this run, and those that it changed or
+    // deleted so that they need no receipt any more.
+    int issuedElsewhere = 0;
+    int changedElsewhere = 0;
 };
 
 // Runs the transaction. firstNumber counts only while no receipt is stored.
 // progress(done, total) is called after each line (the window moves its
-// progress bar there); it must not touch the data file.
+// progress bar there); it must not touch the data file. confirmed: the lines
+// the user was asked about, to tell what became of those no longer found.
 IssueRunResult IssueReceipts(long long firstNumber,
-                             const std::function<void(int done, int total)>& progress = {});
+                             const std::function<void(int done, int total)>& progress = {},
+                             const QList<long long>& confirmed = {});
+
+// What the window says after a run that stored its receipts, in Hebrew or
+// English: how many it issued, and what another station did meanwhile with
+// the lines the user confirmed.
+QString IssueRunText(const IssueRunResult& run, bool english);
 
 } // namespace tovel::finance

@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/money.h"
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 #include "db/sqlitehandle.h"
@@ -217,8 +218,9 @@ void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
 }
 
 QString StatementBalanceText(double b) {
-    const QString amount = money(std::fabs(b));
-    return b > 0 ? InBrackets(amount) : amount;
+    // Rounded once, as the donors grid and the balances list round it.
+    const QString amount = MoneyFigure(b, MoneyFrmt());
+    return RoundsBelowZero(-b, MoneyFrmt()) ? InBrackets(amount) : amount;
 }
 
 QString StatementBalanceWords(double b, bool english) {
@@ -381,7 +383,8 @@ int Account(report& rep, DrawTarget& t, int page) {
     f.closingRule(t, y);
     y += rowh;
     font(t, f.fontName(), (s + 2) * z, true);
-    if (b != 0) f.textCell(t, 3, y, StatementBalanceWords(b, f.english()));
+    if (RoundMoney(b, MoneyFormatDecimals(MoneyFrmt())) != 0)
+        f.textCell(t, 3, y, StatementBalanceWords(b, f.english()));
     f.endingAt(t, 8, 7, y, StatementBalanceText(b));
 
     f.foot(t, page, f.H() - f.t() / 2);
@@ -637,6 +640,7 @@ double BalanceValue(const QString& text) {
 QVector<QStringList> MemberBalanceRows(const QString& description, QString* error) {
     QVector<QStringList> rows;
     const BoundQuery bq = DonorQuery(ParseDonorChoices(description));
+    RegisterMoneySql(DbMain());
     QSqlQuery q(DbMain());
     q.setForwardOnly(true);
     if (!q.prepare(bq.sql)) {
@@ -653,6 +657,7 @@ QVector<QStringList> MemberBalanceRows(const QString& description, QString* erro
         QStringList cells;
         for (int i = 0; i < 6; ++i)
             cells << VbText(NoNull(q.value(i)));
+        cells << QString::number(q.value(6).toDouble(), 'g', 17);
         rows << cells;
     }
     return rows;
@@ -677,9 +682,10 @@ int Balance(report& rep, DrawTarget& t, int page) {
     rep.cmdStatus->setText(QString::number(page));
     const QVector<QStringList> rows = MemberBalanceRows(rep.תיאור_דוח->text());
     if (rows.isEmpty()) return 0;
+    // The exact balances are added and the total rounded once, as it prints.
     double total = 0;
     for (const QStringList& r : rows)
-        total += BalanceValue(r[0]);
+        total += r[6].toDouble();
     const int n = int(rows.size());
     const StatementFrame f(rep, n + 1, balanceColumns());
     rep.מספר_הדפים->setText(QString::number(f.pages()));
@@ -701,7 +707,7 @@ int Balance(report& rep, DrawTarget& t, int page) {
         // who owes plain and one in credit in parentheses.
         for (int k = 1; k <= 5; ++k)
             f.textCell(t, k, y, r[6 - k]);
-        f.moneyCell(t, 6, y, StatementBalanceText(-BalanceValue(r[0])));
+        f.moneyCell(t, 6, y, StatementBalanceText(-r[6].toDouble()));
         f.rowRule(t, y);
         ++shown;
     }
@@ -710,7 +716,7 @@ int Balance(report& rep, DrawTarget& t, int page) {
     f.closingRule(t, y);
     y += rowh;
     font(t, f.fontName(), 12, true);
-    if (first + shown >= n && total != 0) {
+    if (first + shown >= n && RoundMoney(total, MoneyFormatDecimals(MoneyFrmt())) != 0) {
         f.textCell(t, 2, y, StatementBalanceWords(-total, f.english()));
         f.endingAt(t, 6, 5, y, StatementBalanceText(-total));
     }

@@ -158,7 +158,8 @@ int BalanceAll(reports::report& rep, reports::DrawTarget& t, int page);
 double BalanceValue(const QString& text);
 // The donors grid's rows for the grid's choices handed over in the
 // description (balance option, sort column, direction): six texts each, in
-// the grid's column order (balance, phone, address, fee, name, number).
+// the grid's column order (balance, phone, address, fee, name, number), and
+// a seventh, the exact balance (unpaid minus paid) as a number's text.
 QVector<QStringList> MemberBalanceRows(const QString& description, QString* error = nullptr);
 
 int Balance(reports::report& rep, reports::DrawTarget& t, int page);

@@ -434,8 +434,9 @@ void FrmToGoUp::DelRec(long long id) {
                vb::vbOKOnly + kMsgStyleDefault, QString(), this);
         return;
     }
-    if (MsgBox(DeleteQuestion(*honour), vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault,
-               QString(), this) == vb::vbNo)
+    if (MsgBox(DeleteQuestion(*honour),
+               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly, QString(),
+               this) == vb::vbNo)
         return;
     if (!DeleteHonour(*honour, &error))
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
@@ -471,13 +472,15 @@ void FrmToGoUp::דוח_Click() {
         return;
     }
     const SortChoice sort = members::ReadSortChoice(HonoursSort());
-    const QLabel* sorted = head_->label(sort.column);
-    const QString subtitle =
-        QStringLiteral("דוח עליות סינון לפי ") + חפש_לפי->currentText() + QLatin1Char(' ') +
-        (סינון->isVisibleTo(this) ? סינון->currentText() : QString()) +
-        QStringLiteral(" מיון בסדר ") +
-        (sort.descending ? QStringLiteral("יורד") : QStringLiteral("עולה")) +
-        QStringLiteral(" לפי ") + DelDouble(sorted ? sorted->text() : QString(), u' ');
+    // The order is named by the column it follows; a sort column without a
+    // caption of its own is named by the shown column that sorts alike.
+    const QString by = DelDouble(HonourSortCaption(sort.column), u' ').trimmed();
+    const QString subtitle = QStringLiteral("דוח עליות סינון לפי ") + חפש_לפי->currentText() +
+                             QLatin1Char(' ') +
+                             (סינון->isVisibleTo(this) ? סינון->currentText() : QString()) +
+                             QStringLiteral(" מיון בסדר ") +
+                             (sort.descending ? QStringLiteral("יורד") : QStringLiteral("עולה")) +
+                             (by.isEmpty() ? QString() : QStringLiteral(" לפי ") + by);
     reports::report rep(this);
     rep.שם_דוח->setText(QStringLiteral("דוח_עליות"));
     rep.תיאור_דוח->setText(subtitle);

@@ -379,9 +379,9 @@ bool FrmToGoUpD::שמור_Click() {
             if (changes && stored->pledgeProtected()) {
                 MsgBox(QStringLiteral("לא ניתן לשנות את הסכום לאחר הפקת קבלה!!!"),
                        vb::vbOKOnly + kMsgStyleDefault, QString(), this);
-            } else if (changes &&
-                       MsgBox(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!!"),
-                              vb::vbYesNo + kMsgStyleDefault, QString(), this) == vb::vbYes) {
+            } else if (changes && MsgBox(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!!"),
+                                         vb::vbYesNo + kMsgStyleDefault + kMsgButtonsOnly,
+                                         QString(), this) == vb::vbYes) {
                 write = PledgeWrite::Update;
             }
         } else {

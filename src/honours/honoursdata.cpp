@@ -47,6 +47,15 @@ const HonourColumn& HonourColumnAt(int i) {
     return kColumns[std::clamp(i, 0, kHonourColumns - 1)];
 }
 
+QString HonourSortCaption(int column) {
+    const HonourColumn& c = HonourColumnAt(column);
+    if (*c.caption) return QString::fromUtf8(c.caption);
+    for (const HonourColumn& other : kColumns)
+        if (*other.caption && qstrcmp(other.sortBy, c.sortBy) == 0)
+            return QString::fromUtf8(other.caption);
+    return QString();
+}
+
 const members::SortFields& HonoursSort() {
     static const members::SortFields fields{QStringLiteral("FldSrtAliot"),
                                             QStringLiteral("SrtAliot"), kHonourColumns - 1,

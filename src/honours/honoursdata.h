@@ -34,6 +34,10 @@ constexpr int kHonourColumns = 10;
 constexpr int kHonourAmountColumn = 2;
 constexpr int kHonourIdColumn = 9;
 const HonourColumn& HonourColumnAt(int i);
+// The words that name the order of a sort column: its caption, or for a
+// column without one (the kind's hidden number) the caption of the shown
+// column that sorts the same way; empty when there is none.
+QString HonourSortCaption(int column);
 
 // The honours list's stored sort choice (FldSrtAliot, SrtAliot; outside
 // 0 ... 9 reads as 9, the honour's number).

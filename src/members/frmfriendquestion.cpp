@@ -91,11 +91,12 @@ FrmfriendQuestion::~FrmfriendQuestion() {
 
 void FrmfriendQuestion::build() {
     setFixedSize(twipsToPixels(4860), twipsToPixels(kHeight));
-    // The shadow takes the system's dark shade.
+    // Dark orange over a light orange highlight: the light orange alone is
+    // lost on the grey.
     AddShadowTitle(this, {.names = {QStringLiteral("Label1(0)"), QStringLiteral("Label1(1)")},
                           .text = QStringLiteral("שאילתת חברים"),
                           .font = makeFont("David", 21.75, true),
-                          .colours = {palette().color(QPalette::Dark), vbColor(0xC0E0FF)},
+                          .colours = {vbColor(0xC0E0FF), vbColor(0x00519F)},
                           .left = {315, 285},
                           .top = {0, 30},
                           .width = 2715,

@@ -52,7 +52,7 @@ FrmNewID::FrmNewID(QWidget* parent) : QDialog(parent) {
         h->setFont(big);
         h->setAlignment(Qt::AlignCenter);
         h->setStyleSheet(i == 2 ? QStringLiteral("color: palette(light);")
-                                : QStringLiteral("color: palette(dark);"));
+                                : QStringLiteral("color: #646464;"));
         const int off = i == 2 ? 45 : 30;
         h->setGeometry(tw(1500 + off, 20 + off, 3800, 560));
     }

@@ -39,7 +39,9 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
         l->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         l->setFont(head);
         l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(i == 0 ? QStringLiteral("color: white;") : QStringLiteral("color: grey;"));
+        // Dark grey over a white highlight: white text is lost on the grey.
+        l->setStyleSheet(i == 0 ? QStringLiteral("color: #595959;")
+                                : QStringLiteral("color: white;"));
         // The shadow copy ends where the list captions begin.
         l->setGeometry(tw(2000 + (i ? 30 : 0), 30 + (i ? 30 : 0), 4200, 540));
         setTag(l, QStringLiteral("Members Select*1*1*1*1"));
@@ -51,7 +53,7 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setObjectName(QString::fromUtf8(name));
         l->setFont(green);
-        l->setStyleSheet(QStringLiteral("color: green;"));
+        l->setStyleSheet(QStringLiteral("color: #007600;"));
         l->setAlignment(Qt::AlignCenter);
         l->setGeometry(tw(x, 600, 3300, 360));
         setTag(l, QString::fromUtf8(eng) + QStringLiteral("*1*1*1*1"));

@@ -95,15 +95,15 @@ QCheckBox* FrmTicket::box(const char* name) const {
 
 void FrmTicket::build() {
     setFixedSize(twipsToPixels(3750), twipsToPixels(6345));
-    // Title drawn twice with an offset as a shadow.
+    // Title drawn twice with an offset: dark orange over a light orange
+    // highlight, which reads on the grey where bright orange does not.
     const int titleLeft[2] = {585, 540}, titleTop[2] = {-30, 0};
     for (int i = 0; i < 2; ++i) {
         auto* t = new QLabel(QStringLiteral("בחר כרטיס חבר"), this);
         t->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         t->setFont(makeFont("David", 21.75, true));
         QPalette p = t->palette();
-        p.setColor(QPalette::WindowText,
-                   i == 0 ? palette().color(QPalette::Dark) : vbColor(0x0080FF));
+        p.setColor(QPalette::WindowText, i == 0 ? vbColor(0xC0E0FF) : vbColor(0x004F9E));
         t->setPalette(p);
         t->setAlignment(Qt::AlignCenter);
         t->setAttribute(Qt::WA_TransparentForMouseEvents);

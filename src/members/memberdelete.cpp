@@ -17,8 +17,8 @@ bool AskAndDeleteMember(QWidget* parent, long long id, const QString& questionTi
     if (HasLedgerRows(id)) return refuse();
     if (id == 0 || !ReadMember(id, nullptr)) return false;
     if (MsgBox(QStringLiteral("האם למחוק פרטי חבר?"),
-               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault, questionTitle,
-               parent) != vb::vbYes)
+               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
+               questionTitle, parent) != vb::vbYes)
         return false;
     // Asked again inside the delete: another station may have saved a line
     // of the member while the question was open.

@@ -1,5 +1,6 @@
 #include "members/memberfields.h"
 
+#include "common/datecheck.h"
 #include "common/showndate.h"
 
 #include <QDate>
@@ -124,11 +125,7 @@ const MemberField* FindMemberField(const QString& field) {
 }
 
 bool IsDateText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return false;
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    return d.isValid() && d.year() >= 100;
+    return CheckDateText(text) == DateTextCheck::Valid;
 }
 
 QString DateBoxText(const QVariant& stored) {

@@ -4,6 +4,7 @@
 #include "members/memberwindow_parts.h"
 
 #include "common/combofind.h"
+#include "common/datecheck.h"
 #include "common/dbmain.h"
 #include "common/flagguard.h"
 #include "common/global.h"
@@ -21,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -267,7 +269,7 @@ void MemberWindow::onObligations() {
 bool MemberWindow::formatCheck(QLineEdit* box) {
     const QString t = box->displayText();
     if (t == kEmptyDate || IsDateText(t)) return true;
-    msg(kFormatMsg);
+    msg(DateCheckMessage(t, GetLang(-1) == 1));
     box->clear();
     box->setFocus();
     return false;
@@ -328,6 +330,35 @@ void MemberWindow::setMarriedFromDate() {
     }
 }
 
+void MemberWindow::weddingLeft() {
+    עדכן_רעיה();
+    setMarriedFromDate();
+    weddingShown_ = edit("תאריך_נישואין")->displayText();
+}
+
+bool MemberWindow::followDates() {
+    // Leaving a date box derives what goes beside it, but a box can be left
+    // without the window hearing of it (a press in a window that a closed
+    // message box left inactive moves no focus): the save derives again
+    // whatever still belongs to another date.
+    auto* birth = edit("תאריך_לידה");
+    const QString born = birth->displayText();
+    if (born != portionBirth_) {
+        if (!formatCheck(birth)) return false;
+        עדכן_מצוה();
+        if (birth->displayText() == born && born != portionBirth_) עדכן_פרשה();
+        if (birth->displayText() != born) return false;
+    }
+    auto* wedding = edit("תאריך_נישואין");
+    const QString wed = wedding->displayText();
+    if (wed != weddingShown_) {
+        if (!formatCheck(wedding)) return false;
+        weddingLeft();
+        if (wedding->displayText() != wed) return false;
+    }
+    return true;
+}
+
 void MemberWindow::onPicker(const QString& boxName) {
     auto* box = edit(boxName);
     if (boxName == "תאריך_לידה") rememberedBirth_ = box->displayText();
@@ -338,10 +369,7 @@ void MemberWindow::onPicker(const QString& boxName) {
     if (answer.isEmpty()) return;
     box->setText(boxName == "תאריך_לידה" ? FrmtDat(QVariant(answer)) : answer);
     if (boxName == "תאריך_לידה") עדכן_מצוה();
-    if (boxName == "תאריך_נישואין") {
-        עדכן_רעיה();
-        setMarriedFromDate();
-    }
+    if (boxName == "תאריך_נישואין") weddingLeft();
     dateEnter(box);
 }
 
@@ -377,12 +405,14 @@ void MemberWindow::עדכן_פרשה() {
     portion->setEditText(QString());
     auto* birth = edit("תאריך_לידה");
     const QString t = birth->displayText();
+    portionBirth_ = t;
     if (t == kEmptyDate || t.isEmpty()) return;
     QString p;
     if (!IsDateText(t) || !BarMitzvahPortion(t, &p)) {
         msg(QStringLiteral("הכנס 'תאריך לידה' חוקי"));
         birth->setFocus();
         birth->clear();
+        portionBirth_ = birth->displayText();
         return;
     }
     portion->setEditText(p);
@@ -625,8 +655,11 @@ void MemberWindow::onFocusIn(QWidget* field, Qt::FocusReason reason) {
         SetKeyboard();
         // The focus comes back here when the list closes, or when the window
         // is active again: the list stays closed then, or a press elsewhere
-        // would only close it for it to open again.
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
+        // would only close it for it to open again. Tab passes through the
+        // field order and never opens a list.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            return;
         auto* cb = static_cast<QComboBox*>(field);
         QTimer::singleShot(0, cb, [cb] {
             if (cb->hasFocus() && cb->isVisible()) cb->showPopup();
@@ -657,10 +690,7 @@ void MemberWindow::onFocusOut(QWidget* field, Qt::FocusReason reason) {
     AskOnLeave(e, reason, [this, e, &n] {
         if (!formatCheck(e)) return false;
         if (n == "תאריך_לידה") עדכן_מצוה();
-        if (n == "תאריך_נישואין") {
-            עדכן_רעיה();
-            setMarriedFromDate();
-        }
+        if (n == "תאריך_נישואין") weddingLeft();
         return e->window()->focusWidget() != e;
     });
 }
@@ -668,6 +698,16 @@ void MemberWindow::onFocusOut(QWidget* field, Qt::FocusReason reason) {
 bool MemberWindow::eventFilter(QObject* watched, QEvent* event) {
     QWidget* field = qobject_cast<QWidget*>(watched);
     if (!field) return false;
+    auto* portion = combo("פרשת_בר_מצווה");
+    if (portion && watched == portion->view() && event->type() == QEvent::KeyPress) {
+        // Tab in the open portion list closes it and moves on, as from the box.
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return false;
+        portion->hidePopup();
+        QKeyEvent tab(QEvent::KeyPress, k->key(), k->modifiers());
+        QApplication::sendEvent(portion, &tab);
+        return true;
+    }
     // An editable combo's own line edit speaks for the combo.
     if (field->objectName().isEmpty() || field->objectName().startsWith(QStringLiteral("qt_")))
         if (auto* cb = qobject_cast<QComboBox*>(field->parentWidget())) field = cb;
@@ -679,6 +719,11 @@ bool MemberWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Enter presses a button, save the one whose Enter moves on in the
+            // field order.
+            if (qobject_cast<QPushButton*>(field) &&
+                !(isAlfon() && field->objectName() == QStringLiteral("עדכן_תעריף")))
+                return false;
             onEnter(field);
             return true;
         }

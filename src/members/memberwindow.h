@@ -124,6 +124,12 @@ private:
     bool formatCheck(QLineEdit* box);
     void dateEnter(QLineEdit* box);
     void setMarriedFromDate();
+    // What leaving the wedding box sets: the spouse area and the married box.
+    void weddingLeft();
+    // Brings what the window stores beside the birth and wedding dates up to
+    // the dates the boxes show; false when a date was refused (the box says
+    // so and holds the focus).
+    bool followDates();
     void showObligationRows(bool shown, bool clear);
     void lockParents();
     void copyFamilyHead();
@@ -134,6 +140,10 @@ private:
     bool subClosing_ = false;
     long long loaded_ = 0;
     QString rememberedBirth_;
+    // The birth date the shown portion belongs to, and the wedding date the
+    // married box was last set from.
+    QString portionBirth_;
+    QString weddingShown_;
     QByteArray picture_;
     // Raw stored values of the choice lists when they matched no entry, so
     // a save keeps them unless the user chooses another entry.

@@ -10,10 +10,12 @@
 #include "members/memberstore.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
+#include "platform/enterbuttons.h"
 #include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -240,6 +242,13 @@ void MemberWindow::wire() {
     connect(check("נשוי"), &QCheckBox::clicked, this, [this] { onMarried(); });
     connect(check("חיוב_נוסף"), &QCheckBox::clicked, this, [this] { onObligations(); });
     connect(combo("סטטוס"), &QComboBox::currentIndexChanged, this, [this] { onStatus(); });
+    auto* portion = combo("פרשת_בר_מצווה");
+    // Tab in its open list is the window's too.
+    portion->view()->installEventFilter(this);
+    // A portion chosen or typed by hand belongs to the birth date shown.
+    auto byHand = [this] { portionBirth_ = edit("תאריך_לידה")->displayText(); };
+    connect(portion, &QComboBox::activated, this, byHand);
+    connect(portion->lineEdit(), &QLineEdit::textEdited, this, byHand);
     auto* members = combo("רשימת_חברים");
     // The modal variant completes a typed name to the first member it begins.
     if (isAlfon()) installComboFind(members);
@@ -248,6 +257,8 @@ void MemberWindow::wire() {
     const QString tariffButton = isAlfon() ? "עדכן_תעריף" : "עדכן_תעריף(2)";
     connect(w<QPushButton>(tariffButton), &QPushButton::clicked, this,
             [this] { onTariffButton(); });
+    // Enter on the modal variant's tariff button moves on to the next field.
+    if (isAlfon()) LeaveEnterToWindow(w<QPushButton>(tariffButton));
     for (const auto& d : dateBoxes()) {
         const QString box = d.box;
         connect(w<QPushButton>(d.picker), &QPushButton::clicked, this,

@@ -14,7 +14,6 @@ namespace tovel::members::memberwin {
 inline const QString kSon = QStringLiteral("בן-חבר");
 inline const QString kAskAlfon = QStringLiteral("אשר אם ברצונך לשמור שינויים ברשומה זו !!!");
 inline const QString kAskDetails = QStringLiteral("אשר אם ברצונך לשמור את הנתונים שבטופס !!!");
-inline const QString kFormatMsg = QStringLiteral("התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!");
 inline const QString kCrLf = QStringLiteral("\r\n");
 inline const QStringList kRelations{"",   "רעיה", "חותן", "חותנת", "אח",  "אחות",
                                     "בן", "בת",   "גיס",  "גיסה",  "נוסף"};

@@ -4,6 +4,7 @@
 #include "members/memberwindow_parts.h"
 
 #include "common/combofind.h"
+#include "common/datecheck.h"
 #include "common/dbmain.h"
 #include "common/flagguard.h"
 #include "common/global.h"
@@ -233,7 +234,7 @@ void MemberWindow::loadRow(const QVariantMap& row) {
 
 void MemberWindow::UpDaterecord(const QVariant& number) {
     if (!isAlfon() && !loading_ && !CompID(loaded_)) {
-        if (msg(kAskDetails, vb::vbYesNo) == vb::vbYes) שמור_Click();
+        if (msg(kAskDetails, vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) שמור_Click();
     }
     FlagGuard guard(loading_);
     const long long n = LeadingNumber(number.toString());
@@ -263,6 +264,9 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
     rememberedBirth_ = edit("תאריך_לידה")->displayText();
     עדכן_רעיה();
     עדכן_מצוה();
+    // The stored portion belongs to the stored birth date.
+    portionBirth_ = edit("תאריך_לידה")->displayText();
+    weddingShown_ = edit("תאריך_נישואין")->displayText();
 }
 
 // ---------------------------------------------------------------- values
@@ -300,7 +304,7 @@ QVariantMap MemberWindow::collectValues(QString* error, QWidget** badControl) {
             QString t = box->displayText();
             if (f.kind == FieldKind::BirthDate && t == kEmptyDate) t = kNoBirthDate;
             value = DateFieldValue(t);
-            if (!value.isValid()) return fail(kFormatMsg, box);
+            if (!value.isValid()) return fail(DateCheckMessage(t, GetLang(-1) == 1), box);
             break;
         }
         case FieldKind::Choice:
@@ -401,7 +405,7 @@ bool MemberWindow::isChanged() {
 }
 
 void MemberWindow::TstRecord() {
-    if (isChanged() && msg(kAskAlfon, vb::vbYesNo) == vb::vbYes) שמור_Click();
+    if (isChanged() && msg(kAskAlfon, vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) שמור_Click();
 }
 
 bool MemberWindow::CompID(const QVariant& number) {
@@ -420,7 +424,7 @@ bool MemberWindow::CompID(const QVariant& number) {
 void MemberWindow::offerSave() {
     if (isAlfon())
         TstRecord();
-    else if (!CompID(loaded_) && msg(kAskDetails, vb::vbYesNo) == vb::vbYes)
+    else if (!CompID(loaded_) && msg(kAskDetails, vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes)
         שמור_Click();
 }
 
@@ -446,6 +450,8 @@ void MemberWindow::חדש_Click() {
 }
 
 void MemberWindow::שמור_Click() {
+    // What is stored beside a date is computed from the date stored.
+    if (!followDates()) return;
     auto* family = edit("משפחה");
     auto* privt = edit("פרטי");
     if (!isAlfon()) {
@@ -489,7 +495,7 @@ void MemberWindow::שמור_Click() {
                 vb::vbYesNo) == vb::vbNo)
             return;
     } else if (!isAlfon() && msg(QStringLiteral("שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!"),
-                                 vb::vbYesNo) == vb::vbNo) {
+                                 vb::vbYesNo + kMsgButtonsOnly) == vb::vbNo) {
         UpDaterecord(n);
         UpDataListID();
         return;
@@ -540,9 +546,9 @@ void MemberWindow::מחק_Click() {
     const QString ask = QStringLiteral("האם למחוק פרטי חבר?");
     const bool exists = n > 0 && ReadMember(n, nullptr);
     if (isAlfon()) {
-        if (msg(ask, vb::vbYesNo, title) == vb::vbNo || !exists) return;
+        if (msg(ask, vb::vbYesNo + kMsgButtonsOnly, title) == vb::vbNo || !exists) return;
     } else {
-        if (!exists || msg(ask, vb::vbYesNo, title) == vb::vbNo) return;
+        if (!exists || msg(ask, vb::vbYesNo + kMsgButtonsOnly, title) == vb::vbNo) return;
     }
     // Asked again inside the delete: another station may have saved a line
     // of the member while the question was open.

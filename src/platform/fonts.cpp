@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <cstdlib>
+#include <limits>
 
 namespace tovel {
 
@@ -59,10 +61,28 @@ QFont makeFont(const QString& family, double points, bool bold) {
 
 QFont dialogFont(const QFont& stored) {
     QFont f = stored;
-    const QString name = stored.family();
-    if (QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return f;
-    const QStringList subs = installedSubstitutes(name);
-    if (!subs.isEmpty()) f.setFamilies({subs.first()});
+    QString family = stored.family();
+    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
+        const QStringList subs = installedSubstitutes(family);
+        if (subs.isEmpty()) return f;
+        family = subs.first();
+        f.setFamilies({family});
+    }
+    // The dialog finds its style by name. A face whose upright weight has
+    // another name than the weight's own ("Medium" where a plain face is
+    // asked for) would open on the family's first style, an italic one
+    // perhaps: the nearest style of the same slant is named instead.
+    QString nearest;
+    int best = std::numeric_limits<int>::max();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const int distance = std::abs(QFontDatabase::weight(family, style) - int(stored.weight())) +
+                             (QFontDatabase::italic(family, style) != stored.italic() ? 10000 : 0);
+        if (distance < best) {
+            best = distance;
+            nearest = style;
+        }
+    }
+    if (!nearest.isEmpty()) f.setStyleName(nearest);
     return f;
 }
 

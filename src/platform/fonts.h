@@ -32,8 +32,9 @@ QStringList installFontSubstitutions();
 QFont makeFont(const QString& family, double points, bool bold);
 
 // The font a font dialog opens on for a stored font: a stored name that is
-// not installed is replaced by its first installed stand-in, so that the
-// dialog shows that face (and its weight) rather than its first entry.
+// not installed is replaced by its first installed stand-in, and the font
+// names the face's style nearest the stored weight and slant, so that the
+// dialog shows that face and style rather than its first entries.
 QFont dialogFont(const QFont& stored);
 // The name to store for the family chosen in a font dialog that was opened
 // on `storedName`: the stored name when the family is one of its stand-ins

@@ -3,7 +3,9 @@
 #include "platform/apptitle.h"
 #include "platform/boxhandlers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -41,6 +43,21 @@ QList<ButtonSpec> buttonsFor(int kind) {
         return {{QMessageBox::Ok, vb::vbOK}};
     }
 }
+
+// A caption with its marked letter ("&Yes") unmarked; "&&" stays a written "&".
+QString withoutMarkedLetter(const QString& caption) {
+    QString out;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QChar('&')) {
+            out += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == QChar('&')) {
+            out += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 void setMsgBoxHandler(MsgBoxHandler handler) {
@@ -88,6 +105,14 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
     for (const auto& s : specs)
         all |= s.button;
     box.setStandardButtons(all);
+    if (style & kMsgButtonsOnly) {
+        // A caption without its marked letter has no key of its own: a box
+        // answers a plain letter key that names one of its buttons.
+        for (QAbstractButton* b : box.buttons()) {
+            b->setText(withoutMarkedLetter(b->text()));
+            b->setShortcut(QKeySequence());
+        }
+    }
     const int defIndex = (style & 0x300) >> 8;
     // A default beyond the box's buttons falls back to the first button.
     box.setDefaultButton(specs[defIndex < specs.size() ? defIndex : 0].button);

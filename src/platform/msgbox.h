@@ -40,6 +40,12 @@ constexpr int vbNo = 7;
 // The shared style value: right-aligned text plus right-to-left reading.
 constexpr int kMsgStyleDefault = 1572864;
 
+// The program's own style bit, for a question whose answer deletes or
+// overwrites: it is answered only by pressing one of its buttons (with the
+// pointer, or Enter or Space on the button that holds the focus), never by a
+// letter key, so that a letter typed as the box comes up answers nothing.
+constexpr int kMsgButtonsOnly = 16777216;
+
 namespace tovel {
 
 struct MsgBoxCall {

@@ -248,9 +248,9 @@ bool Frmdoc::changed() const {
 
 void Frmdoc::keepChanges() {
     if (!shownTitle_.isEmpty() && changed()) {
-        const int answer =
-            MsgBox(QStringLiteral("המכתב \"%1\" שונה. האם לשמור את השינויים ?").arg(shownTitle_),
-                   vb::vbYesNo + vb::vbQuestion + kMsgStyleDefault, QString(), this);
+        const int answer = MsgBox(
+            QStringLiteral("המכתב \"%1\" שונה. האם לשמור את השינויים ?").arg(shownTitle_),
+            vb::vbYesNo + vb::vbQuestion + kMsgStyleDefault + kMsgButtonsOnly, QString(), this);
         if (answer == vb::vbYes) {
             QString error;
             if (!SaveLetter(DbMain(), shownTitle_, stored(מכתב->toPlainText()), &error) &&
@@ -378,9 +378,10 @@ void Frmdoc::שמור_Click() {
 void Frmdoc::מחק_Click() {
     const QString t = title();
     if (isNoTitle(t) || !FindLetter(DbMain(), t)) return;
-    const int answer = MsgBox(
-        QStringLiteral("אשר אם ברצונך למחוק את המכתב \"%1\" !!!").arg(t),
-        vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + kMsgStyleDefault, QString(), this);
+    const int answer = MsgBox(QStringLiteral("אשר אם ברצונך למחוק את המכתב \"%1\" !!!").arg(t),
+                              vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 +
+                                  kMsgStyleDefault + kMsgButtonsOnly,
+                              QString(), this);
     if (answer != vb::vbYes) return;
     QString error;
     if (!DeleteLetter(DbMain(), t, &error) && !error.isEmpty()) {

@@ -351,9 +351,34 @@ bool FrmTypTags::checkTyped(int i) {
         refuse(i);
         return false;
     }
-    setBox(i,
-           i >= kHeight ? BoxFloorAndClamp(i, *v, pageHeightMm_, pageWidthMm_, orientation()) : *v);
+    // A value confirmed by leaving the box, or by a press that saves, goes
+    // through the box's Enter check as well: a sheet that overflows the page
+    // is never stored without its warning.
+    setBox(i, *v);
+    confirmBox(i);
     return true;
+}
+
+void FrmTypTags::confirmBox(int i) {
+    if (i == kDown || i == kAcross) {
+        fitToPage();
+        return;
+    }
+    const double v = BoxFloorAndClamp(i, value(i), pageHeightMm_, pageWidthMm_, orientation());
+    // The box shows the number it stands for ("abc" shows 0).
+    setBox(i, v);
+    const LabelLayout l = boxLayout();
+    const bool fits =
+        BoxIsVertical(i) ? FitsVertically(l, pageHeightMm_) : FitsHorizontally(l, pageWidthMm_);
+    if (fits) return;
+    const int answer = MsgBox(QStringLiteral("הגדרת המדבקות כפי שהגדרת גורם לחריגה מגבולות הדף") +
+                                  QStringLiteral("\r\n") + QStringLiteral("אשר אם רצונך בכך"),
+                              vb::vbYesNo + vb::vbDefaultButton1 + kMsgStyleDefault,
+                              QStringLiteral("צלעון"), this);
+    if (answer == vb::vbYes)
+        fitToPage();
+    else
+        setBox(i, boxNumber(boxTag_[i]));
 }
 
 void FrmTypTags::checkAllTyped() {
@@ -406,12 +431,28 @@ void FrmTypTags::Form_Load() {
     שם_מדפסת->setProperty("tag", hasPrinter ? stored.printerIndex : reports::PrinterIndex());
     גודל_גופן->setText(boxText(boxNumber(text.left(4))));
     שם_גופן->setText(text.mid(4, 15).trimmed());
+    // The weight chosen last is kept with the font; a text stored without
+    // it leaves the weight to the report window.
+    bold_ = text.size() >= 32 && stored.bold;
     layoutLoading_ = false;
     עדכן_תצוגה();
 }
 
+int FrmTypTags::execOver(QWidget* owner) {
+    const Qt::WindowFlags flags = windowFlags();
+    if (owner) setParent(owner->window(), flags);
+    const int result = exec();
+    if (owner) setParent(nullptr, flags);
+    return result;
+}
+
 void FrmTypTags::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Shown again, the window keeps its old place among the screen's
+    // windows, under any window opened since (a new report window): it is
+    // put on top, where it takes the keys and the pointer.
+    raise();
+    activateWindow();
     box[kDown]->setFocus();
 }
 
@@ -494,8 +535,8 @@ void FrmTypTags::moveFocusFrom(int i) {
 
 void FrmTypTags::boxEnter(int i) {
     if (layoutLoading_) return;
-    // Enter confirms a number (the floors and clamps below bound it); a text
-    // that is no number is refused.
+    // Enter confirms a number (the floors and clamps bound it); a text that
+    // is no number is refused.
     if (typed_[i]) {
         typed_[i] = false;
         if (!typedNumber(box[i]->text())) {
@@ -504,29 +545,7 @@ void FrmTypTags::boxEnter(int i) {
         }
     }
     checkAllTyped();
-    if (i == kDown || i == kAcross) {
-        התחל_מדבקה_לפי_מספר_תוויות();
-        עדכן_תצוגה();
-        moveFocusFrom(i);
-        return;
-    }
-    const double typed = value(i);
-    const double v = BoxFloorAndClamp(i, typed, pageHeightMm_, pageWidthMm_, orientation());
-    // The box shows the number it stands for ("abc" shows 0).
-    setBox(i, v);
-    const LabelLayout l = boxLayout();
-    const bool fits =
-        BoxIsVertical(i) ? FitsVertically(l, pageHeightMm_) : FitsHorizontally(l, pageWidthMm_);
-    if (!fits) {
-        const int answer = MsgBox(
-            QStringLiteral("הגדרת המדבקות כפי שהגדרת גורם לחריגה מגבולות הדף") +
-                QStringLiteral("\r\n") + QStringLiteral("אשר אם רצונך בכך"),
-            vb::vbYesNo + vb::vbDefaultButton1 + kMsgStyleDefault, QStringLiteral("צלעון"), this);
-        if (answer == vb::vbYes)
-            התחל_מדבקה_לפי_מספר_תוויות();
-        else
-            setBox(i, boxNumber(boxTag_[i]));
-    }
+    confirmBox(i);
     עדכן_תצוגה();
     moveFocusFrom(i);
 }
@@ -547,6 +566,11 @@ void FrmTypTags::m_p_Click(int i, bool up) {
 }
 
 void FrmTypTags::התחל_מדבקה_לפי_מספר_תוויות() {
+    fitToPage();
+    focusBox(kDown);
+}
+
+void FrmTypTags::fitToPage() {
     checkAllTyped();
     LabelLayout l = boxLayout();
     AutoLayout(l, pageHeightMm_, pageWidthMm_, orientation());
@@ -555,7 +579,6 @@ void FrmTypTags::התחל_מדבקה_לפי_מספר_תוויות() {
     שמור();
     עדכן_תצוגה();
     מספר_שורות_במדבקה();
-    focusBox(kDown);
 }
 
 void FrmTypTags::עדכן_תצוגה() {
@@ -650,8 +673,10 @@ void FrmTypTags::עדכן_הגדרת_מדפס_לדוח() {
     s.paperCode = גודל_דף->property("tag").toInt();
     s.orientation = כיוון->property("tag").toInt();
     s.printerIndex = שם_מדפסת->property("tag").toInt();
-    // Bold lives in the report window; the text stops before its digit.
-    const QString text = reports::FormatPrintSettings(s).left(31);
+    // The weight is stored with the font, so that the next report window
+    // and the next opening of the font box find it.
+    s.bold = labelBold();
+    const QString text = reports::FormatPrintSettings(s);
     QString error;
     if (!reports::WriteSettingsField(reportKey(), text, &error))
         MsgBox(error, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("הגדרת מדבקות"), this);
@@ -664,7 +689,7 @@ void FrmTypTags::בחר_גופן_Click() {
     const QString name = שם_גופן->text();
     QFont initial(name);
     initial.setPointSizeF(size);
-    if (reports::report* rep = FrmRprt()) initial.setBold(rep->מודגש->isChecked());
+    initial.setBold(labelBold());
     std::optional<QFont> chosen;
     if (fontChooser()) {
         chosen = fontChooser()(initial, this);
@@ -677,10 +702,18 @@ void FrmTypTags::בחר_גופן_Click() {
     }
     // Cancel changes nothing.
     if (!chosen) return;
-    if (reports::report* rep = FrmRprt()) rep->מודגש->setChecked(chosen->bold());
+    bold_ = chosen->bold();
+    if (reports::report* rep = FrmRprt()) rep->מודגש->setChecked(bold_);
     שם_גופן->setText(storedFamily(name, chosen->family()));
     גודל_גופן->setText(boxText(chosen->pointSizeF()));
     עדכן_הגדרת_מדפס_לדוח();
+}
+
+bool FrmTypTags::labelBold() const {
+    // As the label sheet reads it: stored with the font, or set in the
+    // report window.
+    const reports::report* rep = FrmRprt();
+    return bold_ || (rep && rep->מודגש->isChecked());
 }
 
 void FrmTypTags::הגדרת_מדפסת_Click() {

@@ -70,6 +70,11 @@ public:
 
     // The load: settings into the boxes, the printer's page, the font.
     void Form_Load();
+    // Shows the window modally over owner (the report window that opens
+    // it): owned by it while shown, so that it stands above it with or
+    // without a window manager, and free of it again once hidden, since the
+    // window outlives the report windows.
+    int execOver(QWidget* owner);
     bool loaded() const { return loaded_; }
 
     void עדכן_תצוגה();
@@ -123,10 +128,21 @@ private:
     bool checkTyped(int i);
     void checkAllTyped();
     void refuse(int i);
+    // The weight the labels print in.
+    bool labelBold() const;
+    // The check of box i's Enter action, without its redraw and focus move:
+    // a count fits the sheet to the page; a millimetre box takes its floor
+    // and clamps, and a sheet that no longer fits the page brings the
+    // overflow warning, whose Yes fits the sheet again and whose No puts
+    // back the value the box held when it took the focus.
+    void confirmBox(int i);
+    // The automatic layout, its save and redraw, without moving the focus.
+    void fitToPage();
 
     double pageHeightMm_ = 297, pageWidthMm_ = 210;
     bool layoutLoading_ = true;
     bool loaded_ = false;
+    bool bold_ = false; // the weight of the label font
     QString capacityText_;
     QString boxTag_[kLayoutBoxes];
     // The text of each box as last loaded or stored, and whether the user

@@ -1,6 +1,7 @@
 #include "print/labellayout.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace tovel::print {
@@ -238,6 +239,28 @@ int wholeCount(double count) {
     if (!(count >= 1)) return 1;
     if (count > 100000) return 100000;
     return int(std::floor(count));
+}
+
+namespace {
+
+// How many of count cells of size and pitch, from start, end within page.
+int cellsWithin(int count, double start, double size, double pitch, double page) {
+    // A hundredth of a millimetre absorbs the rounding of sums of tenths.
+    constexpr double kSlack = 0.01;
+    int n = 0;
+    while (n < count && start + n * pitch + size <= page + kSlack)
+        ++n;
+    return std::max(n, 1);
+}
+
+} // namespace
+
+int rowsOnPage(const LabelLayout& l, double pageHeightMm) {
+    return cellsWithin(wholeCount(l.down), l.top, l.height, l.height + l.gapDown, pageHeightMm);
+}
+
+int columnsOnPage(const LabelLayout& l, double pageWidthMm) {
+    return cellsWithin(wholeCount(l.across), l.left, l.width, l.width + l.gapAcross, pageWidthMm);
 }
 
 double labelLeftTwips(const LabelLayout& l, int column, double zoom) {

@@ -104,6 +104,17 @@ int LineCapacity(double labelHeightMm, double textHeightTwips);
 // Whole counts of a sheet as the label report uses them: at least 1 each.
 int wholeCount(double count);
 
+// The rows and columns of the sheet that lie whole on a page of that size:
+// the whole counts, less those that would pass the paper's edge, at least 1
+// each. A sheet that overflows the page thus carries its last labels over
+// to the next page instead of printing them off the paper.
+int rowsOnPage(const LabelLayout& layout, double pageHeightMm);
+int columnsOnPage(const LabelLayout& layout, double pageWidthMm);
+
+// The paper's edge a printer cannot print on: no ink of a label sheet lies
+// closer to the paper's edge than this.
+constexpr double kPrinterEdgeMm = 4;
+
 // The top-left corner of label (row, column), both from 1, in twips at zoom
 // z: the margin plus the earlier labels' sizes and gaps.
 double labelLeftTwips(const LabelLayout& layout, int column, double zoom = 1);

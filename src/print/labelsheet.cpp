@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace tovel::print {
@@ -92,13 +93,13 @@ QVector<LabelRow> ReadLabelRows(QSqlDatabase db, int first, int count, int* tota
     return rows;
 }
 
-int LabelsPerPage(const LabelLayout& l) {
-    return wholeCount(l.across) * wholeCount(l.down);
+int LabelsPerPage(const LabelLayout& l, double pageHeightMm, double pageWidthMm) {
+    return columnsOnPage(l, pageWidthMm) * rowsOnPage(l, pageHeightMm);
 }
 
-int LabelPages(int rows, const LabelLayout& l) {
+int LabelPages(int rows, const LabelLayout& l, double pageHeightMm, double pageWidthMm) {
     if (rows <= 0) return 0;
-    return (rows - 1) / LabelsPerPage(l) + 1;
+    return (rows - 1) / LabelsPerPage(l, pageHeightMm, pageWidthMm) + 1;
 }
 
 int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
@@ -108,8 +109,9 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
     t.setRightToLeft(true);
     const double z = rep.ZoomFactor();
     const bool portrait = orientationCode(ProgramPrinter()) == 1;
-    const double pageW = (portrait ? 210 : 297) * kTwipsPerMm * z;
-    const double pageH = (portrait ? 297 : 210) * kTwipsPerMm * z;
+    const double paperWMm = portrait ? 210 : 297, paperHMm = portrait ? 297 : 210;
+    const double pageW = paperWMm * kTwipsPerMm * z;
+    const double pageH = paperHMm * kTwipsPerMm * z;
     // The preview holds the sheet; it is made afresh only when its size differs
     // by more than half a millimetre.
     if (!onPrinter && (std::abs(t.ScaleWidth() - pageW) > kTwipsPerMm / 2 ||
@@ -124,7 +126,8 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
         return 0;
     }
     const LabelLayout& l = s.layout;
-    const int across = wholeCount(l.across), down = wholeCount(l.down);
+    // Labels that would pass the paper's edge go to the next page.
+    const int across = columnsOnPage(l, paperWMm), down = rowsOnPage(l, paperHMm);
     const int perPage = across * down;
     int total = 0;
     const QVector<LabelRow> rows = ReadLabelRows(DbMain(), (page - 1) * perPage, perPage, &total);
@@ -134,15 +137,15 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
         rep.הדפס_דף->setEnabled(false);
         return 0;
     }
-    const int pages = LabelPages(total, l);
+    const int pages = LabelPages(total, l, paperHMm, paperWMm);
     rep.SetPageButtons(page, pages);
     rep.הדפס_דף->setEnabled(true);
 
-    // The label font: the stored print settings of the report; bold from
-    // the report window.
+    // The label font: the stored print settings of the report; bold when
+    // they store it or the report window was told so.
     const QString stored = ReadSettingsField(QStringLiteral("דוח_מדבקות")).toString();
     const PrintSettings ps = stored.isEmpty() ? PrintSettings{} : ParsePrintSettings(stored);
-    const bool bold = rep.מודגש->isChecked();
+    const bool bold = rep.מודגש->isChecked() || (stored.size() >= 32 && ps.bold);
     auto labelFont = [&](double zoom) {
         t.setFontName(ps.fontName);
         t.setForeColor(kBlack);
@@ -161,26 +164,49 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
     t.setDrawStyle(kDot);
     const QString topLine = reports::SynTitle() + QStringLiteral(" - ") + CreditLine();
 
+    // No ink within the printer's edge of the paper: the texts of a label
+    // reaching into it stay on its printable part, and a label starting
+    // closer to the top edge has its lines moved down by the difference.
+    const double edge = kPrinterEdgeMm * kTwipsPerMm * z;
     int next = 0;
     for (int r = 1; r <= down && next < rows.size(); ++r) {
         for (int c = 1; c <= across && next < rows.size(); ++c) {
             labelFont(z);
             const LabelRow& row = rows[next++];
             const double x = labelLeftTwips(l, c, z), y = labelTopTwips(l, r, z);
-            if (s.frames == 1 || !onPrinter) t.Box(x, y, x + w, y + h, kBlack);
+            const double inkLeft = std::max(x, edge), inkRight = std::min(x + w, pageW - edge);
+            const double inkTop = std::max(y, edge), inkBottom = std::min(y + h, pageH - edge);
+            const double shift = inkTop - y;
+            // The preview outlines the label; paper gets the part of the
+            // outline that a printer can print.
+            if (!onPrinter)
+                t.Box(x, y, x + w, y + h, kBlack);
+            else if (s.frames == 1 && inkRight > inkLeft && inkBottom > inkTop)
+                t.Box(inkLeft, inkTop, inkRight, inkBottom, kBlack);
+            // The right end of a text of width tw that wants to end at
+            // `wanted`, kept on the printable part of the label.
+            auto rightEnd = [&](double wanted, double tw) {
+                const double room = inkRight - inkLeft;
+                if (tw >= room) return inkRight - (room - tw) / 2;
+                return std::clamp(wanted, inkLeft + tw, inkRight);
+            };
             const QStringList slotTexts = LabelSlots(row, s.lines, HasWife(row.id));
             int line = 0;
             for (int k = 0; k <= slotsToPrint && k < slotTexts.size(); ++k) {
-                const QString cut = FitText(t, slotTexts[k], w - 2 * m).trimmed();
+                const QString cut =
+                    FitText(t, slotTexts[k], std::min(w - 2 * m, inkRight - inkLeft)).trimmed();
                 if (cut.isEmpty()) continue;
+                const double top = y + shift + (onPrinter ? m / 2 : m) + line * step;
+                // A line the printer could not print is not drawn.
+                if (top + step > pageH - edge) break;
                 const double tw = t.TextWidth(cut);
-                double rightEnd;
+                double wanted;
                 if (s.lines[kCentre])
-                    rightEnd = x + w / 2 + (onPrinter ? m : 0) + tw / 2;
+                    wanted = x + w / 2 + (onPrinter ? m : 0) + tw / 2;
                 else
-                    rightEnd = onPrinter ? x + w : x + w - m;
-                t.setCurrentX(t.ScaleWidth() - rightEnd);
-                t.setCurrentY(y + (onPrinter ? m / 2 : m) + line * step);
+                    wanted = onPrinter ? x + w : x + w - m;
+                t.setCurrentX(t.ScaleWidth() - rightEnd(wanted, tw));
+                t.setCurrentY(top);
                 t.Print(cut);
                 ++line;
             }
@@ -190,8 +216,8 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
             t.setFontBold(false);
             t.setFontItalic(false);
             const double tw = t.TextWidth(topLine);
-            t.setCurrentX(t.ScaleWidth() - (x + w / 2 + (onPrinter ? m : 0) + tw / 2));
-            t.setCurrentY(y);
+            t.setCurrentX(t.ScaleWidth() - rightEnd(x + w / 2 + (onPrinter ? m : 0) + tw / 2, tw));
+            t.setCurrentY(inkTop);
             t.Print(topLine);
         }
     }

@@ -29,10 +29,11 @@ QStringList LabelSlots(const LabelRow& row, const bool lines[kLineSwitches], boo
 // first. total receives the number of rows (-1 when the table cannot be read).
 QVector<LabelRow> ReadLabelRows(QSqlDatabase db, int first, int count, int* total);
 
-// Labels per page: the whole counts across and down, each at least 1.
-int LabelsPerPage(const LabelLayout& layout);
+// Labels per page: the whole counts across and down, each at least 1, of
+// the labels that lie whole on a page of that size in millimetres.
+int LabelsPerPage(const LabelLayout& layout, double pageHeightMm, double pageWidthMm);
 // Pages for a number of rows: 0 for none.
-int LabelPages(int rows, const LabelLayout& layout);
+int LabelPages(int rows, const LabelLayout& layout, double pageHeightMm, double pageWidthMm);
 
 // The report procedure.
 int דוח_מדבקות(reports::report& rep, reports::DrawTarget& target, int page);

@@ -25,7 +25,7 @@ reports::ReportEntry LabelSheetEntry() {
 void RegisterPrintReports() {
     reports::RegisterReport(LabelSheetEntry());
     reports::RegisterReport({QStringLiteral("דוח_מכתבים"), 1, QString(), &דוח_מכתבים});
-    reports::setLabelLayoutOpener([](reports::report&) { CurrentFrmTypTags().exec(); });
+    reports::setLabelLayoutOpener([](reports::report& rep) { CurrentFrmTypTags().execOver(&rep); });
 }
 
 } // namespace tovel::print

@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace tovel::seating {
 
@@ -82,7 +84,9 @@ FrmMappingGraphics::FrmMappingGraphics(QWidget* parent) : QMainWindow(parent, Qt
     floorScroll = new QScrollArea(area);
     floorScroll->setObjectName(QStringLiteral("floorScroll"));
     floorScroll->setFrameShape(QFrame::NoFrame);
-    floorScroll->setWidgetResizable(false);
+    // The canvas fills the view and is never smaller than the floor: the
+    // scroll bars then cover exactly the floor that does not fit.
+    floorScroll->setWidgetResizable(true);
     auto* fill = new QGridLayout(area);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(floorScroll);
@@ -93,6 +97,9 @@ FrmMappingGraphics::FrmMappingGraphics(QWidget* parent) : QMainWindow(parent, Qt
     ריצפה->move(0, 0);
     // The canvas, and so the scroll bars, follow the floor's size.
     ריצפה->installEventFilter(this);
+    canvas->installEventFilter(this);
+    floorScroll->installEventFilter(this);
+    floorScroll->viewport()->installEventFilter(this);
     connect(ריצפה, &FloorWidget::pressed, this, &FrmMappingGraphics::floorPressed);
     connect(ריצפה, &FloorWidget::moved, this, &FrmMappingGraphics::floorMoved);
     connect(ריצפה, &FloorWidget::released, this, &FrmMappingGraphics::floorReleased);
@@ -501,9 +508,57 @@ void FrmMappingGraphics::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool FrmMappingGraphics::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ריצפה && event->type() == QEvent::Resize)
-        floorScroll->widget()->resize(ריצפה->size());
+    QWidget* canvas = floorScroll ? floorScroll->widget() : nullptr;
+    if (watched == ריצפה && event->type() == QEvent::Resize && canvas)
+        canvas->setMinimumSize(ריצפה->size());
+    // Along a side on which the floor no longer fits the view, the floor
+    // goes back to the canvas's edge, where the scroll bar reaches all of it.
+    if (watched == canvas && event->type() == QEvent::Resize) {
+        QPoint pos = ריצפה->pos();
+        if (ריצפה->width() >= canvas->width()) pos.setX(0);
+        if (ריצפה->height() >= canvas->height()) pos.setY(0);
+        ריצפה->move(pos);
+    }
+    if ((watched == floorScroll && event->type() == QEvent::KeyPress) ||
+        (watched == floorScroll->viewport() && event->type() == QEvent::Wheel))
+        if (scrollAcross(event)) return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmMappingGraphics::moveFloorBy(QPoint delta) {
+    QPoint pos = ריצפה->pos();
+    auto along = [](QScrollBar* bar, int& at, int by) {
+        if (bar->maximum() > 0) {
+            at = 0;
+            bar->setValue(bar->value() - by);
+        } else {
+            at += by;
+        }
+    };
+    along(floorScroll->horizontalScrollBar(), pos.rx(), delta.x());
+    along(floorScroll->verticalScrollBar(), pos.ry(), delta.y());
+    ריצפה->move(pos);
+}
+
+bool FrmMappingGraphics::scrollAcross(QEvent* event) {
+    // A floor longer than the window but not deeper: the wheel and the page
+    // keys, which scroll down, scroll across instead.
+    QScrollBar* across = floorScroll->horizontalScrollBar();
+    if (floorScroll->verticalScrollBar()->maximum() > 0 || across->maximum() <= 0) return false;
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (qAbs(wheel->angleDelta().x()) >= qAbs(wheel->angleDelta().y())) return false;
+        QCoreApplication::sendEvent(across, wheel);
+        return wheel->isAccepted();
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::MoveToNextPage))
+        across->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    else if (key->matches(QKeySequence::MoveToPreviousPage))
+        across->triggerAction(QAbstractSlider::SliderPageStepSub);
+    else
+        return false;
+    return true;
 }
 
 void FrmMappingGraphics::closeEvent(QCloseEvent* event) {

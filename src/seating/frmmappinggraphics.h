@@ -34,8 +34,9 @@ public:
     // Controls.
     FloorWidget* ריצפה = nullptr;
     QWidget* area = nullptr; // the window's surface that holds the floor
-    // Scroll bars over the floor when it is larger than the window; the floor
-    // lies on a canvas of its own size inside them.
+    // Scroll bars over the floor when it is larger than the window. The floor
+    // lies on a canvas at least as large as the window, so that a small floor
+    // can be dragged about the window and a large one scrolls.
     QScrollArea* floorScroll = nullptr;
     QFrame* מסגרת_בחירה = nullptr;
     QLabel* Label1 = nullptr;
@@ -130,6 +131,13 @@ private:
     bool check(bool ok, const QString& error);
     std::optional<Hall> currentRow() const;
     void showTools(const QPoint& globalPos);
+    // Moves the floor by delta pixels in the window, as a drag or the
+    // marking's scrolling asks: along a side on which the floor is larger
+    // than the window the view scrolls (so the scroll bars stay true and
+    // every tile stays in their reach), along the other the floor moves.
+    void moveFloorBy(QPoint delta);
+    // The wheel and the page keys on a floor that scrolls only across.
+    bool scrollAcross(QEvent* event);
 
     // Floor events.
     void floorPressed(FloorHit hit, Qt::MouseButton button, QPointF twips);

@@ -112,8 +112,7 @@ void FrmMappingGraphics::floorPressed(FloorHit hit, Qt::MouseButton button, QPoi
 void FrmMappingGraphics::floorMoved(FloorHit hit, Qt::MouseButtons buttons, QPointF twips) {
     if (!(buttons & Qt::LeftButton)) return;
     if (drag_ == Drag::Floor) {
-        const QPointF d = ריצפה->toPixels(twips - anchor_);
-        ריצפה->move(ריצפה->pos() + d.toPoint());
+        moveFloorBy(ריצפה->toPixels(twips - anchor_).toPoint());
         return;
     }
     if (drag_ == Drag::Ark || drag_ == Drag::Bimah) {
@@ -137,12 +136,12 @@ void FrmMappingGraphics::floorMoved(FloorHit hit, Qt::MouseButtons buttons, QPoi
     const double floorLeft = at.x() * tpp, floorTop = at.y() * tpp;
     const double winW = width() * tpp, winH = height() * tpp;
     const int stepX = std::max(1, int(C_ / tpp)), stepY = std::max(1, int(R_ / tpp));
-    QPoint pos = ריצפה->pos();
-    if (floorLeft + tile.left() < 1.2 * C_) pos.rx() += stepX;
-    if (tile.left() + C_ + floorLeft > winW - 500) pos.rx() -= stepX;
-    if (floorTop + tile.top() < 1.2 * R_) pos.ry() += stepY;
-    if (tile.top() + R_ + floorTop > winH - 1100) pos.ry() -= stepY;
-    ריצפה->move(pos);
+    QPoint by;
+    if (floorLeft + tile.left() < 1.2 * C_) by.rx() += stepX;
+    if (tile.left() + C_ + floorLeft > winW - 500) by.rx() -= stepX;
+    if (floorTop + tile.top() < 1.2 * R_) by.ry() += stepY;
+    if (tile.top() + R_ + floorTop > winH - 1100) by.ry() -= stepY;
+    moveFloorBy(by);
 }
 
 void FrmMappingGraphics::floorReleased(FloorHit hit, Qt::MouseButton button, bool inside) {

@@ -2,6 +2,7 @@
 #include "seating/seating.h"
 
 #include "calendar/luh.h"
+#include "calendar/today.h"
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "reports/engine/drawroutines.h"
@@ -171,9 +172,10 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
     t.setFontBold(false);
     printAt(t, W, 0, 0, QStringLiteral("בס\"ד   "));
     t.setFontSize(10 * z);
+    const ClockTime now = TimeOfDay();
     const QString date = HebDatToday() + QStringLiteral("  ") + TodayDashed() +
                          QStringLiteral("   ") +
-                         QTime::currentTime().toString(QStringLiteral("hh:mm"));
+                         QTime(now.hour, now.minute).toString(QStringLiteral("hh:mm"));
     printAt(t, W, W - t.TextWidth(date) - mx, mx / 4, date);
     t.setFontSize(16 * z);
     t.setFontBold(true);

@@ -246,7 +246,7 @@ void FrmControl::buildControls() {
     lang_->setCheckable(true);
     lang_->setToolTip(QStringLiteral("שפה"));
     lang_->setFont(david12);
-    lang_->setStyleSheet(QStringLiteral("color: magenta;"));
+    lang_->setStyleSheet(QStringLiteral("color: #B500B5;"));
     setTag(lang_, QStringLiteral("ע*1*0*0*0"));
     placeTwips(lang_, 8850, 45, 300, 300);
     connect(lang_, &QPushButton::toggled, this, &FrmControl::שפה_Click);

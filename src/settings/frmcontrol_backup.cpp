@@ -40,7 +40,9 @@ void Tell(QWidget* parent, const QString& text, int icon = 0) {
 
 // A Yes/No question with No as the default.
 bool Ask(QWidget* parent, const QString& text) {
-    return MsgBox(text, vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + kMsgStyleDefault,
+    return MsgBox(text,
+                  vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + kMsgStyleDefault +
+                      kMsgButtonsOnly,
                   applicationTitle(), parent) == vb::vbYes;
 }
 

@@ -4,6 +4,7 @@
 #include "calendar/today.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
+#include "reports/engine/previewbox.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
@@ -219,7 +220,14 @@ TEST_F(HelpPrintoutTest, ReportWindowShowsTheHelpPage) {
     const int w = page.width(), h = page.height();
     EXPECT_GT(inkIn(QRect(w / 2, h / 5, w / 2 - 1, h / 2)), 500); // body text, right half
     EXPECT_EQ(inkIn(QRect(0, h / 3, w / 20, h / 3)), 0);          // blank left margin
-    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(Qt::white)); // the page's corner at the window's
+    // The page stands at the window's top, centred across it: its corner is
+    // white, with as much grey to its left as to the right of the page.
+    const QRect onWindow(rep_->previewBox()->mapTo(rep_.get(), QPoint(0, 0)),
+                         rep_->previewBox()->size());
+    EXPECT_EQ(onWindow.top(), 0);
+    EXPECT_EQ(QColor(shot.pixel(onWindow.topLeft() + QPoint(5, 5))), QColor(Qt::white));
+    EXPECT_EQ(QColor(shot.pixel(onWindow.left() - 1, 5)), QColor(128, 128, 128));
+    EXPECT_LE(std::abs(onWindow.left() - (shot.width() - 1 - onWindow.right())), 1);
     const QString dir = qEnvironmentVariable("TOVEL_SHOT_DIR");
     if (!dir.isEmpty()) {
         shot.save(dir + "/report_help.png");

@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/intromovie.h"
+#include "common/lang.h"
 #include "platform/help.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -545,4 +546,20 @@ TEST_F(AboutWindow, OkButtonClosesTheWindowWhenClicked) {
     testsupport::Press(about.findChild<QPushButton*>("cmdOK"));
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+// The button reads in the program's language: Hebrew in a Hebrew run, the
+// window's "OK" in an English one.
+TEST_F(AboutWindow, TheButtonSpeaksTheProgramsLanguage) {
+    const struct {
+        int lang;
+        const char* caption;
+    } cases[] = {{0, "אישור"}, {1, "OK"}, {0, "אישור"}};
+    for (const auto& c : cases) {
+        GetLang(c.lang);
+        FrmAbout about(nullptr);
+        auto* ok = about.findChild<QPushButton*>("cmdOK");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QString::fromUtf8(c.caption)) << "language " << c.lang;
+    }
 }

@@ -5,12 +5,19 @@
 #include "app/qttranslations.h"
 #include "app/startup.h"
 #include "db/newdb.h"
+#include "platform/inputbox.h"
 #include "shellfixture.h"
+#include "support/englishbuttons.h"
 #include "support/press.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -93,4 +100,70 @@ TEST_F(QtTexts, TheStoredLanguageChoosesQtsTexts) {
     FrmTovel window;
     ASSERT_TRUE(RunStartup(window, folder.path()).ok);
     EXPECT_EQ(okCancelTexts(), (QStringList{"OK", "Cancel"}));
+}
+
+// In a Hebrew run no message box and no dialog the windows open (colour,
+// font, file, page set-up, the input box) shows Qt's English button words.
+TEST_F(QtTexts, BoxesAndDialogsOfAHebrewRunShowNoEnglishButtons) {
+    FrmTovel window;
+    ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+    window.show();
+    ASSERT_EQ(QtTranslationsLanguage(), 0);
+    setMsgBoxHandler({});
+    setInputBoxHandler({});
+    // Runs `open`, which shows a modal box, and scans the box once it is up.
+    auto scan = [](const char* what, const std::function<void()>& open) {
+        QStringList english;
+        bool seen = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible()) return;
+            watch.stop();
+            seen = true;
+            QApplication::processEvents();
+            english = testsupport::EnglishStandardButtons(box);
+            box->close();
+            if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+        });
+        watch.start();
+        open();
+        EXPECT_TRUE(seen) << what << " did not show";
+        EXPECT_TRUE(english.isEmpty()) << what << ": " << english.join(", ").toStdString();
+    };
+    const struct {
+        const char* name;
+        int buttons;
+    } boxes[] = {{"OK", vb::vbOKOnly},
+                 {"OK, Cancel", vb::vbOKCancel},
+                 {"Abort, Retry, Ignore", vb::vbAbortRetryIgnore},
+                 {"Yes, No, Cancel", vb::vbYesNoCancel},
+                 {"Yes, No", vb::vbYesNo},
+                 {"Retry, Cancel", vb::vbRetryCancel}};
+    for (const auto& b : boxes)
+        scan(b.name, [&] { MsgBox(QStringLiteral("בדיקה"), b.buttons + kMsgStyleDefault); });
+    scan("the input box",
+         [&] { InputBox(QStringLiteral("שם"), QStringLiteral("בדיקה"), &window); });
+    scan("the colour box", [&] {
+        QColorDialog d(&window);
+        d.setOption(QColorDialog::DontUseNativeDialog);
+        d.exec();
+    });
+    scan("the font box", [&] {
+        QFontDialog d(&window);
+        d.setOption(QFontDialog::DontUseNativeDialog);
+        d.exec();
+    });
+    scan("the file box", [&] {
+        QFileDialog d(&window);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.exec();
+    });
+    scan("the page set-up box", [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QPageSetupDialog d(&printer, &window);
+        d.exec();
+    });
 }

@@ -1,10 +1,14 @@
 // The pictures of the README (docs/pictures): the main menu, a member's
 // record, the finance hub, a printed receipt and a seating map, taken from a
-// small made-up congregation. Written only when TOVEL_README_PICTURES names
-// a folder (bash scripts/pictures.sh); otherwise the test skips.
+// small made-up congregation on a fixed day and time. With
+// TOVEL_README_PICTURES naming a folder (bash scripts/pictures.sh) they are
+// written there; otherwise they are taken into a scratch folder and each is
+// compared with its copy in docs/pictures, so that a change to a window or a
+// page that leaves the README's picture behind fails here.
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/startup.h"
+#include "calendar/today.h"
 #include "db/newdb.h"
 #include "finance/frmmany.h"
 #include "finance/receipts.h"
@@ -24,6 +28,8 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace tovel;
 
@@ -34,14 +40,25 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         dir_ = qEnvironmentVariable("TOVEL_README_PICTURES");
-        if (dir_.isEmpty()) GTEST_SKIP() << "pictures only when TOVEL_README_PICTURES is set";
+        if (dir_.isEmpty()) {
+            const QString source = qEnvironmentVariable("TOVEL_SOURCE_DIR");
+            ASSERT_FALSE(source.isEmpty()) << "TOVEL_SOURCE_DIR names the source tree";
+            kept_ = QDir(source).absoluteFilePath(QStringLiteral("docs/pictures"));
+            dir_ = folder.file(QStringLiteral("pictures"));
+        }
         ASSERT_TRUE(QDir().mkpath(dir_));
+        // The pages print today's date and the time: both fixed, so that a
+        // picture taken again is the same picture.
+        setTodayOverride(CivilDate{2025, 11, 20});
+        setTimeOfDayOverride(ClockTime{10, 30});
         // The real start-up on an empty folder: the schema writer makes the
         // data files, the first run asks for the institution's name.
         services().newDb = defaultServices().newDb;
         answer = QStringLiteral("אהל משה");
     }
     void TearDown() override {
+        setTodayOverride(std::nullopt);
+        setTimeOfDayOverride(std::nullopt);
         reports::ProgramPrinter().setOutputFileName(QString());
         CloseDataFiles();
         ShellFixture::TearDown();
@@ -154,7 +171,41 @@ protected:
             << name.toStdString();
     }
 
+    // Compares each picture taken with the README's copy of it: the same
+    // size, and no more than a few pixels in a thousand that differ by more
+    // than the grey steps of a glyph's smoothed edge.
+    void compareWithKept(const QStringList& names) const {
+        if (kept_.isEmpty()) return;
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            const QString keptFile = kept_ + QLatin1Char('/') + name + QStringLiteral(".png");
+            const QImage fresh = QImage(dir_ + QLatin1Char('/') + name + QStringLiteral(".png"))
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage kept = QImage(keptFile).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(kept.isNull()) << keptFile.toStdString() << " is missing";
+            ASSERT_FALSE(fresh.isNull());
+            ASSERT_EQ(fresh.size(), kept.size())
+                << "the picture's size changed: take the pictures again (bash scripts/pictures.sh)";
+            qint64 differing = 0;
+            for (int y = 0; y < fresh.height(); ++y) {
+                const QRgb* a = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+                const QRgb* b = reinterpret_cast<const QRgb*>(kept.constScanLine(y));
+                for (int x = 0; x < fresh.width(); ++x) {
+                    const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])),
+                                            std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                            std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                    if (d > 64) ++differing;
+                }
+            }
+            const qint64 allowed = qint64(fresh.width()) * fresh.height() / 2000;
+            EXPECT_LE(differing, allowed)
+                << differing << " pixels differ from " << keptFile.toStdString()
+                << ": take the pictures again (bash scripts/pictures.sh) and look at them";
+        }
+    }
+
     QString dir_;
+    QString kept_; // docs/pictures, when comparing
 };
 
 TEST_F(ReadmePictures, MainMenuMemberFinanceReceiptAndSeatingMap) {
@@ -186,6 +237,9 @@ TEST_F(ReadmePictures, MainMenuMemberFinanceReceiptAndSeatingMap) {
     printed(QStringLiteral("דוח_מפה"),
             seating::MapTitleText(QStringLiteral("אולם ראשי"), QString()),
             QStringLiteral("seating-map"), 100, 1.0);
+    compareWithKept({QStringLiteral("main-menu"), QStringLiteral("member-window"),
+                     QStringLiteral("finance-hub"), QStringLiteral("receipt"),
+                     QStringLiteral("seating-map")});
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -145,10 +146,15 @@ TEST_F(Startup, ExitButtonShutsDown) {
     FrmTovel window;
     ASSERT_TRUE(RunStartup(window, folder.path()).ok);
     ASSERT_TRUE(window.isVisible());
-    testsupport::Press(window.mainMenu()->findChild<QPushButton*>("יציאה"));
+    // The shut-down deletes the main menu: read it only through a guarded
+    // pointer, and a deleted menu has no running timer.
+    const QPointer<FrmMain> menu = window.mainMenu();
+    ASSERT_FALSE(menu.isNull());
+    const QPointer<QTimer> menuTimer = menu->Timer1();
+    testsupport::Press(menu->findChild<QPushButton*>("יציאה"));
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.Timer1()->isActive());
-    EXPECT_FALSE(window.mainMenu()->Timer1()->isActive());
+    EXPECT_TRUE(menuTimer.isNull() || !menuTimer->isActive());
 }
 
 TEST_F(Startup, SizeRuleKeepsTheNormalWindowAtItsSize) {

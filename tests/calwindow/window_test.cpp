@@ -518,3 +518,44 @@ TEST_F(CalFixture, AccuracyNoteShowsItsSevenLines) {
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("זמני הזריחה והשקיעה")));
     EXPECT_EQ(lines.last(), QStringLiteral("שאלות וספקות יש לברר ברבנות המוסמכת המקומית!!!"));
 }
+
+// Adar typed in the month box is never dropped: a blank cannot be typed
+// there, so the two Adars of a leap year are "אדרא" and "אדרב" (with or
+// without the blank or a geresh); plain "אדר" in a leap year is the second
+// Adar, as the calendar carries a common year's Adar into a leap year; and
+// in a common year either Adar is its one Adar. A name of no month is still
+// refused.
+TEST_F(CalFixture, AdarTypedInTheMonthBoxIsTakenInEitherKindOfYear) {
+    struct Case {
+        const char* year;  // keys of the Hebrew year typed first
+        const char* keys;  // keys typed in the month box (Latin keyboard)
+        int month;         // the month then chosen
+        const char* shown; // what the box shows
+    };
+    const Case cases[] = {
+        {",APS", "TSR", 7, "אדר ב"},   // אדר in 5784, a leap year
+        {",APS", "TSRT", 6, "אדר א"},  // אדרא
+        {",APS", "TSR T", 6, "אדר א"}, // the blank is dropped as typed
+        {",APS", "TSRCW", 7, "אדר ב"}, // אדרב'
+        {",APS", "TSS", 8, "ניסן"},    // no month: refused, Nisan stays
+        {",APSV", "TSRC", 6, "אדר"},   // אדרב in 5785, a common year
+        {",APSV", "TSRWTW", 6, "אדר"}, // אדר'א'
+        {",APSV", "TSR", 6, "אדר"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + " / " + c.keys);
+        kezv w;
+        showActive(w);
+        typeInto(w, "שנה", c.year);
+        typeInto(w, "חודש", "BHXI"); // ניסן first, away from Adar
+        ASSERT_EQ(text(w, "חודש"), QStringLiteral("ניסן"));
+        const bool leap = w.LuhDat().Pregnant() == "מעוברת";
+        ASSERT_EQ(leap, QString(c.year) == ",APS");
+        ASSERT_EQ(w.LuhDat().DAThodsh(), leap ? 8 : 7);
+        typeInto(w, "חודש", c.keys);
+        EXPECT_EQ(w.LuhDat().DAThodsh(), c.month == 8 && !leap ? 7 : c.month);
+        EXPECT_EQ(text(w, "חודש"), QString::fromUtf8(c.shown));
+        EXPECT_EQ(QApplication::focusWidget(), child<QComboBox>(w, "יום"));
+        EXPECT_TRUE(boxes_.isEmpty());
+    }
+}

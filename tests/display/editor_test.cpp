@@ -7,6 +7,7 @@
 #include "display/editply.h"
 #include "display/prev.h"
 
+#include "support/focus.h"
 #include "support/press.h"
 #include "support/stations.h"
 #include "support/typetext.h"
@@ -251,6 +252,55 @@ TEST_F(EditorTest, NumberBoxesKeepWithinTheirBounds) {
     EXPECT_FALSE(control<QComboBox>("lins(3)")->isVisible());
 }
 
+// Enter in a box of the editor is the box's own: it never presses another
+// button of the window (a page added, a copy made, the pages saved). Enter in
+// the line count leaves that many line rows; Enter on a focused button
+// presses that button.
+TEST_F(EditorTest, EnterInABoxIsTheBoxsOwnAndOnAButtonPressesIt) {
+    addPage(1, "א", 5, 1);
+    addPage(2, "ב", 5, 1);
+    open(1);
+    ASSERT_TRUE(testsupport::Activate(editor.get()));
+    struct Case {
+        const char* box;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"lns", "4"},      {"titl", "שבת"},   {"pixs", "120"},     {"tims", "7"},
+        {"XPicFix", "30"}, {"YPicFix", "40"}, {"lins(1)", "שלום"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = control<QWidget>(c.box);
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+        QWidget* typing = QApplication::focusWidget();
+        if (auto* e = qobject_cast<QLineEdit*>(typing)) e->selectAll();
+        TypeText(typing, QString::fromUtf8(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(PageCount(PlyPages()), 2);
+        EXPECT_EQ(editor->CurPage, 1);
+        EXPECT_EQ(rows("TBplys"), 2);
+        EXPECT_EQ(boxes.size(), 0);
+        EXPECT_TRUE(editor->isVisible());
+    }
+    EXPECT_EQ(cur().lineCount(), 4);
+    EXPECT_TRUE(control<QComboBox>("lins(4)")->isVisible());
+    EXPECT_FALSE(control<QComboBox>("lins(5)")->isVisible());
+    EXPECT_EQ(cur().nem, "שבת");
+    EXPECT_EQ(cur().Sply, 7);
+    // The buttons themselves answer Enter: a page copied, then one added.
+    for (const char* button : {"cpy", "AddViz"}) {
+        SCOPED_TRACE(button);
+        const int before = PageCount(PlyPages());
+        control<QWidget>(button)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(PageCount(PlyPages()), before + 1);
+    }
+    EXPECT_EQ(PlyPages()[3].nem, "שבת");
+    EXPECT_EQ(PlyPages()[4].nem, "");
+}
+
 TEST_F(EditorTest, ANameIsCutAtFiftyWhileTypingAndSavesWhole) {
     addPage(1, "א", 5, 1);
     open(1);
@@ -273,7 +323,8 @@ TEST_F(EditorTest, ClosingAfterAChangeAsksAndAfterCancelAsksNothing) {
     click("clos");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].prompt, "האם ברצונך לשמור שינויים!!!");
-    EXPECT_EQ(boxes[0].style, vb::vbYesNo + vb::vbCritical) << "without the right-to-left style";
+    EXPECT_EQ(boxes[0].style, vb::vbYesNo + vb::vbCritical + kMsgButtonsOnly)
+        << "without the right-to-left style";
     EXPECT_EQ(value("SELECT hid FROM TBplys").toInt(), 0) << "No writes nothing";
     EXPECT_EQ(PlyPages()[1].hid, 1) << "the edits stay in memory";
 
@@ -451,6 +502,7 @@ TEST_F(EditorTest, PicturesAreCopiedIntoTheProgramFolderOnlyWhenSafe) {
     click("allRpic");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].prompt.contains("here.jpg"));
+    EXPECT_TRUE(boxes[0].style & kMsgButtonsOnly) << "answered on its buttons only";
     EXPECT_EQ(contents(folder_.file("here.jpg")), "here");
     EXPECT_EQ(PlyPages()[0].pic, "");
     answers.push_back(vb::vbYes);

@@ -354,3 +354,58 @@ TEST_F(PlayerTest, ACycleOfSkippedPagesLeavesTheWindowAsItIs) {
     ASSERT_EQ(p->lop, 2);
     EXPECT_EQ(p->image().image().pixelColor(5, 5), QColor(Qt::white)) << "cleared in its colour";
 }
+
+// The player takes the keyboard whenever it comes up: started from the main
+// menu's button, and shown again when its editor is closed with "סגור". A
+// key then goes to it at once, with no click on the screen first, and
+// Escape ends the program.
+TEST_F(PlayerTest, ThePlayerTakesTheKeyboardWhenItComesUp) {
+    addPage(1, "א", 5, 1);
+    int closes = 0;
+    ply::setProgramCloser([&] { ++closes; });
+    // Another window has the keyboard before, as the main menu has.
+    auto* menu = new QWidget;
+    menu->setObjectName("FrmTovel");
+    auto* button = new QPushButton("מצגת", menu);
+    menu->resize(300, 200);
+    menu->show();
+    menu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
+    QObject::connect(button, &QPushButton::clicked, [menu] { ShowPly(menu); });
+    // What has the keyboard, once the windows have settled.
+    auto keyboard = [] {
+        QApplication::processEvents();
+        QWidget* active = QApplication::activeWindow();
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : active;
+    };
+    auto sendEscape = [&] {
+        QWidget* to = keyboard();
+        ASSERT_NE(to, nullptr) << "no window has the keyboard";
+        QTest::keyClick(to, Qt::Key_Escape);
+    };
+
+    testsupport::Press(button);
+    ply* p = OpenPlayer();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+    for (tovel::VbTimer* t : p->findChildren<tovel::VbTimer*>())
+        t->setEnabled(false);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(p, 1000)) << "the player is not the active window";
+    EXPECT_TRUE(p->isAncestorOf(keyboard()) || keyboard() == p)
+        << "the keyboard is with " << testsupport::WidgetName(keyboard()).toStdString();
+    sendEscape();
+    EXPECT_EQ(closes, 1);
+
+    // From the editor: its "סגור" pressed, the player is back and has the keys.
+    const QString shown = whileModal(
+        [](QWidget* editor) { testsupport::Press(editor->findChild<QPushButton*>("clos")); },
+        [&] { p->findChild<QAction*>("edt")->trigger(); });
+    EXPECT_EQ(shown, "EditPly");
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(p, 1000)) << "the player is not the active window";
+    EXPECT_TRUE(p->isAncestorOf(keyboard()) || keyboard() == p)
+        << "the keyboard is with " << testsupport::WidgetName(keyboard()).toStdString();
+    sendEscape();
+    EXPECT_EQ(closes, 2);
+}

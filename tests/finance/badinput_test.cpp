@@ -25,13 +25,15 @@ TEST_F(BadInput, MessageFocusAndRowsUnchanged) {
         {"negative sum without Enter", [](FrmTrumotD* w) { TypeInto(w, "סכום", "-50"); },
          "הסכום חייב להיות גדול מ-0", "סכום"},
         {"no such payment date", [](FrmTrumotD* w) { TypeInto(w, "תאריך_תשלום", "31/02/2024"); },
+         "התאריך 31/02/2024 אינו קיים בלוח השנה !!!", "תאריך_תשלום"},
+        {"half a payment date", [](FrmTrumotD* w) { TypeInto(w, "תאריך_תשלום", "31/02/20"); },
          "התאריך חייב להיות במבנה", "תאריך_תשלום"},
         {"no such pledge date",
          [](FrmTrumotD* w) {
              Choose(w, "פעולה", "חוב");
              TypeInto(w, "תאריך_התחייבות", "31/02/2024");
          },
-         "התאריך חייב להיות במבנה", "תאריך_התחייבות"},
+         "התאריך 31/02/2024 אינו קיים בלוח השנה !!!", "תאריך_התחייבות"},
         {"member deleted elsewhere",
          [](FrmTrumotD*) { Exec("DELETE FROM TBmitpall WHERE ID = 1"); }, "המתפלל שנבחר נמחק",
          "מתפלל"},

@@ -261,7 +261,8 @@ TEST_F(ExpensesPage, DeleteAsksWithNoAsTheDefault) {
     Press(&page.box, "מחק_הוצאות");
     ASSERT_EQ(boxes.calls.size(), 1);
     EXPECT_EQ(boxes.calls[0].prompt, "אשר מחיקת רשומה מס' 2");
-    EXPECT_EQ(boxes.calls[0].style, kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2);
+    EXPECT_EQ(boxes.calls[0].style,
+              kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly);
     EXPECT_EQ(Value("SELECT count(*) FROM TBhothahot WHERE ID = 2").toInt(), 1);
 
     boxes.next(vb::vbYes);

@@ -129,4 +129,91 @@ TEST_F(Fees, AFailureMidRunLeavesTheLedgerAsItWas) {
     EXPECT_EQ(Dump("TBteromot"), before);
 }
 
+// A membership-fee pledge entered by hand carries no year: it is the fee of
+// the year its pledge date falls in, and no run charges that member again.
+TEST_F(Fees, AFeePledgedByHandInTheYearIsNotChargedAgain) {
+    // תשפה runs from 03/10/2024 to 22/09/2025.
+    const struct {
+        const char* what;
+        QVariantMap line;
+        bool counts; // the member has his fee of the year
+    } cases[] = {
+        {"pledged on 1 Tishrei", {{"תאריך_התחייבות", "2024-10-03"}}, true},
+        {"pledged on the year's last day", {{"תאריך_התחייבות", "2025-09-22"}}, true},
+        {"pledged with a time of day", {{"תאריך_התחייבות", "2025-01-05 10:30:00"}}, true},
+        {"an empty year text", {{"תאריך_התחייבות", "2025-01-05"}, {"shana", ""}}, true},
+        {"pledged the day before", {{"תאריך_התחייבות", "2024-10-02"}}, false},
+        {"pledged in the next year", {{"תאריך_התחייבות", "2025-09-23"}}, false},
+        {"a fee payment, not a pledge",
+         {{"תאריך_התחייבות", "2025-01-05"}, {"שולם", true}, {"תאריך_תשלום", "2025-01-05"}},
+         false},
+        {"a donation, not a fee", {{"תאריך_התחייבות", "2025-01-05"}, {"type", 1}}, false},
+        {"a fee of another year's text",
+         {{"תאריך_התחייבות", "2025-01-05"}, {"shana", "תשפו"}},
+         false},
+        {"no pledge date", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("DELETE FROM TBteromot");
+        QVariantMap line{{"ID", 50},  {"IDחבר", 1},        {"סכום", 100.0},
+                         {"type", 2}, {"סיבה", "דמי חבר"}, {"שולם", false}};
+        for (auto it = c.line.cbegin(); it != c.line.cend(); ++it)
+            line[it.key()] = it.value();
+        Insert("TBteromot", line);
+        const FeeOutcome out = run(FeeAction::Create);
+        EXPECT_EQ(out.charged, c.counts ? 1 : 2);
+        EXPECT_EQ(out.already, c.counts ? 1 : 0);
+        EXPECT_EQ(charges(), c.counts ? "2:100:open" : "1:100:open 2:100:open");
+        // Update neither charges him again nor touches what was typed.
+        auto typed = [] {
+            return Value("SELECT ID || '|' || IDחבר || '|' || סכום || '|' || coalesce(shana, '') "
+                         "|| '|' || coalesce(תאריך_התחייבות, '') || '|' || type || '|' || שולם "
+                         "FROM TBteromot WHERE ID = 50")
+                .toString();
+        };
+        const QString line50 = typed();
+        const FeeOutcome again = run(FeeAction::Update);
+        EXPECT_EQ(again.already, c.counts ? 1 : 0);
+        EXPECT_EQ(again.charged, 0);
+        EXPECT_EQ(charges(), c.counts ? "2:100:open" : "1:100:open 2:100:open");
+        EXPECT_EQ(typed(), line50);
+        // Delete takes the run's charges and leaves the line typed by hand.
+        run(FeeAction::Delete);
+        EXPECT_EQ(typed(), line50);
+        EXPECT_EQ(charges(), "");
+    }
+}
+
+TEST_F(Fees, WhatARunSays) {
+    FeeOutcome out;
+    out.year = "תשפה";
+    out.charged = 3;
+    out.already = 2;
+    EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Create, out, false),
+              "דמי חבר לשנת תשפה\r\nחברים שחויבו: 3\r\nחברים שכבר חויבו לשנה זו ולא חויבו "
+              "שוב: 2");
+    EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Create, out, true),
+              "Membership fee for תשפה\r\nMembers charged: 3\r\nMembers already charged for "
+              "this year, not charged again: 2");
+    out.repriced = 4;
+    out.charged = 1;
+    EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Update, out, false),
+              "דמי חבר לשנת תשפה\r\nחברים שחיובם הפתוח עודכן: 4\r\nחברים שחויבו לראשונה "
+              "לשנה זו: 1\r\nחברים ששילמו לשנה זו או חויבו ידנית, ולא שונו: 2");
+    out.deleted = 5;
+    EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Delete, out, true),
+              "Membership fee for תשפה\r\nOpen charges deleted: 5");
+    // A run's own counts.
+    addCharge(1, 1, 100, false);
+    FeeOutcome made = run(FeeAction::Create);
+    EXPECT_EQ(made.year, "תשפה");
+    EXPECT_EQ(made.charged, 1);
+    EXPECT_EQ(made.already, 1);
+    made = run(FeeAction::Update);
+    EXPECT_EQ(made.repriced, 2);
+    EXPECT_EQ(made.charged, 0);
+    EXPECT_EQ(run(FeeAction::Delete).deleted, 2);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "db/lookups.h"
 #include "finance/frmdmyhaver.h"
+#include "finance/frmtrumotd.h"
 #include "support/press.h"
 #include "support/typetext.h"
 
@@ -20,6 +21,14 @@ namespace {
 const QString kCreate = "אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!";
 const QString kUpdate = "אתה עומד לעדכן את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!";
 const QString kDelete = "אתה עומד למחוק  חיוב בדמי חבר מחשבונות החברים לשנה לפי תעריף!!!";
+// What a run of "הכנס חדש" says afterwards.
+QString Charged(int charged, int already, const QString& year = "תשפד") {
+    return QString("דמי חבר לשנת %1\r\nחברים שחויבו: %2\r\nחברים שכבר חויבו לשנה זו ולא "
+                   "חויבו שוב: %3")
+        .arg(year)
+        .arg(charged)
+        .arg(already);
+}
 
 // Types over the year box's whole text, as a user does on entering it (an
 // emptied box would take the current year at once).
@@ -120,7 +129,7 @@ TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {
     Boxes boxes;
     FrmDmyHaver* w = open();
     run(0);
-    EXPECT_EQ(boxes.prompts(), QStringList{kCreate});
+    EXPECT_EQ(boxes.prompts(), (QStringList{kCreate, Charged(2, 0)}));
     EXPECT_EQ(charges(), "1:100:open 2:100:open");
     EXPECT_EQ(
         Value("SELECT תאריך_התחייבות || ' ' || סיבה FROM TBteromot WHERE IDחבר = 2").toString(),
@@ -131,10 +140,12 @@ TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {
     EXPECT_EQ(hub_.refreshes, 1);
     EXPECT_EQ(hub_.lineRefreshes, 1);
     EXPECT_EQ(hub_.rowsSet, QVector<int>{0}); // a row below 0 counts as 0
-    // The same run again adds nothing.
+    // The same run again adds nothing, and says so.
+    boxes.clear();
     open();
     run(0);
     EXPECT_EQ(charges(), "1:100:open 2:100:open");
+    EXPECT_EQ(boxes.prompts(), (QStringList{kCreate, Charged(0, 2)}));
 }
 
 // "אישור" pressed with the pointer straight after opening, the member box
@@ -144,7 +155,7 @@ TEST_F(FeeWindow, APointerPressOnOkAsksAndCharges) {
     FrmDmyHaver* w = open();
     ASSERT_EQ(FocusName(), "מתפלל_דמי_חבר");
     testsupport::Press(Find<QPushButton>(w, "Action"));
-    EXPECT_EQ(boxes.prompts(), QStringList{kCreate});
+    EXPECT_EQ(boxes.prompts(), (QStringList{kCreate, Charged(2, 0)}));
     EXPECT_EQ(charges(), "1:100:open 2:100:open");
     EXPECT_FALSE(w->isVisible());
 }
@@ -189,7 +200,10 @@ TEST_F(FeeWindow, UpdateAndDelete) {
     Exec("UPDATE TBtarifdemihaver SET מחיר = '120' WHERE ID = 2");
     FrmDmyHaver* w = open();
     run(1);
-    EXPECT_EQ(boxes.prompts(), QStringList{kUpdate});
+    EXPECT_EQ(boxes.prompts(),
+              (QStringList{kUpdate, "דמי חבר לשנת תשפד\r\nחברים שחיובם הפתוח עודכן: 1\r\nחברים "
+                                    "שחויבו לראשונה לשנה זו: 0\r\nחברים ששילמו לשנה זו או "
+                                    "חויבו ידנית, ולא שונו: 1"}));
     // The open row of member 1 is replaced under a new number; the paid row
     // of member 2 stays and brings no new charge.
     EXPECT_EQ(charges(), "1:120:open 2:100:paid 3:80:open");
@@ -199,7 +213,8 @@ TEST_F(FeeWindow, UpdateAndDelete) {
     boxes.clear();
     w = open();
     run(2);
-    EXPECT_EQ(boxes.prompts(), QStringList{kDelete});
+    EXPECT_EQ(boxes.prompts(),
+              (QStringList{kDelete, "דמי חבר לשנת תשפד\r\nחיובים פתוחים שנמחקו: 2"}));
     // Open charges go, also of members without a tariff; the paid row stays,
     // and the window stays open for the next deletion.
     EXPECT_EQ(charges(), "2:100:paid");
@@ -222,6 +237,38 @@ TEST_F(FeeWindow, AnsweringNoChangesNothing) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(hub_.refreshes, 2);
     EXPECT_EQ(hub_.lineRefreshes, 2);
+}
+
+// A fee pledged by hand in the money line window, then the yearly run: the
+// member keeps his one fee of the year, and the run counts him as charged.
+TEST_F(FeeWindow, AFeeEnteredByHandIsNotChargedAgainByTheRun) {
+    Boxes boxes;
+    {
+        hub_.memb = 1;
+        tovel::finance::FrmTrumotD line(&hub_);
+        line.prmter = 0;
+        line.Form_Load();
+        ASSERT_TRUE(Activate(&line));
+        TypeInto(&line, "סכום", "100");
+        Choose(&line, "פעולה", "חוב");
+        Choose(&line, "Typ", "דמי חבר");
+        ASSERT_EQ(Edit(&line, "תאריך_התחייבות")->displayText(), "10/03/2024"); // in תשפד
+        testsupport::Press(Find<QPushButton>(&line, "שמור_תרומת_מתפלל"));
+        ASSERT_EQ(Value("SELECT count(*) FROM TBteromot").toInt(), 1);
+    }
+    boxes.clear();
+    open();
+    run(0);
+    EXPECT_EQ(boxes.prompts(), (QStringList{kCreate, Charged(1, 1)}));
+    // One fee of the year for him (the one typed, without a year), one for
+    // the other member with a tariff.
+    EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE IDחבר = 1 AND type = 2 AND "
+                    "date(תאריך_התחייבות) BETWEEN '2023-09-16' AND '2024-10-02'")
+                  .toInt(),
+              1);
+    EXPECT_TRUE(Value("SELECT shana FROM TBteromot WHERE IDחבר = 1").isNull());
+    EXPECT_EQ(charges(), "2:100:open");
+    EXPECT_DOUBLE_EQ(tovel::HaverBalance(1, QDate(2024, 3, 11)), -100);
 }
 
 TEST_F(FeeWindow, AYearStoredAnotherWayIsChargedOnce) {

@@ -234,6 +234,7 @@ TEST_F(Tariffs, DeletingAsksNamesTheMembersOnTheTariffAndNoKeepsTheRow) {
     EXPECT_TRUE(boxes.calls[0].prompt.startsWith("אשר מחיקת רשומה מס' 3"));
     EXPECT_TRUE(boxes.calls[0].prompt.contains("2 חברים"));
     EXPECT_EQ(boxes.calls[0].style & (7 | 256), vb::vbYesNo | vb::vbDefaultButton2);
+    EXPECT_TRUE(boxes.calls[0].style & kMsgButtonsOnly) << "answered on its buttons only";
     EXPECT_TRUE(Value("SELECT 1 FROM TBtarifdemihaver WHERE ID = 3").isValid());
     boxes.next(vb::vbYes);
     press("מחק_תעריף");

@@ -274,8 +274,11 @@ TEST_F(Save, BalanceCountsASavedPaymentFromTheNextDay) {
 }
 
 // A date box that refuses its text as the save button's press takes the
-// focus keeps the focus; that press saves nothing, the next one saves.
-TEST_F(Save, APressAfterARefusedDateSaves) {
+// focus keeps the focus, and that press saves nothing. The next press acts
+// but stores nothing while the refused box stands empty: the user is told to
+// type the date, so today is never stored in its place unseen. Once a date
+// is typed, the press stores it.
+TEST_F(Save, ARefusedDateIsNeverStoredAsToday) {
     const struct {
         const char* box;
         const char* action;
@@ -289,16 +292,51 @@ TEST_F(Save, APressAfterARefusedDateSaves) {
         Boxes boxes(vb::vbOK);
         TypeInto(w, QString::fromUtf8(box), "31/02/2024");
         testsupport::Press(Button(w, "שמור_תרומת_מתפלל"));
-        EXPECT_EQ(boxes.prompts(), QStringList{tovel::finance::kDateMessage});
+        EXPECT_EQ(boxes.prompts(), QStringList{"התאריך 31/02/2024 אינו קיים בלוח השנה !!!"});
         EXPECT_EQ(FocusName(), QString::fromUtf8(box));
         EXPECT_EQ(Shown(w, QString::fromUtf8(box)), "__/__/____");
         EXPECT_EQ(lines(), 0);
         EXPECT_FALSE(Button(w, "שמור_תרומת_מתפלל")->isDown());
         boxes.clear();
         testsupport::Press(Button(w, "שמור_תרומת_מתפלל"));
+        EXPECT_EQ(boxes.prompts(),
+                  QStringList{"התאריך שהוקלד בתיבה זו נדחה: הקלד את התאריך לפני השמירה !!!"});
+        EXPECT_EQ(FocusName(), QString::fromUtf8(box));
+        EXPECT_EQ(Shown(w, QString::fromUtf8(box)), "__/__/____");
+        EXPECT_EQ(lines(), 0);
+        boxes.clear();
+        TypeInto(w, QString::fromUtf8(box), "05/03/2024");
+        testsupport::Press(Button(w, "שמור_תרומת_מתפלל"));
         EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
-        EXPECT_EQ(lines(), 1);
+        ASSERT_EQ(lines(), 1);
+        EXPECT_EQ(stored(QString::fromUtf8(box)).toString(), "2024-03-05");
     }
+}
+
+// The same in English, and a box emptied on purpose still takes today.
+TEST_F(Save, ARefusedDateInEnglishAndAnEmptiedBox) {
+    FrmTrumotD* w = newPayment("מזומן");
+    Press(w, "שפה");
+    Choose(w, "מתפלל", "כהן משה (1)");
+    Choose(w, "פעולה", "חוב");
+    Choose(w, "Typ", "תרומה");
+    Boxes boxes(vb::vbOK);
+    TypeInto(w, "תאריך_התחייבות", "30/02/2024");
+    testsupport::Press(Button(w, "שמור_תרומת_מתפלל"));
+    EXPECT_EQ(boxes.prompts(), QStringList{"There is no such date as 30/02/2024 !!!"});
+    boxes.clear();
+    testsupport::Press(Button(w, "שמור_תרומת_מתפלל"));
+    EXPECT_EQ(boxes.prompts(), QStringList{"The date typed in this box was refused: type the date "
+                                           "before saving !!!"});
+    EXPECT_EQ(lines(), 0);
+    // Typed over and emptied again: the box is empty by the user's hand.
+    TypeInto(w, "תאריך_התחייבות", "01");
+    TypeInto(w, "תאריך_התחייבות", "");
+    boxes.clear();
+    testsupport::Press(Button(w, "שמור_תרומת_מתפלל"));
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    ASSERT_EQ(lines(), 1);
+    EXPECT_EQ(stored("תאריך_התחייבות").toString(), "2024-03-10");
 }
 
 } // namespace

@@ -65,7 +65,10 @@ QString Shown(QWidget* w, const QString& name) {
 }
 
 bool IsRed(QLabel* label) {
-    return label->styleSheet().contains("255, 0, 0");
+    // The colour the label draws in: a red (a dark one reads on the grey).
+    label->ensurePolished();
+    const QColor c = label->palette().color(label->foregroundRole());
+    return c.red() >= 150 && c.green() < 60 && c.blue() < 60;
 }
 
 } // namespace financetest

@@ -198,7 +198,15 @@ TEST_F(Window, DateBoxRefusesANonDate) {
     FrmTrumotD* w = open(0);
     Choose(w, "פעולה", "תשלום");
     Boxes boxes;
+    // A day the calendar does not have is told so; a date half typed is told
+    // its form.
     TypeInto(w, "תאריך_תשלום", "31/02/2024");
+    Enter(w, "תאריך_תשלום");
+    EXPECT_EQ(boxes.prompts(), QStringList{"התאריך 31/02/2024 אינו קיים בלוח השנה !!!"});
+    EXPECT_EQ(Shown(w, "תאריך_תשלום"), "__/__/____");
+    EXPECT_EQ(FocusName(), "תאריך_תשלום");
+    boxes.clear();
+    TypeInto(w, "תאריך_תשלום", "31/02/20");
     Enter(w, "תאריך_תשלום");
     EXPECT_EQ(boxes.prompts(), QStringList{tovel::finance::kDateMessage});
     EXPECT_EQ(Shown(w, "תאריך_תשלום"), "__/__/____");

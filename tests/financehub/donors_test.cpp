@@ -3,6 +3,7 @@
 // the account buttons.
 #include "hub.h"
 
+#include "db/lookups.h"
 #include "db/settings.h"
 #include "finance/donorquery.h"
 #include "finance/hubgrid.h"
@@ -62,21 +63,31 @@ protected:
     int rows(const char* gridName) { return grid(gridName)->model()->rowCount(); }
 };
 
+// The balances show, and are filtered, as the money format's decimals round
+// them: with two decimals 0.40 owes, with none it is zero.
 TEST_F(Donors, BalanceTextsAndFilters) {
     struct Case {
+        int decimals;
         BalanceFilter filter;
         QStringList rows;
     };
     const Case cases[] = {
-        {BalanceFilter::All, {"1:0", "2:1", "3:150"}},
-        {BalanceFilter::Debit, {"2:1", "3:150"}},
-        {BalanceFilter::Credit, {}},
-        {BalanceFilter::Zero, {"1:0"}},
+        {2, BalanceFilter::All, {"1:0.40", "2:0.50", "3:150.00"}},
+        {2, BalanceFilter::Debit, {"1:0.40", "2:0.50", "3:150.00"}},
+        {2, BalanceFilter::Credit, {}},
+        {2, BalanceFilter::Zero, {}},
+        {0, BalanceFilter::All, {"1:0", "2:1", "3:150"}},
+        {0, BalanceFilter::Debit, {"2:1", "3:150"}},
+        {0, BalanceFilter::Credit, {}},
+        {0, BalanceFilter::Zero, {"1:0"}},
     };
     for (const Case& c : cases) {
+        ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", c.decimals));
+        tovel::SetMoneyFrmt();
         DonorChoices ch;
         ch.balance = c.filter;
-        EXPECT_EQ(rowsOf(DonorQuery(ch)), c.rows) << static_cast<int>(c.filter);
+        EXPECT_EQ(rowsOf(DonorQuery(ch)), c.rows)
+            << c.decimals << " decimals, filter " << static_cast<int>(c.filter);
     }
     // Member 3 paying 400 more: 100 + 150 - 100 - 400 = -250, in credit.
     Line(10, 3, 400, true, "2024-02-02");
@@ -86,9 +97,18 @@ TEST_F(Donors, BalanceTextsAndFilters) {
     EXPECT_EQ(DonorBalanceText(-150), "(150)");
     EXPECT_EQ(DonorBalanceText(1234.5), "1,235");
     EXPECT_EQ(DonorBalanceText(0.4), "0");
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 2));
+    tovel::SetMoneyFrmt();
+    EXPECT_EQ(rowsOf(DonorQuery(credit)), QStringList{"3:(250.00)"});
+    EXPECT_EQ(DonorBalanceText(-634.5), "(634.50)");
+    EXPECT_EQ(DonorBalanceText(1234.5), "1,234.50");
+    EXPECT_EQ(DonorBalanceText(-0.004), "0.00");
 }
 
 TEST_F(Donors, HundredAgainstTwoHundredFiftyIsACreditOfHundredFifty) {
+    // Money in whole units: 0.40 shows as 0 and counts as zero.
+    ASSERT_TRUE(tovel::SetSetting(DbMain(), "עשרוני", 0));
+    tovel::SetMoneyFrmt();
     Exec("DELETE FROM TBteromot WHERE IDחבר = 3");
     Line(20, 3, 100, false, "2024-01-15");
     Line(21, 3, 250, true, "2024-01-16");
@@ -227,6 +247,7 @@ TEST_F(Donors, DeletingALine) {
         ASSERT_EQ(boxes.calls.size(), 1);
         EXPECT_EQ(boxes.calls[0].prompt, "אשר מחיקת רשומה מס' 5");
         EXPECT_EQ(boxes.calls[0].style & vb::vbDefaultButton2, vb::vbDefaultButton2);
+        EXPECT_TRUE(boxes.calls[0].style & kMsgButtonsOnly) << "answered on its buttons only";
         EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE ID = 5").toInt(), 1);
     }
     {

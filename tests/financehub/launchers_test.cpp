@@ -124,11 +124,13 @@ TEST_F(Hub, MembershipFeeButtonChargesThroughTheFeeWindowAndTheGridsFollow) {
     testsupport::Press(fees);
     EXPECT_EQ(watch.seen, "FrmDmyHaver");
     EXPECT_EQ(boxes.prompts(),
-              QStringList{"אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!"});
+              (QStringList{"אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!",
+                           "דמי חבר לשנת תשפד\r\nחברים שחויבו: 1\r\nחברים שכבר חויבו לשנה "
+                           "זו ולא חויבו שוב: 0"}));
     // The charge is in the ledger and in both grids.
     EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE IDחבר = 1 AND type = 2").toInt(), 1);
     ASSERT_EQ(members->model()->rowCount(), 1);
-    EXPECT_EQ(members->model()->index(0, 0).data().toString(), "100");
+    EXPECT_EQ(members->model()->index(0, 0).data().toString(), "100.00");
     auto* lines = Find<QTableView>(hub_.get(), "ReshetTrumot");
     ASSERT_EQ(lines->model()->rowCount(), 1);
     EXPECT_EQ(lines->model()->index(0, 4).data().toString(), "100");

@@ -179,6 +179,37 @@ TEST_F(Receipts, FirstNumberCountsOnlyWhileNoReceiptIsStored) {
     EXPECT_EQ(r.receipts, QList<long long>{41});
 }
 
+// Lines confirmed here that another station receipted or deleted before this
+// run took the file: the run receipts the rest and says what became of them.
+TEST_F(Receipts, ARunSaysWhatAnotherStationDidWithTheConfirmedLines) {
+    for (int i = 1; i <= 4; ++i)
+        Line(i, 1, i, true, "2024-01-01");
+    Receipt(1);
+    const QList<long long> confirmed = ReceiptableLines();
+    ASSERT_EQ(confirmed, (QList<long long>{1, 2, 3, 4}));
+    // Meanwhile at another station: line 2 receipted, line 3 deleted.
+    ASSERT_EQ(ReceiptMoneyLine(2, 1, false).result, ReceiptResult::Issued);
+    Exec("DELETE FROM TBteromot WHERE ID = 3");
+    const IssueRunResult r = IssueReceipts(1, {}, confirmed);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.receipts, (QList<long long>{3, 4}));
+    EXPECT_EQ(r.issuedElsewhere, 1);
+    EXPECT_EQ(r.changedElsewhere, 1);
+    EXPECT_EQ(IssueRunText(r, false),
+              "הופקו בהצלחה 2 קבלות\r\nחשבונות שאושרו כאן ותחנה אחרת הפיקה להם בינתיים קבלות: "
+              "1\r\nחשבונות שאושרו כאן ותחנה אחרת שינתה או מחקה בינתיים, ללא קבלה: 1");
+    EXPECT_EQ(IssueRunText(r, true),
+              "Receipts issued successfully: 2\r\nLines confirmed here that another station "
+              "receipted meanwhile: 1\r\nLines confirmed here that another station changed or "
+              "deleted meanwhile, without a receipt: 1");
+    // Nothing left to this station: it says so, not "0 issued".
+    IssueRunResult none;
+    none.ok = true;
+    none.issuedElsewhere = 600;
+    EXPECT_EQ(IssueRunText(none, true), "This station issued no receipt.\r\nLines confirmed "
+                                        "here that another station receipted meanwhile: 600");
+}
+
 TEST_F(Receipts, WhichLinesARunReceipts) {
     struct Case {
         const char* what;
@@ -418,7 +449,7 @@ TEST_F(Receipts, AnImpossibleDateIsRefusedAndTheListKeepsItsRows) {
     TypeInto(hub_.get(), "מתאריך_קבלה", "31/02/2024");
     Receipt(2);
     Edit(hub_.get(), "עד_קבלה")->setFocus(); // leaving the date box
-    EXPECT_EQ(boxes.prompts(), QStringList{"התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!"});
+    EXPECT_EQ(boxes.prompts(), QStringList{"התאריך 31/02/2024 אינו קיים בלוח השנה !!!"});
     EXPECT_EQ(shown("מתאריך_קבלה"), "__/__/____");
     EXPECT_EQ(listed().size(), 1);
 }

@@ -1,17 +1,24 @@
 // Issue runs in other processes on the same data file: two stations at once
-// (one of them receipting line by line, as the money line window does), and
-// a station killed in the middle of a run.
+// (one of them receipting line by line, as the money line window does), two
+// hub windows whose users confirmed one run at the same moment, and a
+// station killed in the middle of a run.
 #include "hub.h"
 
+#include "calendar/today.h"
 #include "common/dbmain.h"
+#include "common/lang.h"
 #include "db/dbdef.h"
+#include "db/lookups.h"
+#include "db/newdb.h"
 #include "finance/issuerun.h"
 #include "finance/receipts.h"
+#include "support/press.h"
 #include "support/stations.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <cstdio>
 #include <iostream>
 #include <signal.h>
@@ -63,6 +70,51 @@ TEST(HubWorker, Work) {
         });
     }
     tovel::CloseDb(kDbMainConnection);
+}
+
+const char* const kHubWindow = "TOVEL_HUB_WINDOW";
+
+// One line of a station's report: a message's text on one line.
+void Tell(const char* what, const QString& text) {
+    std::printf("%s %s\n", what, QString(text).replace("\r\n", " | ").toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The child side of two hub windows on one data file: opens the hub on the
+// folder named by the variable, presses "הפק קבלות " on its receipts page,
+// answers its question with Yes once the parent says go, and tells every
+// message it is shown.
+TEST(HubWindowWorker, IssueByThePress) {
+    const QString folder = qEnvironmentVariable(kHubWindow);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child of the station tests";
+    tovel::setTodayOverride(tovel::CivilDate{2024, 3, 10});
+    tovel::ClearLangTables();
+    QString error;
+    ASSERT_TRUE(tovel::OpenDataFiles(folder, &error)) << error.toStdString();
+    tovel::SetMoneyFrmt();
+    tovel::setMsgBoxHandler([](const tovel::MsgBoxCall& c) {
+        if (c.prompt.startsWith(QStringLiteral("אשר הפקת"))) {
+            Tell("asked", c.prompt);
+            std::string go;
+            std::getline(std::cin, go);
+            return int(vb::vbYes);
+        }
+        Tell("said", c.prompt);
+        return int(vb::vbOK);
+    });
+    tovel::setInputBoxHandler(
+        [](const tovel::InputBoxCall&) -> std::optional<QString> { return QStringLiteral("1"); });
+    {
+        tovel::finance::FrmMany hub(nullptr, [] {});
+        hub.Form_Load();
+        ASSERT_TRUE(Activate(&hub));
+        Find<QTabBar>(&hub, "Tab1")->setCurrentIndex(2);
+        testsupport::Press(Button(&hub, "הפק_קבלות"));
+    }
+    tovel::setMsgBoxHandler({});
+    tovel::setInputBoxHandler({});
+    tovel::CloseDataFiles();
+    tovel::setTodayOverride(std::nullopt);
 }
 
 class Stations : public Hub {
@@ -125,6 +177,43 @@ TEST_F(Stations, TwoAtOnceNeverShareANumberNorReceiptALineTwice) {
     expectPairs(kLines);
     EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
               QString("1-%1").arg(kLines));
+}
+
+// Two users confirm a run of 600 receipts at the same moment: one station
+// issues them all, and the other says that another station issued them.
+TEST_F(Stations, TwoWindowsConfirmingAtOnceEachSayWhatTheyDid) {
+    constexpr int kLines = 600;
+    lines(kLines);
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int i = 0; i < 2; ++i) {
+        stations.push_back(
+            testsupport::StartStation(QStringLiteral("HubWindowWorker.IssueByThePress"), kHubWindow,
+                                      folder_.path(), QProcess::SeparateChannels));
+        ASSERT_TRUE(stations.back()->waitForStarted());
+    }
+    // Both stations have counted the lines and asked their users.
+    QByteArray said[2];
+    for (int i = 0; i < 2; ++i) {
+        while (!said[i].contains("asked") && stations[i]->waitForReadyRead(60000))
+            said[i] += stations[i]->readAllStandardOutput();
+        ASSERT_TRUE(said[i].contains("asked אשר הפקת 600 קבלות!!!")) << said[i].toStdString();
+    }
+    for (const auto& p : stations)
+        p->write("go\n");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(stations[i]->waitForFinished(120000));
+        said[i] += stations[i]->readAllStandardOutput();
+        EXPECT_EQ(stations[i]->exitCode(), 0) << said[i].toStdString();
+    }
+    expectPairs(kLines);
+    const QByteArray issued = "said הופקו בהצלחה 600 קבלות\n";
+    const QByteArray other = "said בתחנה זו לא הופקה אף קבלה. | חשבונות שאושרו כאן ותחנה אחרת "
+                             "הפיקה להם בינתיים קבלות: 600\n";
+    const int winner = said[0].contains(issued) ? 0 : 1;
+    EXPECT_TRUE(said[winner].contains(issued)) << said[winner].toStdString();
+    EXPECT_FALSE(said[winner].contains("תחנה אחרת")) << said[winner].toStdString();
+    EXPECT_TRUE(said[1 - winner].contains(other)) << said[1 - winner].toStdString();
+    EXPECT_FALSE(said[1 - winner].contains("הופקו בהצלחה")) << said[1 - winner].toStdString();
 }
 
 TEST_F(Stations, AStationKilledMidRunLeavesNothingHalfIssued) {

@@ -283,6 +283,7 @@ TEST_F(HonoursList, DeleteTable) {
             EXPECT_EQ(boxes_[0].prompt, expected) << c.what;
             EXPECT_EQ(boxes_[0].style & 0xF, vb::vbYesNo);
             EXPECT_EQ(boxes_[0].style & vb::vbDefaultButton2, vb::vbDefaultButton2);
+            EXPECT_TRUE(boxes_[0].style & kMsgButtonsOnly) << "answered on its buttons only";
         }
         EXPECT_EQ(count("SELECT count(*) FROM TBaliot") == 0, c.honourGone) << c.what;
         EXPECT_EQ(count("SELECT count(*) FROM TBteromot") == 0, c.pledgeGone || !c.linkedMember)

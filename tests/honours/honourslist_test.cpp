@@ -160,11 +160,24 @@ TEST_F(HonoursReports, CellsCaptionsAndColumnLines) {
     }
 }
 
-TEST_F(HonoursReports, TheListsSubtitleFollowsTheDirection) {
+TEST_F(HonoursReports, TheListsSubtitleFollowsTheDirectionAndNamesTheOrder) {
     exec("INSERT INTO TBaliot (ID, IDחבר, עליה, עליהID, שנה, פרשה) VALUES (1, 1, 'כהן', 0, 'תשפה', "
          "'נח')");
-    for (const bool descending : {false, true}) {
-        setSetting("SrtAliot", descending);
+    struct Case {
+        QVariant column; // FldSrtAliot as stored
+        bool descending;
+        const char* by; // the words after the last "לפי"
+    };
+    // A new file stores no sort column: the list sorts by the kind's hidden
+    // number, the order of "עליה / כיבוד".
+    const Case cases[] = {
+        {9, false, "מספר רשומה"},  {9, true, "מספר רשומה"}, {QVariant(), false, "עליה / כיבוד"},
+        {0, true, "עליה / כיבוד"}, {7, false, "שם חבר"},    {3, true, "הערה/סיבת תרומה"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column.toString().toStdString());
+        setSetting("FldSrtAliot", c.column);
+        setSetting("SrtAliot", c.descending);
         FrmToGoUp list;
         list.show();
         QString subtitle, key;
@@ -178,8 +191,8 @@ TEST_F(HonoursReports, TheListsSubtitleFollowsTheDirection) {
         press(&list, "דוח");
         EXPECT_EQ(key, kHonoursReportKey);
         // The hidden value box adds nothing.
-        EXPECT_EQ(subtitle, QString("דוח עליות סינון לפי כולם  מיון בסדר %1 לפי מספר רשומה")
-                                .arg(descending ? "יורד" : "עולה"));
+        EXPECT_EQ(subtitle, QString("דוח עליות סינון לפי כולם  מיון בסדר %1 לפי %2")
+                                .arg(c.descending ? "יורד" : "עולה", QString::fromUtf8(c.by)));
         EXPECT_EQ(tmpRows().size(), 1);
     }
 }
@@ -347,8 +360,8 @@ TEST_F(HonoursSold, TheLogoLeavesTheDateLineClear) {
                 ++pictures;
                 EXPECT_GT(it.width, 0) << zoom;
                 const bool beside = it.x + it.width <= date->left || it.y + it.height <= date->y;
-                EXPECT_TRUE(beside) << zoom << ": logo to " << it.x + it.width << ", date from "
-                                    << date->left;
+                EXPECT_TRUE(beside)
+                    << zoom << ": logo to " << it.x + it.width << ", date from " << date->left;
             }
         EXPECT_EQ(pictures, 1) << zoom;
     }

@@ -27,6 +27,7 @@
 #include "print/frmtyptags.h"
 #include "print/print.h"
 #include "support/captionink.h"
+#include "support/englishbuttons.h"
 #include "support/layoutcheck.h"
 #include "support/press.h"
 
@@ -34,9 +35,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QStyleOption>
 #include <QTest>
 #include <QTextStream>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tovel;
@@ -151,3 +158,165 @@ TEST_F(LabelLayoutWindow, HebrewLineSwitchesReadFromTheRightInEitherLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- Windows as they read in a Hebrew run ----
+
+// WCAG's relative luminance of a colour, and the contrast of two colours.
+double Luminance(QColor c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of the area have, leaving out the caption's own
+// ink: the background painted there (a flat colour, while the strokes'
+// edges blend into many shades of their own).
+QColor BackgroundIn(const QImage& image, const QRect& area, QColor ink) {
+    QHash<QRgb, int> counts;
+    const QRect a = area & image.rect();
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x) {
+            const QColor c = QColor::fromRgb(image.pixel(x, y));
+            if (std::abs(c.red() - ink.red()) <= 8 && std::abs(c.green() - ink.green()) <= 8 &&
+                std::abs(c.blue() - ink.blue()) <= 8)
+                continue;
+            ++counts[c.rgb() | 0xFF000000u];
+        }
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor::fromRgb(best);
+}
+
+// True when the label is the lower copy of a shadowed caption: a sibling
+// above it shows the same text over it.
+bool IsShadowCopy(const QLabel* l) {
+    const QWidget* parent = l->parentWidget();
+    if (!parent) return false;
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QLabel*>(l)) + 1; i < siblings.size(); ++i) {
+        const auto* other = qobject_cast<const QLabel*>(siblings[i]);
+        if (other && other->isVisible() && other->text() == l->text() &&
+            other->geometry().intersects(l->geometry()))
+            return true;
+    }
+    return false;
+}
+
+// A caption drawn in a colour of its own (not the window's text colour):
+// a label's text, a frame's title, a button's or a check box's caption,
+// with the box it stands in (window coordinates) and its colour.
+struct Caption {
+    QWidget* control;
+    QString text;
+    QRect box;
+    QColor ink;
+};
+QVector<Caption> ColouredCaptions(QWidget* window) {
+    QVector<Caption> out;
+    auto at = [window](QWidget* w, const QRect& r) {
+        return QRect(w->mapTo(window, r.topLeft()), r.size());
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled()) continue;
+        w->ensurePolished();
+        const QColor standard = QApplication::palette(w).color(w->foregroundRole());
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->text().trimmed().isEmpty() || l->textFormat() == Qt::RichText ||
+                (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())) ||
+                IsShadowCopy(l))
+                continue;
+            const QColor ink = l->palette().color(l->foregroundRole());
+            if (ink != standard) out.push_back({l, l->text(), at(l, l->contentsRect()), ink});
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (g->title().trimmed().isEmpty()) continue;
+            QStyleOptionGroupBox o;
+            o.initFrom(g);
+            o.text = g->title();
+            o.subControls = QStyle::SC_GroupBoxLabel;
+            o.textColor =
+                QColor(QRgb(g->style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &o, g)));
+            QStyleOptionGroupBox standardOption = o;
+            standardOption.palette = QApplication::palette(g);
+            const QColor plain = QColor(QRgb(QApplication::style()->styleHint(
+                QStyle::SH_GroupBox_TextLabelColor, &standardOption, nullptr)));
+            if (o.textColor == plain) continue;
+            const QRect r =
+                g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
+            out.push_back({g, g->title(), at(g, r), o.textColor});
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text().trimmed().isEmpty()) continue;
+            const QColor ink = b->palette().color(b->foregroundRole());
+            if (ink != standard)
+                out.push_back({b, b->text(), at(b, b->rect().adjusted(3, 3, -3, -3)), ink});
+        }
+    }
+    return out;
+}
+
+// The coloured captions that stand out from the background under them by
+// less than 4.5 : 1.
+QStringList FaintCaptions(QWidget* window) {
+    QStringList out;
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const Caption& c : ColouredCaptions(window)) {
+        const QColor ground = BackgroundIn(shot, c.box, c.ink);
+        const double ratio = Contrast(c.ink, ground);
+        if (ratio < 4.5)
+            out << QStringLiteral("%1 \"%2\": %3 on %4 is %5 : 1")
+                       .arg(testsupport::WidgetName(c.control), c.text, c.ink.name(), ground.name())
+                       .arg(ratio, 0, 'f', 2);
+    }
+    return out;
+}
+
+// The windows opened in Hebrew, each checked as it opens.
+class HebrewRun : public Windows {
+protected:
+    // Opens the row's window as the layout check does and runs `check` on it.
+    void inWindow(const WindowRow& row, const std::function<void(QWidget*)>& check) {
+        ASSERT_TRUE(openAndCheck(row, check)) << row.name << " did not open";
+    }
+};
+
+std::vector<Case> hebrewCases() {
+    std::vector<Case> out;
+    for (int i = 0; i < int(WindowRows().size()); ++i)
+        out.push_back({i, 0});
+    return out;
+}
+
+} // namespace
+
+// A caption given a colour of its own reads against what is painted under
+// it: at least 4.5 : 1, as for text on a screen.
+TEST_P(HebrewRun, ColouredCaptionsStandOutFromTheirBackground) {
+    const WindowRow& row = WindowRows()[GetParam().row];
+    inWindow(row, [&](QWidget* w) {
+        const QStringList faint = FaintCaptions(w);
+        EXPECT_TRUE(faint.isEmpty()) << row.name << ":\n" << faint.join(u'\n').toStdString();
+    });
+}
+
+// In a Hebrew run no button of a window carries Qt's English words.
+TEST_P(HebrewRun, ButtonsCarryNoEnglishStandardWords) {
+    const WindowRow& row = WindowRows()[GetParam().row];
+    inWindow(row, [&](QWidget* w) {
+        const QStringList english = testsupport::EnglishStandardButtons(w);
+        EXPECT_TRUE(english.isEmpty()) << row.name << ": " << english.join(", ").toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, HebrewRun, ::testing::ValuesIn(hebrewCases()), CaseName);

@@ -19,6 +19,10 @@ using namespace tovel::members;
 namespace {
 
 const QString kFormat = QStringLiteral("התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!");
+// A date of the right form that names no day.
+QString NoSuchDate(const QString& shown) {
+    return QStringLiteral("התאריך %1 אינו קיים בלוח השנה !!!").arg(shown);
+}
 
 class BadInput : public ::testing::TestWithParam<bool> {
 protected:
@@ -68,7 +72,8 @@ TEST_P(BadInput, ImpossibleDateInAnyDateBoxStoresNothing) {
             const QString before = snapshot();
             Edit(w.get(), box)->setText("31/02/2024");
             Click(w.get(), "שמור");
-            EXPECT_TRUE(answers.said(kFormat)) << box;
+            EXPECT_TRUE(answers.said(NoSuchDate("31/02/2024"))) << box;
+            EXPECT_FALSE(answers.said(kFormat)) << box;
             EXPECT_EQ(snapshot(), before) << box << (existing ? " existing" : " new");
         }
     }
@@ -77,11 +82,19 @@ TEST_P(BadInput, ImpossibleDateInAnyDateBoxStoresNothing) {
 TEST_P(BadInput, DateBoxRefusesOnEnterAndEmptiesItself) {
     Boxes answers;
     auto w = make();
-    for (const char* text : {"31/02/2024", "12/0_/____", "99/99/9999"}) {
+    // A day the calendar does not have is told so; a date half typed is told
+    // its form.
+    const struct {
+        const char* text;
+        QString message;
+    } refused[] = {{"31/02/2024", NoSuchDate("31/02/2024")},
+                   {"12/0_/____", kFormat},
+                   {"99/99/9999", NoSuchDate("99/99/9999")}};
+    for (const auto& [text, message] : refused) {
         auto* box = Edit(w.get(), "תאריך_פטירה_אב");
         box->setText(text);
         QTest::keyClick(box, Qt::Key_Return);
-        EXPECT_TRUE(answers.said(kFormat)) << text;
+        EXPECT_EQ(answers.prompts(), QStringList{message}) << text;
         EXPECT_EQ(box->displayText(), QStringLiteral("__/__/____")) << text;
         answers.clear();
     }

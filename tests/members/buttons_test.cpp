@@ -152,8 +152,12 @@ TEST_P(MemberButtons, ADateButtonPressedOffARefusedDateActsOnTheNextPress) {
         starts << start;
         return QStringLiteral("10/03/1980");
     });
-    const char* refused[] = {"31/02/2024", "12/0_/____"};
-    for (const char* text : refused) {
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {{"31/02/2024", "התאריך 31/02/2024 אינו קיים בלוח השנה !!!"},
+                   {"12/0_/____", "התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!"}};
+    for (const auto& [text, message] : refused) {
         SCOPED_TRACE(text);
         boxes.clear();
         starts.clear();
@@ -164,8 +168,7 @@ TEST_P(MemberButtons, ADateButtonPressedOffARefusedDateActsOnTheNextPress) {
         ASSERT_EQ(FocusName(), "תאריך_פטירה_אב");
         testsupport::Press(button(w.get(), "עדכן_תאריך_פטירת_אם"));
         ASSERT_EQ(boxes.calls.size(), 1);
-        EXPECT_EQ(boxes.calls[0].prompt,
-                  QStringLiteral("התאריך חייב להיות במבנה לדוגמא 04/09/1954 !!!"));
+        EXPECT_EQ(boxes.calls[0].prompt, QString::fromUtf8(message));
         EXPECT_EQ(box->displayText(), QStringLiteral("__/__/____"));
         EXPECT_EQ(FocusName(), "תאריך_פטירה_אב");
         EXPECT_FALSE(button(w.get(), "עדכן_תאריך_פטירת_אם")->isDown());

@@ -8,6 +8,7 @@
 #include "members/memberfields.h"
 #include "members/memberstore.h"
 #include "support/pictures.h"
+#include "support/typetext.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -77,10 +78,15 @@ QVariantMap fillAll(MemberWindow* w) {
             Combo(w, f.control)->setCurrentIndex(1 + i % 10);
             expect[f.field] = Combo(w, f.control)->currentText();
             break;
-        case FieldKind::Portion:
-            Combo(w, f.control)->setEditText("נח");
+        case FieldKind::Portion: {
+            // Typed over the computed one, as a user chooses another portion
+            // for the birth date shown.
+            QLineEdit* e = Combo(w, f.control)->lineEdit();
+            e->selectAll();
+            testsupport::TypeText(e, QStringLiteral("נח"));
             expect[f.field] = "נח";
             break;
+        }
         }
     }
     return expect;

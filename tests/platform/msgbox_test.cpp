@@ -2,12 +2,15 @@
 // box on the offscreen screen.
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
+#include "support/qtwords.h"
+#include "support/typetext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -137,6 +140,96 @@ TEST(MsgBox, EmptyTitleShowsTheApplicationTitle) {
     runBox(vb::vbOKOnly + kMsgStyleDefault, QString(), QMessageBox::Ok, &seen);
     setApplicationTitle(QString());
     EXPECT_EQ(seen.title, "טובלון ");
+}
+
+// A plain letter that a button's caption marks answers an ordinary box with
+// that button; a question that deletes or overwrites takes no letter at all,
+// in Qt's English words or in its Hebrew ones ("כ" for "כן"), and is answered
+// only on its buttons: Enter on the focused default, or Tab to another button
+// and Space.
+TEST(MsgBox, AQuestionThatDeletesTakesNoLetterAnswer) {
+    struct Button {
+        const char* caption;
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    const Button yes{"&Yes", QMessageBox::Yes, vb::vbYes};
+    const Button no{"&No", QMessageBox::No, vb::vbNo};
+    const Button ok{"&OK", QMessageBox::Ok, vb::vbOK};
+    const Button cancel{"Cancel", QMessageBox::Cancel, vb::vbCancel};
+    const struct {
+        int style;
+        std::vector<Button> buttons;
+        int defaultAnswer;
+    } cases[] = {
+        {vb::vbYesNo, {yes, no}, vb::vbYes},
+        {vb::vbYesNo + vb::vbDefaultButton2, {yes, no}, vb::vbNo},
+        {vb::vbYesNoCancel + vb::vbDefaultButton2, {yes, no, cancel}, vb::vbNo},
+        {vb::vbOKCancel, {ok, cancel}, vb::vbOK},
+    };
+    for (const bool hebrew : {false, true}) {
+        std::unique_ptr<testsupport::HebrewQtWords> words;
+        if (hebrew) {
+            words = std::make_unique<testsupport::HebrewQtWords>();
+            ASSERT_TRUE(words->loaded());
+            ASSERT_EQ(testsupport::MarkedLetter("&Yes"), QStringLiteral("כ"));
+        }
+        for (const auto& c : cases) {
+            // The button an ordinary box answers by a letter: the first one,
+            // other than the default, whose caption marks a letter.
+            const Button* lettered = nullptr;
+            for (const Button& b : c.buttons)
+                if (!lettered && b.answer != c.defaultAnswer &&
+                    !testsupport::MarkedLetter(b.caption).isEmpty())
+                    lettered = &b;
+            for (const bool buttonsOnly : {false, true}) {
+                if (!buttonsOnly && !lettered) continue;
+                SCOPED_TRACE(std::to_string(c.style) + (hebrew ? " hebrew" : " english") +
+                             (buttonsOnly ? " buttons only" : " letters"));
+                bool openAfterLetters = false;
+                int spaceAnswer = 0;
+                QTimer::singleShot(0, [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!box || !QTest::qWaitForWindowActive(box)) return;
+                    for (const Button& b : c.buttons) {
+                        if (!buttonsOnly && &b != lettered) continue;
+                        const QString letter = testsupport::MarkedLetter(b.caption);
+                        if (letter.isEmpty()) continue;
+                        testsupport::TypeText(QApplication::focusWidget(), letter,
+                                              testsupport::KeyCodes::OfLetter);
+                        QTest::qWait(150); // a letter's press shows before it answers
+                        if (!box->isVisible()) return;
+                    }
+                    openAfterLetters = box->isVisible();
+                    if (c.style == vb::vbYesNo + vb::vbDefaultButton2) {
+                        // Tab to the other button and Space answers with it.
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                        for (const Button& b : c.buttons)
+                            if (focused && box->button(b.button) == focused) spaceAnswer = b.answer;
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                    } else {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    }
+                });
+                const int answer =
+                    MsgBox("טקסט", c.style + kMsgStyleDefault + (buttonsOnly ? kMsgButtonsOnly : 0),
+                           "כותרת");
+                if (!buttonsOnly) {
+                    EXPECT_FALSE(openAfterLetters);
+                    EXPECT_EQ(answer, lettered->answer);
+                    continue;
+                }
+                EXPECT_TRUE(openAfterLetters);
+                if (c.style == vb::vbYesNo + vb::vbDefaultButton2) {
+                    EXPECT_EQ(spaceAnswer, vb::vbYes);
+                    EXPECT_EQ(answer, vb::vbYes);
+                } else {
+                    EXPECT_EQ(answer, c.defaultAnswer);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

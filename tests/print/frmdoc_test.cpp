@@ -7,6 +7,8 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "support/press.h"
+#include "support/qtwords.h"
+#include "support/typetext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -233,6 +235,52 @@ TEST_F(LettersWindow, TitleWithAnApostropheIsCreatedFoundSavedAndDeleted) {
     EXPECT_EQ(get<QComboBox>("כותרות")->currentText(), QStringLiteral("נושא המכתב"));
 }
 
+// The delete question takes no letter: "כ", the marked letter of "כן" in a
+// Hebrew run, and the other buttons' letters leave the question open; No is
+// the focused default, so Enter keeps the letter; only a press on "כן"
+// deletes it.
+TEST_F(LettersWindow, TheDeleteQuestionIsAnsweredOnItsButtonsOnly) {
+    testsupport::HebrewQtWords words;
+    ASSERT_TRUE(words.loaded());
+    ASSERT_EQ(testsupport::MarkedLetter("&Yes"), QStringLiteral("כ"));
+    open();
+    pick(QStringLiteral("ברכה"));
+    tovel::setMsgBoxHandler({}); // the real question
+    auto letters = [](QMessageBox* box) {
+        for (const char* caption : {"&Yes", "&No"}) {
+            testsupport::TypeText(QApplication::focusWidget(), testsupport::MarkedLetter(caption),
+                                  testsupport::KeyCodes::OfLetter);
+            QTest::qWait(150); // a letter's press shows before it answers
+            if (!box->isVisible()) return false;
+        }
+        return true;
+    };
+    auto count = [] {
+        return Value("SELECT count(*) FROM TBdoc WHERE \"כותרת\" = 'ברכה'").toInt();
+    };
+    bool stayed = false;
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !QTest::qWaitForWindowActive(box)) return;
+        asked = box->text();
+        stayed = letters(box);
+        if (stayed) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    click("מחק");
+    EXPECT_TRUE(asked.contains(QStringLiteral("ברכה"))) << asked.toStdString();
+    EXPECT_TRUE(stayed) << "a letter answered the delete question";
+    EXPECT_EQ(count(), 1);
+    // Yes pressed on its button deletes the letter.
+    pick(QStringLiteral("ברכה"));
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box) testsupport::Press(box->button(QMessageBox::Yes));
+    });
+    click("מחק");
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(LettersWindow, EmptyTextIsStoredAsNull) {
     open();
     pick(QStringLiteral("ברכה"));
@@ -385,6 +433,7 @@ TEST_F(LettersWindow, APressThatLeavesANewTitleActsAfterTheQuestion) {
         testsupport::Press(get<QPushButton>("חדש"));
         ASSERT_EQ(boxes_.size(), 1) << prompts().join('|').toStdString();
         EXPECT_EQ(boxes_[0].prompt, QStringLiteral("המכתב \"ברכה\" שונה. האם לשמור את השינויים ?"));
+        EXPECT_TRUE(boxes_[0].style & kMsgButtonsOnly) << "answered on its buttons only";
         EXPECT_EQ(Value("SELECT count(*) FROM TBdoc WHERE \"כותרת\" = 'תודה'").toInt(), 1);
         EXPECT_EQ(Value("SELECT \"מכתב\" FROM TBdoc WHERE ID = 1").toString(),
                   answer == vb::vbYes ? edited : QStringLiteral("שנה טובה"));

@@ -8,13 +8,16 @@
 #include "print/print.h"
 #include "reports/engine/reportregistry.h"
 #include "support/boxes.h"
+#include "support/pdftext.h"
 #include "support/press.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -146,7 +149,7 @@ TEST_F(LayoutWindow, LandscapePageFromThePrinterSetUp) {
     EXPECT_EQ(w->PageHeightMm(), 210);
     EXPECT_EQ(layoutTexts(), (QStringList{"42", "0", "0", "143", "1", "10"}));
     // The print settings keep the font and take the new orientation.
-    EXPECT_EQ(setting("דוח_מדבקות").toString(), "0012          David000900020000");
+    EXPECT_EQ(setting("דוח_מדבקות").toString(), "0012          David0009000200000");
     // A bottom margin of 5 stays 5 in landscape; a right margin of 3 becomes 10.
     enter("גובה_תווית", "40"); // 5 x 40 + 0 + 5 fits the 210 mm page
     enter("שוליים_תחתון", "5");
@@ -313,6 +316,79 @@ TEST_F(LayoutWindow, ValuesTypedWithoutEnterAreCheckedBeforeTheyAreStored) {
     }
 }
 
+// A value typed without Enter and confirmed another way (a press on "אשר",
+// Tab, a press on another box, "חזור") gets the Enter check: a sheet that
+// overflows the page is never stored without the warning. No keeps the
+// value the box had; Yes fits the sheet to the page.
+TEST_F(LayoutWindow, AnOverflowTypedWithoutEnterWarnsHoweverItIsConfirmed) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* leaveBy; // a control pressed, or "Tab"
+        int answer;
+        QStringList shown; // layoutTexts() afterwards
+    };
+    const QStringList kept{"35", "7", "10", "70", "0", "0"};
+    const QStringList fitted{"35.8", "0.6", "10", "70", "0", "0"};
+    const Case cases[] = {
+        {"גובה_תווית", "45", "אישור_0", vb::vbNo, kept},
+        {"גובה_תווית", "45", "אישור_0", vb::vbYes, fitted},
+        {"גובה_תווית", "45", "Tab", vb::vbNo, kept},
+        {"גובה_תווית", "45", "שוליים_עליון", vb::vbYes, fitted},
+        {"גובה_תווית", "45", "Command2", vb::vbNo, kept},
+        {"שוליים_עליון", "40", "אישור_0", vb::vbNo, kept},
+        {"רוחב_תווית", "75", "אישור_0", vb::vbNo, kept},
+        {"רוחב_תווית", "75", "Tab", vb::vbYes, fitted},
+    };
+    const LabelLayout defaults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed + " then " + c.leaveBy);
+        for (int i = 0; i < kLayoutBoxes; ++i)
+            setSetting(layoutField(i), defaults.value(i));
+        open();
+        boxes_.clear();
+        answer_ = [&](const tovel::MsgBoxCall&) { return c.answer; };
+        QLineEdit* b = box(c.box);
+        testsupport::Press(b);
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(b, QString::fromUtf8(c.typed));
+        if (QString::fromUtf8(c.leaveBy) == "Tab")
+            QTest::keyClick(b, Qt::Key_Tab);
+        else
+            testsupport::Press(w->findChild<QWidget*>(QString::fromUtf8(c.leaveBy)));
+        ASSERT_EQ(boxes_.size(), 1) << prompts().join('|').toStdString();
+        EXPECT_EQ(boxes_[0].title, QStringLiteral("צלעון"));
+        EXPECT_TRUE(boxes_[0].prompt.startsWith(
+            QStringLiteral("הגדרת המדבקות כפי שהגדרת גורם לחריגה מגבולות הדף")));
+        EXPECT_EQ(layoutTexts(), c.shown);
+        // What is stored fits the page.
+        LabelLayout stored;
+        for (int i = 0; i < kLayoutBoxes; ++i)
+            stored.setValue(i, setting(layoutField(i)).toDouble());
+        EXPECT_TRUE(FitsVertically(stored, 297));
+        EXPECT_TRUE(FitsHorizontally(stored, 210));
+        EXPECT_EQ(setting("גובה_תווית").toString(), c.shown[0]);
+        EXPECT_EQ(setting("רוחב_תווית").toString(), c.shown[3]);
+        w.reset();
+    }
+}
+
+// A count typed without Enter is confirmed as Enter confirms it: the sheet
+// is fitted to the page for the new count.
+TEST_F(LayoutWindow, ACountTypedWithoutEnterFitsTheSheetToThePage) {
+    open();
+    QLineEdit* b = box("תויות_לגובה");
+    testsupport::Press(b);
+    QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(b, "10");
+    testsupport::Press(button("אישור_0"));
+    EXPECT_EQ(text("תויות_לגובה"), "10");
+    EXPECT_EQ(setting("תויות_לגובה").toDouble(), 10);
+    EXPECT_EQ(setting("גובה_תווית").toDouble(), 28.7);
+    EXPECT_EQ(setting("שוליים_עליון").toDouble(), 0);
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+}
+
 // A box left for a control with a value it refuses: the message is answered,
 // the last good value is back, and the press acts; so does the next one.
 TEST_F(LayoutWindow, APressThatLeavesARefusedBoxActsAfterTheMessage) {
@@ -434,9 +510,10 @@ TEST_F(LayoutWindow, FontChoiceKeepsPaperOrientationAndPrinterOfTheStoredText) {
     });
     open();
     testsupport::Press(w->findChild<QPushButton*>("בחר_גופן"));
+    // The weight is kept with the font, in the text's last place.
     const QString stored = setting("דוח_מדבקות").toString();
-    EXPECT_EQ(stored.size(), 31);
-    EXPECT_EQ(stored, "0014A font name of " + QStringLiteral("000900010003"));
+    EXPECT_EQ(stored.size(), 32);
+    EXPECT_EQ(stored, "0014A font name of " + QStringLiteral("0009000100031"));
     EXPECT_TRUE(rep->מודגש->isChecked());
     EXPECT_EQ(w->findChild<QLabel*>("גודל_גופן")->text(), "14");
     // A later load shows the cut name.
@@ -474,6 +551,104 @@ TEST_F(LayoutWindow, FontDialogOpensOnTheStoredFontAndOkKeepsIt) {
     EXPECT_EQ(w->findChild<QLabel*>("גודל_גופן")->text(), "12");
     EXPECT_TRUE(rep->מודגש->isChecked());
     EXPECT_EQ(setting("דוח_מדבקות").toString().left(19), "0012          David");
+}
+
+// Answers the next font box through its window: f gets the box and presses
+// its buttons. Returns once the window pressed has come back.
+void answerFontBox(QPushButton* opener, const std::function<void(QFontDialog*)>& f) {
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible() || answered) return;
+        answered = true;
+        f(dlg);
+    });
+    poll.start(20);
+    testsupport::Press(opener);
+    EXPECT_TRUE(answered) << "no font box opened";
+}
+
+// Picks a style in the font box's list of styles with the pointer.
+void pickStyle(QFontDialog* dlg, const QString& style) {
+    for (QListView* view : dlg->findChildren<QListView*>()) {
+        const QModelIndexList found = view->model()->match(
+            view->model()->index(0, 0), Qt::DisplayRole, style, 1, Qt::MatchExactly);
+        if (found.isEmpty()) continue;
+        view->scrollTo(found[0]);
+        testsupport::Press(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(found[0]).center());
+        return;
+    }
+    ADD_FAILURE() << "no style " << style.toStdString() << " in the font box";
+}
+
+void pressOk(QFontDialog* dlg) {
+    auto* buttons = dlg->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    testsupport::Press(buttons->button(QDialogButtonBox::Ok));
+}
+
+// The weight chosen in the font box holds: the labels of the next report
+// window print in it, and the box opens on it again, in the window still
+// loaded and in one loaded afresh, so that a plain OK keeps it.
+TEST_F(LayoutWindow, TheChosenWeightHoldsThroughReopeningAndPrinting) {
+    if (!QFontDatabase::families().contains(QStringLiteral("David CLM")))
+        GTEST_SKIP() << "culmus is not installed";
+    tovel::reports::ScopedReport entry(LabelSheetEntry());
+    MakeTBtmp();
+    AddTmpRow({{"ID", 1}, {"family", QStringLiteral("כהן")}, {"privt", QStringLiteral("משה")}});
+    struct Case {
+        const char* style; // as the font box lists the styles of David's stand-in
+        bool bold;
+        bool freshLoad; // the label window loaded again (the next run of the program)
+    };
+    const Case cases[] = {{"Bold", true, false},
+                          {"Bold", true, true},
+                          {"Medium", false, false},
+                          {"Medium", false, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.style) + (c.freshLoad ? ", loaded afresh" : ", kept loaded"));
+        open();
+        answerFontBox(button("בחר_גופן"), [&](QFontDialog* dlg) {
+            pickStyle(dlg, QString::fromUtf8(c.style));
+            pressOk(dlg);
+        });
+        // The report is closed and run again: a new report window.
+        tovel::reports::setFrmRprt(nullptr);
+        rep = std::make_unique<report>();
+        rep->שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
+        tovel::reports::setFrmRprt(rep.get());
+        const QString pdf = folder_.file(QStringLiteral("weight%1.pdf").arg(++n));
+        tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+        rep->הפעל_דוח(rep->הצג(), 1);
+        rep->show();
+        ASSERT_TRUE(activate(rep.get()));
+        testsupport::Press(rep->הדפס_דף);
+        const QString fonts = testsupport::RunTool("pdffonts", {pdf});
+        const bool boldFace = fonts.contains(QStringLiteral("DavidCLM-Bold"));
+        EXPECT_EQ(boldFace, c.bold) << fonts.toStdString();
+        EXPECT_FALSE(fonts.contains(QStringLiteral("Italic"))) << fonts.toStdString();
+        // The font box opens on the weight chosen, upright; OK keeps it.
+        if (c.freshLoad) {
+            w.reset();
+            open();
+        } else {
+            ASSERT_TRUE(activate(w.get()));
+        }
+        QFont shown;
+        answerFontBox(button("בחר_גופן"), [&](QFontDialog* dlg) {
+            shown = dlg->currentFont();
+            pressOk(dlg);
+        });
+        EXPECT_EQ(shown.bold(), c.bold);
+        EXPECT_FALSE(shown.italic());
+        EXPECT_EQ(shown.styleName(), QString::fromUtf8(c.style));
+        EXPECT_EQ(rep->מודגש->isChecked(), c.bold);
+        EXPECT_EQ(setting("דוח_מדבקות").toString().mid(31), c.bold ? "1" : "0");
+        w.reset();
+    }
 }
 
 TEST_F(LayoutWindow, CancelInTheFontOrPrinterBoxChangesNothing) {

@@ -5,13 +5,20 @@
 #include "print/frmdoc.h"
 #include "print/frmtyptags.h"
 #include "print/labelsheet.h"
+#include "print/print.h"
 #include "reports/engine/reportregistry.h"
+#include "support/press.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 using namespace tovel::print;
 
@@ -67,6 +74,58 @@ TEST_F(Screens, LayoutAndLettersWindows) {
     d.רשימת_חברים->item(2)->setCheckState(Qt::Checked);
     QTest::qWait(200);
     EXPECT_TRUE(d.grab().save(dir + "/Frmdoc.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The report window with the label sheet as the screen shows it, and the
+// label layout window opened over it a second time, from a new report
+// window: pictures of the whole screen (run under xvfb-run with the xcb
+// platform, with or without a window manager).
+TEST_F(Screens, ReportWindowAndTheLabelWindowOverIt) {
+    const QString dir = qEnvironmentVariable("TOVEL_SHOTS");
+    if (dir.isEmpty()) GTEST_SKIP() << "set TOVEL_SHOTS to a folder to take the pictures";
+    QDir().mkpath(dir);
+    const QString size = QStringLiteral("%1x%2")
+                             .arg(QGuiApplication::primaryScreen()->size().width())
+                             .arg(QGuiApplication::primaryScreen()->size().height());
+    auto screenshot = [&](const QString& name) {
+        QTest::qWait(500);
+        QProcess::execute("import", {"-window", "root", dir + "/" + name + "-" + size + ".png"});
+    };
+    RegisterPrintReports();
+    setSetting(QStringLiteral("דוח_מדבקות"), QStringLiteral("0012          David0009000100000"));
+    MakeTBtmp();
+    for (int i = 0; i < 26; ++i)
+        AddTmpRow({{"ID", 10 + i},
+                   {"family", QStringLiteral("אלון")},
+                   {"privt", QStringLiteral("יעקב")},
+                   {"address", QStringLiteral("הרצל %1").arg(i + 1)},
+                   {"city", QStringLiteral("חיפה")}});
+    auto open = [] {
+        auto rep = std::make_unique<tovel::reports::report>();
+        rep->שם_דוח->setText(QStringLiteral("דוח_מדבקות"));
+        rep->הפעל_דוח(rep->הצג(), 1);
+        rep->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(rep.get()));
+        return rep;
+    };
+    auto rep = open();
+    screenshot("report");
+    QTimer::singleShot(300, [] { testsupport::Press(CurrentFrmTypTags().Command2); });
+    testsupport::Press(rep->מאפיינים);
+    rep.reset();
+    rep = open();
+    QTimer::singleShot(300, [&] {
+        screenshot("labels-again");
+        testsupport::Press(CurrentFrmTypTags().Command2);
+    });
+    testsupport::Press(rep->מאפיינים);
+    rep.reset();
+    tovel::reports::UnregisterReport(QStringLiteral("דוח_מדבקות"));
+    tovel::reports::setLabelLayoutOpener({});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/pdftext.h"
 #include "support/pictures.h"
 #include "support/press.h"
+#include "support/wheel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -290,7 +291,11 @@ TEST_F(ReportWindowTest, ZoomSteps) {
         if (c.command == 2) rep_->mnuגודל(2);
         EXPECT_EQ(rep_->zoom->currentText(), c.after) << c.before.toStdString();
         EXPECT_DOUBLE_EQ(calls_.back().zoom, c.after.toDouble() / 100);
-        EXPECT_EQ(rep_->previewBox()->pos(), QPoint(0, 0));
+        // The page is home: at the top, centred across the area when narrower.
+        const QRect page = rep_->previewBox()->geometry();
+        const int area = rep_->findChild<QWidget*>("pageArea")->width();
+        EXPECT_EQ(page.top(), 0) << c.before.toStdString();
+        EXPECT_EQ(page.left(), std::max(0, (area - page.width()) / 2)) << c.before.toStdString();
     }
     // Enter clamps and redraws without moving the page.
     rep_->zoom->setEditText("500");
@@ -322,6 +327,86 @@ TEST_F(ReportWindowTest, DraggingMovesThePage) {
     QApplication::sendEvent(box, &move);
     EXPECT_EQ(box->pos(), QPoint(20, 15));
     EXPECT_EQ(box->cursor().shape(), Qt::SizeAllCursor);
+}
+
+// The page stands centred across its area on a large and a small screen and
+// stays so when the window changes size, measured in the window's picture:
+// the grey bands on either side of the white page are alike.
+TEST_F(ReportWindowTest, ThePageStandsCentredAcrossTheWindow) {
+    launch();
+    rep_->setWindowState(Qt::WindowNoState);
+    auto* area = rep_->findChild<QWidget*>("pageArea");
+    ASSERT_NE(area, nullptr);
+    struct Case {
+        QSize window;
+        const char* zoom;
+    };
+    const Case cases[] = {{{1280, 1024}, "100"},
+                          {{1024, 768}, "100"},
+                          {{1280, 1024}, "50"},
+                          {{1024, 768}, "50"},
+                          {{1280, 1024}, "100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1x%2 at %3%")
+                         .arg(c.window.width())
+                         .arg(c.window.height())
+                         .arg(c.zoom)
+                         .toStdString());
+        rep_->zoom->setEditText(c.zoom);
+        rep_->zoomChosen();
+        rep_->resize(c.window);
+        QApplication::processEvents();
+        ASSERT_EQ(rep_->width(), c.window.width());
+        const QImage shot = area->grab().toImage();
+        const int y = std::min(shot.height(), rep_->previewBox()->height()) / 2;
+        auto grey = [&](int x) { return shot.pixelColor(x, y) == QColor(128, 128, 128); };
+        int left = 0, right = 0;
+        while (left < shot.width() && grey(left))
+            ++left;
+        while (right < shot.width() && grey(shot.width() - 1 - right))
+            ++right;
+        ASSERT_LT(left, shot.width()) << "no page in the window's picture";
+        EXPECT_EQ(shot.pixelColor(left, y), QColor(Qt::white));
+        // 794 pixels of page at 100 %: a band of some 240 pixels each side
+        // in 1280, 115 in 1024.
+        EXPECT_GT(left, 100);
+        EXPECT_LE(std::abs(left - right), 1)
+            << left << " grey at the left, " << right << " at the right";
+    }
+}
+
+// The mouse wheel over the page, or over the grey beside it, scrolls a page
+// taller than the window, as far as the page's ends and no further; a page
+// that fits stays where it is.
+TEST_F(ReportWindowTest, TheWheelScrollsThePage) {
+    launch();
+    rep_->setWindowState(Qt::WindowNoState);
+    rep_->resize(1024, 768);
+    QApplication::processEvents();
+    auto* area = rep_->findChild<QWidget*>("pageArea");
+    auto* box = rep_->previewBox();
+    ASSERT_GT(box->height(), area->height());
+    ASSERT_EQ(box->y(), 0);
+    const int x = box->x();
+    testsupport::Wheel(box, QPoint(0, -120));
+    EXPECT_LT(box->y(), 0);
+    EXPECT_EQ(box->x(), x);
+    for (int i = 0; i < 60; ++i)
+        testsupport::Wheel(box, QPoint(0, -120));
+    EXPECT_EQ(box->y() + box->height(), area->height());
+    // Over the grey band at the window's side.
+    testsupport::Wheel(area, QPoint(0, 120), {}, QPoint(5, area->height() / 2));
+    EXPECT_GT(box->y() + box->height(), area->height());
+    for (int i = 0; i < 60; ++i)
+        testsupport::Wheel(box, QPoint(0, 120));
+    EXPECT_EQ(box->y(), 0);
+    // At 25 % the page fits the window.
+    rep_->zoom->setEditText("% 25");
+    rep_->zoomChosen();
+    const QPoint home = box->pos();
+    ASSERT_LT(box->height(), area->height());
+    testsupport::Wheel(box, QPoint(0, -120));
+    EXPECT_EQ(box->pos(), home);
 }
 
 TEST_F(ReportWindowTest, PrintingARangeInCopiesToPdf) {

@@ -192,7 +192,7 @@ TEST_F(WeekStorage, DeleteAsksAndKeepsTheSoldRoles) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].prompt,
               "אשר אם ברצונך למחוק רשומה זו !!!\r\nארועי שבת פרשת לך לך\r\nבשנת תשפה");
-    EXPECT_EQ(boxes[0].style, vb::vbYesNo + kMsgStyleDefault);
+    EXPECT_EQ(boxes[0].style, vb::vbYesNo + kMsgStyleDefault + kMsgButtonsOnly);
     EXPECT_EQ(value("SELECT count(*) FROM TBeroeihashboa").toInt(), 1);
     answer = vb::vbYes;
     click(&w, "מחק");

@@ -58,6 +58,7 @@ TEST_F(EditorTest, AddRenameDuplicateAndDeleteHalls) {
     answers = {vb::vbNo};
     w.הוסף_מחק_אזור[1]->trigger();
     EXPECT_TRUE(boxes.value(0).prompt.startsWith("אשר אם ברצונך למחוק אזור !!!עותק מהרשימה\r\n"));
+    EXPECT_TRUE(boxes.value(0).style & kMsgButtonsOnly) << "answered on its buttons only";
     EXPECT_TRUE(HallExists(DbMain(), "עותק"));
     w.אזור1_Click(2);
     ASSERT_EQ(w.אולם_נוכחי(), "עותק");

@@ -1,11 +1,15 @@
 // Test entry point: one QApplication for the whole run (offscreen platform),
-// so window tests can create widgets.
+// so window tests can create widgets. The windows take the keys as in the
+// program: Enter presses the focused button.
+#include "platform/enterbuttons.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tovel::UseEnterOnButtons();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -24,7 +24,7 @@ MailFormFields CreateMailFormFields(QWidget* window) {
     f.סיים->setObjectName(QStringLiteral("סיים"));
     f.sends = new QLabel(QStringLiteral("ההודעה נשלחה!!!"), window);
     f.sends->setObjectName(QStringLiteral("sends"));
-    f.sends->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    f.sends->setStyleSheet(QStringLiteral("color: #CC0000; font-weight: bold;"));
     f.sends->hide();
     return f;
 }

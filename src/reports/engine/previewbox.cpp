@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace tovel::reports {
 
@@ -37,6 +39,36 @@ void PreviewBox::mouseMoveEvent(QMouseEvent* e) {
     // so the grasped point stays under the mouse.
     const QPointF d = e->position() - grab_;
     move(x() + int(d.x()), y() + int(d.y()));
+}
+
+void PreviewBox::scrollBy(int dx, int dy) {
+    const QWidget* area = parentWidget();
+    if (!area) return;
+    // A page larger than the area moves until its edge meets the area's
+    // edge; one that fits does not move. A page dragged further than that
+    // moves back, never further out.
+    auto bounded = [](int pos, int delta, int room) {
+        int low = room < 0 ? room : pos, high = room < 0 ? 0 : pos;
+        low = std::min(low, pos);
+        high = std::max(high, pos);
+        return std::clamp(pos + delta, low, high);
+    };
+    move(bounded(x(), dx, area->width() - width()), bounded(y(), dy, area->height() - height()));
+}
+
+void PreviewBox::wheel(QWheelEvent* e) {
+    // A notch of the wheel moves the page three lines of the window's font;
+    // a touchpad's pixels move it as far.
+    QPoint step = e->pixelDelta();
+    if (step.isNull()) step = e->angleDelta() * (3 * fontMetrics().height()) / 120;
+    // Shift turns the wheel sideways, as in other windows.
+    if (e->modifiers() & Qt::ShiftModifier) step = QPoint(step.y(), step.x());
+    scrollBy(step.x(), step.y());
+    e->accept();
+}
+
+void PreviewBox::wheelEvent(QWheelEvent* e) {
+    wheel(e);
 }
 
 void PreviewBox::mouseReleaseEvent(QMouseEvent* e) {

@@ -37,6 +37,8 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -121,6 +123,8 @@ void report::buildWindow() {
     pageArea_->setPalette(pal);
     previewBox_ = new PreviewBox(&preview_, pageArea_);
     previewBox_->move(0, 0);
+    pageArea_->installEventFilter(this);
+    previewBox_->installEventFilter(this);
 
     המתן = new QLabel(pageArea_);
     המתן->setObjectName(QStringLiteral("המתן"));
@@ -135,6 +139,8 @@ void report::buildWindow() {
     תמונה->hide();
     מודגש = new QRadioButton(this);
     מודגש->setObjectName(QStringLiteral("מודגש"));
+    // A flag, not one of a group: it can be cleared again.
+    מודגש->setAutoExclusive(false);
     מודגש->setChecked(false);
     מודגש->hide();
 
@@ -467,8 +473,28 @@ void report::printG_Click() {
 
 // ---- zoom and paging ----
 
+int report::previewHomeX() const {
+    return std::max(0, (pageArea_->width() - previewBox_->width()) / 2);
+}
+
 void report::movePreviewHome() {
-    previewBox_->move(0, 0);
+    homeX_ = previewHomeX();
+    previewBox_->move(homeX_, 0);
+}
+
+bool report::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == pageArea_ || watched == previewBox_) && event->type() == QEvent::Resize) {
+        // A page the user has not moved sideways stays centred when the
+        // window or the page changes size.
+        if (previewBox_->x() == homeX_) {
+            homeX_ = previewHomeX();
+            previewBox_->move(homeX_, previewBox_->y());
+        }
+    } else if (watched == pageArea_ && event->type() == QEvent::Wheel) {
+        previewBox_->wheel(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void report::הגדל_הקטן_Click(int index) {

@@ -138,9 +138,17 @@ public:
     // The folder of page pictures: programFolder()/pic/.
     static QString picFolder();
 
+protected:
+    // Keeps the page centred across its area while it stands at its home
+    // place, and scrolls it for the mouse wheel over the area.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildWindow();
+    // The page's home place: at the top, centred across the area when it is
+    // narrower, else at the area's left edge.
     void movePreviewHome();
+    int previewHomeX() const;
 
     ImageTarget preview_;
     std::unique_ptr<PrinterTarget> printer_;
@@ -148,6 +156,7 @@ private:
     QWidget* pageArea_ = nullptr;
     double zoomFactor_ = 1;
     bool previewToPaper_ = false;
+    int homeX_ = 0; // where the page stood when last put home
     QString tag_;
     QStringList exported_;
 };

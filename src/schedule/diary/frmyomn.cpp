@@ -95,7 +95,7 @@ void FrmYomn::buildWindow() {
     shadow->setStyleSheet(QStringLiteral("color: #FFFFC0;"));
     auto* top = new QLabel(QStringLiteral("יומן בית הכנסת"), head);
     top->setObjectName(QStringLiteral("כותרת2"));
-    top->setStyleSheet(QStringLiteral("color: red;"));
+    top->setStyleSheet(QStringLiteral("color: #CC0000;"));
     for (QLabel* l : {shadow, top}) {
         l->setFont(headFont);
         l->setAlignment(Qt::AlignCenter);

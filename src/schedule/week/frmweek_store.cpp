@@ -204,7 +204,7 @@ void FrmWeek::מחק_Click() {
     const int answer =
         MsgBox(QStringLiteral("אשר אם ברצונך למחוק רשומה זו !!!\r\nארועי שבת פרשת ") + portion +
                    QStringLiteral("\r\nבשנת ") + year,
-               vb::vbYesNo + kMsgStyleDefault, QString(), this);
+               vb::vbYesNo + kMsgStyleDefault + kMsgButtonsOnly, QString(), this);
     if (answer == vb::vbNo) return;
     QString error;
     if (!DeleteWeek(db, id, &error)) {

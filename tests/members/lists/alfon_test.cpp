@@ -238,7 +238,8 @@ TEST_F(AlfonWindow, DeletingAFamilyHeadRemovesHisRowsAndUnlinksHisChildren) {
     ASSERT_EQ(boxes_->calls.size(), 1);
     EXPECT_EQ(boxes_->calls[0].prompt, "האם למחוק פרטי חבר?");
     EXPECT_EQ(boxes_->calls[0].title, "טובלון");
-    EXPECT_EQ(boxes_->calls[0].style, vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault);
+    EXPECT_EQ(boxes_->calls[0].style,
+              vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly);
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall"), 5);
     // Yes deletes in one go.
     press(w.get(), "מחק");

@@ -249,7 +249,8 @@ TEST_F(Browser, DeleteRefusedWithLedgerRowsElseDoneAndReloaded) {
     ASSERT_EQ(boxes_->calls.size(), 1);
     EXPECT_EQ(boxes_->calls[0].prompt, "האם למחוק פרטי חבר?");
     EXPECT_EQ(boxes_->calls[0].title, "זהירות !!!");
-    EXPECT_EQ(boxes_->calls[0].style, vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault);
+    EXPECT_EQ(boxes_->calls[0].style,
+              vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly);
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 6"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM TBaliot"), 0);
     EXPECT_EQ(count("SELECT ID_aba FROM TBmitpall WHERE ID = 3"), 0);

@@ -1,0 +1,270 @@
+// The floor of a hall larger than the editor, moved as a user moves it: the
+// scroll bars' arrows and troughs pressed at their places, the floor dragged
+// with the mouse, a mark drawn towards the window's edge, the wheel and the
+// keys. After each, what the window shows is the part of the floor the
+// scroll bars say, and every tile stays in their reach.
+#include "editor.h"
+#include "support/press.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QStyleOptionSlider>
+#include <QToolButton>
+#include <QWheelEvent>
+
+using namespace tovel::seating;
+
+namespace {
+
+// Where the style draws one part of a scroll bar (an arrow, a trough).
+QRect partOf(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.subControls = QStyle::SC_All;
+    o.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = bar->sliderPosition();
+    o.sliderValue = bar->value();
+    o.singleStep = bar->singleStep();
+    o.pageStep = bar->pageStep();
+    o.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, part, bar);
+}
+
+// A turn of the wheel at a place of a widget, sent to its window as the
+// window system sends it, so that Qt finds the widget under the pointer and
+// passes the turn up to what scrolls.
+void Wheel(QWidget* at, QPoint pos, QPoint angle) {
+    QWindow* handle = at->window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPointF local = QPointF(at->mapTo(at->window(), pos));
+    QWheelEvent e(local, handle->mapToGlobal(local), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    // Sent past sendEvent, which would take the window system's mark off.
+    QApplication::instance()->notify(handle, &e);
+    QApplication::processEvents();
+}
+
+class FloorScroll : public EditorTest {
+protected:
+    // The editor on one hall of width x length metres, its hall panel closed
+    // by its "-" button so that the floor shows whole.
+    FrmMappingGraphics& openHall(double width, double length) {
+        addHall(1, "א", width, length);
+        FrmMappingGraphics& w = open();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        testsupport::Press(w.Command1);
+        EXPECT_FALSE(w.מסגרת_בחירה->isVisible());
+        return w;
+    }
+    QScrollBar* bar(Qt::Orientation o) const {
+        return o == Qt::Horizontal ? editor->floorScroll->horizontalScrollBar()
+                                   : editor->floorScroll->verticalScrollBar();
+    }
+    // The floor's top-left corner in the view.
+    QPoint floorInView() const {
+        return editor->ריצפה->mapTo(editor->floorScroll->viewport(), QPoint(0, 0));
+    }
+    // True when the centre of tile i lies in the view, on the floor's
+    // visible part.
+    bool tileInView(int i) const {
+        const QPoint c = editor->ריצפה->tileCentre(i);
+        return editor->floorScroll->viewport()->rect().contains(
+                   editor->ריצפה->mapTo(editor->floorScroll->viewport(), c)) &&
+               editor->ריצפה->visibleRegion().contains(c);
+    }
+    // What the window shows of the floor, against the floor's own picture
+    // of that part: the two must be the same pixels.
+    ::testing::AssertionResult screenShowsTheFloor() const {
+        QWidget* view = editor->floorScroll->viewport();
+        const QRect shown = view->rect() & QRect(floorInView(), editor->ריצפה->size());
+        if (shown.isEmpty()) return ::testing::AssertionFailure() << "no floor in the view";
+        const QImage screen =
+            editor->grab(QRect(view->mapTo(editor.get(), shown.topLeft()), shown.size()))
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage floor = editor->ריצפה->grab(shown.translated(-floorInView()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (screen != floor)
+            return ::testing::AssertionFailure()
+                   << "the window shows other pixels than the floor's part at "
+                   << -floorInView().x() << "," << -floorInView().y();
+        return ::testing::AssertionSuccess();
+    }
+    // Drags the floor from tile `from` by `by` pixels of the window with the
+    // left button, in four moves.
+    void drag(int from, QPoint by) {
+        FloorWidget* f = editor->ריצפה;
+        const QPoint start = f->mapTo(editor.get(), f->tileCentre(from));
+        QTest::mousePress(f, Qt::LeftButton, {}, f->mapFrom(editor.get(), start));
+        for (int k = 1; k <= 4; ++k)
+            QTest::mouseMove(f, f->mapFrom(editor.get(), start + by * k / 4));
+        QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFrom(editor.get(), start + by));
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(FloorScroll, ArrowsAndTroughsMoveTheFloorBothWays) {
+    struct Case {
+        double width, length; // metres
+        Qt::Orientation side;
+        QStyle::SubControl part;
+        bool fromEnd; // pressed with the bar at its far end
+        bool page;    // a page step rather than a single step
+    };
+    const Case cases[] = {
+        {60, 5, Qt::Horizontal, QStyle::SC_ScrollBarAddLine, false, false},
+        {60, 5, Qt::Horizontal, QStyle::SC_ScrollBarAddPage, false, true},
+        {60, 5, Qt::Horizontal, QStyle::SC_ScrollBarSubLine, true, false},
+        {60, 5, Qt::Horizontal, QStyle::SC_ScrollBarSubPage, true, true},
+        {5, 60, Qt::Vertical, QStyle::SC_ScrollBarAddLine, false, false},
+        {5, 60, Qt::Vertical, QStyle::SC_ScrollBarAddPage, false, true},
+        {5, 60, Qt::Vertical, QStyle::SC_ScrollBarSubLine, true, false},
+        {5, 60, Qt::Vertical, QStyle::SC_ScrollBarSubPage, true, true},
+        {40, 40, Qt::Horizontal, QStyle::SC_ScrollBarAddPage, false, true},
+        {40, 40, Qt::Vertical, QStyle::SC_ScrollBarAddLine, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.length << " part " << int(c.part)
+                                        << (c.side == Qt::Horizontal ? " across" : " down"));
+        openHall(c.width, c.length);
+        QScrollBar* b = bar(c.side);
+        ASSERT_TRUE(b->isVisible());
+        ASSERT_GT(b->maximum(), b->pageStep());
+        if (c.fromEnd) b->setValue(b->maximum());
+        const int before = b->value();
+        const QPoint floorBefore = floorInView();
+        testsupport::Press(b, Qt::LeftButton, {}, partOf(b, c.part).center());
+        const int step = (c.page ? b->pageStep() : b->singleStep()) * (c.fromEnd ? -1 : 1);
+        EXPECT_EQ(b->value(), before + step);
+        // The floor moved by the step in the view, along that side only.
+        const QPoint moved = floorInView() - floorBefore;
+        EXPECT_EQ(c.side == Qt::Horizontal ? moved.x() : moved.y(), -step);
+        EXPECT_EQ(c.side == Qt::Horizontal ? moved.y() : moved.x(), 0);
+        EXPECT_TRUE(screenShowsTheFloor());
+        editor.reset();
+        exec("DELETE FROM TBezormap");
+    }
+}
+
+TEST_F(FloorScroll, ADraggedFloorKeepsEveryTileInReachOfTheScrollBars) {
+    FrmMappingGraphics& w = openHall(60, 40);
+    QScrollBar* across = bar(Qt::Horizontal);
+    QScrollBar* down = bar(Qt::Vertical);
+    const int last = w.columns() * w.rows() - 1;
+    across->setValue(300);
+    down->setValue(200);
+    // Dragged right and down: the view scrolls back by as much, the floor
+    // follows the pointer, and the scroll bars say where it stands.
+    drag(w.columns() * 20 + 25, QPoint(120, 80));
+    EXPECT_EQ(across->value(), 180);
+    EXPECT_EQ(down->value(), 120);
+    EXPECT_EQ(floorInView(), QPoint(-180, -120));
+    EXPECT_TRUE(screenShowsTheFloor());
+    // The far corner is still reached with the troughs, the near one too.
+    for (int i = 0; i < 40 && across->value() < across->maximum(); ++i)
+        testsupport::Press(across, Qt::LeftButton, {},
+                           partOf(across, QStyle::SC_ScrollBarAddPage).center());
+    for (int i = 0; i < 40 && down->value() < down->maximum(); ++i)
+        testsupport::Press(down, Qt::LeftButton, {},
+                           partOf(down, QStyle::SC_ScrollBarAddPage).center());
+    EXPECT_TRUE(tileInView(last));
+    EXPECT_TRUE(screenShowsTheFloor());
+    drag(last - w.columns() - 2, QPoint(-150, -90));
+    for (int i = 0; i < 40 && across->value() > 0; ++i)
+        testsupport::Press(across, Qt::LeftButton, {},
+                           partOf(across, QStyle::SC_ScrollBarSubPage).center());
+    for (int i = 0; i < 40 && down->value() > 0; ++i)
+        testsupport::Press(down, Qt::LeftButton, {},
+                           partOf(down, QStyle::SC_ScrollBarSubPage).center());
+    EXPECT_TRUE(tileInView(0));
+    EXPECT_TRUE(screenShowsTheFloor());
+}
+
+TEST_F(FloorScroll, ASmallFloorIsDraggedAboutTheWindowWhole) {
+    FrmMappingGraphics& w = openHall(5, 5);
+    EXPECT_FALSE(bar(Qt::Horizontal)->isVisible());
+    EXPECT_FALSE(bar(Qt::Vertical)->isVisible());
+    const int last = w.columns() * w.rows() - 1;
+    drag(0, QPoint(150, 100));
+    EXPECT_EQ(floorInView(), QPoint(150, 100));
+    for (int i : {0, w.columns() - 1, last})
+        EXPECT_TRUE(tileInView(i)) << "tile " << i;
+    EXPECT_TRUE(screenShowsTheFloor());
+}
+
+TEST_F(FloorScroll, AMarkDrawnTowardsTheEdgeScrollsTheView) {
+    FrmMappingGraphics& w = openHall(60, 40);
+    QScrollBar* across = bar(Qt::Horizontal);
+    QScrollBar* down = bar(Qt::Vertical);
+    testsupport::Press(w.ריצפה->markButton());
+    ASSERT_TRUE(w.markingMode());
+    FloorWidget* f = w.ריצפה;
+    QTest::mousePress(f, Qt::LeftButton, {}, f->tileCentre(w.columns() + 1));
+    // The pointer goes to the tile nearest the view's right and lower
+    // edges, and stays there a few moves.
+    QWidget* view = w.floorScroll->viewport();
+    const QPoint corner(view->width() - 12, view->height() - 12);
+    for (int k = 0; k < 5; ++k)
+        QTest::mouseMove(f, f->mapFrom(view, corner));
+    EXPECT_GT(across->value(), 0);
+    EXPECT_GT(down->value(), 0);
+    EXPECT_EQ(floorInView(), QPoint(-across->value(), -down->value()));
+    QTest::mouseRelease(f, Qt::LeftButton, {}, f->mapFrom(view, corner));
+    EXPECT_FALSE(w.markingMode());
+    across->setValue(0);
+    down->setValue(0);
+    EXPECT_TRUE(tileInView(0));
+    EXPECT_TRUE(screenShowsTheFloor());
+}
+
+TEST_F(FloorScroll, TheWheelAndTheKeysMoveTheFloor) {
+    struct Case {
+        double width, length;
+        Qt::Orientation side; // the side that scrolls
+    };
+    for (const Case& c : {Case{60, 5, Qt::Horizontal}, Case{5, 60, Qt::Vertical}}) {
+        SCOPED_TRACE(c.side == Qt::Horizontal ? "a long hall" : "a deep hall");
+        FrmMappingGraphics& w = openHall(c.width, c.length);
+        QScrollBar* b = bar(c.side);
+        // The wheel turned towards the user over the floor, and back.
+        QWidget* view = w.floorScroll->viewport();
+        const QPoint onFloor(60, 60);
+        Wheel(view, onFloor, QPoint(0, -120));
+        EXPECT_GT(b->value(), 0);
+        EXPECT_EQ(c.side == Qt::Horizontal ? floorInView().x() : floorInView().y(), -b->value());
+        Wheel(view, onFloor, QPoint(0, 120));
+        EXPECT_EQ(b->value(), 0);
+        // The keys go to what has the focus once the floor is pressed.
+        testsupport::Press(w.ריצפה, Qt::LeftButton, {}, w.ריצפה->mapFrom(view, onFloor));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const struct {
+            Qt::Key key;
+            int step;
+        } keys[] = {
+            {Qt::Key_PageDown, b->pageStep()},
+            {c.side == Qt::Horizontal ? Qt::Key_Right : Qt::Key_Down, b->singleStep()},
+            {c.side == Qt::Horizontal ? Qt::Key_Left : Qt::Key_Up, -b->singleStep()},
+            {Qt::Key_PageUp, -b->pageStep()},
+        };
+        for (const auto& k : keys) {
+            const int before = b->value();
+            QTest::keyClick(QApplication::focusWidget(), k.key);
+            EXPECT_EQ(b->value(), before + k.step) << "key " << k.key;
+        }
+        EXPECT_TRUE(screenShowsTheFloor());
+        editor.reset();
+        exec("DELETE FROM TBezormap");
+    }
+}
