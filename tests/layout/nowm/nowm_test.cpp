@@ -21,6 +21,7 @@
 // window checked goes to <folder>/<file>_<lang>.png.
 #include "layout/nowm/xserver.h"
 #include "layout/windowtable.h"
+#include "platform/enterbuttons.h"
 #include "support/layoutcheck.h"
 
 #include <QAbstractButton>
@@ -426,6 +427,8 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication app(argc, argv);
+        // The windows take the keys as in the program.
+        tovel::UseEnterOnButtons();
         result = RUN_ALL_TESTS();
     }
     return result;
