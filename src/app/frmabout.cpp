@@ -43,7 +43,9 @@ FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
 
     lblTitle_ = new QLabel(this);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // In the middle of its height: at the top its capitals ran into the
+    // window's edge.
+    lblTitle_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     placeTwips(lblTitle_, 1890, 15, 4800, 255);
 
     lblDescription_ = new QLabel(this);

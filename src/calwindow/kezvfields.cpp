@@ -19,11 +19,13 @@
 namespace tovel::calwindow {
 
 namespace {
-// The tops of the fields' captions and of the fields in their frame: the
-// frame's title above the captions, the captions above the fields, none
-// over another.
-constexpr int kCaptionTop = 225;
-constexpr int kFieldTop = 450;
+// The tops of the frame's title, the fields' captions and the fields in
+// their frame: the title above the captions, the captions above the fields,
+// none over another, and the title two pixels clear of the frame's border.
+constexpr int kTitleTop = 15;
+constexpr int kTitleInset = 90;
+constexpr int kCaptionTop = 240;
+constexpr int kFieldTop = 465;
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -36,9 +38,10 @@ QFrame* frame(QWidget* parent, const QString& caption, int l, int t, int w, int 
     placeTwips(f, l, t, w, h);
     auto* title = new QLabel(caption, f);
     title->setFont(makeFont(QStringLiteral("David"), 11.25, true));
-    title->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // A Hebrew frame's title stands at its right, inside its border.
+    title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     // The title ends where the fields' captions begin.
-    placeTwips(title, 0, 0, w - 90, kCaptionTop);
+    placeTwips(title, kTitleInset, kTitleTop, w - 2 * kTitleInset, kCaptionTop - kTitleTop);
     return f;
 }
 
@@ -97,7 +100,7 @@ void kezv::buildFields(QWidget* body) {
     אלפים_->setAutoFillBackground(true);
     אלפים_->setStyleSheet(QStringLiteral("background-color: #E0E0E0"));
     אלפים_->setFont(makeFont(QStringLiteral("MS Serif"), 8.25, false));
-    placeTwips(אלפים_, 4860, 450, 540, 315);
+    placeTwips(אלפים_, 4860, kFieldTop, 540, 315);
     caption(hebFrame_, QStringLiteral("אלפים"), 4860, 540);
 
     weekday_ = edit(hebFrame_, QStringLiteral("Text1(9)"), 3405, 1395);
@@ -132,12 +135,12 @@ void kezv::buildFields(QWidget* body) {
         bool civil;
     };
     const Step steps[] = {
-        {&mp_yom_, "mp_yom", יום_, 2415, 2445, 495, &LUH::PMyom, false},
-        {&mp_hodsh_, "mp_hodsh", חודש_, 1230, 1260, 480, &LUH::PMhodsh, false},
-        {&mp_shna_, "mp_shna", שנה_, 75, 105, 480, &LUH::PMshna, false},
-        {&mp_dey_, "mp_dey", dey_, 75, 105, 495, &LUH::PMDey, true},
-        {&mp_mon_, "mp_mon", mon_, 930, 975, 480, &LUH::PMMon, true},
-        {&mp_yer_, "mp_yer", yer_, 2280, 2310, 480, &LUH::PMYer, true},
+        {&mp_yom_, "mp_yom", יום_, 2415, 2445, kFieldTop + 45, &LUH::PMyom, false},
+        {&mp_hodsh_, "mp_hodsh", חודש_, 1230, 1260, kFieldTop + 30, &LUH::PMhodsh, false},
+        {&mp_shna_, "mp_shna", שנה_, 75, 105, kFieldTop + 30, &LUH::PMshna, false},
+        {&mp_dey_, "mp_dey", dey_, 75, 105, kFieldTop + 45, &LUH::PMDey, true},
+        {&mp_mon_, "mp_mon", mon_, 930, 975, kFieldTop + 30, &LUH::PMMon, true},
+        {&mp_yer_, "mp_yer", yer_, 2280, 2310, kFieldTop + 30, &LUH::PMYer, true},
     };
     for (const Step& s : steps) {
         auto* u = new UpDown(QString::fromUtf8(s.name), s.field);

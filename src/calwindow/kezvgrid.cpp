@@ -218,13 +218,14 @@ void kezv::buildPanels(QWidget* body) {
     mitzvaFrame_ = panelFrame(body, QStringLiteral("מצווה"), QString(), 0, 6165, 9090, 885);
     text6_ = mitzvaBox(mitzvaFrame_, QStringLiteral("Text1(6)"), 60, 0xFF0000);
     text7_ = mitzvaBox(mitzvaFrame_, QStringLiteral("Text1(7)"), 450, 0x0000FF);
+    // The captions keep clear of the frame's border, which is the window's
+    // right edge; the boxes sit beside them.
     auto* bar = new QLabel(QStringLiteral("בר מצווה"), mitzvaFrame_);
-    placeTwips(bar, 8280, 60, 780, 330);
+    placeTwips(bar, 8220, 60, 780, 330);
     auto* bat = new QLabel(QStringLiteral("בת מצווה"), mitzvaFrame_);
-    placeTwips(bat, 8280, 450, 780, 330);
-    // The boxes sit beside their captions.
-    placeTwips(text6_, 60, 60, 8200, 330);
-    placeTwips(text7_, 60, 450, 8200, 330);
+    placeTwips(bat, 8220, 450, 780, 330);
+    placeTwips(text6_, 60, 60, 8140, 330);
+    placeTwips(text7_, 60, 450, 8140, 330);
 }
 
 void kezv::buildGrid(QWidget* body) {

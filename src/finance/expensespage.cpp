@@ -238,8 +238,10 @@ void ExpensesView::layoutHeaders() {
                         widths, QVector<bool>(captions.size(), false));
     // The sort mark takes its room in its heading before the captions fit.
     header_->markSorted({sortColumn_, descending_});
+    QVector<QLabel*> headings;
     for (int i = 0; i < captions.size() && i < header_->count(); ++i)
-        FitHeading(header_->label(i), headingFont);
+        headings << header_->label(i);
+    FitHeadings(headings, headingFont);
 }
 
 void ExpensesView::rowChanged() {

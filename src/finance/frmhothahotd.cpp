@@ -45,7 +45,9 @@ const QString kLabelTag = QStringLiteral("*1*1*1*1");
 const QString kFieldTag = QStringLiteral("-*0*1*1*1");
 
 constexpr int kWidth = 5085, kHeight = 5415;
-constexpr int kLabX = 3080, kLabW = 1900, kBoxX = 200, kBoxW = 2800, kRowH = 315;
+// The captions end a little short of the window's right edge, so that in
+// English, mirrored, they keep clear of its left edge.
+constexpr int kLabX = 3140, kLabW = 1800, kBoxX = 200, kBoxW = 2800, kRowH = 315;
 constexpr int kTop = 780, kStep = 390;
 constexpr int row(int i) {
     return kTop + i * kStep;

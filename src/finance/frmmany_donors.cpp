@@ -401,8 +401,10 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
                      QVector<bool>(captions.size(), false));
     // The sort mark takes its room in its heading before the captions fit.
     head->markSorted({sortColumn, descending});
+    QVector<QLabel*> headings;
     for (int i = 0; i < captions.size() && i < head->count(); ++i)
-        FitHeading(head->label(i), headingFont);
+        headings << head->label(i);
+    FitHeadings(headings, headingFont);
 }
 
 long long FrmMany::Memb() const {

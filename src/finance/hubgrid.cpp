@@ -21,9 +21,6 @@ namespace tovel::finance {
 
 namespace {
 
-// The smallest size a cell's text shrinks to.
-constexpr double kSmallestPoints = 5.0;
-
 // The width left for a cell's text: the view draws it inside a margin on
 // either side.
 int textRoom(const QStyleOptionViewItem& option) {
@@ -56,13 +53,18 @@ QSize headingRoom(QSize contents, const QFont& f) {
 
 } // namespace
 
-QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& headings,
-                           const QFont& font, int roomTwips, int markedColumn, int markPx) {
-    QFont legible = font;
-    legible.setPointSizeF(kLegiblePoints);
-    const QFontMetrics fm(legible);
+namespace {
+
+// The widths of `design` made up to what the headings need at `points`
+// from the grid's spare room and its widest columns; false when the grid
+// has not that much to give.
+bool widthsAt(double points, const QVector<int>& design, const QStringList& headings,
+              const QFont& font, int roomTwips, int markedColumn, int markPx, QVector<int>* out) {
+    QFont f = font;
+    f.setPointSizeF(points);
+    const QFontMetrics fm(f);
     constexpr int kFrame = 2;
-    QVector<int> widths = designTwips;
+    QVector<int> widths = design;
     QVector<int> needs(widths.size(), 0);
     int owed = 0;
     for (int i = 0; i < widths.size(); ++i) {
@@ -79,10 +81,10 @@ QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& h
     // The grid's room beside its columns comes first; then the widest column
     // (a name, an address, a reason) gives a little at a time, never below
     // what its own heading needs.
-    int design = 0;
-    for (int w : designTwips)
-        design += std::max(w, 0);
-    owed -= std::max(0, roomTwips - design);
+    int total = 0;
+    for (int w : design)
+        total += std::max(w, 0);
+    owed -= std::max(0, roomTwips - total);
     constexpr int kStep = 15;
     while (owed > 0) {
         int giver = -1;
@@ -93,6 +95,23 @@ QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& h
         widths[giver] -= give;
         owed -= give;
     }
+    *out = widths;
+    return owed <= 0;
+}
+
+} // namespace
+
+QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& headings,
+                           const QFont& font, int roomTwips, int markedColumn, int markPx) {
+    // Every heading at the headings' own size when the grid has the room;
+    // else all of them a quarter point smaller, down to the legible floor.
+    const double own = font.pointSizeF() > 0 ? font.pointSizeF() : kLegiblePoints;
+    QVector<int> widths;
+    for (double points = own; points > kLegiblePoints; points -= 0.25)
+        if (widthsAt(points, designTwips, headings, font, roomTwips, markedColumn, markPx, &widths))
+            return widths;
+    widthsAt(std::min(own, kLegiblePoints), designTwips, headings, font, roomTwips, markedColumn,
+             markPx, &widths);
     return widths;
 }
 
@@ -100,6 +119,18 @@ void FitHeading(QLabel* heading, const QFont& design) {
     const QSize room = headingRoom(heading->contentsRect().size(), design);
     heading->setFont(
         FittedFont(design, heading->text(), TextRoom{double(room.width()), double(room.height())}));
+}
+
+void FitHeadings(const QVector<QLabel*>& headings, const QFont& design) {
+    QFont row = design;
+    for (QLabel* h : headings) {
+        // A heading of a column laid out to nothing takes no part.
+        if (h->isHidden()) continue;
+        FitHeading(h, design);
+        if (h->font().pointSizeF() < row.pointSizeF()) row = h->font();
+    }
+    for (QLabel* h : headings)
+        h->setFont(row);
 }
 
 int ColumnRoomTwips(const QTableView* grid, int rows) {
@@ -164,8 +195,8 @@ int CellTextRoom(const QTableView* grid, const QModelIndex& index) {
 }
 
 void FitCellsToColumns(QTableView* grid) {
-    grid->setItemDelegate(new FitTextDelegate(grid, kSmallestPoints));
-    // A text that still does not fit at the smallest size is cut, not
+    grid->setItemDelegate(new FitTextDelegate(grid));
+    // A text that still does not fit at the legible floor is cut, not
     // elided, so its start stays readable.
     grid->setTextElideMode(Qt::ElideNone);
 }

@@ -27,8 +27,9 @@ public:
 };
 
 // Draws each cell of the grid whole: a text wider than its column is drawn
-// in a font shrunk just enough to fit (the hub's columns are narrow, and a
-// date or a six-digit receipt number must not lose its last digits).
+// in a font shrunk just enough to fit, down to the legible floor (the hub's
+// columns are narrow, and a date or a six-digit receipt number must not lose
+// its last digits).
 void FitCellsToColumns(QTableView* grid);
 // The font a cell of such a grid is drawn in, and the width its text has.
 QFont CellFont(const QTableView* grid, const QModelIndex& index);
@@ -39,15 +40,21 @@ int CellTextRoom(const QTableView* grid, const QModelIndex& index);
 //
 // HeadingWidths: the column widths (twips) to lay the grid out with: each
 // column its design width, or more when its heading needs more at the
-// legible size; what that takes comes from the grid's room beside its
-// columns (`roomTwips` wide in all) and then from the widest columns, so
-// that the columns still fit the grid. The heading of `markedColumn` holds
-// the sort mark as well, `markPx` wide.
+// headings' own size `font`; what that takes comes from the grid's room
+// beside its columns (`roomTwips` wide in all) and then from the widest
+// columns, so that the columns still fit the grid. A column that gives keeps
+// what its own heading needs. What the grid cannot give is owed at the
+// legible floor instead: the heading shrinks, but never below it. The
+// heading of `markedColumn` holds the sort mark as well, `markPx` wide.
 QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& headings,
                            const QFont& font, int roomTwips, int markedColumn = -1, int markPx = 0);
 // FitHeading: the heading label's font, from `design` down to the legible
-// size, the largest at which its caption fits the label's room on one line.
+// floor, the largest at which its caption fits the label's room on one line.
 void FitHeading(QLabel* heading, const QFont& design);
+// FitHeadings: one font for a row of headings, the largest at which each
+// caption fits its label as FitHeading fits it, so that the row reads at one
+// size (a hidden heading takes no part).
+void FitHeadings(const QVector<QLabel*>& headings, const QFont& design);
 
 // The room (twips) a grid gives its columns: inside its frame, less the
 // vertical scroll bar when `rows` rows will need one, so that columns laid

@@ -201,7 +201,10 @@ FrmEvents::FrmEvents(QWidget* parent) : QWidget(parent) {
     ps_->setObjectName(QStringLiteral("ps"));
     ps_->setTextVisible(false);
     ps_->setValue(0);
-    placeTwips(ps_, 0, 5760, kWidth, 165);
+    // Mirrored in English a control moves to the window's width less its
+    // left, its width and 90 twips: the bar leaves those 90 twips, so that it
+    // stays whole inside the window in either language.
+    placeTwips(ps_, 0, 5760, kWidth - 90, 165);
     setTag(ps_, QStringLiteral("-*1*1*1*1"));
 
     Form_Load();

@@ -166,7 +166,8 @@ void FrmToGoUp::build() {
                               .text = QStringLiteral("עליות לתורה קליטה ועריכה"),
                               .font = makeFont("David", 18, true),
                               .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
-                              .left = {9480, 9450},
+                              // Clear of the window's right edge.
+                              .left = {9450, 9420},
                               .top = {30, 45},
                               .width = 2145,
                               .height = 690,

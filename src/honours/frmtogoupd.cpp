@@ -102,7 +102,8 @@ void FrmToGoUpD::build() {
                               .text = QStringLiteral("עליות לתורה קליטה ועריכה"),
                               .font = makeFont("David", 18, true),
                               .colours = {vbColor(0x404040), vbColor(0xC0FFFF)},
-                              .left = {3240, 3225},
+                              // Clear of the window's right edge.
+                              .left = {3180, 3165},
                               .top = {0, 15},
                               .width = 2070,
                               .height = 690,

@@ -63,10 +63,12 @@ struct Box {
     const char* tag;
 };
 constexpr Box kBoxes[] = {
-    {"זכר", "זכר", 1950, 255, 810, true, "Male*1*1*0*0"},
-    {"נקבה", "נקבה", 1950, 510, 810, true, "Female*1*1*0*0"},
-    {"חבר", "חבר", 960, 255, 975, true, "Member*1*1*0*0"},
-    {"בן_חבר", "בן חבר", 960, 510, 975, true, "Son*1*1*0*0"},
+    // The sex column takes a little of the status column's spare room, so
+    // that "Female" stands whole beside its box.
+    {"זכר", "זכר", 1905, 255, 855, true, "Male*1*1*0*0"},
+    {"נקבה", "נקבה", 1905, 510, 855, true, "Female*1*1*0*0"},
+    {"חבר", "חבר", 960, 255, 930, true, "Member*1*1*0*0"},
+    {"בן_חבר", "בן חבר", 960, 510, 930, true, "Son*1*1*0*0"},
     // The last row has no third column: its box takes that room too.
     {"חבר_זמני", "חבר זמני", 120, 765, 1815, true, "Temporary*1*1*0*0"},
     {"נפטר", "נפטר", 135, 255, 810, false, "Died*1*1*0*0"},
@@ -138,7 +140,9 @@ void FrmFriendDisplay::build() {
                               .alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter}))
         setTag(t, QStringLiteral("Index*1*1*1*1"));
     // Inside the window's edge, so that its English mirror is inside too.
-    label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 6000, 780, 765, 225,
+    // Narrower than designed, so that in English, mirrored, it keeps clear
+    // of the window's left edge.
+    label(this, QStringLiteral("Label6"), QStringLiteral("חפש חבר:"), 6000, 780, 700, 225,
           QStringLiteral("Find*1*1*1*1"));
 
     members_ = AddMemberBox(this);

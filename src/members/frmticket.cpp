@@ -150,7 +150,8 @@ void FrmTicket::build() {
         checkBox(filter, b.name, b.text, 90, b.top, 900, 195, b.ticked);
     auto* all = new QPushButton(QStringLiteral("הסר סינון"), filter);
     all->setObjectName(QStringLiteral("כולם"));
-    QFont small = makeFont("MS Serif", 6.75, false);
+    // The design's small face, at the legible floor.
+    QFont small = makeFont("MS Serif", kLegiblePoints, false);
     small.setUnderline(true);
     all->setFont(small);
     all->setFlat(true);

@@ -208,13 +208,10 @@ void MemberWindow::build() {
                          twipsToPixels(c.h));
         if (!c.toolTip.isEmpty()) wdg->setToolTip(c.toolTip);
         if (!c.tag.isEmpty()) setTag(wdg, c.tag);
-        // A date and a derived date line show whole: the font shrinks to fit.
-        // The details window's derived date line has the narrowest room of
-        // all; its floor is three quarters of a point lower.
+        // A date and a derived date line show whole: the font shrinks to fit,
+        // down to the legible floor.
         if (c.type == CtlType::DateBox || c.type == CtlType::Locked)
-            KeepTextFitting(static_cast<QLineEdit*>(wdg), c.type == CtlType::Locked && !isAlfon()
-                                                              ? kLegiblePoints - 0.75
-                                                              : kLegiblePoints);
+            KeepTextFitting(static_cast<QLineEdit*>(wdg));
         if (c.type == CtlType::Panel || c.type == CtlType::Motto) wdg->lower();
     }
     // The mottos lie behind the areas that cover them.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyleOptionButton>
 
 namespace tovel {
 
@@ -25,6 +26,46 @@ public:
                 (flags & ~int(Qt::AlignHorizontal_Mask)) | int(placed) | Qt::TextForceRightToLeft;
         }
         QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+    }
+
+    // A push button with a picture and a caption, right to left: the pair
+    // centred, the picture at its right and the caption beside it. (The
+    // base style aligns that caption to the right without fixing the side,
+    // and a right-to-left painter then puts it against the button's left
+    // edge.)
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_PushButtonLabel)
+            if (auto* b = qstyleoption_cast<const QStyleOptionButton*>(option);
+                b && b->direction == Qt::RightToLeft && !b->icon.isNull() && !b->text.isEmpty()) {
+                drawPictureAndCaption(*b, painter, widget);
+                return;
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    void drawPictureAndCaption(const QStyleOptionButton& b, QPainter* painter,
+                               const QWidget* widget) const {
+        int flags = Qt::AlignVCenter | Qt::TextShowMnemonic;
+        if (!styleHint(SH_UnderlineShortcut, &b, widget, nullptr)) flags |= Qt::TextHideMnemonic;
+        QIcon::Mode mode = b.state & State_Enabled ? QIcon::Normal : QIcon::Disabled;
+        if (mode == QIcon::Normal && (b.state & State_HasFocus)) mode = QIcon::Active;
+        const QIcon::State state = b.state & State_On ? QIcon::On : QIcon::Off;
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QPixmap pixmap = b.icon.pixmap(b.iconSize, ratio, mode, state);
+        const int pictureWidth = int(pixmap.width() / pixmap.devicePixelRatio());
+        const int pictureHeight = int(pixmap.height() / pixmap.devicePixelRatio());
+        // As the button measures itself: four pixels between the two.
+        constexpr int kSpacing = 4;
+        const int captionWidth = b.fontMetrics.boundingRect(b.rect, flags, b.text).width();
+        const QRect& r = b.rect;
+        const int left = r.x() + (r.width() - (captionWidth + kSpacing + pictureWidth)) / 2;
+        const QRect caption(left, r.y(), captionWidth, r.height());
+        const QRect picture(left + captionWidth + kSpacing,
+                            r.y() + (r.height() - pictureHeight) / 2, pictureWidth, pictureHeight);
+        painter->drawPixmap(picture, pixmap);
+        drawItemText(painter, caption, flags | Qt::AlignRight | Qt::AlignAbsolute, b.palette,
+                     b.state & State_Enabled, b.text, QPalette::ButtonText);
     }
 
     // The buttons of the question and input boxes carry their words alone, as

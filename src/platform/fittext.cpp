@@ -22,6 +22,7 @@ namespace tovel {
 namespace {
 
 const char kDesignPoints[] = "tovelDesignPoints";
+const char kDesignStretch[] = "tovelDesignStretch";
 const char kFitWithLanguage[] = "tovelFitCaptions";
 
 double designPointsOf(const QFont& font) {
@@ -51,8 +52,10 @@ QFont designFont(QWidget* control) {
     if (!design.isValid()) {
         design = designPointsOf(f);
         control->setProperty(kDesignPoints, design);
+        control->setProperty(kDesignStretch, f.stretch());
     }
     f.setPointSizeF(design.toDouble());
+    f.setStretch(control->property(kDesignStretch).toInt());
     return f;
 }
 
@@ -193,6 +196,7 @@ bool TextFits(const QFont& font, const QString& text, const TextRoom& room) {
 }
 
 double FitPointSize(const QFont& font, const QString& text, const TextRoom& room, double floor) {
+    floor = std::max(floor, kLegiblePoints);
     const double design = designPointsOf(font);
     QFont f = font;
     for (double size = design; size > floor; size -= 0.25) {
@@ -207,6 +211,12 @@ QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room, d
     const double size = FitPointSize(font, text, room, floor);
     QFont f = font;
     if (size != font.pointSizeF()) f.setPointSizeF(size);
+    if (size > std::max(floor, kLegiblePoints) || TextFits(f, text, room)) return f;
+    const int own = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    for (int stretch = own - 5; stretch >= kNarrowestStretch; stretch -= 5) {
+        f.setStretch(stretch);
+        if (TextFits(f, text, room)) return f;
+    }
     return f;
 }
 
@@ -260,7 +270,7 @@ void KeepTextFitting(QLineEdit* box, double floor) {
 FitLabel::FitLabel(QWidget* parent) : QLabel(parent) {}
 
 void FitLabel::setFloorPoints(double points) {
-    floor_ = points;
+    floor_ = std::max(points, kLegiblePoints);
     update();
 }
 
@@ -271,11 +281,16 @@ double FitLabel::fittedPointSize() const {
     return FitPointSize(font(), text(), room, floor_);
 }
 
+QFont FitLabel::fittedFont() const {
+    const QRect r = contentsRect();
+    const TextRoom room = wordWrap() ? TextRoom{double(r.width()), double(r.height()), true}
+                                     : TextRoom{double(r.width())};
+    return FittedFont(font(), text(), room, floor_);
+}
+
 void FitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    QFont f = font();
-    f.setPointSizeF(fittedPointSize());
-    p.setFont(f);
+    p.setFont(fittedFont());
     p.setPen(palette().color(QPalette::WindowText));
     // As a plain label does: the text's own direction orders it (a Hebrew
     // caption ends with its colon on the left) and places a relative

@@ -1,6 +1,7 @@
 // Texts that keep showing whole where the window's design gives them less
 // room than our fonts need: the font shrinks, in quarter points, down to a
-// floor that stays legible. A date, a number or a phone number is never cut.
+// floor that stays legible, and never below it. A date, a number or a phone
+// number is never cut where the floor still fits it.
 //
 // One measure (TextFits) and one shrinking rule (FitPointSize) serve every
 // kind of control:
@@ -26,9 +27,19 @@ class QWidget;
 
 namespace tovel {
 
-// The smallest size a fitted text is drawn at: below it Hebrew text on the
-// screen is no longer read at a glance.
-inline constexpr double kLegiblePoints = 7.0;
+// A text that does not fit even at the floor is drawn condensed, its
+// letters as tall as at the floor and narrower, down to kNarrowestStretch
+// percent of their width: a date or a number in a narrow column stays whole
+// and legible instead of shrinking out of reading. Beyond that it is cut.
+//
+// The smallest size a fitted text is drawn at: four fifths of the program's
+// own 9-point text, rounded up to the quarter point the fitting steps in.
+// Smaller, a text is no longer read at a glance beside the window's other
+// texts, and the strokes that tell Hebrew letters apart (ד and ר, ה and ח)
+// fade. A text that does not fit even at this size needs more room, a second
+// line or a shorter caption; it is never drawn smaller.
+inline constexpr double kLegiblePoints = 7.25;
+inline constexpr int kNarrowestStretch = 75;
 
 // The room a text is fitted to, in pixels.
 struct TextRoom {
@@ -54,13 +65,15 @@ bool TextFits(const QFont& font, const QString& text, const TextRoom& room);
 
 // The largest point size, from the font's own down to `floor` in quarter
 // points, at which the text fits the room (the floor when even that does
-// not fit; the font's own size when that is below the floor). A font
-// without a point size counts as 8 points.
+// not fit; the font's own size when that is below the floor). A floor below
+// kLegiblePoints counts as kLegiblePoints. A font without a point size
+// counts as 8 points.
 double FitPointSize(const QFont& font, const QString& text, const TextRoom& room,
                     double floor = kLegiblePoints);
 
-// `font` at the size FitPointSize gives; a font sized in pixels is left as
-// it is.
+// `font` at the size FitPointSize gives, condensed in steps of 5 percent
+// (down to kNarrowestStretch) when the text does not fit at the floor; a font
+// sized in pixels is left as it is.
 QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room,
                  double floor = kLegiblePoints);
 
@@ -100,7 +113,11 @@ public:
     explicit FitLabel(QWidget* parent = nullptr);
     // The point size the text is drawn at for the current text and size.
     double fittedPointSize() const;
-    // The smallest size the text shrinks to (6 points unless set).
+    // The font it is drawn in: that size, condensed where the floor does not
+    // fit.
+    QFont fittedFont() const;
+    // The smallest size the text shrinks to (kLegiblePoints unless set
+    // higher).
     double floorPoints() const { return floor_; }
     void setFloorPoints(double points);
 
@@ -108,7 +125,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    double floor_ = 6.0;
+    double floor_ = kLegiblePoints;
 };
 
 // A push button whose caption keeps a blank's width clear on either side:

@@ -23,11 +23,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -95,6 +98,30 @@ const LabelDecl kLabels[] = {
     {"Label7(3)", "תו מסגרת לקבלות", "-*0*1*1*1", 7065, 8700, 2220, 300, true},
 };
 
+// The window's inner size (twips): the design's width, and a height that
+// holds the logo and card frames under the buttons with the progress bar
+// docked below them (the design left the frames below its 3180 twips, in
+// sight only to a user who could enlarge the window). What the frames hold
+// stands under their titles, clear of the border's top line.
+constexpr int kWidth = 9180;
+constexpr int kFramesTop = 2970;
+constexpr int kLogoHeight = 2070;
+constexpr int kBarHeight = 210;
+constexpr int kHeight = kFramesTop + kLogoHeight + 60 + kBarHeight;
+
+// The design's screen place, moved only as far as it takes for the window
+// to lie whole on the screen it opens on.
+QPoint placeOnScreen(QPoint design, QSize size, const QWidget* parent) {
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return design;
+    const QRect area = screen->availableGeometry();
+    const int x =
+        std::clamp(design.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y =
+        std::clamp(design.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
 QPointer<FrmControl>& openWindow() {
     static QPointer<FrmControl> w;
     return w;
@@ -109,8 +136,8 @@ FrmControl::FrmControl(FrmControlHooks hooks, QWidget* parent)
     setWindowTitle(QStringLiteral("בקרה"));
     setTag(this, QStringLiteral("Control*0*1*1*1"));
     setLayoutDirection(Qt::RightToLeft);
-    move(twipsToPixels(5760), twipsToPixels(4560));
-    resize(twipsToPixels(9180), twipsToPixels(3180));
+    resize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+    move(placeOnScreen({twipsToPixels(5760), twipsToPixels(4560)}, size(), parent));
     buildControls();
     FitCaptionsWithLanguage(this);
     Form_Load();
@@ -250,16 +277,18 @@ void FrmControl::buildControls() {
         const char* tag;
         int left;
     };
+    // A little wider than designed, so that "Restoration" stands on its line
+    // at a legible size; they still end short of the hidden row beside them.
     const Button whole[] = {
         {2, "שיחזור קובץ גיבוי", "Restoration Data*1*1*1*1", 2445},
-        {1, "מחיקת קובץ נתונים", "Delete All Data*1*1*1*1", 3330},
-        {0, "גיבוי קובץ נתונים", "BakUp All Data*1*1*1*1", 4215},
+        {1, "מחיקת קובץ נתונים", "Delete All Data*1*1*1*1", 3420},
+        {0, "גיבוי קובץ נתונים", "BakUp All Data*1*1*1*1", 4395},
     };
     for (const Button& b : whole) {
         auto* w = new WrapButton(QString::fromUtf8(b.text), this);
         w->setObjectName(QStringLiteral("גיבוי(%1)").arg(b.index));
         setTag(w, QString::fromUtf8(b.tag));
-        placeTwips(w, b.left, 2010, 885, 870);
+        placeTwips(w, b.left, 2010, 975, 870);
         connect(w, &QPushButton::clicked, this, [this, i = b.index] { גיבוי_Click(i); });
     }
     const Button tables[] = {
@@ -283,7 +312,7 @@ void FrmControl::buildControls() {
     ps_->setObjectName(QStringLiteral("ps"));
     setTag(ps_, QStringLiteral("-*0*1*1*1"));
     ps_->setTextVisible(false);
-    placeTwips(ps_, 0, 2970, 9180, 210);
+    placeTwips(ps_, 0, kHeight - kBarHeight, kWidth, kBarHeight);
 
     auto frame = [this, &david12](const char* name, const char* title, int left, int top, int width,
                                   int height) {
@@ -295,35 +324,35 @@ void FrmControl::buildControls() {
         placeTwips(g, left, top, width, height);
         return g;
     };
-    QGroupBox* rlogo = frame("Rlogo", "סמל של בית הכנסת", 255, 7080, 2160, 1965);
+    // The logo and card frames stand under the buttons, in sight as the
+    // window opens.
+    QGroupBox* rlogo = frame("Rlogo", "סמל של בית הכנסת", 255, kFramesTop, 2160, kLogoHeight);
     const QStyle::StandardPixmap icons[2] = {QStyle::SP_DialogOpenButton,
                                              QStyle::SP_DialogDiscardButton};
     for (int i = 0; i < 2; ++i) {
         auto* b = new QPushButton(rlogo);
         b->setObjectName(QStringLiteral("בחר_תמונה(%1)").arg(i));
         b->setIcon(style()->standardIcon(icons[i]));
-        placeTwips(b, 105, i == 0 ? 240 : 540, 285, 285);
+        placeTwips(b, 105, i == 0 ? 360 : 660, 285, 285);
         connect(b, &QPushButton::clicked, this, [this, i] { בחר_תמונה_Click(i); });
     }
     logo_ = new QLabel(rlogo);
     logo_->setObjectName(QStringLiteral("logo"));
     logo_->setScaledContents(true);
     logo_->setFrameShape(QFrame::Box);
-    placeTwips(logo_, 435, 240, 1620, 1620);
-    // The logo and card frames lie below the designed height: they come into
-    // view when the user enlarges the window.
+    placeTwips(logo_, 435, 360, 1620, 1620);
 
     // The card frame stands inside the window's width (the design had it
     // reach 735 twips beyond the right edge), with room for its title that
     // runs a little past the frame, so it shows whole in both languages.
-    QGroupBox* cartisim = frame("cartisim", "סוג כרטיס חבר", 7500, 7170, 1530, 885);
+    QGroupBox* cartisim = frame("cartisim", "סוג כרטיס חבר", 7500, kFramesTop + 90, 1530, 1005);
     const char* cards[2] = {"עם תמונה", "בלי תמונה"};
     for (int i = 0; i < 2; ++i) {
         card_[i] = new QRadioButton(QString::fromUtf8(cards[i]), cartisim);
         card_[i]->setObjectName(QStringLiteral("סוג_כרטיס(%1)").arg(i));
         card_[i]->setFont(QFont());
         card_[i]->setLayoutDirection(Qt::RightToLeft);
-        placeTwips(card_[i], 165, i == 0 ? 225 : 510, 1125, 285);
+        placeTwips(card_[i], 165, i == 0 ? 345 : 630, 1125, 285);
         connect(card_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && !busy_) writeField(QStringLiteral("סוג_כרטיס_חבר"), i);
         });
@@ -333,7 +362,7 @@ void FrmControl::buildControls() {
 void FrmControl::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     // The progress bar is docked at the bottom.
-    const int h = twipsToPixels(210);
+    const int h = twipsToPixels(kBarHeight);
     ps_->setGeometry(0, height() - h, width(), h);
 }
 

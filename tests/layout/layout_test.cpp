@@ -21,58 +21,16 @@
 // set, a picture of the window checked goes to <folder>/<file>_<lang>.png.
 // A window with sort headers is checked again after each header is pressed,
 // with the sort mark in that header.
-#include "app/frmabout.h"
-#include "app/frmhlp.h"
-#include "app/frmmain.h"
-#include "app/frmtovel.h"
-#include "app/services.h"
-#include "app/startup.h"
-#include "calendar/today.h"
-#include "calwindow/kezv.h"
-#include "common/dbmain.h"
 #include "common/lang.h"
-#include "db/newdb.h"
-#include "finance/financehub.h"
-#include "finance/frmdmyhaver.h"
-#include "finance/frmhothahotd.h"
-#include "finance/frmmany.h"
-#include "finance/frmpricename.h"
-#include "finance/frmstkbla.h"
-#include "finance/frmtrumotd.h"
-#include "honours/frmevents.h"
-#include "honours/frmselectofweek.h"
-#include "honours/frmtogoup.h"
-#include "honours/frmtogoupd.h"
-#include "members/frmalfon.h"
-#include "members/frmfather.h"
-#include "members/frmfrienddisplay.h"
-#include "members/frmfriendquestion.h"
-#include "members/frmticket.h"
+#include "layout/windowtable.h"
 #include "members/listkit.h"
-#include "members/members.h"
-#include "members/memberwindow.h"
-#include "platform/captiondirection.h"
-#include "platform/fonts.h"
-#include "platform/help.h"
-#include "platform/inputbox.h"
-#include "platform/msgbox.h"
-#include "platform/twips.h"
 #include "print/frmtyptags.h"
 #include "print/print.h"
-#include "schedule/diary/frmyomn.h"
-#include "schedule/week/frmweek.h"
-#include "seating/frmmappingdate.h"
-#include "seating/frmmappinggraphics.h"
-#include "seating/frmsize.h"
 #include "support/captionink.h"
 #include "support/englishbuttons.h"
-#include "support/enlarge.h"
 #include "support/layoutcheck.h"
 #include "support/press.h"
-#include "support/sql.h"
-#include "support/tempfolder.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -81,175 +39,17 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPushButton>
 #include <QStyleOption>
 #include <QTest>
 #include <QTextStream>
-#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace tovel;
+using namespace layouttest;
 
 namespace {
-
-// What the finance entry windows need of the hub, for windows opened on
-// their own: member 1 is the current donor.
-class OneDonorHub : public finance::FinanceHub {
-public:
-    long long Memb() const override { return 1; }
-    long long Action() const override { return 0; }
-    int ReshetTormimRow() const override { return 0; }
-    void setReshetTormimRow(int) override {}
-    void סנן_תורמים() override {}
-    void סנן_תרומות() override {}
-    void עדכן_מיון_הוצאות() override {}
-    void מחק_הוצאה(long long, QWidget*) override {}
-    QWidget* window() const override { return nullptr; }
-};
-
-struct Env {
-    FrmTovel* main = nullptr;
-    FrmMain* menu() const { return main->mainMenu(); }
-    QMdiArea* area() const { return main->mdiArea(); }
-    void press(const QString& button) const {
-        auto* b = menu()->findChild<QAbstractButton*>(button);
-        ASSERT_NE(b, nullptr) << button.toStdString();
-        b->click();
-    }
-    OneDonorHub hub;
-};
-
-struct WindowRow {
-    const char* file;                           // known_faults/<file>.txt
-    const char* name;                           // the object name of the window checked
-    std::function<void(Env&)> open;             // opens it; may run its modal loop
-    std::function<void(QWidget*)> prepare = {}; // puts it in the state checked
-    std::function<QWidget*(Env&)> find = {};    // finds it when not by name
-};
-
-// ONE ROW PER WINDOW OF THE PROGRAM.
-const std::vector<WindowRow>& windowRows() {
-    static const std::vector<WindowRow> rows = {
-        {"frmmain",
-         "FrmMain",
-         [](Env& e) { ApplyLang(e.menu()); },
-         {},
-         [](Env& e) -> QWidget* { return e.menu(); }},
-        {"frmabout", "FrmAbout", [](Env& e) { e.press("אודות"); }},
-        {"frmhlp", "frmhlp",
-         [](Env& e) {
-             frmhlp w(e.main);
-             w.exec();
-         }},
-        // Enlarged as a user does to reach the logo and card frames that lie
-        // below its designed height.
-        {"frmcontrol", "FrmControl", [](Env& e) { e.press("Command1(10)"); },
-         [](QWidget* w) { testsupport::EnlargeToShowAll(w, twipsToPixels(210)); }},
-        {"frmalfond", "FrmAlfonD", [](Env& e) { members::ShowFrmAlfonD(e.main, 1); }},
-        {"frmdetails", "FrmDetails", [](Env& e) { members::ShowMemberDetails(e.area(), 1); }},
-        {"frmfather", "Frmfather",
-         [](Env& e) {
-             members::FrmAlfonD caller(e.main);
-             members::Frmfather w(&caller);
-             w.exec();
-         }},
-        {"frmnewid", "FrmNewID",
-         [](Env& e) {
-             members::ShowFrmNewID(e.main, QStringLiteral("לוי"), QStringLiteral("דוד"));
-         }},
-        {"frmselect", "FrmSelect", [](Env& e) { members::ShowFrmSelect(e.main); }},
-        {"frmalfon", "Frmalfon",
-         [](Env& e) {
-             members::Frmalfon w(e.main);
-             w.exec();
-         }},
-        {"frmfrienddisplay", "FrmFriendDisplay", [](Env& e) { e.press("Command1(0)"); }},
-        {"frmfriendquestion", "FrmfriendQuestion", [](Env& e) { e.press("Command1(4)"); }},
-        {"frmticket", "FrmTicket", [](Env& e) { e.press("Command1(5)"); }},
-        {"frmtogoup", "FrmToGoUp", [](Env& e) { e.press("Command1(8)"); }},
-        {"frmtogoupd", "FrmToGoUpD",
-         [](Env& e) {
-             honours::FrmToGoUp list(e.main);
-             honours::FrmToGoUpD w(&list, &list);
-             w.setHonourId(1, true);
-             w.Form_Load();
-             w.exec();
-         }},
-        {"frmevents", "FrmEvents", [](Env& e) { e.press("Command1(3)"); }},
-        {"frmselectofweek", "FrmSelectOfWeek", [](Env& e) { e.press("Command1(6)"); }},
-        {"frmtrumotd", "FrmTrumotD", [](Env& e) { finance::ShowFrmTrumotD(&e.hub, 0, e.main); }},
-        {"frmdmyhaver", "FrmDmyHaver", [](Env& e) { finance::ShowFrmDmyHaver(&e.hub, e.main); }},
-        {"frmpricename", "FrmPricename", [](Env& e) { finance::ShowFrmPricename(e.main, true); }},
-        {"frmhothahotd", "FrmHothahotD",
-         [](Env& e) { finance::ShowFrmHothahotD(&e.hub, 0, e.main); }},
-        {"frmstkbla", "FrmStKbla", [](Env& e) { finance::ShowFrmStKbla(e.main); }},
-        {"frmmany_donors", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-         [](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(1); }},
-        {"frmmany_expenses", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-         [](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(2); }},
-        {"frmmany_receipts", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-         [](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(3); }},
-        {"frmmany_reports", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-         [](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(4); }},
-        {"kezv", "kezv", [](Env& e) { e.press("לוח_מחשבון"); }},
-        {"kezv_picker", "kezv",
-         [](Env& e) { calwindow::GetDate(QStringLiteral("15/03/2024"), QVariant(), e.main); }},
-        {"frmweek", "FrmWeek", [](Env& e) { week::ShowFrmWeek(e.main); }},
-        {"frmyomn", "FrmYomn", [](Env& e) { e.press("Command1(9)"); }},
-        {"frmdoc", "Frmdoc", [](Env& e) { print::ShowFrmdoc(e.main); }},
-        {"frmtyptags", "FrmTypTags", [](Env&) { print::CurrentFrmTypTags().exec(); }},
-        {"frmmappinggraphics", "FrmMappingGraphics", [](Env& e) { e.press("Command1(12)"); }},
-        {"frmsize", "FrmSize",
-         [](Env& e) {
-             seating::SizeW = 10;
-             seating::SizeH = 8;
-             seating::FrmSize w(e.main);
-             w.כותרת->setText(QStringLiteral("אולם גברים"));
-             w.exec();
-         }},
-        {"frmmappingdate", "FrmMappingdate",
-         [](Env& e) {
-             seating::FrmMappingdate w(12, 10, e.main);
-             w.אזור->setText(QStringLiteral("אולם גברים"));
-             w.XXX->setText(QStringLiteral("2"));
-             w.YYY->setText(QStringLiteral("1"));
-             w.exec();
-         }},
-        {"editply", "EditPly", [](Env& e) { e.press("מצגת"); }},
-        {"report", "report",
-         [](Env& e) {
-             frmhlp help(e.main);
-             help.הדפס_Click();
-         }},
-    };
-    return rows;
-}
-
-struct Case {
-    int row;
-    int lang; // 0 Hebrew, 1 English
-};
-
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << windowRows()[c.row].file << (c.lang ? " in English" : " in Hebrew");
-}
-
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return std::string(windowRows()[info.param.row].file) + (info.param.lang ? "_en" : "_he");
-}
-
-std::vector<Case> allCases() {
-    std::vector<Case> out;
-    for (int i = 0; i < int(windowRows().size()); ++i)
-        for (int lang : {0, 1})
-            out.push_back({i, lang});
-    return out;
-}
 
 QString knownFaultsFile(const char* file) {
     return QDir(qEnvironmentVariable("TOVEL_SOURCE_DIR"))
@@ -271,126 +71,15 @@ QStringList knownFaults(const char* file, const QString& lang) {
     return out;
 }
 
-class Windows : public ::testing::TestWithParam<Case> {
-protected:
-    static void SetUpTestSuite() {
-        installFontSubstitutions();
-        UseCaptionDirectionStyle();
-    }
-
-    void SetUp() override {
-        // Windows that open on today show the same day at every run.
-        setTodayOverride(CivilDate{2024, 3, 15});
-        services() = defaultServices();
-        services().otherCopyRunning = [] { return false; };
-        services().upDataEvents = nullptr;
-        ClearLangTables();
-        setMsgBoxHandler([this](const MsgBoxCall& c) {
-            messages << c.prompt;
-            return vb::vbOK;
-        });
-        // A name for what asks one (the first hall of the seating editor).
-        setInputBoxHandler([](const InputBoxCall&) {
-            return std::optional<QString>(QStringLiteral("אולם גברים"));
-        });
-        setUrlOpener([](const QUrl&) { return true; });
-        main_ = std::make_unique<FrmTovel>();
-        const StartupResult r = RunStartup(*main_, folder_.path());
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        addData();
-        main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-        env_.main = main_.get();
-    }
-
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main_.get() && w->isVisible()) w->close();
-        print::UnloadFrmTypTags();
-        main_.reset();
-        setUrlOpener({});
-        CloseDataFiles();
-        setMsgBoxHandler({});
-        setInputBoxHandler({});
-        services() = defaultServices();
-        ClearLangTables();
-        setTodayOverride(std::nullopt);
-    }
-
-    // A family of four and a widow, with phones and dates that fill their
-    // columns.
-    static void addData() {
-        using testsupport::Insert;
-        Insert("TBmitpall", {{"ID", 1},
-                             {"family", "כהן"},
-                             {"privt", "משה"},
-                             {"D_leda", "1990-01-01"},
-                             {"min", true},
-                             {"married", true},
-                             {"dat_married", "2015-06-01"},
-                             {"woman", "שרה"},
-                             {"status", "חבר"},
-                             {"address", "הרצל 12"},
-                             {"city", "ירושלים"},
-                             {"telephone", "02-6543210"},
-                             {"selolar", "050-2000000"}});
-        Insert("TBmitpall", {{"ID", 2},
-                             {"family", "כהן"},
-                             {"privt", "יוסף"},
-                             {"D_leda", "2012-03-15"},
-                             {"min", true},
-                             {"status", "בן"},
-                             {"ID_aba", 1},
-                             {"selolar", "052-7000000"}});
-        Insert("TBmitpall", {{"ID", 3},
-                             {"family", "לוי"},
-                             {"privt", "רחל"},
-                             {"D_leda", "1955-11-30"},
-                             {"min", false},
-                             {"status", "אורח"},
-                             {"telephone", "03-9876543"}});
-    }
-
-    // The shown window the row checks, once it is there.
-    QWidget* findWindow(const WindowRow& row) {
-        if (row.find) return row.find(env_);
-        const QString name = QString::fromUtf8(row.name);
-        for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
-            if (sub->widget() && sub->widget()->objectName() == name && sub->isVisible())
-                return sub->widget();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return w;
-        return nullptr;
-    }
-
-    static void closeWindow(QWidget* w) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-            sub->close();
-            return;
-        }
-        if (w->isWindow()) w->close();
-    }
-
-    TempFolder folder_;
-    std::unique_ptr<FrmTovel> main_;
-    Env env_;
-    QStringList messages;
-};
+using Windows = ProgramFixture;
 
 TEST_P(Windows, HaveOnlyTheirKnownLayoutFaults) {
-    const WindowRow& row = windowRows()[GetParam().row];
-    const QString lang = GetParam().lang ? QStringLiteral("en") : QStringLiteral("he");
+    const WindowRow& row = WindowRows()[GetParam().row];
+    const QString lang = LangName(GetParam());
     const QString label = QString::fromUtf8(row.name) + u'/' + lang;
-    GetLang(GetParam().lang);
 
-    bool checked = false;
     QStringList found;
-    auto check = [&](QWidget* w) {
-        checked = true;
-        if (!QTest::qWaitForWindowExposed(w->window())) ADD_FAILURE() << row.name << " not exposed";
-        QApplication::processEvents();
-        if (row.prepare) row.prepare(w);
-        QApplication::processEvents();
+    const bool opened = openAndCheck(row, [&](QWidget* w) {
         found = testsupport::LayoutFaults(w, label);
         // Each sort header pressed in turn: the sort mark moves into it, and
         // the window keeps its layout in every sort.
@@ -405,24 +94,9 @@ TEST_P(Windows, HaveOnlyTheirKnownLayoutFaults) {
         if (const QString shots = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR"); !shots.isEmpty())
             w->grab().save(
                 QDir(shots).filePath(QString::fromUtf8(row.file) + u'_' + lang + ".png"));
-        if (!row.find) closeWindow(w);
-    };
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (checked) return;
-        if (QWidget* w = findWindow(row)) {
-            watch.stop();
-            check(w);
-        }
     });
-    watch.start();
-    row.open(env_);
-    watch.stop();
-    if (!checked)
-        if (QWidget* w = findWindow(row)) check(w);
-    ASSERT_TRUE(checked) << row.name << " did not open; messages: "
-                         << messages.join(QStringLiteral(" / ")).toStdString();
+    ASSERT_TRUE(opened) << row.name << " did not open; messages: "
+                        << messages.join(QStringLiteral(" / ")).toStdString();
 
     if (const QString out = qEnvironmentVariable("TOVEL_LAYOUT_FAULTS_OUT"); !out.isEmpty()) {
         QFile f(QDir(out).filePath(QString::fromUtf8(row.file) + u'_' + lang + ".txt"));
@@ -451,7 +125,7 @@ TEST_P(Windows, HaveOnlyTheirKnownLayoutFaults) {
                                   << listed.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, Windows, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryWindow, Windows, ::testing::ValuesIn(AllCases()), CaseName);
 
 // The label layout window stays in Hebrew in both languages. In English,
 // where the program is laid out left to right, its line switches "ומשפ'" and
@@ -613,39 +287,13 @@ class HebrewRun : public Windows {
 protected:
     // Opens the row's window as the layout check does and runs `check` on it.
     void inWindow(const WindowRow& row, const std::function<void(QWidget*)>& check) {
-        GetLang(0);
-        bool checked = false;
-        auto run = [&](QWidget* w) {
-            checked = true;
-            if (!QTest::qWaitForWindowExposed(w->window()))
-                ADD_FAILURE() << row.name << " not exposed";
-            QApplication::processEvents();
-            if (row.prepare) row.prepare(w);
-            QApplication::processEvents();
-            check(w);
-            if (!row.find) closeWindow(w);
-        };
-        QTimer watch;
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (checked) return;
-            if (QWidget* w = findWindow(row)) {
-                watch.stop();
-                run(w);
-            }
-        });
-        watch.start();
-        row.open(env_);
-        watch.stop();
-        if (!checked)
-            if (QWidget* w = findWindow(row)) run(w);
-        ASSERT_TRUE(checked) << row.name << " did not open";
+        ASSERT_TRUE(openAndCheck(row, check)) << row.name << " did not open";
     }
 };
 
 std::vector<Case> hebrewCases() {
     std::vector<Case> out;
-    for (int i = 0; i < int(windowRows().size()); ++i)
+    for (int i = 0; i < int(WindowRows().size()); ++i)
         out.push_back({i, 0});
     return out;
 }
@@ -655,7 +303,7 @@ std::vector<Case> hebrewCases() {
 // A caption given a colour of its own reads against what is painted under
 // it: at least 4.5 : 1, as for text on a screen.
 TEST_P(HebrewRun, ColouredCaptionsStandOutFromTheirBackground) {
-    const WindowRow& row = windowRows()[GetParam().row];
+    const WindowRow& row = WindowRows()[GetParam().row];
     inWindow(row, [&](QWidget* w) {
         const QStringList faint = FaintCaptions(w);
         EXPECT_TRUE(faint.isEmpty()) << row.name << ":\n" << faint.join(u'\n').toStdString();
@@ -664,11 +312,11 @@ TEST_P(HebrewRun, ColouredCaptionsStandOutFromTheirBackground) {
 
 // In a Hebrew run no button of a window carries Qt's English words.
 TEST_P(HebrewRun, ButtonsCarryNoEnglishStandardWords) {
-    const WindowRow& row = windowRows()[GetParam().row];
+    const WindowRow& row = WindowRows()[GetParam().row];
     inWindow(row, [&](QWidget* w) {
         const QStringList english = testsupport::EnglishStandardButtons(w);
         EXPECT_TRUE(english.isEmpty()) << row.name << ": " << english.join(", ").toStdString();
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, HebrewRun, ::testing::ValuesIn(hebrewCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryWindow, HebrewRun, ::testing::ValuesIn(hebrewCases()), CaseName);

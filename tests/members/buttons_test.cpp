@@ -236,10 +236,10 @@ TEST_P(MemberButtons, TheScannerButtonIsNeverOffered) {
 INSTANTIATE_TEST_SUITE_P(BothVariants, MemberButtons, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "FrmAlfonD" : "FrmDetails"; });
 
-// The point size a label's text is drawn at.
-double drawnSize(const QLabel* l) {
-    if (auto* fit = qobject_cast<const tovel::FitLabel*>(l)) return fit->fittedPointSize();
-    return l->font().pointSizeF();
+// The font a label's text is drawn in.
+QFont drawnFont(const QLabel* l) {
+    if (auto* fit = qobject_cast<const tovel::FitLabel*>(l)) return fit->fittedFont();
+    return l->font();
 }
 
 // Every visible caption of the window (not the headings and mottos, which
@@ -249,8 +249,7 @@ void expectCaptionsWhole(MemberWindow* w, const char* language) {
     for (QLabel* l : w->findChildren<QLabel*>()) {
         if (l->objectName().isEmpty() || l->text().isEmpty() || !l->isVisibleTo(w)) continue;
         if (l->wordWrap() || l->font().pointSizeF() >= 14) continue; // mottos and headings
-        QFont f = l->font();
-        f.setPointSizeF(drawnSize(l));
+        const QFont f = drawnFont(l);
         const double width = QFontMetricsF(f).horizontalAdvance(l->text());
         EXPECT_LE(width, l->contentsRect().width())
             << language << " " << l->objectName().toStdString() << " \"" << l->text().toStdString()

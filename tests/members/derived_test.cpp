@@ -106,6 +106,8 @@ TEST_P(DerivedValues, WhatIsStoredBesideADateIsComputedFromIt) {
         Click(w.get(), "שמור");
         QTest::qWait(10);
         ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|').toStdString();
+        // 31/02/2020 has the right form: the shared date check says the
+        // calendar has no such day.
         EXPECT_EQ(boxes.texts[0], QStringLiteral("התאריך 31/02/2020 אינו קיים בלוח השנה !!!"));
         // The box has the focus back and is empty; the keys go to it.
         ASSERT_EQ(w->focusWidget(), box);

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -150,3 +151,52 @@ TEST_F(CaptionDirection, TheControlAndItsCaptionsPlaceStay) {
 }
 
 } // namespace
+
+// A button with a picture and a caption, right to left as in Hebrew: the
+// picture stands at the right of its caption, the pair in the button's
+// middle, clear of its edges. Measured in the button's pixels: the caption
+// is what changes when its colour does, the picture the black square.
+TEST_F(CaptionDirection, APictureAndItsCaptionStandTogetherInTheButtonsMiddle) {
+    QPixmap square(16, 16);
+    square.fill(Qt::black);
+    struct Case {
+        const char* caption;
+        int width;
+    } cases[] = {{"חזור", 67}, {"הצג", 57}, {"חזור", 110}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " in " + std::to_string(c.width));
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        window.resize(200, 80);
+        auto* b = new QPushButton(QIcon(square), QString::fromUtf8(c.caption), &window);
+        b->setGeometry(10, 10, c.width, 58);
+        window.show();
+        auto columns = [&](QColor colour) {
+            QPalette p = b->palette();
+            p.setColor(QPalette::ButtonText, colour);
+            b->setPalette(p);
+            return b->grab().toImage();
+        };
+        const QImage red = columns(Qt::red), blue = columns(Qt::blue);
+        int captionLeft = c.width, captionRight = -1, pictureLeft = c.width, pictureRight = -1;
+        for (int x = 0; x < red.width(); ++x)
+            for (int y = 0; y < red.height(); ++y) {
+                if (red.pixel(x, y) != blue.pixel(x, y)) {
+                    captionLeft = std::min(captionLeft, x);
+                    captionRight = std::max(captionRight, x);
+                }
+                if (qGray(red.pixel(x, y)) < 16) {
+                    pictureLeft = std::min(pictureLeft, x);
+                    pictureRight = std::max(pictureRight, x);
+                }
+            }
+        ASSERT_GE(captionRight, 0);
+        ASSERT_GE(pictureRight, 0);
+        EXPECT_GT(pictureLeft, captionRight);
+        EXPECT_LE(pictureLeft - captionRight, 8);
+        EXPECT_GE(captionLeft, 4);
+        EXPECT_LE(std::abs((captionLeft + pictureRight) - (c.width - 1)), 4)
+            << "ink " << captionLeft << ".." << pictureRight << " in " << c.width;
+    }
+}

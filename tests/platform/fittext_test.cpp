@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using tovel::FitLabel;
 
@@ -39,14 +41,95 @@ TEST(FitLabel, LongTextShrinksToFitItsWidth) {
     l.resize(room, 20);
     const double fitted = l.fittedPointSize();
     EXPECT_LT(fitted, 10.0);
-    EXPECT_LE(widthAt(l, fitted), l.contentsRect().width());
+    EXPECT_GE(fitted, tovel::kLegiblePoints);
+    // As it is drawn: at that size, condensed where the floor is reached.
+    EXPECT_LE(QFontMetricsF(l.fittedFont()).horizontalAdvance(l.text()), l.contentsRect().width());
+}
+
+// A text too wide for its room at the floor is condensed, its letters as
+// tall as at the floor, until it fits; one that does not fit even at the
+// narrowest is drawn at the narrowest and cut.
+TEST(FitText, AtTheFloorATextIsCondensedToFit) {
+    QFont f;
+    f.setPointSizeF(9);
+    const QString date = QStringLiteral("01/10/2023");
+    QFont floor = f;
+    floor.setPointSizeF(tovel::kLegiblePoints);
+    const double atFloor = QFontMetricsF(floor).horizontalAdvance(date);
+    struct Case {
+        const char* what;
+        double room; // as a share of the width at the floor
+        bool condensed;
+        bool fits;
+    } cases[] = {
+        {"room for it at the floor", 1.01, false, true},
+        {"nine tenths of that", 0.9, true, true},
+        {"four fifths", 0.8, true, true},
+        {"half of it", 0.5, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tovel::TextRoom room{atFloor * c.room};
+        const QFont fitted = tovel::FittedFont(f, date, room);
+        if (c.condensed) {
+            EXPECT_DOUBLE_EQ(fitted.pointSizeF(), tovel::kLegiblePoints);
+        } else {
+            EXPECT_GE(fitted.pointSizeF(), tovel::kLegiblePoints);
+        }
+        EXPECT_EQ(fitted.stretch() > 0 && fitted.stretch() < 100, c.condensed) << fitted.stretch();
+        EXPECT_GE(fitted.stretch() > 0 ? fitted.stretch() : 100, tovel::kNarrowestStretch);
+        EXPECT_EQ(tovel::TextFits(fitted, date, room), c.fits);
+    }
 }
 
 TEST(FitLabel, NeverBelowTheFloor) {
     FitLabel l;
     l.setText(QString(200, QChar(u'ש')));
     l.resize(10, 20);
-    EXPECT_DOUBLE_EQ(l.fittedPointSize(), 6.0);
+    EXPECT_DOUBLE_EQ(l.fittedPointSize(), tovel::kLegiblePoints);
+}
+
+// A floor asked below the legible one is raised to it, by every fitted
+// control: a text that does not fit there is never drawn smaller.
+TEST(FitText, AFloorBelowTheLegibleOneIsRaisedToIt) {
+    const QString text(200, QChar(u'ש'));
+    QFont f;
+    f.setPointSizeF(10);
+    struct Case {
+        const char* what;
+        std::function<double(double floor)> fitted;
+    } cases[] = {
+        {"the shrinking rule",
+         [&](double floor) { return tovel::FitPointSize(f, text, tovel::TextRoom{10}, floor); }},
+        {"a label",
+         [&](double floor) {
+             FitLabel l;
+             l.setFont(f);
+             l.setText(text);
+             l.resize(10, 20);
+             l.setFloorPoints(floor);
+             return l.fittedPointSize();
+         }},
+        {"a grid's cells",
+         [&](double floor) {
+             tovel::FitTextDelegate cells(nullptr, floor);
+             return cells.cellFont(f, text, 10).pointSizeF();
+         }},
+        {"a box",
+         [&](double floor) {
+             QLineEdit box;
+             box.setFont(f);
+             box.resize(20, 24);
+             box.setText(text);
+             tovel::FitLineEdit(&box, floor);
+             return box.font().pointSizeF();
+         }},
+    };
+    for (const Case& c : cases)
+        for (double floor : {5.0, 6.0, 7.0}) {
+            SCOPED_TRACE(std::string(c.what) + " asked for " + std::to_string(floor));
+            EXPECT_DOUBLE_EQ(c.fitted(floor), tovel::kLegiblePoints);
+        }
 }
 
 QFont sized(const QFont& f, double points) {

@@ -326,11 +326,17 @@ TEST_F(Settings, ControlsSitAtTheirDesignPlaces) {
     } cases[] = {
         // The three check boxes are one row high each, so that they do not
         // lie over each other.
-        {"NewInput", 585, 30, 1935, 255},    {"מקום", 3555, 270, 3240, 315},
-        {"שפה", 8850, 45, 300, 300},         {"סיים", 15, 2010, 1005, 870},
-        {"גיבוי(0)", 4215, 2010, 885, 870},  {"גיבוי_שיחזור(4)", 5895, 1845, 555, 945},
-        {"Rlogo", 255, 7080, 2160, 1965},    {"logo", 435, 240, 1620, 1620},
-        {"cartisim", 7500, 7170, 1530, 885}, {"שם_בית_כנסת", 1590, 6825, 5445, 300},
+        {"NewInput", 585, 30, 1935, 255},
+        {"מקום", 3555, 270, 3240, 315},
+        {"שפה", 8850, 45, 300, 300},
+        {"סיים", 15, 2010, 1005, 870},
+        {"גיבוי(0)", 4395, 2010, 975, 870},
+        {"גיבוי_שיחזור(4)", 5895, 1845, 555, 945},
+        // The logo and card frames stand under the buttons.
+        {"Rlogo", 255, 2970, 2160, 2070},
+        {"logo", 435, 360, 1620, 1620},
+        {"cartisim", 7500, 3060, 1530, 1005},
+        {"שם_בית_כנסת", 1590, 6825, 5445, 300},
     };
     for (const Case& c : cases) {
         QWidget* w = control<QWidget>(QString::fromUtf8(c.name));
@@ -339,7 +345,14 @@ TEST_F(Settings, ControlsSitAtTheirDesignPlaces) {
                                        twipsToPixels(c.width), twipsToPixels(c.height)))
             << c.name;
     }
-    EXPECT_EQ(window->size(), QSize(twipsToPixels(9180), twipsToPixels(3180)));
+    // Every shown control lies inside the window as it opens, with the
+    // progress bar docked under the lowest of them.
+    EXPECT_EQ(window->size(), QSize(twipsToPixels(9180), twipsToPixels(5310)));
+    for (QWidget* c : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c->isVisibleTo(window.get())) {
+            EXPECT_TRUE(window->rect().contains(c->geometry())) << c->objectName().toStdString();
+        }
+    }
     // Without a tariffs window to open, its button stays disabled.
     EXPECT_FALSE(control<QPushButton>("הגדרת_תעריפים")->isEnabled());
     for (int i = 0; i < 5; ++i)
@@ -351,7 +364,7 @@ TEST_F(Settings, ControlsSitAtTheirDesignPlaces) {
     EXPECT_EQ(window->ps()->geometry().bottom(), window->height() - 1);
     EXPECT_EQ(window->ps()->width(), window->width());
     if (const QByteArray shot = qgetenv("TOVEL_SHOT"); !shot.isEmpty()) {
-        window->resize(twipsToPixels(9180), twipsToPixels(3180));
+        window->resize(twipsToPixels(9180), twipsToPixels(5310));
         window->show();
         window->grab().save(QString::fromLocal8Bit(shot));
     }

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -108,6 +109,9 @@ struct TextBlock {
     double inkTop = 0;
     double inkBottom = 0;
     int lines = 0;
+    // Each line's advance, and its ink's left and right from the line's
+    // start (a letter's ink may reach a little past its advance).
+    QVector<double> advance, inkLeft, inkRight;
 };
 
 TextBlock layOut(const QString& text, const QFont& font, int width, int height, bool wrap,
@@ -116,8 +120,15 @@ TextBlock layOut(const QString& text, const QFont& font, int width, int height, 
     const QStringList lines = tovel::TextLines(font, text, std::max(1, width), wrap);
     TextBlock b;
     b.lines = int(lines.size());
-    for (const QString& l : lines)
-        b.width = std::max(b.width, int(std::ceil(fm.horizontalAdvance(l.trimmed()) - 0.01)));
+    for (const QString& l : lines) {
+        const double advance = fm.horizontalAdvance(l.trimmed());
+        b.width = std::max(b.width, int(std::ceil(advance - 0.01)));
+        if (l.trimmed().isEmpty()) continue;
+        const QRectF ink = fm.tightBoundingRect(l.trimmed());
+        b.advance << advance;
+        b.inkLeft << ink.left();
+        b.inkRight << ink.right();
+    }
     // Placed as QPainter::drawText places a block in a rectangle.
     const double block = fm.height() + (b.lines - 1) * fm.lineSpacing();
     double y0 = (height - block) / 2;
@@ -145,14 +156,148 @@ QString rows(const TextBlock& b) {
     return QStringLiteral("%1..%2").arg(std::floor(b.inkTop)).arg(std::ceil(b.inkBottom));
 }
 
+// The size in pixels a font draws its letters at.
+double pixelsOf(const QFont& font, const QWidget* w) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return font.pointSizeF() * w->logicalDpiY() / 72.0;
+}
+
+// The smallest text a window may show: four fifths of its own text, and never
+// under 8 pixels. A text a fifth smaller than the window's own is the last
+// step a reader still takes in at a glance beside it, and below 8 pixels the
+// strokes that tell Hebrew letters apart (ד and ר, ה and ח, ב and כ) are
+// lost.
+double legibleFloor(const QWidget* window) {
+    return std::max(8.0, 0.8 * pixelsOf(window->font(), window));
+}
+
+QString pixels(double px) {
+    return QString::number(px, 'f', 1);
+}
+
+// A frame that draws a border line around what it holds.
+bool borderedFrame(const QWidget* w) {
+    auto* f = qobject_cast<const QFrame*>(w);
+    if (!f || f->frameWidth() <= 0 || f->frameShape() == QFrame::NoFrame) return false;
+    // A scrolled view's frame is its own edge, and what it shows scrolls.
+    return !qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QLabel*>(w);
+}
+
 // Reaches a group box's own style option.
 struct GroupBoxOption : QGroupBox {
     using QGroupBox::initStyleOption;
 };
 
+// Reaches a push button's own style option.
+struct PushButtonOption : QPushButton {
+    using QPushButton::initStyleOption;
+};
+
+// Where a plain push button with a picture draws its caption: the pixels
+// that differ between the button drawn with its caption in red and in blue
+// (the style, not the check, places the caption beside the picture). Empty
+// when the button's colours do not follow its palette.
+QRect buttonCaptionInk(QPushButton* b) {
+    QStyleOptionButton opt;
+    (b->*&PushButtonOption::initStyleOption)(&opt);
+    auto draw = [&](const QColor& colour) {
+        QImage image(b->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        // As the button's own painter: its font and reading order.
+        p.setFont(b->font());
+        p.setLayoutDirection(b->layoutDirection());
+        QStyleOptionButton o = opt;
+        o.palette.setColor(QPalette::ButtonText, colour);
+        b->style()->drawControl(QStyle::CE_PushButton, &o, &p, b);
+        return image;
+    };
+    const QImage red = draw(Qt::red), blue = draw(Qt::blue);
+    int left = red.width(), top = red.height(), right = -1, bottom = -1;
+    for (int y = 0; y < red.height(); ++y)
+        for (int x = 0; x < red.width(); ++x)
+            if (red.pixel(x, y) != blue.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The blank pixels a text keeps between its ink and a border line or the
+// window's edge.
+constexpr int kClear = 2;
+
+// A group box's title as the box draws it: the pixels of the box drawn
+// alone (no background, no children) that its border drawn alone does not
+// have, and whether a pixel of the border it draws lies under one of them or
+// less than kClear blank pixels away.
+struct TitleInk {
+    QRect ink;
+    bool touches = false;
+};
+
+TitleInk titleInk(QGroupBox* g, const QStyleOptionGroupBox& opt) {
+    QImage whole(g->size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    g->render(&whole, QPoint(), QRegion(), QWidget::RenderFlags());
+    QImage border(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    border.fill(Qt::transparent);
+    {
+        QPainter p(&border);
+        p.setFont(g->font());
+        p.setLayoutDirection(g->layoutDirection());
+        QStyleOptionFrame f;
+        f.QStyleOption::operator=(opt);
+        f.features = opt.features;
+        f.lineWidth = opt.lineWidth;
+        f.midLineWidth = opt.midLineWidth;
+        f.rect = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
+        g->style()->drawPrimitive(QStyle::PE_FrameGroupBox, &f, &p, g);
+    }
+    const int w = whole.width(), h = whole.height();
+    // The line is the border's most opaque ink (a style may tint the inside
+    // and shade the line's edge faintly); a pixel of it is one the box draws
+    // as its border drawn alone does (a style that leaves a gap in the line
+    // for the title leaves it out).
+    int opaque = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            opaque = std::max(opaque, qAlpha(border.pixel(x, y)));
+    const int lineAlpha = std::max(1, opaque / 2);
+    // Alike but for the rounding of a shade drawn twice.
+    auto alike = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 40 && std::abs(qAlpha(a) - qAlpha(b)) <= 40;
+    };
+    auto line = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        const QRgb a = whole.pixel(x, y), b = border.pixel(x, y);
+        return qAlpha(b) >= lineAlpha && alike(a, b);
+    };
+    TitleInk t;
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb a = whole.pixel(x, y);
+            if (qAlpha(a) < lineAlpha || alike(a, border.pixel(x, y))) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            for (int dy = -kClear; dy <= kClear && !t.touches; ++dy)
+                for (int dx = -kClear; dx <= kClear && !t.touches; ++dx)
+                    t.touches = line(x + dx, y + dy);
+        }
+    if (right >= 0) t.ink = QRect(QPoint(left, top), QPoint(right, bottom));
+    return t;
+}
+
 class Checker {
 public:
-    Checker(QWidget* window, QString name) : window_(window), name_(std::move(name)) {}
+    Checker(QWidget* window, QString name)
+        : window_(window), name_(std::move(name)), floor_(legibleFloor(window)) {}
 
     QStringList run() {
         walk(window_);
@@ -197,6 +342,7 @@ private:
                              : field            ? QStringLiteral("text")
                                                 : shortText(text);
         const QString value = field ? u'"' + shortText(text) + QStringLiteral("\" ") : QString();
+        small(w, what, value, font);
         if (b.width > room.width() || inkOutside(b, room.height())) {
             add(w, QStringLiteral("cut"), what,
                 value + QStringLiteral("needs %1 wide, ink rows %2 of %3 lines; room %4")
@@ -217,7 +363,7 @@ private:
         const int bottom = room.top() + int(std::ceil(b.inkBottom - 0.5));
         const QRect ink(x, top, b.width, std::max(1, bottom - top));
         const QRect sight = inSight(w);
-        if (!sight.contains(ink))
+        if (!sight.contains(ink)) {
             add(w, QStringLiteral("cut"), what,
                 value + QStringLiteral("text at %1,%2 %3; in sight %4,%5 %6")
                             .arg(ink.x())
@@ -226,14 +372,77 @@ private:
                             .arg(sight.x())
                             .arg(sight.y())
                             .arg(size(sight.width(), sight.height())));
+            return;
+        }
+        // The letters' own ink, each line placed by the alignment.
+        double left = room.right() + 1, right = room.left();
+        for (int i = 0; i < b.advance.size(); ++i) {
+            double x0 = room.left();
+            if (h & Qt::AlignRight)
+                x0 = room.right() + 1 - b.advance[i];
+            else if (h & Qt::AlignHCenter)
+                x0 = room.left() + (room.width() - b.advance[i]) / 2;
+            left = std::min(left, x0 + b.inkLeft[i]);
+            right = std::max(right, x0 + b.inkRight[i]);
+        }
+        const QRect letters(int(std::floor(left)), top,
+                            std::max(1, int(std::ceil(right) - std::floor(left))), ink.height());
+        clearOfBorders(w, letters, what, value);
+    }
+
+    // A text drawn below the window's legible floor.
+    void small(const QWidget* w, const QString& what, const QString& value, const QFont& font,
+               const QString& control = {}) {
+        const double px = pixelsOf(font, w);
+        if (px >= floor_ - 0.01) return;
+        const QString numbers = value + QStringLiteral("drawn at %1 px; the floor is %2 px")
+                                            .arg(pixels(px))
+                                            .arg(pixels(floor_));
+        if (control.isEmpty())
+            add(w, QStringLiteral("small"), what, numbers);
+        else
+            add(control, QStringLiteral("small"), what, numbers);
+    }
+
+    // A text's ink (in the control's coordinates) keeps clear of the border
+    // lines of the frames that hold it and of the window's edge: two pixels
+    // at least lie between them (with one, the letter reads as run into
+    // the line).
+    void clearOfBorders(const QWidget* w, const QRect& ink, const QString& what,
+                        const QString& value) {
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            const QRect in(w->mapTo(p, ink.topLeft()), ink.size());
+            if (p == window_ || p->isWindow()) {
+                if (!p->rect().adjusted(kClear, kClear, -kClear, -kClear).contains(in))
+                    add(w, QStringLiteral("edge"), what,
+                        value + QStringLiteral("text at %1,%2 %3 touches the edge of the window %4")
+                                    .arg(in.x())
+                                    .arg(in.y())
+                                    .arg(size(in.width(), in.height()))
+                                    .arg(size(p->width(), p->height())));
+                return;
+            }
+            if (!borderedFrame(p)) continue;
+            const QRect inside = static_cast<const QFrame*>(p)->contentsRect().adjusted(
+                kClear, kClear, -kClear, -kClear);
+            if (!inside.contains(in)) {
+                add(w, QStringLiteral("edge"), what,
+                    value + QStringLiteral("text at %1,%2 %3 touches the border of %4 %5")
+                                .arg(in.x())
+                                .arg(in.y())
+                                .arg(size(in.width(), in.height()))
+                                .arg(controlName(p))
+                                .arg(size(p->width(), p->height())));
+                return;
+            }
+        }
     }
 
     void checkText(QWidget* w) {
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->pixmap().isNull() == false && l->text().isEmpty()) return;
             QFont f = l->font();
-            if (auto* fit = qobject_cast<tovel::FitLabel*>(l))
-                f.setPointSizeF(fit->fittedPointSize());
+            if (auto* fit = qobject_cast<tovel::FitLabel*>(l)) f = fit->fittedFont();
             QRect room =
                 l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
             const int indent =
@@ -266,9 +475,41 @@ private:
             if (b->isFlat()) opt.features |= QStyleOptionButton::Flat;
             QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
             if (!b->icon().isNull()) room.setWidth(room.width() - b->iconSize().width() - 4);
-            fit(b, withoutMnemonic(b->text()), b->font(), room,
-                qobject_cast<tovel::WrapButton*>(b) != nullptr, Qt::AlignCenter,
-                b->layoutDirection());
+            const QString caption = withoutMnemonic(b->text());
+            const int before = int(faults_.size());
+            fit(b, caption, b->font(), room, qobject_cast<tovel::WrapButton*>(b) != nullptr,
+                Qt::AlignCenter, b->layoutDirection());
+            // Beside a picture the style places the caption itself: its ink
+            // is found in what the style draws, and must be whole there.
+            if (int(faults_.size()) == before && !b->icon().isNull() &&
+                !caption.trimmed().isEmpty() && b->metaObject() == &QPushButton::staticMetaObject) {
+                const QRect ink = buttonCaptionInk(b);
+                const int whole =
+                    int(std::floor(QFontMetricsF(b->font()).tightBoundingRect(caption).width()));
+                const QRect contents =
+                    b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+                if (ink.isEmpty()) return;
+                if (ink.width() < whole - 1 || !contents.contains(ink))
+                    add(b, QStringLiteral("cut"), shortText(caption),
+                        QStringLiteral("the style draws %1 of its %2 columns of ink, at %3..%4, "
+                                       "its room %5..%6")
+                            .arg(ink.width())
+                            .arg(whole)
+                            .arg(ink.left())
+                            .arg(ink.right())
+                            .arg(contents.left())
+                            .arg(contents.right()));
+                else if (!contents.adjusted(kClear, kClear, -kClear, -kClear).contains(ink))
+                    add(b, QStringLiteral("edge"), shortText(caption),
+                        QStringLiteral("the style draws its caption at %1..%2, against the "
+                                       "button's border (inside it %3..%4)")
+                            .arg(ink.left())
+                            .arg(ink.right())
+                            .arg(contents.left())
+                            .arg(contents.right()));
+                else
+                    clearOfBorders(b, ink, shortText(caption), {});
+            }
             return;
         }
         if (auto* b = qobject_cast<QCheckBox*>(w)) {
@@ -302,14 +543,41 @@ private:
             (g->*&GroupBoxOption::initStyleOption)(&opt);
             const QRect label =
                 g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-            const int needed = QFontMetrics(g->font()).horizontalAdvance(withoutMnemonic(opt.text));
-            if (!g->rect().contains(label) || label.width() < needed)
-                add(g, QStringLiteral("cut"), shortText(withoutMnemonic(g->title())),
+            const QString title = withoutMnemonic(opt.text);
+            const int needed = QFontMetrics(g->font()).horizontalAdvance(title);
+            small(g, shortText(title), {}, g->font());
+            if (!g->rect().contains(label) || label.width() < needed) {
+                add(g, QStringLiteral("cut"), shortText(title),
                     QStringLiteral("needs %1 wide; title room %2 at %3 in %4")
                         .arg(needed)
                         .arg(size(label.width(), label.height()))
                         .arg(label.x())
                         .arg(size(g->width(), g->height())));
+                return;
+            }
+            // The title's ink, clear of the border the box draws.
+            const TitleInk t = titleInk(g, opt);
+            if (t.touches) {
+                add(g, QStringLiteral("edge"), shortText(title),
+                    QStringLiteral("title ink at %1,%2 %3 touches the box's border")
+                        .arg(t.ink.x())
+                        .arg(t.ink.y())
+                        .arg(size(t.ink.width(), t.ink.height())));
+                return;
+            }
+            const QRect sight = inSight(g);
+            if (!sight.contains(label)) {
+                add(g, QStringLiteral("cut"), shortText(title),
+                    QStringLiteral("title at %1,%2 %3; in sight %4,%5 %6")
+                        .arg(label.x())
+                        .arg(label.y())
+                        .arg(size(label.width(), label.height()))
+                        .arg(sight.x())
+                        .arg(sight.y())
+                        .arg(size(sight.width(), sight.height())));
+                return;
+            }
+            if (!t.ink.isEmpty()) clearOfBorders(g, t.ink, shortText(title), {});
             return;
         }
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -398,6 +666,8 @@ private:
                 width -= h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
             const TextBlock b = layOut(text, f, width, height, wrap, Qt::AlignVCenter);
             if (b.lines == 0) continue;
+            small(h, shortText(text), {}, f,
+                  QStringLiteral("%1[heading %2]").arg(view).arg(logical));
             if (b.width > width || inkOutside(b, height))
                 add(QStringLiteral("%1[heading %2]").arg(view).arg(logical), QStringLiteral("cut"),
                     shortText(text),
@@ -420,7 +690,9 @@ private:
             if (t->isColumnHidden(col) || t->columnWidth(col) <= 0) continue;
             const int x = t->columnViewportPosition(col);
             if (x + t->columnWidth(col) <= 0 || x >= t->viewport()->width()) continue;
-            int cut = 0;
+            int cut = 0, smallCells = 0;
+            double smallest = 0;
+            QString smallestText;
             QString widest;
             int widestNeed = 0, room = 0;
             for (int row = firstRow; row <= lastRow; ++row) {
@@ -444,6 +716,12 @@ private:
                         t->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, t) + margin;
                 if (auto* fd = qobject_cast<tovel::FitTextDelegate*>(t->itemDelegateForIndex(idx)))
                     f = fd->cellFont(f, text, width);
+                if (const double px = pixelsOf(f, t); px < floor_ - 0.01) {
+                    if (smallCells++ == 0 || px < smallest) {
+                        smallest = px;
+                        smallestText = text;
+                    }
+                }
                 const int need = QFontMetrics(f).horizontalAdvance(text);
                 if (need > width) {
                     ++cut;
@@ -454,9 +732,19 @@ private:
                     }
                 }
             }
+            const QString heading =
+                model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (smallCells > 0)
+                add(t, QStringLiteral("small"),
+                    QStringLiteral("column %1")
+                        .arg(heading.isEmpty() ? QString::number(col) : shortText(heading)),
+                    QStringLiteral(
+                        "%1 of the cells in sight; \"%2\" drawn at %3 px; the floor is %4 px")
+                        .arg(smallCells)
+                        .arg(shortText(smallestText))
+                        .arg(pixels(smallest))
+                        .arg(pixels(floor_)));
             if (cut > 0) {
-                const QString heading =
-                    model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
                 add(t, QStringLiteral("cut"),
                     QStringLiteral("column %1")
                         .arg(heading.isEmpty() ? QString::number(col) : shortText(heading)),
@@ -575,6 +863,7 @@ private:
 
     QWidget* window_;
     QString name_;
+    double floor_;
     QStringList faults_;
 };
 

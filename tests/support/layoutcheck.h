@@ -1,6 +1,8 @@
 // The layout check of an open window: the captions and field texts that do
-// not fit their controls, the sibling controls that lie over each other, and
-// the enabled controls that a pointer at their centre does not reach.
+// not fit their controls or are drawn too small to read, the texts that run
+// onto a frame's border or the window's edge, the sibling controls that lie
+// over each other, and the enabled controls that a pointer at their centre
+// does not reach.
 //
 // Each fault is one line of five fields separated by " | ":
 //   window | control | kind | subject | numbers
@@ -8,6 +10,12 @@
 // control  the control's object name, else its class and text (QLabel"...")
 // kind     "cut"      its text does not fit it (subject: the text, or for a
 //                     grid's cells "column <heading>")
+//          "small"    its text (a grid's cells: "column <heading>") is drawn
+//                     below the legible floor: four fifths of the window's
+//                     own text size, and never under 8 pixels
+//          "edge"     its text has no pixel clear between it and the border
+//                     line of a frame that holds it (a group box's title:
+//                     the border's side lines) or the window's edge
 //          "overlap"  it lies over a sibling (subject: the sibling; the pair
 //                     is named in the order of their names)
 //          "covered"  a press at its centre reaches another widget

@@ -50,6 +50,12 @@ inline double DrawnPoints(const QLabel* l) {
     return l->font().pointSizeF();
 }
 
+// The font a label draws its text in (a fitted label's size and stretch).
+inline QFont DrawnFont(const QLabel* l) {
+    if (auto* fit = qobject_cast<const tovel::FitLabel*>(l)) return fit->fittedFont();
+    return l->font();
+}
+
 // The control's place in its window.
 inline QRect InWindow(const QWidget* w) {
     return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
@@ -64,8 +70,7 @@ inline QString Describe(const QWidget* w, const QString& text) {
 // size is at least the legible floor, and the label lies inside its window.
 inline QString LabelFault(const QLabel* l) {
     const QString text = l->text();
-    QFont f = l->font();
-    f.setPointSizeF(DrawnPoints(l));
+    const QFont f = DrawnFont(l);
     const double need = TextWidth(f, text);
     const int room = l->contentsRect().width() - 2 * l->margin();
     if (need > room)
@@ -86,8 +91,7 @@ inline QString LabelFault(const QLabel* l) {
 // its height at the size it is drawn, that size is at least the legible
 // floor, and the label lies inside its window.
 inline QString WrappedLabelFault(const QLabel* l) {
-    QFont f = l->font();
-    f.setPointSizeF(DrawnPoints(l));
+    const QFont f = DrawnFont(l);
     const QRect room = l->contentsRect();
     const QFontMetrics fm(f);
     const QRect need = fm.boundingRect(room, Qt::TextWordWrap | int(l->alignment()), l->text());

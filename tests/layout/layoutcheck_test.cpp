@@ -1,0 +1,208 @@
+// The layout check itself, on small windows made to show each fault it
+// names: a text drawn below the legible floor, a text run onto a frame's
+// border or the window's edge, a group box title on its border line, and a
+// caption its style pushes against a button's border.
+#include "support/layoutcheck.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyleFactory>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QFont sized(double points) {
+    QFont f = QApplication::font();
+    f.setPointSizeF(points);
+    return f;
+}
+
+// A window 300x120 at `windowPoints`, with what `make` puts in it.
+struct Made {
+    const char* what;
+    double windowPoints;
+    std::function<void(QWidget& window)> make;
+    const char* fault; // "control | kind" the check finds; nullptr: none
+};
+
+void checkAll(const std::vector<Made>& cases) {
+    for (const Made& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(QStringLiteral("made"));
+        window.setFont(sized(c.windowPoints));
+        window.resize(300, 120);
+        c.make(window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QStringList faults = testsupport::LayoutFaults(&window);
+        if (!c.fault) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            continue;
+        }
+        const QString wanted = QStringLiteral("made | ") + QString::fromUtf8(c.fault) + " | ";
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&](const QString& f) { return f.startsWith(wanted); }))
+            << "wanted " << wanted.toStdString() << " in:\n"
+            << faults.join(u'\n').toStdString();
+    }
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text, double points, QRect at,
+              Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setFont(sized(points));
+    l->setAlignment(alignment);
+    l->setGeometry(at);
+    return l;
+}
+
+// The floor is four fifths of the window's own text and never under 8
+// pixels: 9.6 pixels (7.2 points) in a 9-point window, 8 pixels (6 points)
+// in a 6-point one.
+TEST(LayoutCheck, ATextBelowTheLegibleFloorFails) {
+    checkAll({
+        {"7 points in a 9-point window", 9,
+         [](QWidget& w) {
+             label(&w, "heading", "תעריף חבר", 7, {20, 20, 200, 30});
+         },
+         "heading | small"},
+        {"7.25 points in a 9-point window", 9,
+         [](QWidget& w) {
+             label(&w, "heading", "תעריף חבר", 7.25, {20, 20, 200, 30});
+         },
+         nullptr},
+        {"the window's own size", 9,
+         [](QWidget& w) {
+             label(&w, "heading", "תעריף חבר", 9, {20, 20, 200, 30});
+         },
+         nullptr},
+        {"5.5 points in a 6-point window", 6,
+         [](QWidget& w) {
+             label(&w, "heading", "Member", 5.5, {20, 20, 200, 30});
+         },
+         "heading | small"},
+        {"6 points in a 6-point window", 6,
+         [](QWidget& w) {
+             label(&w, "heading", "Member", 6, {20, 20, 200, 30});
+         },
+         nullptr},
+        {"a grid's heading at 6 points", 9,
+         [](QWidget& w) {
+             auto* model = new QStandardItemModel(1, 1, &w);
+             model->setHeaderData(0, Qt::Horizontal, QStringLiteral("אסמכתא"));
+             model->setHeaderData(0, Qt::Horizontal, sized(6), Qt::FontRole);
+             auto* t = new QTableView(&w);
+             t->setObjectName(QStringLiteral("grid"));
+             t->setModel(model);
+             t->setGeometry(10, 10, 280, 100);
+             t->setColumnWidth(0, 150);
+         },
+         "grid[heading 0] | small"},
+    });
+}
+
+// A frame's title, a caption beside a frame's line or a window's edge keeps
+// two blank pixels between its ink and the line.
+TEST(LayoutCheck, ATextAgainstAFramesBorderOrTheWindowsEdgeFails) {
+    auto framed = [](int titleLeft) {
+        return [titleLeft](QWidget& w) {
+            auto* f = new QFrame(&w);
+            f->setObjectName(QStringLiteral("frame"));
+            f->setFrameShape(QFrame::Box);
+            f->setGeometry(20, 20, 200, 60);
+            // Right-aligned in a right-to-left frame: it stands at the left.
+            auto* l = new QLabel(QStringLiteral("תאריך עברי"), f);
+            l->setObjectName(QStringLiteral("title"));
+            l->setLayoutDirection(Qt::RightToLeft);
+            l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            l->setGeometry(titleLeft, 4, 190 - titleLeft, 20);
+        };
+    };
+    checkAll({
+        {"a frame's title under its left line", 9, framed(0), "title | edge"},
+        {"a frame's title inside its line", 9, framed(6), nullptr},
+        {"a caption one pixel from the window's right edge", 9,
+         [](QWidget& w) {
+             label(&w, "caption", "בר מצווה", 9, {200, 40, 99, 24});
+         },
+         "caption | edge"},
+        {"a caption four pixels from the window's right edge", 9,
+         [](QWidget& w) {
+             label(&w, "caption", "בר מצווה", 9, {200, 40, 96, 24});
+         },
+         nullptr},
+        {"a caption at the window's top", 9,
+         [](QWidget& w) {
+             label(&w, "caption", "Version 1.0", 9, {20, -1, 200, 20},
+                   Qt::AlignHCenter | Qt::AlignTop);
+         },
+         "caption | edge"},
+    });
+}
+
+// A style that draws a group box's title eight pixels lower, over the
+// border's top line, where the base style draws it above the line.
+class TitleOnTheLine : public QProxyStyle {
+public:
+    TitleOnTheLine() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* option, SubControl sc,
+                         const QWidget* widget) const override {
+        QRect r = QProxyStyle::subControlRect(cc, option, sc, widget);
+        if (cc == CC_GroupBox && sc == SC_GroupBoxLabel) r.translate(0, 8);
+        return r;
+    }
+};
+
+// The title of a group box, as the box draws it, stays off its border.
+TEST(LayoutCheck, AGroupBoxTitleOnItsBorderFails) {
+    static std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+    static std::unique_ptr<QStyle> onTheLine(new TitleOnTheLine);
+    auto box = [](QStyle* style) {
+        return [style](QWidget& w) {
+            auto* g = new QGroupBox(QStringLiteral("סוג כרטיס חבר"), &w);
+            g->setObjectName(QStringLiteral("box"));
+            g->setStyle(style);
+            g->setGeometry(20, 20, 200, 80);
+        };
+    };
+    checkAll({
+        {"the style's own box", 9, box(base.get()), nullptr},
+        {"a title drawn over the box's top line", 9, box(onTheLine.get()), "box | edge"},
+    });
+}
+
+// Beside a picture, a caption is found where the button's style draws it: the
+// base style's right-to-left button pushes it against the button's border.
+TEST(LayoutCheck, AButtonCaptionItsStylePushesAgainstTheBorderFails) {
+    static std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto button = [](Qt::LayoutDirection direction) {
+        return [direction](QWidget& w) {
+            QPixmap picture(16, 16);
+            picture.fill(Qt::black);
+            auto* b = new QPushButton(QIcon(picture), QStringLiteral("חזור"), &w);
+            b->setObjectName(QStringLiteral("exit"));
+            b->setStyle(base.get());
+            b->setLayoutDirection(direction);
+            b->setGeometry(20, 20, 67, 58);
+        };
+    };
+    checkAll({
+        {"left to right", 9, button(Qt::LeftToRight), nullptr},
+        {"right to left", 9, button(Qt::RightToLeft), "exit | edge"},
+    });
+}
+
+} // namespace

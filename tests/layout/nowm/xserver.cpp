@@ -1,0 +1,169 @@
+#include "layout/nowm/xserver.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QSize>
+#include <QStringList>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace nowm {
+
+QString FindXvfb() {
+    const QStringList dirs = QString::fromLocal8Bit(qgetenv("PATH")).split(u':');
+    for (const QString& dir : dirs) {
+        if (dir.isEmpty()) continue;
+        const QFileInfo f(dir + QStringLiteral("/Xvfb"));
+        if (f.isFile() && f.isExecutable()) return f.absoluteFilePath();
+    }
+    return {};
+}
+
+XServer::~XServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+}
+
+bool XServer::start(const QString& xvfb, const QSize& size, QString* why) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        *why = QStringLiteral("no pipe for Xvfb: %1").arg(errno);
+        return false;
+    }
+    const QByteArray program = xvfb.toLocal8Bit();
+    const QByteArray screen =
+        QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()).toLatin1();
+    const QByteArray fd = QByteArray::number(fds[1]);
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        *why = QStringLiteral("could not start Xvfb: %1").arg(errno);
+        return false;
+    }
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        // The server's own messages would only crowd the test's output.
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        // -displayfd: the server picks a free display and writes its number
+        // once it takes connections.
+        const char* argv[] = {
+            program.constData(), "-displayfd", fd.constData(), "-screen",  "0",
+            screen.constData(),  "-nolisten",  "tcp",          "-noreset", nullptr};
+        ::execv(program.constData(), const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    QByteArray number;
+    pollfd p{fds[0], POLLIN, 0};
+    // A loaded machine may take a while to bring a server up.
+    for (int waited = 0; waited < 30000 && !number.endsWith('\n');) {
+        const int r = ::poll(&p, 1, 250);
+        waited += 250;
+        if (r < 0 && errno != EINTR) break;
+        if (r <= 0) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                ::close(fds[0]);
+                *why = QStringLiteral("Xvfb ended at once (status %1)").arg(status);
+                return false;
+            }
+            continue;
+        }
+        char buf[16];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, int(n));
+    }
+    ::close(fds[0]);
+    if (!number.endsWith('\n')) {
+        *why = QStringLiteral("Xvfb did not report a display within 30 s");
+        return false;
+    }
+    display_ = ':' + number.trimmed();
+    return true;
+}
+
+XConnection::XConnection() {
+    int screenNumber = 0;
+    c_ = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c_)) return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (it.rem) root_ = it.data->root;
+}
+
+XConnection::~XConnection() {
+    if (c_) xcb_disconnect(c_);
+}
+
+bool XConnection::ok() const {
+    return c_ && !xcb_connection_has_error(c_) && root_ != 0;
+}
+
+QRect XConnection::screen() const {
+    return rectOf(root_);
+}
+
+QRect XConnection::rectOf(std::uint32_t window) const {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
+    if (!g) return {};
+    const int border = g->border_width;
+    const QSize size(g->width + 2 * border, g->height + 2 * border);
+    free(g);
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+        c_, xcb_translate_coordinates(c_, window, root_, 0, 0), nullptr);
+    if (!t) return {};
+    // The origin inside the border; the rectangle takes the border in.
+    const QRect r(t->dst_x - border, t->dst_y - border, size.width(), size.height());
+    free(t);
+    return r;
+}
+
+QList<XWindow> XConnection::stack() const {
+    QList<XWindow> out;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+    if (!tree) return out;
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    for (int i = 0; i < n; ++i) {
+        XWindow w;
+        w.id = kids[i];
+        w.rect = rectOf(kids[i]);
+        if (xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+                c_, xcb_get_window_attributes(c_, kids[i]), nullptr)) {
+            w.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(a);
+        }
+        out << w;
+    }
+    free(tree);
+    return out;
+}
+
+std::uint32_t XConnection::topOf(std::uint32_t window) const {
+    std::uint32_t w = window;
+    for (int depth = 0; depth < 32; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
+        if (!tree) return 0;
+        const std::uint32_t parent = tree->parent;
+        free(tree);
+        if (parent == root_ || parent == 0) return w;
+        w = parent;
+    }
+    return 0;
+}
+
+} // namespace nowm

@@ -1,0 +1,305 @@
+#include "layout/windowtable.h"
+
+#include "app/frmabout.h"
+#include "app/frmhlp.h"
+#include "app/frmmain.h"
+#include "app/services.h"
+#include "app/startup.h"
+#include "calendar/today.h"
+#include "calwindow/kezv.h"
+#include "common/dbmain.h"
+#include "common/lang.h"
+#include "db/newdb.h"
+#include "finance/frmdmyhaver.h"
+#include "finance/frmhothahotd.h"
+#include "finance/frmmany.h"
+#include "finance/frmpricename.h"
+#include "finance/frmstkbla.h"
+#include "finance/frmtrumotd.h"
+#include "honours/frmevents.h"
+#include "honours/frmselectofweek.h"
+#include "honours/frmtogoup.h"
+#include "honours/frmtogoupd.h"
+#include "members/frmalfon.h"
+#include "members/frmfather.h"
+#include "members/frmfrienddisplay.h"
+#include "members/frmfriendquestion.h"
+#include "members/frmticket.h"
+#include "members/members.h"
+#include "members/memberwindow.h"
+#include "platform/captiondirection.h"
+#include "platform/fonts.h"
+#include "platform/help.h"
+#include "platform/inputbox.h"
+#include "platform/msgbox.h"
+#include "platform/twips.h"
+#include "print/frmtyptags.h"
+#include "print/print.h"
+#include "schedule/diary/frmyomn.h"
+#include "schedule/week/frmweek.h"
+#include "seating/frmmappingdate.h"
+#include "seating/frmmappinggraphics.h"
+#include "seating/frmsize.h"
+#include "support/sql.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+
+using namespace tovel;
+
+namespace layouttest {
+
+FrmMain* Env::menu() const {
+    return main->mainMenu();
+}
+
+QMdiArea* Env::area() const {
+    return main->mdiArea();
+}
+
+void Env::press(const QString& button) const {
+    auto* b = menu()->findChild<QAbstractButton*>(button);
+    ASSERT_NE(b, nullptr) << button.toStdString();
+    b->click();
+}
+
+const std::vector<WindowRow>& WindowRows() {
+    static const std::vector<WindowRow> rows = {
+        {"frmmain",
+         "FrmMain",
+         [](Env& e) { ApplyLang(e.menu()); },
+         {},
+         [](Env& e) -> QWidget* { return e.menu(); }},
+        {"frmabout", "FrmAbout", [](Env& e) { e.press("אודות"); }},
+        {"frmhlp", "frmhlp",
+         [](Env& e) {
+             frmhlp w(e.main);
+             w.exec();
+         }},
+        {"frmcontrol", "FrmControl", [](Env& e) { e.press("Command1(10)"); }},
+        {"frmalfond", "FrmAlfonD", [](Env& e) { members::ShowFrmAlfonD(e.main, 1); }},
+        {"frmdetails", "FrmDetails", [](Env& e) { members::ShowMemberDetails(e.area(), 1); }},
+        {"frmfather", "Frmfather",
+         [](Env& e) {
+             members::FrmAlfonD caller(e.main);
+             members::Frmfather w(&caller);
+             w.exec();
+         }},
+        {"frmnewid", "FrmNewID",
+         [](Env& e) {
+             members::ShowFrmNewID(e.main, QStringLiteral("לוי"), QStringLiteral("דוד"));
+         }},
+        {"frmselect", "FrmSelect", [](Env& e) { members::ShowFrmSelect(e.main); }},
+        {"frmalfon", "Frmalfon",
+         [](Env& e) {
+             members::Frmalfon w(e.main);
+             w.exec();
+         }},
+        {"frmfrienddisplay", "FrmFriendDisplay", [](Env& e) { e.press("Command1(0)"); }},
+        {"frmfriendquestion", "FrmfriendQuestion", [](Env& e) { e.press("Command1(4)"); }},
+        {"frmticket", "FrmTicket", [](Env& e) { e.press("Command1(5)"); }},
+        {"frmtogoup", "FrmToGoUp", [](Env& e) { e.press("Command1(8)"); }},
+        {"frmtogoupd", "FrmToGoUpD",
+         [](Env& e) {
+             honours::FrmToGoUp list(e.main);
+             honours::FrmToGoUpD w(&list, &list);
+             w.setHonourId(1, true);
+             w.Form_Load();
+             w.exec();
+         }},
+        {"frmevents", "FrmEvents", [](Env& e) { e.press("Command1(3)"); }},
+        {"frmselectofweek", "FrmSelectOfWeek", [](Env& e) { e.press("Command1(6)"); }},
+        {"frmtrumotd", "FrmTrumotD", [](Env& e) { finance::ShowFrmTrumotD(&e.hub, 0, e.main); }},
+        {"frmdmyhaver", "FrmDmyHaver", [](Env& e) { finance::ShowFrmDmyHaver(&e.hub, e.main); }},
+        {"frmpricename", "FrmPricename", [](Env& e) { finance::ShowFrmPricename(e.main, true); }},
+        {"frmhothahotd", "FrmHothahotD",
+         [](Env& e) { finance::ShowFrmHothahotD(&e.hub, 0, e.main); }},
+        {"frmstkbla", "FrmStKbla", [](Env& e) { finance::ShowFrmStKbla(e.main); }},
+        {"frmmany_donors", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
+         [](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(1); }},
+        {"frmmany_expenses", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
+         [](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(2); }},
+        {"frmmany_receipts", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
+         [](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(3); }},
+        {"frmmany_reports", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
+         [](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(4); }},
+        {"kezv", "kezv", [](Env& e) { e.press("לוח_מחשבון"); }},
+        {"kezv_picker", "kezv",
+         [](Env& e) { calwindow::GetDate(QStringLiteral("15/03/2024"), QVariant(), e.main); }},
+        {"frmweek", "FrmWeek", [](Env& e) { week::ShowFrmWeek(e.main); }},
+        {"frmyomn", "FrmYomn", [](Env& e) { e.press("Command1(9)"); }},
+        {"frmdoc", "Frmdoc", [](Env& e) { print::ShowFrmdoc(e.main); }},
+        {"frmtyptags", "FrmTypTags", [](Env&) { print::CurrentFrmTypTags().exec(); }},
+        {"frmmappinggraphics", "FrmMappingGraphics", [](Env& e) { e.press("Command1(12)"); }},
+        {"frmsize", "FrmSize",
+         [](Env& e) {
+             seating::SizeW = 10;
+             seating::SizeH = 8;
+             seating::FrmSize w(e.main);
+             w.כותרת->setText(QStringLiteral("אולם גברים"));
+             w.exec();
+         }},
+        {"frmmappingdate", "FrmMappingdate",
+         [](Env& e) {
+             seating::FrmMappingdate w(12, 10, e.main);
+             w.אזור->setText(QStringLiteral("אולם גברים"));
+             w.XXX->setText(QStringLiteral("2"));
+             w.YYY->setText(QStringLiteral("1"));
+             w.exec();
+         }},
+        {"editply", "EditPly", [](Env& e) { e.press("מצגת"); }},
+        {"report", "report",
+         [](Env& e) {
+             frmhlp help(e.main);
+             help.הדפס_Click();
+         }},
+    };
+    return rows;
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << WindowRows()[c.row].file << (c.lang ? " in English" : " in Hebrew");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::string(WindowRows()[info.param.row].file) + (info.param.lang ? "_en" : "_he");
+}
+
+std::vector<Case> AllCases() {
+    std::vector<Case> out;
+    for (int i = 0; i < int(WindowRows().size()); ++i)
+        for (int lang : {0, 1})
+            out.push_back({i, lang});
+    return out;
+}
+
+QString LangName(const Case& c) {
+    return c.lang ? QStringLiteral("en") : QStringLiteral("he");
+}
+
+void ProgramFixture::SetUpTestSuite() {
+    installFontSubstitutions();
+    UseCaptionDirectionStyle();
+}
+
+void ProgramFixture::SetUp() {
+    // Windows that open on today show the same day at every run.
+    setTodayOverride(CivilDate{2024, 3, 15});
+    services() = defaultServices();
+    services().otherCopyRunning = [] { return false; };
+    services().upDataEvents = nullptr;
+    ClearLangTables();
+    setMsgBoxHandler([this](const MsgBoxCall& c) {
+        messages << c.prompt;
+        return vb::vbOK;
+    });
+    // A name for what asks one (the first hall of the seating editor).
+    setInputBoxHandler(
+        [](const InputBoxCall&) { return std::optional<QString>(QStringLiteral("אולם גברים")); });
+    setUrlOpener([](const QUrl&) { return true; });
+    main_ = std::make_unique<FrmTovel>();
+    const StartupResult r = RunStartup(*main_, folder_.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    // A family of four and a widow, with phones and dates that fill their
+    // columns.
+    using testsupport::Insert;
+    Insert("TBmitpall", {{"ID", 1},
+                         {"family", "כהן"},
+                         {"privt", "משה"},
+                         {"D_leda", "1990-01-01"},
+                         {"min", true},
+                         {"married", true},
+                         {"dat_married", "2015-06-01"},
+                         {"woman", "שרה"},
+                         {"status", "חבר"},
+                         {"address", "הרצל 12"},
+                         {"city", "ירושלים"},
+                         {"telephone", "02-6543210"},
+                         {"selolar", "050-2000000"}});
+    Insert("TBmitpall", {{"ID", 2},
+                         {"family", "כהן"},
+                         {"privt", "יוסף"},
+                         {"D_leda", "2012-03-15"},
+                         {"min", true},
+                         {"status", "בן"},
+                         {"ID_aba", 1},
+                         {"selolar", "052-7000000"}});
+    Insert("TBmitpall", {{"ID", 3},
+                         {"family", "לוי"},
+                         {"privt", "רחל"},
+                         {"D_leda", "1955-11-30"},
+                         {"min", false},
+                         {"status", "אורח"},
+                         {"telephone", "03-9876543"}});
+    main_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    env_.main = main_.get();
+}
+
+void ProgramFixture::TearDown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main_.get() && w->isVisible()) w->close();
+    print::UnloadFrmTypTags();
+    main_.reset();
+    setUrlOpener({});
+    CloseDataFiles();
+    setMsgBoxHandler({});
+    setInputBoxHandler({});
+    services() = defaultServices();
+    ClearLangTables();
+    setTodayOverride(std::nullopt);
+}
+
+QWidget* ProgramFixture::findWindow(const WindowRow& row) {
+    if (row.find) return row.find(env_);
+    const QString name = QString::fromUtf8(row.name);
+    for (QMdiSubWindow* sub : main_->mdiArea()->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == name && sub->isVisible())
+            return sub->widget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+void ProgramFixture::closeWindow(QWidget* w) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        sub->close();
+        return;
+    }
+    if (w->isWindow()) w->close();
+}
+
+bool ProgramFixture::openAndCheck(const WindowRow& row,
+                                  const std::function<void(QWidget*)>& check) {
+    GetLang(GetParam().lang);
+    bool checked = false;
+    auto run = [&](QWidget* w) {
+        checked = true;
+        if (!QTest::qWaitForWindowExposed(w->window())) ADD_FAILURE() << row.name << " not exposed";
+        QApplication::processEvents();
+        if (row.prepare) row.prepare(w);
+        QApplication::processEvents();
+        check(w);
+        if (!row.find) closeWindow(w);
+    };
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (checked) return;
+        if (QWidget* w = findWindow(row)) {
+            watch.stop();
+            run(w);
+        }
+    });
+    watch.start();
+    row.open(env_);
+    watch.stop();
+    if (!checked)
+        if (QWidget* w = findWindow(row)) run(w);
+    return checked;
+}
+
+} // namespace layouttest

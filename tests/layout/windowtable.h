@@ -1,0 +1,94 @@
+// Every window of the program as the layout tests open it: one row a window,
+// opened as the program opens it, on a fresh program folder with a few
+// members (tests/layout/layout_test.cpp checks each at the program's fonts on
+// the offscreen screen; tests/layout/nowm/ checks each on an X server without
+// a window manager).
+#pragma once
+
+#include "app/frmtovel.h"
+#include "finance/financehub.h"
+
+#include <QMdiArea>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "support/tempfolder.h"
+
+namespace layouttest {
+
+// What the finance entry windows need of the hub, for windows opened on
+// their own: member 1 is the current donor.
+class OneDonorHub : public tovel::finance::FinanceHub {
+public:
+    long long Memb() const override { return 1; }
+    long long Action() const override { return 0; }
+    int ReshetTormimRow() const override { return 0; }
+    void setReshetTormimRow(int) override {}
+    void סנן_תורמים() override {}
+    void סנן_תרומות() override {}
+    void עדכן_מיון_הוצאות() override {}
+    void מחק_הוצאה(long long, QWidget*) override {}
+    QWidget* window() const override { return nullptr; }
+};
+
+struct Env {
+    tovel::FrmTovel* main = nullptr;
+    tovel::FrmMain* menu() const;
+    QMdiArea* area() const;
+    // Presses a main-menu button as the menu's own code does.
+    void press(const QString& button) const;
+    OneDonorHub hub;
+};
+
+struct WindowRow {
+    const char* file;                           // known_faults/<file>.txt
+    const char* name;                           // the object name of the window checked
+    std::function<void(Env&)> open;             // opens it; may run its modal loop
+    std::function<void(QWidget*)> prepare = {}; // puts it in the state checked
+    std::function<QWidget*(Env&)> find = {};    // finds it when not by name
+};
+
+// ONE ROW PER WINDOW OF THE PROGRAM.
+const std::vector<WindowRow>& WindowRows();
+
+struct Case {
+    int row;
+    int lang; // 0 Hebrew, 1 English
+};
+void PrintTo(const Case& c, std::ostream* os);
+std::string CaseName(const ::testing::TestParamInfo<Case>& info);
+// Each window in Hebrew and in English.
+std::vector<Case> AllCases();
+// "he" or "en".
+QString LangName(const Case& c);
+
+// The program started on a fresh folder with a family of four and a widow,
+// its main window shown; the messages it raised are kept.
+class ProgramFixture : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The shown window the row checks, once it is there.
+    QWidget* findWindow(const WindowRow& row);
+    static void closeWindow(QWidget* w);
+
+    // Opens the row's window in the case's language and calls `check` with
+    // it once it shows (inside its modal loop when it has one), after the
+    // row has put it in the state checked; then closes it. False when it
+    // did not open.
+    bool openAndCheck(const WindowRow& row, const std::function<void(QWidget*)>& check);
+
+    TempFolder folder_;
+    std::unique_ptr<tovel::FrmTovel> main_;
+    Env env_;
+    QStringList messages;
+};
+
+} // namespace layouttest
