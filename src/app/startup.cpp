@@ -52,6 +52,13 @@ bool OldDatFrmtRead = false;
 
 namespace {
 
+// What follows the program's language beyond the windows' layout tables:
+// Qt's own texts, and the reading order of message boxes.
+void SpeakLanguage(int lang) {
+    UseQtTranslations(lang);
+    setMsgBoxesLeftToRight(lang == 1);
+}
+
 // The data file stays open as DbMain for the whole run.
 bool openDbMain(const QString& datFile, QString* error) {
     QSqlDatabase db = DbMain();
@@ -218,8 +225,8 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     // 2. The application title. Qt's own texts speak Hebrew until the data
     // file says otherwise, and follow every later language switch.
     setApplicationTitle(kApplicationTitle);
-    UseQtTranslations(0);
-    setLanguageListener([](int lang) { UseQtTranslations(lang); });
+    SpeakLanguage(0);
+    setLanguageListener(SpeakLanguage);
     // 3. The texts every report prints: the credit line, the institution's
     // title and today's Hebrew date; and the help printout's report key.
     reports::setCreditLine(AppTitle().trimmed() + QStringLiteral(" - ") + ProductWebAddress());
@@ -300,7 +307,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     // 10. The data file for the whole run.
     if (!openDbMain(datFile, &error)) return fail(r, error);
     QSqlDatabase db = DbMain();
-    UseQtTranslations(GetLang(-1));
+    SpeakLanguage(GetLang(-1));
     // What start-up did to the files is told before anything else.
     for (const QString& notice : r.notices)
         MsgBox(notice, vb::vbInformation + (GetLang(-1) == 1 ? 0 : kMsgStyleDefault),

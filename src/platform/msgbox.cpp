@@ -60,6 +60,18 @@ QString withoutMarkedLetter(const QString& caption) {
 
 } // namespace
 
+namespace {
+bool leftToRight = false;
+} // namespace
+
+void setMsgBoxesLeftToRight(bool on) {
+    leftToRight = on;
+}
+
+bool msgBoxesLeftToRight() {
+    return leftToRight;
+}
+
 void setMsgBoxHandler(MsgBoxHandler handler) {
     handler_ref() = std::move(handler);
 }
@@ -93,8 +105,13 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
     default:
         break;
     }
-    if (style & vb::vbMsgBoxRtlReading) box.setLayoutDirection(Qt::RightToLeft);
-    if (style & vb::vbMsgBoxRight) {
+    // A box is a window of its own: without a direction of its own it takes
+    // the program's right-to-left one.
+    if (leftToRight)
+        box.setLayoutDirection(Qt::LeftToRight);
+    else if (style & vb::vbMsgBoxRtlReading)
+        box.setLayoutDirection(Qt::RightToLeft);
+    if ((style & vb::vbMsgBoxRight) && !leftToRight) {
         // Right-aligned on screen, whatever the reading order.
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);

@@ -54,6 +54,12 @@ struct MsgBoxCall {
     QString title;
 };
 
+// While on, every box reads left to right whatever its style: the icon on
+// the left, the text left-aligned, as an English reader expects. The program
+// turns it on while its windows speak English.
+void setMsgBoxesLeftToRight(bool on);
+bool msgBoxesLeftToRight();
+
 // Shows a modal message box and returns the answer (vb::vbOK, vb::vbYes, ...).
 // style = buttons + icon + default button + kMsgStyleDefault bits. An empty
 // title shows the application title (src/platform/apptitle.h). Escape and the

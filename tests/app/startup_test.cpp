@@ -2,6 +2,7 @@
 #include "app/frmtovel.h"
 #include "app/startup.h"
 #include "common/hebdate.h"
+#include "common/lang.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "honours/personalevents.h"
@@ -11,6 +12,7 @@
 #include "support/jetfixture.h"
 #include "support/press.h"
 
+#include "platform/msgbox.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -155,6 +157,23 @@ TEST_F(Startup, ExitButtonShutsDown) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.Timer1()->isActive());
     EXPECT_TRUE(menuTimer.isNull() || !menuTimer->isActive());
+}
+
+// Message boxes read in the windows' language from the start, and follow a
+// later switch.
+TEST_F(Startup, MessageBoxesFollowTheWindowsLanguage) {
+    execAll(DbMain(), {"UPDATE TBcontrol SET Language = 1 WHERE record = 1"});
+    {
+        FrmTovel window;
+        ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+        EXPECT_TRUE(msgBoxesLeftToRight());
+        GetLang(0);
+        EXPECT_FALSE(msgBoxesLeftToRight());
+        GetLang(1);
+        EXPECT_TRUE(msgBoxesLeftToRight());
+        GetLang(0);
+    }
+    setMsgBoxesLeftToRight(false);
 }
 
 TEST_F(Startup, SizeRuleKeepsTheNormalWindowAtItsSize) {

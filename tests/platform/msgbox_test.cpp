@@ -108,6 +108,30 @@ TEST(MsgBox, RealBoxShowsTheStylesButtonsIconAndDefault) {
     }
 }
 
+// While the windows speak English every box reads left to right, also one
+// asked for right-to-left reading; back in Hebrew the style holds again.
+TEST(MsgBox, EnglishWindowsReadEveryBoxLeftToRight) {
+    const struct {
+        bool english;
+        int style;
+        Qt::LayoutDirection direction;
+        bool pinnedRight;
+    } cases[] = {
+        {true, vb::vbOKOnly + kMsgStyleDefault, Qt::LeftToRight, false},
+        {true, vb::vbYesNo, Qt::LeftToRight, false},
+        {false, vb::vbOKOnly + kMsgStyleDefault, Qt::RightToLeft, true},
+    };
+    for (const auto& c : cases) {
+        setMsgBoxesLeftToRight(c.english);
+        Seen seen;
+        runBox(c.style, "title", QMessageBox::NoButton, &seen);
+        EXPECT_EQ(seen.direction, c.direction) << c.english << " " << c.style;
+        EXPECT_EQ(seen.textAlignment.testFlag(Qt::AlignAbsolute), c.pinnedRight)
+            << c.english << " " << c.style;
+    }
+    setMsgBoxesLeftToRight(false);
+}
+
 TEST(MsgBox, EachButtonGivesItsAnswer) {
     const struct {
         int style;
