@@ -1,6 +1,7 @@
 #include "platform/inputbox.h"
 
 #include "platform/boxhandlers.h"
+#include "platform/windowedge.h"
 
 #include <QInputDialog>
 #include <QLabel>
@@ -32,6 +33,7 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, QWi
     box.setTextValue(defaultText);
     box.setOkButtonText(QStringLiteral("אישור"));
     box.setCancelButtonText(QStringLiteral("ביטול"));
+    DrawWindowEdge(&box);
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }

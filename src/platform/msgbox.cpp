@@ -2,6 +2,7 @@
 
 #include "platform/apptitle.h"
 #include "platform/boxhandlers.h"
+#include "platform/windowedge.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -138,6 +139,7 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
         if (s.answer == vb::vbCancel) box.setEscapeButton(s.button);
     if (specs.size() == 1) box.setEscapeButton(specs[0].button);
 
+    DrawWindowEdge(&box);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& s : specs)

@@ -1,12 +1,16 @@
 // The message box helper: through the test handler, and by driving the real
 // box on the offscreen screen.
 #include "platform/apptitle.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "platform/windowedge.h"
 #include "support/qtwords.h"
 #include "support/typetext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -130,6 +134,41 @@ TEST(MsgBox, EnglishWindowsReadEveryBoxLeftToRight) {
             << c.english << " " << c.style;
     }
     setMsgBoxesLeftToRight(false);
+}
+
+// A message box and an input box stand over a window of the same grey: each
+// draws a dark edge of its own, since without a window manager nobody frames
+// them. Read from the box as it is drawn: the edge dark on all four sides, the
+// face just inside it the window's grey.
+TEST(MsgBox, BoxesDrawAnEdgeOfTheirOwn) {
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"message box", [] { MsgBox("טקסט", vb::vbOKOnly + kMsgStyleDefault, "כותרת"); }},
+        {"input box", [] { InputBox("שם", "כותרת"); }},
+    };
+    for (const auto& c : cases) {
+        QImage drawn;
+        QColor face;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            drawn = box->grab().toImage();
+            face = box->palette().color(QPalette::Window);
+            box->reject();
+        });
+        c.open();
+        ASSERT_FALSE(drawn.isNull()) << c.what;
+        const qreal ratio = drawn.devicePixelRatio();
+        const int w = drawn.width(), h = drawn.height();
+        const int in = qRound((kWindowEdgeWidth + 2) * ratio);
+        const QPoint edges[] = {{0, h / 2}, {w - 1, h / 2}, {w / 2, 0}, {w / 2, h - 1}};
+        for (const QPoint& e : edges)
+            EXPECT_LT(drawn.pixelColor(e).lightness(), face.lightness() - 60)
+                << c.what << " at " << e.x() << "," << e.y();
+        EXPECT_EQ(drawn.pixelColor(in, in), face) << c.what;
+    }
 }
 
 TEST(MsgBox, EachButtonGivesItsAnswer) {
