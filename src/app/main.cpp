@@ -7,6 +7,7 @@
 #include "calwindow/owndb.h"
 #include "common/combofind.h"
 #include "common/lang.h"
+#include "platform/activation.h"
 #include "platform/apptitle.h"
 #include "platform/captiondirection.h"
 #include "platform/enterbuttons.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     tovel::UseQtTranslations(0);
     tovel::UseCaptionDirectionStyle();
     tovel::UseEnterOnButtons();
+    tovel::UseWindowActivation();
 
     QString error;
     const QString folder = tovel::resolveProgramFolder(app.arguments(), &error);

@@ -10,6 +10,8 @@
 //   "under"         the window is not on top of the windows open before it
 //                   (the stacking order the server keeps, and the pixels
 //                   on the screen where it lies)
+//   "no keys"       the window is not the active one: keys typed do not
+//                   reach it as its own and no control shows the focus
 //   "out of sight"  an enabled control it shows lies, wholly or in part,
 //                   outside the window or the screen, or is cut by a parent
 //                   (subject: what cuts it); a control in a scrolled area
@@ -21,6 +23,7 @@
 // window checked goes to <folder>/<file>_<lang>.png.
 #include "layout/nowm/xserver.h"
 #include "layout/windowtable.h"
+#include "platform/activation.h"
 #include "platform/enterbuttons.h"
 #include "support/layoutcheck.h"
 
@@ -119,6 +122,7 @@ public:
     QStringList run(QWidget* w) {
         checkOnScreen(w);
         checkOnTop(w);
+        checkActive(w);
         checkControls(w);
         return faults_;
     }
@@ -213,6 +217,16 @@ private:
             add(name(w), QStringLiteral("under"),
                 QStringLiteral("the screen shows another picture"),
                 QStringLiteral("%1% of its pixels as it draws them").arg(same * 100 / all));
+    }
+
+    // The window has the keyboard: keys typed reach it and its controls show
+    // the focus.
+    void checkActive(QWidget* w) {
+        QWidget* top = w->window();
+        QWidget* active = QApplication::activeWindow();
+        if (active != top)
+            add(name(top), QStringLiteral("no keys"),
+                active ? name(active) : QStringLiteral("no window is active"), QString());
     }
 
     // Every enabled control it shows lies in sight whole.
@@ -352,6 +366,12 @@ TEST(ScreenCheckFinds, EachFaultOnWindowsMadeToShowIt) {
          "screen"},
         {"a window under the one opened before it", [](QWidget& back, QWidget&) { back.raise(); },
          "under", "back"},
+        {"a window that does not have the keyboard",
+         [](QWidget& back, QWidget&) {
+             back.activateWindow();
+             QTest::qWait(50);
+         },
+         "no keys", "back"},
         {"a button beyond its window's edge",
          [](QWidget&, QWidget& front) {
              auto* b = new QPushButton(QStringLiteral("חזור"), &front);
@@ -429,6 +449,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         // The windows take the keys as in the program.
         tovel::UseEnterOnButtons();
+        tovel::UseWindowActivation();
         result = RUN_ALL_TESTS();
     }
     return result;
