@@ -9,6 +9,7 @@
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
+#include "platform/filedialog.h"
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
 
@@ -135,7 +136,7 @@ QString ChooseFile(QWidget* parent, const FileRequest& request) {
     QFileDialog dlg(parent, request.title, QString(), request.filter);
     dlg.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setLayoutDirection(Qt::RightToLeft);
+    SetUpFileDialog(&dlg);
     // The actions ask themselves before an existing file is replaced.
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (request.filter == kDatabaseFilter) dlg.setDefaultSuffix(QStringLiteral("dat"));

@@ -5,6 +5,7 @@
 #include "display/plydraw.h"
 #include "display/plypages.h"
 #include "display/prev.h"
+#include "platform/filedialog.h"
 #include "platform/fonts.h"
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
@@ -66,8 +66,7 @@ std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) {
 
 QString choosePicture(const QString& title, QWidget* parent) {
     if (dialogs().picture) return dialogs().picture(title, parent);
-    return QFileDialog::getOpenFileName(parent, title, QString(),
-                                        QStringLiteral("Pictures (*.bmp *.ico *.jpg *.gif)"));
+    return tovel::OpenFileName(parent, title, QStringLiteral("Pictures (*.bmp *.ico *.jpg *.gif)"));
 }
 
 void setFace(QPushButton* b, long colour) {

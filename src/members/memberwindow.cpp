@@ -17,6 +17,7 @@
 #include "members/memberstore.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
+#include "platform/filedialog.h"
 #include "platform/fittext.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
@@ -29,7 +30,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
@@ -521,8 +521,8 @@ void MemberWindow::onChoosePicture() {
     if (pictureChooser())
         file = pictureChooser()(this);
     else
-        file = QFileDialog::getOpenFileName(this, QStringLiteral("בחר קובץ תמונה"), QString(),
-                                            QStringLiteral("Pictures (*.bmp *.ico *.jpg *.gif)"));
+        file = OpenFileName(this, QStringLiteral("בחר קובץ תמונה"),
+                            QStringLiteral("Pictures (*.bmp *.ico *.jpg *.gif)"));
     if (file.isEmpty() || !QFile::exists(file)) return;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return;

@@ -1,6 +1,7 @@
 // The message box helper: through the test handler, and by driving the real
 // box on the offscreen screen.
 #include "platform/apptitle.h"
+#include "platform/filedialog.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/windowedge.h"
@@ -136,7 +137,7 @@ TEST(MsgBox, EnglishWindowsReadEveryBoxLeftToRight) {
     setMsgBoxesLeftToRight(false);
 }
 
-// A message box and an input box stand over a window of the same grey: each
+// A message box, an input box and a file dialog stand over a window of the same grey: each
 // draws a dark edge of its own, since without a window manager nobody frames
 // them. Read from the box as it is drawn: the edge dark on all four sides, the
 // face just inside it the window's grey.
@@ -147,6 +148,7 @@ TEST(MsgBox, BoxesDrawAnEdgeOfTheirOwn) {
     } cases[] = {
         {"message box", [] { MsgBox("טקסט", vb::vbOKOnly + kMsgStyleDefault, "כותרת"); }},
         {"input box", [] { InputBox("שם", "כותרת"); }},
+        {"file dialog", [] { OpenFileName(nullptr, "כותרת", "All (*)"); }},
     };
     for (const auto& c : cases) {
         QImage drawn;

@@ -4,6 +4,7 @@
 #include "common/lang.h"
 #include "common/nophoto.h"
 #include "platform/apptitle.h"
+#include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "reports/engine/engineutil.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -419,10 +419,9 @@ void report::הדפס_Click() {
     bool go = copies >= 1 && from <= to;
     if (go && isPdfPrinter(pr) && pr.outputFileName().isEmpty()) {
         // The PDF printer writes a file: ask where.
-        const QString file = QFileDialog::getSaveFileName(
-            this, QStringLiteral("שמירת הדוח כקובץ PDF"),
-            QDir(programFolder()).filePath(שם_דוח->text() + QStringLiteral(".pdf")),
-            QStringLiteral("PDF (*.pdf)"));
+        const QString file = SaveFileName(
+            this, QStringLiteral("שמירת הדוח כקובץ PDF"), QStringLiteral("PDF (*.pdf)"),
+            QDir(programFolder()).filePath(שם_דוח->text() + QStringLiteral(".pdf")));
         if (file.isEmpty()) go = false;
         pr.setOutputFileName(file);
         askedForFile = true;

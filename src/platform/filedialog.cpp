@@ -1,0 +1,77 @@
+#include "platform/filedialog.h"
+
+#include "platform/msgbox.h"
+#include "platform/windowedge.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
+
+namespace tovel {
+
+namespace {
+
+// The folder box's caption in the box's own reading order: the style lays
+// a combo box's caption out in the painter's direction, which is the
+// program's right to left.
+class OwnDirectionStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element != CE_ComboBoxLabel || painter->layoutDirection() == option->direction) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setLayoutDirection(option->direction);
+        QProxyStyle::drawControl(element, option, painter, widget);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+void SetUpFileDialog(QFileDialog* dialog) {
+    // The widget dialog, whose boxes can be set; a desktop's own dialog
+    // would follow rules of its own.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setLayoutDirection(msgBoxesLeftToRight() ? Qt::LeftToRight : Qt::RightToLeft);
+    for (const char* name : {"lookInCombo", "fileNameEdit"})
+        if (auto* box = dialog->findChild<QWidget*>(QString::fromLatin1(name))) {
+            box->setLayoutDirection(Qt::LeftToRight);
+            if (qobject_cast<QComboBox*>(box)) {
+                auto* style = new OwnDirectionStyle;
+                style->setParent(box);
+                box->setStyle(style);
+            }
+        }
+    DrawWindowEdge(dialog);
+}
+
+namespace {
+
+QString Ask(QWidget* parent, const QString& title, const QString& filter, const QString& start,
+            bool save) {
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    SetUpFileDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+QString OpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& start) {
+    return Ask(parent, title, filter, start, false);
+}
+
+QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& start) {
+    return Ask(parent, title, filter, start, true);
+}
+
+} // namespace tovel
