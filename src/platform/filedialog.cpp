@@ -5,9 +5,12 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace tovel {
 
@@ -31,6 +34,23 @@ public:
     }
 };
 
+// The list's size, kind and date columns read left to right ("16 Dec 2026
+// 10:44", not "Dec…:44 16"), each at the place the dialog gives it; the
+// names keep the dialog's reading order.
+class DetailsLeftToRight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == 0 || option->direction == Qt::LeftToRight) return;
+        option->displayAlignment =
+            QStyle::visualAlignment(option->direction, option->displayAlignment);
+        option->direction = Qt::LeftToRight;
+    }
+};
+
 } // namespace
 
 void SetUpFileDialog(QFileDialog* dialog) {
@@ -47,6 +67,14 @@ void SetUpFileDialog(QFileDialog* dialog) {
                 box->setStyle(style);
             }
         }
+    dialog->setItemDelegate(new DetailsLeftToRight(dialog));
+    // Sizes, kinds and dates are shown whole; the names take the room left.
+    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     DrawWindowEdge(dialog);
 }
 

@@ -1,6 +1,6 @@
-// The file dialogs as they show a path: the folder looked in reads left to
-// right inside the right-to-left dialog of a right-to-left program, as the
-// drawn pixels show.
+// The file dialogs as they show a path and a date: the folder looked in and
+// the dates in the list read left to right inside the right-to-left dialog of
+// a right-to-left program, as the drawn pixels show.
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 
@@ -8,11 +8,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace tovel;
@@ -78,6 +81,10 @@ TEST(FileDialog, ThePathReadsLeftToRightInBothLanguages) {
     ASSERT_TRUE(dir.isValid());
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("a"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(QDir(folder).filePath(QStringLiteral("Tovel.dat")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     // The program reads right to left as a whole.
     QApplication::setLayoutDirection(Qt::RightToLeft);
     for (const bool english : {false, true}) {
@@ -87,6 +94,8 @@ TEST(FileDialog, ThePathReadsLeftToRightInBothLanguages) {
         QString shown;
         std::pair<int, int> ink{-1, -1};
         int toLtr = -1, toRtl = -1;
+        QString date;
+        int dateToLtr = -1, dateToRtl = -1;
         int width = 0;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -108,6 +117,21 @@ TEST(FileDialog, ThePathReadsLeftToRightInBothLanguages) {
                 toLtr = Distance(box, Profile(ltr, 0, 0));
                 toRtl = Distance(box, Profile(rtl, 0, 0));
             }
+            // The file's date in the list, its column wide enough for all of it.
+            if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                QAbstractItemModel* model = tree->model();
+                for (int i = 0; i < 100 && model->rowCount(tree->rootIndex()) == 0; ++i)
+                    QTest::qWait(20);
+                tree->header()->resizeSection(3, 300);
+                const QModelIndex cell = model->index(0, 3, tree->rootIndex());
+                date = cell.data().toString();
+                const QImage drawn = tree->viewport()->grab(tree->visualRect(cell)).toImage();
+                const QVector<int> box = Profile(drawn, 0, 0);
+                dateToLtr =
+                    Distance(box, Profile(Drawn(date, tree->font(), Qt::LeftToRight, drawn), 0, 0));
+                dateToRtl =
+                    Distance(box, Profile(Drawn(date, tree->font(), Qt::RightToLeft, drawn), 0, 0));
+            }
             dialog->reject();
         });
         OpenFileName(nullptr, QStringLiteral("בחר קובץ"), QStringLiteral("All (*)"), folder);
@@ -121,6 +145,10 @@ TEST(FileDialog, ThePathReadsLeftToRightInBothLanguages) {
         // Its ink is that of the path read left to right ("/tmp/…/a"), not
         // of the same letters read right to left ("tmp/…/a/").
         EXPECT_LT(toLtr, toRtl) << "left to right " << toLtr << ", right to left " << toRtl;
+        // The date of a file in the list reads left to right too.
+        ASSERT_FALSE(date.isEmpty());
+        EXPECT_LT(dateToLtr, dateToRtl) << date.toStdString() << ": left to right " << dateToLtr
+                                        << ", right to left " << dateToRtl;
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
     setMsgBoxesLeftToRight(false);
