@@ -141,19 +141,13 @@ TEST_F(SwapStation, RunsOneActionAndDiesAtItsStep) {
     CloseDataFiles();
 }
 
-class FileSwapKill : public ShellFixture {
+class FileSwapKill : public RealStartupFixture {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        services().newDb = defaultServices().newDb;
-        services().upDataEvents = nullptr;
+        RealStartupFixture::SetUp();
         run_ = folder.file("run");
         other_ = folder.file("other");
         tmp_ = folder.file("tmp");
-    }
-    void TearDown() override {
-        CloseDataFiles();
-        ShellFixture::TearDown();
     }
 
     // A fresh program folder with the old data (two members) and the

@@ -123,17 +123,11 @@ QStringList WrongRuns(const MsgBoxCall& box, QStringList runs) {
     return wrong;
 }
 
-class PathMessages : public ShellFixture {
+class PathMessages : public RealStartupFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        services().newDb = defaultServices().newDb;
-        services().upDataEvents = nullptr;
-    }
     void TearDown() override {
         setFileChooser({});
-        CloseDataFiles();
-        ShellFixture::TearDown();
+        RealStartupFixture::TearDown();
     }
     QString Write(const QString& name, const QByteArray& bytes) {
         const QString path = other.file(name);

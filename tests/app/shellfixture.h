@@ -5,6 +5,7 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "db/dbdef.h"
+#include "db/newdb.h"
 #include "platform/msgbox.h"
 #include "support/tempfolder.h"
 
@@ -124,4 +125,20 @@ protected:
     std::vector<tovel::MsgBoxCall> boxes;
     std::vector<tovel::InputBoxCall> questions;
     std::optional<QString> answer = QStringLiteral("בית יוסף");
+};
+
+// Start-up as the program runs it on a folder of its own: the real schema
+// writer makes or brings up to date the data file, no personal-events stub;
+// the data files are closed after each test.
+class RealStartupFixture : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        tovel::services().newDb = tovel::defaultServices().newDb;
+        tovel::services().upDataEvents = nullptr;
+    }
+    void TearDown() override {
+        tovel::CloseDataFiles();
+        ShellFixture::TearDown();
+    }
 };

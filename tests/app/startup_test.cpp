@@ -189,18 +189,7 @@ TEST_F(Startup, SizeRuleKeepsTheNormalWindowAtItsSize) {
 // Start-up on an empty folder with the real schema writer: the first run asks
 // for the name; a second start on the filled file runs the data fixes on the
 // real tables.
-class StartupOnEmptyFolder : public ShellFixture {
-protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        services().newDb = defaultServices().newDb;
-        services().upDataEvents = nullptr;
-    }
-    void TearDown() override {
-        CloseDataFiles();
-        ShellFixture::TearDown();
-    }
-};
+class StartupOnEmptyFolder : public RealStartupFixture {};
 
 TEST_F(StartupOnEmptyFolder, FirstRunThenDataFixesOnTheRealSchema) {
     answer = QStringLiteral(" קהילת שלום ");

@@ -35,17 +35,8 @@ void Write(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-class StartupFiles : public ShellFixture {
+class StartupFiles : public RealStartupFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        services().newDb = defaultServices().newDb;
-        services().upDataEvents = nullptr;
-    }
-    void TearDown() override {
-        CloseDataFiles();
-        ShellFixture::TearDown();
-    }
     // Removes every file of the program folder.
     void Empty() {
         CloseDataFiles();

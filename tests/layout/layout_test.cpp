@@ -105,18 +105,8 @@ TEST_P(Windows, HaveOnlyTheirKnownLayoutFaults) {
     }
 
     // Compared by key, as multisets: each found fault takes one listed line.
-    QStringList listed = knownFaults(row.file, lang);
-    QStringList unlisted;
-    for (const QString& fault : found) {
-        const QString key = testsupport::LayoutFaultKey(fault);
-        auto it = std::find_if(listed.begin(), listed.end(), [&](const QString& l) {
-            return testsupport::LayoutFaultKey(l) == key;
-        });
-        if (it == listed.end())
-            unlisted << fault;
-        else
-            listed.erase(it);
-    }
+    const auto [unlisted, listed] =
+        testsupport::MatchKnownFaults(found, knownFaults(row.file, lang));
     EXPECT_TRUE(unlisted.isEmpty())
         << "layout faults not in " << knownFaultsFile(row.file).toStdString() << ":\n"
         << unlisted.join(u'\n').toStdString();

@@ -882,4 +882,19 @@ QString LayoutFaultKey(const QString& line) {
     return fields.join(kSep);
 }
 
+KnownFaultMatch MatchKnownFaults(const QStringList& found, QStringList listed) {
+    KnownFaultMatch m;
+    for (const QString& fault : found) {
+        const QString key = LayoutFaultKey(fault);
+        auto it = std::find_if(listed.begin(), listed.end(),
+                               [&](const QString& l) { return LayoutFaultKey(l) == key; });
+        if (it == listed.end())
+            m.unlisted << fault;
+        else
+            listed.erase(it);
+    }
+    m.gone = listed;
+    return m;
+}
+
 } // namespace testsupport

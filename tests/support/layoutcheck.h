@@ -39,4 +39,13 @@ QStringList LayoutFaults(QWidget* window, const QString& windowName = {});
 // The fields of a fault line that name the fault: all but the numbers.
 QString LayoutFaultKey(const QString& line);
 
+// Faults found against the lines a known-faults file lists, compared by key
+// as multisets (each found fault takes one listed line): the found faults no
+// line lists, and the listed lines no found fault matches any more.
+struct KnownFaultMatch {
+    QStringList unlisted;
+    QStringList gone;
+};
+KnownFaultMatch MatchKnownFaults(const QStringList& found, QStringList listed);
+
 } // namespace testsupport

@@ -326,18 +326,7 @@ TEST_P(NoWindowManager, EachWindowFitsTheScreenOnTopWithEveryControlInSight) {
     ASSERT_TRUE(opened) << row.name << " did not open; messages: "
                         << messages.join(QStringLiteral(" / ")).toStdString();
 
-    QStringList listed = knownFaults(label);
-    QStringList unlisted;
-    for (const QString& fault : faults) {
-        const QString key = testsupport::LayoutFaultKey(fault);
-        auto it = std::find_if(listed.begin(), listed.end(), [&](const QString& l) {
-            return testsupport::LayoutFaultKey(l) == key;
-        });
-        if (it == listed.end())
-            unlisted << fault;
-        else
-            listed.erase(it);
-    }
+    const auto [unlisted, listed] = testsupport::MatchKnownFaults(faults, knownFaults(label));
     EXPECT_TRUE(unlisted.isEmpty())
         << "faults without a window manager not in " << knownFaultsFile().toStdString() << ":\n"
         << unlisted.join(u'\n').toStdString();

@@ -354,6 +354,26 @@ protected:
                   1);
     }
 
+    // Runs the report `key` as its case prepares it and hands every page, as
+    // the printer draws it, to `onPage`.
+    void
+    forEveryPrintedPage(const QString& key, const Case& c,
+                        const std::function<void(int, const reports::RecordingTarget&)>& onPage) {
+        const QString parameter = c.prepare();
+        report rep;
+        rep.שם_דוח->setText(key);
+        rep.תיאור_דוח->setText(parameter);
+        rep.הפעל_דוח(rep.הצג(), c.firstPage);
+        const int pages = rep.מספר_הדפים->text().toInt();
+        ASSERT_GT(pages, 0) << "printed nothing";
+        for (int page = 1; page <= pages; ++page) {
+            reports::RecordingTarget t;
+            t.setPrinter(true);
+            rep.הפעל_דוח(t, page);
+            onPage(page, t);
+        }
+    }
+
     QMap<QString, Case> cases() {
         using namespace finance;
         QMap<QString, Case> c;
@@ -668,19 +688,8 @@ TEST_F(AllReports, EveryTextStaysOnThePage) {
         for (const QString& key : keys) {
             SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
             ASSERT_TRUE(table.contains(key)) << "no case for the report";
-            const Case& c = table[key];
-            const QString parameter = c.prepare();
-            report rep;
-            rep.שם_דוח->setText(key);
-            rep.תיאור_דוח->setText(parameter);
-            rep.הפעל_דוח(rep.הצג(), c.firstPage);
-            const int pages = rep.מספר_הדפים->text().toInt();
-            ASSERT_GT(pages, 0) << "printed nothing";
             int texts = 0;
-            for (int page = 1; page <= pages; ++page) {
-                reports::RecordingTarget t;
-                t.setPrinter(true);
-                rep.הפעל_דוח(t, page);
+            forEveryPrintedPage(key, table[key], [&](int page, const reports::RecordingTarget& t) {
                 const double W = t.ScaleWidth(), H = t.ScaleHeight();
                 for (const reports::DrawItem& i : t.texts()) {
                     if (i.text.trimmed().isEmpty()) continue;
@@ -692,7 +701,7 @@ TEST_F(AllReports, EveryTextStaysOnThePage) {
                     EXPECT_GE(i.y, -slack) << where << " stands above the top";
                     EXPECT_LE(i.y + i.height, H + slack) << where << " runs below the foot";
                 }
-            }
+            });
             EXPECT_GT(texts, 0);
         }
     }
@@ -711,22 +720,11 @@ TEST_F(AllReports, EveryPageKeepsItsTextsApartAndOffTheEdge) {
         for (const QString& key : keys) {
             SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
             ASSERT_TRUE(table.contains(key)) << "no case for the report";
-            const Case& c = table[key];
-            const QString parameter = c.prepare();
-            report rep;
-            rep.שם_דוח->setText(key);
-            rep.תיאור_דוח->setText(parameter);
-            rep.הפעל_דוח(rep.הצג(), c.firstPage);
-            const int pages = rep.מספר_הדפים->text().toInt();
-            ASSERT_GT(pages, 0) << "printed nothing";
-            for (int page = 1; page <= pages; ++page) {
-                reports::RecordingTarget t;
-                t.setPrinter(true);
-                rep.הפעל_דוח(t, page);
+            forEveryPrintedPage(key, table[key], [](int page, const reports::RecordingTarget& t) {
                 ASSERT_GT(testsupport::PageInk(t).size(), 0);
                 for (const QString& fault : testsupport::PageFaults(t, testsupport::ProgramPaper()))
                     ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
-            }
+            });
         }
     }
 }
@@ -1120,32 +1118,22 @@ TEST_F(AllReports, EveryAmountIsInTheMoneyFormat) {
         GetLang(lang);
         for (auto k = amountColumns.begin(); k != amountColumns.end(); ++k) {
             SCOPED_TRACE(k.key().toStdString() + (lang ? " en" : " he"));
-            const Case& c = table[k.key()];
-            const QString parameter = c.prepare();
-            report rep;
-            rep.שם_דוח->setText(k.key());
-            rep.תיאור_דוח->setText(parameter);
-            rep.הפעל_דוח(rep.הצג(), c.firstPage);
-            const int pages = rep.מספר_הדפים->text().toInt();
-            ASSERT_GT(pages, 0);
             QMap<QString, int> amounts; // of each amount column the pages show
-            for (int page = 1; page <= pages; ++page) {
-                reports::RecordingTarget t;
-                t.setPrinter(true);
-                rep.הפעל_דוח(t, page);
-                const QMap<QString, QStringList> columns = ColumnTexts(t);
-                for (const QString& caption : k.value()) {
-                    if (!columns.contains(caption)) continue; // the other language's
-                    amounts[caption] += 0;
-                    for (const QString& cell : columns[caption]) {
-                        const QString figure = QString(cell).remove(words).trimmed();
-                        if (figure.isEmpty()) continue;
-                        ++amounts[caption];
-                        EXPECT_TRUE(amount.match(figure).hasMatch())
-                            << caption.toStdString() << ": \"" << cell.toStdString() << "\"";
+            forEveryPrintedPage(
+                k.key(), table[k.key()], [&](int, const reports::RecordingTarget& t) {
+                    const QMap<QString, QStringList> columns = ColumnTexts(t);
+                    for (const QString& caption : k.value()) {
+                        if (!columns.contains(caption)) continue; // the other language's
+                        amounts[caption] += 0;
+                        for (const QString& cell : columns[caption]) {
+                            const QString figure = QString(cell).remove(words).trimmed();
+                            if (figure.isEmpty()) continue;
+                            ++amounts[caption];
+                            EXPECT_TRUE(amount.match(figure).hasMatch())
+                                << caption.toStdString() << ": \"" << cell.toStdString() << "\"";
+                        }
                     }
-                }
-            }
+                });
             // Every amount column the pages show holds amounts.
             EXPECT_FALSE(amounts.isEmpty());
             for (auto a = amounts.begin(); a != amounts.end(); ++a)
