@@ -8,8 +8,13 @@
 #include "app/version.h"
 #include "calendar/today.h"
 #include "common/dbmain.h"
+#include "common/lang.h"
+#include "db/filewatch.h"
+#include "db/presence.h"
 #include "db/stationwait.h"
+#include "platform/apptitle.h"
 #include "platform/mdichild.h"
+#include "platform/msgbox.h"
 #include "platform/regional.h"
 #include "platform/twips.h"
 
@@ -18,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace tovel {
@@ -52,6 +58,7 @@ FrmTovel::FrmTovel(QWidget* parent) : QMainWindow(parent) {
     timer1_.setInterval(3000);
     connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     timer1_.start();
+    setDataFileReplacedHandler([this] { dataFileReplaced(); });
 }
 
 FrmTovel::~FrmTovel() {
@@ -111,6 +118,11 @@ bool FrmTovel::Timer1_Timer() {
     if (!db.isOpen()) return false;
     const QString comp = services().computerName ? services().computerName() : QString();
     const QString user = services().userName ? services().userName() : QString();
+    // A data file replaced at another station gets no row: the user is told.
+    if (DataFileReplaced(db)) {
+        dataFileReplaced();
+        return false;
+    }
     QString error;
     // No one waits for this write: with the file held elsewhere it gives up
     // at once rather than hold the windows (and show the waiting line) while
@@ -123,7 +135,18 @@ bool FrmTovel::Timer1_Timer() {
         qWarning("presence heartbeat failed: %s", qPrintable(error));
         return false;
     }
+    setThisStation(comp, user);
     return true;
+}
+
+void FrmTovel::dataFileReplaced() {
+    if (replacedTold_ || shutDown_) return;
+    replacedTold_ = true;
+    timer1_.stop();
+    const int lang = GetLang(-1) == 1 ? 1 : 0;
+    MsgBox(DataFileReplacedText(DbMain().databaseName(), lang),
+           vb::vbCritical + (lang == 1 ? 0 : kMsgStyleDefault), AppTitle().trimmed(), this);
+    close();
 }
 
 void FrmTovel::changeEvent(QEvent* e) {
@@ -142,6 +165,7 @@ void FrmTovel::shutDown() {
     // 1. The main menu's movie timer.
     if (menu_) menu_->Timer1()->stop();
     timer1_.stop();
+    setDataFileReplacedHandler({});
     // 2. The open windows, one after the other in a fixed order; a window
     //    that is not open is skipped.
     for (const char* name : kShutDownOrder) {
@@ -158,6 +182,18 @@ void FrmTovel::shutDown() {
         w->close();
     // 3. The short-date format found at start-up.
     if (OldDatFrmtRead) SetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
+    // This station's presence row goes with it, so that a station about to
+    // replace the data file need not wait for it to grow old.
+    const PresentStation me = ThisStation();
+    QSqlDatabase db = DbMain();
+    if (db.isOpen() && !(me.computer.isEmpty() && me.user.isEmpty())) {
+        NoStationWait quiet;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("DELETE FROM TBcompuser WHERE comp = ? AND use = ?"));
+        q.addBindValue(me.computer);
+        q.addBindValue(me.user);
+        q.exec();
+    }
 }
 
 } // namespace tovel

@@ -47,6 +47,9 @@ public:
     // One heartbeat; false when the write failed (tried again next tick).
     bool Timer1_Timer();
     int failedHeartbeats() const { return failedHeartbeats_; }
+    // The data file was replaced at another station: the user is told, and
+    // the program closes (nothing more is written into the replaced file).
+    void dataFileReplaced();
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -63,6 +66,7 @@ private:
     std::array<QImage, 4> flowers_;
     int failedHeartbeats_ = 0;
     bool shutDown_ = false;
+    bool replacedTold_ = false;
 };
 
 } // namespace tovel

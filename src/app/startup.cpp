@@ -12,8 +12,10 @@
 #include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "db/backup.h"
 #include "db/dbdef.h"
 #include "db/fileswap.h"
+#include "db/folderaccess.h"
 #include "db/jetconvert.h"
 #include "db/lookups.h"
 #include "db/recovery.h"
@@ -200,6 +202,60 @@ bool ConvertEarlierFiles(const QString& programFolder, QString* notice, QString*
     return true;
 }
 
+// The dated copies, for the question: name and the time in it.
+QString CopiesList(const QStringList& copies, int language) {
+    QStringList lines;
+    for (const QString& c : copies.mid(0, 6)) {
+        const QString name = QFileInfo(c).fileName();
+        const QDateTime t = QDateTime::fromString(name.left(14), QStringLiteral("yyyyMMddHHmmss"));
+        lines << (t.isValid() ? LtrIsolate(name + QStringLiteral("  (") +
+                                           t.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + u')')
+                              : LtrIsolate(name));
+    }
+    if (copies.size() > 6)
+        lines << Say(language, "ועוד %1.", "and %1 more.").arg(copies.size() - 6);
+    return lines.join(u'\n');
+}
+
+// The data file is missing and no swap was recorded, beside dated copies:
+// the user is told so and chooses. Yes restores the newest copy through the
+// ordinary restore (*notice says from where); No leaves the place empty for
+// a new file. The copies stay as they are either way.
+bool SettleMissingDataFile(const QString& datFile, const QStringList& copies, QString* notice,
+                           QString* error) {
+    const QString newest = copies.first();
+    const int l = FileLanguage(newest);
+    const QString question =
+        Say(l,
+            "קובץ הנתונים חסר:\n%1\nלא נרשמה פעולה על הקובץ שנעצרה באמצעה, ולכן התוכנה אינה "
+            "יודעת מדוע הוא חסר. בתיקייה נמצאו עותקים מתוארכים של קובץ הנתונים:\n%2\n"
+            "לשחזר את קובץ הנתונים מהעותק החדש ביותר, %3?\n"
+            "כן: קובץ הנתונים ישוחזר מעותק זה.\n"
+            "לא: ייווצר קובץ נתונים חדש וריק.\n"
+            "העותקים יישארו בתיקייה בכל מקרה.",
+            "The data file is missing:\n%1\nNo action on the file was recorded as stopped "
+            "midway, so the program cannot tell why it is missing. The folder holds dated "
+            "copies of the data file:\n%2\nRestore the data file from the newest copy, %3?\n"
+            "Yes: the data file is restored from that copy.\n"
+            "No: a new, empty data file is made.\n"
+            "The copies stay in the folder either way.")
+            .arg(PathText(datFile), CopiesList(copies, l), PathText(QFileInfo(newest).fileName()));
+    const int answer = MsgBox(
+        question, vb::vbYesNo + vb::vbQuestion + (l == 1 ? 0 : kMsgStyleDefault) + kMsgButtonsOnly,
+        AppTitle().trimmed());
+    if (answer != vb::vbYes) return true;
+    if (!RestoreDataFile(datFile, newest, QString(), error)) {
+        *error = Say(l, "שחזור קובץ הנתונים מהעותק נכשל:\n%1\n%2",
+                     "The data file could not be restored from the copy:\n%1\n%2")
+                     .arg(PathText(newest), *error);
+        return false;
+    }
+    *notice = Say(l, "קובץ הנתונים שוחזר מהעותק:\n%1\nאל:\n%2",
+                  "The data file was restored from the copy:\n%1\nto:\n%2")
+                  .arg(PathText(newest), PathText(datFile));
+    return true;
+}
+
 const QString kEventsFailed = QStringLiteral("בניית טבלת הארועים האישיים נכשלה: ");
 
 StartupResult fail(StartupResult r, const QString& error) {
@@ -285,33 +341,57 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
 
     // 9. The data files, created or brought to the current schema. First,
     // under the data file's lock, what an interrupted swap of the file left
-    // is finished or cleared (a missing data file is never simply replaced
-    // by an empty one), and the files of an earlier installation converted.
+    // is finished or cleared, as its record says, and the files of an
+    // earlier installation converted. A missing data file with no swap
+    // recorded is the user's to settle: with dated copies in the folder he
+    // chooses to restore the newest or to start a new file; without any, a
+    // new, empty file is made (as on a new installation). The lock is held
+    // until this station's presence row stands, so that a station about to
+    // replace the file sees it or waits for it.
     const QString datFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
     QString error;
     {
         DataFileLock files(datFile);
         files.lock(10000);
+        // A folder the program cannot write is said at once, in its words.
+        const QString unwritable = UnwritableFolderText(datFile, FileLanguage(datFile));
+        if (!unwritable.isEmpty()) {
+            r.errorLanguage = FileLanguage(datFile);
+            return fail(r, unwritable);
+        }
         // Held elsewhere past the wait: the look gives up at once (Busy).
-        const RecoveryReport recovered =
-            RecoverDataFile(datFile, QDateTime::currentDateTime(), -1, 0);
+        const RecoveryReport recovered = RecoverDataFile(datFile, -1, 0);
         r.recovery = recovered.outcome;
         if (recovered.outcome == RecoveryReport::Outcome::Busy && !recovered.message.isEmpty())
             return fail(r, recovered.message);
         if (!recovered.message.isEmpty()) r.notices << recovered.message;
+        SwapStep("looked");
+        if (recovered.outcome == RecoveryReport::Outcome::Missing && !recovered.copies.isEmpty()) {
+            QString restored;
+            if (!SettleMissingDataFile(datFile, recovered.copies, &restored, &error))
+                return fail(r, error);
+            if (!restored.isEmpty()) r.notices << restored;
+        }
         QString converted;
         if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
         if (!converted.isEmpty()) r.notices << converted;
         if (s.newDb && !s.newDb(datFile, &error)) return fail(r, error);
+        SwapStep("new file made");
+        // 10. The data file for the whole run, and this station's presence.
+        if (!openDbMain(datFile, &error)) return fail(r, error);
+        window.Timer1_Timer();
     }
-    // 10. The data file for the whole run.
-    if (!openDbMain(datFile, &error)) return fail(r, error);
     QSqlDatabase db = DbMain();
     SpeakLanguage(GetLang(-1));
     // What start-up did to the files is told before anything else.
     for (const QString& notice : r.notices)
         MsgBox(notice, vb::vbInformation + (GetLang(-1) == 1 ? 0 : kMsgStyleDefault),
                AppTitle().trimmed());
+    // The new file of a deliberate set-aside stands, and the user was told.
+    if (r.recovery == RecoveryReport::Outcome::SetAside) {
+        RemoveSetAsideMarker(datFile);
+        SwapStep("marker removed");
+    }
 
     // 11. Nameless members.
     const NamelessResult nameless = DeleteNamelessMembers(db);
@@ -359,7 +439,8 @@ int RunTovel(QApplication& app, const QString& programFolder) {
     const StartupResult r = RunStartup(window, programFolder);
     if (r.otherCopy) return 0;
     if (!r.ok) {
-        MsgBox(r.error, vb::vbCritical + kMsgStyleDefault, AppTitle().trimmed());
+        MsgBox(r.error, vb::vbCritical + (r.errorLanguage == 1 ? 0 : kMsgStyleDefault),
+               AppTitle().trimmed());
         return 1;
     }
     return app.exec();

@@ -23,6 +23,7 @@ struct StartupResult {
     bool ok = false;          // false: the program ends (error already shown)
     bool otherCopy = false;   // another copy runs; this one ends quietly
     QString error;            // what stopped start-up
+    int errorLanguage = 0;    // its language (0 Hebrew, 1 English)
     int namelessDeleted = 0;  // nameless member rows removed
     int namelessKept = 0;     // nameless member rows kept because others use them
     int undatedFixed = 0;     // money lines given the default pledge date

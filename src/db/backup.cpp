@@ -408,8 +408,14 @@ bool TakeLock(DataFileLock& lock, QString* error) {
 } // namespace
 
 bool CopyDataFile(const QString& dataFile, const QString& target, QString* error) {
+    // The work file beside the target may be one that start-up clears as a
+    // leftover (a dated name in the program folder): the data file's lock,
+    // which start-up takes before it clears anything, is held till it goes.
+    DataFileLock lock(dataFile);
+    if (!TakeLock(lock, error)) return false;
     const QString temp = target + QStringLiteral(".part");
     if (!CopyUnderReadLock(dataFile, temp, error)) return false;
+    SwapStep("copy written");
     std::error_code ec;
     std::filesystem::rename(FsPath(temp), FsPath(target), ec);
     if (ec) {
@@ -439,11 +445,14 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
     }
     SwapStep("copied");
     bool ok = false;
-    {
+    if (!QFileInfo::exists(dataFile)) {
+        // No data file to keep: the copy takes the empty place.
+        ok = SwapInto(part, dataFile, QString(), QStringLiteral("restore"), error);
+    } else {
         // No other station commits to the data file while it is replaced.
         ReadLock frozen(dataFile);
         ok = frozen.held() || Fail(error, frozen.error());
-        if (ok) ok = SwapInto(part, dataFile, aside, error);
+        if (ok) ok = SwapInto(part, dataFile, aside, QStringLiteral("restore"), error);
     }
     if (!ok) RemoveWith(part);
     return ok;
@@ -466,7 +475,7 @@ bool CompactDataFile(const QString& dataFile, const QString& aside, QString* err
         }
         if (ok) {
             SwapStep("compacted");
-            ok = SwapInto(work, dataFile, aside, error);
+            ok = SwapInto(work, dataFile, aside, QStringLiteral("compaction"), error);
         }
     }
     if (!ok) RemoveWith(work);

@@ -115,6 +115,8 @@ bool CompactInto(QSqlDatabase db, const QString& target, QString* error = nullpt
 // Copies the closed data file to `target` byte for byte while holding a read
 // lock on it, so that no other station's write can tear the copy. An
 // existing target is replaced only once the copy is complete and on disk.
+// Holds the data file's lock meanwhile, so that no station's start-up takes
+// the work file beside the target for a leftover.
 bool CopyDataFile(const QString& dataFile, const QString& target, QString* error = nullptr);
 
 // Moves `from` to `to`; `to` must not exist.
@@ -127,7 +129,8 @@ bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 //
 // Replaces the data file by a copy of `source`, written first to
 // WorkPartPath(dataFile) (`source` may be that file itself, prepared
-// already); the previous file stays as `aside`.
+// already); the previous file stays as `aside`. With no data file in its
+// place the copy simply takes the place (nothing to keep).
 bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
                      QString* error = nullptr);
 // Replaces the data file by a compacted copy built in the work file

@@ -1,6 +1,8 @@
 #include "db/dbdef.h"
 
+#include "common/dbmain.h"
 #include "common/showndate.h"
+#include "db/filewatch.h"
 #include "db/schema.h"
 #include "db/sqlitehandle.h"
 #include "db/stationwait.h"
@@ -210,6 +212,9 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
     q.finish();
     RegisterHebrewCollation(db);
     RegisterShownDate(db);
+    // The data file may be replaced at another station: nothing is written
+    // into it once its name leads to another file.
+    if (connection == kDbMainConnection) WatchDataFile(db);
     return true;
 }
 

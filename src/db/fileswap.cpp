@@ -22,6 +22,11 @@ SwapStepHook& hookRef() {
     return hook;
 }
 
+FolderSyncFault& syncFaultRef() {
+    static FolderSyncFault fault;
+    return fault;
+}
+
 bool Fail(QString* error, const QString& text) {
     if (error) *error = text;
     return false;
@@ -75,6 +80,10 @@ void SwapStep(const char* step) {
     if (hookRef()) hookRef()(step);
 }
 
+void setFolderSyncFault(FolderSyncFault fault) {
+    syncFaultRef() = std::move(fault);
+}
+
 bool SyncFile(const QString& path, QString* error) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
@@ -86,6 +95,9 @@ bool SyncFile(const QString& path, QString* error) {
 }
 
 bool SyncFolder(const QString& folder, QString* error) {
+    if (syncFaultRef())
+        if (const int err = syncFaultRef()(folder))
+            return Fail(error, folder + QStringLiteral(": ") + SystemError(err));
     const QByteArray name = QFile::encodeName(folder);
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Fail(error, folder + QStringLiteral(": ") + SystemError(errno));
@@ -178,6 +190,53 @@ QString SetAsideMarkerPath(const QString& dataFile) {
     return dataFile + QStringLiteral(".setaside");
 }
 
+QString SwapRecordPath(const QString& dataFile) {
+    return dataFile + QStringLiteral(".swap");
+}
+
+bool WriteSwapRecord(const QString& dataFile, const SwapRecord& record, QString* error) {
+    const QString path = SwapRecordPath(dataFile);
+    {
+        QFile f(path);
+        const QByteArray text =
+            (record.action + u'\n' + record.aside + u'\n' + record.newFile + u'\n').toUtf8();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) {
+            const QString why = path + QStringLiteral(": ") + f.errorString();
+            f.close();
+            QFile::remove(path);
+            return Fail(error, why);
+        }
+    }
+    QString why;
+    if (!SyncFile(path, &why) || !SyncFolder(FolderOf(path), &why)) {
+        QFile::remove(path);
+        return Fail(error, why);
+    }
+    return true;
+}
+
+bool ReadSwapRecord(const QString& dataFile, SwapRecord* record) {
+    QFile f(SwapRecordPath(dataFile));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    // A record cut short by a kill before it was forced to disk names no
+    // swap: nothing was moved before it stood whole.
+    if (lines.size() < 4 || lines[0].isEmpty() || lines[2].isEmpty()) return false;
+    // Names only: a record never leads outside the data file's folder.
+    for (const QString& name : {lines[1], lines[2]})
+        if (name.contains(u'/') || name == QLatin1String("..")) return false;
+    *record = SwapRecord{lines[0], lines[1], lines[2]};
+    return true;
+}
+
+void RemoveSwapRecord(const QString& dataFile) {
+    if (QFile::remove(SwapRecordPath(dataFile))) SyncFolder(FolderOf(dataFile));
+}
+
+void RemoveSetAsideMarker(const QString& dataFile) {
+    if (QFile::remove(SetAsideMarkerPath(dataFile))) SyncFolder(FolderOf(dataFile));
+}
+
 bool KeepAside(const QString& file, const QString& aside, QString* error) {
     if (QFileInfo::exists(aside)) return Fail(error, aside + QStringLiteral(" exists"));
     std::error_code ec;
@@ -216,27 +275,43 @@ bool PutInPlace(const QString& newFile, const QString& target, QString* error) {
     std::filesystem::rename(FsPath(newFile), FsPath(target), ec);
     if (ec) return Fail(error, QString::fromStdString(ec.message()));
     SwapStep("renamed");
-    // The rename stands once made; a folder that cannot be forced is told.
-    return SyncFolder(FolderOf(target), error);
+    // The rename stands once made: a folder that cannot be forced to disk
+    // does not undo it.
+    QString why;
+    if (!SyncFolder(FolderOf(target), &why))
+        qWarning("the folder could not be forced to disk: %s", qPrintable(why));
+    return true;
 }
 
-bool SwapInto(const QString& newFile, const QString& target, const QString& aside, QString* error) {
-    if (!KeepAside(target, aside, error)) return false;
+bool SwapInto(const QString& newFile, const QString& target, const QString& aside,
+              const QString& action, QString* error) {
+    const bool old = QFileInfo::exists(target);
+    const SwapRecord record{action, old ? QFileInfo(aside).fileName() : QString(),
+                            QFileInfo(newFile).fileName()};
+    if (!WriteSwapRecord(target, record, error)) return false;
+    SwapStep("recorded");
+    if (old && !KeepAside(target, aside, error)) {
+        RemoveSwapRecord(target);
+        return false;
+    }
     QString why;
     if (!SyncFile(newFile, &why)) {
-        QFile::remove(aside);
+        if (old) QFile::remove(aside);
+        RemoveSwapRecord(target);
         return Fail(error, why);
     }
     SwapStep("new file on disk");
     std::error_code ec;
     std::filesystem::rename(FsPath(newFile), FsPath(target), ec);
     if (ec) {
-        QFile::remove(aside);
+        if (old) QFile::remove(aside);
+        RemoveSwapRecord(target);
         return Fail(error, QString::fromStdString(ec.message()));
     }
     SwapStep("renamed");
     SyncFolder(FolderOf(target), &why);
     SwapStep("folder on disk");
+    RemoveSwapRecord(target);
     return true;
 }
 

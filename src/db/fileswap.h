@@ -10,11 +10,16 @@
 //     forced to disk;
 //  3. the new file is renamed over the old one, which the file system does in
 //     one step; the folder is forced to disk after each rename.
-// A kill between two steps leaves work files beside an intact data file,
-// which start-up clears (db/recovery.h).
+// Before step 2 a swap record ("Tovel.dat.swap") naming the action, the
+// set-aside file and the new file is written and forced to disk; it goes
+// when the swap has ended. A kill between two steps leaves the record and
+// work files beside an intact data file, and start-up finishes or clears
+// what the record names (db/recovery.h); a file the record does not name is
+// never taken for a set-aside one.
 //
 // Setting a data file aside empties its name on purpose: a marker file says
-// so before the move, so that start-up tells that from a file that was lost.
+// so before the move, so that start-up tells that from a file that was lost,
+// and stays until the new file stands in its place.
 //
 // Stations sharing the folder swap one at a time: a swap, and start-up's
 // clearing of what a swap left, holds the file's lock. The lock is held
@@ -35,6 +40,10 @@ void SwapStep(const char* step);
 // Forces a file's bytes, or a folder's entries, to disk.
 bool SyncFile(const QString& path, QString* error = nullptr);
 bool SyncFolder(const QString& folder, QString* error = nullptr);
+// Test hook: called with the folder before it is forced to disk; a non-zero
+// result is taken for the error number the system gave. Empty: no fault.
+using FolderSyncFault = std::function<int(const QString& folder)>;
+void setFolderSyncFault(FolderSyncFault fault);
 
 // The lock of the data file `file`, on the file `file` + ".lock" beside it.
 // Taken twice in one process it is held once, until the last holder lets it
@@ -69,20 +78,44 @@ QString LockPath(const QString& file);
 QString WorkPartPath(const QString& dataFile);
 QString SourceCopyPath(const QString& dataFile);
 QString SetAsideMarkerPath(const QString& dataFile);
+// The record of a swap under way ("Tovel.dat.swap").
+QString SwapRecordPath(const QString& dataFile);
+
+// What a swap record holds: the action ("restore", "compaction",
+// "conversion"), and the names (in the data file's folder) of the file the
+// old one is kept as (empty: there was no old file) and of the new file.
+struct SwapRecord {
+    QString action;
+    QString aside;
+    QString newFile;
+};
+// Writes the record of a swap of `dataFile` and forces it and its folder to
+// disk.
+bool WriteSwapRecord(const QString& dataFile, const SwapRecord& record, QString* error = nullptr);
+// False when no record stands (or it cannot be read).
+bool ReadSwapRecord(const QString& dataFile, SwapRecord* record);
+// Removes the record and forces the folder to disk.
+void RemoveSwapRecord(const QString& dataFile);
+// Removes the marker of a deliberate set-aside once the new data file stands.
+void RemoveSetAsideMarker(const QString& dataFile);
 
 // Keeps `file` under the new name `aside` (which must not exist): a hard link
 // where the file system allows it, otherwise a copy forced to disk first
 // under aside + ".part". `file` itself is left as it is.
 bool KeepAside(const QString& file, const QString& aside, QString* error = nullptr);
 
-// Forces `newFile` to disk and renames it over `target` in one step.
+// Forces `newFile` to disk and renames it over `target` in one step. True
+// once the rename is made: a folder that cannot be forced to disk afterwards
+// is only warned of, since the new file stands under its name.
 bool PutInPlace(const QString& newFile, const QString& target, QString* error = nullptr);
 
-// The whole swap: `target` kept as `aside` (KeepAside), then `newFile` put in
-// its place (PutInPlace). On failure `target` is as it was, `aside` is
-// removed again and `newFile` stays for the caller to remove.
+// The whole swap: the record written, `target` kept as `aside` (KeepAside;
+// skipped when there is no `target`), then `newFile` put in its place
+// (PutInPlace), and the record removed. On failure `target` is as it was,
+// `aside` and the record are removed again and `newFile` stays for the
+// caller to remove.
 bool SwapInto(const QString& newFile, const QString& target, const QString& aside,
-              QString* error = nullptr);
+              const QString& action, QString* error = nullptr);
 
 // Sets `file` aside under `aside` (which must not exist): the marker first,
 // then one rename. Afterwards `file` is missing on purpose.

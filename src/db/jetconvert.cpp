@@ -435,7 +435,7 @@ bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix, const P
     // file takes the data file's name in one step.
     const QString aside = SetAsideName(folder, QDateTime::currentDateTime(), asideSuffix);
     QString why;
-    if (!SwapInto(part, dataFile, aside, &why)) {
+    if (!SwapInto(part, dataFile, aside, QStringLiteral("conversion"), &why)) {
         RemoveWork(part);
         return Fail(error, CannotConvert(dataFile, WriteFailed(folder, why)));
     }

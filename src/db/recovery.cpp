@@ -41,11 +41,6 @@ QStringList SetAsideFiles(const QString& folder, const QString& suffix) {
     return out;
 }
 
-QDateTime NamedTime(const QString& path) {
-    return QDateTime::fromString(QFileInfo(path).fileName().left(14),
-                                 QStringLiteral("yyyyMMddHHmmss"));
-}
-
 // Removes what a swap of `file` left beside it: its work files and a second
 // name of it made for a swap that never came.
 void ClearLeftovers(const QString& file, const QString& suffix, QStringList* removed) {
@@ -69,7 +64,7 @@ void ClearLeftovers(const QString& file, const QString& suffix, QStringList* rem
 }
 
 // Which action a leftover belongs to, for the message.
-enum class Action { None, Restore, Compaction, SetAside };
+enum class Action { None, Restore, Compaction, SetAside, Conversion };
 
 Action InterruptedAction(const QString& dataFile, const QStringList& removed) {
     Action found = Action::None;
@@ -91,6 +86,8 @@ QString ActionName(int lang, Action a) {
         return Say(lang, "דחיסת קובץ הנתונים", "compaction of the data file");
     case Action::SetAside:
         return Say(lang, "מחיקת קובץ הנתונים", "deletion of the data file");
+    case Action::Conversion:
+        return Say(lang, "המרת קובץ הנתונים", "conversion of the data file");
     default:
         return QString();
     }
@@ -122,22 +119,75 @@ int FileLanguage(const QString& dataFile) {
     return language;
 }
 
-RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, int language,
-                               int waitMs) {
+namespace {
+
+Action RecordedAction(const SwapRecord& record) {
+    if (record.action == QLatin1String("restore")) return Action::Restore;
+    if (record.action == QLatin1String("compaction")) return Action::Compaction;
+    if (record.action == QLatin1String("conversion")) return Action::Conversion;
+    return Action::None;
+}
+
+// Settles a swap of `file` that its record names, under the file's lock:
+// the new file stood under its name or is put there (finished), or the
+// kept file is put back (rolled back), or the swap never got to move
+// anything (as it was). False when nothing of it can be used.
+enum class Settled { Unused, AsItWas, Finished, RolledBack };
+Settled SettleRecordedSwap(const QString& file, const SwapRecord& record, bool whole,
+                           QStringList* removed) {
+    const QDir folder(QFileInfo(file).absolutePath());
+    const QString newFile = folder.filePath(record.newFile);
+    const QString aside = record.aside.isEmpty() ? QString() : folder.filePath(record.aside);
+    auto usable = [whole](const QString& f) {
+        return QFileInfo::exists(f) && (!whole || IsWholeDataFile(f));
+    };
+    Settled settled = Settled::Unused;
+    QString why;
+    if (QFileInfo::exists(file)) {
+        // The new file still under its work name: the rename never came, the
+        // file in place is the old one and its second name goes.
+        if (QFileInfo::exists(newFile)) {
+            settled = Settled::AsItWas;
+            if (!aside.isEmpty() && SameFile(aside, file) && QFile::remove(aside))
+                *removed << aside;
+        } else {
+            settled = Settled::Finished;
+        }
+    } else if (usable(newFile) && PutInPlace(newFile, file, &why)) {
+        settled = Settled::Finished;
+    } else if (!aside.isEmpty() && usable(aside) && PutInPlace(aside, file, &why)) {
+        settled = Settled::RolledBack;
+    }
+    if (settled != Settled::Unused) {
+        RemoveSwapRecord(file);
+        *removed << SwapRecordPath(file);
+    }
+    return settled;
+}
+
+// The dated copies in a folder ("yyyymmddhhmmss.dat"), newest first.
+QStringList DatedCopies(const QString& folder) {
+    return SetAsideFiles(folder, QStringLiteral(".dat"));
+}
+
+} // namespace
+
+RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs) {
     RecoveryReport r;
     const QString folder = QFileInfo(dataFile).absolutePath();
     const QString picFile = QDir(folder).filePath(QStringLiteral("Tovel.pic"));
-    const bool present = QFileInfo::exists(dataFile);
     auto lang = [&](const QString& file) { return language >= 0 ? language : FileLanguage(file); };
 
-    // A folder where no lock file can be made (read-only) is looked at all
-    // the same: nothing in it can be changed by a swap either.
+    // The lock first: what the folder holds is looked at only once no other
+    // station's swap can change it. A folder where no lock file can be made
+    // (read-only) is looked at all the same: nothing in it can be changed by
+    // a swap either.
     DataFileLock lock(dataFile);
     if (!lock.lock(waitMs) && lock.heldElsewhere()) {
         r.outcome = RecoveryReport::Outcome::Busy;
         // With the file in its place the other station's swap is its own
         // affair; without it no new file may be made meanwhile.
-        if (!present)
+        if (!QFileInfo::exists(dataFile))
             r.message = Say(language < 0 ? 0 : language,
                             "קובץ הנתונים מוחלף כעת בתחנה אחרת. הפעל את התוכנה שוב בעוד רגע:\n%1",
                             "The data file is being replaced by another station right now. "
@@ -146,14 +196,86 @@ RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, in
         return r;
     }
 
+    // The pictures file: only what a recorded swap of it left is settled.
+    SwapRecord picRecord;
+    if (ReadSwapRecord(picFile, &picRecord))
+        SettleRecordedSwap(picFile, picRecord, false, &r.removed);
+    else
+        RemoveSwapRecord(picFile);
+
     const QString marker = SetAsideMarkerPath(dataFile);
+    SwapRecord record;
+    const bool recorded = ReadSwapRecord(dataFile, &record);
+    if (!recorded && QFileInfo::exists(SwapRecordPath(dataFile))) {
+        // Cut short before it was whole: the swap never began.
+        RemoveSwapRecord(dataFile);
+        r.removed << SwapRecordPath(dataFile);
+    }
+    const Action recordedAction = recorded ? RecordedAction(record) : Action::None;
+    const Settled settled =
+        recorded ? SettleRecordedSwap(dataFile, record, true, &r.removed) : Settled::Unused;
+    const bool present = QFileInfo::exists(dataFile);
+
+    if (settled == Settled::Finished || settled == Settled::RolledBack) {
+        ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
+        ClearLeftovers(picFile, QStringLiteral(".pic"), &r.removed);
+        const QDir dir(folder);
+        r.kept = record.aside.isEmpty() ? QString() : dir.filePath(record.aside);
+        const int l = lang(dataFile);
+        if (settled == Settled::Finished) {
+            r.outcome = RecoveryReport::Outcome::Finished;
+            r.message = Say(l,
+                            "הפעולה \"%1\" נעצרה לפני שהסתיימה, ועכשיו הושלמה. קובץ הנתונים "
+                            "החדש:\n%2",
+                            "The %1 was stopped before it ended and has now been finished. The "
+                            "new data file:\n%2")
+                            .arg(ActionName(l, recordedAction), PathText(dataFile));
+            if (!r.kept.isEmpty() && QFileInfo::exists(r.kept))
+                r.message += u'\n' + Say(l, "קובץ הנתונים הקודם נשמר בשם:\n%1",
+                                         "The previous data file is kept as:\n%1")
+                                         .arg(PathText(r.kept));
+        } else {
+            r.outcome = RecoveryReport::Outcome::RolledBack;
+            r.message = Say(l,
+                            "הפעולה \"%1\" נעצרה לפני שהסתיימה. קובץ הנתונים הקודם, שנשמר בשם "
+                            "%2, הוחזר למקומו:\n%3",
+                            "The %1 was stopped before it ended. The previous data file, kept "
+                            "as %2, has been put back in its place:\n%3")
+                            .arg(ActionName(l, recordedAction),
+                                 PathText(QFileInfo(r.kept).fileName()), PathText(dataFile));
+        }
+        return r;
+    }
+
     if (present) {
-        if (QFileInfo::exists(marker) && QFile::remove(marker)) r.removed << marker;
+        const bool marked = QFileInfo::exists(marker);
+        QString asideName;
+        if (marked) {
+            QFile m(marker);
+            if (m.open(QIODevice::ReadOnly)) asideName = QString::fromUtf8(m.readAll()).trimmed();
+        }
+        const QString aside = asideName.isEmpty() ? QString() : QDir(folder).filePath(asideName);
+        if (marked && !aside.isEmpty() && QFileInfo::exists(aside) && !SameFile(aside, dataFile)) {
+            // The set-aside was made and the new file stands: the user was
+            // not yet told, and start-up removes the marker once he is.
+            r.outcome = RecoveryReport::Outcome::SetAside;
+            r.kept = aside;
+            const int l = lang(aside);
+            r.message = Say(l,
+                            "קובץ הנתונים נמחק לבקשתך, ונשמר בשם:\n%1\nנוצר קובץ נתונים "
+                            "חדש וריק:\n%2",
+                            "The data file was deleted at your request, and is kept as:\n%1\n"
+                            "A new, empty data file is made:\n%2")
+                            .arg(PathText(aside), PathText(dataFile));
+            return r;
+        }
+        if (marked && QFile::remove(marker)) r.removed << marker;
         ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
         ClearLeftovers(picFile, QStringLiteral(".pic"), &r.removed);
         if (r.removed.isEmpty()) return r;
         r.outcome = RecoveryReport::Outcome::Cleared;
-        const Action a = InterruptedAction(dataFile, r.removed);
+        const Action a = recordedAction != Action::None ? recordedAction
+                                                        : InterruptedAction(dataFile, r.removed);
         if (a != Action::None) {
             const int l = lang(dataFile);
             r.message = Say(l,
@@ -168,14 +290,15 @@ RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, in
 
     // The data file is missing.
     if (QFileInfo::exists(marker)) {
+        // A deliberate set-aside: the marker stays until the new file stands
+        // (start-up removes it), so that a kill before then comes back here.
         QFile m(marker);
         QString asideName;
         if (m.open(QIODevice::ReadOnly)) asideName = QString::fromUtf8(m.readAll()).trimmed();
         m.close();
-        QFile::remove(marker);
-        r.removed << marker;
         r.outcome = RecoveryReport::Outcome::SetAside;
         r.kept = asideName.isEmpty() ? QString() : QDir(folder).filePath(asideName);
+        ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
         const int l = lang(r.kept);
         r.message = r.kept.isEmpty()
                         ? Say(l, "קובץ הנתונים נמחק לבקשתך. נוצר קובץ נתונים חדש וריק:\n%1",
@@ -190,50 +313,11 @@ RecoveryReport RecoverDataFile(const QString& dataFile, const QDateTime& now, in
                               .arg(PathText(r.kept), PathText(dataFile));
         return r;
     }
-    const QStringList asides = SetAsideFiles(folder, QStringLiteral(".dat"));
-    const QString newest = asides.isEmpty() ? QString() : asides.first();
-    QString why;
-    const QString part = WorkPartPath(dataFile);
-    const QString work = WorkFilePath(dataFile);
-    Action finished = Action::None;
-    if (QFileInfo::exists(part) && IsWholeDataFile(part) && PutInPlace(part, dataFile, &why)) {
-        finished = Action::Restore;
-    } else if (QFileInfo::exists(work) && IsWholeDataFile(work) &&
-               (newest.isEmpty() || VerifyCopy(newest, work)) && PutInPlace(work, dataFile, &why)) {
-        finished = Action::Compaction;
-    }
-    if (finished != Action::None) {
-        r.outcome = RecoveryReport::Outcome::Finished;
-        r.kept = newest;
-        const int l = lang(dataFile);
-        r.message = Say(l,
-                        "הפעולה \"%1\" נעצרה לפני שהסתיימה, ועכשיו הושלמה. קובץ הנתונים "
-                        "החדש:\n%2",
-                        "The %1 was stopped before it ended and has now been finished. The new "
-                        "data file:\n%2")
-                        .arg(ActionName(l, finished), PathText(dataFile));
-        if (!newest.isEmpty())
-            r.message += u'\n' + Say(l, "קובץ הנתונים הקודם נשמר בשם:\n%1",
-                                     "The previous data file is kept as:\n%1")
-                                     .arg(PathText(newest));
-    } else if (!newest.isEmpty() && NamedTime(newest).isValid() &&
-               NamedTime(newest) <= now.addSecs(60) && NamedTime(newest).secsTo(now) <= 3600 &&
-               IsWholeDataFile(newest) && PutInPlace(newest, dataFile, &why)) {
-        r.outcome = RecoveryReport::Outcome::RolledBack;
-        r.kept = newest;
-        const int l = lang(dataFile);
-        r.message = Say(l,
-                        "קובץ הנתונים היה חסר: פעולה על הקובץ נעצרה לפני שהסתיימה. קובץ "
-                        "הנתונים שהועבר הצידה בשעה %1 (בשם %2) הוחזר למקומו:\n%3",
-                        "The data file was missing: an action on it was stopped before it "
-                        "ended. The data file set aside at %1 (as %2) has been put back in its "
-                        "place:\n%3")
-                        .arg(LtrIsolate(NamedTime(newest).toString(QStringLiteral("HH:mm"))),
-                             PathText(QFileInfo(newest).fileName()), PathText(dataFile));
-    } else {
-        return r;
-    }
+    // Missing, and no swap recorded: nothing is put in its place here; the
+    // user is told and chooses (start-up asks).
     ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
+    r.copies = DatedCopies(folder);
+    r.outcome = RecoveryReport::Outcome::Missing;
     return r;
 }
 

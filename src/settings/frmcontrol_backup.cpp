@@ -11,6 +11,7 @@
 #include "db/fileswap.h"
 #include "db/jetconvert.h"
 #include "db/newdb.h"
+#include "db/presence.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
 #include "platform/ltr.h"
@@ -124,6 +125,20 @@ public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// False, the user told whom, when other stations have the data file open:
+// a file is replaced only with no other station on it. Asked with the data
+// file's lock held, so that no station starts meanwhile.
+bool NoOtherStationOpen(QWidget* parent) {
+    QList<PresentStation> others;
+    {
+        WaitCursor wait;
+        others = OtherStationsOpen(DbMain());
+    }
+    if (others.isEmpty()) return true;
+    Tell(parent, OtherStationsOpenText(others, English() ? 1 : 0), vb::vbExclamation);
+    return false;
+}
 
 void RemoveWork(const QString& path) {
     for (const QString& p :
@@ -254,13 +269,21 @@ void FrmControl::גיבוי_Click(int index) {
         }
         release();
         QString error;
-        if (!CopyDataFile(data, SetAsidePath(data), &error) || !CopyDataFile(data, target, &error))
+        const QString dated = SetAsidePath(data);
+        if (!CopyDataFile(data, dated, &error) || !CopyDataFile(data, target, &error))
             TellFailure(this, error);
+        else
+            Tell(this, Say("העותק של קובץ הנתונים נכתב אל:\n%1\nועותק נוסף נשמר ליד קובץ "
+                           "הנתונים בשם:\n%2",
+                           "The copy of the data file was written to:\n%1\nand another copy "
+                           "is kept beside the data file as:\n%2")
+                           .arg(PathText(target), PathText(dated)));
         return finish();
     }
     case 1: {
         DataFileLock lock(data);
         if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
+        if (!NoOtherStationOpen(this)) return;
         const QString aside = SetAsidePath(data);
         if (!Ask(this, Say("אשר מחיקת קובץ הנתונים %1.\nהקובץ יישמר בשם %2 והתוכנה תיסגר.",
                            "Confirm deleting the data file %1.\nIt is kept as %2 and the "
@@ -295,6 +318,7 @@ void FrmControl::גיבוי_Click(int index) {
             Tell(this, BusyText(), vb::vbExclamation);
             return finish();
         }
+        if (!NoOtherStationOpen(this)) return finish();
         // An Access file is converted straight into the new file's place
         // beside the data file.
         SourceFile sourceFile(WorkPartPath(data));
@@ -318,7 +342,15 @@ void FrmControl::גיבוי_Click(int index) {
             return finish();
         release();
         QString error;
-        if (!RestoreDataFile(data, source, aside, &error)) TellFailure(this, error);
+        if (!RestoreDataFile(data, source, aside, &error)) {
+            TellFailure(this, error);
+        } else {
+            SwapStep("restored");
+            Tell(this, Say("קובץ הנתונים שוחזר מהקובץ:\n%1\nקובץ הנתונים הקודם נשמר בשם:\n%2",
+                           "The data file was restored from:\n%1\nThe previous data file is "
+                           "kept as:\n%2")
+                           .arg(PathText(chosen), PathText(aside)));
+        }
         return finish();
     }
     default:
@@ -399,6 +431,7 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
         // Compaction replaces the whole file: the window and the data file's
         // connection go first, the new file comes in one step.
         if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
+        if (!NoOtherStationOpen(this)) return;
         close();
         CloseDb(kDbMainConnection);
         SwapStep("released");

@@ -1,6 +1,7 @@
 // Every file swap killed at each of its steps (kill -9): the restore of a
 // copy or of an Access file, the compaction, the set-aside of the data file,
-// the table-by-table restore and the conversion at start-up. A second
+// the table-by-table restore and the conversion at start-up (the set-aside
+// with the start after it that makes the new file). A second
 // station (this test program started again) runs the action through the
 // settings window's button, or through start-up, and dies at step N; the next
 // start must open the old data or the new, whole, and never an empty file.
@@ -70,15 +71,19 @@ struct Action {
     const char* button; // the settings window's button; empty: start-up itself
     enum Source { NoSource, Copy, Access, Sample } source;
     int newMembers; // members of the new data (-1: not a member file)
+    // The step after which only the new data may come back (empty: none).
+    const char* noReturn;
+    // The program is started again after the action, as the set-aside asks.
+    bool startAfter;
 };
 
-const Action kRestore{"restore", "גיבוי(2)", Action::Copy, 3};
-const Action kRestoreAccess{"restore-access", "גיבוי(2)", Action::Access, 3};
-const Action kCompaction{"compaction", "גיבוי_שיחזור(4)", Action::NoSource, 2};
-const Action kSetAside{"set-aside", "גיבוי(1)", Action::NoSource, 0};
-const Action kTables{"tables", "גיבוי_שיחזור(1)", Action::Copy, 3};
-const Action kTablesAccess{"tables-access", "גיבוי_שיחזור(1)", Action::Access, 3};
-const Action kConversion{"conversion", "", Action::Sample, -1};
+const Action kRestore{"restore", "גיבוי(2)", Action::Copy, 3, "renamed", false};
+const Action kRestoreAccess{"restore-access", "גיבוי(2)", Action::Access, 3, "renamed", false};
+const Action kCompaction{"compaction", "גיבוי_שיחזור(4)", Action::NoSource, 2, "renamed", false};
+const Action kSetAside{"set-aside", "גיבוי(1)", Action::NoSource, 0, "set aside", true};
+const Action kTables{"tables", "גיבוי_שיחזור(1)", Action::Copy, 3, "", false};
+const Action kTablesAccess{"tables-access", "גיבוי_שיחזור(1)", Action::Access, 3, "", false};
+const Action kConversion{"conversion", "", Action::Sample, -1, "", false};
 
 const Action* FindAction(const QString& name) {
     for (const Action* a : {&kRestore, &kRestoreAccess, &kCompaction, &kSetAside, &kTables,
@@ -132,6 +137,14 @@ TEST_F(SwapStation, RunsOneActionAndDiesAtItsStep) {
         button->show(); // the table-by-table row is hidden in the window's design
         testsupport::Press(button);
         delete window.data();
+        if (action->startAfter) {
+            CloseDataFiles();
+            services().newDb = defaultServices().newDb;
+            services().upDataEvents = nullptr;
+            FrmTovel again;
+            const StartupResult r = RunStartup(again, run);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+        }
     }
     std::printf("done %d\n", steps);
     std::fflush(stdout);
@@ -227,7 +240,7 @@ protected:
 
     // The next start after a kill: the data is the old or the new one, whole;
     // returns its member count.
-    int NextStart(const Action& a, const std::string& when) {
+    int NextStart(const Action& a, const std::string& when, const QString& output) {
         boxes.clear();
         questions.clear();
         int members = -1;
@@ -244,8 +257,13 @@ protected:
                 // Only a finished set-aside leaves a new, empty file, and
                 // says so: the old data is whole under its set-aside name.
                 EXPECT_EQ(a.name, kSetAside.name) << when << ": the data is gone";
-                EXPECT_EQ(r.recovery, RecoveryReport::Outcome::SetAside) << when;
-                EXPECT_EQ(r.notices.size(), 1) << when;
+                // Told now, unless the station that made the file told it
+                // and removed the marker before the kill.
+                const bool told = output.contains(QStringLiteral(" marker removed\n"));
+                EXPECT_EQ(r.recovery, told ? RecoveryReport::Outcome::Nothing
+                                           : RecoveryReport::Outcome::SetAside)
+                    << when;
+                EXPECT_EQ(r.notices.size(), told ? 0 : 1) << when;
                 EXPECT_EQ(questions.size(), 1u) << when;
             } else {
                 EXPECT_TRUE(questions.empty()) << when
@@ -289,10 +307,16 @@ protected:
                                      std::to_string(killAt) + " (" +
                                      output.section(u'\n', -2, -2).toStdString() + ")";
             if (!killed) break;
-            const int members = NextStart(a, when);
+            const int members = NextStart(a, when, output);
             if (a.newMembers >= 0) {
                 EXPECT_TRUE(members == 2 || members == a.newMembers) << when << ": " << members;
                 outcomes << members;
+            }
+            // Past the step that moved the new data in, the old never comes
+            // back.
+            if (*a.noReturn &&
+                output.contains(QStringLiteral(" %1\n").arg(QString::fromUtf8(a.noReturn)))) {
+                EXPECT_EQ(members, a.newMembers) << when << ": the old data came back";
             }
             if (HasFailure() || killAt > 60) break;
         }
@@ -321,7 +345,7 @@ TEST_F(FileSwapKill, Compaction) {
 }
 
 TEST_F(FileSwapKill, SetAside) {
-    KillAtEveryStep(kSetAside, 3);
+    KillAtEveryStep(kSetAside, 6);
 }
 
 TEST_F(FileSwapKill, TableByTableRestoreOfACopy) {

@@ -1,24 +1,29 @@
 // Start-up and the files a file swap or an earlier installation left in the
-// program folder: a missing data file beside the leftovers of a restore or a
-// compaction is finished or rolled back, never replaced by an empty file
-// without a word; a damaged pictures file of an earlier installation keeps
-// nobody out; a conversion says what it did, and only the station that did it.
+// program folder: a missing data file beside what a recorded restore or
+// compaction left is finished or rolled back; one missing with no swap
+// recorded is the user's choice, never put back from a dated copy unasked; a damaged pictures file
+// of an earlier installation keeps nobody out; a conversion says what it did, and only the station
+// that did it.
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/startup.h"
 #include "db/backup.h"
+#include "db/fileswap.h"
 #include "db/newdb.h"
 #include "shellfixture.h"
 #include "support/dbtestutil.h"
 #include "support/jetfixture.h"
+#include "support/stations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <unistd.h>
 
 using namespace tovel;
 
@@ -67,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(StartupFiles, AMissingDataFileBesideWhatASwapLeftIsFinishedOrRolledBack) {
+TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChooses) {
     // The old data (two members) and a restored copy (three).
     TempFolder scratch;
     {
@@ -93,75 +98,129 @@ TEST_F(StartupFiles, AMissingDataFileBesideWhatASwapLeftIsFinishedOrRolledBack) 
     const QString aside = SetAsideName(folder.path(), now.addSecs(-90));
     const QString oldAside = SetAsideName(folder.path(), now.addDays(-3));
 
+    // The record a swap writes before it moves anything.
+    auto record = [&](const char* action, const QString& newFile) {
+        QString error;
+        ASSERT_TRUE(WriteSwapRecord(
+            dat, {action, QFileInfo(aside).fileName(), QFileInfo(newFile).fileName()}, &error))
+            << error.toStdString();
+    };
+
     struct Case {
         const char* what;
         std::function<void()> leave; // the files the interrupted action left
+        int answer;                  // the answer to a question (vbOK: none asked)
         int members;                 // after the next start
         bool asked;                  // the synagogue's name asked, as on a new installation
-        bool told;                   // a message says what was found and done
+        int told;                    // boxes: a message says what was found and done
         QStringList files;           // the program folder afterwards
     } cases[] = {
         {"a restore killed between its two moves",
          [&] {
              Write(aside, old);
              Write(dat + ".part", restored);
+             record("restore", dat + ".part");
          },
+         vb::vbOK,
          3,
          false,
-         true,
+         1,
          {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
-        {"a restore killed while it copied",
+        {"a restore whose new file is broken, the old file kept",
          [&] {
              Write(aside, old);
              Write(dat + ".part", restored.left(restored.size() / 2));
+             record("restore", dat + ".part");
          },
+         vb::vbOK,
          2,
          false,
-         true,
+         1,
          {"Tovel.dat", "Tovel.pic"}},
-        {"a restore killed before it copied",
-         [&] { Write(aside, old); },
-         2,
+        {"a restore killed after its rename, only its record left",
+         [&] {
+             Write(aside, old);
+             Write(dat, restored);
+             record("restore", dat + ".part");
+         },
+         vb::vbOK,
+         3,
          false,
-         true,
-         {"Tovel.dat", "Tovel.pic"}},
+         1,
+         {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
         {"a compaction killed between its two moves",
          [&] {
              Write(aside, old);
              Write(folder.file("prs.dat"), old);
+             record("compaction", folder.file("prs.dat"));
          },
+         vb::vbOK,
          2,
          false,
-         true,
+         1,
          {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
         {"the data file in place beside a restore's leftovers",
          [&] {
              Write(dat, old);
              Write(dat + ".part", restored);
              std::filesystem::create_hard_link(dat.toStdString(), aside.toStdString());
+             record("restore", dat + ".part");
          },
+         vb::vbOK,
          2,
          false,
-         true,
+         1,
          {"Tovel.dat", "Tovel.pic"}},
-        {"the data file set aside days ago, and nothing else",
-         [&] { Write(oldAside, old); },
+        // No swap recorded: a dated copy is never put back by its name or
+        // age; the user is asked.
+        {"the data file removed by hand beside a backup's dated copy: a new file",
+         [&] { Write(aside, old); },
+         vb::vbNo,
          0,
          true,
+         1,
+         {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
+        {"the data file removed by hand beside a backup's dated copy: restored",
+         [&] { Write(aside, old); },
+         vb::vbYes,
+         2,
          false,
+         2,
+         {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
+        {"the data file set aside days ago, and nothing else",
+         [&] { Write(oldAside, old); },
+         vb::vbNo,
+         0,
+         true,
+         1,
          {QFileInfo(oldAside).fileName(), "Tovel.dat", "Tovel.pic"}},
-        {"a folder with nothing in it", [] {}, 0, true, false, {"Tovel.dat", "Tovel.pic"}},
+        {"a folder with nothing in it", [] {}, vb::vbOK, 0, true, 0, {"Tovel.dat", "Tovel.pic"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Empty();
         c.leave();
+        setMsgBoxHandler([this, &c](const MsgBoxCall& call) {
+            boxes.push_back(call);
+            return (call.style & 0xF) == vb::vbYesNo ? c.answer : vb::vbOK;
+        });
         const int members = Start();
         EXPECT_EQ(members, c.members);
         EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
-        EXPECT_EQ(boxes.size(), c.told ? 1u : 0u) << Prompts().toStdString();
-        if (c.told && !boxes.empty()) {
+        EXPECT_EQ(int(boxes.size()), c.told) << Prompts().toStdString();
+        const bool question = c.answer != vb::vbOK;
+        if (c.told > 0 && !boxes.empty()) {
             EXPECT_TRUE(boxes[0].prompt.contains(dat)) << Prompts().toStdString();
+            EXPECT_EQ((boxes[0].style & 0xF) == vb::vbYesNo, question) << Prompts().toStdString();
+        }
+        if (question && !boxes.empty()) {
+            // The question names the dated copy it offers.
+            const QString copy = QFileInfo(c.files.first()).fileName();
+            EXPECT_TRUE(boxes[0].prompt.contains(copy)) << Prompts().toStdString();
+        }
+        if (c.answer == vb::vbYes && boxes.size() > 1) {
+            EXPECT_TRUE(boxes[1].prompt.contains(folder.file(c.files.first())))
+                << Prompts().toStdString();
         }
         CloseDataFiles();
         QStringList files = Files();
@@ -320,6 +379,73 @@ TEST_F(StartupFiles, AStationThatConvertedNothingSaysNothingOfAConversion) {
     for (const QString& line : log)
         EXPECT_FALSE(line.contains("converted")) << line.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList({"??????????????.dat"}, QDir::Files).size(), 1);
+}
+
+const char* const kReadOnlyVariable = "TOVEL_READONLY_STATION";
+
+// A station on a folder it may not write: starts there and prints what
+// start-up said.
+class ReadOnlyStation : public RealStartupFixture {};
+
+TEST_F(ReadOnlyStation, StartsAndPrintsWhatItSays) {
+    const QString run = qEnvironmentVariable(kReadOnlyVariable);
+    if (run.isEmpty()) GTEST_SKIP() << "runs as a station of the read-only test only";
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, run);
+    std::printf("ok=%d\nlanguage=%d\nerror=%s\n", r.ok ? 1 : 0, r.errorLanguage,
+                r.error.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// A data folder that cannot be written: start-up says so in the program's
+// words and in the data file's language, naming the folder and why, and
+// changes nothing. Run as a user who may not write there (this program is
+// started again as "nobody" when the tests run as the administrator, who
+// may write anywhere).
+TEST_F(StartupFiles, AReadOnlyDataFolderIsNamedAndExplainedInTheFilesLanguage) {
+    const struct {
+        int language;
+        const char* sentence;
+        const char* reason;
+    } cases[] = {
+        {0, "לא ניתן לכתוב בתיקיית הנתונים", "אין לך הרשאה לכתוב בה"},
+        {1, "The data folder cannot be written", "you have no permission to write to it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Empty();
+        ASSERT_GE(Start(), 0);
+        dbtest::Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1", {c.language});
+        CloseDataFiles();
+        const QByteArray before = Bytes(folder.file("Tovel.dat"));
+        const QStringList filesBefore = Files();
+        const auto keep = QFile::permissions(folder.path());
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                             QFile::ReadGroup | QFile::ExeGroup |
+                                                             QFile::ReadOther | QFile::ExeOther));
+        std::function<void()> asNobody;
+        if (::geteuid() == 0)
+            asNobody = [] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            };
+        auto p = testsupport::StartStation("ReadOnlyStation.StartsAndPrintsWhatItSays",
+                                           kReadOnlyVariable, folder.path(),
+                                           QProcess::SeparateChannels, asNobody);
+        EXPECT_TRUE(p->waitForFinished(120000));
+        QFile::setPermissions(folder.path(), keep);
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << QString::fromUtf8(p->readAllStandardError()).toStdString();
+        EXPECT_TRUE(out.contains("ok=0")) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("language=%1").arg(c.language)))
+            << out.toStdString();
+        const QString error = out.section(QStringLiteral("error="), 1);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.sentence))) << out.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << out.toStdString();
+        EXPECT_TRUE(error.contains(folder.path())) << out.toStdString();
+        EXPECT_FALSE(error.contains("readonly database")) << out.toStdString();
+        EXPECT_EQ(Bytes(folder.file("Tovel.dat")), before);
+        EXPECT_EQ(Files(), filesBefore);
+    }
 }
 
 } // namespace

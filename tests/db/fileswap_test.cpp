@@ -3,9 +3,13 @@
 // (kill -9) it is free; a lock file left behind by a killed holder, or by an
 // earlier version, holds nobody up. The other station is this test program
 // started again.
+#include "common/dbmain.h"
+#include "db/backup.h"
 #include "db/fileswap.h"
 #include "db/jetconvert.h"
+#include "db/newdb.h"
 #include "db/recovery.h"
+#include "support/dbtestutil.h"
 #include "support/jetfixture.h"
 #include "support/stations.h"
 #include "support/tempfolder.h"
@@ -34,6 +38,22 @@ TEST(LockStation, HoldsTheLockUntilKilled) {
     ASSERT_TRUE(lock.lock(0));
     QFile(parts[1]).open(QIODevice::WriteOnly);
     QThread::sleep(120);
+}
+
+// The other station of the lock-first test: holds the lock, and once told
+// to go sets the data file aside a moment later, under the lock.
+TEST(LockStation, SetsTheFileAsideWhileHoldingTheLock) {
+    const QString task = qEnvironmentVariable(kLockVariable);
+    if (task.isEmpty()) GTEST_SKIP() << "runs as the other station only";
+    const QStringList parts = task.split(u'|');
+    ASSERT_EQ(parts.size(), 4);
+    DataFileLock lock(parts[0]);
+    ASSERT_TRUE(lock.lock(0));
+    QFile(parts[1]).open(QIODevice::WriteOnly);
+    testsupport::WaitForGo(parts[2]);
+    QThread::msleep(400);
+    QString error;
+    ASSERT_TRUE(SetDataFileAside(parts[0], parts[3], &error)) << error.toStdString();
 }
 
 class DataFileLocks : public ::testing::Test {
@@ -90,14 +110,16 @@ TEST_F(DataFileLocks, ALockIsFreeTheMomentItsHolderIsKilled) {
 TEST_F(DataFileLocks, AMissingDataFileIsLeftAloneWhileAnotherStationSwapsIt) {
     const QString dat = dir.file("Tovel.dat");
     auto other = HoldElsewhere(dat);
-    const RecoveryReport r = RecoverDataFile(dat, QDateTime::currentDateTime(), 0, 200);
+    const RecoveryReport r = RecoverDataFile(dat, 0, 200);
     EXPECT_EQ(r.outcome, RecoveryReport::Outcome::Busy);
     EXPECT_TRUE(r.message.contains(dat)) << r.message.toStdString();
     EXPECT_FALSE(QFile::exists(dat));
     other->kill();
     other->waitForFinished(30000);
-    EXPECT_EQ(RecoverDataFile(dat, QDateTime::currentDateTime(), 0, 200).outcome,
-              RecoveryReport::Outcome::Nothing);
+    // Free again: the missing file is reported, with no dated copy to offer.
+    const RecoveryReport free = RecoverDataFile(dat, 0, 200);
+    EXPECT_EQ(free.outcome, RecoveryReport::Outcome::Missing);
+    EXPECT_TRUE(free.copies.isEmpty());
 }
 
 // Lock files left by holders that died, this version's and an earlier
@@ -123,8 +145,101 @@ TEST_F(DataFileLocks, LockFilesOfDeadHoldersHoldNoConversion) {
     EXPECT_FALSE(converted.aside.isEmpty());
     EXPECT_TRUE(jet::IsJetFile(converted.aside));
     // The next start clears the earlier version's lock file too.
-    RecoverDataFile(dat, QDateTime::currentDateTime(), 0, 0);
+    RecoverDataFile(dat, 0, 0);
     EXPECT_EQ(QDir(dir.path()).entryList({"*.lock"}, QDir::Files), QStringList());
+}
+
+// What start-up's look sees is what the folder holds once the lock is
+// its own: a set-aside another station makes while the look waits for the
+// lock is found as a set-aside (its marker kept for the new file), not
+// taken for a data file in its place whose marker is a leftover.
+TEST_F(DataFileLocks, TheLookAtTheFolderComesAfterTheLock) {
+    const QString dat = dir.file("Tovel.dat");
+    {
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(dir.path(), &error)) << error.toStdString();
+        CloseDataFiles();
+    }
+    const QString aside = SetAsideName(dir.path(), QDateTime::currentDateTime());
+    auto p = testsupport::StartStation(
+        "LockStation.SetsTheFileAsideWhileHoldingTheLock", kLockVariable,
+        QStringList{dat, dir.file("held"), dir.file("go"), aside}.join(u'|'));
+    ASSERT_TRUE(p->waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(dir.file("held")) && t.elapsed() < 60000)
+        QThread::msleep(5);
+    ASSERT_TRUE(QFile::exists(dir.file("held")));
+    QFile(dir.file("go")).open(QIODevice::WriteOnly);
+    const RecoveryReport r = RecoverDataFile(dat, 0, 20000);
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_EQ(r.outcome, RecoveryReport::Outcome::SetAside) << r.message.toStdString();
+    EXPECT_EQ(r.kept, aside);
+    EXPECT_FALSE(QFile::exists(dat));
+    EXPECT_TRUE(QFile::exists(SetAsideMarkerPath(dat)));
+}
+
+// A folder that cannot be forced to disk after a rename does not undo the
+// rename: the new file stands, and recovery never puts the file it kept
+// over the one it has just put in place.
+class FolderSyncFails : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(dir.path(), &error)) << error.toStdString();
+        dbtest::Exec(DbMain(), "INSERT INTO TBmitpall (ID, family) VALUES (1, 'כהן')");
+        CloseDataFiles();
+    }
+    void TearDown() override { setFolderSyncFault({}); }
+    // The data file's member count, read on a private connection.
+    QString Members(const QString& file) {
+        dbtest::Conn c(file);
+        return dbtest::One(c.db(), "SELECT count(*) FROM TBmitpall");
+    }
+    // A copy of the data file with one more member, at `path`.
+    void NewerCopy(const QString& path) {
+        ASSERT_TRUE(QFile::copy(dir.file("Tovel.dat"), path));
+        dbtest::Conn c(path);
+        dbtest::Exec(c.db(), "INSERT INTO TBmitpall (ID, family) VALUES (2, 'לוי')");
+    }
+    TempFolder dir;
+};
+
+TEST_F(FolderSyncFails, PutInPlaceStandsByARenameThatWasMade) {
+    const QString dat = dir.file("Tovel.dat");
+    NewerCopy(dir.file("new.dat"));
+    int calls = 0;
+    setFolderSyncFault([&calls](const QString&) {
+        ++calls;
+        return EIO;
+    });
+    QString error;
+    EXPECT_TRUE(PutInPlace(dir.file("new.dat"), dat, &error)) << error.toStdString();
+    EXPECT_GE(calls, 1);
+    EXPECT_FALSE(QFile::exists(dir.file("new.dat")));
+    EXPECT_EQ(Members(dat), "2");
+}
+
+TEST_F(FolderSyncFails, RecoveryKeepsTheNewFileItPutInPlace) {
+    const QString dat = dir.file("Tovel.dat");
+    // A restore killed with its record written, its new file whole and the
+    // data file's name empty (the old file kept under its dated name).
+    const QString aside = SetAsideName(dir.path(), QDateTime::currentDateTime().addSecs(-60));
+    NewerCopy(WorkPartPath(dat));
+    ASSERT_TRUE(QFile::rename(dat, aside));
+    QString error;
+    ASSERT_TRUE(WriteSwapRecord(
+        dat, {"restore", QFileInfo(aside).fileName(), QFileInfo(WorkPartPath(dat)).fileName()},
+        &error))
+        << error.toStdString();
+    setFolderSyncFault([](const QString&) { return EIO; });
+    const RecoveryReport r = RecoverDataFile(dat, 0, 0);
+    setFolderSyncFault({});
+    EXPECT_EQ(r.outcome, RecoveryReport::Outcome::Finished) << r.message.toStdString();
+    EXPECT_EQ(Members(dat), "2");
+    EXPECT_EQ(Members(aside), "1");
+    EXPECT_FALSE(QFile::exists(SwapRecordPath(dat)));
 }
 
 } // namespace

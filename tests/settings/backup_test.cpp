@@ -168,9 +168,12 @@ TEST_F(Backup, WholeFileCopyLeavesTheChosenCopyAndASetAsideCopy) {
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].title, "בחר שם לעותק של קובץ הנתונים !!!");
     EXPECT_EQ(requests[0].filter, "Database (*.dat)");
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("; ").toStdString();
+    // Only the word of what was written where.
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("; ").toStdString();
     const QStringList aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(PathText(chosen))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(PathText(folder.file(aside[0])))) << boxes[0].toStdString();
     const QDateTime named = QDateTime::fromString(aside[0].left(14), "yyyyMMddHHmmss");
     EXPECT_GE(named, start.addMSecs(-start.time().msec()));
     EXPECT_LE(named, QDateTime::currentDateTime());
@@ -242,15 +245,56 @@ TEST_F(Backup, WholeFileRestoreKeepsThePreviousFileAndUpgradesTheCopy) {
     const QStringList before = Everything(data);
     chosen = copy;
     window->גיבוי_Click(2);
-    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join("; ").toStdString();
     EXPECT_TRUE(boxes[0].startsWith("אשר החלפת קובץ הנתונים")) << boxes[0].toStdString();
     const QStringList aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(boxes[1].contains(PathText(copy))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].contains(PathText(folder.file(aside[0])))) << boxes[1].toStdString();
     EXPECT_EQ(Everything(folder.file(aside[0])), before);
     EXPECT_EQ(Rows(DbMain(), "SELECT ID FROM TBmitpall ORDER BY ID"), QStringList{"1"});
     EXPECT_EQ(One(DbMain(), "SELECT VER FROM TBcontrol WHERE record = 1"),
               QString::number(VerNum()));
     EXPECT_EQ(menuLoads, 1);
+}
+
+// A backup and a restore end by saying what was written where, in the
+// window's language.
+TEST_F(Backup, BackupAndRestoreSayWhatWasWrittenWhere) {
+    const struct {
+        int language;
+        const char* written;
+        const char* restored;
+        const char* kept;
+    } cases[] = {
+        {0, "העותק של קובץ הנתונים נכתב אל:", "קובץ הנתונים שוחזר מהקובץ:",
+         "קובץ הנתונים הקודם נשמר בשם:"},
+        {1, "The copy of the data file was written to:", "The data file was restored from:",
+         "The previous data file is kept as:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1", {c.language});
+        const QString copy = other.file(QStringLiteral("copy-%1.dat").arg(c.language));
+        chosen = copy;
+        boxes.clear();
+        window->גיבוי_Click(0);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join("; ").toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.written))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(PathText(copy))) << boxes[0].toStdString();
+        const QStringList before = SetAsideFiles();
+        boxes.clear();
+        window->גיבוי_Click(2);
+        ASSERT_EQ(boxes.size(), 2) << boxes.join("; ").toStdString();
+        QStringList aside = SetAsideFiles();
+        for (const QString& b : before)
+            aside.removeOne(b);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(boxes[1].startsWith(QString::fromUtf8(c.restored))) << boxes[1].toStdString();
+        EXPECT_TRUE(boxes[1].contains(PathText(copy))) << boxes[1].toStdString();
+        EXPECT_TRUE(boxes[1].contains(QString::fromUtf8(c.kept))) << boxes[1].toStdString();
+        EXPECT_TRUE(boxes[1].contains(PathText(folder.file(aside[0])))) << boxes[1].toStdString();
+    }
 }
 
 TEST_F(Backup, SetAsideAsksThenMovesTheFileAndEndsTheProgram) {
@@ -581,7 +625,8 @@ TEST_F(BackupFromAccess, WholeFileRestoreTakesTheConvertedFile) {
     const QStringList before = Everything(data);
     chosen = access;
     testsupport::Press(button("גיבוי(2)"));
-    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join("; ").toStdString();
+    EXPECT_TRUE(boxes[1].contains(PathText(access))) << boxes[1].toStdString();
     EXPECT_TRUE(boxes[0].startsWith("אשר החלפת קובץ הנתונים בקובץ " + PathText(access)))
         << boxes[0].toStdString();
     EXPECT_EQ(Rows(DbMain(), "SELECT ID, family, privt FROM TBmitpall ORDER BY ID"),

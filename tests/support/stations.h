@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -16,11 +17,14 @@ namespace testsupport {
 
 // Starts this test program as another station running `test` (a full gtest
 // name) with variable=task in its environment; its output goes to ours, or
-// with QProcess::SeparateChannels stays to be read.
+// with QProcess::SeparateChannels stays to be read. `inChild`, when set, runs
+// in the new process before the program starts (to drop privileges, say).
 inline std::unique_ptr<QProcess>
 StartStation(const QString& test, const QString& variable, const QString& task,
-             QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) {
+             QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels,
+             const std::function<void()>& inChild = {}) {
     auto p = std::make_unique<QProcess>();
+    if (inChild) p->setChildProcessModifier(inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(variable, task);
     p->setProcessEnvironment(env);

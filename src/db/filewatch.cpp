@@ -1,0 +1,136 @@
+#include "db/filewatch.h"
+
+#include "db/sqlitehandle.h"
+#include "platform/ltr.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QMetaObject>
+#include <cstring>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace tovel {
+namespace {
+
+struct Watched {
+    QByteArray path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool told = false;
+};
+
+QHash<sqlite3*, Watched*>& watched() {
+    static QHash<sqlite3*, Watched*> w;
+    return w;
+}
+
+std::function<void()>& handlerRef() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+bool Replaced(const Watched& w) {
+    struct stat now;
+    return ::stat(w.path.constData(), &now) != 0 || now.st_dev != w.dev || now.st_ino != w.ino;
+}
+
+void Tell(Watched* w) {
+    if (w->told) return;
+    w->told = true;
+    if (!QCoreApplication::instance()) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (handlerRef()) handlerRef()();
+        },
+        Qt::QueuedConnection);
+}
+
+// Statements that would write the data file itself (not the connection's
+// own TEMP tables, nor an attached file).
+bool WritesMain(int action, const char* database) {
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+        return database && std::strcmp(database, "main") == 0;
+    default:
+        return false;
+    }
+}
+
+int onAuthorize(void* data, int action, const char*, const char*, const char* database,
+                const char*) {
+    auto* w = static_cast<Watched*>(data);
+    if (!WritesMain(action, database) || !Replaced(*w)) return SQLITE_OK;
+    Tell(w);
+    return SQLITE_DENY;
+}
+
+int onCommit(void* data) {
+    auto* w = static_cast<Watched*>(data);
+    if (!Replaced(*w)) return 0;
+    Tell(w);
+    return 1; // the commit becomes a rollback
+}
+
+} // namespace
+
+void WatchDataFile(QSqlDatabase db) {
+    sqlite3* h = SqliteHandle(db);
+    if (!h) return;
+    const char* name = sqlite3_db_filename(h, "main");
+    if (!name || !*name) return;
+    auto* w = new Watched;
+    w->path = QByteArray(name);
+    struct stat st;
+    if (::stat(name, &st) != 0) {
+        delete w;
+        return;
+    }
+    w->dev = st.st_dev;
+    w->ino = st.st_ino;
+    // A handle closed and its address used again gets a new note.
+    delete watched().take(h);
+    watched().insert(h, w);
+    sqlite3_set_authorizer(h, &onAuthorize, w);
+    sqlite3_commit_hook(h, &onCommit, w);
+}
+
+bool DataFileReplaced(QSqlDatabase db) {
+    sqlite3* h = SqliteHandle(db);
+    if (!h) return false;
+    Watched* w = watched().value(h);
+    return w && Replaced(*w);
+}
+
+void setDataFileReplacedHandler(std::function<void()> handler) {
+    handlerRef() = std::move(handler);
+}
+
+QString DataFileReplacedText(const QString& dataFile, int language) {
+    return QString::fromUtf8(
+               language == 1
+                   ? "The data file was replaced at another station (restored, compacted or "
+                     "deleted there), so nothing more is written from here into the file that "
+                     "was replaced: what was not saved yet is not saved. The program closes "
+                     "now; start it again to work on the data file now in its place:\n%1"
+                   : "קובץ הנתונים הוחלף בתחנה אחרת (שוחזר, נדחס או נמחק שם), ולכן דבר לא "
+                     "נכתב מכאן עוד אל הקובץ שהוחלף: מה שטרם נשמר לא יישמר. התוכנה תיסגר "
+                     "עכשיו; הפעל אותה שוב כדי לעבוד בקובץ הנתונים שבמקומו:\n%1")
+        .arg(PathText(dataFile));
+}
+
+} // namespace tovel
