@@ -120,6 +120,52 @@ qint64 AddRowWithNewID(QSqlDatabase db, const QString& table, NewKey rule,
     return key;
 }
 
+bool KeyTaken(QSqlDatabase db, const QString& table, qint64 id, QString* error,
+              const QString& keyField) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                  .arg(TableRef(table), QuoteId(keyField)));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        SetError(error, q.lastError().text());
+        return false;
+    }
+    return q.next();
+}
+
+ShownNumberRow AddRowForShownNumber(QSqlDatabase db, const QString& table, NewKey rule,
+                                    qint64 shown, const FieldValues& values, QString* error,
+                                    const QString& keyField) {
+    ShownNumberRow out;
+    Transaction t(db);
+    if (!t.isActive()) {
+        SetError(error, t.error());
+        return out;
+    }
+    // Read under the write lock, so the answer holds until the row is in.
+    QString lookError;
+    const bool taken = KeyTaken(db, table, shown, &lookError, keyField);
+    if (!lookError.isEmpty()) {
+        SetError(error, lookError);
+        return out;
+    }
+    const qint64 id = AddRowWithNewID(db, table, rule, values, error, keyField);
+    if (id < 0 || !t.commit(error)) return out;
+    out.id = id;
+    out.taken = taken && id != shown;
+    return out;
+}
+
+QString TakenNumberText(qint64 shown, qint64 id, bool english) {
+    return english ? QStringLiteral("Number %1 was taken at another station meanwhile: the record "
+                                    "was stored under number %2")
+                         .arg(shown)
+                         .arg(id)
+                   : QStringLiteral("מספר %1 נתפס בינתיים בעמדה אחרת: הרשומה נשמרה במספר %2")
+                         .arg(shown)
+                         .arg(id);
+}
+
 bool UpdateRow(QSqlDatabase db, const QString& table, const FieldValues& values, qint64 id,
                QString* error, const QString& keyField) {
     if (!CheckRow(table, values, error)) return false;

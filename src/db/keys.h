@@ -50,6 +50,27 @@ qint64 AddRowWithNewID(QSqlDatabase db, const QString& table, NewKey rule,
                        const FieldValues& values, QString* error = nullptr,
                        const QString& keyField = QStringLiteral("ID"));
 
+// A new row from a window that showed, before the save, the number it
+// expected the row to get. The key is taken inside the write by `rule`,
+// whatever was shown; `taken` tells that another row (another station's,
+// stored meanwhile) holds the shown number by then, so that the window tells
+// its user the number the row got (TakenNumberText).
+struct ShownNumberRow {
+    qint64 id = -1;     // the key stored; -1 on failure (error set)
+    bool taken = false; // the shown number was another row's at the save
+};
+ShownNumberRow AddRowForShownNumber(QSqlDatabase db, const QString& table, NewKey rule,
+                                    qint64 shown, const FieldValues& values,
+                                    QString* error = nullptr,
+                                    const QString& keyField = QStringLiteral("ID"));
+// True when the table holds a row whose key is `id`; false with *error when
+// the query fails.
+bool KeyTaken(QSqlDatabase db, const QString& table, qint64 id, QString* error = nullptr,
+              const QString& keyField = QStringLiteral("ID"));
+// The message that the shown number was taken at another station and the
+// record stored under `id`, in Hebrew or in English.
+QString TakenNumberText(qint64 shown, qint64 id, bool english);
+
 // Sets the values given on the row whose key is `id` (text sizes checked
 // against the declaration, every value bound). False with *error on refusal
 // or failure.

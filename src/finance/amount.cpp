@@ -47,18 +47,25 @@ QString withoutAffix(QString s, const QString& affix) {
 
 AmountRead ReadAmount(const QString& text, const MoneyFormat& format) {
     AmountRead r;
-    QString s = text;
+    QString grouped = text.trimmed();
+    grouped = withoutAffix(grouped, format.shown);
+    if (format.symbol != format.shown) grouped = withoutAffix(grouped, format.symbol);
+    grouped.remove(QRegularExpression(QStringLiteral("\\s")));
+    QString s = grouped;
     s.remove(u',');
-    s = s.trimmed();
-    s = withoutAffix(s, format.shown);
-    if (format.symbol != format.shown) s = withoutAffix(s, format.symbol);
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
     if (s.isEmpty()) return r;
     static const QRegularExpression number(
         QStringLiteral("^[+-]?(?:[0-9]+(?:\\.([0-9]*))?|\\.([0-9]+))$"));
     const auto m = number.match(s);
     if (!m.hasMatch()) {
         r.error = AmountError::NotANumber;
+        return r;
+    }
+    // Commas group the thousands of the whole part and nothing else.
+    static const QRegularExpression thousands(
+        QStringLiteral("^[+-]?[0-9]+(?:,[0-9]{3})*(?:\\.[0-9]*)?$"));
+    if (grouped.contains(u',') && !thousands.match(grouped).hasMatch()) {
+        r.error = AmountError::MisplacedComma;
         return r;
     }
     QString decimals = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
@@ -85,6 +92,15 @@ QString AmountErrorText(AmountError error, int decimals, bool english) {
     case AmountError::NotANumber:
         return english ? QStringLiteral("The sum must be a number, for example 1,234.50 !!!")
                        : QStringLiteral("הסכום חייב להיות מספר, לדוגמא 1,234.50 !!!");
+    case AmountError::MisplacedComma:
+        if (decimals == 0)
+            return english ? QStringLiteral("A comma in the sum only separates thousands, for "
+                                            "example 1,250 !!!")
+                           : QStringLiteral("פסיק בסכום מפריד רק בין אלפים, לדוגמא 1,250 !!!");
+        return english ? QStringLiteral("A comma in the sum only separates thousands (1,250); "
+                                        "type the decimals after a point, for example 12.50 !!!")
+                       : QStringLiteral("פסיק בסכום מפריד רק בין אלפים (1,250); את האגורות הקלד "
+                                        "אחרי נקודה, לדוגמא 12.50 !!!");
     case AmountError::TooManyDecimals:
         if (decimals == 0)
             return english ? QStringLiteral("The sum takes no decimals !!!")

@@ -2,14 +2,16 @@
 //
 // A window shows an amount through the run's money format (MoneyFrmt: digits
 // grouped by ",", the decimals of the settings, then the currency text). What
-// the user types is read straight into a double: every "," is dropped, blanks
-// are ignored, the currency text of the format may stand before or after the
-// number, and the rest must be one plain number ("12", "-7.5", ".25") with no
-// more decimals than the format shows (trailing zeros do not count). Anything
-// else is refused with a reason, so a mistyped amount is never stored as a
-// part of what was typed. An empty text reads 0.
+// the user types is read straight into a double: a "," may stand only before
+// a group of exactly three digits of the whole part ("1,250", never "12,50",
+// which a decimal comma would make a hundred times larger) and is dropped,
+// blanks are ignored, the currency text of the format may stand before or
+// after the number, and the rest must be one plain number ("12", "-7.5",
+// ".25") with no more decimals than the format shows (trailing zeros do not
+// count). Anything else is refused with a reason, so a mistyped amount is
+// never stored as a part of what was typed. An empty text reads 0.
 //
-// The expense window and the money line window share these routines.
+// The money line, expense, fee and tariff windows share these routines.
 #pragma once
 #include <QString>
 
@@ -34,6 +36,7 @@ enum class AmountError {
     None,
     NotANumber,      // letters or signs that make no number ("12א", "1.2.3")
     TooManyDecimals, // more decimals than the format shows
+    MisplacedComma,  // a "," that does not stand before three digits ("12,50", "1,25,0")
 };
 
 struct AmountRead {

@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "common/vbvalue.h"
 #include "db/transaction.h"
+#include "finance/amount.h"
 #include "members/memberfields.h"
 
 #include <QHash>
@@ -22,6 +23,11 @@ namespace {
 std::function<bool(long long)>& rowHook() {
     static std::function<bool(long long)> h;
     return h;
+}
+
+bool& previewing() {
+    static bool p = false;
+    return p;
 }
 
 const QString kReason = QStringLiteral("דמי חבר");
@@ -309,7 +315,7 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
             if (!(amount > 0)) continue;
         }
         const qint64 key = free.take();
-        if (rowHook() && !rowHook()(key)) {
+        if (!previewing() && rowHook() && !rowHook()(key)) {
             out.error = QStringLiteral("הפעולה הופסקה");
             return out;
         }
@@ -330,6 +336,40 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
     }
     out.ok = true;
     return out;
+}
+
+FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run) {
+    Transaction t(db);
+    if (!t.isActive()) {
+        FeeOutcome out;
+        out.error = t.error();
+        return out;
+    }
+    previewing() = true;
+    const FeeOutcome out = RunFees(db, run);
+    previewing() = false;
+    t.rollback();
+    return out;
+}
+
+QString FeeQuestionText(const QString& question, const FeeRun& run, const FeeOutcome& preview,
+                        bool english) {
+    QStringList lines{question};
+    if (run.action != FeeAction::Delete)
+        lines << (run.fixedSum > 0 ? (english ? QStringLiteral("Sum for each member: %1")
+                                              : QStringLiteral("סכום לכל חבר: %1"))
+                                         .arg(FormatAmount(run.fixedSum))
+                                   : (english ? QStringLiteral("Sum: each member's tariff")
+                                              : QStringLiteral("סכום: לפי תעריף החבר")));
+    if (run.action == FeeAction::Delete)
+        lines << (english ? QStringLiteral("Open charges to be deleted: %1")
+                          : QStringLiteral("חיובים פתוחים שימחקו: %1"))
+                     .arg(preview.deleted);
+    else
+        lines << (english ? QStringLiteral("Members to be charged: %1")
+                          : QStringLiteral("חברים שיחויבו: %1"))
+                     .arg(preview.added);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace tovel::finance

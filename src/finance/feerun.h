@@ -48,6 +48,17 @@ QDate FirstOfTishrei(const QString& yearLetters);
 // Runs the fees on the data file; on any failure nothing is changed.
 FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run);
 
+// What the run would do now, counted by running it and rolling it back (the
+// row hook is not called): for the question before the run.
+FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run);
+
+// The question before a run: what it does, the amount (a fixed sum in the
+// money format, or the members' tariffs) and how many members it charges,
+// or how many open charges it deletes, in Hebrew or in English. `question`
+// is the run's own first line.
+QString FeeQuestionText(const QString& question, const FeeRun& run, const FeeOutcome& preview,
+                        bool english);
+
 // For tests: a hook run before each row is added (its number), that may
 // force a failure by returning false.
 void setFeeRowHook(std::function<bool(long long)> hook);

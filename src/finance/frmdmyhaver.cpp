@@ -49,6 +49,11 @@ const char* const kQuestions[] = {
     "אתה עומד לעדכן את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!",
     "אתה עומד למחוק  חיוב בדמי חבר מחשבונות החברים לשנה לפי תעריף!!!",
 };
+const char* const kQuestionsEnglish[] = {
+    "You are about to charge the members' accounts with the membership fee of the year!!!",
+    "You are about to update the membership fee of the year in the members' accounts!!!",
+    "You are about to delete the membership-fee charge of the year from the members' accounts!!!",
+};
 
 QString notInListText(bool english) {
     return english ? QStringLiteral("Choose a member from the list (or \"כולם\" for all) !!!")
@@ -326,11 +331,19 @@ void FrmDmyHaver::Action_Click() {
         fixed = sum.value;
     }
 
-    if (say(QString::fromUtf8(kQuestions[option]), vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) {
-        static const FeeAction actions[] = {FeeAction::Create, FeeAction::Update,
-                                            FeeAction::Delete};
-        const FeeOutcome out =
-            RunFees(DbMain(), FeeRun{actions[option], shana->text(), member, fixed});
+    static const FeeAction actions[] = {FeeAction::Create, FeeAction::Update, FeeAction::Delete};
+    const FeeRun run{actions[option], shana->text(), member, fixed};
+    // The question names the amount and how many members the run charges.
+    const FeeOutcome preview = PreviewFees(DbMain(), run);
+    if (!preview.ok) {
+        say(failedText(preview.error, english()), vb::vbCritical);
+        return;
+    }
+    if (say(FeeQuestionText(
+                QString::fromUtf8(english() ? kQuestionsEnglish[option] : kQuestions[option]), run,
+                preview, english()),
+            vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) {
+        const FeeOutcome out = RunFees(DbMain(), run);
         if (!out.ok) {
             say(failedText(out.error, english()), vb::vbCritical);
             refreshHub();

@@ -252,6 +252,7 @@ long long FrmHothahotD::shownNumber() const {
 }
 
 void FrmHothahotD::UpDataהוצאה() {
+    loadedId_ = 0;
     סוג_הוצאות->setCurrentIndex(-1);
     תיאור_הוצאות->setCurrentIndex(-1);
     תיאור_הוצאות->setEditText(QString());
@@ -267,6 +268,7 @@ void FrmHothahotD::UpDataהוצאה() {
                              "בנק FROM TBhothahot WHERE ID = ?;"));
     q.addBindValue(shownNumber());
     if (!q.exec() || !q.next()) return;
+    loadedId_ = shownNumber();
     סוג_הוצאות->setCurrentIndex(סוג_הוצאות->findText(NoNull(q.value(0)).toString()));
     const QString description = NoNull(q.value(1)).toString();
     const int at = תיאור_הוצאות->findText(description, Qt::MatchExactly);
@@ -383,12 +385,14 @@ void FrmHothahotD::שמור_הוצאות_Click() {
         {QStringLiteral("בנק"), בנק_הוצאות->isChecked()},
     };
     const long long number = shownNumber();
-    QSqlQuery found(DbMain());
-    found.prepare(QStringLiteral("SELECT 1 FROM TBhothahot WHERE ID = ?;"));
-    found.addBindValue(number);
-    const bool exists = number > 0 && found.exec() && found.next();
+    // Only a row shown for editing is changed; a new row is added even when
+    // another station stored a row under its number meanwhile.
+    // A row deleted at another station since it was shown is added anew.
+    const bool editing = loadedId_ != 0 && loadedId_ == number &&
+                         KeyTaken(DbMain(), QString::fromUtf8(kTable), number);
     QString error;
-    if (exists) {
+    bool taken = false;
+    if (editing) {
         if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo + kMsgButtonsOnly) !=
             vb::vbYes)
             return;
@@ -409,18 +413,20 @@ void FrmHothahotD::שמור_הוצאות_Click() {
     } else {
         // A new row takes the first free number at this moment, and the
         // window goes on with the row just stored under it.
-        const qint64 id = AddRowWithNewID(DbMain(), QString::fromUtf8(kTable),
-                                          NewKey::FirstFreeFrom1, values, &error);
-        if (id < 0) {
+        const ShownNumberRow row = AddRowForShownNumber(
+            DbMain(), QString::fromUtf8(kTable), NewKey::FirstFreeFrom1, number, values, &error);
+        if (row.id < 0) {
             say(notSavedText(error));
             return;
         }
         const QSignalBlocker block(IDהוצאות);
-        IDהוצאות->setText(QString::number(id));
+        IDהוצאות->setText(QString::number(row.id));
+        taken = row.taken;
     }
     if (hub_) hub_->עדכן_מיון_הוצאות();
     // The description list now holds what was stored.
     UpDataהוצאה();
+    if (taken) say(TakenNumberText(number, shownNumber(), english()));
     חדש_הוצאות->setFocus();
 }
 

@@ -50,6 +50,9 @@ private:
     int say(const QString& text, int buttons = 0);
     bool english() const;
     long long shownNumber() const;
+    // The number of the stored row shown for editing; 0 while the window
+    // shows a new row, which a save always adds.
+    long long loadedId_ = 0;
 
     FinanceHub* hub_;
     bool loading_ = false;

@@ -290,12 +290,14 @@ void FrmPricename::מיון_תעריף_Click(int index) {
 }
 
 void FrmPricename::UpDataTarif() {
+    loadedId_ = 0;
     price_->setText(FormatAmount(0));
     name_->clear();
     QSqlQuery q(DbMain());
     q.prepare(QStringLiteral("SELECT שם, מחיר FROM TBtarifdemihaver WHERE ID = ?;"));
     q.addBindValue(shownNumber());
     if (!q.exec() || !q.next()) return;
+    loadedId_ = shownNumber();
     price_->setText(FormatAmount(storedPrice(q.value(1))));
     name_->setText(q.value(0).toString());
 }
@@ -395,11 +397,13 @@ void FrmPricename::שמור_תעריף_Click() {
     }
     const QString priceText = plainNumber(price.value);
 
-    QSqlQuery found(DbMain());
-    found.prepare(QStringLiteral("SELECT 1 FROM TBtarifdemihaver WHERE ID = ?;"));
-    found.addBindValue(number);
-    const bool exists = number > 0 && found.exec() && found.next();
+    // Only a tariff shown for editing is changed (unless another station
+    // deleted it meanwhile); a new one is added even when another station
+    // stored a tariff under its number.
+    const bool exists = loadedId_ != 0 && loadedId_ == number &&
+                        KeyTaken(DbMain(), QString::fromUtf8(kTable), number);
     QString error;
+    bool taken = false;
     if (exists) {
         if (ask(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo + kMsgButtonsOnly) !=
             vb::vbYes)
@@ -412,19 +416,21 @@ void FrmPricename::שמור_תעריף_Click() {
         }
     } else {
         // A new tariff takes the first free number at this moment.
-        const qint64 id = AddRowWithNewID(
-            DbMain(), QString::fromUtf8(kTable), NewKey::FirstFreeFrom1,
+        const ShownNumberRow row = AddRowForShownNumber(
+            DbMain(), QString::fromUtf8(kTable), NewKey::FirstFreeFrom1, number,
             {{QStringLiteral("שם"), name}, {QStringLiteral("מחיר"), priceText}}, &error);
-        if (id < 0) {
+        if (row.id < 0) {
             ask(error, vb::vbOKOnly);
             return;
         }
         // The boxes go on editing the row just stored.
         const QSignalBlocker block(id_);
-        id_->setText(QString::number(id));
+        id_->setText(QString::number(row.id));
+        taken = row.taken;
     }
     מיון_תעריף_Click(0);
     UpDataTarif();
+    if (taken) ask(TakenNumberText(number, shownNumber(), false), vb::vbOKOnly);
     new_->setFocus();
 }
 

@@ -44,6 +44,9 @@ private:
     void build();
     int ask(const QString& text, int buttons);
     qint64 shownNumber() const;
+    // The number of the stored tariff shown for editing; 0 while the boxes
+    // hold a new one, which a save always adds.
+    qint64 loadedId_ = 0;
     void gridRowChanged();
     void moveGrid(int to);
 

@@ -364,6 +364,7 @@ long long FrmTrumotD::chosenMember(QComboBox* box) const {
 
 void FrmTrumotD::הצג_רשומה() {
     if (loading_) return;
+    loadedLine_ = 0;
     IDL->setStyleSheet(QStringLiteral("color: rgb(204, 0, 0);"));
     chooseMember(מתפלל, 0);
     chooseMember(על_שם, 0);
@@ -388,6 +389,7 @@ void FrmTrumotD::הצג_רשומה() {
                              "FROM TBteromot WHERE ID = ?"));
     q.addBindValue(shownNumber());
     if (q.exec() && q.next()) {
+        loadedLine_ = shownNumber();
         IDL->setStyleSheet(QStringLiteral("color: black;"));
         chooseMember(מתפלל, q.value(0).toLongLong());
         storedAmount_ = q.value(1).isNull() ? 0 : q.value(1).toDouble();
@@ -419,6 +421,7 @@ void FrmTrumotD::הצג_רשומה() {
 }
 
 void FrmTrumotD::NewRec_Click() {
+    loadedLine_ = 0;
     {
         FlagGuard guard(loading_);
         QString error;

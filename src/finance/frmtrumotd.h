@@ -89,6 +89,9 @@ private:
     bool leaving_ = false; // a focus-out handler is showing its question
     long long hubMember_ = 0;
     long long hubLine_ = 0;
+    // The number of the stored line the window shows for editing; 0 while
+    // it shows a new line, which a save always adds.
+    long long loadedLine_ = 0;
     // The amount as the display showed it, and the stored value behind it:
     // an untouched box saves the stored value exactly.
     QString shownAmount_;

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/vbvalue.h"
+#include "db/keys.h"
 #include "finance/amount.h"
 #include "finance/datebox.h"
 #include "finance/financehub.h"
@@ -143,7 +144,10 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
 
     MoneyLineEntry e;
     e.id = shownNumber();
-    if (MoneyLineExists(e.id)) {
+    // Only a line shown for editing is changed; a new line is added even
+    // when another station stored a line under its number meanwhile.
+    e.newLine = loadedLine_ == 0 || loadedLine_ != e.id;
+    if (!e.newLine) {
         QString question = kConfirmEdit;
         if (הופק_תרומות->isChecked()) question += NewLines(1) + kReceiptWarning;
         if (say(question, vb::vbYesNo + kMsgButtonsOnly) != vb::vbYes) return;
@@ -190,6 +194,7 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
     }
     הצג_רשומה();
     refreshHub();
+    if (out.taken) say(TakenNumberText(e.id, out.id, english()));
     NewRec->setFocus();
 }
 
@@ -198,6 +203,12 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
     if (!checked) return;
     const long long line = shownNumber();
     auto refuse = [this] { הופק_תרומות->setChecked(false); };
+    // A line not saved yet has no receipt; its number may be another
+    // station's line by now.
+    if (loadedLine_ == 0 || loadedLine_ != line) {
+        refuse();
+        return;
+    }
     QString error, addressee;
     switch (ReceiptCheck(line, &error, &addressee)) {
     case ReceiptResult::Issued:

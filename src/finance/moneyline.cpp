@@ -41,15 +41,18 @@ SaveOutcome StoreMoneyLine(const MoneyLineEntry& e) {
         return out;
     }
 
-    QSqlQuery stored(db);
-    stored.prepare(QStringLiteral("SELECT coalesce(הופק, 0) FROM TBteromot WHERE ID = ?"));
-    stored.addBindValue(e.id);
-    if (!stored.exec()) {
-        out.error = stored.lastError().text();
-        return out;
+    bool found = false, receipted = false;
+    if (!e.newLine) {
+        QSqlQuery stored(db);
+        stored.prepare(QStringLiteral("SELECT coalesce(הופק, 0) FROM TBteromot WHERE ID = ?"));
+        stored.addBindValue(e.id);
+        if (!stored.exec()) {
+            out.error = stored.lastError().text();
+            return out;
+        }
+        found = stored.next();
+        receipted = found && (e.receipted || stored.value(0).toLongLong() != 0);
     }
-    const bool found = stored.next();
-    const bool receipted = found && (e.receipted || stored.value(0).toLongLong() != 0);
 
     if (!receipted) {
         const int m =
@@ -95,8 +98,11 @@ SaveOutcome StoreMoneyLine(const MoneyLineEntry& e) {
     } else {
         // A new line has no receipt yet.
         values.append({QStringLiteral("הופק"), false});
-        out.id = AddRowWithNewID(db, kLines, NewKey::LargestPlusOne, values, &out.error);
-        if (out.id < 0) return out;
+        const ShownNumberRow row =
+            AddRowForShownNumber(db, kLines, NewKey::LargestPlusOne, e.id, values, &out.error);
+        if (row.id < 0) return out;
+        out.id = row.id;
+        out.taken = row.taken;
         out.inserted = true;
     }
 

@@ -21,6 +21,7 @@ struct MoneyLineEntry {
     long long addressee = 0; // IDעל_שם; 0 when none is chosen
     bool bank = false;       // בנק
     bool receipted = false;  // the line has its receipt: only addressee and bank change
+    bool newLine = false;    // the window shows a new line: it is added, never edits one
 };
 
 enum class SaveResult {
@@ -34,15 +35,18 @@ struct SaveOutcome {
     SaveResult result = SaveResult::Failed;
     long long id = 0;      // the number the line is stored under
     bool inserted = false; // a new line was added
+    bool taken = false;    // a new line's shown number was another line's by the save
     QString error;
 };
 
 // True when TBteromot holds a line with that number.
 bool MoneyLineExists(long long id, QString* error = nullptr);
 
-// Stores the line in one transaction. A number that has no line adds a new
-// line under the largest number plus 1 (taken inside the transaction, so it
-// may differ from entry.id); an existing line is edited: every field while it
+// Stores the line in one transaction. A new line (entry.newLine), or a
+// number that has no line, adds a new line under the largest number plus 1
+// (taken inside the transaction, so it may differ from entry.id; `taken`
+// tells that another station stored a line under the shown number
+// meanwhile); an existing line shown for editing is edited: every field while it
 // has no receipt, only the addressee (when one is chosen) and the bank flag
 // once it has one, whether the window knew it or another station issued the
 // receipt meanwhile. The receipt of the line then carries its addressee. The

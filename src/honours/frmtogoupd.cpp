@@ -359,6 +359,7 @@ bool FrmToGoUpD::שמור_Click() {
     std::optional<HonourRecord> stored;
     if (!fresh_) stored = ReadHonour(honourId());
     e.id = stored ? stored->id : 0;
+    e.shown = honourId();
     e.member = member.toLongLong();
     e.kind = רשימת_עליות->currentText();
     e.kindId = kind.toLongLong();
@@ -400,6 +401,9 @@ bool FrmToGoUpD::שמור_Click() {
         list_->סנן();
         list_->FindFirst(saved.id);
     }
+    if (saved.taken)
+        MsgBox(TakenNumberText(e.shown, saved.id, GetLang(-1) == 1),
+               vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     NewRec->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -25,9 +25,11 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
     if (e.id == 0) {
         // The number is taken inside the transaction: another station's new
         // honour can neither take it too nor be overwritten.
-        out.id = AddRowWithNewID(db, QStringLiteral("TBaliot"), NewKey::FirstFreeFrom1, values,
-                                 &out.error);
-        if (out.id < 0) return out;
+        const ShownNumberRow row = AddRowForShownNumber(
+            db, QStringLiteral("TBaliot"), NewKey::FirstFreeFrom1, e.shown, values, &out.error);
+        if (row.id < 0) return out;
+        out.id = row.id;
+        out.taken = row.taken;
     } else {
         if (!UpdateRow(db, QStringLiteral("TBaliot"), values, e.id, &out.error)) return out;
         out.id = e.id;

@@ -9,7 +9,8 @@
 namespace tovel::honours {
 
 struct HonourEntry {
-    long long id = 0; // the stored honour edited; 0 for a new one
+    long long id = 0;    // the stored honour edited; 0 for a new one
+    long long shown = 0; // a new honour: the number the window showed
     long long member = 0;
     QString kind;
     long long kindId = 0;
@@ -29,6 +30,7 @@ struct HonourSaved {
     bool ok = false;
     long long id = 0;     // the honour's number
     long long pledge = 0; // the pledge written, 0 for none
+    bool taken = false;   // a new honour's shown number was another's by the save
     QString error;
 };
 

@@ -1,6 +1,8 @@
 // The expense and investment window, driven through its named controls.
 #include "fixture.h"
 
+#include "commacases.h"
+
 #include "finance/datebox.h"
 #include "finance/frmhothahotd.h"
 
@@ -256,6 +258,28 @@ TEST_F(Expenses, BadInputGivesItsMessageAndStoresNothing) {
             EXPECT_EQ(Dump("TBhothahot"), before);
             EXPECT_EQ(hub_.expenseRefreshes, 0);
             boxes.clear();
+        }
+    }
+}
+
+TEST_F(Expenses, ACommaStandsOnlyBeforeThousands) {
+    for (const CommaCase& c : kCommaCases) {
+        SCOPED_TRACE(c.typed);
+        Exec("DELETE FROM TBhothahot");
+        FrmHothahotD* w = open(0);
+        Press(w, "חדש_הוצאות");
+        fillNew(w);
+        TypeInto(w, "סכום_הוצאות", QString::fromUtf8(c.typed));
+        Boxes boxes(vb::vbOK);
+        PressAt(w, "שמור_הוצאות");
+        if (c.refused) {
+            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage()});
+            EXPECT_EQ(FocusName(), "סכום_הוצאות");
+            EXPECT_EQ(Value("SELECT COUNT(*) FROM TBhothahot").toInt(), 0);
+        } else {
+            EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+            EXPECT_EQ(Value("SELECT סכום FROM TBhothahot WHERE ID = 1").toDouble(), c.value);
+            EXPECT_EQ(Edit(w, "סכום_הוצאות")->text(), QString::fromUtf8(c.shown));
         }
     }
 }

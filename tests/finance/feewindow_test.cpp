@@ -1,6 +1,8 @@
 // The membership-fee window, driven through its named controls.
 #include "fixture.h"
 
+#include "commacases.h"
+
 #include "common/hebdate.h"
 #include "db/lookups.h"
 #include "finance/frmdmyhaver.h"
@@ -21,6 +23,12 @@ namespace {
 const QString kCreate = "אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!";
 const QString kUpdate = "אתה עומד לעדכן את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!";
 const QString kDelete = "אתה עומד למחוק  חיוב בדמי חבר מחשבונות החברים לשנה לפי תעריף!!!";
+const QString kByTariff = "סכום: לפי תעריף החבר";
+// The question before a run: its first line, the amount, and how many
+// members it charges.
+QString Asked(const QString& question, const QString& sum, int members) {
+    return question + "\r\n" + sum + "\r\nחברים שיחויבו: " + QString::number(members);
+}
 // What a run of "הכנס חדש" says afterwards.
 QString Charged(int charged, int already, const QString& year = "תשפד") {
     return QString("דמי חבר לשנת %1\r\nחברים שחויבו: %2\r\nחברים שכבר חויבו לשנה זו ולא "
@@ -129,7 +137,7 @@ TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {
     Boxes boxes;
     FrmDmyHaver* w = open();
     run(0);
-    EXPECT_EQ(boxes.prompts(), (QStringList{kCreate, Charged(2, 0)}));
+    EXPECT_EQ(boxes.prompts(), (QStringList{Asked(kCreate, kByTariff, 2), Charged(2, 0)}));
     EXPECT_EQ(charges(), "1:100:open 2:100:open");
     EXPECT_EQ(
         Value("SELECT תאריך_התחייבות || ' ' || סיבה FROM TBteromot WHERE IDחבר = 2").toString(),
@@ -145,7 +153,7 @@ TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {
     open();
     run(0);
     EXPECT_EQ(charges(), "1:100:open 2:100:open");
-    EXPECT_EQ(boxes.prompts(), (QStringList{kCreate, Charged(0, 2)}));
+    EXPECT_EQ(boxes.prompts(), (QStringList{Asked(kCreate, kByTariff, 0), Charged(0, 2)}));
 }
 
 // "אישור" pressed with the pointer straight after opening, the member box
@@ -155,7 +163,7 @@ TEST_F(FeeWindow, APointerPressOnOkAsksAndCharges) {
     FrmDmyHaver* w = open();
     ASSERT_EQ(FocusName(), "מתפלל_דמי_חבר");
     testsupport::Press(Find<QPushButton>(w, "Action"));
-    EXPECT_EQ(boxes.prompts(), (QStringList{kCreate, Charged(2, 0)}));
+    EXPECT_EQ(boxes.prompts(), (QStringList{Asked(kCreate, kByTariff, 2), Charged(2, 0)}));
     EXPECT_EQ(charges(), "1:100:open 2:100:open");
     EXPECT_FALSE(w->isVisible());
 }
@@ -192,6 +200,45 @@ TEST_F(FeeWindow, AFixedSumAndOneMember) {
     EXPECT_EQ(Edit(w, "סכום_קבוע")->text(), "");
 }
 
+// The fixed sum typed as a user does: a comma only before thousands, and
+// the question names the sum and how many members the run charges.
+TEST_F(FeeWindow, AFixedSumIsReadByItsCommasAndNamedInTheQuestion) {
+    for (const CommaCase& c : kCommaCases) {
+        SCOPED_TRACE(c.typed);
+        Exec("DELETE FROM TBteromot");
+        Boxes boxes(vb::vbYes);
+        FrmDmyHaver* w = open();
+        TypeInto(w, "סכום_קבוע", QString::fromUtf8(c.typed));
+        run(0);
+        if (c.refused) {
+            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage()});
+            EXPECT_EQ(FocusName(), "סכום_קבוע");
+            EXPECT_EQ(charges(), "");
+            EXPECT_TRUE(w->isVisible());
+        } else {
+            ASSERT_FALSE(boxes.calls.isEmpty());
+            EXPECT_EQ(boxes.calls.first().prompt,
+                      Asked(kCreate, "סכום לכל חבר: " + QString::fromUtf8(c.shown), 2));
+            const QString v = QString("%1").arg(c.value);
+            EXPECT_EQ(charges(), "1:" + v + ":open 2:" + v + ":open");
+        }
+    }
+    // In English, for one member who has a charge already: none to charge.
+    Exec("DELETE FROM TBteromot");
+    addCharge(1, 1, 100, false);
+    Boxes boxes(vb::vbNo);
+    FrmDmyHaver* w = open();
+    Press(w, "שפה");
+    Choose(w, "מתפלל_דמי_חבר", "כהן משה (1)");
+    TypeInto(w, "סכום_קבוע", "12.5");
+    run(0);
+    EXPECT_EQ(boxes.prompts(),
+              QStringList{"You are about to charge the members' accounts with the membership fee "
+                          "of the year!!!\r\nSum for each member: 12.50 ₪\r\nMembers to be "
+                          "charged: 0"});
+    EXPECT_EQ(charges(), "1:100:open");
+}
+
 TEST_F(FeeWindow, UpdateAndDelete) {
     Boxes boxes;
     addCharge(1, 1, 100, false);
@@ -201,9 +248,10 @@ TEST_F(FeeWindow, UpdateAndDelete) {
     FrmDmyHaver* w = open();
     run(1);
     EXPECT_EQ(boxes.prompts(),
-              (QStringList{kUpdate, "דמי חבר לשנת תשפד\r\nחברים שחיובם הפתוח עודכן: 1\r\nחברים "
-                                    "שחויבו לראשונה לשנה זו: 0\r\nחברים ששילמו לשנה זו או "
-                                    "חויבו ידנית, ולא שונו: 1"}));
+              (QStringList{Asked(kUpdate, kByTariff, 1),
+                           "דמי חבר לשנת תשפד\r\nחברים שחיובם הפתוח עודכן: 1\r\nחברים "
+                           "שחויבו לראשונה לשנה זו: 0\r\nחברים ששילמו לשנה זו או "
+                           "חויבו ידנית, ולא שונו: 1"}));
     // The open row of member 1 is replaced under a new number; the paid row
     // of member 2 stays and brings no new charge.
     EXPECT_EQ(charges(), "1:120:open 2:100:paid 3:80:open");
@@ -213,8 +261,8 @@ TEST_F(FeeWindow, UpdateAndDelete) {
     boxes.clear();
     w = open();
     run(2);
-    EXPECT_EQ(boxes.prompts(),
-              (QStringList{kDelete, "דמי חבר לשנת תשפד\r\nחיובים פתוחים שנמחקו: 2"}));
+    EXPECT_EQ(boxes.prompts(), (QStringList{kDelete + "\r\nחיובים פתוחים שימחקו: 2",
+                                            "דמי חבר לשנת תשפד\r\nחיובים פתוחים שנמחקו: 2"}));
     // Open charges go, also of members without a tariff; the paid row stays,
     // and the window stays open for the next deletion.
     EXPECT_EQ(charges(), "2:100:paid");
@@ -259,7 +307,7 @@ TEST_F(FeeWindow, AFeeEnteredByHandIsNotChargedAgainByTheRun) {
     boxes.clear();
     open();
     run(0);
-    EXPECT_EQ(boxes.prompts(), (QStringList{kCreate, Charged(1, 1)}));
+    EXPECT_EQ(boxes.prompts(), (QStringList{Asked(kCreate, kByTariff, 1), Charged(1, 1)}));
     // One fee of the year for him (the one typed, without a year), one for
     // the other member with a tariff.
     EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE IDחבר = 1 AND type = 2 AND "

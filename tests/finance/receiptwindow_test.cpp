@@ -164,6 +164,27 @@ TEST_F(ReceiptBox, DiscountAndUnsavedLinesGetNone) {
     EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 0);
 }
 
+// The window shows a new line after "חדש"; another station stores a payment
+// under the same number meanwhile. The receipt box of the unsaved line
+// receipts nothing, not the other station's line.
+TEST_F(ReceiptBox, AnUnsavedLineNeverReceiptsTheLineStoredUnderItsNumber) {
+    Insert("TBkabalot", {{"ID", 7}, {"שורה", 0}, {"הדפס", false}});
+    FrmTrumotD* w = showLine(1);
+    Press(w, "NewRec");
+    ASSERT_EQ(Shown(w, "ID"), "5");
+    ASSERT_TRUE(Button(w, "הופק_תרומות")->isEnabled());
+    line(5, 2, 55, "מזומן"); // the other station's line
+    Boxes boxes(vb::vbYes);
+    Inputs inputs;
+    report_.arm();
+    Press(w, "הופק_תרומות");
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_FALSE(Button(w, "הופק_תרומות")->isChecked());
+    EXPECT_FALSE(report_.run.shown);
+    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 1);
+    EXPECT_EQ(Value("SELECT coalesce(הופק, 0) FROM TBteromot WHERE ID = 5").toInt(), 0);
+}
+
 TEST_F(ReceiptBox, RefusedConfirmationWritesNothing) {
     FrmTrumotD* w = showLine(1);
     Boxes boxes(vb::vbNo);

@@ -4,6 +4,8 @@
 // refresh.
 #include "window.h"
 
+#include "commacases.h"
+
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "finance/datebox.h"
@@ -230,6 +232,26 @@ TEST_F(Save, AmountsReadBackEqual) {
         EXPECT_EQ(Shown(w, "סכום"), QString::fromUtf8(c.shown));
     }
     EXPECT_EQ(lines(), 3);
+}
+
+TEST_F(Save, ACommaStandsOnlyBeforeThousands) {
+    for (const CommaCase& c : kCommaCases) {
+        SCOPED_TRACE(c.typed);
+        Exec("DELETE FROM TBteromot");
+        FrmTrumotD* w = newPayment("מזומן", QString::fromUtf8(c.typed));
+        Boxes boxes(vb::vbOK);
+        PressAt(w, "שמור_תרומת_מתפלל");
+        if (c.refused) {
+            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage()});
+            EXPECT_EQ(FocusName(), "סכום");
+            EXPECT_EQ(lines(), 0);
+        } else {
+            EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+            ASSERT_EQ(lines(), 1);
+            EXPECT_EQ(stored("סכום").toDouble(), c.value);
+            EXPECT_EQ(Shown(w, "סכום"), QString::fromUtf8(c.shown));
+        }
+    }
 }
 
 TEST_F(Save, ANewFileWithoutDecimalsTakesTwo) {

@@ -5,7 +5,10 @@
 #include "window.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 
 using namespace financetest;
 
@@ -26,6 +29,40 @@ TEST_F(Screenshots, PaymentInBothLanguages) {
     QTest::qWait(200);
     ASSERT_TRUE(w->grab().save(dir + "/moneyline-payment-en.png"));
     Press(w, "שפה");
+}
+
+// The message of a new line stored under another number than the one shown,
+// because another station stored a line under it meanwhile: the whole
+// screen with the window behind the box.
+TEST_F(Screenshots, TakenNumberInBothLanguages) {
+    const QString dir = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "set TOVEL_SCREENSHOT_DIR to take the pictures";
+    QDir().mkpath(dir);
+    addLedger(); // largest line 4
+    for (const char* language : {"he", "en"}) {
+        hub_.memb = 1;
+        auto* w = open(0);
+        if (QString(language) == "en" && !Button(w, "שפה")->isChecked()) Press(w, "שפה");
+        TypeInto(w, "סכום", "100");
+        Choose(w, "פעולה", "חוב");
+        Choose(w, "Typ", "תרומה");
+        // Another station stores line 5 meanwhile.
+        Exec("DELETE FROM TBteromot WHERE ID > 4");
+        Insert("TBteromot", {{"ID", 5}, {"IDחבר", 3}, {"סכום", 1.0}, {"שולם", false}});
+        ASSERT_EQ(Edit(w, "ID")->text(), "5");
+        bool shot = false;
+        QTimer::singleShot(400, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).save(
+                dir + "/moneyline-taken-number-" + language + ".png");
+            box->accept();
+        });
+        PressAt(w, "שמור_תרומת_מתפלל");
+        EXPECT_TRUE(shot) << language;
+        EXPECT_EQ(Edit(w, "ID")->text(), "6");
+    }
+    Press(window_.get(), "שפה");
 }
 
 } // namespace

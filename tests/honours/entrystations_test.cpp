@@ -35,7 +35,14 @@ TEST(HonourStation, SavesNewHonours) {
             press(e.w(), "NewRec");
             e.fill(member == 1 ? "כהן משה (1)" : "לוי דוד (2)", "תשפה", "וירא", "שלישי",
                    QString::number(100 * member + i), QString("%1:%2").arg(member).arg(i));
+            const long long shown = e.c<QLabel>("ID")->text().toLongLong();
             e.save();
+            // A number the other station took meanwhile is told, naming the
+            // number the honour got; nothing else is said.
+            const long long stored = e.c<QLabel>("ID")->text().toLongLong();
+            if (stored != shown && !unexpected.isEmpty() &&
+                unexpected.last() == tovel::TakenNumberText(shown, stored, false))
+                unexpected.removeLast();
         }
     }
     tovel::setMsgBoxHandler({});
@@ -43,7 +50,72 @@ TEST(HonourStation, SavesNewHonours) {
     tovel::CloseDataFiles();
 }
 
+// The child side: "folder|exchange|role|member". Opens the entry window on
+// a new honour, writes the number it shows into exchange/shown-role and
+// waits for the other station's; the second waits until the first has
+// saved. Then saves, and writes "number shown after the save|messages" into
+// exchange/result-role.
+TEST(HonourStation, SavesOnTheNumberShown) {
+    const QStringList parts = qEnvironmentVariable(kStationVariable).split(u'|');
+    if (parts.size() != 4) GTEST_SKIP() << "runs only as a child of HonourStations";
+    const QString exchange = parts[1], role = parts[2];
+    const QString other = role == "first" ? "second" : "first";
+    const int member = parts[3].toInt();
+    ASSERT_TRUE(tovel::OpenDataFiles(parts[0]));
+    QStringList prompts;
+    tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& call) {
+        prompts << call.prompt;
+        return vb::vbYes;
+    });
+    {
+        EntryWindows e;
+        e.fill(member == 1 ? "כהן משה (1)" : "לוי דוד (2)", "תשפה", "וירא", "שלישי", "0",
+               QString("station %1").arg(member));
+        testsupport::WriteStationFile(exchange + "/shown-" + role, e.c<QLabel>("ID")->text());
+        testsupport::WaitForGo(exchange + "/shown-" + other);
+        if (role == "second") testsupport::WaitForGo(exchange + "/saved-first");
+        e.save();
+        if (role == "first") testsupport::WriteStationFile(exchange + "/saved-first", {});
+        testsupport::WriteStationFile(exchange + "/result-" + role,
+                                      e.c<QLabel>("ID")->text() + "|" + prompts.join("/"));
+    }
+    tovel::setMsgBoxHandler({});
+    tovel::CloseDataFiles();
+}
+
 class HonourStations : public HonoursFixture {};
+
+// Both entry windows show the same new number; the first station saves it,
+// the second after it: both honours are stored and the second user is told
+// the number his honour got.
+TEST_F(HonourStations, TheSameShownNumberGivesTwoHonoursAndTellsTheLaterUser) {
+    addMember({{"ID", 1}, {"family", "כהן"}, {"privt", "משה"}});
+    addMember({{"ID", 2}, {"family", "לוי"}, {"privt", "דוד"}});
+    const QString exchange = folder_.path();
+    const QString go = exchange + "/go";
+    QStringList tasks;
+    for (const char* role : {"first", "second"})
+        tasks << QString("%1|%2|%3|%4")
+                     .arg(folder_.path(), exchange, role, QString(role) == "first" ? "1" : "2");
+    tovel::CloseDataFiles();
+    testsupport::ExpectStationsSucceed(testsupport::StartStationsTogether(
+        QStringLiteral("HonourStation.SavesOnTheNumberShown"), kStationVariable, tasks, go));
+    ASSERT_TRUE(tovel::OpenDataFiles(folder_.path()));
+    EXPECT_EQ(testsupport::ReadStationFile(exchange + "/shown-first"), "1");
+    EXPECT_EQ(testsupport::ReadStationFile(exchange + "/shown-second"), "1");
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("SELECT ID, IDחבר, הערה FROM TBaliot ORDER BY ID"));
+    QStringList rows;
+    while (q.next())
+        rows << QString("%1:%2:%3")
+                    .arg(q.value(0).toLongLong())
+                    .arg(q.value(1).toLongLong())
+                    .arg(q.value(2).toString());
+    EXPECT_EQ(rows, (QStringList{"1:1:station 1", "2:2:station 2"}));
+    EXPECT_EQ(testsupport::ReadStationFile(exchange + "/result-first"), "1|");
+    EXPECT_EQ(testsupport::ReadStationFile(exchange + "/result-second"),
+              "2|" + tovel::TakenNumberText(1, 2, false));
+}
 
 TEST_F(HonourStations, NewHonoursAtOnceKeepTheirOwnNumbers) {
     addMember({{"ID", 1}, {"family", "כהן"}, {"privt", "משה"}});

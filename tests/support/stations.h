@@ -55,6 +55,22 @@ inline void WaitForGo(const QString& go) {
         QThread::msleep(1);
 }
 
+// Writes a text for another station or the test to read: into a side file
+// renamed into place, so that a reader never sees half of it.
+inline void WriteStationFile(const QString& path, const QString& text) {
+    QFile f(path + QStringLiteral(".part"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".part"), path));
+}
+
+// What a station wrote with WriteStationFile; empty when there is no file.
+inline QString ReadStationFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 // Waits for every station (one that has ended already is not waited for)
 // and expects each to have ended normally with 0.
 inline void ExpectStationsSucceed(const std::vector<std::unique_ptr<QProcess>>& stations,
