@@ -7,7 +7,9 @@
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 #include "db/settings.h"
+#include "db/transaction.h"
 #include "finance/receipts.h"
+#include "platform/msgbox.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
@@ -26,6 +28,39 @@ using reports::report;
 namespace {
 
 const char* const kRunOriginal = "tovelRunOriginal";
+// The receipts that the print job being drawn has put on paper so far.
+const char* const kOnPaper = "tovelReceiptsOnPaper";
+
+QList<long long> onPaper(const report& rep) {
+    QList<long long> ids;
+    for (const QVariant& v : rep.property(kOnPaper).toList())
+        ids << v.toLongLong();
+    return ids;
+}
+
+// A receipt drawn for paper is marked as printed once the print job has
+// been handed over whole, all of the job's receipts in one transaction; a
+// job that fails or is cut short marks none. Until then the job's own later
+// drawings of it (a second copy) are copies.
+void drawnForPaper(report& rep, long long receipt) {
+    QVariantList ids = rep.property(kOnPaper).toList();
+    if (ids.isEmpty())
+        rep.WhenPrintEnds([&rep](bool handedOver) {
+            const QList<long long> printed = onPaper(rep);
+            rep.setProperty(kOnPaper, QVariant());
+            QString error;
+            if (handedOver && !MarkReceiptsPrinted(printed, &error))
+                MsgBox(GetLang(-1) == 1
+                           ? QStringLiteral("The receipts were printed, but they could not be "
+                                            "marked as printed: %1")
+                                 .arg(error)
+                           : QStringLiteral("הקבלות הודפסו, אך לא ניתן היה לסמן אותן כמודפסות: %1")
+                                 .arg(error),
+                       vb::vbExclamation);
+        });
+    if (!ids.contains(receipt)) ids << receipt;
+    rep.setProperty(kOnPaper, ids);
+}
 // The fill of the classic frames and of the bilingual boxes.
 constexpr long kFrameFill = 10737632; // red 224, green 215, blue 163
 constexpr long kLightGrey = 0xC0C0C0;
@@ -85,8 +120,11 @@ bool beginPage(report& rep, int page, bool byLine, ProtocolPage& out) {
     rep.מספר_הדפים->setText(QString::number(out.count));
     if (out.count == 0) return false;
     const int first = 2 * page - 2;
-    for (int i = first; i >= 0 && i < first + 2 && i < all.size(); ++i)
+    const QList<long long> printed = onPaper(rep);
+    for (int i = first; i >= 0 && i < first + 2 && i < all.size(); ++i) {
         out.rows << all[i];
+        out.rows.back().printed = out.rows.back().printed || printed.contains(all[i].id);
+    }
     return true;
 }
 
@@ -389,13 +427,23 @@ int ReceiptPageCount(int receipts) {
     return receipts <= 0 ? 0 : (receipts - 1) / 2 + 1;
 }
 
-bool MarkReceiptPrinted(long long receipt, QString* error) {
+bool MarkReceiptsPrinted(const QList<long long>& receipts, QString* error) {
+    if (receipts.isEmpty()) return true;
+    Transaction t(DbMain());
+    if (!t.isActive()) {
+        if (error) *error = t.error();
+        return false;
+    }
     QSqlQuery q(DbMain());
     q.prepare(QStringLiteral("UPDATE TBkabalot SET מקור = 1 WHERE ID = ?"));
-    q.addBindValue(receipt);
-    if (q.exec()) return true;
-    if (error) *error = q.lastError().text();
-    return false;
+    for (long long receipt : receipts) {
+        q.addBindValue(receipt);
+        if (!q.exec()) {
+            if (error) *error = q.lastError().text();
+            return false;
+        }
+    }
+    return t.commit(error);
 }
 
 double LogoTwips(const QVariant& millimetres) {
@@ -492,7 +540,7 @@ int דוח_קבלות(report& rep, DrawTarget& t, int page) {
     cutLine(t, P.W, P.S);
     for (int i = 0; i < pp.rows.size(); ++i) {
         classicReceipt(rep, t, P, pp.rows[i], i * P.S);
-        if (rep.DrawnForPaper(t)) MarkReceiptPrinted(pp.rows[i].id);
+        if (rep.DrawnForPaper(t)) drawnForPaper(rep, pp.rows[i].id);
     }
     rep.SetPageButtons(page, pp.count);
     return pp.count;
@@ -531,7 +579,7 @@ int דוח_קבלות_L(report& rep, DrawTarget& t, int page) {
         // Both parts are judged by the flag as it stood before this drawing.
         bilingualPart(t, P, pp.rows[i], 0, y1);
         bilingualPart(t, P, pp.rows[i], 1, y1);
-        if (rep.DrawnForPaper(t)) MarkReceiptPrinted(pp.rows[i].id);
+        if (rep.DrawnForPaper(t)) drawnForPaper(rep, pp.rows[i].id);
     }
     rep.SetPageButtons(page, pp.count);
     return pp.count;

@@ -7,10 +7,12 @@
 // two to a page (upper and lower slot), the page count Int((N - 1) / 2) + 1
 // (0 and nothing drawn when nothing is queued), and the write-back: a receipt
 // drawn for paper (on the printer, or on the preview while graphic printing
-// paints it onto the paper) gets מקור set, so that every later drawing of it
-// says it is a copy.
+// paints it onto the paper) gets מקור set once the print job has been handed
+// over whole, so that every later drawing of it says it is a copy (within
+// the job, a second copy already does).
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -43,8 +45,9 @@ QVector<ReceiptRow> QueuedReceiptRows(bool byLine = true, QString* error = nullp
 // Two receipts a page: Int((n - 1) / 2) + 1 pages, 0 for no receipt.
 int ReceiptPageCount(int receipts);
 
-// Marks a receipt (every line of its number) as printed on paper.
-bool MarkReceiptPrinted(long long receipt, QString* error = nullptr);
+// Marks receipts (every line of each number) as printed on paper, all in
+// one transaction: all of them or, on failure, none.
+bool MarkReceiptsPrinted(const QList<long long>& receipts, QString* error = nullptr);
 
 // The logo's side in twips from its stored millimetres: clamped to 10 ... 45
 // (an empty or unreadable value is 10), 56.7 twips a millimetre, whatever

@@ -67,6 +67,19 @@ int numberOf(const QLineEdit* box) {
     return int(leadingNumber(box->text()));
 }
 
+// Whether the job that has just ended on `printer` was handed over whole:
+// the printer reports no error, and a PDF file ends with its end-of-file
+// mark (a file cut short, or never opened, lacks it).
+bool HandedOverWhole(const QPrinter& printer) {
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return false;
+    if (!isPdfPrinter(printer)) return true;
+    QFile f(printer.outputFileName());
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 5) return false;
+    f.seek(std::max<qint64>(0, f.size() - 64));
+    return f.readAll().contains("%%EOF");
+}
+
 } // namespace
 
 report* FrmRprt() {
@@ -85,6 +98,7 @@ report::report(QWidget* parent) : QDialog(parent) {
 
 report::~report() {
     if (printer_) printer_->EndDoc();
+    EndPrintJob(false);
     if (FrmRprt() == this) setFrmRprt(nullptr);
 }
 
@@ -446,10 +460,26 @@ void report::הדפס_Click() {
             }
         }
     }
-    הפעל_דוח(הצג(), remembered);
+    // What waits for the job (receipts marked as printed) is done only once
+    // the whole document has been handed over, and the preview redrawn after
+    // it shows what the job left.
+    const bool opened = go && printer.isOpen();
     printer.EndDoc();
+    EndPrintJob(opened && HandedOverWhole(pr));
+    הפעל_דוח(הצג(), remembered);
     if (askedForFile) pr.setOutputFileName(QString());
     setApplicationTitle(kApplicationTitle);
+}
+
+void report::WhenPrintEnds(std::function<void(bool handedOver)> done) {
+    printEnds_.push_back(std::move(done));
+}
+
+void report::EndPrintJob(bool handedOver) {
+    std::vector<std::function<void(bool)>> ends;
+    ends.swap(printEnds_);
+    for (const auto& done : ends)
+        done(handedOver);
 }
 
 void report::הדפס_דף_Click() {

@@ -17,7 +17,9 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -86,6 +88,15 @@ public:
     bool DrawnForPaper(const DrawTarget& target) const {
         return objprn(target) || (previewToPaper_ && &target == &preview_);
     }
+    // Work that waits for the end of the print job being drawn (receipts
+    // marked as printed): `done` is called once when the job ends, with true
+    // when the job was handed over whole (the printer reports no error, a
+    // PDF file is written to its end), false when it was not.
+    void WhenPrintEnds(std::function<void(bool handedOver)> done);
+    // Ends the print job's waiting work. The print commands call it after
+    // the document has ended; a drawing on a target of a test's own plays
+    // the printer's part through it.
+    void EndPrintJob(bool handedOver);
 
     // The zoom factor of the run (the zoom percentage / 100; 1 when printing).
     double ZoomFactor() const { return zoomFactor_; }
@@ -159,6 +170,7 @@ private:
     int homeX_ = 0; // where the page stood when last put home
     QString tag_;
     QStringList exported_;
+    std::vector<std::function<void(bool)>> printEnds_;
 };
 
 // The report window that runs or last ran a report (null when none).

@@ -261,6 +261,9 @@ TEST_F(ReceiptReportTest, WriteBackOnlyWhenDrawnForPaper) {
     paper.setPrinter(true);
     run(rep, kKey, "קבלה", 1, paper);
     EXPECT_EQ(CountText(paper, "מקור"), 2);
+    // Marked once the job has been handed over, not while it is drawn.
+    EXPECT_FALSE(printed(1));
+    rep.EndPrintJob(true);
     EXPECT_TRUE(printed(1));
     // Every line of the receipt's number, also one not queued.
     EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot WHERE ID = 2 AND מקור <> 0").toInt(), 2);
@@ -493,6 +496,8 @@ TEST_F(BilingualReceipt, PrintedOnceThenCopiesOnBothParts) {
     run(rep, kKey, "קבלה", 1, paper);
     EXPECT_EQ(CountText(paper, "מקור"), 1);
     EXPECT_EQ(CountText(paper, "העתק"), 1);
+    EXPECT_FALSE(printed(9));
+    rep.EndPrintJob(true);
     EXPECT_TRUE(printed(9));
     RecordingTarget preview;
     run(rep, kKey, "קבלה", 1, preview);

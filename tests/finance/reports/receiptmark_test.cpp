@@ -1,0 +1,167 @@
+// When printed receipts are marked as printed originals: once the print job
+// has been handed over whole, every receipt of the job in one transaction. A
+// job killed part way, or one whose PDF file cannot be written, marks none,
+// so that no receipt that never reached paper reprints as a copy.
+#include "reportsfixture.h"
+
+#include "calendar/today.h"
+#include "db/newdb.h"
+#include "db/sqlitehandle.h"
+#include "db/transaction.h"
+#include "finance/receiptreport.h"
+#include "finance/receipts.h"
+#include "finance/statement.h"
+#include "reports/engine/printers.h"
+#include "reports/engine/reportservices.h"
+#include "support/focus.h"
+#include "support/press.h"
+#include "support/stations.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QThread>
+#include <sqlite3.h>
+
+using namespace financetest;
+using tovel::reports::report;
+
+namespace {
+
+const char* const kStationVariable = "TOVEL_RECEIPT_PRINT_FOLDER";
+const QString kKey = QStringLiteral("דוח_קבלות");
+
+// Receipts marked as printed (each number counted once).
+int Marked() {
+    return Value("SELECT count(DISTINCT ID) FROM TBkabalot WHERE מקור <> 0").toInt();
+}
+
+// Opens the report window on the queued receipts and presses its print
+// button for the whole range, the PDF printer writing `pdf`.
+void PressPrint(const QString& pdf) {
+    tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+    report rep;
+    rep.שם_דוח->setText(kKey);
+    rep.תיאור_דוח->setText(QStringLiteral("קבלה"));
+    rep.הפעל_דוח(rep.הצג(), 1);
+    rep.מ_->setText(QStringLiteral("1"));
+    rep.עד_->setText(rep.מספר_הדפים->text());
+    ASSERT_TRUE(testsupport::Activate(&rep));
+    testsupport::Press(rep.הדפס);
+}
+
+// The other process: opens the data folder it is given, queues every
+// receipt and prints them all to folder/receipts.pdf.
+TEST(ReceiptPrintStation, PrintsEveryReceipt) {
+    const QString folder = qEnvironmentVariable(kStationVariable);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child of ReceiptMark";
+    tovel::setTodayOverride(tovel::CivilDate{2024, 3, 10});
+    QString error;
+    ASSERT_TRUE(tovel::OpenDataFiles(folder, &error)) << error.toStdString();
+    tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
+    tovel::reports::setSynTitleProvider([] { return QStringLiteral("בית כנסת אוהל משה"); });
+    tovel::reports::setHebDatTodayProvider([] { return QStringLiteral("ל - אדר א   ה'תשפד"); });
+    tovel::finance::RegisterReceiptReports();
+    ASSERT_TRUE(tovel::finance::QueueReceipts(QStringLiteral("1 = 1"), {}, true));
+    PressPrint(QDir(folder).filePath(QStringLiteral("receipts.pdf")));
+}
+
+class ReceiptMark : public ReportsFixture {
+protected:
+    void SetUp() override {
+        ReportsFixture::SetUp();
+        AddMember(1, "כהן", "משה");
+    }
+    // Receipts 1..n, queued on this station.
+    static void addReceipts(int n) {
+        tovel::Transaction t(DbMain());
+        for (int id = 1; id <= n; ++id)
+            addReceipt(id, 1, 100 + id, QStringLiteral("נדבה"));
+        ASSERT_TRUE(t.commit());
+    }
+};
+
+// The transactions that wrote receipt rows, and the rows each wrote.
+struct ReceiptWrites {
+    QList<int> transactions;
+    int open = 0; // rows written by the transaction under way
+};
+
+void RowWritten(void* writes, int, const char*, const char* table, sqlite3_int64) {
+    if (QString::fromUtf8(table) == QStringLiteral("TBkabalot"))
+        ++static_cast<ReceiptWrites*>(writes)->open;
+}
+
+int Committed(void* writes) {
+    auto* w = static_cast<ReceiptWrites*>(writes);
+    if (w->open > 0) w->transactions << w->open;
+    w->open = 0;
+    return 0; // the commit goes ahead
+}
+
+TEST_F(ReceiptMark, AWholePrintMarksEveryReceiptInOneTransaction) {
+    addReceipts(5);
+    const QString pdf = folder_.file("receipts.pdf");
+    ReceiptWrites writes;
+    sqlite3* handle = tovel::SqliteHandle(DbMain());
+    ASSERT_NE(handle, nullptr);
+    sqlite3_update_hook(handle, RowWritten, &writes);
+    sqlite3_commit_hook(handle, Committed, &writes);
+    PressPrint(pdf);
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+    sqlite3_update_hook(handle, nullptr, nullptr);
+    EXPECT_EQ(PdfPageTexts(pdf, PdfLayout::Columns).size(), 3);
+    EXPECT_EQ(Marked(), 5);
+    EXPECT_EQ(writes.transactions, QList<int>{5});
+}
+
+TEST_F(ReceiptMark, APdfFileThatCannotBeWrittenMarksNone) {
+    addReceipts(3);
+    QFile plain(folder_.file("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        const char* what;
+        QString pdf;
+    } cases[] = {
+        {"a folder that does not exist", folder_.file("missing/receipts.pdf")},
+        {"a file standing where the folder should be", folder_.file("plain.txt/receipts.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PressPrint(c.pdf);
+        EXPECT_FALSE(QFileInfo::exists(c.pdf));
+        EXPECT_EQ(Marked(), 0);
+    }
+    // The same receipts printed where the file can be written are marked.
+    PressPrint(folder_.file("receipts.pdf"));
+    EXPECT_EQ(Marked(), 3);
+}
+
+TEST_F(ReceiptMark, APrintKilledPartWayMarksNone) {
+    constexpr int kReceipts = 600; // 300 pages
+    addReceipts(kReceipts);
+    const QString pdf = folder_.file("receipts.pdf");
+    auto station = testsupport::StartStation(
+        QStringLiteral("ReceiptPrintStation.PrintsEveryReceipt"), kStationVariable, folder_.path());
+    ASSERT_TRUE(station->waitForStarted());
+    // Killed once several pages stand in the PDF file.
+    QElapsedTimer clock;
+    clock.start();
+    while (QFileInfo(pdf).size() < 200 * 1024 && station->state() == QProcess::Running &&
+           clock.elapsed() < 120000)
+        QThread::msleep(5);
+    ASSERT_EQ(station->state(), QProcess::Running) << "the printing ended before the kill";
+    const qint64 written = QFileInfo(pdf).size();
+    station->kill();
+    ASSERT_TRUE(station->waitForFinished(10000));
+    EXPECT_EQ(station->exitStatus(), QProcess::CrashExit);
+    ASSERT_GE(written, 200 * 1024);
+    EXPECT_EQ(Marked(), 0);
+}
+
+} // namespace
