@@ -65,7 +65,7 @@ QComboBox* combo(QWidget* parent, const QString& name, int l, int w) {
 QLineEdit* edit(QWidget* parent, const QString& name, int l, int w) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setAlignment(Qt::AlignRight);
+    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     placeTwips(e, l, kFieldTop, w, 315);
     return e;
 }

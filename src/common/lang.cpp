@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -73,14 +74,20 @@ void setControlText(QWidget* w, const QString& text) {
 }
 
 // Alignment as 0 left, 1 right, 2 centre; -1 when the control has none.
+// A text box that was given no side of its own (Qt's leading alignment)
+// starts its text at its reading side: the right in a right-to-left box, so
+// that a Hebrew box keeps its text at the right.
 int controlAlignment(const QWidget* w) {
     Qt::Alignment a;
-    if (auto l = qobject_cast<const QLabel*>(w))
+    if (auto l = qobject_cast<const QLabel*>(w)) {
         a = l->alignment();
-    else if (auto e = qobject_cast<const QLineEdit*>(w))
+    } else if (auto e = qobject_cast<const QLineEdit*>(w)) {
         a = e->alignment();
-    else
+        if (!(a & (Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignHCenter)))
+            a = QStyle::visualAlignment(e->layoutDirection(), a);
+    } else {
         return -1;
+    }
     if (a & Qt::AlignHCenter) return 2;
     if (a & Qt::AlignRight) return 1;
     return 0;

@@ -136,7 +136,7 @@ void FrmPricename::build() {
     auto box = [&](const char* name, int left, int width) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromUtf8(name));
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         placeTwips(e, left, 1200, width, 315);
         e->installEventFilter(this);
         return e;

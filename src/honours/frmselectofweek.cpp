@@ -105,7 +105,7 @@ FrmSelectOfWeek::FrmSelectOfWeek(QWidget* parent) : QWidget(parent) {
     שנה = new YearBox(this);
     שנה->setObjectName(QStringLiteral("שנה"));
     שנה->setFont(david);
-    שנה->setAlignment(Qt::AlignRight);
+    שנה->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     שנה->setEnterMode(YearBox::EnterMode::Ignore);
     placeTwips(שנה, 1410, 75, 1815, 405);
     שנה->setTextMargins(twipsToPixels(270), 0, 0, 0); // clear of the up-down

@@ -107,7 +107,7 @@ FrmMappingdate::FrmMappingdate(int tile, int columns, QWidget* parent)
     auto box = [&](const QString& name, int top, bool grey, bool readOnly) {
         auto* b = new QLineEdit(this);
         b->setObjectName(name);
-        b->setAlignment(Qt::AlignRight);
+        b->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         b->setReadOnly(readOnly);
         if (grey) b->setStyleSheet(QStringLiteral("QLineEdit { background: #E0E0E0; }"));
         place(b, 165, top, 2580, 405);
@@ -143,7 +143,7 @@ FrmMappingdate::FrmMappingdate(int tile, int columns, QWidget* parent)
     placeTwips(swצבע, 2580 - 360, 0, 360, 345);
     קבוצה = new QLineEdit(צבע_גוש);
     קבוצה->setObjectName(QStringLiteral("קבוצה"));
-    קבוצה->setAlignment(Qt::AlignRight);
+    קבוצה->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     קבוצה->setFrame(false);
     placeTwips(קבוצה, 2580 - 375 - 2115, 15, 2115, 300);
 

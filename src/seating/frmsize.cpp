@@ -46,7 +46,7 @@ FrmSize::FrmSize(QWidget* parent) : QDialog(parent) {
         placeTwips(label, 3000, top, 1000, 330);
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
-        box->setAlignment(Qt::AlignRight);
+        box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         placeTwips(box, 1320, top, 1560, 330);
         auto* unit = new QLabel(QStringLiteral("מטר"), this);
         placeTwips(unit, 600, top, 600, 330);

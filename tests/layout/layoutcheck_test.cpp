@@ -5,10 +5,13 @@
 #include "support/layoutcheck.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -203,6 +206,84 @@ TEST(LayoutCheck, AButtonCaptionItsStylePushesAgainstTheBorderFails) {
         {"left to right", 9, button(Qt::LeftToRight), nullptr},
         {"right to left", 9, button(Qt::RightToLeft), "exit | edge"},
     });
+}
+
+// A right-to-left text box of a Hebrew window starts a Hebrew word at the
+// right, as its pixels show; a left-to-right box (a date, a number) reads its
+// own way, and so does every box of an English window. The box's own text is
+// there again after the check.
+TEST(LayoutCheck, ATextBoxStartingHebrewAtTheWrongSideFails) {
+    auto box = [](Qt::LayoutDirection window, Qt::LayoutDirection own, Qt::Alignment alignment,
+                  const char* text = "") {
+        return [=](QWidget& w) {
+            w.setLayoutDirection(window);
+            auto* e = new QLineEdit(QString::fromUtf8(text), &w);
+            e->setObjectName(QStringLiteral("box"));
+            if (own != window) e->setLayoutDirection(own);
+            e->setAlignment(alignment | Qt::AlignVCenter);
+            e->setGeometry(20, 20, 200, 26);
+        };
+    };
+    const Qt::LayoutDirection rtl = Qt::RightToLeft, ltr = Qt::LeftToRight;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignAbsolute;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute;
+    checkAll({
+        {"Qt's own alignment, right to left", 9, box(rtl, rtl, Qt::AlignLeft), nullptr},
+        {"held at the left in a right-to-left window", 9, box(rtl, rtl, left), "box | start"},
+        {"held at the left with a text of its own", 9, box(rtl, rtl, left, "12 רחוב הרצל"),
+         "box | start"},
+        {"held at the right in a right-to-left window", 9, box(rtl, rtl, right), nullptr},
+        {"a left-to-right box in a right-to-left window", 9, box(rtl, ltr, Qt::AlignLeft), nullptr},
+        {"Qt's own alignment, left to right", 9, box(ltr, ltr, Qt::AlignLeft), nullptr},
+        {"held at the right in a left-to-right window", 9, box(ltr, ltr, right), nullptr},
+        {"right to left, held at the left, in a left-to-right window", 9, box(ltr, rtl, left),
+         nullptr},
+        {"centred", 9, box(rtl, rtl, Qt::AlignHCenter), nullptr},
+        {"a list box one types into, held at the left", 9,
+         [](QWidget& w) {
+             w.setLayoutDirection(Qt::RightToLeft);
+             auto* c = new QComboBox(&w);
+             c->setObjectName(QStringLiteral("list"));
+             c->setEditable(true);
+             c->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+             c->setGeometry(20, 20, 200, 26);
+         },
+         "list | start"},
+        {"a number box that refuses Hebrew", 9,
+         [](QWidget& w) {
+             w.setLayoutDirection(Qt::RightToLeft);
+             auto* e = new QLineEdit(&w);
+             e->setObjectName(QStringLiteral("box"));
+             e->setValidator(new QIntValidator(e));
+             e->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+             e->setGeometry(20, 20, 200, 26);
+         },
+         nullptr},
+    });
+
+    // What the box held, where its cursor stood and whether it was changed
+    // come back; no signal of the box reaches the window.
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(300, 120);
+    auto* e = new QLineEdit(QStringLiteral("כהן"), &window);
+    e->setGeometry(20, 20, 200, 26);
+    e->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    e->setCursorPosition(1);
+    e->setModified(true);
+    int changes = 0;
+    QObject::connect(e, &QLineEdit::textChanged, [&] { ++changes; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList faults = testsupport::LayoutFaults(&window, QStringLiteral("made"));
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [](const QString& f) {
+        return f.contains(QStringLiteral(" | start | "));
+    })) << faults.join(u'\n').toStdString();
+    EXPECT_EQ(e->text(), QStringLiteral("כהן"));
+    EXPECT_EQ(e->cursorPosition(), 1);
+    EXPECT_TRUE(e->isModified());
+    EXPECT_FALSE(e->isReadOnly());
+    EXPECT_EQ(changes, 0);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
@@ -38,6 +39,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -585,6 +587,7 @@ private:
                 qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
                 return;
             fitLineEdit(e, e, e->displayText());
+            startSide(e, e);
             return;
         }
         if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
@@ -615,6 +618,7 @@ private:
                 field.setWidth(field.width() - c->iconSize().width() - 4);
             fit(c, c->currentText(), c->font(), field, false, Qt::AlignLeft | Qt::AlignVCenter,
                 c->layoutDirection());
+            if (c->isEditable() && c->lineEdit()) startSide(c, c->lineEdit());
             return;
         }
         if (auto* h = qobject_cast<QHeaderView*>(w)) {
@@ -627,16 +631,90 @@ private:
         }
     }
 
-    void fitLineEdit(const QWidget* named, QLineEdit* e, const QString& text) {
+    // Where a right-to-left text box of a right-to-left window (a Hebrew
+    // one) starts a Hebrew word: the box is
+    // grabbed with the word in it and with a blank, and the columns where
+    // the two pictures differ are the word's ink, which starts at the right.
+    // A left-to-right box (a number, a date, a phone number, a path) reads
+    // its own way, and a centred box, a masked one and one that refuses
+    // Hebrew are not asked either. The
+    // box's own text, cursor and modified flag are put back, with its
+    // signals held so that nothing the window does runs.
+    void startSide(const QWidget* named, QLineEdit* e) {
+        static const QString word = QStringLiteral("משה");
+        if (!e->inputMask().isEmpty() || e->maxLength() < word.size() ||
+            e->echoMode() != QLineEdit::Normal)
+            return;
+        if (const QValidator* v = e->validator()) {
+            QString t = word;
+            int pos = 0;
+            if (v->validate(t, pos) == QValidator::Invalid) return;
+        }
+        const Qt::Alignment h = QStyle::visualAlignment(e->layoutDirection(), e->alignment()) &
+                                Qt::AlignHorizontal_Mask;
+        if ((h & Qt::AlignHCenter) || e->layoutDirection() != Qt::RightToLeft ||
+            window_->layoutDirection() != Qt::RightToLeft)
+            return;
+
+        QImage blank, written;
+        {
+            const QSignalBlocker hold(e);
+            const QString text = e->text();
+            const bool modified = e->isModified(), readOnly = e->isReadOnly();
+            const int cursor = e->cursorPosition();
+            const int selStart = e->selectionStart();
+            const int selLength = int(e->selectedText().size());
+            // Read-only, the box draws no cursor into either picture.
+            e->setReadOnly(true);
+            e->setText(QStringLiteral(" "));
+            blank = e->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            e->setText(word);
+            written = e->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            e->setText(text);
+            e->setReadOnly(readOnly);
+            if (selStart >= 0)
+                e->setSelection(selStart, selLength);
+            else
+                e->setCursorPosition(cursor);
+            e->setModified(modified);
+        }
+        int left = written.width(), right = -1;
+        for (int y = 0; y < written.height(); ++y) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(blank.constScanLine(y));
+            const QRgb* b = reinterpret_cast<const QRgb*>(written.constScanLine(y));
+            for (int x = 0; x < written.width(); ++x)
+                if (a[x] != b[x]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        }
+        if (right < 0) return;
+        const QRect room = lineEditRoom(e);
+        // A pixel or two either way is the rounding of a box the word fills.
+        if (room.right() - right > left - room.left() + 2)
+            add(named, QStringLiteral("start"), QStringLiteral("Hebrew text"),
+                QStringLiteral("\"%1\" inks columns %2..%3 of its room %4..%5: a right-to-left "
+                               "box starts its text at the right")
+                    .arg(word)
+                    .arg(left)
+                    .arg(right)
+                    .arg(room.left())
+                    .arg(room.right()));
+    }
+
+    // The room a line edit leaves its text.
+    static QRect lineEditRoom(QLineEdit* e) {
         QStyleOptionFrame opt;
         opt.initFrom(e);
         opt.rect = e->rect();
         opt.lineWidth =
             e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
         QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-        const QMargins m = e->textMargins();
-        room = room.marginsRemoved(m).adjusted(2, 1, -2, -1);
-        fit(named, text, e->font(), room, false,
+        return room.marginsRemoved(e->textMargins()).adjusted(2, 1, -2, -1);
+    }
+
+    void fitLineEdit(const QWidget* named, QLineEdit* e, const QString& text) {
+        fit(named, text, e->font(), lineEditRoom(e), false,
             (e->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, e->layoutDirection());
     }
 

@@ -1,8 +1,8 @@
 // The layout check of an open window: the captions and field texts that do
 // not fit their controls or are drawn too small to read, the texts that run
 // onto a frame's border or the window's edge, the sibling controls that lie
-// over each other, and the enabled controls that a pointer at their centre
-// does not reach.
+// over each other, the enabled controls that a pointer at their centre does
+// not reach, and the text boxes that start a Hebrew text at the wrong side.
 //
 // Each fault is one line of five fields separated by " | ":
 //   window | control | kind | subject | numbers
@@ -20,6 +20,10 @@
 //                     is named in the order of their names)
 //          "covered"  a press at its centre reaches another widget
 //                     (subject: that widget)
+//          "start"    a right-to-left text box (a line edit, an editable
+//                     list box) of a right-to-left window draws a Hebrew
+//                     word typed into it at its left, where its pixels are
+//                     measured (subject: "Hebrew text")
 // numbers  the measurements (sizes in pixels), for a person to read
 // The first four fields name the fault (LayoutFaultKey); the numbers may
 // change with a control's size or the data shown while the fault stays.

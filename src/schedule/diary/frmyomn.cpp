@@ -115,7 +115,7 @@ void FrmYomn::buildWindow() {
     שנה = new YearBox(this);
     שנה->setObjectName(QStringLiteral("שנה"));
     שנה->setEnterMode(YearBox::EnterMode::Ignore);
-    שנה->setAlignment(Qt::AlignRight);
+    שנה->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     שנה->setStyleSheet(kInputStyle);
     g->addWidget(שנה, 0, 1);
     mp_shna = new YearUpDown(שנה, this);
