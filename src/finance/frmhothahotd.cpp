@@ -386,8 +386,8 @@ void FrmHothahotD::שמור_הוצאות_Click() {
     };
     const long long number = shownNumber();
     // Only a row shown for editing is changed; a new row is added even when
-    // another station stored a row under its number meanwhile.
-    // A row deleted at another station since it was shown is added anew.
+    // another station stored a row under its number meanwhile, and so is a
+    // row another station deleted since it was shown.
     const bool editing = loadedId_ != 0 && loadedId_ == number &&
                          KeyTaken(DbMain(), QString::fromUtf8(kTable), number);
     QString error;

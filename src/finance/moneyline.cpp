@@ -28,10 +28,6 @@ int exists(const QString& sql, long long id, QString* error) {
 
 } // namespace
 
-bool MoneyLineExists(long long id, QString* error) {
-    return exists(QStringLiteral("SELECT 1 FROM TBteromot WHERE ID = ?"), id, error) == 1;
-}
-
 SaveOutcome StoreMoneyLine(const MoneyLineEntry& e) {
     SaveOutcome out;
     QSqlDatabase db = DbMain();

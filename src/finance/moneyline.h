@@ -39,9 +39,6 @@ struct SaveOutcome {
     QString error;
 };
 
-// True when TBteromot holds a line with that number.
-bool MoneyLineExists(long long id, QString* error = nullptr);
-
 // Stores the line in one transaction. A new line (entry.newLine), or a
 // number that has no line, adds a new line under the largest number plus 1
 // (taken inside the transaction, so it may differ from entry.id; `taken`

@@ -43,7 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{"12$", 0, AmountError::NotANumber},
         AmountCase{"1e5", 0, AmountError::NotANumber},
         AmountCase{"12.345", 0, AmountError::TooManyDecimals},
-        AmountCase{"0.001", 0, AmountError::TooManyDecimals}));
+        AmountCase{"0.001", 0, AmountError::TooManyDecimals},
+        AmountCase{"12,50 ₪", 0, AmountError::MisplacedComma},
+        AmountCase{"₪ 1,250", 1250, AmountError::None},
+        AmountCase{"-1,250.5", -1250.5, AmountError::None},
+        AmountCase{"1,,250", 0, AmountError::MisplacedComma},
+        AmountCase{"1,250,", 0, AmountError::MisplacedComma},
+        AmountCase{"1 , 250", 1250, AmountError::None}));
 
 TEST(MoneyFormatOf, DecimalsAndCurrencyText) {
     const MoneyFormat two = MoneyFormatOf(QStringLiteral("#,##0.00 ₪"));
@@ -56,6 +62,8 @@ TEST(MoneyFormatOf, DecimalsAndCurrencyText) {
     EXPECT_EQ(ReadAmount(QStringLiteral("1,234"), none).value, 1234);
     EXPECT_EQ(ReadAmount(QStringLiteral("12.5"), none).error, AmountError::TooManyDecimals);
     EXPECT_EQ(ReadAmount(QStringLiteral("12.0"), none).value, 12);
+    // Without decimals a decimal comma is refused as well, not read as 1250.
+    EXPECT_EQ(ReadAmount(QStringLiteral("12,50"), none).error, AmountError::MisplacedComma);
 }
 
 TEST(AmountErrorText, NamesTheLimitInBothLanguages) {
@@ -63,6 +71,12 @@ TEST(AmountErrorText, NamesTheLimitInBothLanguages) {
     EXPECT_TRUE(AmountErrorText(AmountError::TooManyDecimals, 2, true).contains("at most 2"));
     EXPECT_FALSE(AmountErrorText(AmountError::NotANumber, 2, false).isEmpty());
     EXPECT_TRUE(AmountErrorText(AmountError::None, 2, false).isEmpty());
+    // The comma message shows how to type the amount, with a point only
+    // where the format has decimals.
+    EXPECT_TRUE(AmountErrorText(AmountError::MisplacedComma, 2, false).contains("12.50"));
+    EXPECT_TRUE(AmountErrorText(AmountError::MisplacedComma, 2, true).contains("12.50"));
+    EXPECT_TRUE(AmountErrorText(AmountError::MisplacedComma, 0, true).contains("1,250"));
+    EXPECT_FALSE(AmountErrorText(AmountError::MisplacedComma, 0, false).contains("12.50"));
 }
 
 } // namespace

@@ -141,6 +141,7 @@ TEST_F(NewNumberStations, BothNewRowsAreStoredAndTheLaterUserIsToldHisNumber) {
         int language; // 0 Hebrew, 1 English
     } cases[] = {{"money", "TBteromot", 0},
                  {"expense", "TBhothahot", 0},
+                 {"tariff", "TBtarifdemihaver", 0},
                  {"money", "TBteromot", 1},
                  {"expense", "TBhothahot", 1}};
     AddMember(1, "כהן", "משה");

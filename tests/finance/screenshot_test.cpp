@@ -40,14 +40,15 @@ TEST_F(Screenshots, TakenNumberInBothLanguages) {
     QDir().mkpath(dir);
     addLedger(); // largest line 4
     for (const char* language : {"he", "en"}) {
+        Exec("DELETE FROM TBteromot WHERE ID > 4");
         hub_.memb = 1;
         auto* w = open(0);
         if (QString(language) == "en" && !Button(w, "שפה")->isChecked()) Press(w, "שפה");
+        Choose(w, "מתפלל", "כהן משה (1)");
         TypeInto(w, "סכום", "100");
         Choose(w, "פעולה", "חוב");
         Choose(w, "Typ", "תרומה");
         // Another station stores line 5 meanwhile.
-        Exec("DELETE FROM TBteromot WHERE ID > 4");
         Insert("TBteromot", {{"ID", 5}, {"IDחבר", 3}, {"סכום", 1.0}, {"שולם", false}});
         ASSERT_EQ(Edit(w, "ID")->text(), "5");
         bool shot = false;
