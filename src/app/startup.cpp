@@ -109,7 +109,7 @@ QString ConversionNotice(const QString& programFolder, const QList<EarlierFile>&
         }
         text << line;
         notes << line;
-        const QStringList& lost = f.converted.leftOut;
+        const QList<jet::LeftOut>& lost = f.converted.leftOut;
         if (lost.isEmpty()) continue;
         const QString heading =
             Say(language, "מה שלא ניתן היה לקרוא בקובץ %1 הושאר ריק או בחוץ (%2):",
@@ -117,19 +117,28 @@ QString ConversionNotice(const QString& programFolder, const QList<EarlierFile>&
                 .arg(PathText(QFileInfo(f.path).fileName()),
                      LtrIsolate(QString::number(lost.size())));
         text << heading;
-        notes << heading << lost;
-        for (const QString& l : lost.mid(0, 6))
-            text << LtrIsolate(l);
+        notes << heading;
+        for (const jet::LeftOut& l : lost)
+            notes << jet::LeftOutText(l, language);
+        // A few are named on screen too.
+        for (const jet::LeftOut& l : lost.mid(0, 6))
+            text << jet::LeftOutText(l, language, true);
         if (lost.size() > 6) text << Say(language, "ועוד %1.", "and %1 more.").arg(lost.size() - 6);
     }
     bool details = false;
     for (const EarlierFile& f : files)
         details = details || !f.setAside.isEmpty() || !f.converted.leftOut.isEmpty();
     if (details) {
-        const QString file = jet::WriteConversionNotes(programFolder, notes.join(u'\n'));
+        QString why;
+        const QString file =
+            jet::WriteConversionNotes(programFolder, notes.join(u'\n'), language, &why);
         if (!file.isEmpty())
             text << Say(language, "הפרטים נשמרו בקובץ:\n%1", "The details are kept in:\n%1")
                         .arg(PathText(file));
+        else
+            text << Say(language, "לא ניתן היה לשמור את הפרטים בקובץ: %1.",
+                        "The details could not be kept in a file: %1.")
+                        .arg(why);
     }
     return text.join(u'\n');
 }

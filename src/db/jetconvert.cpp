@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,14 +50,20 @@ QString Damaged(const QString& detail) {
            u' ' + LtrIsolate(u'(' + detail + u')');
 }
 
+bool DiskFull(const QString& detail) {
+    return detail.contains(QStringLiteral("full"), Qt::CaseInsensitive) ||
+           detail.contains(QStringLiteral("No space"), Qt::CaseInsensitive) ||
+           detail.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive);
+}
+
+// A disk without room says so in the program's words alone; any other
+// failure adds the system's words in parentheses.
 QString WriteFailed(const QString& folder, const QString& detail) {
-    const bool full = detail.contains(QStringLiteral("full"), Qt::CaseInsensitive) ||
-                      detail.contains(QStringLiteral("No space"), Qt::CaseInsensitive);
-    const QString why =
-        full ? Say("אין די מקום פנוי בדיסק", "there is not enough free space on the disk")
-             : Say("לא ניתן לכתוב בתיקייה %1", "the folder %1 cannot be written to")
-                   .arg(PathText(folder));
-    return why + u' ' + LtrIsolate(u'(' + detail + u')');
+    if (DiskFull(detail))
+        return Say("אין די מקום פנוי בדיסק", "there is not enough free space on the disk");
+    return Say("לא ניתן לכתוב בתיקייה %1", "the folder %1 cannot be written to")
+               .arg(PathText(folder)) +
+           u' ' + LtrIsolate(u'(' + detail + u')');
 }
 
 QString CannotConvert(const QString& file, const QString& why) {
@@ -236,7 +243,7 @@ bool Decodes(const QByteArray& image, const QByteArray& format) {
 // Copies every table and row of the reader that can be read into the open,
 // empty database; what cannot be read goes to *leftOut.
 bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QString* why,
-             QStringList* leftOut) {
+             QList<LeftOut>* leftOut) {
     if (!db.transaction()) return Fail(why, db.lastError().text());
     const QList<Table> tables = reader.tables();
     Progress p;
@@ -290,11 +297,14 @@ bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QStrin
             return Fail(why, writeError);
         }
         // A table that cannot be read on keeps the rows read before.
-        if (!read)
-            *leftOut << QStringLiteral("table %1: the rows after row %2 cannot be read (%3)")
-                            .arg(t.name)
-                            .arg(p.rowsDone - rowsBefore)
-                            .arg(readError);
+        if (!read) {
+            LeftOut rest;
+            rest.kind = LeftOut::Rest;
+            rest.table = t.name;
+            rest.a = p.rowsDone - rowsBefore;
+            rest.detail = readError;
+            *leftOut << rest;
+        }
     }
     *leftOut << reader.leftOut();
     if (!db.commit()) {
@@ -307,7 +317,7 @@ bool CopyAll(Reader& reader, QSqlDatabase db, const ProgressFn& progress, QStrin
 
 // Writes the new file at `target`, forced to disk.
 bool ConvertToSqliteImpl(Reader& reader, const QString& target, const ProgressFn& progress,
-                         QString* why, QStringList* leftOut) {
+                         QString* why, QList<LeftOut>* leftOut) {
     if (QFileInfo::exists(target)) return Fail(why, target + QStringLiteral(" exists"));
     static QAtomicInt counter;
     const QString conn = QStringLiteral("tovel_jet_convert_%1").arg(counter.fetchAndAddRelaxed(1));
@@ -329,7 +339,7 @@ bool ConvertToSqliteImpl(Reader& reader, const QString& target, const ProgressFn
 // The conversion of one file: Jet file read, SQLite file written at `part`.
 // *unreadable is set when the Jet file cannot be opened at all.
 bool ConvertInto(const QString& jetFile, const QString& part, const ProgressFn& progress,
-                 QString* error, QStringList* leftOut, Converted* result = nullptr) {
+                 QString* error, QList<LeftOut>* leftOut, Converted* result = nullptr) {
     RemoveWork(part); // left by a conversion that was killed
     QString why;
     std::unique_ptr<Reader> reader = OpenJetFile(jetFile, &why);
@@ -340,7 +350,7 @@ bool ConvertInto(const QString& jetFile, const QString& part, const ProgressFn& 
         }
         return Fail(error, CannotConvert(jetFile, Damaged(why)));
     }
-    QStringList lost;
+    QList<LeftOut> lost;
     if (!ConvertToSqliteImpl(*reader, part, progress, &why, &lost))
         return Fail(error,
                     CannotConvert(jetFile, WriteFailed(QFileInfo(part).absolutePath(), why)));
@@ -375,9 +385,9 @@ QByteArray PictureOf(const QByteArray& stored) {
 }
 
 bool ConvertToSqlite(Reader& reader, const QString& target, const ProgressFn& progress,
-                     QString* error, QStringList* leftOut) {
+                     QString* error, QList<LeftOut>* leftOut) {
     QString why;
-    QStringList lost;
+    QList<LeftOut> lost;
     if (!ConvertToSqliteImpl(reader, target, progress, &why, &lost))
         return Fail(error, WriteFailed(QFileInfo(target).absolutePath(), why));
     if (leftOut) *leftOut << lost;
@@ -385,7 +395,7 @@ bool ConvertToSqlite(Reader& reader, const QString& target, const ProgressFn& pr
 }
 
 bool ConvertJetFile(const QString& jetFile, const QString& target, const ProgressFn& progress,
-                    QString* error, QStringList* leftOut) {
+                    QString* error, QList<LeftOut>* leftOut) {
     if (QFileInfo::exists(target))
         return Fail(error, CannotConvert(jetFile, target + QStringLiteral(" exists")));
     const QString part = target + QStringLiteral(".converting");
@@ -463,7 +473,8 @@ bool SetUnreadableAside(const QString& file, const QString& asideSuffix, QString
     return true;
 }
 
-QString WriteConversionNotes(const QString& folder, const QString& text) {
+QString WriteConversionNotes(const QString& folder, const QString& text, int language,
+                             QString* error) {
     QDateTime t = QDateTime::currentDateTime();
     QString named;
     do {
@@ -472,11 +483,27 @@ QString WriteConversionNotes(const QString& folder, const QString& text) {
                                       QStringLiteral(".txt"));
         t = t.addSecs(1);
     } while (QFileInfo::exists(named));
+    // Plain text for a text editor: the direction controls that keep paths
+    // and numbers in order on screen are left out.
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}"
+                                                   "\\x{2066}-\\x{2069}]")));
+    if (!plain.endsWith(u'\n')) plain += u'\n';
     QSaveFile f(named);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return QString();
-    f.write(text.toUtf8());
-    if (!text.endsWith(u'\n')) f.write("\n");
-    return f.commit() ? named : QString();
+    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Text) &&
+                         f.write(plain.toUtf8()) == plain.toUtf8().size() && f.commit();
+    if (written) return named;
+    if (error) {
+        const QString detail = f.errorString();
+        const bool en = language == 1;
+        *error = DiskFull(detail)
+                     ? QString::fromUtf8(en ? "there is not enough free space on the disk"
+                                            : "אין די מקום פנוי בדיסק")
+                     : QString::fromUtf8(en ? "the folder %1 cannot be written to"
+                                            : "לא ניתן לכתוב בתיקייה %1")
+                           .arg(PathText(folder));
+    }
+    return QString();
 }
 
 QString UnknownFileError(const QString& path) {

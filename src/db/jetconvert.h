@@ -51,18 +51,18 @@ QByteArray PictureOf(const QByteArray& stored);
 // file cannot be written) *error says why (in the program's language) and
 // what was written is removed.
 bool ConvertToSqlite(Reader& reader, const QString& target, const ProgressFn& progress = {},
-                     QString* error = nullptr, QStringList* leftOut = nullptr);
+                     QString* error = nullptr, QList<LeftOut>* leftOut = nullptr);
 
 // Converts the Jet file `jetFile` into a new SQLite file `target` (which
 // must not exist) through the temporary name target + ".converting".
 // `jetFile` is only read.
 bool ConvertJetFile(const QString& jetFile, const QString& target, const ProgressFn& progress = {},
-                    QString* error = nullptr, QStringList* leftOut = nullptr);
+                    QString* error = nullptr, QList<LeftOut>* leftOut = nullptr);
 
 // What a conversion in place did.
 struct Converted {
     QString aside;           // where the original is kept; empty when nothing was converted
-    QStringList leftOut;     // what could not be read and was left out
+    QList<LeftOut> leftOut;  // what could not be read and was left empty or out
     bool unreadable = false; // on failure: the file itself cannot be read
     QString reason;          // then why, in the reader's words
 };
@@ -85,9 +85,12 @@ bool SetUnreadableAside(const QString& file, const QString& asideSuffix, QString
                         QString* error = nullptr);
 
 // Writes `text` to a new text file in `folder` beside the data file,
-// "Tovel-conversion-yyyymmddhhmmss.txt"; its path, empty when it cannot be
-// written.
-QString WriteConversionNotes(const QString& folder, const QString& text);
+// "Tovel-conversion-yyyymmddhhmmss.txt", as plain text (without the
+// direction controls of the messages on screen); its path. Empty when it
+// cannot be written, *error then saying why in Hebrew (language 0) or
+// English (1): a full disk that there is no room.
+QString WriteConversionNotes(const QString& folder, const QString& text, int language = 0,
+                             QString* error = nullptr);
 
 // The message for a data file that is neither an SQLite file nor a Jet file
 // (it is then left alone); empty for a missing or empty file and for either

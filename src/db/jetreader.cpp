@@ -1,12 +1,18 @@
 #include "db/jetreader.h"
 
+#include "platform/ltr.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mdbtools.h>
+#include <memory>
 #include <vector>
 
 namespace tovel::jet {
@@ -143,7 +149,7 @@ public:
                          &leftOut_);
     }
 
-    QStringList leftOut() const override { return leftOut_; }
+    QList<LeftOut> leftOut() const override { return leftOut_; }
 
 private:
     // libmdb passes over pages it cannot read. The catalogue must yield
@@ -162,43 +168,144 @@ private:
         if (!def) return Fail(error, QStringLiteral("the list of tables cannot be read"));
         bool ok = mdb_read_columns(def) != nullptr;
         if (!ok) *error = QStringLiteral("the list of tables cannot be read");
-        QStringList unread;
+        QList<LeftOut> unread;
         if (ok)
             ok = ReadTable(
                 def, QStringLiteral("MSysObjects"), def->num_rows, [](const Row&) { return true; },
                 error, &unread, true);
-        if (ok && !unread.isEmpty()) ok = Fail(error, unread.first());
+        if (ok && !unread.isEmpty()) ok = Fail(error, LeftOutText(unread.first(), 1));
         mdb_free_tabledef(def);
         return ok;
     }
 
-    static QString Damaged(const QString& table, qint64 done) {
-        return QStringLiteral("table %1: row %2 cannot be read").arg(table).arg(done + 1);
+    static LeftOut RowLost(const QString& table, qint64 place) {
+        LeftOut l;
+        l.kind = LeftOut::Row;
+        l.table = table;
+        l.row = place;
+        return l;
+    }
+
+    // Where the row libmdb has just read stands: its page and its slot.
+    static quint32 Place(const MdbTableDef* def) {
+        return def->cur_phys_pg << 8 | ((def->cur_row - 1) & 0xff);
+    }
+
+    // The values of a table's primary key by where their rows stand, read
+    // from the key's index, when the key is one whole-number field (the
+    // numbers an earlier installation keys its rows by); false otherwise.
+    bool PrimaryKeys(MdbTableDef* table, QString* keyName, QHash<quint32, QString>* keys) {
+        // libmdb reads the indexes from where reading the fields left off:
+        // on a definition of the table read afresh.
+        if (!table->entry) return false;
+        std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> fresh(mdb_read_table(table->entry),
+                                                                   mdb_free_tabledef);
+        MdbTableDef* def = fresh.get();
+        if (!def || !mdb_read_columns(def)) return false;
+        mdb_read_indices(def); // its result says nothing: the list is in def->indices
+        MdbIndex* primary = nullptr;
+        for (unsigned i = 0; def->indices && i < def->indices->len; ++i) {
+            auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(def->indices, i));
+            if (idx->index_type == 1 && idx->num_keys == 1) primary = idx;
+        }
+        if (!primary || primary->key_col_num[0] < 1 ||
+            static_cast<unsigned>(primary->key_col_num[0]) > def->num_cols ||
+            primary->key_col_order[0] != MDB_ASC)
+            return false;
+        auto* col =
+            static_cast<MdbColumn*>(g_ptr_array_index(def->columns, primary->key_col_num[0] - 1));
+        const int size = col->col_type == MDB_INT ? 2 : col->col_type == MDB_LONGINT ? 4 : 0;
+        if (size == 0) return false;
+        *keyName = QString::fromUtf8(col->name);
+        // The index is walked on a handle of its own, its entries at most as
+        // many as it counts (a damaged index cannot keep the walk going).
+        MdbHandle* handle = mdb_clone_handle(mdb_);
+        if (!handle) return false;
+        auto chain = std::make_unique<MdbIndexChain>();
+        std::memset(chain.get(), 0, sizeof(MdbIndexChain));
+        mdb_read_pg(handle, primary->first_pg);
+        guint32 pg = 0;
+        guint16 row = 0;
+        const qint64 most = std::max<qint64>(primary->num_rows, def->num_rows) + 1;
+        for (qint64 n = 0; n < most && mdb_index_find_next(handle, primary, chain.get(), &pg, &row);
+             ++n) {
+            const MdbIndexPage& page = chain->pages[std::max(chain->cur_depth, 1) - 1];
+            // An ascending whole number is kept big-endian, its sign bit
+            // flipped.
+            quint32 bits = 0;
+            for (int k = 0; k < size; ++k)
+                bits = bits << 8 | page.cache_value[k];
+            bits ^= 1u << (8 * size - 1);
+            const qint64 value =
+                size == 2 ? qint64(static_cast<qint16>(bits)) : qint64(static_cast<qint32>(bits));
+            keys->insert(pg << 8 | (row & 0xff), QString::number(value));
+        }
+        mdb_close(handle);
+        return true;
     }
 
     // Reads the rows of one table. A value that cannot be read comes as
     // Null and is named in *leftOut; so is a row that cannot be read, which
     // is left out, and a shortfall of rows, unless `wholeRows` asks for every
-    // row (the catalogue): then either ends the reading with *error.
+    // row (the catalogue): then either ends the reading with *error. A row
+    // left out is named by its key where the table's index has it.
     bool ReadTable(MdbTableDef* def, const QString& name, qint64 expected,
-                   const std::function<bool(const Row&)>& row, QString* error, QStringList* leftOut,
-                   bool wholeRows = false) {
+                   const std::function<bool(const Row&)>& row, QString* error,
+                   QList<LeftOut>* leftOut, bool wholeRows = false) {
         std::vector<MdbField> fields(def->num_cols);
         mdb_rewind_table(def);
         qint64 count = 0;   // rows handed over
         qint64 skipped = 0; // rows passed over
-        QString why;
+        QSet<quint32> read; // where the rows handed over stand
+        QList<LeftOut> damaged;
+        QList<quint32> damagedAt;
+        // The rows left out, named by key where the index has them, and the
+        // rows of the count that no reading found.
+        auto tellLeftOut = [&](bool ended) {
+            QHash<quint32, QString> keys;
+            QString keyName;
+            const bool named = (!damaged.isEmpty() || (ended && count + skipped < expected)) &&
+                               PrimaryKeys(def, &keyName, &keys);
+            for (int i = 0; i < damaged.size(); ++i) {
+                if (named && keys.contains(damagedAt[i])) {
+                    damaged[i].key = keyName;
+                    damaged[i].keyValue = keys.value(damagedAt[i]);
+                }
+                *leftOut << damaged[i];
+            }
+            if (!ended || count + skipped >= expected) return;
+            QList<qint64> missing;
+            for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+                if (!read.contains(it.key()) && !damagedAt.contains(it.key()))
+                    missing << it.value().toLongLong();
+            std::sort(missing.begin(), missing.end());
+            for (qint64 key : missing) {
+                LeftOut l = RowLost(name, 0);
+                l.key = keyName;
+                l.keyValue = QString::number(key);
+                *leftOut << l;
+            }
+            const qint64 found = count + skipped + missing.size();
+            if (found < expected) {
+                LeftOut l;
+                l.kind = LeftOut::Shortfall;
+                l.table = name;
+                l.a = found;
+                l.b = expected;
+                *leftOut << l;
+            }
+        };
         while (mdb_fetch_row(def)) {
             const qint64 at = count + skipped; // the row's place, 0-based
             // A damaged page can make libmdb find rows without end: a table
             // gives no more rows than it counts.
             if (at >= expected) {
-                const QString lost =
-                    QStringLiteral("table %1: more rows than its %2 were found; the reading "
-                                   "stopped there")
-                        .arg(name)
-                        .arg(expected);
-                if (wholeRows) return Fail(error, lost);
+                LeftOut lost;
+                lost.kind = LeftOut::Beyond;
+                lost.table = name;
+                lost.b = expected;
+                if (wholeRows) return Fail(error, LeftOutText(lost, 1));
+                tellLeftOut(false);
                 *leftOut << lost;
                 return true;
             }
@@ -219,44 +326,51 @@ private:
                 whole = fields[k].colnum >= 0 &&
                         static_cast<unsigned>(fields[k].colnum) < def->num_cols;
             if (!whole) {
-                if (wholeRows) return Fail(error, Damaged(name, at));
-                *leftOut << Damaged(name, at);
+                if (wholeRows) return Fail(error, LeftOutText(RowLost(name, at + 1), 1));
+                damaged << RowLost(name, at + 1);
+                damagedAt << Place(def);
                 ++skipped;
                 continue;
             }
+            read.insert(Place(def));
             Row values(def->num_cols);
             for (unsigned k = 0; k < def->num_cols; ++k) {
                 const MdbField& f = fields[k];
                 auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, f.colnum));
-                if (Value(col, f, &values[f.colnum], &why)) continue;
-                const QString lost = QStringLiteral("table %1, row %2, field %3: %4")
-                                         .arg(name)
-                                         .arg(at + 1)
-                                         .arg(QString::fromUtf8(col->name), why);
+                LeftOut lost;
+                if (Value(col, f, &values[f.colnum], &lost)) continue;
+                lost.kind = LeftOut::Value;
+                lost.table = name;
+                lost.row = at + 1;
+                lost.field = QString::fromUtf8(col->name);
                 *leftOut << lost;
                 values[f.colnum] = QVariant();
             }
             ++count;
-            if (!row(values)) return true;
+            if (!row(values)) {
+                tellLeftOut(false);
+                return true;
+            }
         }
-        if (count + skipped < expected) {
-            const QString lost = QStringLiteral("table %1: only %2 of its %3 rows can be read")
-                                     .arg(name)
-                                     .arg(count + skipped)
-                                     .arg(expected);
-            if (wholeRows) return Fail(error, lost);
-            *leftOut << lost;
+        if (count + skipped < expected && wholeRows) {
+            LeftOut lost;
+            lost.kind = LeftOut::Shortfall;
+            lost.table = name;
+            lost.a = count + skipped;
+            lost.b = expected;
+            return Fail(error, LeftOutText(lost, 1));
         }
+        tellLeftOut(true);
         return true;
     }
 
     // A memo or OLE value: a 12-byte reference in the row, its bytes inline
     // or on pages of their own.
-    bool LongValue(MdbColumn* col, int start, int size, QByteArray* out, QString* why) {
+    bool LongValue(MdbColumn* col, int start, int size, QByteArray* out, LeftOut* why) {
         out->clear();
         if (size == 0) return true;
         if (size < MDB_MEMO_OVERHEAD) {
-            *why = QStringLiteral("a damaged long value");
+            why->why = LeftOut::DamagedLong;
             return false;
         }
         unsigned char head[MDB_MEMO_OVERHEAD];
@@ -273,7 +387,9 @@ private:
             out->append(chunk.data(), static_cast<qsizetype>(n));
         col->bind_ptr = nullptr;
         if (out->size() != expected) {
-            *why = QStringLiteral("%1 of its %2 bytes can be read").arg(out->size()).arg(expected);
+            why->why = LeftOut::PartBytes;
+            why->a = out->size();
+            why->b = expected;
             return false;
         }
         return true;
@@ -285,7 +401,7 @@ private:
         return QString::fromUtf8(buf.data(), n < 0 ? 0 : n);
     }
 
-    bool Value(MdbColumn* col, const MdbField& f, QVariant* out, QString* why) {
+    bool Value(MdbColumn* col, const MdbField& f, QVariant* out, LeftOut* why) {
         const unsigned char* page = mdb_->pg_buf;
         const int start = f.start;
         const int size = f.siz;
@@ -299,12 +415,14 @@ private:
             return true;
         }
         if (start < 0 || size < 0 || start + size > mdb_->fmt->pg_size) {
-            *why = QStringLiteral("the value lies outside its page");
+            why->why = LeftOut::OutsidePage;
             return false;
         }
         auto need = [&](int bytes) {
             if (size >= bytes) return true;
-            *why = QStringLiteral("a value of %1 bytes where %2 are needed").arg(size).arg(bytes);
+            why->why = LeftOut::TooShort;
+            why->a = size;
+            why->b = bytes;
             return false;
         };
         void* buf = mdb_->pg_buf;
@@ -341,7 +459,7 @@ private:
             if (!need(8)) return false;
             QDateTime dt;
             if (!JetDate(mdb_get_double(buf, start), &dt)) {
-                *why = QStringLiteral("a date out of range");
+                why->why = LeftOut::DateOutOfRange;
                 return false;
             }
             *out = dt;
@@ -386,7 +504,7 @@ private:
     int textBytesPerChar_ = 1;
     std::vector<MdbTableDef*> defs_;
     QList<Table> tables_;
-    QStringList leftOut_;
+    QList<LeftOut> leftOut_;
 };
 
 JetOpener& openerRef() {
@@ -395,6 +513,70 @@ JetOpener& openerRef() {
 }
 
 } // namespace
+
+QString LeftOutText(const LeftOut& l, int language, bool isolate) {
+    const bool en = language == 1;
+    auto say = [en](const char* hebrew, const char* english) {
+        return QString::fromUtf8(en ? english : hebrew);
+    };
+    // The file's own names and the numbers keep their order inside a
+    // right-to-left line.
+    auto name = [isolate](const QString& text) { return isolate ? LtrIsolate(text) : text; };
+    auto number = [&](qint64 n) { return name(QString::number(n)); };
+    const QString table = name(l.table);
+    switch (l.kind) {
+    case LeftOut::Value: {
+        QString why;
+        switch (l.why) {
+        case LeftOut::DamagedLong:
+            why = say("ערך ארוך פגום", "a damaged long value");
+            break;
+        case LeftOut::PartBytes:
+            why = say("ניתן לקרוא רק %1 מתוך %2 הבתים שלו", "%1 of its %2 bytes can be read")
+                      .arg(number(l.a), number(l.b));
+            break;
+        case LeftOut::OutsidePage:
+            why = say("הערך חורג מהדף שלו", "the value lies outside its page");
+            break;
+        case LeftOut::TooShort:
+            why = say("ערך של %1 בתים במקום %2", "a value of %1 bytes where %2 are needed")
+                      .arg(number(l.a), number(l.b));
+            break;
+        case LeftOut::DateOutOfRange:
+            why = say("תאריך מחוץ לטווח", "a date out of range");
+            break;
+        }
+        return say("טבלה %1, רשומה %2, שדה %3: %4; הערך הושאר ריק",
+                   "table %1, row %2, field %3: %4; the value was left empty")
+            .arg(table, number(l.row), name(l.field), why);
+    }
+    case LeftOut::Row:
+        if (!l.key.isEmpty() && l.row > 0)
+            return say("טבלה %1: רשומה %2, שבה %3 הוא %4, אינה ניתנת לקריאה והושמטה",
+                       "table %1: row %2, with %3 %4, cannot be read and was left out")
+                .arg(table, number(l.row), name(l.key), name(l.keyValue));
+        if (!l.key.isEmpty())
+            return say("טבלה %1: הרשומה שבה %2 הוא %3 אינה ניתנת לקריאה והושמטה",
+                       "table %1: the row with %2 %3 cannot be read and was left out")
+                .arg(table, name(l.key), name(l.keyValue));
+        return say("טבלה %1: רשומה %2 אינה ניתנת לקריאה והושמטה",
+                   "table %1: row %2 cannot be read and was left out")
+            .arg(table, number(l.row));
+    case LeftOut::Shortfall:
+        return say("טבלה %1: ניתן לקרוא רק %2 מתוך %3 הרשומות שלה",
+                   "table %1: only %2 of its %3 rows can be read")
+            .arg(table, number(l.a), number(l.b));
+    case LeftOut::Beyond:
+        return say("טבלה %1: נמצאו בה יותר רשומות מ־%2 שהיא מונה; הקריאה נעצרה שם",
+                   "table %1: more rows than its %2 were found; the reading stopped there")
+            .arg(table, number(l.b));
+    case LeftOut::Rest:
+        return say("טבלה %1: הרשומות שאחרי רשומה %2 אינן ניתנות לקריאה והושמטו %3",
+                   "table %1: the rows after row %2 cannot be read and were left out %3")
+            .arg(table, number(l.a), name(u'(' + l.detail + u')'));
+    }
+    return QString();
+}
 
 void setJetOpener(JetOpener opener) {
     openerRef() = std::move(opener);

@@ -50,6 +50,47 @@ struct Table {
 // Memo, Guid and Decimal QString; Binary and LongBinary QByteArray.
 using Row = QList<QVariant>;
 
+// One thing a reading could not read, left empty or left out. LeftOutText
+// tells it in the program's words.
+struct LeftOut {
+    enum Kind {
+        Value,     // a value of `row` left empty: `field`, `why`, `a` and `b`
+        Row,       // a row left out: its place `row` (0 when not known) and
+                   // `key` = `keyValue` when the table's key names it
+        Shortfall, // rows the table counts that could not be found: `a` of `b`
+        Beyond,    // more rows than the `b` the table counts: the reading stopped
+        Rest,      // the rows after row `a` cannot be read: `detail` says why
+    };
+    // Why a value cannot be read.
+    enum Why {
+        DamagedLong, // a long value's reference is damaged
+        PartBytes,   // `a` of its `b` bytes can be read
+        OutsidePage, // the value lies outside its page
+        TooShort,    // a value of `a` bytes where `b` are needed
+        DateOutOfRange,
+    };
+    Kind kind = Row;
+    QString table;
+    qint64 row = 0; // 1-based place in the table's stored order
+    QString field;
+    QString key, keyValue;
+    Why why = DamagedLong;
+    qint64 a = 0, b = 0;
+    QString detail; // the reader's own words, for Rest
+
+    bool operator==(const LeftOut& o) const {
+        return kind == o.kind && table == o.table && row == o.row && field == o.field &&
+               key == o.key && keyValue == o.keyValue && why == o.why && a == o.a && b == o.b &&
+               detail == o.detail;
+    }
+};
+
+// What was left out, one line, in Hebrew (language 0) or English (1). The
+// file's own names (tables, fields, keys) and numbers stand as they are; on
+// screen a right-to-left message wraps each of them in a left-to-right
+// isolate (`isolate`), a text file takes them plain.
+QString LeftOutText(const LeftOut& lost, int language, bool isolate = false);
+
 class Reader {
 public:
     virtual ~Reader() = default;
@@ -63,9 +104,9 @@ public:
     // False with *error when the table cannot be read on at all.
     virtual bool readRows(int table, const std::function<bool(const Row&)>& row,
                           QString* error) = 0;
-    // What the readings so far passed over, one line each (in English, as
-    // the file's own names and the reader's words give it).
-    virtual QStringList leftOut() const { return {}; }
+    // What the readings so far passed over. A row left out is named by the
+    // table's key where the key can be read from the table's index.
+    virtual QList<LeftOut> leftOut() const { return {}; }
 };
 
 // True when the file begins with the header of a Jet (or ACE) database.

@@ -196,17 +196,25 @@ public:
                 "A file of an earlier installation was converted:\n%1\nWhat could not be read "
                 "in it was left empty or out:")
                 .arg(PathText(chosen));
-        const QString notes = jet::WriteConversionNotes(QFileInfo(work_).absolutePath(),
-                                                        heading + u'\n' + leftOut_.join(u'\n'));
-        QStringList shown = leftOut_.mid(0, 8);
-        for (QString& line : shown)
-            line = LtrIsolate(line);
+        const int language = English() ? 1 : 0;
+        QStringList all, shown;
+        for (const jet::LeftOut& l : leftOut_)
+            all << jet::LeftOutText(l, language);
+        QString why;
+        const QString notes = jet::WriteConversionNotes(
+            QFileInfo(work_).absolutePath(), heading + u'\n' + all.join(u'\n'), language, &why);
+        for (const jet::LeftOut& l : leftOut_.mid(0, 8))
+            shown << jet::LeftOutText(l, language, true);
         QString text = heading + u'\n' + shown.join(u'\n');
         if (leftOut_.size() > shown.size())
             text += u'\n' + Say("ועוד %1.", "and %1 more.").arg(leftOut_.size() - shown.size());
         if (!notes.isEmpty())
             text += u'\n' + Say("הרשימה המלאה נשמרה בקובץ:\n%1", "The full list is kept in:\n%1")
                                 .arg(PathText(notes));
+        else
+            text += u'\n' + Say("לא ניתן היה לשמור את הרשימה המלאה בקובץ: %1.",
+                                "The full list could not be kept in a file: %1.")
+                                .arg(why);
         Tell(parent, text, vb::vbExclamation);
     }
     const QString& path() const { return path_; }
@@ -216,7 +224,7 @@ private:
     QString work_;
     QString path_;
     bool converted_ = false;
-    QStringList leftOut_;
+    QList<jet::LeftOut> leftOut_;
 };
 
 } // namespace

@@ -322,8 +322,10 @@ TEST_F(StartupFiles, APicturesFileWithALostPageKeepsWhatCanBeRead) {
         QDir(folder.path()).entryList({"Tovel-conversion-*.txt"}, QDir::Files);
     ASSERT_EQ(notes.size(), 1);
     const QString noteText = QString::fromUtf8(Bytes(folder.file(notes[0])));
-    EXPECT_TRUE(noteText.contains("table Employees, row 1, field Photo")) << noteText.toStdString();
-    EXPECT_TRUE(boxes[0].prompt.contains("table Employees, row 1, field Photo"))
+    const QString lost = QString::fromUtf8("טבלה Employees, רשומה 1, שדה Photo");
+    EXPECT_TRUE(noteText.contains(lost)) << noteText.toStdString();
+    EXPECT_TRUE(
+        QString(boxes[0].prompt).remove(QRegularExpression("[\\x{2066}-\\x{2069}]")).contains(lost))
         << Prompts().toStdString();
     EXPECT_TRUE(boxes[0].prompt.contains(folder.file(notes[0]))) << Prompts().toStdString();
 }

@@ -6,6 +6,7 @@
 // part converts what can be read and names what was left out, the original
 // kept byte for byte under its set-aside name.
 #include "db/jetconvert.h"
+#include "platform/ltr.h"
 #include "support/dbtestutil.h"
 #include "support/jetfixture.h"
 #include "support/tempfolder.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/mount.h>
@@ -29,6 +32,20 @@ QString Q(const char* s) {
 QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A text with its left-to-right runs (paths, names, numbers) taken out.
+QString WithoutIsolates(const QString& text) {
+    return QString(text).remove(
+        QRegularExpression(QStringLiteral("\\x{2066}[^\\x{2069}]*\\x{2069}")));
+}
+
+// What was left out, one English line each, for a failing check to show.
+std::string Lines(const QList<jet::LeftOut>& lost) {
+    QStringList lines;
+    for (const jet::LeftOut& l : lost)
+        lines << jet::LeftOutText(l, 1);
+    return lines.join(u'\n').toStdString();
 }
 
 void Write(const QString& path, const QByteArray& bytes) {
@@ -157,11 +174,9 @@ TEST_F(JetBadInput, JetFilesReadInPartConvertWhatCanBeRead) {
             << error.toStdString();
         EXPECT_EQ(Bytes(converted.aside), c.bytes);
         ASSERT_FALSE(converted.leftOut.isEmpty());
-        EXPECT_LE(converted.leftOut.size(), c.lostAtMost)
-            << converted.leftOut.join(u'\n').toStdString();
-        EXPECT_TRUE(converted.leftOut[0].contains(c.table) &&
-                    converted.leftOut[0].contains(c.field))
-            << converted.leftOut[0].toStdString();
+        EXPECT_LE(converted.leftOut.size(), c.lostAtMost) << Lines(converted.leftOut);
+        EXPECT_TRUE(converted.leftOut[0].table == c.table && converted.leftOut[0].field == c.field)
+            << Lines(converted.leftOut);
         dbtest::Conn conn(dat);
         EXPECT_EQ(dbtest::One(conn.db(), QStringLiteral("PRAGMA integrity_check")),
                   QStringLiteral("ok"));
@@ -224,6 +239,164 @@ TEST_F(JetBadInput, AFullDiskKeepsTheOriginalAndLeavesNoHalfFile) {
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
     Write(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
     ExpectRefused(folder, nwind_, Q("אין די מקום פנוי בדיסק"), "full disk");
+    // In the program's words alone: nothing but the file's path is in
+    // Latin letters.
+    const QString dat = QDir(folder).filePath(QStringLiteral("Tovel.dat"));
+    QString error;
+    jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, nullptr, &error);
+    EXPECT_FALSE(QString(error).remove(PathText(dat)).contains(QRegularExpression("[A-Za-z]")))
+        << error.toStdString();
+}
+
+// The notes of a conversion on a disk without room: no file, and why in the
+// program's words, in either language.
+TEST_F(JetBadInput, NotesOnAFullDiskSayThereIsNoRoom) {
+    TempFolder dir;
+    const QString folder = dir.file(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SmallDisk disk(folder, 64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    // The disk filled up to its last byte.
+    {
+        QFile fill(QDir(folder).filePath(QStringLiteral("fill")));
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+    const QString notes = QString(30000, QChar(u'א'));
+    const struct {
+        int language;
+        const char* why;
+    } cases[] = {{0, "אין די מקום פנוי בדיסק"}, {1, "there is not enough free space on the disk"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        QString error;
+        EXPECT_TRUE(jet::WriteConversionNotes(folder, notes, c.language, &error).isEmpty());
+        EXPECT_EQ(error, Q(c.why));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("fill")});
+    }
+}
+
+// Two orders whose rows libmdb passes over without a word: each is named by
+// its table and key, in the program's words in either language, and the
+// other 828 orders convert.
+TEST_F(JetBadInput, RowsThatCannotBeReadAreNamedByTheirKeys) {
+    QByteArray bytes = nwind_;
+    const qsizetype page = 2048;
+    // The row offset of order 10419 on its data page (Jet 3: the row count
+    // at byte 8, the offsets from byte 10; a row opens with its field count
+    // and then OrderID), pointed past the page's end: the row after it,
+    // order 10420, ends where 10419 starts and is lost with it. Of the rows
+    // that start with the number (Order Details has them too), the order is
+    // the longest.
+    {
+        const quint32 order = 10419;
+        qsizetype at = -1, longest = 0;
+        for (qsizetype p = 0; p + page <= bytes.size(); p += page) {
+            const auto* b = reinterpret_cast<const uchar*>(bytes.constData() + p);
+            if (b[0] != 1) continue;
+            const int rows = qFromLittleEndian<quint16>(b + 8);
+            for (int i = 0; i < rows && 10 + 2 * i + 2 <= page; ++i) {
+                const int start = qFromLittleEndian<quint16>(b + 10 + 2 * i) & 0x1fff;
+                const int end =
+                    i == 0 ? int(page) : qFromLittleEndian<quint16>(b + 8 + 2 * i) & 0x1fff;
+                if (start + 5 > page || qFromLittleEndian<quint32>(b + start + 1) != order)
+                    continue;
+                if (end - start > longest) {
+                    longest = end - start;
+                    at = p + 10 + 2 * i;
+                }
+            }
+        }
+        ASSERT_GE(at, 0) << order;
+        bytes[at] = char(0xff);
+        bytes[at + 1] = char(0x1f);
+    }
+    TempFolder dir;
+    const QString dat = dir.file(QStringLiteral("Tovel.dat"));
+    Write(dat, bytes);
+    QString error;
+    jet::Converted converted;
+    ASSERT_TRUE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &converted, &error))
+        << error.toStdString();
+    ASSERT_EQ(converted.leftOut.size(), 2) << Lines(converted.leftOut);
+    const struct {
+        int language;
+        const char *first, *second;
+    } cases[] = {
+        {1, "table Orders: the row with OrderID 10419 cannot be read and was left out",
+         "table Orders: the row with OrderID 10420 cannot be read and was left out"},
+        {0, "טבלה Orders: הרשומה שבה OrderID הוא 10419 אינה ניתנת לקריאה והושמטה",
+         "טבלה Orders: הרשומה שבה OrderID הוא 10420 אינה ניתנת לקריאה והושמטה"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jet::LeftOutText(converted.leftOut[0], c.language), Q(c.first));
+        EXPECT_EQ(jet::LeftOutText(converted.leftOut[1], c.language), Q(c.second));
+    }
+    dbtest::Conn conn(dat);
+    EXPECT_EQ(dbtest::One(conn.db(), QStringLiteral("SELECT count(*) FROM Orders")),
+              QStringLiteral("828"));
+    EXPECT_EQ(dbtest::One(conn.db(), QStringLiteral("SELECT count(*) FROM Orders WHERE OrderID "
+                                                    "IN (10418, 10419, 10420, 10421)")),
+              QStringLiteral("2"));
+}
+
+// Every kind of thing left out reads in the program's words in the language
+// asked for: the Hebrew line holds no English word and the English line no
+// Hebrew one, beside the file's own names and the reader's own detail.
+TEST(JetLeftOut, EachKindReadsWhollyInItsLanguage) {
+    using L = jet::LeftOut;
+    auto make = [](L::Kind kind, L::Why why = L::DamagedLong) {
+        L l;
+        l.kind = kind;
+        l.why = why;
+        l.table = QStringLiteral("Orders");
+        l.field = QStringLiteral("ShipName");
+        l.row = 17;
+        l.a = 3;
+        l.b = 9;
+        return l;
+    };
+    L keyed = make(L::Row);
+    keyed.key = QStringLiteral("OrderID");
+    keyed.keyValue = QStringLiteral("10419");
+    L unplaced = keyed;
+    unplaced.row = 0;
+    L rest = make(L::Rest);
+    rest.detail = QStringLiteral("page 40 lost");
+    const L cases[] = {make(L::Value, L::DamagedLong),
+                       make(L::Value, L::PartBytes),
+                       make(L::Value, L::OutsidePage),
+                       make(L::Value, L::TooShort),
+                       make(L::Value, L::DateOutOfRange),
+                       make(L::Row),
+                       keyed,
+                       unplaced,
+                       make(L::Shortfall),
+                       make(L::Beyond),
+                       rest};
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]")), hebrew(QStringLiteral("[א-ת]"));
+    for (const L& l : cases) {
+        for (bool isolate : {false, true}) {
+            const QString he = jet::LeftOutText(l, 0, isolate);
+            const QString en = jet::LeftOutText(l, 1, isolate);
+            SCOPED_TRACE(en.toStdString());
+            EXPECT_TRUE(he.contains(hebrew)) << he.toStdString();
+            EXPECT_TRUE(he.contains(l.table)) << he.toStdString();
+            EXPECT_FALSE(en.contains(hebrew)) << en.toStdString();
+            QString words = WithoutIsolates(he);
+            for (const QString& name : {l.table, l.field, l.key, l.detail})
+                if (!name.isEmpty()) words.remove(name);
+            EXPECT_FALSE(words.contains(latin)) << he.toStdString();
+            // On screen every name and number is a left-to-right run.
+            if (isolate) {
+                EXPECT_TRUE(he.contains(QChar(0x2066) + l.table + QChar(0x2069)));
+            } else {
+                EXPECT_FALSE(he.contains(QChar(0x2066))) << he.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -285,8 +285,11 @@ TEST(JetConvert, AReadFaultKeepsTheRowsBeforeItAndNamesTheRest) {
     FakeReader reader(tables);
     const QString target = dir.file(QStringLiteral("out.dat"));
     QString error;
+    QList<jet::LeftOut> lost;
+    ASSERT_TRUE(jet::ConvertToSqlite(reader, target, {}, &error, &lost)) << error.toStdString();
     QStringList leftOut;
-    ASSERT_TRUE(jet::ConvertToSqlite(reader, target, {}, &error, &leftOut)) << error.toStdString();
+    for (const jet::LeftOut& l : lost)
+        leftOut << jet::LeftOutText(l, 1);
     ASSERT_EQ(leftOut.size(), 2) << leftOut.join(u'\n').toStdString();
     EXPECT_TRUE(leftOut[0].contains(Q("מתפללים")) && leftOut[0].contains(tables[0].failWith))
         << leftOut[0].toStdString();

@@ -40,6 +40,9 @@ public:
         }
         return true;
     }
+    // What the reading names as left out: `lost`, as the test sets it.
+    QList<tovel::jet::LeftOut> leftOut() const override { return lost; }
+    QList<tovel::jet::LeftOut> lost;
 
 private:
     QList<FakeTable> tables_;

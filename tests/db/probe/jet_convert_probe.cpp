@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     const bool ok = tovel::jet::ConvertInPlace(
         QString::fromLocal8Bit(argv[1]), QStringLiteral(".dat"), progress, &converted, &error);
     // What could not be read, on the error channel.
-    for (const QString& line : converted.leftOut)
-        std::fprintf(stderr, "left out: %s\n", qPrintable(line));
+    for (const tovel::jet::LeftOut& lost : converted.leftOut)
+        std::fprintf(stderr, "left out: %s\n", qPrintable(tovel::jet::LeftOutText(lost, 1)));
     std::printf("%s %s\n", ok ? "done" : "failed", qPrintable(ok ? converted.aside : error));
     return ok ? 0 : 1;
 }

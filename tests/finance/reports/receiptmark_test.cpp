@@ -54,20 +54,30 @@ void PressPrint(const QString& pdf) {
     testsupport::Press(rep.הדפס);
 }
 
-// The other process: opens the data folder it is given, queues every
-// receipt and prints them all to folder/receipts.pdf.
-TEST(ReceiptPrintStation, PrintsEveryReceipt) {
-    const QString folder = qEnvironmentVariable(kStationVariable);
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as a child of ReceiptMark";
+// Another station's task: the data folder, the first and last receipt it
+// queues, the PDF file it prints them to (in the folder), and the file it
+// waits for before it begins (none: it begins at once).
+QString StationTask(const QString& folder, int first, int last, const QString& pdf,
+                    const QString& go = QString()) {
+    return QStringList{folder, QString::number(first), QString::number(last), pdf, go}.join(u'|');
+}
+
+// The other station: opens the data folder it is given, queues its receipts
+// and prints them all.
+TEST(ReceiptPrintStation, PrintsItsReceipts) {
+    const QStringList task = qEnvironmentVariable(kStationVariable).split(u'|');
+    if (task.size() != 5) GTEST_SKIP() << "runs only as a child of ReceiptMark";
+    if (!task[4].isEmpty()) testsupport::WaitForGo(task[4]);
     tovel::setTodayOverride(tovel::CivilDate{2024, 3, 10});
     QString error;
-    ASSERT_TRUE(tovel::OpenDataFiles(folder, &error)) << error.toStdString();
+    ASSERT_TRUE(tovel::OpenDataFiles(task[0], &error)) << error.toStdString();
     tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
     tovel::reports::setSynTitleProvider([] { return QStringLiteral("בית כנסת אוהל משה"); });
     tovel::reports::setHebDatTodayProvider([] { return QStringLiteral("ל - אדר א   ה'תשפד"); });
     tovel::finance::RegisterReceiptReports();
-    ASSERT_TRUE(tovel::finance::QueueReceipts(QStringLiteral("1 = 1"), {}, true));
-    PressPrint(QDir(folder).filePath(QStringLiteral("receipts.pdf")));
+    ASSERT_TRUE(tovel::finance::QueueReceipts(QStringLiteral("ID BETWEEN ? AND ?"),
+                                              {task[1].toLongLong(), task[2].toLongLong()}, true));
+    PressPrint(QDir(task[0]).filePath(task[3]));
 }
 
 class ReceiptMark : public ReportsFixture {
@@ -147,7 +157,8 @@ TEST_F(ReceiptMark, APrintKilledPartWayMarksNone) {
     addReceipts(kReceipts);
     const QString pdf = folder_.file("receipts.pdf");
     auto station = testsupport::StartStation(
-        QStringLiteral("ReceiptPrintStation.PrintsEveryReceipt"), kStationVariable, folder_.path());
+        QStringLiteral("ReceiptPrintStation.PrintsItsReceipts"), kStationVariable,
+        StationTask(folder_.path(), 1, kReceipts, QStringLiteral("receipts.pdf")));
     ASSERT_TRUE(station->waitForStarted());
     // Killed once several pages stand in the PDF file.
     QElapsedTimer clock;
@@ -162,6 +173,24 @@ TEST_F(ReceiptMark, APrintKilledPartWayMarksNone) {
     EXPECT_EQ(station->exitStatus(), QProcess::CrashExit);
     ASSERT_GE(written, 200 * 1024);
     EXPECT_EQ(Marked(), 0);
+}
+
+// Two stations print their own receipts at once: each marks all of its own
+// and none of the other's.
+TEST_F(ReceiptMark, TwoStationsPrintingAtOnceMarkEachTheirOwn) {
+    addReceipts(40);
+    addReceipt(41, 1, 5, QStringLiteral("נדבה")); // queued by neither station
+    const QString go = folder_.file("go");
+    const auto stations = testsupport::StartStationsTogether(
+        QStringLiteral("ReceiptPrintStation.PrintsItsReceipts"), kStationVariable,
+        {StationTask(folder_.path(), 1, 20, QStringLiteral("a.pdf"), go),
+         StationTask(folder_.path(), 21, 40, QStringLiteral("b.pdf"), go)},
+        go);
+    testsupport::ExpectStationsSucceed(stations);
+    EXPECT_EQ(PdfPageTexts(folder_.file("a.pdf"), PdfLayout::Columns).size(), 10);
+    EXPECT_EQ(PdfPageTexts(folder_.file("b.pdf"), PdfLayout::Columns).size(), 10);
+    EXPECT_EQ(Marked(), 40);
+    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot WHERE ID = 41 AND מקור <> 0").toInt(), 0);
 }
 
 } // namespace
