@@ -5,6 +5,7 @@
 #include "support/layoutcheck.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -284,6 +285,38 @@ TEST(LayoutCheck, ATextBoxStartingHebrewAtTheWrongSideFails) {
     EXPECT_TRUE(e->isModified());
     EXPECT_FALSE(e->isReadOnly());
     EXPECT_EQ(changes, 0);
+}
+
+// What a frame holds keeps off the line the frame draws: a check box on
+// the line under the title, or running over the frame's bottom line, fails.
+TEST(LayoutCheck, AControlOnAFramesLineFails) {
+    static std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto framed = [](int top) {
+        return [=](QWidget& w) {
+            w.setLayoutDirection(Qt::RightToLeft);
+            auto* g = new QGroupBox(QStringLiteral("סינון מתפללים"), &w);
+            g->setObjectName(QStringLiteral("frame"));
+            g->setStyle(base.get());
+            g->setGeometry(20, 10, 200, 90);
+            auto* c = new QCheckBox(QStringLiteral("חבר"), g);
+            c->setObjectName(QStringLiteral("box"));
+            c->setStyle(base.get());
+            c->setGeometry(10, top, 120, 20);
+        };
+    };
+    checkAll({
+        {"a check box well inside its frame", 9, framed(35), nullptr},
+        {"a check box on the line under the title", 9, framed(6), "box | edge"},
+        {"a check box over the frame's bottom line", 9, framed(75), "box | edge"},
+        {"a check box lower than its mark", 9,
+         [](QWidget& w) {
+             auto* c = new QCheckBox(QStringLiteral("אחר"), &w);
+             c->setObjectName(QStringLiteral("box"));
+             c->setStyle(base.get());
+             c->setGeometry(20, 20, 120, 10);
+         },
+         "box | cut"},
+    });
 }
 
 } // namespace

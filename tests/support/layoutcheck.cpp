@@ -240,11 +240,9 @@ struct TitleInk {
     bool touches = false;
 };
 
-TitleInk titleInk(QGroupBox* g, const QStyleOptionGroupBox& opt) {
-    QImage whole(g->size(), QImage::Format_ARGB32_Premultiplied);
-    whole.fill(Qt::transparent);
-    g->render(&whole, QPoint(), QRegion(), QWidget::RenderFlags());
-    QImage border(whole.size(), QImage::Format_ARGB32_Premultiplied);
+// A group box's border drawn alone, as its style draws it.
+QImage groupBorder(QGroupBox* g, const QStyleOptionGroupBox& opt) {
+    QImage border(g->size(), QImage::Format_ARGB32_Premultiplied);
     border.fill(Qt::transparent);
     {
         QPainter p(&border);
@@ -258,16 +256,31 @@ TitleInk titleInk(QGroupBox* g, const QStyleOptionGroupBox& opt) {
         f.rect = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
         g->style()->drawPrimitive(QStyle::PE_FrameGroupBox, &f, &p, g);
     }
+    return border;
+}
+
+// The alpha from which a pixel of a border drawn alone is its line: half the
+// most opaque (a style may tint the inside and shade the line's edge
+// faintly).
+int lineAlphaOf(const QImage& border) {
+    int opaque = 0;
+    for (int y = 0; y < border.height(); ++y)
+        for (int x = 0; x < border.width(); ++x)
+            opaque = std::max(opaque, qAlpha(border.pixel(x, y)));
+    return std::max(1, opaque / 2);
+}
+
+TitleInk titleInk(QGroupBox* g, const QStyleOptionGroupBox& opt) {
+    QImage whole(g->size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    g->render(&whole, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QImage border = groupBorder(g, opt);
     const int w = whole.width(), h = whole.height();
     // The line is the border's most opaque ink (a style may tint the inside
     // and shade the line's edge faintly); a pixel of it is one the box draws
     // as its border drawn alone does (a style that leaves a gap in the line
     // for the title leaves it out).
-    int opaque = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            opaque = std::max(opaque, qAlpha(border.pixel(x, y)));
-    const int lineAlpha = std::max(1, opaque / 2);
+    const int lineAlpha = lineAlphaOf(border);
     // Alike but for the rounding of a shade drawn twice.
     auto alike = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40 &&
@@ -390,6 +403,18 @@ private:
         const QRect letters(int(std::floor(left)), top,
                             std::max(1, int(std::ceil(right) - std::floor(left))), ink.height());
         clearOfBorders(w, letters, what, value);
+    }
+
+    // The square or circle a check box or option button ticks is drawn
+    // whole inside it (a row lower than the style's mark cuts it).
+    void indicatorWhole(const QAbstractButton* b, const QRect& mark) {
+        if (b->rect().contains(mark)) return;
+        add(b, QStringLiteral("cut"), QStringLiteral("its mark"),
+            QStringLiteral("the style draws it at %1,%2 %3; the control is %4")
+                .arg(mark.x())
+                .arg(mark.y())
+                .arg(size(mark.width(), mark.height()))
+                .arg(size(b->width(), b->height())));
     }
 
     // A text drawn below the window's legible floor.
@@ -519,6 +544,7 @@ private:
             opt.initFrom(b);
             opt.text = b->text();
             const QRect room = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
+            indicatorWhole(b, b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b));
             fit(b, withoutMnemonic(b->text()), b->font(), room, false,
                 Qt::AlignLeft | Qt::AlignVCenter, b->layoutDirection());
             return;
@@ -528,6 +554,7 @@ private:
             opt.initFrom(b);
             opt.text = b->text();
             const QRect room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
+            indicatorWhole(b, b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, b));
             fit(b, withoutMnemonic(b->text()), b->font(), room, false,
                 Qt::AlignLeft | Qt::AlignVCenter, b->layoutDirection());
             return;
@@ -913,8 +940,51 @@ private:
             }
     }
 
+    // The controls a group box holds keep off the border line it draws:
+    // each control is drawn alone, and none of its pixels may lie on the
+    // line or next to it (a box or a caption on the frame's line, a box cut
+    // by the frame's bottom).
+    void checkOffBorder(QGroupBox* g) {
+        QStyleOptionGroupBox opt;
+        (g->*&GroupBoxOption::initStyleOption)(&opt);
+        if (opt.features & QStyleOptionFrame::Flat) return;
+        const QImage border = groupBorder(g, opt);
+        const int lineAlpha = lineAlphaOf(border);
+        for (QObject* o : g->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c || !shown(c) || c->objectName().startsWith(QLatin1String("qt_"))) continue;
+            QImage drawn(c->size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            c->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            int hits = 0;
+            QPoint first;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    if (qAlpha(drawn.pixel(x, y)) < 128) continue;
+                    const QPoint at = c->geometry().topLeft() + QPoint(x, y);
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx) {
+                            const QPoint q = at + QPoint(dx, dy);
+                            near =
+                                border.rect().contains(q) && qAlpha(border.pixel(q)) >= lineAlpha;
+                        }
+                    if (near && hits++ == 0) first = at;
+                }
+            if (hits > 0)
+                add(c, QStringLiteral("edge"), QStringLiteral("border of ") + controlName(g),
+                    QStringLiteral("%1 of its pixels on or beside the line, the first at %2,%3 "
+                                   "in %4")
+                        .arg(hits)
+                        .arg(first.x())
+                        .arg(first.y())
+                        .arg(size(g->width(), g->height())));
+        }
+    }
+
     void walk(QWidget* parent) {
         checkSiblings(parent);
+        if (auto* g = qobject_cast<QGroupBox*>(parent)) checkOffBorder(g);
         QList<QWidget*> kids;
         for (QObject* o : parent->children())
             if (auto* w = qobject_cast<QWidget*>(o)) kids << w;

@@ -9,13 +9,17 @@
 // window   the name given by the caller (the window's object name when none)
 // control  the control's object name, else its class and text (QLabel"...")
 // kind     "cut"      its text does not fit it (subject: the text, or for a
-//                     grid's cells "column <heading>")
+//                     grid's cells "column <heading>"), or the mark of a
+//                     check box or option button is drawn past its edge
+//                     (subject: "its mark")
 //          "small"    its text (a grid's cells: "column <heading>") is drawn
 //                     below the legible floor: four fifths of the window's
 //                     own text size, and never under 8 pixels
 //          "edge"     its text has no pixel clear between it and the border
 //                     line of a frame that holds it (a group box's title:
-//                     the border's side lines) or the window's edge
+//                     the border's side lines) or the window's edge; or a
+//                     control a group box holds draws on the box's border
+//                     line or beside it (subject: "border of <box>")
 //          "overlap"  it lies over a sibling (subject: the sibling; the pair
 //                     is named in the order of their names)
 //          "covered"  a press at its centre reaches another widget
