@@ -127,7 +127,9 @@ private:
     bool english() const;
     long long receiptOfCurrentRow() const;
     void batchStatements();
-    void launch(const QString& key, const QString& description, bool print);
+    // Shows the report, or prints it; a print returns whether every page
+    // went out (false: cancelled or failed, as the report window said).
+    bool launch(const QString& key, const QString& description, bool print);
 
     std::function<void()> mainMenuLanguage_;
     bool busy_ = false;

@@ -601,17 +601,16 @@ void FrmMany::Demy_Hver_Click() {
     ShowFrmDmyHaver(this, this);
 }
 
-void FrmMany::launch(const QString& key, const QString& description, bool print) {
+bool FrmMany::launch(const QString& key, const QString& description, bool print) {
     reports::report rep(this);
     rep.שם_דוח->setText(key);
     rep.תיאור_דוח->setText(description);
     rep.הפעל_דוח(rep.הצג(), 1);
     rep.מ_->setText(QStringLiteral("1"));
     rep.עד_->setText(rep.מספר_הדפים->text());
-    if (print)
-        rep.הדפס_Click();
-    else
-        rep.exec();
+    if (print) return rep.הדפס_Click();
+    rep.exec();
+    return true;
 }
 
 void FrmMany::Account_Click(int i) {
@@ -694,7 +693,12 @@ void FrmMany::batchStatements() {
             QStringLiteral("SELECT 1 FROM TBmitpall WHERE coalesce(mark, 0) <> 0 AND ID = ?"));
         q.addBindValue(id);
         if (!q.exec() || !q.next()) continue;
-        launch(QStringLiteral("Account"), QString::number(id) + QStringLiteral("*") + range, true);
+        // A statement that did not go out (its save box cancelled, or the
+        // print failed and said so) ends the run: the next member waits for
+        // another run rather than another box.
+        if (!launch(QStringLiteral("Account"), QString::number(id) + QStringLiteral("*") + range,
+                    true))
+            break;
     }
 }
 

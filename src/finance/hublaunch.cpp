@@ -15,17 +15,16 @@ bool HasReport(const QString& key) {
     return reports::FindReport(key) != nullptr;
 }
 
-void LaunchReport(const QString& key, const QString& title, QWidget* parent, bool print) {
+bool LaunchReport(const QString& key, const QString& title, QWidget* parent, bool print) {
     reports::report rep(parent ? parent->window() : nullptr);
     rep.תיאור_דוח->setText(title);
     rep.שם_דוח->setText(key);
     rep.הפעל_דוח(rep.הצג(), 1);
     rep.מ_->setText(QStringLiteral("1"));
     rep.עד_->setText(rep.מספר_הדפים->text());
-    if (print)
-        rep.הדפס_Click();
-    else
-        rep.exec();
+    if (print) return rep.הדפס_Click();
+    rep.exec();
+    return true;
 }
 
 void SayNoRows(QWidget* parent) {

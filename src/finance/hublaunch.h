@@ -14,7 +14,9 @@ bool HasReport(const QString& key);
 
 // Runs the report under its key and title; `print` prints every page at
 // once instead of showing the window.
-void LaunchReport(const QString& key, const QString& title, QWidget* parent, bool print = false);
+// A print returns whether every page went out (false: cancelled or failed,
+// as the report window said); a report shown returns true.
+bool LaunchReport(const QString& key, const QString& title, QWidget* parent, bool print = false);
 
 // "אין רשומות!!!" under the product name.
 void SayNoRows(QWidget* parent);

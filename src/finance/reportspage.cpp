@@ -431,8 +431,11 @@ void ReportsView::הצג_Click() {
         for (int n = 1; n < list_->count(); ++n) {
             if (list_->item(n)->checkState() != Qt::Checked) continue;
             const long long member = list_->item(n)->data(Qt::UserRole).toLongLong();
-            if (עדכן_דוח_חברים_נבחרים(i, member))
-                LaunchReport(kMembersKey, memberTitle(i), parent, true);
+            // A report that did not go out (cancelled, or failed and said
+            // so) ends the run.
+            if (עדכן_דוח_חברים_נבחרים(i, member) &&
+                !LaunchReport(kMembersKey, memberTitle(i), parent, true))
+                break;
         }
         return;
     }

@@ -35,7 +35,10 @@ bool IsMailAddress(const QString& text) {
     const QString local = text.left(at);
     const QString domain = text.mid(at + 1);
     if (local.size() > 64) return false;
-    if (local.front() == u'.' || local.back() == u'.' || local.contains(QStringLiteral("..")))
+    // A leading "-" would read as an option to whatever the address is
+    // handed to.
+    if (local.front() == u'-' || local.front() == u'.' || local.back() == u'.' ||
+        local.contains(QStringLiteral("..")))
         return false;
     for (QChar c : local)
         if (!isLocalChar(c)) return false;
@@ -55,13 +58,31 @@ QStringList XdgEmailSender::arguments(const MailMessage& message) {
                      QStringLiteral("--body"), message.body};
     for (const QString& file : message.attachments)
         args << QStringLiteral("--attach") << file;
-    args << message.address;
+    args << QStringLiteral("--to") << message.address;
     return args;
 }
 
-bool XdgEmailSender::send(const MailMessage& message, QString* error) {
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
+QString MailFailureText(const MailFailure& failure, bool english) {
+    switch (failure.kind) {
+    case MailFailure::NoMailProgram:
+        return english ? QStringLiteral("The message was not sent: no mail program was found.")
+                       : QStringLiteral("ההודעה לא נשלחה: לא נמצאה תוכנת דואר.");
+    case MailFailure::Stopped:
+        return english ? QStringLiteral("The message was not sent: the mail program stopped.")
+                       : QStringLiteral("ההודעה לא נשלחה: תוכנת הדואר נעצרה.");
+    case MailFailure::Refused:
+    default:
+        return english ? QStringLiteral("The message was not sent: the mail program refused it "
+                                        "(code %1).")
+                             .arg(failure.exitCode)
+                       : QStringLiteral("ההודעה לא נשלחה: תוכנת הדואר דחתה אותה (קוד %1).")
+                             .arg(failure.exitCode);
+    }
+}
+
+bool XdgEmailSender::send(const MailMessage& message, MailFailure* failure) {
+    auto fail = [failure](MailFailure::Kind kind, int code = 0) {
+        if (failure) *failure = MailFailure{kind, code};
         return false;
     };
     // The process object outlives this call when the command keeps running.
@@ -72,33 +93,35 @@ bool XdgEmailSender::send(const MailMessage& message, QString* error) {
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start();
     if (!process->waitForStarted(waitMs_)) {
-        const QString why = process->errorString();
+        qWarning("mail: %s could not be started: %s", qPrintable(program_),
+                 qPrintable(process->errorString()));
         delete process;
-        return fail(QStringLiteral("לא ניתן להפעיל את תוכנת הדואר (%1): %2").arg(program_, why));
+        return fail(MailFailure::NoMailProgram);
     }
     if (!process->waitForFinished(waitMs_)) {
         if (process->state() == QProcess::Running) return true; // compose window still open
-        const QString why = process->errorString();
+        qWarning("mail: %s failed: %s", qPrintable(program_), qPrintable(process->errorString()));
         process->deleteLater();
-        return fail(QStringLiteral("תוכנת הדואר (%1) נכשלה: %2").arg(program_, why));
+        return fail(MailFailure::Stopped);
     }
     // finished() has queued deleteLater; the object is still valid here.
-    if (process->exitStatus() != QProcess::NormalExit)
-        return fail(QStringLiteral("תוכנת הדואר (%1) נעצרה באמצע").arg(program_));
-    if (process->exitCode() != 0) {
-        const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
-        QString why = QStringLiteral("תוכנת הדואר (%1) החזירה קוד שגיאה %2")
-                          .arg(program_)
-                          .arg(process->exitCode());
-        if (!output.isEmpty()) why += QStringLiteral(": ") + output;
-        return fail(why);
+    const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
+    if (process->exitStatus() != QProcess::NormalExit) {
+        qWarning("mail: %s stopped: %s", qPrintable(program_), qPrintable(output));
+        return fail(MailFailure::Stopped);
+    }
+    const int code = process->exitCode();
+    if (code != 0) {
+        qWarning("mail: %s ended with code %d: %s", qPrintable(program_), code, qPrintable(output));
+        return fail(code == 3 || code == 4 ? MailFailure::NoMailProgram : MailFailure::Refused,
+                    code);
     }
     return true;
 }
 
-bool RecordingMailSender::send(const MailMessage& message, QString* error) {
-    if (!failure_.isEmpty()) {
-        if (error) *error = failure_;
+bool RecordingMailSender::send(const MailMessage& message, MailFailure* failure) {
+    if (failure_) {
+        if (failure) *failure = *failure_;
         return false;
     }
     messages_.append(message);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace tovel {
 
@@ -18,19 +19,39 @@ struct MailMessage {
     QStringList attachments; // file paths, in the order they are attached
 };
 
+// Why a message was not handed over.
+struct MailFailure {
+    enum Kind {
+        NoMailProgram, // no hand-over tool, or no mail program behind it
+        Refused,       // the mail program ended with another error code
+        Stopped,       // the mail program crashed or was stopped
+    };
+    Kind kind = Refused;
+    int exitCode = 0;
+};
+
+// One line for the user, in English or Hebrew. The tool's own output is
+// never part of it: it goes to the log.
+QString MailFailureText(const MailFailure& failure, bool english);
+
 class MailSender {
 public:
     virtual ~MailSender() = default;
-    // Hands the message over. Returns false, with a Hebrew description of what
-    // failed in *error, when it could not be handed over.
-    virtual bool send(const MailMessage& message, QString* error) = 0;
+    // Hands the message over. Returns false, with what failed in *failure,
+    // when it could not be handed over.
+    virtual bool send(const MailMessage& message, MailFailure* failure) = 0;
 };
 
 // Opens the desktop's mail program with the message filled in:
-//   xdg-email --utf8 --subject S --body B --attach F1 --attach F2 ... address
-// The arguments go to the program as a list, never through a shell. A program
-// that cannot be started or ends with a non-zero exit code is a failure.
-// xdg-email takes an address only, so the display name is not passed on.
+//   xdg-email --utf8 --subject S --body B --attach F1 ... --to address
+// The arguments go to the program as a list, never through a shell. The
+// address is the value of --to, so that no address is ever read as an
+// option (xdg-email itself refuses a "--" that would end its options). A
+// program that cannot be started, or ends with exit code 3 (no method to
+// open a mail address) or 4 (the desktop's opener found no mail program),
+// is "no mail program"; another non-zero exit code is a refusal. What the
+// program wrote goes to the log. xdg-email takes an address only, so the
+// display name is not passed on.
 class XdgEmailSender : public MailSender {
 public:
     // program: the command to run (found on PATH when it has no folder).
@@ -39,7 +60,7 @@ public:
     // running after waitMs has handed the message over and is left to end on
     // its own.
     explicit XdgEmailSender(QString program = QStringLiteral("xdg-email"), int waitMs = 20000);
-    bool send(const MailMessage& message, QString* error) override;
+    bool send(const MailMessage& message, MailFailure* failure) override;
 
     // The argument list given to the program for a message.
     static QStringList arguments(const MailMessage& message);
@@ -50,19 +71,19 @@ private:
 };
 
 // Keeps every message instead of sending it. With a failure set, send
-// records nothing and fails with that text.
+// records nothing and fails with it.
 class RecordingMailSender : public MailSender {
 public:
-    bool send(const MailMessage& message, QString* error) override;
+    bool send(const MailMessage& message, MailFailure* failure) override;
 
     const QList<MailMessage>& messages() const { return messages_; }
     void clear() { messages_.clear(); }
-    // A non-empty text makes every send fail with it; empty sends again.
-    void setFailure(const QString& failure) { failure_ = failure; }
+    // A failure makes every send fail with it; none sends again.
+    void setFailure(std::optional<MailFailure> failure) { failure_ = failure; }
 
 private:
     QList<MailMessage> messages_;
-    QString failure_;
+    std::optional<MailFailure> failure_;
 };
 
 // The sender of the run (an XdgEmailSender until another is installed).
@@ -71,8 +92,9 @@ MailSender& mailSender();
 void setMailSender(std::shared_ptr<MailSender> sender);
 
 // True when text is one plain mail address: a local part and a domain joined
-// by a single "@", no blanks or control characters, the domain made of at
-// least two dot-separated labels of letters, digits and inner hyphens.
+// by a single "@", no blanks or control characters, the local part not
+// beginning with "-" or ".", the domain made of at least two dot-separated
+// labels of letters, digits and inner hyphens.
 // Leading and trailing blanks are not part of the address: trim first.
 bool IsMailAddress(const QString& text);
 

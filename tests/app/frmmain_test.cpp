@@ -9,6 +9,7 @@
 #include "platform/twips.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "schedule/diary/frmyomn.h"
 #include "shellfixture.h"
 #include "support/pictures.h"
 #include "support/press.h"
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -563,4 +565,40 @@ TEST_F(AboutWindow, TheButtonSpeaksTheProgramsLanguage) {
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), QString::fromUtf8(c.caption)) << "language " << c.lang;
     }
+}
+
+// The main help page says where each window is reached: the commands it
+// names under a main-menu button are that window's own buttons. Letters are
+// written from the diary's "מיכתבים", not from the member list and labels.
+TEST_F(MainMenu, TheHelpNamesEachWindowUnderTheButtonThatReachesIt) {
+    load();
+    QFile main(FindHelpPage("HlpMain.html"));
+    ASSERT_TRUE(main.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(main.readAll());
+    // Each <dt>caption</dt><dd>text</dd> of the page.
+    QMap<QString, QString> entries;
+    const QRegularExpression pair(QStringLiteral("<dt>(.*?)</dt>\\s*<dd>(.*?)</dd>"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = pair.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        entries[m.captured(1).trimmed()] = m.captured(2);
+    }
+    const QString diaryEntry = entries.value(QStringLiteral("יומן ביה\"כ"));
+    ASSERT_FALSE(diaryEntry.isEmpty());
+    tovel::diary::FrmYomn diary;
+    QStringList diaryButtons;
+    for (int i = 0; i < 14; ++i)
+        if (QPushButton* b = diary.יומן(i)) diaryButtons << b->text().simplified();
+    ASSERT_TRUE(diaryButtons.contains(QStringLiteral("מיכתבים")))
+        << diaryButtons.join('|').toStdString();
+    const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    QStringList named;
+    for (auto it = quoted.globalMatch(diaryEntry); it.hasNext();)
+        named << it.next().captured(1).simplified();
+    EXPECT_TRUE(named.contains(QStringLiteral("מיכתבים"))) << diaryEntry.toStdString();
+    for (const QString& n : named)
+        EXPECT_TRUE(diaryButtons.contains(n)) << n.toStdString() << " is no button of the diary";
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        if (it.key() != QStringLiteral("יומן ביה\"כ"))
+            EXPECT_FALSE(it.value().contains(QStringLiteral("מכתבים"))) << it.key().toStdString();
 }

@@ -9,6 +9,7 @@
 #include "platform/ltr.h"
 #include "support/dbtestutil.h"
 #include "support/jetfixture.h"
+#include "support/smalldisk.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -18,10 +19,10 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace tovel;
+using testsupport::SmallDisk;
 
 namespace {
 
@@ -53,29 +54,6 @@ void Write(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
-
-// A small file system of its own (tmpfs) mounted on a folder, for a full
-// disk or a read-only folder; it needs the right to mount (root).
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, qint64 bytes) : folder_(QFile::encodeName(folder)) {
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-    bool readOnly() {
-        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 class JetBadInput : public ::testing::Test {
 protected:

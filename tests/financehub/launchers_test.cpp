@@ -5,9 +5,16 @@
 #include "hub.h"
 
 #include "finance/receipts.h"
+#include "reports/engine/printers.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/boxes.h"
 #include "support/press.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -155,3 +162,42 @@ TEST_F(Hub, ReceiptDesignButtonOpensTheDesignAndClearsOriginalPrint) {
 }
 
 } // namespace
+
+// "הדפס חשבון חברים" for every member, confirmed: the first statement's save
+// box cancelled ends the run, rather than bringing one box per member.
+TEST_F(Hub, CancellingTheFirstStatementsSaveBoxEndsTheRun) {
+    ScopedReport account({"Account", 1, {}, &OnePage});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    for (long long m = 1; m <= 3; ++m) {
+        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
+        Line(m, m, 100, true, "2024-01-10");
+    }
+    open();
+    Boxes boxes(vb::vbYes);
+    int saveBoxes = 0;
+    QStringList others;
+    QTimer watch;
+    QPointer<QWidget> last;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == last) return;
+        last = w;
+        if (w->objectName() == "FrmSelect") {
+            testsupport::Press(Button(w, "CopyAll"));
+            testsupport::Press(Button(w, "Action"));
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            ++saveBoxes;
+            dialog->reject();
+        } else {
+            others << w->objectName();
+            w->close();
+        }
+    });
+    watch.start(20);
+    testsupport::Press(Button(hub_.get(), "Account(1)"));
+    watch.stop();
+    EXPECT_TRUE(boxes.said("אשר הדפסת חשבונות חבר")) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(saveBoxes, 1);
+    EXPECT_TRUE(others.isEmpty()) << others.join('|').toStdString();
+}

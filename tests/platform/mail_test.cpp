@@ -36,6 +36,9 @@ TEST(MailAddress, AcceptsPlainAddressesAndRejectsTheRest) {
         {"a@-b.co", false},         // hyphen at a label edge
         {"a@b.co,c@d.co", false},   // two addresses
         {"a@b.co?cc=x@y.z", false}, // mailto trickery
+        {"-a@b.co", false},         // would read as an option
+        {"--attach=x@b.co", false},
+        {"a-b@c.co", true}, // an inner hyphen is fine
         {"", false},
     };
     for (const auto& c : cases)
@@ -45,14 +48,15 @@ TEST(MailAddress, AcceptsPlainAddressesAndRejectsTheRest) {
 TEST(RecordingMailSender, KeepsMessagesAndFailsOnRequest) {
     RecordingMailSender rec;
     MailMessage m{"a@b.co", "a@b.co", "subj", "body", {"/x/1.jpg"}};
-    QString error;
-    ASSERT_TRUE(rec.send(m, &error));
+    tovel::MailFailure failure;
+    ASSERT_TRUE(rec.send(m, &failure));
     ASSERT_EQ(rec.messages().size(), 1);
     EXPECT_EQ(rec.messages()[0].attachments, QStringList{"/x/1.jpg"});
 
-    rec.setFailure("no mail");
-    EXPECT_FALSE(rec.send(m, &error));
-    EXPECT_EQ(error, "no mail");
+    rec.setFailure(tovel::MailFailure{tovel::MailFailure::Refused, 9});
+    EXPECT_FALSE(rec.send(m, &failure));
+    EXPECT_EQ(failure.kind, tovel::MailFailure::Refused);
+    EXPECT_EQ(failure.exitCode, 9);
     EXPECT_EQ(rec.messages().size(), 1);
 }
 
@@ -106,8 +110,7 @@ TEST_F(XdgEmailStandIn, ReceivesSubjectBodyAttachmentsInOrderAndTheAddress) {
                         "מצורף דוח Re_mitpall\nשורה שנייה",
                         {"/tmp/pic dir/2.jpg", "/tmp/pic dir/3.jpg"}};
     XdgEmailSender sender;
-    QString error;
-    ASSERT_TRUE(sender.send(m, &error)) << error.toStdString();
+    ASSERT_TRUE(sender.send(m, nullptr));
     const QStringList expected{"--utf8",
                                "--subject",
                                "Re_mitpall",
@@ -117,6 +120,7 @@ TEST_F(XdgEmailStandIn, ReceivesSubjectBodyAttachmentsInOrderAndTheAddress) {
                                "/tmp/pic dir/2.jpg",
                                "--attach",
                                "/tmp/pic dir/3.jpg",
+                               "--to",
                                "yossi@example.co.il"};
     EXPECT_EQ(received(), expected);
 }
@@ -124,26 +128,48 @@ TEST_F(XdgEmailStandIn, ReceivesSubjectBodyAttachmentsInOrderAndTheAddress) {
 TEST_F(XdgEmailStandIn, ShellCharactersArriveAsPlainText) {
     const MailMessage m{"a@b.co", "a@b.co", "x; touch pwned `id` $(id)", "'\"$HOME", {}};
     XdgEmailSender sender;
-    QString error;
-    ASSERT_TRUE(sender.send(m, &error));
+    ASSERT_TRUE(sender.send(m, nullptr));
     EXPECT_EQ(received(), (QStringList{"--utf8", "--subject", "x; touch pwned `id` $(id)", "--body",
-                                       "'\"$HOME", "a@b.co"}));
+                                       "'\"$HOME", "--to", "a@b.co"}));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned")));
 }
 
-TEST_F(XdgEmailStandIn, NonZeroExitIsAFailureWithTheCodeAndOutput) {
-    qputenv("XDG_STANDIN_EXIT", "4");
-    XdgEmailSender sender;
-    QString error;
-    EXPECT_FALSE(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &error));
-    EXPECT_TRUE(error.contains("4")) << error.toStdString();
-    EXPECT_TRUE(error.contains("stand-in complaint")) << error.toStdString();
+// The exit codes of the hand-over tool: 3 (no method to open a mail address)
+// and 4 (the opener found no mail program) are "no mail program"; another
+// code is a refusal. The tool's output never reaches the user's text.
+TEST_F(XdgEmailStandIn, ExitCodesTellNoMailProgramFromARefusal) {
+    struct Case {
+        const char* code;
+        tovel::MailFailure::Kind kind;
+    } cases[] = {
+        {"3", tovel::MailFailure::NoMailProgram},
+        {"4", tovel::MailFailure::NoMailProgram},
+        {"1", tovel::MailFailure::Refused},
+        {"5", tovel::MailFailure::Refused},
+    };
+    for (const Case& c : cases) {
+        qputenv("XDG_STANDIN_EXIT", c.code);
+        XdgEmailSender sender;
+        tovel::MailFailure failure;
+        EXPECT_FALSE(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &failure))
+            << c.code;
+        EXPECT_EQ(failure.kind, c.kind) << c.code;
+        EXPECT_EQ(failure.exitCode, QByteArray(c.code).toInt());
+        for (bool english : {false, true}) {
+            const QString text = tovel::MailFailureText(failure, english);
+            EXPECT_FALSE(text.contains("stand-in complaint")) << text.toStdString();
+            EXPECT_FALSE(text.contains(QChar(u'\n'))) << text.toStdString();
+        }
+    }
 }
 
-TEST(XdgEmailSender, ProgramThatCannotStartIsAFailure) {
+TEST(XdgEmailSender, ProgramThatCannotStartIsNoMailProgram) {
     TempFolder dir;
     XdgEmailSender sender(dir.file("no-such-mail-program"));
-    QString error;
-    EXPECT_FALSE(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    tovel::MailFailure failure;
+    EXPECT_FALSE(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &failure));
+    EXPECT_EQ(failure.kind, tovel::MailFailure::NoMailProgram);
+    EXPECT_EQ(tovel::MailFailureText(failure, true),
+              "The message was not sent: no mail program was found.");
+    EXPECT_EQ(tovel::MailFailureText(failure, false), "ההודעה לא נשלחה: לא נמצאה תוכנת דואר.");
 }

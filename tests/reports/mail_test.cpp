@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -184,7 +186,7 @@ TEST_F(MailWindowTest, APressOnSendThatLeavesATooLongAddressSendsAfterTheMessage
     ASSERT_TRUE(testsupport::Activate(&w));
     auto* box = w.findChild<QComboBox*>("כתובת");
     box->setFocus();
-    box->lineEdit()->selectAll(); // the box opens on the first address
+    box->lineEdit()->selectAll();
     const QString longAddress = QString(45, 'x') + "@example.org";
     testsupport::TypeText(box, longAddress);
     ASSERT_EQ(box->currentText(), longAddress);
@@ -229,18 +231,18 @@ TEST_F(MailWindowTest, ValidationMessagesSendNothing) {
 }
 
 TEST_F(MailWindowTest, FailedHandOverIsReportedAndNoSentNotice) {
-    recorder_->setFailure("תוכנת הדואר החזירה קוד שגיאה 3");
+    recorder_->setFailure(MailFailure{MailFailure::Refused, 7});
     FormSendTo w("Re_mitpall", 1, 1, {page(1)});
     w.findChild<QComboBox*>("כתובת")->setEditText("a@b.co");
     click(&w, "שלח");
     EXPECT_FALSE(noticeShown(&w));
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_NE(boxes_[0].prompt, "ההודעה נשלחה!!!");
-    EXPECT_TRUE(boxes_[0].prompt.contains("קוד שגיאה 3"));
+    EXPECT_EQ(boxes_[0].prompt, "ההודעה לא נשלחה: תוכנת הדואר דחתה אותה (קוד 7).");
     // Nothing the user typed is lost.
     EXPECT_EQ(w.findChild<QLineEdit*>("נושא")->text(), "Re_mitpall");
 
-    recorder_->setFailure(QString());
+    recorder_->setFailure(std::nullopt);
     click(&w, "שלח");
     EXPECT_TRUE(noticeShown(&w));
     // Touching the address box again hides the notice.
@@ -343,8 +345,140 @@ TEST_F(MailWindowTest, FeedbackValidationAndFailure) {
     EXPECT_TRUE(recorder_->messages().isEmpty());
 
     w.findChild<QTextEdit*>("הודעה")->setPlainText("m");
-    recorder_->setFailure("אין תוכנת דואר");
+    recorder_->setFailure(MailFailure{MailFailure::NoMailProgram, 3});
     click(&w, "שלח");
-    EXPECT_TRUE(boxes_.last().prompt.contains("אין תוכנת דואר"));
+    EXPECT_EQ(boxes_.last().prompt, "ההודעה לא נשלחה: לא נמצאה תוכנת דואר.");
     EXPECT_FALSE(noticeShown(&w));
+}
+
+// The window offers the stored addresses but chooses none: a press on Send
+// right away sends to nobody.
+TEST_F(MailWindowTest, OpensWithTheAddressBoxEmpty) {
+    FormSendTo w("Re_mitpall", 1, 1, {page(1)});
+    ASSERT_TRUE(testsupport::Activate(&w));
+    auto* box = w.findChild<QComboBox*>("כתובת");
+    EXPECT_TRUE(box->currentText().isEmpty()) << box->currentText().toStdString();
+    EXPECT_GT(box->count(), 0);
+    click(&w, "שלח");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, "בחר נמען דאר!!!");
+    EXPECT_TRUE(recorder_->messages().isEmpty());
+    EXPECT_EQ(tbmail(), QStringList{"avraham@example.org"});
+}
+
+// Only a plain address is remembered, trimmed, when the box is left; a text
+// that is refused is not kept or offered. An address that begins with "-"
+// is refused, so that it never reaches the hand-over as an option.
+TEST_F(MailWindowTest, OnlyAnAddressThatPassesTheCheckIsRemembered) {
+    struct Case {
+        const char* typed;
+        const char* stored; // "" for nothing stored
+    } cases[] = {
+        {"a@b", ""},
+        {"x@y.co, evil@z.com", ""},
+        {"-oProxyCommand=x@y.co", ""},
+        {"  gabbai@example.org  ", "gabbai@example.org"},
+        {"plain text", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FormSendTo w("Re_mitpall", 1, 1, {});
+        ASSERT_TRUE(testsupport::Activate(&w));
+        auto* box = w.findChild<QComboBox*>("כתובת");
+        box->setFocus();
+        testsupport::TypeText(box, QString::fromUtf8(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), box->lineEdit());
+        QStringList expected{"avraham@example.org"};
+        if (*c.stored) expected << QString::fromUtf8(c.stored);
+        EXPECT_EQ(tbmail(), expected);
+        // What was typed stays in the box.
+        EXPECT_EQ(box->currentText(), QString::fromUtf8(c.typed));
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec("DELETE FROM TBmail WHERE Email <> 'avraham@example.org'"));
+    }
+    // Two lines pasted into the box: not one address, not kept.
+    FormSendTo w("Re_mitpall", 1, 1, {});
+    ASSERT_TRUE(testsupport::Activate(&w));
+    auto* box = w.findChild<QComboBox*>("כתובת");
+    box->setFocus();
+    QApplication::clipboard()->setText("a@b.co\nevil@z.com");
+    QTest::keyClick(box->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(tbmail(), QStringList{"avraham@example.org"});
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+TEST_F(MailWindowTest, AnAddressBeginningWithADashIsNotSent) {
+    FormSendTo w("Re_mitpall", 1, 1, {});
+    ASSERT_TRUE(testsupport::Activate(&w));
+    auto* box = w.findChild<QComboBox*>("כתובת");
+    box->setFocus();
+    testsupport::TypeText(box, "--attach=/etc/passwd@x.co");
+    click(&w, "שלח");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, "בחר נמען דאר!!!");
+    EXPECT_TRUE(recorder_->messages().isEmpty());
+}
+
+// With the real hand-over: a mail program that is missing, or a hand-over
+// tool that finds none and says so at length, gives one line in the
+// windows' language, and the tool's words go to the log only.
+TEST_F(MailWindowTest, NoMailProgramIsOneLineInTheWindowsLanguage) {
+    TempFolder bin;
+    const QString script = bin.file("xdg-email");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "i=0; while [ $i -lt 70 ]; do echo \"/usr/bin/xdg-open: 882: browser$i: not "
+                "found mailto:?subject=%D7%AA\"; i=$((i+1)); done\n"
+                "exit \"${STANDIN_EXIT:-3}\"\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    TempFolder empty;
+    const QByteArray oldPath = qgetenv("PATH");
+    struct Case {
+        const char* how;
+        QString path;
+        const char* exitCode;
+        int language;
+        const char* said;
+    } cases[] = {
+        {"tool finds no mail program", bin.path(), "3", 0, "ההודעה לא נשלחה: לא נמצאה תוכנת דואר."},
+        {"opener finds no mail program", bin.path(), "4", 1,
+         "The message was not sent: no mail program was found."},
+        {"no hand-over tool", empty.path(), "0", 0, "ההודעה לא נשלחה: לא נמצאה תוכנת דואר."},
+        {"no hand-over tool", empty.path(), "0", 1,
+         "The message was not sent: no mail program was found."},
+        {"tool refuses", bin.path(), "1", 0, "ההודעה לא נשלחה: תוכנת הדואר דחתה אותה (קוד 1)."},
+    };
+    setMailSender(nullptr); // the hand-over of the run
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        qputenv("PATH", c.path.toLocal8Bit());
+        qputenv("STANDIN_EXIT", c.exitCode);
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec(QString("UPDATE TBcontrol SET Language = %1").arg(c.language)));
+        boxes_.clear();
+        FormMail w;
+        ASSERT_TRUE(testsupport::Activate(&w));
+        testsupport::PressMark(w.mail(0));
+        testsupport::PressMark(w.mail(1));
+        click(&w, "שלח");
+        ASSERT_EQ(boxes_.size(), 1);
+        const QString prompt = boxes_[0].prompt;
+        // No mail program: the one line; a refusal: one line per recipient.
+        if (QByteArray(c.exitCode) == "1") {
+            EXPECT_TRUE(prompt.contains(QString::fromUtf8(c.said))) << prompt.toStdString();
+            EXPECT_EQ(prompt.count(u'\n'), 1) << prompt.toStdString();
+        } else {
+            EXPECT_EQ(prompt, QString::fromUtf8(c.said));
+        }
+        EXPECT_FALSE(prompt.contains("browser")) << prompt.toStdString();
+        EXPECT_FALSE(noticeShown(&w));
+    }
+    qputenv("PATH", oldPath);
+    qunsetenv("STANDIN_EXIT");
 }

@@ -7,19 +7,26 @@
 #include "support/pdftext.h"
 #include "support/pictures.h"
 #include "support/press.h"
+#include "support/smalldisk.h"
+#include "support/typetext.h"
 #include "support/wheel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -755,3 +762,242 @@ TEST(BmpToJpg, ConvertsAndDeletesTheBitmap) {
 }
 
 } // namespace
+
+// ---- failures said, never told as success ----
+
+namespace {
+
+// Answers each file dialog that comes up with the next name, typed into its
+// name box and confirmed with Enter; a dialog beyond the names is cancelled.
+// Counts the dialogs.
+class FileDialogAnswers {
+public:
+    explicit FileDialogAnswers(QStringList names) : names_(std::move(names)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == last_) return;
+            last_ = dialog;
+            ++shown;
+            if (names_.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) {
+                dialog->reject();
+                return;
+            }
+            name->setFocus();
+            name->selectAll();
+            testsupport::TypeText(name, names_.takeFirst());
+            // The name's completion list comes up over the dialog a moment
+            // after typing: it goes, as with Escape, and the Save button is
+            // pressed.
+            QTest::qWait(100);
+            if (QWidget* popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, Qt::Key_Escape);
+            auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+            QPushButton* save = box ? box->button(QDialogButtonBox::Save) : nullptr;
+            if (!save) {
+                ADD_FAILURE() << "the file dialog has no Save button";
+                dialog->reject();
+                return;
+            }
+            testsupport::Press(save);
+            // Under the offscreen platform the dialog nested in this timer
+            // does not take the press; its own accept is what the press does.
+            if (dialog->isVisible()) QMetaObject::invokeMethod(dialog, "accept");
+        });
+        timer_.start(20);
+    }
+    int shown = 0;
+
+private:
+    QStringList names_;
+    QTimer timer_;
+    QPointer<QFileDialog> last_;
+};
+
+// Presses an item of the report window's pop-up menu, opened by a right
+// click on the page, and then the item of its sub-menu.
+void ChooseFromPopup(report& rep, const QString& item, const QString& subItem) {
+    testsupport::Press(rep.previewBox(), Qt::RightButton);
+    QMenu* menu = rep.mnu;
+    ASSERT_TRUE(menu->isVisible());
+    QAction* first = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == item) first = a;
+    ASSERT_NE(first, nullptr) << item.toStdString();
+    testsupport::Press(menu, Qt::LeftButton, {}, menu->actionGeometry(first).center());
+    QMenu* sub = first->menu();
+    ASSERT_NE(sub, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), 2000);
+    for (QAction* a : sub->actions())
+        if (a->text() == subItem) {
+            testsupport::Press(sub, Qt::LeftButton, {}, sub->actionGeometry(a).center());
+            return;
+        }
+    FAIL() << "no item " << subItem.toStdString();
+}
+
+} // namespace
+
+// A PDF that cannot be written into the folder chosen (read-only, full) is
+// said, in the windows' language, and the dialog comes again; the second
+// folder takes the whole document.
+TEST_F(ReportWindowTest, APdfThatCannotBeWrittenIsSaidAndTheDialogComesAgain) {
+    struct Case {
+        bool full;
+        int language;
+        const char* said;
+        const char* why;
+    } cases[] = {
+        {false, 0, "לא ניתן לכתוב את הקובץ", "התיקייה לקריאה בלבד"},
+        {false, 1, "could not be written", "the folder is read-only"},
+        {true, 0, "לא ניתן לכתוב את הקובץ", "הדיסק מלא"},
+        {true, 1, "could not be written", "the disk is full"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.why));
+        setSetting("Language", c.language);
+        const QString bad = folder_.file(QString("bad%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(bad));
+        testsupport::SmallDisk disk(bad, c.full ? 8192 : 1 << 20);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+        if (!c.full) {
+            ASSERT_TRUE(disk.readOnly());
+        }
+        launch();
+        ProgramPrinter().setOutputFileName(QString());
+        const QString good = folder_.file(QString("good%1.pdf").arg(n));
+        boxes_.clear();
+        bool handed = false;
+        {
+            FileDialogAnswers answers({bad + "/report.pdf", good});
+            rep_->show();
+            handed = rep_->הדפס_Click();
+            EXPECT_EQ(answers.shown, 2);
+        }
+        EXPECT_TRUE(handed);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.said)))
+            << boxes_[0].prompt.toStdString();
+        EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.why)))
+            << boxes_[0].prompt.toStdString();
+        EXPECT_TRUE(boxes_[0].prompt.contains(bad + "/report.pdf"));
+        EXPECT_FALSE(QFile::exists(bad + "/report.pdf"));
+        EXPECT_EQ(PdfPageTexts(good, PdfLayout::Columns).size(), 5);
+        rep_->hide();
+    }
+}
+
+// A PDF that cannot be written where the caller named the file: said, and
+// the print reports that it did not go out.
+TEST_F(ReportWindowTest, APrintIntoAFolderThatCannotBeWrittenReportsFailure) {
+    const QString bad = folder_.file("ro");
+    ASSERT_TRUE(QDir().mkpath(bad));
+    testsupport::SmallDisk disk(bad, 1 << 20);
+    if (!disk.mounted() || !disk.readOnly()) GTEST_SKIP() << "cannot mount (needs root)";
+    launch();
+    ProgramPrinter().setOutputFileName(bad + "/named.pdf");
+    EXPECT_FALSE(rep_->הדפס_Click());
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains("התיקייה לקריאה בלבד")) << boxes_[0].prompt.toStdString();
+    // Cancelling the file dialog is no success either.
+    ProgramPrinter().setOutputFileName(QString());
+    FileDialogAnswers none({});
+    rep_->show();
+    EXPECT_FALSE(rep_->הדפס_Click());
+    EXPECT_EQ(none.shown, 1);
+}
+
+// Copies or pages that are no count: "הדפס" says why and prints nothing.
+TEST_F(ReportWindowTest, CopiesOrPagesThatAreNoCountAreSaid) {
+    struct Case {
+        const char* copies;
+        const char* from;
+        const char* to;
+        const char* said;
+    } cases[] = {
+        {"ab", "1", "2", "מספר העותקים"},
+        {"1.5", "1", "2", "מספר העותקים"},
+        {"0", "1", "2", "מספר העותקים"},
+        {"2", "x", "2", "מספרי הדפים"},
+        {"1", "3", "2", "דף ההתחלה (3) בא אחרי דף הסיום (2)"},
+    };
+    launch();
+    const QString pdf = folder_.file("none.pdf");
+    rep_->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copies);
+        ProgramPrinter().setOutputFileName(pdf);
+        for (auto [box, text] :
+             {std::pair{rep_->עותקים, c.copies}, {rep_->מ_, c.from}, {rep_->עד_, c.to}}) {
+            box->setFocus();
+            box->selectAll();
+            testsupport::TypeText(box, QString::fromUtf8(text));
+        }
+        boxes_.clear();
+        testsupport::Press(rep_->הדפס);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.said)))
+            << boxes_[0].prompt.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    setSetting("Language", 1);
+    rep_->עותקים->setFocus();
+    rep_->עותקים->selectAll();
+    testsupport::TypeText(rep_->עותקים, "x");
+    boxes_.clear();
+    testsupport::Press(rep_->הדפס);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains("number of copies")) << boxes_[0].prompt.toStdString();
+}
+
+// A page that cannot be prepared for sending (the pic folder read-only or
+// full) is said in the windows' language, and the mail window never opens.
+TEST_F(ReportWindowTest, APageThatCannotBePreparedSendsNothing) {
+    struct Case {
+        bool full;
+        int language;
+        const char* said;
+    } cases[] = {
+        {false, 0, "התיקייה לקריאה בלבד"},
+        {false, 1, "the folder is read-only"},
+        {true, 0, "הדיסק מלא"},
+        {true, 1, "the disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.said));
+        setSetting("Language", c.language);
+        const QString pic = QDir(folder_.path()).filePath("pic");
+        ASSERT_TRUE(QDir().mkpath(pic));
+        testsupport::SmallDisk disk(pic, c.full ? 8192 : 1 << 20);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+        if (!c.full) {
+            ASSERT_TRUE(disk.readOnly());
+        }
+        launch();
+        rep_->show();
+        bool mailOpened = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* w = qobject_cast<tovel::FormSendTo*>(QApplication::activeModalWidget())) {
+                mailOpened = true;
+                w->reject();
+            }
+        });
+        watch.start(10);
+        boxes_.clear();
+        ChooseFromPopup(*rep_, "שלח ל...", "דף נוכחי");
+        watch.stop();
+        EXPECT_FALSE(mailOpened);
+        ASSERT_EQ(boxes_.size(), 1) << boxes_.value(1).prompt.toStdString();
+        EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.said)))
+            << boxes_[0].prompt.toStdString();
+        EXPECT_FALSE(boxes_[0].prompt.contains("error:"));
+        EXPECT_TRUE(rep_->exportedFiles().isEmpty());
+        rep_->hide();
+    }
+}

@@ -1,5 +1,6 @@
 #include "reports/engine/formmail.h"
 
+#include "common/lang.h"
 #include "platform/installsettings.h"
 
 #include "platform/mail.h"
@@ -85,22 +86,31 @@ void FormMail::שלח_Click() {
     }
     if (!CheckSubjectAndMessage(f_, this)) return;
     f_.sends->hide();
+    const bool english = GetLang(-1) == 1;
     QStringList failures;
     for (int i = 0; i < 2; ++i) {
         if (!mail_[i]->isChecked()) continue;
         const QString address = recipients_[i].address.trimmed();
         if (!IsMailAddress(address)) {
-            failures << QStringLiteral("%1: כתובת הנמען אינה תקינה").arg(address);
+            failures << (english ? QStringLiteral("%1: the address is not valid")
+                                 : QStringLiteral("%1: כתובת הנמען אינה תקינה"))
+                            .arg(address);
             continue;
         }
         const MailMessage message{
             address, recipients_[i].displayName, f_.נושא->text(), f_.הודעה->toPlainText(), {}};
-        QString error;
-        if (!mailSender().send(message, &error))
-            failures << QStringLiteral("%1: %2").arg(address, error);
+        MailFailure failure;
+        if (!mailSender().send(message, &failure)) {
+            // Without a mail program the next recipient fails alike: one line.
+            if (failure.kind == MailFailure::NoMailProgram) {
+                SayMail(MailFailureText(failure, english), this);
+                return;
+            }
+            failures << QStringLiteral("%1: %2").arg(address, MailFailureText(failure, english));
+        }
     }
     if (!failures.isEmpty()) {
-        SayMail(QStringLiteral("ההודעה לא נשלחה!!!\n") + failures.join(QChar(u'\n')), this);
+        SayMail(failures.join(QChar(u'\n')), this);
         return;
     }
     f_.sends->show();

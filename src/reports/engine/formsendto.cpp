@@ -1,6 +1,7 @@
 #include "reports/engine/formsendto.h"
 
 #include "common/dbmain.h"
+#include "common/lang.h"
 #include "platform/leavecheck.h"
 #include "platform/ltr.h"
 #include "platform/mail.h"
@@ -53,20 +54,23 @@ bool RememberMailAddress(const QString& text, QString* error) {
         if (error) *error = why;
         return false;
     };
-    if (text.isEmpty()) return true;
-    if (text.size() > kMailAddressMaxLength)
+    // Only one plain address is kept, without the blanks around it; any
+    // other text is left for the send's own check to refuse.
+    const QString address = text.trimmed();
+    if (!IsMailAddress(address)) return true;
+    if (address.size() > kMailAddressMaxLength)
         return fail(QStringLiteral("כתובת ארוכה מ-%1 תווים אינה נשמרת ברשימת הכתובות!!!")
                         .arg(kMailAddressMaxLength));
     QSqlDatabase db = DbMain();
     QSqlQuery find(db);
     // Addresses compare without regard to case, as the data file always did.
     find.prepare(QStringLiteral("SELECT count(*) FROM TBmail WHERE Email = ? COLLATE NOCASE;"));
-    find.addBindValue(text);
+    find.addBindValue(address);
     if (!find.exec() || !find.next()) return fail(find.lastError().text());
     if (find.value(0).toLongLong() > 0) return true;
     QSqlQuery add(db);
     add.prepare(QStringLiteral("INSERT INTO TBmail (Email) VALUES (?);"));
-    add.addBindValue(text);
+    add.addBindValue(address);
     if (!add.exec()) return fail(add.lastError().text());
     return true;
 }
@@ -124,6 +128,9 @@ void FormSendTo::setEmail() {
     כתובת_->clear();
     QString error;
     כתובת_->addItems(MailAddressList(&error));
+    // The list offers the addresses; none of them is chosen for the user.
+    כתובת_->setCurrentIndex(-1);
+    כתובת_->clearEditText();
 }
 
 void FormSendTo::כתובת_GotFocus() {
@@ -159,9 +166,9 @@ void FormSendTo::שלח_Click() {
         }
     }
     const MailMessage message{address, typed, f_.נושא->text(), f_.הודעה->toPlainText(), files};
-    QString error;
-    if (!mailSender().send(message, &error)) {
-        SayMail(QStringLiteral("ההודעה לא נשלחה!!!\n") + error, this);
+    MailFailure failure;
+    if (!mailSender().send(message, &failure)) {
+        SayMail(MailFailureText(failure, GetLang(-1) == 1), this);
         return;
     }
     f_.sends->show();

@@ -19,10 +19,12 @@ namespace tovel {
 // listed twice). A failed query leaves its part out and sets *error.
 QStringList MailAddressList(QString* error = nullptr);
 
-// Remembers a typed address in TBmail unless it is empty or already held.
-// TBmail.Email holds at most kMailAddressMaxLength characters: a longer text
-// is not stored and the call fails with a message. Returns false with *error
-// on a failure.
+// Remembers a typed address in TBmail, blanks around it trimmed, unless it
+// is already held. A text that is not one plain address (IsMailAddress) is
+// not stored, and that is no failure: the send refuses it. TBmail.Email
+// holds at most kMailAddressMaxLength characters: a longer address is not
+// stored and the call fails with a message. Returns false with *error on a
+// failure.
 constexpr int kMailAddressMaxLength = 50;
 bool RememberMailAddress(const QString& text, QString* error = nullptr);
 

@@ -223,7 +223,10 @@ double PrinterTarget::Height() const {
 
 void PrinterTarget::withPainter(const std::function<void(QPainter&)>& draw) {
     if (!painter_.isActive()) {
-        if (!painter_.begin(printer_)) return;
+        if (!painter_.begin(printer_)) {
+            failed_ = true;
+            return;
+        }
         pendingNewPage_ = false;
         pages_ = 1;
     } else if (pendingNewPage_) {
@@ -240,11 +243,14 @@ void PrinterTarget::EndPage() {
     if (painter_.isActive()) pendingNewPage_ = true;
 }
 
-void PrinterTarget::EndDoc() {
+bool PrinterTarget::EndDoc() {
     forgetMetrics();
-    if (painter_.isActive()) painter_.end();
+    bool ended = !failed_;
+    if (painter_.isActive() && !painter_.end()) ended = false;
     pendingNewPage_ = false;
+    failed_ = false;
     pages_ = 0;
+    return ended;
 }
 
 } // namespace tovel::reports

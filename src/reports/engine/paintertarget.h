@@ -84,8 +84,12 @@ public:
     bool isPrinter() const override { return true; }
 
     void EndPage();
-    void EndDoc();
+    // Ends the document. False when the document could not be opened (the
+    // printer refused the job, the file could not be created) or not ended.
+    bool EndDoc();
     bool isOpen() const { return painter_.isActive(); }
+    // True when an output since the last EndDoc could not open the document.
+    bool failed() const { return failed_; }
     // Pages opened in the current document.
     int pagesOpened() const { return pages_; }
 
@@ -99,6 +103,7 @@ private:
     QPrinter* printer_;
     QPainter painter_;
     bool pendingNewPage_ = false;
+    bool failed_ = false;
     int pages_ = 0;
 };
 

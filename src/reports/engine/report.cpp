@@ -5,8 +5,10 @@
 #include "common/nophoto.h"
 #include "platform/apptitle.h"
 #include "platform/filedialog.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "platform/writeproblem.h"
 #include "reports/engine/engineutil.h"
 #include "reports/engine/formsendto.h"
 #include "reports/engine/previewbox.h"
@@ -15,6 +17,7 @@
 #include "reports/engine/reportregistry.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +34,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QStyle>
@@ -65,19 +69,6 @@ public:
 
 int numberOf(const QLineEdit* box) {
     return int(leadingNumber(box->text()));
-}
-
-// Whether the job that has just ended on `printer` was handed over whole:
-// the printer reports no error, and a PDF file ends with its end-of-file
-// mark (a file cut short, or never opened, lacks it).
-bool HandedOverWhole(const QPrinter& printer) {
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return false;
-    if (!isPdfPrinter(printer)) return true;
-    QFile f(printer.outputFileName());
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 5) return false;
-    f.seek(std::max<qint64>(0, f.size() - 64));
-    return f.readAll().contains("%%EOF");
 }
 
 } // namespace
@@ -422,28 +413,76 @@ void report::Redraw() {
 
 // ---- printing ----
 
-void report::הדפס_Click() {
+namespace {
+
+// A count box holds a whole number of 1 or more.
+bool isCountText(const QString& text, int* value) {
+    bool ok = false;
+    const QString t = text.trimmed();
+    for (QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127) return false;
+    *value = t.toInt(&ok);
+    return ok && *value >= 1;
+}
+
+bool englishWindows() {
+    return GetLang(-1) == 1;
+}
+
+} // namespace
+
+QString report::CheckPrintBoxes() const {
+    const bool en = englishWindows();
+    int copies = 0, from = 0, to = 0;
+    if (!isCountText(עותקים->text(), &copies))
+        return en ? QStringLiteral("The number of copies must be a whole number, 1 or more. "
+                                   "Nothing was printed.")
+                  : QStringLiteral("מספר העותקים צריך להיות מספר שלם, 1 או יותר. לא הודפס דבר.");
+    if (!isCountText(מ_->text(), &from) || !isCountText(עד_->text(), &to))
+        return en ? QStringLiteral("The pages to print must be whole numbers, 1 or more. "
+                                   "Nothing was printed.")
+                  : QStringLiteral("מספרי הדפים להדפסה צריכים להיות מספרים שלמים, 1 או יותר. "
+                                   "לא הודפס דבר.");
+    if (from > to)
+        return en ? QStringLiteral("The first page to print (%1) comes after the last (%2). "
+                                   "Nothing was printed.")
+                        .arg(from)
+                        .arg(to)
+                  : QStringLiteral("דף ההתחלה (%1) בא אחרי דף הסיום (%2). לא הודפס דבר.")
+                        .arg(from)
+                        .arg(to);
+    return QString();
+}
+
+bool report::הדפס_Click() {
     const int remembered = numberOf(cmdStatus);
     zoom->setEditText(QStringLiteral("100"));
+    const bool en = englishWindows();
+    const QString refused = CheckPrintBoxes();
+    if (!refused.isEmpty())
+        MsgBox(refused, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("דוחות"), this);
     const int copies = numberOf(עותקים);
     const int from = numberOf(מ_);
     const int to = numberOf(עד_);
     QPrinter& pr = ProgramPrinter();
-    bool askedForFile = false;
-    bool go = copies >= 1 && from <= to;
-    if (go && isPdfPrinter(pr) && pr.outputFileName().isEmpty()) {
-        // The PDF printer writes a file: ask where.
-        const QString file = SaveFileName(
-            this, QStringLiteral("שמירת הדוח כקובץ PDF"), QStringLiteral("PDF (*.pdf)"),
-            QDir(programFolder()).filePath(שם_דוח->text() + QStringLiteral(".pdf")));
-        if (file.isEmpty()) go = false;
-        pr.setOutputFileName(file);
-        askedForFile = true;
-    }
+    // The PDF printer writes a file: ask where, unless the caller named it.
+    const bool askForFile = isPdfPrinter(pr) && pr.outputFileName().isEmpty();
+    QString file = QDir(programFolder()).filePath(שם_דוח->text() + QStringLiteral(".pdf"));
     PrinterTarget& printer = Printer();
-    if (go) {
-        for (int c = 1; c <= copies; ++c) {
-            for (int p = from; p <= to; ++p) {
+    bool handedOver = false;
+    bool drewPages = false;
+    bool go = refused.isEmpty();
+    while (go) {
+        if (askForFile) {
+            file = SaveFileName(this, QStringLiteral("שמירת הדוח כקובץ PDF"),
+                                QStringLiteral("PDF (*.pdf)"), file);
+            if (file.isEmpty()) break;
+            pr.setOutputFileName(file);
+        }
+        const QString target = pr.outputFileName();
+        printer.EndDoc();
+        for (int c = 1; c <= copies && !printer.failed(); ++c) {
+            for (int p = from; p <= to && !printer.failed(); ++p) {
                 setApplicationTitle(kApplicationTitle + QString::number(p));
                 if (!printG->isChecked()) {
                     הפעל_דוח(printer, p);
@@ -459,16 +498,50 @@ void report::הדפס_Click() {
                 printer.EndPage();
             }
         }
+        const bool opened = printer.pagesOpened() > 0 || printer.failed();
+        const bool ended = printer.EndDoc();
+        if (!opened) {
+            handedOver = true; // the report drew nothing: nothing to hand over
+            break;
+        }
+        drewPages = true;
+        if (!isPdfPrinter(pr)) {
+            handedOver = ended;
+            if (!ended)
+                MsgBox(en ? QStringLiteral("The printer %1 did not take the print job.")
+                                .arg(printerDeviceName(pr))
+                          : QStringLiteral("המדפסת %1 לא קיבלה את עבודת ההדפסה.")
+                                .arg(printerDeviceName(pr)),
+                       vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
+            break;
+        }
+        if (ended && IsWholePdfFile(target)) {
+            handedOver = true;
+            break;
+        }
+        // A file cut short (a full disk) is no document: it goes.
+        if (QFileInfo(target).isFile()) QFile::remove(target);
+        const QString why = WhyFolderCannotBeWritten(QFileInfo(target).absolutePath(), en);
+        QString text = en ? QStringLiteral("The file %1 could not be written").arg(PathText(target))
+                          : QStringLiteral("לא ניתן לכתוב את הקובץ %1").arg(PathText(target));
+        text +=
+            why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why + QStringLiteral(".");
+        if (askForFile)
+            text += en ? QStringLiteral("\nChoose another folder or file name.")
+                       : QStringLiteral("\nבחר תיקייה אחרת או שם קובץ אחר.");
+        MsgBox(text, vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
+        // Where the file was asked for, the dialog comes again on the name.
+        go = askForFile;
     }
+    if (askForFile) pr.setOutputFileName(QString());
     // What waits for the job (receipts marked as printed) is done only once
-    // the whole document has been handed over, and the preview redrawn after
-    // it shows what the job left.
-    const bool opened = go && printer.isOpen();
-    printer.EndDoc();
-    EndPrintJob(opened && HandedOverWhole(pr));
+    // the whole document has been handed over, before the preview is drawn
+    // again to show what the job left.
+    EndPrintJob(handedOver && drewPages);
     הפעל_דוח(הצג(), remembered);
-    if (askedForFile) pr.setOutputFileName(QString());
+    printer.EndDoc();
     setApplicationTitle(kApplicationTitle);
+    return handedOver;
 }
 
 void report::WhenPrintEnds(std::function<void(bool handedOver)> done) {
@@ -628,14 +701,47 @@ QString report::picFolder() {
     return dir.filePath(QStringLiteral("pic")) + QLatin1Char('/');
 }
 
+namespace {
+
+// Writes the bytes as the whole file: false when any of them did not reach
+// the disk (a full disk, a folder that cannot be written).
+bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+QByteArray Encoded(const QImage& image, const char* format, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, quality)) return QByteArray();
+    return bytes;
+}
+
+} // namespace
+
+bool report::CopyPageToBitmap() {
+    const QString bmp = picFolder() + QStringLiteral("tmp.bmp");
+    QFile::remove(bmp);
+    const QByteArray bytes = Encoded(preview_.image(), "BMP");
+    return !bytes.isEmpty() && WriteWholeFile(bmp, bytes);
+}
+
 void report::העתק_הדבק(int index) {
     QClipboard* cb = QGuiApplication::clipboard();
     if (index == 0) {
         cb->clear();
-        const QString bmp = picFolder() + QStringLiteral("tmp.bmp");
-        QFile::remove(bmp);
-        preview_.image().save(bmp, "BMP");
-        cb->setImage(QImage(bmp));
+        // The page goes to the clipboard also when its bitmap file could
+        // not be written.
+        if (CopyPageToBitmap())
+            cb->setImage(QImage(picFolder() + QStringLiteral("tmp.bmp")));
+        else
+            cb->setImage(preview_.image());
     } else {
         const QImage picture = cb->image();
         if (!picture.isNull()) preview_.setBackground(picture);
@@ -658,7 +764,10 @@ bool BmpToJpg(const QString& bmpFile, const QString& jpgFile, int& quality) {
         img = img.convertToFormat(QImage::Format_Indexed8);
     else if (img.depth() >= 16)
         img = img.convertToFormat(QImage::Format_RGB888);
-    const bool written = img.save(jpgFile, "JPG", quality);
+    // Encoded first, then written as a whole: a file cut short by a full
+    // disk is a failure, never a page.
+    const QByteArray bytes = Encoded(img, "JPG", quality);
+    const bool written = !bytes.isEmpty() && WriteWholeFile(jpgFile, bytes);
     QFile::remove(bmpFile);
     return written;
 }
@@ -681,19 +790,56 @@ void report::SendAll(int index) {
     const int from = numberOf(מ_);
     const int to = numberOf(עד_);
     exported_.clear();
-    for (int i = from; i <= to; ++i) {
+    const bool en = englishWindows();
+    const QString folder = QDir(programFolder()).filePath(QStringLiteral("pic"));
+    // A page that could not be prepared stops the export: nothing is sent.
+    QString problem;
+    auto notPrepared = [&](int page) {
+        // A folder that could not be made is asked about through the one
+        // that was to hold it.
+        const QString why =
+            WhyFolderCannotBeWritten(QFileInfo(folder).isDir() ? folder : programFolder(), en);
+        problem = en ? QStringLiteral("Page %1 could not be prepared for sending: the folder %2 "
+                                      "cannot be written%3. Nothing was sent.")
+                           .arg(page)
+                           .arg(PathText(folder),
+                                why.isEmpty() ? QString()
+                                              : QStringLiteral(" (") + why + QStringLiteral(")"))
+                     : QStringLiteral("דף %1 לא הוכן לשליחה: לא ניתן לכתוב בתיקייה %2%3. לא "
+                                      "נשלח דבר.")
+                           .arg(page)
+                           .arg(PathText(folder),
+                                why.isEmpty() ? QString()
+                                              : QStringLiteral(" (") + why + QStringLiteral(")"));
+    };
+    for (int i = from; i <= to && problem.isEmpty(); ++i) {
         המתן->setText(QStringLiteral("המתן... דף ") + QString::number(i - from + 1));
         QCoreApplication::processEvents();
         הפעל_דוח(הצג(), i);
-        העתק_הדבק(0);
+        if (!QDir().mkpath(folder)) {
+            notPrepared(i);
+            break;
+        }
         // A file left by an earlier export must never stand for this page.
         const QString jpg = picFolder() + QString::number(i) + QStringLiteral(".jpg");
         QFile::remove(jpg);
+        QClipboard* cb = QGuiApplication::clipboard();
+        cb->clear();
+        cb->setImage(preview_.image());
+        if (!CopyPageToBitmap()) {
+            notPrepared(i);
+            break;
+        }
         int quality = 70;
-        if (BmpToJpg(picFolder() + QStringLiteral("tmp.bmp"), jpg, quality)) exported_ << jpg;
+        if (BmpToJpg(picFolder() + QStringLiteral("tmp.bmp"), jpg, quality))
+            exported_ << jpg;
+        else
+            notPrepared(i);
     }
     המתן->hide();
-    {
+    if (!problem.isEmpty()) {
+        MsgBox(problem, vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
+    } else {
         tovel::FormSendTo mail(שם_דוח->text(), from, to, exported_, this);
         mail.exec();
     }

@@ -110,8 +110,13 @@ public:
     // Redraws the page in cmdStatus on the preview.
     void Redraw();
 
-    // Print commands.
-    void הדפס_Click();
+    // Print commands. The print command returns true when every page went
+    // out whole (to the printer, or into a PDF file that was written); false
+    // when nothing was printed (a refused copies or page box, the file
+    // dialog cancelled) or the job failed, which it has said in a message.
+    bool הדפס_Click();
+    // Why the copies and page boxes print nothing ("" when they are fine).
+    QString CheckPrintBoxes() const;
     void הדפס_דף_Click();
     void mnuהדפס(int index);
     void printG_Click();
@@ -156,6 +161,9 @@ protected:
 
 private:
     void buildWindow();
+    // Writes the preview page to pic/tmp.bmp; false when the file could not
+    // be written whole.
+    bool CopyPageToBitmap();
     // The page's home place: at the top, centred across the area when it is
     // narrower, else at the area's left edge.
     void movePreviewHome();
