@@ -213,7 +213,7 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
             UseFont(t, david, fieldSize, true);
             PrintAt(t, mx, y, lines[k].label);
             UseFont(t, david, fieldSize, false);
-            PrintFitted(t, W / 4, y, lines[k].value, valueRoom);
+            PrintFitted(t, W / 4, y, lines[k].value, valueRoom, z);
             t.Line(W / 2 + mm, y + 0.8 * rh, W - 2 * mm, y + 0.8 * rh);
         }
         // 12. Children's heading.
@@ -235,11 +235,11 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
                 UseFont(t, david, 11 * z, true, kNavy);
             else
                 UseFont(t, david, 11 * z, false, kRed);
-            PrintFitted(t, W / 2 + 2 * mm, y, c.names(), 2 * W / 3 - W / 2 - 3 * mm);
+            PrintFitted(t, W / 2 + 2 * mm, y, c.names(), 2 * W / 3 - W / 2 - 3 * mm, z);
             if (!VbTrim(VbText(c.birth)).isEmpty()) {
                 UseFont(t, david, 11 * z);
-                PrintFitted(t, 2 * W / 3, y, HebDat(QVariant(c.birth)), W / 6 - mm);
-                PrintFitted(t, 5 * W / 6, y, ShownDate(c.birth), W / 6 - 3 * mm);
+                PrintFitted(t, 2 * W / 3, y, HebDat(QVariant(c.birth)), W / 6 - mm, z);
+                PrintFitted(t, 5 * W / 6, y, ShownDate(c.birth), W / 6 - 3 * mm, z);
             }
         }
         // 14. Foot.

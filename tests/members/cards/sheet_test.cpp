@@ -7,6 +7,7 @@
 #include "common/nophoto.h"
 #include "db/settings.h"
 #include "members/memberstore.h"
+#include "reports/engine/wholetext.h"
 #include "support/pagecheck.h"
 
 #include <QRegularExpression>
@@ -287,7 +288,9 @@ TEST_F(Sheet, ValuesAreCutToTheirColumnAndChildrenStopAtTheLastLine) {
         if (it.text.startsWith("הערה ארוכה") && std::abs(it.x - W / 4) < 0.01) cut = &it;
     ASSERT_NE(cut, nullptr);
     EXPECT_LT(cut->text.size(), note.size());
-    EXPECT_TRUE(note.startsWith(cut->text));
+    // Cut at the legible size, with the mark that shows the cut.
+    EXPECT_TRUE(cut->text.endsWith(tovel::reports::kCutMark)) << cut->text.toStdString();
+    EXPECT_TRUE(note.startsWith(cut->text.chopped(1)));
     // It ends inside the right column's inner frame.
     EXPECT_GE(cut->left, W / 2 + mm - 0.01);
     // Children: one between each two ruled lines, none below the last.
