@@ -11,8 +11,10 @@
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace tovel::members {
 
@@ -212,8 +214,14 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
             const double y = my + (k + 1) * rh;
             UseFont(t, david, fieldSize, true);
             PrintAt(t, mx, y, lines[k].label);
+            // A value too wide for its room even at the legible size starts
+            // earlier, a gap after its label, and takes the room between.
+            const double labelEnd = mx + t.TextWidth(lines[k].label) + 2 * mm;
+            UseFont(t, david, std::min(fieldSize, reports::kLegibleSize * z), false);
+            const bool wide = t.TextWidth(lines[k].value) > valueRoom && labelEnd < W / 4;
             UseFont(t, david, fieldSize, false);
-            PrintFitted(t, W / 4, y, lines[k].value, valueRoom, z);
+            const double vx = wide ? labelEnd : W / 4;
+            PrintFitted(t, vx, y, lines[k].value, valueRoom + W / 4 - vx, z);
             t.Line(W / 2 + mm, y + 0.8 * rh, W - 2 * mm, y + 0.8 * rh);
         }
         // 12. Children's heading.

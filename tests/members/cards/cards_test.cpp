@@ -481,6 +481,11 @@ TEST_F(Cards, LongestValuesPrintWholeOrShowTheirCut) {
                 }
                 ASSERT_NE(shown, nullptr) << value.toStdString();
                 EXPECT_GE(shown->fontSize, kLegibleSize - 0.01) << shown->text.toStdString();
+                // The sheet's row has the room between its label and its
+                // value: the address keeps its flat number there.
+                if (value == address && QString::fromUtf8(p.key) == "דוח_פרטי_חבר") {
+                    EXPECT_EQ(shown->text, address);
+                }
             }
         }
     }

@@ -384,11 +384,15 @@ protected:
         print::LabelSettings sheet;
         ASSERT_TRUE(print::LoadLabelSettings(DbMain(), sheet));
         print::AutoLayout(sheet.layout, 210, 297, 2);
+        // A mailing label: to, first name, family, phone, address and city.
+        for (int k = 0; k < print::kLineSwitches; ++k)
+            sheet.lines[k] = k == print::kToLine || k == print::kFirstName || k == print::kFamily ||
+                             k == print::kPhone || k == print::kAddress || k == print::kCity;
         ASSERT_TRUE(print::SaveLabelSettings(DbMain(), sheet));
         ASSERT_TRUE(SetSetting(DbMain(), "שם_בית_כנסת", "אוהל משה"));
         // Every column where a report lets the user choose them.
-        ASSERT_TRUE(SetSetting(DbMain(), "שדות_מתפללים", "11111111111"));
-        ASSERT_TRUE(SetSetting(DbMain(), "שדות_דוח_מעומדים", "1111111111"));
+        ASSERT_TRUE(SetSetting(DbMain(), "שדות_מתפללים", "1111111111100000000000000"));
+        ASSERT_TRUE(SetSetting(DbMain(), "שדות_דוח_מעומדים", "1111111111000000000000000"));
     }
 
     // Prints every page of a report to a PDF file through the report
@@ -457,7 +461,9 @@ protected:
                                EXPECT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
                                return QStringLiteral("רשימת מתפללים");
                            },
-                           {"כהן", "משה", kLongFamily.left(8)}};
+                           // Every column: the first, the last and one between;
+                           // the long family fills its narrow column.
+                           {"כהן", "משה", kLongFamily.left(5), "חבר", "מ' הלכתי", "סלולרי"}};
         c["Re_bet_av"] = {[] {
                               EXPECT_GT(FillFamilyHeads(DbMain()), 0);
                               return QString();
@@ -502,7 +508,7 @@ protected:
                             EXPECT_EQ(honours::SelectOlim(in).outcome, honours::OlimRun::Ready);
                             return QString();
                         },
-                        {"כהן", "משה"}};
+                        {"כהן", "משה", "סטטוס", "אב רעיה", "יעלה"}};
         c["דוח_עליות"] = {[] {
                               EXPECT_GT(honours::FillHonoursTable(honours::HonoursQuery(
                                             {}, {honours::kHonourIdColumn, false})),
@@ -628,7 +634,8 @@ protected:
                                EXPECT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
                                return QStringLiteral("מדבקות");
                            },
-                           {"כהן", "משה", kLongFamily.left(8), "02-5551234"}};
+                           // The long address keeps its flat number.
+                           {"כהן", "משה", kLongFamily.left(8), "02-5551234", "1408"}};
         // Seating.
         c["דוח_מיפוי_כללי"] = {[] { return QStringLiteral("א0"); }, {"כהן", kLongFamily.left(8)}};
         c["דוח_מיפוי_ריקים"] = {[] { return QStringLiteral("א0"); }, {"7"}};
