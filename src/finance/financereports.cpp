@@ -1,7 +1,9 @@
 #include "finance/financereports.h"
 
 #include "common/lang.h"
+#include "common/money.h"
 #include "common/vbvalue.h"
+#include "db/lookups.h"
 #include "finance/expensegrid.h"
 #include "finance/ledgerreports.h"
 #include "finance/moneypage.h"
@@ -230,8 +232,10 @@ int דוח_כספים_סיכומים(reports::report& rep, reports::DrawTarget& 
         for (const char* field : {"ת_התחייבות", "ת_תשלום", "ת_פרעון"}) {
             // The whole stored text is read before anything is fitted; every
             // amount prints in the money mask.
+            // A total that rounds to nothing prints plain, never as "(0.00)".
             const double v = Number(r, field);
-            if (outgoing || (general && v < 0))
+            const bool nothing = RoundMoney(v, MoneyFormatDecimals(MoneyFrmt())) == 0;
+            if (!nothing && (outgoing || (general && v < 0)))
                 cells << BracketedAmount(v);
             else
                 cells << MoneyText(v);

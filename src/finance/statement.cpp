@@ -318,12 +318,26 @@ QString periodTitle(bool english) {
     return english ? QStringLiteral("Statement") : QStringLiteral("דו\"ח לתקופה");
 }
 
+QString periodFrom(const QString& from) {
+    return QStringLiteral(" מ - ") + from;
+}
+QString periodTo(const QString& to) {
+    return QStringLiteral(" עד - ") + to;
+}
+
 void periodLines(DrawTarget& t, const StatementFrame& f, const QString& from, const QString& to) {
     font(t, f.fontName(), 10 * f.z());
-    const QString a = QStringLiteral(" מ - ") + from;
+    const QString a = periodFrom(from);
     printAt(t, (f.R() - t.TextWidth(a)) / 2, f.m() + f.rowh(), a);
-    const QString b = QStringLiteral(" עד - ") + to;
+    const QString b = periodTo(to);
     printAt(t, (f.R() - t.TextWidth(b)) / 2, f.m() + 2 * f.rowh(), b);
+}
+
+// Where the wider of the period's centred lines starts (a logical x): the
+// member block beside them keeps short of it.
+double periodStart(DrawTarget& t, const StatementFrame& f, const QString& from, const QString& to) {
+    font(t, f.fontName(), 10 * f.z());
+    return (f.R() - std::max(t.TextWidth(periodFrom(from)), t.TextWidth(periodTo(to)))) / 2;
 }
 } // namespace
 
@@ -346,7 +360,7 @@ int Account(report& rep, DrawTarget& t, int page) {
     f.head(t, periodTitle(f.english()));
     font(t, f.fontName(), 12 * z);
     printAt(t, m, m, QStringLiteral("# ") + QString::number(p->member));
-    printAt(t, m, m + rowh, VbText(HaverName(QVariant(p->member), kNameKey)));
+    const QString name = VbText(HaverName(QVariant(p->member), kNameKey));
     QString address, city;
     {
         QSqlQuery q(DbMain());
@@ -357,8 +371,14 @@ int Account(report& rep, DrawTarget& t, int page) {
             city = VbText(NoNull(q.value(1)));
         }
     }
-    printAt(t, m, m + 2 * rowh, address);
-    printAt(t, m, m + 3 * rowh, city);
+    // The name and the address stand beside the period's lines and keep a
+    // margin short of them: a long one prints smaller, and below the
+    // legible size cut with a mark; the city has the line to itself.
+    const double beside = periodStart(t, f, p->fromText, p->toText) - m - m / 2;
+    font(t, f.fontName(), 12 * z);
+    reports::PrintShrunk(t, m, m + rowh, name, beside, reports::kLegibleSize * z);
+    reports::PrintShrunk(t, m, m + 2 * rowh, address, beside, reports::kLegibleSize * z);
+    reports::PrintShrunk(t, m, m + 3 * rowh, city, f.R() - m, reports::kLegibleSize * z);
     periodLines(t, f, p->fromText, p->toText);
     f.headRule(t);
     f.columnHeads(t, f.H() - f.t() / 2);
@@ -676,6 +696,14 @@ QVector<QStringList> MemberBalanceRows(const QString& description, QString* erro
 }
 
 namespace {
+// A tariff's price as the balances print it: in the money format when the
+// stored text is a number, else as stored.
+QString tariffPrice(const QString& stored) {
+    bool number = false;
+    const double v = stored.trimmed().toDouble(&number);
+    return number ? money(v) : stored;
+}
+
 const QVector<StatementColumn>& balanceColumns() {
     static const QVector<StatementColumn> c = {
         {QStringLiteral("חבר"), QStringLiteral("ID"), 850},
@@ -718,7 +746,7 @@ int Balance(report& rep, DrawTarget& t, int page) {
         // Columns 1 to 5 hold positions 5 down to 1; the balance, a member
         // who owes plain and one in credit in parentheses.
         for (int k = 1; k <= 5; ++k)
-            f.textCell(t, k, y, r[6 - k]);
+            f.textCell(t, k, y, k == 3 ? tariffPrice(r[3]) : r[6 - k]);
         f.moneyCell(t, 6, y, StatementBalanceText(-r[6].toDouble()));
         f.rowRule(t, y);
         ++shown;

@@ -9,6 +9,7 @@
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/paintertarget.h"
 #include "reports/engine/report.h"
+#include "reports/engine/wholetext.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -260,9 +261,18 @@ int דוח_מכירות(report& rep, DrawTarget& t, int page) {
         }
         t.setFontSize(base * z);
         t.setFontBold(false);
-        if (!l.first.isEmpty()) print(t, 1.5 * mx, l.y, l.first);
-        if (!l.second.isEmpty()) print(t, W / 2 - 5 * mx, l.y, l.second);
-        if (!l.third.isEmpty()) print(t, W / 2 + 5 * mx, l.y, l.third);
+        // Each text keeps half a margin short of the next one's start (a
+        // name without a sum beside it, of the far margin): a long one
+        // prints smaller, and below the legible size is cut with a mark.
+        const double gap = mx / 2, legible = reports::kLegibleSize * z;
+        const double second = W / 2 - 5 * mx, third = W / 2 + 5 * mx;
+        if (!l.first.isEmpty())
+            reports::PrintShrunk(t, 1.5 * mx, l.y, l.first, second - 1.5 * mx - gap, legible);
+        if (!l.second.isEmpty())
+            reports::PrintShrunk(t, second, l.y, l.second,
+                                 (l.third.isEmpty() ? W - mx : third - gap) - second, legible);
+        if (!l.third.isEmpty())
+            reports::PrintShrunk(t, third, l.y, l.third, W - mx - third, legible);
     }
     return n;
 }

@@ -119,6 +119,8 @@ int Re_olim(report& rep, DrawTarget& t, int page) {
         columns.push_back({c.caption, w / z, x / z});
         x += w;
     }
+    // Narrow columns ("ק", "יעלה") take the room their heads need.
+    columns = lp.fitHeads(t, columns);
     lp.drawFrame(t, page, columns);
 
     // The Shabbat Mevarchim line, centred above the captions.

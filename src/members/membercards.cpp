@@ -199,7 +199,7 @@ void drawPhotoCard(report& rep, DrawTarget& t, const PhotoMeasures& m, const QSq
         UseFont(t, kDavid, 12 * z * scale, bold);
         const double valueTop = Y + (r + 1.8) * step - 100;
         if (valueTop < panelBottom && ruleEnd > W / 2 - u) ruleEnd = W / 2 - u;
-        PrintFitted(t, 5 * mx, valueTop, row.value, ruleEnd - 5 * mx);
+        PrintFitted(t, 5 * mx, valueTop, row.value, ruleEnd - 5 * mx, z);
     }
     // Children.
     UseFont(t, kDavid, 14 * z, true, kNavy);
@@ -219,11 +219,11 @@ void drawPhotoCard(report& rep, DrawTarget& t, const PhotoMeasures& m, const QSq
             UseFont(t, kDavid, 11 * z, true, kNavy);
         else
             UseFont(t, kDavid, 11 * z, false, kRed);
-        PrintFitted(t, W / 2 + 2 * u, y, child.names(), 8 * W / 12 - W / 2 - 3 * u);
+        PrintFitted(t, W / 2 + 2 * u, y, child.names(), 8 * W / 12 - W / 2 - 3 * u, z);
         if (!VbTrim(VbText(child.birth)).isEmpty()) {
             UseFont(t, kDavid, 11 * z);
-            PrintFitted(t, 8 * W / 12, y, HebDat(QVariant(child.birth)), 2 * W / 12 - u);
-            PrintFitted(t, 10 * W / 12, y, ShownDate(child.birth), 2 * W / 12 - 3 * u);
+            PrintFitted(t, 8 * W / 12, y, HebDat(QVariant(child.birth)), 2 * W / 12 - u, z);
+            PrintFitted(t, 10 * W / 12, y, ShownDate(child.birth), 2 * W / 12 - 3 * u, z);
         }
     }
     cardFoot(t, W, Y + cb + u, u, z * u, z);
@@ -272,7 +272,7 @@ void drawFormCell(DrawTarget& t, const FormMeasures& m, double T, const CardCell
     const bool underline = c.value == QStringLiteral("שמות הילדים");
     UseFont(t, kDavid, 12 * z, color != kRed, color, underline);
     const double vx = x + labelWidth + 3 * mm;
-    PrintFitted(t, vx, y, c.value, end - vx);
+    PrintFitted(t, vx, y, c.value, end - vx, z);
     t.setForeColor(kBlack);
     t.setFontUnderline(false);
 }

@@ -76,7 +76,7 @@ int drawList(report& rep, DrawTarget& t, int page, const ListPageOptions& o,
     if (rows.isEmpty()) return 0;
     const ListPage lp(rep, int(rows.size()), o);
     rep.SetPageButtons(page, lp.pageCount());
-    const QVector<ListColumn> columns = columnsFor(lp);
+    const QVector<ListColumn> columns = lp.fitHeads(t, columnsFor(lp));
     lp.drawFrame(t, page, columns);
     int r = lp.firstRecord(page);
     for (int i = 1; i <= lp.rowsPerPage() && r <= rows.size(); ++i, ++r) {

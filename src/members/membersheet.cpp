@@ -11,8 +11,10 @@
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace tovel::members {
 
@@ -212,8 +214,14 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
             const double y = my + (k + 1) * rh;
             UseFont(t, david, fieldSize, true);
             PrintAt(t, mx, y, lines[k].label);
+            // A value too wide for its room even at the legible size starts
+            // earlier, a gap after its label, and takes the room between.
+            const double labelEnd = mx + t.TextWidth(lines[k].label) + 2 * mm;
+            UseFont(t, david, std::min(fieldSize, reports::kLegibleSize * z), false);
+            const bool wide = t.TextWidth(lines[k].value) > valueRoom && labelEnd < W / 4;
             UseFont(t, david, fieldSize, false);
-            PrintFitted(t, W / 4, y, lines[k].value, valueRoom);
+            const double vx = wide ? labelEnd : W / 4;
+            PrintFitted(t, vx, y, lines[k].value, valueRoom + W / 4 - vx, z);
             t.Line(W / 2 + mm, y + 0.8 * rh, W - 2 * mm, y + 0.8 * rh);
         }
         // 12. Children's heading.
@@ -235,11 +243,11 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
                 UseFont(t, david, 11 * z, true, kNavy);
             else
                 UseFont(t, david, 11 * z, false, kRed);
-            PrintFitted(t, W / 2 + 2 * mm, y, c.names(), 2 * W / 3 - W / 2 - 3 * mm);
+            PrintFitted(t, W / 2 + 2 * mm, y, c.names(), 2 * W / 3 - W / 2 - 3 * mm, z);
             if (!VbTrim(VbText(c.birth)).isEmpty()) {
                 UseFont(t, david, 11 * z);
-                PrintFitted(t, 2 * W / 3, y, HebDat(QVariant(c.birth)), W / 6 - mm);
-                PrintFitted(t, 5 * W / 6, y, ShownDate(c.birth), W / 6 - 3 * mm);
+                PrintFitted(t, 2 * W / 3, y, HebDat(QVariant(c.birth)), W / 6 - mm, z);
+                PrintFitted(t, 5 * W / 6, y, ShownDate(c.birth), W / 6 - 3 * mm, z);
             }
         }
         // 14. Foot.

@@ -26,9 +26,9 @@ void PrintAt(DrawTarget& t, double x, double y, const QString& text, bool endLin
     t.Print(text, endLine);
 }
 
-void PrintFitted(DrawTarget& t, double x, double y, const QString& text, double room) {
+void PrintFitted(DrawTarget& t, double x, double y, const QString& text, double room, double z) {
     if (text.isEmpty() || room <= 0) return;
-    reports::PrintCell(t, x, y, text, room);
+    reports::PrintShrunk(t, x, y, text, room, reports::kLegibleSize * z);
 }
 
 void PrintTitleAndYear(DrawTarget& t, double x, double y, const QString& title, double titleSize,

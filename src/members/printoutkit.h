@@ -27,9 +27,11 @@ void UseFont(reports::DrawTarget& t, const QString& name, double size, bool bold
 // position stays at the end of the text.
 void PrintAt(reports::DrawTarget& t, double x, double y, const QString& text, bool endLine = true);
 // As PrintAt, the text kept to room (nothing when the room is not positive):
-// a date or number whole in a smaller font where needed, any other text cut
-// from its end.
-void PrintFitted(reports::DrawTarget& t, double x, double y, const QString& text, double room);
+// a date or number whole in a smaller font where needed, any other text
+// smaller down to the legible size at zoom z and only then cut from its end,
+// with a mark that shows the cut.
+void PrintFitted(reports::DrawTarget& t, double x, double y, const QString& text, double room,
+                 double z);
 // The head line of a sheet or card: the title bold in David at titleSize
 // from (x, y), then three blanks and the year line (e.g. "לשנת תשפה") in
 // David at yearSize, standing on the title's baseline. Where the two would

@@ -204,14 +204,40 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
                 return std::clamp(wanted, inkLeft + tw, inkRight);
             };
             const QStringList slotTexts = LabelSlots(row, s.lines, HasWife(row.id));
+            const double room = std::min(w - 2 * m, inkRight - inkLeft);
+            // The lines the label's texts take: one each, and a text too
+            // wide for the label goes on onto the next line while the label
+            // has a line to spare inside its edge, the address lines at its
+            // foot first; what is still too wide prints smaller, and below
+            // the legible size is cut with a mark.
+            QVector<QStringList> parts;
+            for (int k = 0; k <= slotsToPrint && k < slotTexts.size(); ++k)
+                if (!slotTexts[k].trimmed().isEmpty()) parts << SplitAtWidth(t, slotTexts[k], room);
+            int used = int(parts.size());
+            // The whole lines the label's printable part holds below its
+            // first line's top.
+            const double firstTop = y + shift + (onPrinter ? m / 2 : m);
+            const int fits = step > 0 ? int(std::floor((inkBottom - firstTop) / step)) : 0;
+            QVector<bool> wrapped(parts.size(), false);
+            for (int k = int(parts.size()) - 1; k >= 0 && used < fits; --k)
+                if (!parts[k][1].isEmpty()) {
+                    wrapped[k] = true;
+                    ++used;
+                }
+            QStringList shown;
+            for (int k = 0; k < parts.size(); ++k) {
+                if (wrapped[k])
+                    shown << parts[k][0] << parts[k][1];
+                else
+                    shown << (parts[k][0] + u' ' + parts[k][1]).trimmed();
+            }
             int line = 0;
-            for (int k = 0; k <= slotsToPrint && k < slotTexts.size(); ++k) {
-                const QString cut =
-                    FitText(t, slotTexts[k], std::min(w - 2 * m, inkRight - inkLeft)).trimmed();
-                if (cut.isEmpty()) continue;
-                const double top = y + shift + (onPrinter ? m / 2 : m) + line * step;
+            for (const QString& text : std::as_const(shown)) {
+                const double top = firstTop + line * step;
                 // A line the printer could not print is not drawn.
                 if (top + step > pageH - edge) break;
+                labelFont(z);
+                const QString cut = ShrinkOrCut(t, text, room, kLegibleSize * z);
                 const double tw = t.TextWidth(cut);
                 double wanted;
                 if (s.lines[kCentre])

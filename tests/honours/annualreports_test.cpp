@@ -7,6 +7,7 @@
 #include "honours/annualtables.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/pagecheck.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -146,6 +147,40 @@ TEST_F(AnnualReports, YearPagesAndTheirMarks) {
     RecordingTarget none = run(kEventsYearKey, 1);
     EXPECT_TRUE(none.texts().isEmpty());
     EXPECT_EQ(pages(), 3);
+}
+
+// The marks of earlier and later pages on the landscape page of the report
+// by name, as the printer draws it, in Hebrew and in English: neither
+// touches the page line or the credit line.
+TEST_F(AnnualReports, PageMarksKeepClearOfTheFootLines) {
+    const int R = rowsOf(kEventsYearKey);
+    yearTable(3 * R);
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        if (lang) setEnglish();
+        for (int page : {2, 3}) {
+            rep_->שם_דוח->setText(kEventsYearKey);
+            rep_->תיאור_דוח->setText("דוח ארועים לשנת תשפה");
+            RecordingTarget t;
+            t.setPrinter(true);
+            rep_->הפעל_דוח(t, page);
+            ASSERT_EQ(pages(), 3);
+            ASSERT_GT(t.ScaleWidth(), t.ScaleHeight()) << "a landscape page";
+            const QVector<testsupport::Ink> ink = testsupport::PageInk(t);
+            QVector<testsupport::Ink> marks, foot;
+            for (const testsupport::Ink& i : ink) {
+                if (i.kind != testsupport::Ink::Text) continue;
+                if (i.text == "<<<<<" || i.text == ">>>>>") marks << i;
+                if (i.text.startsWith("דף ") || i.text == CreditLine()) foot << i;
+            }
+            ASSERT_EQ(marks.size(), page == 2 ? 2 : 1);
+            ASSERT_EQ(foot.size(), 2);
+            for (const testsupport::Ink& m : marks)
+                for (const testsupport::Ink& f : foot)
+                    EXPECT_FALSE(testsupport::pagecheck::TooClose(m, f, 1440.0 / 300, 30))
+                        << m.text.toStdString() << " touches " << f.text.toStdString();
+        }
+    }
 }
 
 TEST_F(AnnualReports, YearZoomKeepsRowsAndScalesEveryLength) {

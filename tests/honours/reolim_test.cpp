@@ -15,6 +15,7 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "reports/engine/wholetext.h"
 #include "support/hebcal.h"
 #include "support/pdftext.h"
 
@@ -102,6 +103,9 @@ TEST_F(OlimReport, TheColumnTableFillsTheWidthBetweenTheMargins) {
         QVariant flags;
         QStringList captions;
         double sum;
+        // Narrow columns ("ק", "עלה", "יעלה") too narrow for their heads at
+        // the legible size, widened at the cost of the wide ones.
+        bool widened = false;
     } cases[] = {
         // A fresh file's empty text, and the least the window writes.
         {QVariant(), {"משפחה", "פרטי", "סיבה", "ק", "עלה", "יעלה"}, 4450},
@@ -110,10 +114,12 @@ TEST_F(OlimReport, TheColumnTableFillsTheWidthBetweenTheMargins) {
         {"1111111111000000000000000",
          {"חבר", "סטטוס", "עליה", "משפחה", "פרטי", "שם אב", "שם אם", "רעיה", "אב רעיה", "סיבה", "ק",
           "עלה", "יעלה"},
-         11700},
+         11700,
+         true},
         {"0110000010000000000000000",
          {"סטטוס", "עליה", "משפחה", "פרטי", "אב רעיה", "סיבה", "ק", "עלה", "יעלה"},
-         700 + 700 + 900 + 1450 + 1300 + 1350 + 750},
+         700 + 700 + 900 + 1450 + 1300 + 1350 + 750,
+         true},
     };
     for (const Case& c : cases) {
         flags(c.flags);
@@ -133,16 +139,32 @@ TEST_F(OlimReport, TheColumnTableFillsTheWidthBetweenTheMargins) {
                 sum += col.base;
             EXPECT_DOUBLE_EQ(sum, c.sum);
             double x = lp.mx();
+            const DrawItem* before = nullptr;
             for (const OlimColumn& col : table) {
                 const DrawItem* cap = nullptr;
                 for (const DrawItem& it : t.texts())
                     if (it.text == col.caption && it.bold) cap = &it;
                 ASSERT_NE(cap, nullptr) << col.caption.toStdString();
-                EXPECT_NEAR(cap->x, x, 1e-6)
+                const double z = lp.zoom();
+                if (!c.widened) {
+                    EXPECT_NEAR(cap->x, x, 1e-6)
+                        << col.caption.toStdString() << " " << label.toStdString();
+                } else if (before) {
+                    // Each head starts past the one before and its two
+                    // separator gaps, and prints at the legible size at least.
+                    EXPECT_GE(cap->x, before->x + before->width + 100 * z - 1e-6)
+                        << col.caption.toStdString() << " " << label.toStdString();
+                } else {
+                    EXPECT_NEAR(cap->x, x, 1e-6) << label.toStdString();
+                }
+                EXPECT_GE(cap->fontSize, tovel::reports::kLegibleSize * z - 1e-6)
                     << col.caption.toStdString() << " " << label.toStdString();
+                before = cap;
                 x += col.base * lp.usableWidth() / c.sum;
             }
             EXPECT_NEAR(x, lp.W() - lp.mx(), 1e-6) << label.toStdString();
+            // The last head ends inside the far margin.
+            EXPECT_LE(before->x + before->width, lp.W() - lp.mx() + 1e-6) << label.toStdString();
         }
     }
 }

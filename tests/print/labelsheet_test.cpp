@@ -6,6 +6,8 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
+#include "support/longvalues.h"
 #include "support/pagecheck.h"
 
 #include <QComboBox>
@@ -172,6 +174,67 @@ TEST_F(LabelSheet, TheInstitutionsLineKeepsWithinANarrowLabel) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     tovel::reports::setSynTitleProvider({});
     tovel::reports::setCreditLine(QStringLiteral("טובלון"));
+}
+
+// A mailing label with the longest names and address a member holds: an
+// address too wide for the label goes on onto the next line, so that the
+// flat number arrives; what finds no line to spare prints smaller, and is
+// cut only with a mark. Nothing runs over the label's edge or another line.
+TEST_F(LabelSheet, LongAddressGoesOnToTheNextLineWithItsFlatNumber) {
+    using namespace testsupport;
+    for (const auto& [field, value] :
+         std::initializer_list<std::pair<const char*, double>>{{"תויות_לגובה", 8},
+                                                               {"תויות_לרוחב", 3},
+                                                               {"גובה_תווית", 37},
+                                                               {"רוחב_תווית", 66},
+                                                               {"רווח_על", 0},
+                                                               {"רווח_צד", 0},
+                                                               {"שוליים_עליון", 0},
+                                                               {"שוליים_שמאל", 6}})
+        setSetting(QString::fromUtf8(field), value);
+    labelLinesOff();
+    for (const char* f : {"מדבקה_לכבוד", "מדבקה_שם", "מדבקה_משפחה", "מדבקה_כתובת", "מדבקה_עיר"})
+        setSetting(QString::fromUtf8(f), 1);
+    struct Case {
+        QString family, privt, address, city;
+    } cases[] = {{kFamily43, kPrivt22, kFlatAddress, QStringLiteral("ירושלים")},
+                 {kLongestFamily, kLongestPrivt, kLongestAddress, kLongestCity}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        Exec(QStringLiteral("DELETE FROM temp.TBtmp"));
+        AddTmpRow({{"ID", 1001},
+                   {"family", c.family},
+                   {"privt", c.privt},
+                   {"address", c.address},
+                   {"city", c.city}});
+        RecordingTarget t;
+        t.setPrinter(true);
+        ASSERT_EQ(run(t, 1), 1);
+        QStringList lines;
+        for (const DrawItem& it : t.texts())
+            if (!it.text.trimmed().isEmpty()) lines << it.text;
+        // The address whole, on one line or on two.
+        const QString all = lines.join(' ');
+        EXPECT_TRUE(all.contains(c.address)) << all.toStdString();
+        // Every text whole, or cut with its mark.
+        for (const QString& text : {c.family, c.privt, c.city}) {
+            bool shown = all.contains(text);
+            for (const QString& l : lines)
+                if (l.endsWith(tovel::reports::kCutMark) && text.startsWith(l.chopped(1)))
+                    shown = true;
+            EXPECT_TRUE(shown) << text.toStdString() << "\n" << all.toStdString();
+        }
+        const QStringList faults = PageFaults(t, PaperPlace{0, 0, 210 * kMm, 297 * kMm});
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        // Every line inside the label: the first label is 6 to 72 mm from
+        // the left and 0 to 37 mm from the top.
+        for (const DrawItem& it : t.texts()) {
+            if (it.text.trimmed().isEmpty()) continue;
+            EXPECT_GE(it.left, 6 * kMm - 0.5) << it.text.toStdString();
+            EXPECT_LE(it.left + it.width, 72 * kMm + 0.5) << it.text.toStdString();
+            EXPECT_LE(it.y + it.height, 37 * kMm + 0.5) << it.text.toStdString();
+        }
+    }
 }
 
 TEST_F(LabelSheet, ThirtyRowsOnThreeByEightGiveTwoPages) {

@@ -110,6 +110,60 @@ double ListPage::columnStart(const ListColumn& c) const {
     return (options_.columnsFromPageEdge ? 0 : mx_) + c.offset * z_;
 }
 
+double ListPage::separatorGap() const {
+    return !options_.columnHeads ? 0 : options_.scaleSeparatorGap ? 50 * z_ : 50;
+}
+
+void ListPage::headFont(DrawTarget& t) const {
+    t.setFontName(fontName_);
+    t.setFontSize(10 * z_);
+    t.setFontBold(true);
+    t.setFontItalic(options_.captionItalic);
+}
+
+double ListPage::headRoom(const ListColumn& c) const {
+    // A head ends short of the next column's separator by the gap that
+    // its own separator stands before it.
+    return std::max(0.0, c.width * z_ - 2 * separatorGap());
+}
+
+QVector<ListColumn> ListPage::fitHeads(DrawTarget& t, QVector<ListColumn> columns) const {
+    const QString savedName = t.FontName();
+    const double savedSize = t.FontSize();
+    const bool savedBold = t.FontBold(), savedItalic = t.FontItalic();
+    headFont(t);
+    const double full = t.FontSize();
+    // What each column's head needs, at zoom 100: at the legible size and
+    // at full size, with the gaps on both sides.
+    const double gaps = 2 * separatorGap() / z_ + 30;
+    QVector<double> least, ample;
+    double short_ = 0, spare = 0;
+    for (const ListColumn& c : columns) {
+        t.setFontSize(std::min(full, kLegibleSize * z_));
+        least << t.TextWidth(c.caption) / z_ + gaps;
+        t.setFontSize(full);
+        ample << t.TextWidth(c.caption) / z_ + gaps;
+        short_ += std::max(0.0, least.last() - c.width);
+        spare += std::max(0.0, c.width - ample.last());
+    }
+    t.setFontName(savedName);
+    t.setFontSize(savedSize);
+    t.setFontBold(savedBold);
+    t.setFontItalic(savedItalic);
+    if (short_ <= 0 || spare <= 0) return columns;
+    const double grow = std::min(1.0, spare / short_), give = std::min(1.0, short_ / spare);
+    double shift = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        ListColumn& c = columns[i];
+        c.offset += shift;
+        const double change = c.width < least[i] ? (least[i] - c.width) * grow
+                                                 : -std::max(0.0, c.width - ample[i]) * give;
+        c.width += change;
+        shift += change;
+    }
+    return columns;
+}
+
 void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const {
     const double z = z_;
     auto print = [&t](double x, double y, const QString& text) {
@@ -185,7 +239,9 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
         const double x = columnStart(c);
         t.setForeColor(o.captionColor);
         t.setFontItalic(o.captionItalic);
+        t.setFontSize(WholeFitSize(t, c.caption, headRoom(c)));
         print(x + o.captionIndentMargins * mx_, headTop, c.caption);
+        t.setFontSize(10 * z);
         t.setForeColor(kBlack);
         t.setFontItalic(false);
         if (i == 0 && !o.separatorBeforeFirstColumn) continue;
@@ -201,12 +257,22 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     t.setDrawWidth(1);
     t.setFontName(kDavid);
     t.setFontSize(10 * z);
-    print(mx_, H_ - my_ + mx_ / 6, pageLine(page, pages_, o.pageLineBlanks));
-    print(mx_, H_ - my_ + mx_ / 1.4, CreditLine());
+    const QString line = pageLine(page, pages_, o.pageLineBlanks);
+    const double lineY = H_ - my_ + mx_ / 6, creditY = H_ - my_ + mx_ / 1.4;
+    print(mx_, lineY, line);
+    print(mx_, creditY, CreditLine());
 
-    // Marks of earlier and later pages.
+    // Marks of earlier and later pages. The mark of earlier pages stands
+    // under the credit line; where the foot is too low for that (a
+    // landscape page), it follows the page line, after its blanks.
     if (!o.pageMarks) return;
-    if (page > 1) print(mx_, H_ - mx_, QStringLiteral("<<<<<"));
+    if (page > 1) {
+        const QString earlier = QStringLiteral("<<<<<");
+        if (H_ - mx_ >= creditY + t.TextHeight(CreditLine()))
+            print(mx_, H_ - mx_, earlier);
+        else
+            print(mx_ + t.TextWidth(line), lineY, earlier);
+    }
     if (page < pages_) {
         const QString later = QStringLiteral(">>>>>");
         print(W_ - 3 * mx_ - t.TextWidth(later), H_ - mx_, later);

@@ -155,7 +155,13 @@ public:
     // The start offset of a column (already zoomed), before any indent.
     double columnStart(const ListColumn& c) const;
 
-    // Heading, rules, column heads and separators, foot and page marks.
+    // The columns (contiguous, in order) widened where a column head would
+    // not fit its column even at the legible size: the room is taken from
+    // the columns that can spare it (wider than their own head needs at
+    // full size), each in proportion to what it can spare.
+    QVector<ListColumn> fitHeads(DrawTarget& t, QVector<ListColumn> columns) const;
+    // Heading, rules, column heads and separators, foot and page marks. A
+    // column head prints smaller where its column is too narrow for it.
     void drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const;
     // Row i of the page: a thin rule at its top and each cell cut to its
     // column; with rowNumberSize, the record's number before it.
@@ -171,6 +177,13 @@ public:
     static QString pageLine(int page, int pageCount, int blanks = 3);
 
 private:
+    // The room between a column's separator and a cell or head.
+    double separatorGap() const;
+    // The font of the column heads.
+    void headFont(DrawTarget& t) const;
+    // The width a column's head may take.
+    double headRoom(const ListColumn& c) const;
+
     report& rep_;
     ListPageOptions options_;
     double z_, W_, H_, mx_, my_, rh_, headTop_;

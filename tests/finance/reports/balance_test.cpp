@@ -99,6 +99,33 @@ TEST_F(BalanceReport, FollowsTheGridsChoicesAndRunsNoSqlFromTheDescription) {
     EXPECT_TRUE(TextsOf(t).isEmpty());
 }
 
+// The membership column prints each member's tariff price in the money
+// format, as every amount of the page; a price stored as words prints as
+// stored.
+TEST_F(BalanceReport, TariffPricesInTheMoneyFormat) {
+    money(2, "ללא");
+    struct Case {
+        const char* stored;
+        const char* printed;
+    } cases[] = {{"100", "100.00"}, {"1250.5", "1,250.50"}, {"חינם", "חינם"}};
+    long long id = 1;
+    for (const Case& c : cases) {
+        Insert("TBtarifdemihaver", {{"ID", id}, {"שם", "תעריף"}, {"מחיר", c.stored}});
+        member(id, QString("משפחה%1").arg(id), 10);
+        Exec("UPDATE TBmitpall SET tariff = ? WHERE ID = ?", {id, id});
+        ++id;
+    }
+    report rep;
+    RecordingTarget t;
+    ASSERT_EQ(run(rep, "Balance", all(), 1, t), 1);
+    const QStringList texts = TextsOf(t);
+    for (const Case& c : cases) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.printed))) << c.printed;
+        if (QString::fromUtf8(c.stored) != QString::fromUtf8(c.printed))
+            EXPECT_FALSE(texts.contains(QString::fromUtf8(c.stored))) << c.stored;
+    }
+}
+
 TEST_F(BalanceReport, FullPageGivesASecondPageWithTheTotal) {
     report rep;
     member(1, "כהן", 10);

@@ -345,9 +345,9 @@ TEST_F(FinanceReports, ExpensesGridRows) {
     EXPECT_TRUE(boxes_.prompts()[0].startsWith("לא ניתן לקרוא את נתוני הדוח"));
 }
 
-// The summaries: outgoing lines always bracketed, the general line bracketed
-// when negative; every amount in the money mask, as the other rows and the
-// income report print it; a long amount prints whole.
+// The summaries: outgoing lines bracketed, the general line bracketed when
+// negative, and a total of nothing plain, never "(0)"; every amount in the money mask, as the other
+// rows and the income report print it; a long amount prints whole.
 TEST_F(FinanceReports, SummaryAmountCells) {
     struct Case {
         const char* name;
@@ -358,7 +358,7 @@ TEST_F(FinanceReports, SummaryAmountCells) {
          1234567.25,
          0,
          {"סה\"כ הכנסות", "1,234,567", "1,234,567", "1,234,567"},
-         {"סה\"כ הוצאות", "(0)", "(0)", "(0)"},
+         {"סה\"כ הוצאות", "0", "0", "0"},
          {"סה\"כ כללי", "1,234,567", "1,234,567", "1,234,567"}},
         {"expenses above income",
          100,
@@ -376,7 +376,7 @@ TEST_F(FinanceReports, SummaryAmountCells) {
          123456789012.25,
          0,
          {"סה\"כ הכנסות", "123,456,789,012", "123,456,789,012", "123,456,789,012"},
-         {"סה\"כ הוצאות", "(0)", "(0)", "(0)"},
+         {"סה\"כ הוצאות", "0", "0", "0"},
          {"סה\"כ כללי", "123,456,789,012", "123,456,789,012", "123,456,789,012"}},
     };
     for (const Case& c : cases) {
@@ -392,7 +392,7 @@ TEST_F(FinanceReports, SummaryAmountCells) {
                   1);
         EXPECT_EQ(RowOf(t, "סה\"כ הכנסות"), c.incomeRow);
         EXPECT_EQ(RowOf(t, "סה\"כ הוצאות"), c.expenseRow);
-        EXPECT_EQ(RowOf(t, "סה\"כ השקעות"), (QStringList{"סה\"כ השקעות", "(0)", "(0)", "(0)"}));
+        EXPECT_EQ(RowOf(t, "סה\"כ השקעות"), (QStringList{"סה\"כ השקעות", "0", "0", "0"}));
         EXPECT_EQ(RowOf(t, "סה\"כ כללי"), c.generalRow);
         EXPECT_TRUE(TextItem(t, "סה\"כ כללי").bold);
         EXPECT_FALSE(TextItem(t, "סה\"כ הכנסות").bold);

@@ -12,6 +12,9 @@
 #include "db/settings.h"
 #include "finance/donorquery.h"
 #include "finance/statement.h"
+#include "reports/engine/wholetext.h"
+#include "support/longvalues.h"
+#include "support/pagecheck.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -320,6 +323,42 @@ TEST_F(StatementTest, EveryTextStaysOnThePage) {
                     closed = true;
             EXPECT_TRUE(closed);
             EXPECT_EQ(CountText(t, lang ? "balance" : "יתרה"), 1);
+        }
+    }
+}
+
+// The statement's head with the longest name and address a member has:
+// the name and the address beside the period's lines keep clear of them in
+// Hebrew and in English, each printed whole in a smaller size, or cut with
+// the mark that shows it; the page as a whole passes the page check.
+TEST_F(StatementTest, LongNameAndAddressKeepClearOfThePeriod) {
+    using namespace testsupport;
+    ASSERT_EQ(kLongestAddress.size(), 50);
+    const struct {
+        QString family, privt, address;
+    } members[] = {{kFamily43, kPrivt22, kFlatAddress},
+                   {kLongestFamily, kLongestPrivt, kLongestAddress}};
+    line(1, 1, 1234567.89, false, "2024-01-05");
+    for (const auto& m : members) {
+        Exec("UPDATE TBmitpall SET family = ?, privt = ?, address = ?, city = ? WHERE ID = 1",
+             {m.family, m.privt, m.address, kLongestCity});
+        for (int lang : {0, 1}) {
+            SCOPED_TRACE(m.address.toStdString() + (lang ? " en" : " he"));
+            ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
+            report rep;
+            RecordingTarget t;
+            t.setPrinter(true);
+            ASSERT_EQ(run(rep, "Account", "1*12/09/2023*01/10/2024", 1, t), 1);
+            for (const QString& fault : testsupport::PageFaults(t, testsupport::ProgramPaper()))
+                ADD_FAILURE() << fault.toStdString();
+            // The address is there, whole or with the cut shown.
+            bool shown = false;
+            for (const DrawItem& i : t.texts())
+                if (i.text == m.address ||
+                    (i.text.endsWith(tovel::reports::kCutMark) &&
+                     m.address.startsWith(i.text.chopped(1)) && i.text.size() > 20))
+                    shown = true;
+            EXPECT_TRUE(shown);
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "cardfixture.h"
 #include "common/hebdate.h"
 #include "members/memberstore.h"
+#include "reports/engine/wholetext.h"
+#include "support/longvalues.h"
 #include "support/pagecheck.h"
 
 #include <QToolButton>
@@ -435,6 +437,59 @@ TEST_F(Cards, FormStyleValuesStopBeforeTheNextCell) {
 }
 
 // ---------------------------------------------------------------- design
+
+// The two card designs and the member sheet with the longest family name,
+// first names and address a member holds: each value prints whole (in a
+// smaller size, never below the legible one) or, where even that is too
+// wide, cut with the mark that shows the cut; never cut silently. The
+// pages pass the page check.
+TEST_F(Cards, LongestValuesPrintWholeOrShowTheirCut) {
+    using namespace testsupport;
+    member(1, kLongestFamily, kLongestPrivt, true, "חבר",
+           {{"address", kLongestAddress}, {"city", kLongestCity}, {"privt1", kPrivt22}});
+    member(2, kFamily43, kPrivt22, true, "חבר", {{"address", kFlatAddress}});
+    const struct {
+        const char* key;
+        int design;
+    } printouts[] = {{"כרטיסי_חבר", 0}, {"כרטיסי_חבר", 1}, {"דוח_פרטי_חבר", 0}};
+    for (const auto& p : printouts) {
+        for (long long id : {1, 2}) {
+            SCOPED_TRACE(std::string(p.key) + " design " + std::to_string(p.design) + " member " +
+                         std::to_string(id));
+            mark({id});
+            setSetting("סוג_כרטיס_חבר", p.design);
+            auto rep = open(QString::fromUtf8(p.key));
+            RecordingTarget t;
+            t.setPrinter(true);
+            rep->הפעל_דוח(t, 1);
+            ASSERT_EQ(rep->מספר_הדפים->text(), "1");
+            const QStringList faults = PageFaults(t, ProgramPaper());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            const QString family = id == 1 ? kLongestFamily : kFamily43;
+            const QString address = id == 1 ? kLongestAddress : kFlatAddress;
+            for (const QString& value : {family, address}) {
+                const DrawItem* shown = nullptr;
+                for (const DrawItem& it : t.texts()) {
+                    const bool whole = it.text == value;
+                    const bool marked = it.text.endsWith(kCutMark) && it.text.size() > 10 &&
+                                        value.startsWith(it.text.chopped(1));
+                    if (whole || marked) shown = &it;
+                    // No value printed cut without its mark.
+                    EXPECT_FALSE(!whole && !marked && it.text.size() > 10 &&
+                                 value.startsWith(it.text))
+                        << "cut silently: " << it.text.toStdString();
+                }
+                ASSERT_NE(shown, nullptr) << value.toStdString();
+                EXPECT_GE(shown->fontSize, kLegibleSize - 0.01) << shown->text.toStdString();
+                // The sheet's row has the room between its label and its
+                // value: the address keeps its flat number there.
+                if (value == address && QString::fromUtf8(p.key) == "דוח_פרטי_חבר") {
+                    EXPECT_EQ(shown->text, address);
+                }
+            }
+        }
+    }
+}
 
 TEST_F(Cards, TheStoredDesignChoosesThePageAndAnotherValueDrawsNothing) {
     member(1, "לוי", "דן", true, "חבר");

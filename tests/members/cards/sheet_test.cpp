@@ -7,6 +7,7 @@
 #include "common/nophoto.h"
 #include "db/settings.h"
 #include "members/memberstore.h"
+#include "reports/engine/wholetext.h"
 #include "support/pagecheck.h"
 
 #include <QRegularExpression>
@@ -284,11 +285,16 @@ TEST_F(Sheet, ValuesAreCutToTheirColumnAndChildrenStopAtTheLastLine) {
     const double W = rep->Printer().ScaleWidth(), mm = 56.7;
     const DrawItem* cut = nullptr;
     for (const DrawItem& it : t->texts())
-        if (it.text.startsWith("הערה ארוכה") && std::abs(it.x - W / 4) < 0.01) cut = &it;
+        if (it.text.startsWith("הערה ארוכה")) cut = &it;
     ASSERT_NE(cut, nullptr);
     EXPECT_LT(cut->text.size(), note.size());
-    EXPECT_TRUE(note.startsWith(cut->text));
-    // It ends inside the right column's inner frame.
+    // Cut at the legible size, with the mark that shows the cut.
+    EXPECT_TRUE(cut->text.endsWith(tovel::reports::kCutMark)) << cut->text.toStdString();
+    EXPECT_TRUE(note.startsWith(cut->text.chopped(1)));
+    // Too long even at the legible size, it starts a gap after its label
+    // rather than at the values' start, and ends inside the right column's
+    // inner frame.
+    EXPECT_LT(cut->x, W / 4);
     EXPECT_GE(cut->left, W / 2 + mm - 0.01);
     // Children: one between each two ruled lines, none below the last.
     double lastLine = 0;

@@ -46,6 +46,7 @@
 #include "schedule/diary/occasions.h"
 #include "schedule/week/weekreports.h"
 #include "seating/seating.h"
+#include "support/longvalues.h"
 #include "support/pagecheck.h"
 #include "support/pdftext.h"
 #include "support/press.h"
@@ -72,8 +73,16 @@ using tovel::reports::report;
 
 namespace {
 
-// A family name of 50 letters, the most its field holds.
+// A family name of 50 letters without a blank, the most its field holds.
 const QString kLongFamily = QStringLiteral("אבגדהוזחטיכלמנסעפצקרשתאבגדהוזחטיכלמנסעפצקרשתאבגדהו");
+// Further texts as long as their fields allow (the schema's lengths).
+const QString kLongName50 =
+    QStringLiteral("שלמה זלמן יהושע העשל מאיר שמחה בונם אלימלך צבי הירש").left(50);
+const QString kLongHonour50 = QStringLiteral("מפטיר ושביעי לכבוד שמחת בר המצווה של הנכד הבכור!!!");
+const QString kLongHonourName100 = kLongHonour50 + QStringLiteral(" ") + kLongName50.left(49);
+const QString kLongSource50 = QStringLiteral("שכירות האולם הגדול לאירועי שמחות ובר מצוות בקיץ!!!");
+const QString kLongExpense50 = QStringLiteral("שיפוץ ארון הקודש הבימה והתאורה בעזרת הנשים העליונה");
+const QString kLongReference20 = QStringLiteral("אס-2024-000012345678");
 
 void exec(const QString& sql, const QVariantList& params = {}) {
     testsupport::Exec(sql, params);
@@ -187,13 +196,40 @@ protected:
         insert("TBmitpall", {{"ID", 2},
                              {"family", kLongFamily},
                              {"privt", "דוד"},
+                             {"privt1", testsupport::kLongestPrivt},
                              {"min", 1},
                              {"typ", "ישראל"},
                              {"status", "חבר"},
                              {"D_leda", "1900-01-01"},
-                             {"address", "יפו 7"},
-                             {"city", "חיפה"},
+                             {"nam_av", kLongName50},
+                             {"nam_av1", kLongName50},
+                             {"woman", kLongName50},
+                             {"address", testsupport::kLongestAddress},
+                             {"city", testsupport::kLongestCity},
+                             {"הערה", (kLongName50 + ' ').repeated(6).left(255)},
                              {"mark", 1}});
+        // The long family's pledge and payment: amounts of many digits and
+        // the longest reason and reference.
+        insert("TBteromot", {{"ID", 11},
+                             {"IDחבר", 2},
+                             {"סכום", 9876543.21},
+                             {"סיבה", testsupport::kLongestReason},
+                             {"אסמכתא", kLongReference20},
+                             {"שולם", 0},
+                             {"תאריך_התחייבות", "2024-02-01"},
+                             {"type", 1},
+                             {"shana", "תשפד"}});
+        insert("TBteromot", {{"ID", 12},
+                             {"IDחבר", 2},
+                             {"סכום", 1234567.89},
+                             {"סיבה", testsupport::kLongestReason},
+                             {"אסמכתא", kLongReference20},
+                             {"שולם", 1},
+                             {"באמצעות", "מזומן"},
+                             {"תאריך_התחייבות", "2024-02-01"},
+                             {"תאריך_תשלום", "2024-02-01"},
+                             {"type", 1},
+                             {"shana", "תשפד"}});
         insert("TBmitpall", {{"ID", 3},
                              {"ID_aba", 1},
                              {"family", "כהן"},
@@ -247,8 +283,40 @@ protected:
                               {"תאריך_תשלום", "2024-02-01"},
                               {"תאריך_פרעון", "2024-02-01"},
                               {"בנק", 1}});
+        // An income and an expense with the longest texts and many digits.
+        insert("TBhacnasot", {{"ID", 2},
+                              {"מקור", kLongSource50},
+                              {"סיבה", testsupport::kLongestReason},
+                              {"סכום", 2345678.9},
+                              {"אסמכתא", kLongReference20},
+                              {"שולם", 1},
+                              {"תאריך_התחייבות", "2024-02-01"},
+                              {"תאריך_תשלום", "2024-02-01"},
+                              {"תאריך_פרעון", "2024-02-01"}});
+        insert("TBhothahot", {{"ID", 3},
+                              {"typ", "הוצאה"},
+                              {"תיאור", kLongExpense50},
+                              {"סכום", 3456789.01},
+                              {"אסמכתא", kLongReference20},
+                              {"תאריך_תשלום", "2024-02-01"},
+                              {"תאריך_פרעון", "2024-02-01"}});
         // Honours and sales of the year.
         insert("TBtypealiot", {{"ID", 1}, {"Ups", "שלישי"}});
+        insert("TBtypealiot", {{"ID", 2}, {"Ups", kLongHonourName100}});
+        insert("TBaliot", {{"ID", 2},
+                           {"IDחבר", 2},
+                           {"name", kLongFamily + " " + kLongName50.left(49)},
+                           {"עליה", kLongHonour50},
+                           {"עליהID", 2},
+                           {"שנה", "תשפד"},
+                           {"פרשה", "בא"},
+                           {"תאריך", "2024-02-01"},
+                           {"הערה", (kLongName50 + ' ').repeated(6).left(255)}});
+        insert("TBmecirot", {{"ID", 2},
+                             {"שם_חבר", kLongFamily},
+                             {"שנה", "תשפד"},
+                             {"פרשה", "בא"},
+                             {"תפקיד", kLongHonour50}});
         insert("TBaliot", {{"ID", 1},
                            {"IDחבר", 1},
                            {"name", "כהן משה"},
@@ -316,8 +384,15 @@ protected:
         print::LabelSettings sheet;
         ASSERT_TRUE(print::LoadLabelSettings(DbMain(), sheet));
         print::AutoLayout(sheet.layout, 210, 297, 2);
+        // A mailing label: to, first name, family, phone, address and city.
+        for (int k = 0; k < print::kLineSwitches; ++k)
+            sheet.lines[k] = k == print::kToLine || k == print::kFirstName || k == print::kFamily ||
+                             k == print::kPhone || k == print::kAddress || k == print::kCity;
         ASSERT_TRUE(print::SaveLabelSettings(DbMain(), sheet));
         ASSERT_TRUE(SetSetting(DbMain(), "שם_בית_כנסת", "אוהל משה"));
+        // Every column where a report lets the user choose them.
+        ASSERT_TRUE(SetSetting(DbMain(), "שדות_מתפללים", "1111111111100000000000000"));
+        ASSERT_TRUE(SetSetting(DbMain(), "שדות_דוח_מעומדים", "1111111111000000000000000"));
     }
 
     // Prints every page of a report to a PDF file through the report
@@ -386,7 +461,9 @@ protected:
                                EXPECT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
                                return QStringLiteral("רשימת מתפללים");
                            },
-                           {"כהן", "משה", kLongFamily.left(8)}};
+                           // Every column: the first, the last and one between;
+                           // the long family fills its narrow column.
+                           {"כהן", "משה", kLongFamily.left(5), "חבר", "מ' הלכתי", "סלולרי"}};
         c["Re_bet_av"] = {[] {
                               EXPECT_GT(FillFamilyHeads(DbMain()), 0);
                               return QString();
@@ -431,7 +508,7 @@ protected:
                             EXPECT_EQ(honours::SelectOlim(in).outcome, honours::OlimRun::Ready);
                             return QString();
                         },
-                        {"כהן", "משה"}};
+                        {"כהן", "משה", "סטטוס", "אב רעיה", "יעלה"}};
         c["דוח_עליות"] = {[] {
                               EXPECT_GT(honours::FillHonoursTable(honours::HonoursQuery(
                                             {}, {honours::kHonourIdColumn, false})),
@@ -451,11 +528,15 @@ protected:
                               return QStringLiteral("קבלה");
                           },
                           {"000041", "כהן", "1,300.00"}};
-        c["Account"] = {[] { return "1*" + kRange; },
-                        {"כהן", "01/02/2024", "1,300.00", "73.00"},
-                        {"(1,227.00)"}};
+        // The statement of the long family: its name, address and city in
+        // the head, amounts of many digits, a balance owed.
+        c["Account"] = {[] { return "2*" + kRange; },
+                        {kLongFamily.left(8), "01/02/2024", "9,876,543.21", "1,234,567.89"},
+                        {"8,641,975.32"}};
         c["Balance"] = {[] { return DonorChoicesText({}); }, {"כהן", "1,227.00"}, {"(1,227.00)"}};
-        c["BalanceAll"] = {[] { return kRange + "*1"; }, {"1,300.00", "73.00"}, {"-1,227.00"}};
+        c["BalanceAll"] = {[] { return kRange + "*1"; },
+                           {"1,300.00", "73.00", "9,876,543.21", "1,234,567.89"},
+                           {"8,640,748.32"}};
         c["דוח_כספים_בנק"] = {[] {
                                   EXPECT_TRUE(עדכן_דוח_בנק(true, kYear2024));
                                   return QStringLiteral(
@@ -481,12 +562,12 @@ protected:
                                     EXPECT_TRUE(עדכן_דוח_כספים_חברים(kYear2024));
                                     return QStringLiteral("דוח כספים חברים");
                                 },
-                                {"1,300.00", "73.00"}};
+                                {"9,876,616.21", "1,235,867.89", "1,300.00"}};
         c["דוח_כספים_הכנסות"] = {[] {
                                      EXPECT_TRUE(עדכן_דוח_כספים_הכנסות(kYear2024));
                                      return QStringLiteral("דוח הכנסות ממקורות שונים ");
                                  },
-                                 {"שכירותאולם", "120.00", "1,420.00"}};
+                                 {"שכירותאולם", "120.00", "2,345,678.90", "3,581,666.79"}};
         c["דוח_כספים_הוצאות"] = {[] {
                                      EXPECT_TRUE(עדכן_דוח_כספים_הוצאות(kYear2024));
                                      return QStringLiteral("דוח הוצאות ");
@@ -501,8 +582,8 @@ protected:
                                       EXPECT_TRUE(עדכן_דוח_כספים_סיכומים(kYear2024));
                                       return QStringLiteral("דוח סיכומים ");
                                   },
-                                  {"1,420.00", "1,314.00"},
-                                  {"(53.00)"}};
+                                  {"12,222,415.11", "124,771.78"},
+                                  {"(53.00)", "(1,109,796.11)"}};
         c["דוח_הוצאות_השקעות"] = {[] {
                                       ExpenseGridChoice g;
                                       g.period = kYear2024;
@@ -553,7 +634,8 @@ protected:
                                EXPECT_GT(members::FillQueryTable(DbMain(), "ID = ID"), 0);
                                return QStringLiteral("מדבקות");
                            },
-                           {"כהן", "משה", kLongFamily.left(8), "02-5551234"}};
+                           // The long address keeps its flat number.
+                           {"כהן", "משה", kLongFamily.left(8), "02-5551234", "1408"}};
         // Seating.
         c["דוח_מיפוי_כללי"] = {[] { return QStringLiteral("א0"); }, {"כהן", kLongFamily.left(8)}};
         c["דוח_מיפוי_ריקים"] = {[] { return QStringLiteral("א0"); }, {"7"}};

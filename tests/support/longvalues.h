@@ -1,0 +1,30 @@
+// Values as long as the data file's fields allow (their lengths are those of
+// the schema, src/db/schema.cpp), for printouts checked with the longest
+// texts a member record holds.
+#pragma once
+
+#include <QString>
+
+namespace testsupport {
+
+// Text(50) fields of a member.
+inline const QString kLongestFamily =
+    QStringLiteral("רוזנצווייג-פרידלנדר שטיינברג בן אבו הלוי אלחדד משה");
+inline const QString kLongestPrivt =
+    QStringLiteral("אברהם יצחק יעקב מרדכי שמואל אליהו מנחם מנדל חיים ב");
+inline const QString kLongestAddress =
+    QStringLiteral("שדרות הרב יוסף חיים זוננפלד 117 כניסה ב' דירה 1408");
+inline const QString kLongestCity =
+    QStringLiteral("קריית יערים טלז סטון מזרח שכונת משכנות יעקב הגפנים");
+// A pledge's reason, Text(50).
+inline const QString kLongestReason =
+    QStringLiteral("תרומה לקרן הבניין לזכר הורינו היקרים עליהם השלום!!");
+
+// Real lengths seen on paper: a 46-letter address whose flat number ends
+// it, a 43-letter family name and a 22-letter first name.
+inline const QString kFlatAddress =
+    QStringLiteral("שדרות הרב יוסף חיים זוננפלד 11 כניסה ב' דירה 1");
+inline const QString kFamily43 = kLongestFamily.left(43);
+inline const QString kPrivt22 = QStringLiteral("אברהם יצחק יעקב מרדכיי");
+
+} // namespace testsupport
