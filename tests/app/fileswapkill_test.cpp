@@ -243,7 +243,7 @@ protected:
             } else if (members == 0) {
                 // Only a finished set-aside leaves a new, empty file, and
                 // says so: the old data is whole under its set-aside name.
-                EXPECT_EQ(a.name, kSetAside.name) << when << ": the data is gone";
+                EXPECT_STREQ(a.name, kSetAside.name) << when << ": the data is gone";
                 EXPECT_EQ(r.recovery, RecoveryReport::Outcome::SetAside) << when;
                 EXPECT_EQ(r.notices.size(), 1) << when;
                 EXPECT_EQ(questions.size(), 1u) << when;
