@@ -1,7 +1,9 @@
 #include "members/memberstore.h"
 
 #include "common/dbmain.h"
+#include "common/hebdate.h"
 #include "common/nophoto.h"
+#include "common/showndate.h"
 #include "db/keys.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -182,12 +184,39 @@ FieldValues toFieldValues(const QVariantMap& values) {
 }
 } // namespace
 
-Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture) {
+bool DeriveDateValues(QVariantMap* values, const DateBasis& basis, QString* error) {
+    const QVariant null = QVariant::fromValue(nullptr);
+    // "dd/mm/yyyy" of a stored date; empty for none and for the empty-date mark.
+    auto shown = [](const QVariant& v) { return v.isValid() ? ShownDate(v) : QString(); };
+    const QString birthKey = QStringLiteral("D_leda");
+    if (values->contains(birthKey)) {
+        const QString born = shown(values->value(birthKey));
+        if (born != shown(basis.birth)) {
+            QString portion;
+            if (!born.isEmpty() && !BarMitzvahPortion(born, &portion)) {
+                if (error) *error = QStringLiteral("הכנס 'תאריך לידה' חוקי");
+                return false;
+            }
+            values->insert(QStringLiteral("parashat_br_mitzva"),
+                           portion.isEmpty() ? null : QVariant(portion));
+        }
+    }
+    const QString weddingKey = QStringLiteral("dat_married");
+    if (values->contains(weddingKey)) {
+        const QString wed = shown(values->value(weddingKey));
+        // Without a wedding date the mark is the user's: a member may be
+        // married on a date not known.
+        if (!wed.isEmpty())
+            values->insert(QStringLiteral("married"), true);
+        else if (!shown(basis.wedding).isEmpty())
+            values->insert(QStringLiteral("married"), false);
+    }
+    return true;
+}
+
+Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture,
+                   const std::optional<DateBasis>& basis) {
     Outcome out;
-    const FieldValues row = toFieldValues(values);
-    // Nothing too long reaches the file: a text longer than its field is
-    // refused before anything is written.
-    if (!CheckRow(QStringLiteral("TBmitpall"), row, &out.error)) return out;
     if (!attachPictures(&out.error)) return out;
     Transaction tx(DbMain());
     if (!tx.isActive()) {
@@ -195,13 +224,21 @@ Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& pi
         return out;
     }
     bool exists = false;
+    DateBasis stored;
     if (id > 0) {
         QSqlQuery q(DbMain());
-        q.prepare(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ?"));
+        q.prepare(QStringLiteral("SELECT D_leda, dat_married FROM TBmitpall WHERE ID = ?"));
         q.addBindValue(id);
         if (!run(q, &out.error)) return out;
         exists = q.next();
+        if (exists) stored = {q.value(0), q.value(1)};
     }
+    QVariantMap derived = values;
+    if (!DeriveDateValues(&derived, basis.value_or(stored), &out.error)) return out;
+    const FieldValues row = toFieldValues(derived);
+    // Nothing too long reaches the file: a text longer than its field is
+    // refused before anything is written.
+    if (!CheckRow(QStringLiteral("TBmitpall"), row, &out.error)) return out;
     if (exists) {
         QStringList sets;
         for (const auto& f : row)
@@ -307,6 +344,7 @@ Outcome AddQuickMember(const QString& family, const QString& privt, const QStrin
     v.insert(QStringLiteral("address"), address.isEmpty() ? null : QVariant(address));
     v.insert(QStringLiteral("city"), city.isEmpty() ? null : QVariant(city));
     Outcome out;
+    if (!DeriveDateValues(&v, {}, &out.error)) return out;
     const FieldValues row = toFieldValues(v);
     if (!CheckRow(QStringLiteral("TBmitpall"), row, &out.error)) return out;
     out.id = AddRowWithNewID(DbMain(), QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1, row,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
+#include <optional>
 
 namespace tovel::members {
 
@@ -41,10 +42,29 @@ bool HasLedgerRows(long long id);
 int ChildrenCount(long long id);
 bool NameExists(const QString& family, const QString& privt);
 
+// The dates from which the values stored beside them were set, in stored
+// form as in the values: the birth date the portion belongs to and the
+// wedding date the married mark was last set from.
+struct DateBasis {
+    QVariant birth;
+    QVariant wedding;
+};
+
+// Brings what is stored beside the member's dates up to those dates: a birth
+// date other than its basis gets its own bar mitzvah portion (none without a
+// birth date); a wedding date sets the married mark, and a wedding date
+// erased since its basis clears it. A portion or mark set for the dates the
+// values hold stays. Values without the date field leave what goes beside it
+// alone. False, with the message, for a birth date without a portion.
+bool DeriveDateValues(QVariantMap* values, const DateBasis& basis, QString* error = nullptr);
+
 // Writes the member: values (field -> value) over the row `id`, or a new row
 // under the first free number when id is 0 or has no row; the picture row
-// is replaced by one under the final number. All or nothing.
-Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture);
+// is replaced by one under the final number. All or nothing. What goes
+// beside the dates is derived from them first (DeriveDateValues), from the
+// basis given, else from the dates the row holds.
+Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture,
+                   const std::optional<DateBasis>& basis = std::nullopt);
 // Removes the member row, his honours and picture row, and unlinks the
 // members he headed. All or nothing. Refused (hasLedger) while the money
 // ledger holds a row of the member, as read inside the delete's own

@@ -336,29 +336,6 @@ void MemberWindow::weddingLeft() {
     weddingShown_ = edit("תאריך_נישואין")->displayText();
 }
 
-bool MemberWindow::followDates() {
-    // Leaving a date box derives what goes beside it, but a box can be left
-    // without the window hearing of it (a press in a window that a closed
-    // message box left inactive moves no focus): the save derives again
-    // whatever still belongs to another date.
-    auto* birth = edit("תאריך_לידה");
-    const QString born = birth->displayText();
-    if (born != portionBirth_) {
-        if (!formatCheck(birth)) return false;
-        עדכן_מצוה();
-        if (birth->displayText() == born && born != portionBirth_) עדכן_פרשה();
-        if (birth->displayText() != born) return false;
-    }
-    auto* wedding = edit("תאריך_נישואין");
-    const QString wed = wedding->displayText();
-    if (wed != weddingShown_) {
-        if (!formatCheck(wedding)) return false;
-        weddingLeft();
-        if (wedding->displayText() != wed) return false;
-    }
-    return true;
-}
-
 void MemberWindow::onPicker(const QString& boxName) {
     auto* box = edit(boxName);
     if (boxName == "תאריך_לידה") rememberedBirth_ = box->displayText();

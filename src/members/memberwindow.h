@@ -126,10 +126,6 @@ private:
     void setMarriedFromDate();
     // What leaving the wedding box sets: the spouse area and the married box.
     void weddingLeft();
-    // Brings what the window stores beside the birth and wedding dates up to
-    // the dates the boxes show; false when a date was refused (the box says
-    // so and holds the focus).
-    bool followDates();
     void showObligationRows(bool shown, bool clear);
     void lockParents();
     void copyFamilyHead();
@@ -141,7 +137,7 @@ private:
     long long loaded_ = 0;
     QString rememberedBirth_;
     // The birth date the shown portion belongs to, and the wedding date the
-    // married box was last set from.
+    // married box was last set from: the basis the store derives from.
     QString portionBirth_;
     QString weddingShown_;
     QByteArray picture_;

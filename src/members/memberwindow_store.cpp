@@ -450,8 +450,12 @@ void MemberWindow::חדש_Click() {
 }
 
 void MemberWindow::שמור_Click() {
-    // What is stored beside a date is computed from the date stored.
-    if (!followDates()) return;
+    // A date box can be left without the window hearing of it (a press in a
+    // window that a closed message box left inactive moves no focus): the
+    // check of leaving it runs here. What goes beside the dates the store
+    // derives from the dates saved.
+    for (const char* box : {"תאריך_לידה", "תאריך_נישואין"})
+        if (!formatCheck(edit(QString::fromUtf8(box)))) return;
     auto* family = edit("משפחה");
     auto* privt = edit("פרטי");
     if (!isAlfon()) {
@@ -501,8 +505,11 @@ void MemberWindow::שמור_Click() {
         return;
     }
     // The grey figure of a member without a photo is never stored as his photo.
+    // The portion shown belongs to portionBirth_, the married box to the
+    // wedding date it was last set from.
+    const DateBasis basis{DateFieldValue(portionBirth_), DateFieldValue(weddingShown_)};
     const Outcome out =
-        SaveMember(exists ? n : 0, values, IsNoPhoto(picture_) ? QByteArray() : picture_);
+        SaveMember(exists ? n : 0, values, IsNoPhoto(picture_) ? QByteArray() : picture_, basis);
     if (!out.ok) {
         // Another station held the file for the whole wait: the window keeps
         // what was typed, so the save can be pressed again.
@@ -522,10 +529,14 @@ void MemberWindow::שמור_Click() {
                 kCrLf + error);
     }
     edit("ID")->setText(QString::number(out.id));
-    // The stored member is now the shown one, so the reload finds nothing
-    // left to save.
+    // The stored member is now the shown one: the reload shows what the
+    // store wrote (with what it derived beside the dates) without asking
+    // to save it again.
     loaded_ = out.id;
-    UpDaterecord(out.id);
+    {
+        FlagGuard noQuestion(loading_);
+        UpDaterecord(out.id);
+    }
     UpDataListID();
     if (isAlfon()) focusTo("משפחה");
 }

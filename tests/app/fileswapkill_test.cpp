@@ -256,7 +256,7 @@ protected:
             } else if (members == 0) {
                 // Only a finished set-aside leaves a new, empty file, and
                 // says so: the old data is whole under its set-aside name.
-                EXPECT_EQ(a.name, kSetAside.name) << when << ": the data is gone";
+                EXPECT_STREQ(a.name, kSetAside.name) << when << ": the data is gone";
                 // Told now, unless the station that made the file told it
                 // and removed the marker before the kill.
                 const bool told = output.contains(QStringLiteral(" marker removed\n"));

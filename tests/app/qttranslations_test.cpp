@@ -9,6 +9,7 @@
 #include "shellfixture.h"
 #include "support/englishbuttons.h"
 #include "support/press.h"
+#include "support/tools.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,9 +29,8 @@ class QtTexts : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        if (QtTranslationFile(0).isEmpty())
-            GTEST_SKIP() << "Qt's Hebrew translation qtbase_he.qm is not installed "
-                            "(Debian package qt6-translations-l10n)";
+        REQUIRE_TOOL(!QtTranslationFile(0).isEmpty(),
+                     "Qt's Hebrew translation qtbase_he.qm (Debian package qt6-translations-l10n)");
         services().newDb = defaultServices().newDb;
         services().upDataEvents = nullptr;
     }

@@ -17,6 +17,7 @@
 
 #include "calendar/luh.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 using tovel::LUH;
 
@@ -252,7 +253,7 @@ template <class F> void forEachSaturday(F f) {
 }
 
 TEST(CalendarCrossCheck, WeeklyReadingsAgreeWithHebcalIsraeliSchedule) {
-    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
     const auto hebcal = hebcalEvents("-i -s -h");
     ASSERT_GT(hebcal.size(), 30000u);
     Mismatch bad;
@@ -273,7 +274,7 @@ TEST(CalendarCrossCheck, WeeklyReadingsAgreeWithHebcalIsraeliSchedule) {
 
 TEST(CalendarCrossCheck, SpecialSabbathsAgreeWithHebcal) {
     // hebcal does not name Shabbat Shirah, so that mark is left out here.
-    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
     const auto hebcal = hebcalEvents("-i");
     const std::map<std::string, std::string> marks = {
         {"שקלים", "Shabbat Shekalim"},  {"שבת זכור", "Shabbat Zachor"},
@@ -310,7 +311,7 @@ TEST(CalendarCrossCheck, SpecialSabbathsAgreeWithHebcal) {
 }
 
 TEST(CalendarCrossCheck, ReadingsAbroadNamedAfterTheColonAgreeWithHebcal) {
-    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
     const auto hebcal = hebcalEvents("-s");
     const std::string abroad = ":בחול ";
     Mismatch bad;
@@ -367,7 +368,7 @@ std::string bareName(const std::string& s) {
 TEST(CalendarCrossCheck, DailyPageAgreesWithHebcal) {
     // Kinnim, Tamid and Middot count their pages from 2 here, where hebcal
     // continues the numbering of the printed volume (23-25, 26-33, 34-37).
-    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
     const std::string out = runCommand("hebcal -F -h -x -g --lang he --years 40 2000 2>/dev/null");
     const std::string tag = "דף יומי: ";
     const std::string renumbered[] = {"קינים", "תמיד", "מידות"};
@@ -411,7 +412,7 @@ TEST(CalendarCrossCheck, DailyPageAgreesWithHebcal) {
 }
 
 TEST(CalendarCrossCheck, ShabbatMevarchimAgreesWithHebcal) {
-    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
     const auto hebcal = hebcalEvents("-M -h");
     ASSERT_GT(hebcal.size(), 7000u);
     LUH l;

@@ -11,6 +11,7 @@
 #include "calendar/events.h"
 #include "calendar/places.h"
 #include "calendar/times.h"
+#include "support/tools.h"
 
 namespace tovel {
 namespace {
@@ -642,8 +643,7 @@ bool isModern(const std::string& label) {
 using Entries = std::set<std::pair<long, std::string>>; // (Rata Die, label)
 
 TEST(EventsTest, AgreesWithHebcalOverSixHundredYears) {
-    if (std::system("command -v hebcal >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(testsupport::HaveProgram("hebcal"), "hebcal (Debian package hebcal)");
     const long firstYear = 5461, lastYear = 6059; // 1700 .. 2299
     const long from = newYear(firstYear), to = newYear(lastYear + 1);
 

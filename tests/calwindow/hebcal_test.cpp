@@ -16,6 +16,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QTime>
 #include <cmath>
@@ -100,7 +101,7 @@ Day dayOf(const QString& tag) {
 class HebcalCheck : public CalFixture {
 protected:
     void SetUp() override {
-        if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+        REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
         CalFixture::SetUp();
     }
 };

@@ -8,6 +8,7 @@
 #include "support/fakejet.h"
 #include "support/jetfixture.h"
 #include "support/tempfolder.h"
+#include "support/tools.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -79,7 +80,7 @@ protected:
 };
 
 TEST_F(JetSampleTest, EveryRowAndValueEqualsMdbExport) {
-    if (!jettest::HaveMdbExport()) GTEST_SKIP() << "mdb-export is not installed";
+    REQUIRE_TOOL(jettest::HaveMdbExport(), "mdb-export (Debian package mdbtools)");
     QString error;
     auto reader = jet::OpenJetFile(nwind_, &error);
     ASSERT_TRUE(reader);

@@ -3,6 +3,7 @@
 #include "db/jetreader.h"
 #include "support/jetfixture.h"
 #include "support/tempfolder.h"
+#include "support/tools.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -75,7 +76,7 @@ TEST_F(JetReaderTest, ListsTheSampleTablesAndFields) {
 }
 
 TEST_F(JetReaderTest, EveryValueOfEveryTableEqualsMdbExport) {
-    if (!jettest::HaveMdbExport()) GTEST_SKIP() << "mdb-export is not installed";
+    REQUIRE_TOOL(jettest::HaveMdbExport(), "mdb-export (Debian package mdbtools)");
     QString error;
     auto reader = jet::OpenJetFile(path_, &error);
     ASSERT_TRUE(reader) << error.toStdString();

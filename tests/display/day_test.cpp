@@ -5,6 +5,7 @@
 #include "calendar/luh.h"
 #include "calendar/places.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QTime>
 
@@ -256,7 +257,7 @@ TEST_F(DisplayTest, TheDayFollowsThePlaceAndClockOfTheSettings) {
 // place table does not correct (Eilat): the Hebrew day and year, the week's
 // portion on Saturday morning and the sunset time.
 TEST(DisplayDay, HebrewDatePortionAndSunsetAgreeWithHebcal) {
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     const tovel::PlaceRows& places = tovel::builtInPlaces();
     const tovel::CityRec& eilat = places[1];
     auto dm = [](double v) {

@@ -20,12 +20,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -9,11 +9,6 @@
 #include <memory>
 #include <ostream>
 
-// Texts read in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace hubtest {
 
 using namespace financetest;

@@ -10,6 +10,7 @@
 #include "common/hebdate.h"
 #include "honours/annualtables.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QDate>
 #include <QDir>
@@ -51,7 +52,7 @@ QString ours(const QString& reading) {
 // its last week runs into the next year, so the list ends with the reading of
 // the next year's first Sabbath, which hebcal counts in the next year.
 TEST(AnnualCrossCheck, ReadingRowsOfACommonAndALeapYear) {
-    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
     for (long long year : {5785LL, 5784LL}) {
         QStringList mine, theirs;
         const YearReadings readings(year);
@@ -110,7 +111,7 @@ bool ruleDiffers(const HebcalDay& d) {
 }
 
 TEST(AnnualCrossCheck, MemorialReadingsAreThoseOfTheSabbathOnOrBeforeTheYahrzeit) {
-    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
     const QString yahrzeits = QDir::temp().filePath("tovel-yahrzeits.txt");
     QFile f(yahrzeits);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -159,7 +160,7 @@ TEST(AnnualCrossCheck, MemorialReadingsAreThoseOfTheSabbathOnOrBeforeTheYahrzeit
 }
 
 TEST(AnnualCrossCheck, BarMitzvahDayIsThirteenHebrewYearsOn) {
-    if (!haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(haveHebcal(), "hebcal (Debian package hebcal)");
     const auto births = hebcalDates(1995, 2);
     const auto mitzvot = hebcalDates(2007, 4);
     int compared = 0, bad = 0, apart = 0;

@@ -7,6 +7,7 @@
 #include "support/focus.h"
 #include "support/hebcal.h"
 #include "support/press.h"
+#include "support/tools.h"
 
 #include <QDate>
 #include <QTimer>
@@ -107,7 +108,7 @@ TEST_F(HonourEntry, SumZeroWritesTheHonourOnly) {
 }
 
 TEST_F(HonourEntry, Sum150WritesThePledgeOnThePortionsSabbath) {
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     EntryWindows e;
     e.fill("כהן משה (1)", "תשפה", "וירא", "שלישי", "150");
     e.save();
@@ -184,7 +185,7 @@ TEST_F(HonourEntry, SaveChecksWriteNothing) {
         EXPECT_EQ(count("SELECT count(*) FROM TBaliot"), 0) << c.message;
         EXPECT_EQ(count("SELECT count(*) FROM TBteromot"), 0) << c.message;
     }
-    if (hebcaltest::haveHebcal()) {
+    if (testsupport::WantTool(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)")) {
         EXPECT_EQ(hebcalSabbath(5785, "Tazria-Metzora"), "2025-05-03");
         EXPECT_EQ(hebcalSabbath(5785, "Metzora"), "");
     }

@@ -15,6 +15,7 @@
 #include "reports/engine/report.h"
 #include "support/pdftext.h"
 #include "support/pictures.h"
+#include "support/tools.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -368,7 +369,7 @@ TEST_F(HonoursSold, TheLogoLeavesTheDateLineClear) {
 }
 
 TEST_F(HonoursSold, BothReportsPrintToPdf) {
-    if (RunTool("sh", {"-c", "command -v pdftotext"}).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    REQUIRE_TOOL(testsupport::HaveProgram("pdftotext"), "pdftotext (Debian package poppler-utils)");
     const int r = rowsPerPage();
     honours(r + 1);
     const QString list = folder_.path() + "/honours.pdf";

@@ -9,6 +9,7 @@
 #include "honours/personalevents.h"
 #include "reports/engine/report.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QApplication>
 #include <QDate>
@@ -136,7 +137,7 @@ class Olim : public HonoursFixture {
 protected:
     void SetUp() override {
         HonoursFixture::SetUp();
-        if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+        REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
         shabbat_ = sabbathOf("Shemot", 2025);
         ASSERT_TRUE(shabbat_.isValid());
         D = shabbat_.addDays(-6);

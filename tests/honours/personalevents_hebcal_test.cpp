@@ -5,6 +5,7 @@
 
 #include "honoursfixture.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -47,7 +48,7 @@ class PersonalEventsHebcal : public HonoursFixture {};
 } // namespace
 
 TEST_F(PersonalEventsHebcal, StoredHebrewMonthAndDayMatchHebcal) {
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     // Years around common and leap Hebrew years; in each, dates spread over
     // the whole year (every 11th day), as wedding dates of members.
     std::vector<QDate> dates;

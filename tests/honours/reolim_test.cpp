@@ -18,6 +18,7 @@
 #include "reports/engine/wholetext.h"
 #include "support/hebcal.h"
 #include "support/pdftext.h"
+#include "support/tools.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -270,7 +271,7 @@ TEST_F(OlimReport, RowNumbersRunOnAcrossPages) {
 }
 
 TEST_F(OlimReport, ShabbatMevarchimOnTheWeeksHebcalNames) {
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     members(1);
     const std::string out = hebcaltest::runCommand("hebcal -M -h -g -H 5785");
     std::map<QDate, std::string> molad; // Shabbat -> hebcal's molad line

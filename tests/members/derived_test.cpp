@@ -1,6 +1,8 @@
 // What the member windows store beside a date is computed from that date:
 // the bar mitzvah portion follows the birth date being stored, however the
 // date came into its box and whether or not the box was left before the save.
+// The window's save does not derive them; the member store does, for every
+// save (its own cases are in store_test.cpp).
 // The windows run as without a window manager: a message box that closes
 // gives the window no activation back, so a later press moves no focus.
 #include "boxes.h"

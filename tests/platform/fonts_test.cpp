@@ -1,5 +1,6 @@
 // The stored Windows font names resolve to installed stand-ins.
 #include "platform/fonts.h"
+#include "support/tools.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -26,7 +27,8 @@ TEST(Fonts, EveryNameInUseHasAnInstalledStandIn) {
 
 TEST(Fonts, DavidIsTheCulmusDavid) {
     installFontSubstitutions();
-    if (!QFontDatabase::families().contains("David CLM")) GTEST_SKIP() << "culmus is not installed";
+    REQUIRE_TOOL(QFontDatabase::families().contains("David CLM"),
+                 "the culmus fonts (Debian package culmus)");
     EXPECT_EQ(QFontInfo(QFont("David", 10)).family(), "David CLM");
     EXPECT_EQ(QFontInfo(QFont("david", 10)).family(), "David CLM");
 }

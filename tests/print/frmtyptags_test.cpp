@@ -10,6 +10,7 @@
 #include "support/boxes.h"
 #include "support/pdftext.h"
 #include "support/press.h"
+#include "support/tools.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -593,8 +594,8 @@ void pressOk(QFontDialog* dlg) {
 // window print in it, and the box opens on it again, in the window still
 // loaded and in one loaded afresh, so that a plain OK keeps it.
 TEST_F(LayoutWindow, TheChosenWeightHoldsThroughReopeningAndPrinting) {
-    if (!QFontDatabase::families().contains(QStringLiteral("David CLM")))
-        GTEST_SKIP() << "culmus is not installed";
+    REQUIRE_TOOL(QFontDatabase::families().contains(QStringLiteral("David CLM")),
+                 "the culmus fonts (Debian package culmus)");
     tovel::reports::ScopedReport entry(LabelSheetEntry());
     MakeTBtmp();
     AddTmpRow({{"ID", 1}, {"family", QStringLiteral("כהן")}, {"privt", QStringLiteral("משה")}});

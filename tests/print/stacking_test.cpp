@@ -13,6 +13,7 @@
 #include "print/print.h"
 #include "reports/engine/reportregistry.h"
 #include "support/press.h"
+#include "support/tools.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -189,7 +190,7 @@ TEST_F(LabelWindowOverTheReport, OpenedAgainItIsOnTopAndTakesThePresses) {
     if (onX() || !qEnvironmentVariableIsEmpty("TOVEL_NO_XVFB")) return;
     // Once more on an X server without a window manager.
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed: no X server to check";
+    REQUIRE_TOOL(!xvfbRun.isEmpty(), "xvfb-run (Debian package xvfb)");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

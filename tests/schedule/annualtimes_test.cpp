@@ -9,6 +9,7 @@
 #include "calendar/luh.h"
 #include "schedule/diary/annualtimes.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -84,7 +85,7 @@ protected:
 };
 
 TEST_F(AnnualTimes, CommonAndLeapYearFollowHebcal) {
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     const struct {
         int year;
         QStringList months;

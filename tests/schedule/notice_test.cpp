@@ -4,6 +4,7 @@
 #include "reports/engine/printsettings.h"
 #include "schedule/week/weektimes.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -73,7 +74,7 @@ TEST_F(Notice, TorahReaderOnlyAndTheMevarchimLine) {
     EXPECT_FALSE(rep.cmdnext->isEnabled());
 
     // hebcal blesses Kislev on the same Sabbath: the notice's row 1.
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     const std::string out = hebcaltest::runCommand("hebcal -M -x -h 11 2024 2>/dev/null");
     EXPECT_NE(out.find("11/30/2024 Molad Kislev"), std::string::npos) << out;
     const auto week = tovel::week::WeekOfPortion("תשפה", "תולדות", {0, 0});

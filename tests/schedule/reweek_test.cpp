@@ -4,6 +4,7 @@
 #include "calendar/luh.h"
 #include "reports/engine/reportservices.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -143,7 +144,7 @@ TEST_F(WeekCalendar, DailyPageAgreesWithHebcal) {
     RecordingTarget t;
     run(rep, t, "ReWeek", "06/11/2024");
     const QVector<QStringList> bands = eventLines(rep, t);
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     std::istringstream out(
         hebcaltest::runCommand("hebcal -F -h -x -g --lang he 11 2024 2>/dev/null"));
     std::map<int, QString> daf;

@@ -122,10 +122,3 @@ inline QString focusName() {
 }
 
 } // namespace weektest
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join(QStringLiteral("] [")).toStdString() << ']';
-}

@@ -3,6 +3,7 @@
 #include "calendar/luh.h"
 #include "schedule/week/weektimes.h"
 #include "support/hebcal.h"
+#include "support/tools.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,7 @@ QString dayBefore(const QString& ddmmyyyy) {
 }
 
 TEST(WeekOfPortion, EveryPortionOfACommonAndALeapYearStartsOnTheFridayBeforeItsSabbath) {
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     for (const int year : {5785, 5784}) {
         ASSERT_EQ(LUH::get_adr(year), year == 5784 ? 1 : 0);
         // hebcal's Sabbath of each weekly portion (Land of Israel).
@@ -76,7 +77,7 @@ TEST(WeekOfPortion, EveryPortionOfACommonAndALeapYearStartsOnTheFridayBeforeItsS
 }
 
 TEST(WeekOfPortion, FridayCandleLightingAgreesWithHebcalInWinter) {
-    if (!hebcaltest::haveHebcal()) GTEST_SKIP() << "hebcal is not installed";
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
     // Jerusalem, 40 minutes before sunset; winter weeks of 5785.
     std::map<QString, int> candles;
     for (const auto& [date, text] : hebcalLines("hebcal -c -C Jerusalem -b 40 -E -h -x -g -H 5785"))

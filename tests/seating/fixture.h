@@ -20,12 +20,6 @@
 #include <optional>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 class SeatingTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -82,11 +82,3 @@ private:
 };
 
 } // namespace dbtest
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join(QStringLiteral("] [")).toStdString() << ']';
-}

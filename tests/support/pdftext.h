@@ -9,13 +9,21 @@
 #include <QStringList>
 #include <QVector>
 
+#include "support/tools.h"
+
 namespace testsupport {
 
 // The standard output of a tool run on its arguments, without the direction
 // marks and isolates pdftotext puts around each run.
+// A tool that cannot be started fails the test saying so.
 inline QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
+    if (!p.waitForStarted()) {
+        ADD_FAILURE() << MissingToolText(program.toStdString() + " (Debian package poppler-utils)")
+                      << " [" << p.errorString().toStdString() << "]";
+        return {};
+    }
     p.waitForFinished(30000);
     QString text = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression marks(

@@ -26,6 +26,7 @@
 #include "platform/activation.h"
 #include "platform/enterbuttons.h"
 #include "support/layoutcheck.h"
+#include "support/tools.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -273,12 +274,10 @@ private:
     QStringList faults_;
 };
 
-// Skips where there is no Xvfb to test on.
+// Skips where there is no Xvfb to test on (fails under CI=1).
 #define REQUIRE_SCREEN()                                                                           \
     do {                                                                                           \
-        if (xvfbAbsent())                                                                          \
-            GTEST_SKIP() << serverProblem().toStdString()                                          \
-                         << ": the windows are not checked without a window manager";              \
+        REQUIRE_TOOL(!xvfbAbsent(), "Xvfb (Debian package xvfb)");                                 \
         ASSERT_TRUE(serverProblem().isEmpty()) << serverProblem().toStdString();                   \
     } while (false)
 
@@ -421,7 +420,7 @@ int main(int argc, char** argv) {
     const QString xvfb = nowm::FindXvfb();
     if (xvfb.isEmpty()) {
         xvfbAbsent() = true;
-        serverProblem() = QStringLiteral("Xvfb is not installed (scripts/setup.sh installs it)");
+        serverProblem() = QStringLiteral("Xvfb is missing");
     } else {
         server = std::make_unique<nowm::XServer>();
         QString why;
