@@ -11,7 +11,7 @@ PKGS=(
   mdbtools-dev mdbtools
   libgtest-dev libgmock-dev libbenchmark-dev
   culmus fonts-dejavu-core fontconfig
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick openbox
   poppler-utils hebcal
   clang-format xdg-utils valgrind
 )

@@ -37,9 +37,29 @@ QWidget* NextActive(const QWidget* gone) {
 class Activation : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate &&
+            type != QEvent::WindowDeactivate)
+            return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !w->isWindow()) return false;
+        if (type == QEvent::WindowActivate) {
+            haveKeys_ = everHadKeys_ = true;
+            return false;
+        }
+        // A window that loses the keys as it hides leaves them with the
+        // program, to pass on; one that loses them while it stays shown lost
+        // them to another application (or to another window of the program,
+        // which then says so).
+        if (type == QEvent::WindowDeactivate) {
+            haveKeys_ = w->isHidden();
+            return false;
+        }
+        // The keys are passed on only inside the program: while another
+        // application has them, a window that shows or hides leaves them
+        // there. (The first window of the run, which the user has just
+        // started, takes them.)
+        if (!haveKeys_ && everHadKeys_ && !QApplication::activeWindow()) return false;
         const QPointer<QWidget> window(w);
         if (event->type() == QEvent::Show) {
             // After the show has run its course: by then a window manager
@@ -69,6 +89,8 @@ protected:
 
 private:
     QPointer<QWidget> lastShown_;
+    bool haveKeys_ = false;    // the program had the keys when last heard of
+    bool everHadKeys_ = false; // a window of the program has had them
 };
 
 } // namespace

@@ -8,7 +8,9 @@
 // window is active at all. The program does it itself: a window or dialog
 // that comes up is made active, and when the active one goes, the window it
 // stood over (its parent's window, else the topmost one still shown) is made
-// active again.
+// active again. All of this only while the program has the keyboard: when
+// another application has it, a window of the program that comes up or
+// closes leaves it there.
 #pragma once
 
 namespace tovel {

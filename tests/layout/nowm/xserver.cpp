@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -163,6 +165,154 @@ std::uint32_t XConnection::topOf(std::uint32_t window) const {
         if (parent == root_ || parent == 0) return w;
         w = parent;
     }
+    return 0;
+}
+
+std::uint32_t XConnection::focus() const {
+    xcb_get_input_focus_reply_t* f =
+        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    if (!f) return 0;
+    const std::uint32_t w = f->focus;
+    free(f);
+    return w;
+}
+
+void XConnection::giveFocus(std::uint32_t window) const {
+    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+}
+
+WindowManager::~WindowManager() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+}
+
+QString WindowManager::find() {
+    const QStringList dirs = QString::fromLocal8Bit(qgetenv("PATH")).split(u':');
+    for (const QString& dir : dirs) {
+        if (dir.isEmpty()) continue;
+        const QFileInfo f(dir + QStringLiteral("/openbox"));
+        if (f.isFile() && f.isExecutable()) return f.absoluteFilePath();
+    }
+    return {};
+}
+
+namespace {
+// True once a window manager has said on the root window that it runs.
+bool Managed(xcb_connection_t* c, xcb_window_t root) {
+    static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr);
+    if (!atom) return false;
+    const xcb_atom_t a = atom->atom;
+    free(atom);
+    if (a == XCB_ATOM_NONE) return false;
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, a, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!p) return false;
+    const bool set = xcb_get_property_value_length(p) > 0;
+    free(p);
+    return set;
+}
+} // namespace
+
+bool WindowManager::start(QString* why) {
+    const QByteArray program = find().toLocal8Bit();
+    if (program.isEmpty()) {
+        *why = QStringLiteral("openbox is not installed (scripts/setup.sh installs it)");
+        return false;
+    }
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        *why = QStringLiteral("could not start openbox: %1").arg(errno);
+        return false;
+    }
+    if (pid_ == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        const char* argv[] = {program.constData(), "--sm-disable", nullptr};
+        ::execv(program.constData(), const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    bool up = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        for (int waited = 0; waited < 20000 && !up; waited += 50) {
+            up = Managed(c, root);
+            if (!up) ::usleep(50 * 1000);
+        }
+    }
+    xcb_disconnect(c);
+    if (!up) *why = QStringLiteral("openbox did not take the screen within 20 s");
+    return up;
+}
+
+int HoldKeyboard(bool managed) {
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) return 2;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t w = xcb_generate_id(c);
+    const std::uint32_t values[] = {screen->white_pixel,
+                                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_FOCUS_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 600, 450, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    static const char kTitle[] = "another application";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        sizeof kTitle - 1, kTitle);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    // The keyboard goes to a window that is shown.
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        const bool exposed = (e->response_type & 0x7f) == XCB_EXPOSE;
+        free(e);
+        if (exposed) break;
+    }
+    // A window manager is asked as a pager asks it, for a click of the
+    // user's; without one the window takes the keyboard itself.
+    static const char kActive[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kActive - 1, kActive), nullptr);
+    const xcb_atom_t active = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(atom);
+    auto take = [&] {
+        if (managed) {
+            xcb_client_message_event_t m{};
+            m.response_type = XCB_CLIENT_MESSAGE;
+            m.format = 32;
+            m.window = w;
+            m.type = active;
+            m.data.data32[0] = 2; // from the user
+            m.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(c, 0, screen->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&m));
+        }
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        xcb_get_input_focus_reply_t* f =
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        free(f);
+    };
+    take();
+    std::printf("%u\n", unsigned(w));
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        take();
+        std::printf("%u\n", unsigned(w));
+        std::fflush(stdout);
+    }
+    xcb_disconnect(c);
     return 0;
 }
 

@@ -61,10 +61,44 @@ public:
     std::uint32_t topOf(std::uint32_t window) const;
     // Where `window` lies on the root window.
     QRect rectOf(std::uint32_t window) const;
+    // The window that has the keyboard (0 for none, 1 for the pointer's).
+    std::uint32_t focus() const;
+    // Gives `window` the keyboard, as a click of the user's into it does.
+    void giveFocus(std::uint32_t window) const;
 
 private:
     xcb_connection_t* c_ = nullptr;
     std::uint32_t root_ = 0;
 };
+
+// openbox on the server of $DISPLAY, for tests that need a window manager.
+class WindowManager {
+public:
+    WindowManager() = default;
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // Stops it; the windows it framed go back to the root window.
+    ~WindowManager();
+    // The path of openbox on PATH, empty when it is not installed.
+    static QString find();
+    // Starts it and waits until it manages the screen; false, with the reason
+    // in *why, when it does not.
+    bool start(QString* why);
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A second application on the server of $DISPLAY: a plain X client with one
+// window of its own that takes the keyboard, as another program a user
+// switches to does. It is this test program started again with
+// kHoldKeyboard, so that it is a process of its own.
+inline constexpr const char* kHoldKeyboard = "--hold-keyboard";
+// The second process's body: makes the window, takes the keyboard, writes
+// the window's number on a line of standard output, and takes the keyboard
+// again on each line read from standard input until that closes. Under a
+// window manager (`managed`) it also asks the manager for the keyboard, as a
+// pager does for a user's click.
+int HoldKeyboard(bool managed);
 
 } // namespace nowm

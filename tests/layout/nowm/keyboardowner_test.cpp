@@ -1,0 +1,237 @@
+// The program leaves the keyboard with another application that has it.
+// Its windows take the keyboard when they come up and give it back to the
+// window beneath when they close (src/platform/activation.h); that is for
+// when the program itself had the keyboard. Here a second application (a
+// plain X client in a process of its own) takes the keyboard while the
+// program's windows are up; then one of the program's windows closes and
+// another comes up, and the keyboard must still be the other application's.
+// Each case runs on an X server of the test's own, once with no window
+// manager and once under openbox; without openbox installed the managed
+// case skips, saying so.
+#include "layout/nowm/xserver.h"
+#include "platform/activation.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString& serverProblem() {
+    static QString s;
+    return s;
+}
+
+// What was asked of the server has reached it and the answers are in.
+void settle(int ms = 300) {
+    QApplication::sync();
+    QTest::qWait(ms);
+    QApplication::sync();
+}
+
+// Waits until the server gives the keyboard to `window`.
+bool focusComesTo(const nowm::XConnection& x, std::uint32_t window, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (x.focus() == window) return true;
+        QTest::qWait(20);
+    }
+    return x.focus() == window;
+}
+
+// Waits until the program hears that none of its windows has the keyboard.
+bool noWindowActive(int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (QApplication::activeWindow() && t.elapsed() < ms)
+        QTest::qWait(20);
+    return !QApplication::activeWindow();
+}
+
+// The second application: started, its window up with the keyboard.
+class OtherApplication {
+public:
+    bool start(bool managed, QString* why) {
+        process_.setProgram(QCoreApplication::applicationFilePath());
+        process_.setArguments({QString::fromLatin1(nowm::kHoldKeyboard),
+                               managed ? QStringLiteral("managed") : QString()});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        if (!process_.waitForStarted(10000)) {
+            *why = QStringLiteral("the second application did not start");
+            return false;
+        }
+        return readWindow(why);
+    }
+    // Takes the keyboard again, as a user's click into it does.
+    bool takeKeyboard(QString* why) {
+        process_.write("take\n");
+        return readWindow(why);
+    }
+    std::uint32_t window() const { return window_; }
+    ~OtherApplication() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+private:
+    bool readWindow(QString* why) {
+        QElapsedTimer t;
+        t.start();
+        while (!process_.canReadLine() && t.elapsed() < 10000)
+            process_.waitForReadyRead(100);
+        if (!process_.canReadLine()) {
+            *why = QStringLiteral("the second application did not show its window");
+            return false;
+        }
+        window_ = process_.readLine().trimmed().toUInt();
+        return window_ != 0;
+    }
+    QProcess process_;
+    std::uint32_t window_ = 0;
+};
+
+struct Setting {
+    const char* name;
+    bool windowManager;
+};
+
+class KeyboardOfAnotherApplication : public ::testing::TestWithParam<Setting> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(serverProblem().isEmpty()) << serverProblem().toStdString();
+        ASSERT_TRUE(x_.ok());
+        if (GetParam().windowManager) {
+            if (nowm::WindowManager::find().isEmpty())
+                GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
+            wm_ = std::make_unique<nowm::WindowManager>();
+            QString why;
+            ASSERT_TRUE(wm_->start(&why)) << why.toStdString();
+        }
+    }
+    void TearDown() override {
+        wm_.reset();
+        settle(100);
+    }
+
+    // Shows a window of the program and waits until it has the keyboard;
+    // where it does not get it, the keyboard is given to it as a user's
+    // click into it gives it.
+    bool showActive(QWidget* w) {
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w)) return false;
+        w->activateWindow();
+        if (QTest::qWaitForWindowActive(w, 2000)) return true;
+        x_.giveFocus(std::uint32_t(w->winId()));
+        return QTest::qWaitForWindowActive(w, 5000);
+    }
+
+    nowm::XConnection x_;
+    std::unique_ptr<nowm::WindowManager> wm_;
+};
+
+TEST_P(KeyboardOfAnotherApplication, StaysThereAsTheProgramsWindowsCloseAndComeUp) {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    main.setGeometry(50, 50, 400, 300);
+    auto* line = new QLineEdit(&main);
+    line->setGeometry(10, 10, 200, 30);
+    ASSERT_TRUE(showActive(&main));
+
+    // The control: while the program has the keyboard, a dialog that comes
+    // up takes it and the window beneath takes it back when it closes.
+    {
+        QDialog dialog(&main);
+        dialog.setGeometry(120, 120, 250, 150);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 5000)) << "a dialog did not take the keys";
+        dialog.hide();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main, 5000))
+            << "the window beneath did not take the keys back";
+    }
+
+    QDialog shown(&main);
+    shown.setGeometry(120, 120, 250, 150);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 5000));
+    // Until its coming up has run its course: a window manager may hand it
+    // the keyboard once more as it maps it.
+    settle(1000);
+
+    OtherApplication other;
+    QString why;
+    ASSERT_TRUE(other.start(GetParam().windowManager, &why)) << why.toStdString();
+    ASSERT_TRUE(focusComesTo(x_, other.window())) << "the other application has no keyboard";
+    // The program hears of it when the server tells it.
+    ASSERT_TRUE(noWindowActive()) << "the program did not hear that it lost the keyboard";
+
+    // A window of the program closes.
+    shown.hide();
+    settle(500);
+    EXPECT_EQ(x_.focus(), other.window()) << "a window that closed took the keyboard";
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+
+    // A window of the program comes up. Under a window manager it is the
+    // manager's to say who gets the keyboard then, so this is checked
+    // without one.
+    if (!GetParam().windowManager) {
+        ASSERT_TRUE(other.takeKeyboard(&why)) << why.toStdString();
+        ASSERT_TRUE(focusComesTo(x_, other.window()));
+        ASSERT_TRUE(noWindowActive());
+        QWidget later;
+        later.setWindowTitle(QStringLiteral("later"));
+        later.setGeometry(200, 200, 300, 200);
+        later.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+        settle(500);
+        EXPECT_EQ(x_.focus(), other.window()) << "a window that came up took the keyboard";
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    }
+}
+
+// Under openbox first: it gives the keyboard to the first window it sees come up.
+const Setting kSettings[] = {{"Openbox", true}, {"NoWindowManager", false}};
+
+INSTANTIATE_TEST_SUITE_P(Both, KeyboardOfAnotherApplication, ::testing::ValuesIn(kSettings),
+                         [](const ::testing::TestParamInfo<Setting>& i) {
+                             return std::string(i.param.name);
+                         });
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], nowm::kHoldKeyboard) == 0)
+            return nowm::HoldKeyboard(i + 1 < argc && std::strcmp(argv[i + 1], "managed") == 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    std::unique_ptr<nowm::XServer> server;
+    const QString xvfb = nowm::FindXvfb();
+    if (xvfb.isEmpty()) {
+        serverProblem() = QStringLiteral("Xvfb is not installed (scripts/setup.sh installs it)");
+    } else {
+        server = std::make_unique<nowm::XServer>();
+        QString why;
+        if (server->start(xvfb, QSize(1024, 768), &why))
+            qputenv("DISPLAY", server->display());
+        else
+            serverProblem() = why;
+    }
+    qputenv("QT_QPA_PLATFORM", serverProblem().isEmpty() ? "xcb" : "offscreen");
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        tovel::UseWindowActivation();
+        result = RUN_ALL_TESTS();
+    }
+    return result;
+}
