@@ -9,6 +9,7 @@
 #include "db/settings.h"
 #include "db/transaction.h"
 #include "finance/receipts.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/report.h"
@@ -52,10 +53,10 @@ void drawnForPaper(report& rep, long long receipt) {
             if (handedOver && !MarkReceiptsPrinted(printed, &error))
                 MsgBox(GetLang(-1) == 1
                            ? QStringLiteral("The receipts were printed, but they could not be "
-                                            "marked as printed: %1")
+                                            "marked as printed (%1).")
                                  .arg(error)
-                           : QStringLiteral("הקבלות הודפסו, אך לא ניתן היה לסמן אותן כמודפסות: %1")
-                                 .arg(error),
+                           : QStringLiteral("הקבלות הודפסו, אך לא ניתן היה לסמן אותן כמודפסות %1.")
+                                 .arg(LtrIsolate(u'(' + error + u')')),
                        vb::vbExclamation);
         });
     if (!ids.contains(receipt)) ids << receipt;

@@ -152,6 +152,20 @@ TEST_F(ReceiptMark, APdfFileThatCannotBeWrittenMarksNone) {
     EXPECT_EQ(Marked(), 3);
 }
 
+// A mark that the data file refuses for one receipt of the job marks none of
+// them, and the user is told that the receipts were printed but not marked.
+TEST_F(ReceiptMark, AMarkRefusedForOneReceiptMarksNoneAndSaysSo) {
+    addReceipts(5);
+    Exec("CREATE TEMP TRIGGER refuse_three BEFORE UPDATE ON main.TBkabalot WHEN OLD.ID = 3 "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    PressPrint(folder_.file("receipts.pdf"));
+    Exec("DROP TRIGGER refuse_three");
+    EXPECT_EQ(PdfPageTexts(folder_.file("receipts.pdf"), PdfLayout::Columns).size(), 3);
+    EXPECT_EQ(Marked(), 0);
+    EXPECT_TRUE(boxes_.said(QStringLiteral("הקבלות הודפסו, אך לא ניתן היה לסמן אותן כמודפסות")))
+        << boxes_.prompts().join(u'|').toStdString();
+}
+
 TEST_F(ReceiptMark, APrintKilledPartWayMarksNone) {
     constexpr int kReceipts = 600; // 300 pages
     addReceipts(kReceipts);
