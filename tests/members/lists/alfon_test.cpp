@@ -311,10 +311,11 @@ TEST_F(AlfonWindow, PrintButtonsListTheGridInTheirOrientation) {
                                  it.text.startsWith("לוי")))
                     names << it.text;
             EXPECT_EQ(names, (QStringList{"ד'אנג'לו יוסי ", "כהן משה ", "כוכב* רון ", "לוי דוד "}));
-            // The visible columns (all but the married one) have their captions.
+            // The visible columns (all but the married one) have their
+            // captions, at 10 points or smaller where the column is narrow.
             int captions = 0;
             for (const DrawItem& it : t.texts())
-                if (it.bold && it.fontSize == 10) ++captions;
+                if (it.bold && it.fontSize <= 10) ++captions;
             EXPECT_EQ(captions, kAlfonColumns - 1);
             rep->close();
         });
