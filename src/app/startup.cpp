@@ -249,9 +249,12 @@ bool SettleMissingDataFile(const QString& datFile, const QStringList& copies, QS
             "No: a new, empty data file is made.\n"
             "The copies stay in the folder either way.")
             .arg(PathText(datFile), CopiesList(copies, l), PathText(QFileInfo(newest).fileName()));
+    // The buttons speak the copy's language too, for the span of the question.
+    SpeakLanguage(l);
     const int answer = MsgBox(
         question, vb::vbYesNo + vb::vbQuestion + (l == 1 ? 0 : kMsgStyleDefault) + kMsgButtonsOnly,
         AppTitle().trimmed());
+    SpeakLanguage(0);
     if (answer != vb::vbYes) return true;
     if (!RestoreDataFile(datFile, newest, QString(), error)) {
         *error = Say(l, "שחזור קובץ הנתונים מהעותק נכשל:\n%1\n%2",
@@ -448,6 +451,7 @@ int RunTovel(QApplication& app, const QString& programFolder) {
     const StartupResult r = RunStartup(window, programFolder);
     if (r.otherCopy) return 0;
     if (!r.ok) {
+        SpeakLanguage(r.errorLanguage);
         MsgBox(r.error, vb::vbCritical + (r.errorLanguage == 1 ? 0 : kMsgStyleDefault),
                AppTitle().trimmed());
         return 1;

@@ -64,7 +64,7 @@ int FileWriteError(const QString& file) {
 }
 
 const char* const kCannotWorkHe =
-    "התוכנה שומרת בו את הנתונים, ולכן אינה יכולה לעבוד כך. בקש הרשאת כתיבה ממנהל המחשב, "
+    "התוכנה שומרת שם את הנתונים, ולכן אינה יכולה לעבוד כך. בקש הרשאת כתיבה ממנהל המחשב, "
     "או העבר את התוכנה לתיקייה שניתן לכתוב בה.";
 const char* const kCannotWorkEn =
     "The program keeps its data there, so it cannot work this way. Ask the computer's "

@@ -275,17 +275,20 @@ void FrmControl::גיבוי_Click(int index) {
                                .arg(PathText(target))))
                 return finish();
         }
+        const QString dated = SetAsidePath(data);
+        // Worded while the data file, which holds the language, is open.
+        const QString written = Say("העותק של קובץ הנתונים נכתב אל:\n%1\nועותק נוסף נשמר ליד "
+                                    "קובץ הנתונים בשם:\n%2",
+                                    "The copy of the data file was written to:\n%1\nand another "
+                                    "copy is kept beside the data file as:\n%2")
+                                    .arg(PathText(target), PathText(dated));
+        const int style = BoxStyle();
         release();
         QString error;
-        const QString dated = SetAsidePath(data);
         if (!CopyDataFile(data, dated, &error) || !CopyDataFile(data, target, &error))
             TellFailure(this, error);
         else
-            Tell(this, Say("העותק של קובץ הנתונים נכתב אל:\n%1\nועותק נוסף נשמר ליד קובץ "
-                           "הנתונים בשם:\n%2",
-                           "The copy of the data file was written to:\n%1\nand another copy "
-                           "is kept beside the data file as:\n%2")
-                           .arg(PathText(target), PathText(dated)));
+            MsgBox(written, style, applicationTitle(), this);
         return finish();
     }
     case 1: {
@@ -348,16 +351,19 @@ void FrmControl::גיבוי_Click(int index) {
                            "as %2.")
                            .arg(PathText(chosen), PathText(aside))))
             return finish();
+        // Worded while the data file, which holds the language, is open.
+        const QString restored =
+            Say("קובץ הנתונים שוחזר מהקובץ:\n%1\nקובץ הנתונים הקודם נשמר בשם:\n%2",
+                "The data file was restored from:\n%1\nThe previous data file is kept as:\n%2")
+                .arg(PathText(chosen), PathText(aside));
+        const int style = BoxStyle();
         release();
         QString error;
         if (!RestoreDataFile(data, source, aside, &error)) {
             TellFailure(this, error);
         } else {
             SwapStep("restored");
-            Tell(this, Say("קובץ הנתונים שוחזר מהקובץ:\n%1\nקובץ הנתונים הקודם נשמר בשם:\n%2",
-                           "The data file was restored from:\n%1\nThe previous data file is "
-                           "kept as:\n%2")
-                           .arg(PathText(chosen), PathText(aside)));
+            MsgBox(restored, style, applicationTitle(), this);
         }
         return finish();
     }

@@ -202,8 +202,11 @@ TEST_F(StartupOnEmptyFolder, FirstRunThenDataFixesOnTheRealSchema) {
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(window.mainMenu()->findChild<QLineEdit*>("שם_בית_כנסת")->text(),
                   "בית כנסת קהילת שלום");
-        EXPECT_TRUE(window.Timer1_Timer());
+        // Start-up wrote this station's first presence row already; a turn
+        // at once after it adds one of the same station.
         EXPECT_EQ(scalar("SELECT count(*) FROM TBcompuser").toInt(), 1);
+        EXPECT_TRUE(window.Timer1_Timer());
+        EXPECT_EQ(scalar("SELECT count(DISTINCT comp || '|' || use) FROM TBcompuser").toInt(), 1);
         EXPECT_FALSE(window.windowTitle().isEmpty());
     }
     execAll(DbMain(), {

@@ -45,6 +45,13 @@ private:
     void take() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
+        // Taken once the screen has drawn it.
+        if (box != seen_) {
+            seen_ = box;
+            ticks_ = 0;
+        }
+        if (++ticks_ < 4) return;
+        seen_ = nullptr;
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
         shot.save(QDir(dir_).filePath(QStringLiteral("%1-%2.png").arg(prefix_).arg(++n_)));
         QAbstractButton* yes = box->button(QMessageBox::Yes);
@@ -53,6 +60,8 @@ private:
         if (press) press->click();
     }
     QString dir_, prefix_;
+    QMessageBox* seen_ = nullptr;
+    int ticks_ = 0;
     int n_ = 0;
     QTimer timer_;
 };
