@@ -598,7 +598,9 @@ TEST_F(MainMenu, TheHelpNamesEachWindowUnderTheButtonThatReachesIt) {
     EXPECT_TRUE(named.contains(QStringLiteral("מיכתבים"))) << diaryEntry.toStdString();
     for (const QString& n : named)
         EXPECT_TRUE(diaryButtons.contains(n)) << n.toStdString() << " is no button of the diary";
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        if (it.key() != QStringLiteral("יומן ביה\"כ"))
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key() != QStringLiteral("יומן ביה\"כ")) {
             EXPECT_FALSE(it.value().contains(QStringLiteral("מכתבים"))) << it.key().toStdString();
+        }
+    }
 }

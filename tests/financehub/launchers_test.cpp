@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
+#include <QPrinter>
 #include <QTimer>
 
 #include <QCheckBox>
@@ -181,7 +182,7 @@ TEST_F(Hub, CancellingTheFirstStatementsSaveBoxEndsTheRun) {
     QPointer<QWidget> last;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == last) return;
+        if (!w || w == last || w == hub_.get()) return;
         last = w;
         if (w->objectName() == "FrmSelect") {
             testsupport::Press(Button(w, "CopyAll"));

@@ -414,7 +414,8 @@ TEST_F(MailWindowTest, AnAddressBeginningWithADashIsNotSent) {
     ASSERT_TRUE(testsupport::Activate(&w));
     auto* box = w.findChild<QComboBox*>("כתובת");
     box->setFocus();
-    testsupport::TypeText(box, "--attach=/etc/passwd@x.co");
+    testsupport::TypeText(box, "-x@y.co");
+    ASSERT_EQ(box->currentText(), "-x@y.co");
     click(&w, "שלח");
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_[0].prompt, "בחר נמען דאר!!!");

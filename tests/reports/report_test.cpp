@@ -1,4 +1,6 @@
+#include "platform/mail.h"
 #include "reportfixture.h"
+#include "reports/engine/formmail.h"
 #include "reports/engine/formsendto.h"
 #include "reports/engine/previewbox.h"
 #include "reports/engine/recordingtarget.h"
@@ -12,6 +14,7 @@
 #include "support/wheel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
@@ -1000,4 +1004,70 @@ TEST_F(ReportWindowTest, APageThatCannotBePreparedSendsNothing) {
         EXPECT_TRUE(rep_->exportedFiles().isEmpty());
         rep_->hide();
     }
+}
+
+// The boxes that say a print, an export or a mail failed, shown for real in
+// both languages: each lies inside the screen with its OK button. With
+// TOVEL_PICTURES naming a folder the screen is saved there for a look.
+TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
+    const QString ro = folder_.file("ro");
+    ASSERT_TRUE(QDir().mkpath(ro));
+    testsupport::SmallDisk disk(ro, 1 << 20);
+    if (!disk.mounted() || !disk.readOnly()) GTEST_SKIP() << "cannot mount (needs root)";
+    const QString pictures = qEnvironmentVariable("TOVEL_PICTURES");
+    tovel::setMsgBoxHandler({}); // the real boxes
+    auto recorder = std::make_shared<tovel::RecordingMailSender>();
+    recorder->setFailure(tovel::MailFailure{tovel::MailFailure::NoMailProgram, 3});
+    tovel::setMailSender(recorder);
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(box->frameGeometry()))
+            << box->text().toStdString() << " box " << box->frameGeometry().width() << "x"
+            << box->frameGeometry().height();
+        QAbstractButton* ok = box->buttons().value(0);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        if (!pictures.isEmpty())
+            box->screen()->grabWindow(0).save(
+                QString("%1/failure-%2.png").arg(pictures).arg(seen.size() + 1));
+        seen << box->text();
+        testsupport::Press(ok);
+    });
+    watch.start(30);
+    for (int language : {0, 1}) {
+        setSetting("Language", language);
+        tovel::setMsgBoxesLeftToRight(language == 1);
+        launch();
+        rep_->show();
+        // Copies that are no count.
+        rep_->עותקים->setText("x");
+        testsupport::Press(rep_->הדפס);
+        rep_->עותקים->setText("1");
+        // A PDF into a read-only folder.
+        ProgramPrinter().setOutputFileName(ro + "/report.pdf");
+        testsupport::Press(rep_->הדפס_דף);
+        ProgramPrinter().setOutputFileName(QString());
+        // A page that cannot be prepared: the pic folder read-only.
+        {
+            const QString pic = QDir(folder_.path()).filePath("pic");
+            ASSERT_TRUE(QDir().mkpath(pic));
+            testsupport::SmallDisk picDisk(pic, 1 << 20);
+            ASSERT_TRUE(picDisk.mounted() && picDisk.readOnly());
+            ChooseFromPopup(*rep_, "שלח ל...", "דף נוכחי");
+        }
+        rep_->hide();
+        // No mail program.
+        tovel::FormMail feedback;
+        feedback.show();
+        testsupport::PressMark(feedback.mail(0));
+        testsupport::Press(feedback.findChild<QPushButton*>("שלח"));
+    }
+    watch.stop();
+    tovel::setMsgBoxesLeftToRight(false);
+    tovel::setMailSender(nullptr);
+    EXPECT_EQ(seen.size(), 8) << seen.join('|').toStdString();
 }
