@@ -326,7 +326,8 @@ void FrmDmyHaver::Action_Click() {
         fixed = sum.value;
     }
 
-    if (say(QString::fromUtf8(kQuestions[option]), vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) {
+    if (say(QString::fromUtf8(kQuestions[option]),
+            vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes) {
         static const FeeAction actions[] = {FeeAction::Create, FeeAction::Update,
                                             FeeAction::Delete};
         const FeeOutcome out =
