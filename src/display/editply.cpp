@@ -112,7 +112,8 @@ QString TakePicture(const QString& chosen, QWidget* parent) {
         const int answer =
             MsgBox(QStringLiteral("בתיקיית התוכנית כבר יש קובץ בשם \"%1\". להחליף אותו?")
                        .arg(PathText(bare)),
-                   vb::vbYesNo + vb::vbQuestion + style + kMsgButtonsOnly, QString(), parent);
+                   vb::vbYesNo + vb::vbDefaultButton2 + vb::vbQuestion + style + kMsgButtonsOnly,
+                   QString(), parent);
         if (answer != vb::vbYes) return QString();
     }
     // Copied beside the target first, so a failed copy leaves the old file.

@@ -9,6 +9,7 @@
 #include "finance/hubgrid.h"
 #include "finance/hublaunch.h"
 #include "members/listkit.h"
+#include "platform/gridkeys.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>
@@ -131,6 +132,7 @@ ExpensesView::ExpensesView(QWidget* page, PageHost host)
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseGridKeys(grid_);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     placeTwips(grid_, kGridLeft, kGridTop, kGridWidth, kGridHeight);
     model_ = new ExpenseGridModel(grid_);

@@ -342,7 +342,7 @@ void FrmDmyHaver::Action_Click() {
     if (say(FeeQuestionText(
                 QString::fromUtf8(english() ? kQuestionsEnglish[option] : kQuestions[option]), run,
                 preview, english()),
-            vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) {
+            vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes) {
         const FeeOutcome out = RunFees(DbMain(), run);
         if (!out.ok) {
             say(failedText(out.error, english()), vb::vbCritical);

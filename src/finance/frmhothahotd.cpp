@@ -492,7 +492,11 @@ bool FrmHothahotD::eventFilter(QObject* watched, QEvent* event) {
                 if (e->hasFocus()) e->selectAll();
             });
         }
-        if (w == סוג_הוצאות) fillTypes();
+        // The list closing hands the focus back to its box while the
+        // chosen entry is being applied: that is no entry into the box, and
+        // refilling the list then would drop the choice.
+        if (w == סוג_הוצאות && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            fillTypes();
         if (w == סוג_הוצאות || w == תיאור_הוצאות) SetKeyboard();
         break;
     }

@@ -16,6 +16,7 @@
 #include "members/frmselect.h"
 #include "members/listkit.h"
 #include "platform/apptitle.h"
+#include "platform/gridkeys.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "reports/engine/report.h"
@@ -108,6 +109,7 @@ QTableView* makeHubGrid(QWidget* page, const QString& name, HubGridModel* model,
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseGridKeys(g);
     g->setModel(model);
     // Scrolled by pixels, the scroll range reaches every column whole.
     g->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

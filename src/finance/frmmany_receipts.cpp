@@ -345,7 +345,9 @@ void FrmMany::בטל_Click() {
     q.addBindValue(r);
     if (!q.exec() || !q.next()) return;
     q.finish();
-    if (MsgBox(CancelQuestion(r), vb::vbYesNo + vb::vbCritical + kMsgStyleDefault + kMsgButtonsOnly,
+    if (MsgBox(CancelQuestion(r),
+               vb::vbYesNo + vb::vbDefaultButton2 + vb::vbCritical + kMsgStyleDefault +
+                   kMsgButtonsOnly,
                applicationTitle(), this) != vb::vbYes)
         return;
     QString error;

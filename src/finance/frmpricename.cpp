@@ -10,6 +10,7 @@
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
+#include "platform/gridkeys.h"
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
@@ -152,6 +153,7 @@ void FrmPricename::build() {
     grid_->setObjectName(QStringLiteral("רשת_תעריף"));
     grid_->setModel(model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseGridKeys(grid_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->horizontalHeader()->hide();
@@ -302,7 +304,44 @@ void FrmPricename::UpDataTarif() {
     name_->setText(q.value(0).toString());
 }
 
+bool FrmPricename::typedChange() const {
+    QString name;
+    double price = 0;
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT שם, מחיר FROM TBtarifdemihaver WHERE ID = ?;"));
+    q.addBindValue(shownNumber());
+    if (q.exec() && q.next()) {
+        name = q.value(0).toString();
+        price = storedPrice(q.value(1));
+    }
+    const AmountRead typed = ReadAmount(price_->text());
+    return name_->text() != name || !typed.ok() || typed.value != price;
+}
+
+bool FrmPricename::keepTypedChange() {
+    if (!typedChange()) return true;
+    const int answer = ask(QStringLiteral("השינוי שהוקלד בתעריף לא נשמר. לשמור אותו?"),
+                           vb::vbYesNoCancel + vb::vbDefaultButton3 + kMsgButtonsOnly);
+    if (answer == vb::vbNo) return true;
+    if (answer == vb::vbYes) {
+        שמור_תעריף_Click();
+        // A save refused or not confirmed keeps the typed change on screen.
+        return !typedChange();
+    }
+    return false;
+}
+
+void FrmPricename::showGridRow(qint64 id) {
+    filling_ = true;
+    grid_->selectionModel()->clearCurrentIndex();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->item(r, IdColumn)->text().toLongLong() == id)
+            grid_->setCurrentIndex(model_->index(r, IdColumn));
+    filling_ = false;
+}
+
 void FrmPricename::חדש_תעריף_Click() {
+    if (!keepTypedChange()) return;
     QString error;
     const qint64 id = FreeID(QString::fromUtf8(kTable), DbMain(), -1, &error);
     if (id < 0) {
@@ -319,13 +358,18 @@ void FrmPricename::gridRowChanged() {
     if (filling_) return;
     const QModelIndex cur = grid_->currentIndex();
     if (!cur.isValid()) return;
-    if (cur.column() != IdColumn) {
-        filling_ = true;
-        grid_->setCurrentIndex(model_->index(cur.row(), IdColumn));
-        filling_ = false;
+    // Another row replaces the edit lines: what was typed there is kept or
+    // dropped as the user answers, never replaced unasked.
+    const qint64 shown = shownNumber();
+    const qint64 target = model_->item(cur.row(), IdColumn)->text().toLongLong();
+    if (target != shown && !keepTypedChange()) {
+        showGridRow(shown);
+        return;
     }
+    // Found again by number: a save on the way sorts the grid anew.
+    showGridRow(target);
     const QSignalBlocker block(id_);
-    id_->setText(model_->item(cur.row(), IdColumn)->text());
+    id_->setText(QString::number(target));
     UpDataTarif();
 }
 

@@ -48,6 +48,14 @@ private:
     // hold a new one, which a save always adds.
     qint64 loadedId_ = 0;
     void gridRowChanged();
+    // True when the edit lines differ from the stored tariff of the shown
+    // number (from an empty name and no price for a number not stored).
+    bool typedChange() const;
+    // Before the edit lines are replaced: asks what to do with a typed
+    // change (save it, drop it, or stay); false when it stays on screen.
+    bool keepTypedChange();
+    // Puts the grid's cursor on the row of the tariff number, or on none.
+    void showGridRow(qint64 id);
     void moveGrid(int to);
 
     QLineEdit* id_ = nullptr;

@@ -150,7 +150,8 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
     if (!e.newLine) {
         QString question = kConfirmEdit;
         if (הופק_תרומות->isChecked()) question += NewLines(1) + kReceiptWarning;
-        if (say(question, vb::vbYesNo + kMsgButtonsOnly) != vb::vbYes) return;
+        if (say(question, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes)
+            return;
     }
     e.member = member;
     e.amount = amount.value;

@@ -381,7 +381,8 @@ bool FrmToGoUpD::שמור_Click() {
                 MsgBox(QStringLiteral("לא ניתן לשנות את הסכום לאחר הפקת קבלה!!!"),
                        vb::vbOKOnly + kMsgStyleDefault, QString(), this);
             } else if (changes && MsgBox(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!!"),
-                                         vb::vbYesNo + kMsgStyleDefault + kMsgButtonsOnly,
+                                         vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault +
+                                             kMsgButtonsOnly,
                                          QString(), this) == vb::vbYes) {
                 write = PledgeWrite::Update;
             }

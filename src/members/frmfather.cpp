@@ -2,6 +2,7 @@
 
 #include "members/memberstore.h"
 #include "members/memberwindow.h"
+#include "platform/gridkeys.h"
 #include "platform/twips.h"
 
 #include <QComboBox>
@@ -55,6 +56,7 @@ Frmfather::Frmfather(MemberWindow* caller) : QDialog(caller), caller_(caller) {
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseGridKeys(grid_);
     grid_->verticalHeader()->hide();
     grid_->installEventFilter(this);
 

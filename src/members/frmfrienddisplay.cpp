@@ -15,6 +15,7 @@
 
 #include "platform/mdichild.h"
 
+#include "platform/gridkeys.h"
 #include "platform/shadowtitle.h"
 #include "platform/vbcolor.h"
 
@@ -161,6 +162,7 @@ void FrmFriendDisplay::build() {
     setTag(grid_, QStringLiteral("-*0*1*1*1"));
     grid_->setLayoutDirection(Qt::LeftToRight);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseGridKeys(grid_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();

@@ -5,6 +5,7 @@
 #include "db/settings.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/gridkeys.h"
 #include "platform/twips.h"
 #include "platform/vbcolor.h"
 
@@ -144,6 +145,7 @@ QTableView* AddListGrid(QWidget* parent, int left, int top, int width, int heigh
     grid->setObjectName(QStringLiteral("Reshet"));
     grid->setLayoutDirection(Qt::LeftToRight);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseGridKeys(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();

@@ -36,8 +36,9 @@ public:
     void עדכן_רעיה();
     void UpDataListID();
     void UpDataתעריף();
-    // Offers to save a changed window (modal variant's check).
-    void TstRecord();
+    // Offers to save a changed window (modal variant's check); the question's default
+    // button as a message box style (Yes when 0).
+    void TstRecord(int defaultButton = 0);
     // True when there is nothing to save for the member of the number.
     bool CompID(const QVariant& number);
     void שמור_Click();

@@ -404,8 +404,9 @@ bool MemberWindow::isChanged() {
     return stored != picture_;
 }
 
-void MemberWindow::TstRecord() {
-    if (isChanged() && msg(kAskAlfon, vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) שמור_Click();
+void MemberWindow::TstRecord(int defaultButton) {
+    if (isChanged() && msg(kAskAlfon, vb::vbYesNo + defaultButton + kMsgButtonsOnly) == vb::vbYes)
+        שמור_Click();
 }
 
 bool MemberWindow::CompID(const QVariant& number) {
@@ -421,10 +422,13 @@ bool MemberWindow::CompID(const QVariant& number) {
     return !isChanged();
 }
 
+// Leaving the shown member: a reflex Enter on the question keeps the stored
+// record as it is, so No is its default.
 void MemberWindow::offerSave() {
     if (isAlfon())
-        TstRecord();
-    else if (!CompID(loaded_) && msg(kAskDetails, vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes)
+        TstRecord(vb::vbDefaultButton2);
+    else if (!CompID(loaded_) &&
+             msg(kAskDetails, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes)
         שמור_Click();
 }
 

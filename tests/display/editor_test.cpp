@@ -1,6 +1,7 @@
 // The page editor and its line rows, driven through their named controls
 // over a preview window, with the colour, font and file boxes answered.
 #include "fixture.h"
+#include "support/boxes.h"
 
 #include "calendar/luh.h"
 #include "db/dbdef.h"
@@ -505,6 +506,15 @@ TEST_F(EditorTest, PicturesAreCopiedIntoTheProgramFolderOnlyWhenSafe) {
     EXPECT_TRUE(boxes[0].style & kMsgButtonsOnly) << "answered on its buttons only";
     EXPECT_EQ(contents(folder_.file("here.jpg")), "here");
     EXPECT_EQ(PlyPages()[0].pic, "");
+    // Enter on the question as it comes up answers No: the file stays.
+    {
+        testsupport::EnterOnBoxes enter;
+        click("allRpic");
+        EXPECT_EQ(enter.asked.size(), 1);
+        EXPECT_EQ(enter.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+        EXPECT_EQ(contents(folder_.file("here.jpg")), "here");
+        EXPECT_EQ(PlyPages()[0].pic, "");
+    }
     answers.push_back(vb::vbYes);
     click("allRpic");
     EXPECT_EQ(contents(folder_.file("here.jpg")), "other");

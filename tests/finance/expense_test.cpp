@@ -5,6 +5,7 @@
 
 #include "finance/datebox.h"
 #include "finance/frmhothahotd.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <memory>
@@ -158,6 +159,28 @@ TEST_F(Expenses, SavingANewRowThenAgain) {
     TypeInto(w, "סכום_הוצאות", "270");
     Press(w, "שמור_הוצאות");
     EXPECT_DOUBLE_EQ(Value("SELECT סכום FROM TBhothahot WHERE ID = 2").toDouble(), 260);
+}
+
+// The type chosen with the pointer: a press opens the list, a click on the
+// entry chooses it, and the choice stays through the save.
+TEST_F(Expenses, ATypeChosenWithThePointerStaysAndIsSaved) {
+    Boxes boxes;
+    FrmHothahotD* w = open(0);
+    Press(w, "חדש_הוצאות");
+    testsupport::PickFromList(Combo(w, "סוג_הוצאות"), "השקעה");
+    EXPECT_EQ(Combo(w, "סוג_הוצאות")->currentText(), "השקעה");
+    EXPECT_EQ(descriptions(), (QStringList{"מיזוג", "צבע", "גינון", "ריהוט"}));
+    testsupport::PickFromList(Combo(w, "תיאור_הוצאות"), "צבע");
+    TypeInto(w, "סכום_הוצאות", "300");
+    testsupport::PickFromList(Combo(w, "באמצעות_הוצאות"), "מזומן");
+    Press(w, "שמור_הוצאות");
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(Value("SELECT typ || '|' || תיאור || '|' || באמצעות FROM TBhothahot WHERE ID = 1")
+                  .toString(),
+              "השקעה|צבע|מזומן");
+    // Chosen again, the other entry replaces it.
+    testsupport::PickFromList(Combo(w, "סוג_הוצאות"), "הוצאה");
+    EXPECT_EQ(Combo(w, "סוג_הוצאות")->currentText(), "הוצאה");
 }
 
 TEST_F(Expenses, ANewRowStoredUnderAnotherNumberIsShownUnderIt) {

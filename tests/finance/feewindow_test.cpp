@@ -287,6 +287,22 @@ TEST_F(FeeWindow, AnsweringNoChangesNothing) {
     EXPECT_EQ(hub_.lineRefreshes, 2);
 }
 
+// Enter on the run's question as it comes up, for each of the three runs:
+// the answer is No and no charge is made, changed or deleted.
+TEST_F(FeeWindow, EnterOnTheQuestionChangesNothing) {
+    addCharge(1, 1, 100, false);
+    const QString before = Dump("TBteromot");
+    for (int option : {0, 1, 2}) {
+        SCOPED_TRACE(option);
+        open();
+        testsupport::EnterOnBoxes enter;
+        run(option);
+        ASSERT_FALSE(enter.asked.isEmpty());
+        EXPECT_EQ(enter.pressed.value(0), QMessageBox::No);
+        EXPECT_EQ(Dump("TBteromot"), before);
+    }
+}
+
 // A fee pledged by hand in the money line window, then the yearly run: the
 // member keeps his one fee of the year, and the run counts him as charged.
 TEST_F(FeeWindow, AFeeEnteredByHandIsNotChargedAgainByTheRun) {

@@ -160,8 +160,12 @@ TEST_F(Tariffs, BadInputIsRefusedWithAMessageAndStoresNothing) {
     open();
     const QString before = Dump("TBtarifdemihaver");
     for (const Case& c : cases) {
+        {
+            // New asks about what the case before typed: dropped.
+            Boxes drop(vb::vbNo);
+            press("חדש_תעריף");
+        }
         Boxes boxes;
-        press("חדש_תעריף");
         type("שם_תעריף", c.name ? QString::fromUtf8(c.name) : QString(51, QChar(u'א')));
         type("תעריף", c.price);
         press("שמור_תעריף");
@@ -219,6 +223,71 @@ TEST_F(Tariffs, ChoosingAGridRowShowsThatTariff) {
     press("DBתעריף_ראשון");
     EXPECT_EQ(text("ID"), "1");
     EXPECT_EQ(text("שם_תעריף"), "רגיל");
+}
+
+// Tab from the price box passes through the grid and on to the buttons, the
+// price typed staying as typed; a row chosen in the grid while a change is
+// typed asks first, and each answer keeps or drops it as it says.
+TEST_F(Tariffs, TabLeavesTheGridAndATypedPriceIsNeverReplacedUnasked) {
+    addTariff(2, "מוזל", "45.5");
+    {
+        Boxes boxes;
+        open();
+        QTableView* grid = window->grid();
+        testsupport::Press(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(0, 1)).center());
+        ASSERT_EQ(text("ID"), "1");
+        type("תעריף", "999");
+        QStringList walked;
+        bool inGrid = false, leftGrid = false;
+        for (int i = 0; i < 12 && !leftGrid; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << FocusName();
+            if (QApplication::focusWidget() == grid)
+                inGrid = true;
+            else if (inGrid)
+                leftGrid = true;
+        }
+        EXPECT_TRUE(inGrid && leftGrid) << "Tab walked: " << walked.join(", ").toStdString();
+        EXPECT_EQ(text("תעריף"), "999");
+        EXPECT_EQ(text("ID"), "1");
+        EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    }
+    // The Down arrow in the grid moves to the next tariff: the question
+    // first, its default keeping everything as it is.
+    const QString asked = "השינוי שהוקלד בתעריף לא נשמר. לשמור אותו?";
+    struct Answer {
+        int answer;
+        const char* shownId;
+        const char* shownPrice;
+        const char* stored;
+    } answers[] = {
+        {vb::vbCancel, "1", "999", "100"},
+        {vb::vbNo, "2", "45.50 ₪", "100"},
+        {vb::vbYes, "2", "45.50 ₪", "999"},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.answer);
+        Exec("UPDATE TBtarifdemihaver SET מחיר = '100' WHERE ID = 1");
+        Boxes boxes(vb::vbYes);
+        boxes.next(a.answer);
+        open();
+        QTableView* grid = window->grid();
+        testsupport::Press(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(0, 1)).center());
+        type("תעריף", "999");
+        testsupport::Press(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(0, 1)).center());
+        EXPECT_TRUE(boxes.calls.isEmpty()) << "the same row asks nothing";
+        QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_FALSE(boxes.calls.isEmpty());
+        EXPECT_EQ(boxes.calls[0].prompt, asked);
+        EXPECT_EQ(boxes.calls[0].style & (7 | 768), vb::vbYesNoCancel | vb::vbDefaultButton3);
+        EXPECT_EQ(text("ID"), a.shownId);
+        EXPECT_EQ(text("תעריף"), a.shownPrice);
+        EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 2).data().toString(), a.shownId);
+        EXPECT_EQ(Value("SELECT מחיר FROM TBtarifdemihaver WHERE ID = 1").toString(), a.stored);
+    }
 }
 
 TEST_F(Tariffs, DeletingAsksNamesTheMembersOnTheTariffAndNoKeepsTheRow) {

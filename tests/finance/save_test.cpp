@@ -187,6 +187,20 @@ TEST_F(Save, AnEditIsConfirmedFirst) {
     EXPECT_EQ(stored("מספר_קבלה", 4).toLongLong(), 12);
 }
 
+// Enter on the question as it comes up keeps the stored line.
+TEST_F(Save, EnterOnTheEditQuestionKeepsTheStoredLine) {
+    addLedger();
+    hub_.action = 4;
+    FrmTrumotD* w = open(1);
+    TypeInto(w, "סכום", "350");
+    const QString before = Dump("TBteromot");
+    testsupport::EnterOnBoxes enter;
+    Press(w, "שמור_תרומת_מתפלל");
+    EXPECT_EQ(enter.asked, QStringList{"אשר שמירת שינוי ברשומה קיימת !!"});
+    EXPECT_EQ(enter.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    EXPECT_EQ(Dump("TBteromot"), before);
+}
+
 TEST_F(Save, TheStoredNumberIsShownAndASecondSaveEdits) {
     addLedger(); // largest line 4
     FrmTrumotD* w = newPayment("מזומן");

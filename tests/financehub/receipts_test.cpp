@@ -403,6 +403,21 @@ TEST_F(Receipts, CancelAnsweredNoChangesNothing) {
     EXPECT_EQ(Dump("TBkabalot") + Dump("TBteromot"), before);
 }
 
+// The cancel question's default button, the one a reflex Enter presses, is
+// No: its answer cancels nothing.
+TEST_F(Receipts, TheCancelQuestionDefaultsToNo) {
+    Receipt(7);
+    Line(1, 1, 70, true, "2024-01-01", {{"מספר_קבלה", 7}, {"הופק", true}});
+    open();
+    showReceipts();
+    const QString before = Dump("TBkabalot") + Dump("TBteromot");
+    Boxes boxes(vb::vbNo);
+    Press(hub_.get(), "בטל");
+    ASSERT_EQ(boxes.calls.size(), 1);
+    EXPECT_EQ(boxes.calls[0].style & (7 | 768), vb::vbYesNo | vb::vbDefaultButton2);
+    EXPECT_EQ(Dump("TBkabalot") + Dump("TBteromot"), before);
+}
+
 TEST_F(Receipts, ReprintOfTheListAndOfOneReceipt) {
     for (int i = 10; i <= 14; ++i)
         Receipt(i, {{"תאריך", QString("2024-01-%1").arg(i)}, {"הדפס", i == 10}});

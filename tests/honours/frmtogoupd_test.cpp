@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "entrydriver.h"
 #include "platform/inputbox.h"
+#include "support/boxes.h"
 #include "support/focus.h"
 #include "support/hebcal.h"
 #include "support/press.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 using namespace tovel::honours;
 using namespace honourstest;
@@ -202,10 +204,12 @@ TEST_F(HonourEntry, AKindFromNineOnWarnsAndSaves) {
 
 TEST_F(HonourEntry, EditingAnOpenPledgeAsksFirst) {
     struct Case {
-        int answer;
+        int answer; // 0: Enter pressed on the question as it comes up
         double pledge;
     };
-    for (const Case c : {Case{vb::vbYes, 200}, Case{vb::vbNo, 150}}) {
+    for (const Case c : {Case{vb::vbYes, 200}, Case{vb::vbNo, 150}, Case{0, 150}}) {
+        SCOPED_TRACE(c.answer);
+        std::optional<testsupport::EnterOnBoxes> enter;
         exec("DELETE FROM TBaliot");
         exec("DELETE FROM TBteromot");
         storedHonour(false, false);
@@ -216,8 +220,13 @@ TEST_F(HonourEntry, EditingAnOpenPledgeAsksFirst) {
         EXPECT_EQ(e.c<QComboBox>("רשימת_חברים")->currentText(), "כהן משה (1)");
         choose(e.c<QComboBox>("רשימת_חברים"), "לוי דוד (2)");
         typeInto(e.c<QLineEdit>("תרומה"), "200");
+        if (!c.answer) enter.emplace();
         e.save();
-        EXPECT_EQ(prompts(), QStringList({"אשר שמירת שינוי ברשומה קיימת !!!"}));
+        EXPECT_EQ(enter ? enter->asked : prompts(),
+                  QStringList({"אשר שמירת שינוי ברשומה קיימת !!!"}));
+        if (enter) {
+            EXPECT_EQ(enter->pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+        }
         // The honour is saved either way, and the list follows it.
         EXPECT_EQ(row("TBaliot", 5)["IDחבר"].toInt(), 2);
         EXPECT_EQ(cell(e.list.get(), 0, 7), "לוי דוד");

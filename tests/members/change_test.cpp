@@ -3,6 +3,8 @@
 #include "boxes.h"
 #include "fixture.h"
 #include "helpers.h"
+#include "support/boxes.h"
+#include "support/focus.h"
 #include "support/pictures.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,20 @@ TEST_P(Changes, NoDropsTheChangesAndTheMoveGoesOn) {
     Click(w.get(), "חדש");
     EXPECT_EQ(questions(boxes), 1);
     EXPECT_EQ(w->loadedNumber(), 0);
+    EXPECT_EQ(Value("SELECT family FROM TBmitpall WHERE ID = 1").toString(), QStringLiteral("כהן"));
+}
+
+// "חזור" pressed and then a reflex Enter on the question as it comes up: No,
+// and the stored member stays as it was.
+TEST_P(Changes, EnterOnTheLeaveQuestionKeepsTheStoredMember) {
+    auto w = make();
+    ASSERT_TRUE(testsupport::Activate(w.get()));
+    w->UpDaterecord(1);
+    Edit(w.get(), "משפחה")->setText("שונה");
+    testsupport::EnterOnBoxes enter;
+    Click(w.get(), "סיום");
+    EXPECT_EQ(enter.asked, QStringList{ask()});
+    EXPECT_EQ(enter.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
     EXPECT_EQ(Value("SELECT family FROM TBmitpall WHERE ID = 1").toString(), QStringLiteral("כהן"));
 }
 

@@ -1,5 +1,6 @@
 // Loading, saving and deleting a week through the weekly record window, the
 // fixed events, the sold roles and the honours page.
+#include "support/boxes.h"
 #include "weekfixture.h"
 
 #include "schedule/week/frmweek.h"
@@ -192,7 +193,8 @@ TEST_F(WeekStorage, DeleteAsksAndKeepsTheSoldRoles) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].prompt,
               "אשר אם ברצונך למחוק רשומה זו !!!\r\nארועי שבת פרשת לך לך\r\nבשנת תשפה");
-    EXPECT_EQ(boxes[0].style, vb::vbYesNo + kMsgStyleDefault + kMsgButtonsOnly);
+    EXPECT_EQ(boxes[0].style,
+              vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly);
     EXPECT_EQ(value("SELECT count(*) FROM TBeroeihashboa").toInt(), 1);
     answer = vb::vbYes;
     click(&w, "מחק");
@@ -204,6 +206,19 @@ TEST_F(WeekStorage, DeleteAsksAndKeepsTheSoldRoles) {
     // Nothing shown: no question.
     click(&w, "מחק");
     EXPECT_EQ(boxes.size(), 2);
+}
+
+// Enter pressed on the delete question as it comes up answers No.
+TEST_F(WeekStorage, EnterOnTheDeleteQuestionKeepsTheRecord) {
+    exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה, קורא_בתורה) VALUES (2, 'תשפה', 'לך לך', 'x')");
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    testsupport::EnterOnBoxes enter;
+    click(&w, "מחק");
+    ASSERT_EQ(enter.asked.size(), 1);
+    EXPECT_TRUE(enter.asked[0].startsWith("אשר אם ברצונך למחוק רשומה זו !!!"));
+    EXPECT_EQ(enter.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    EXPECT_EQ(value("SELECT count(*) FROM TBeroeihashboa").toInt(), 1);
 }
 
 TEST_F(WeekStorage, TypingAFixedEventRewritesNineRows) {

@@ -2,10 +2,17 @@
 // for the test to look at.
 #pragma once
 
+#include "platform/boxhandlers.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <QVector>
 #include <deque>
 #include <optional>
@@ -73,6 +80,41 @@ public:
 
 private:
     std::deque<std::optional<QString>> queue_;
+};
+
+// Shows the real message boxes and answers each with Enter once it is up and
+// has the keyboard, as a reflex key answers it: the box's default button
+// (the one with the focus) is what the answer is. Keeps each box's text and
+// the button the Enter pressed.
+class EnterOnBoxes {
+public:
+    EnterOnBoxes() : previous_(tovel::msgBoxHandler()) {
+        tovel::setMsgBoxHandler({});
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == answered_) return;
+            if (!QTest::qWaitForWindowActive(box)) return;
+            answered_ = box;
+            asked << box->text();
+            pressed << box->standardButton(
+                qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                            Qt::Key_Return);
+        });
+        timer_.start();
+    }
+    ~EnterOnBoxes() { tovel::setMsgBoxHandler(previous_); }
+    EnterOnBoxes(const EnterOnBoxes&) = delete;
+    EnterOnBoxes& operator=(const EnterOnBoxes&) = delete;
+
+    QStringList asked;
+    QList<QMessageBox::StandardButton> pressed;
+
+private:
+    tovel::MsgBoxHandler previous_;
+    QTimer timer_;
+    QPointer<QMessageBox> answered_;
 };
 
 } // namespace testsupport

@@ -9,12 +9,15 @@
 #include "platform/boxhandlers.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPoint>
 #include <QRadioButton>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -128,6 +131,38 @@ inline void DoublePress(QWidget* control, QPoint at = {}) {
     const QPoint p = control->mapTo(top, local);
     QTest::mouseDClick(handle, Qt::LeftButton, {}, p);
     QApplication::processEvents();
+}
+
+// Chooses an entry of a drop-down list with the pointer: a press on the box
+// opens its list, and a click on the entry at its place in the list's view
+// chooses it, so that whatever the box does as it gets the focus and as its
+// list closes happens as with a mouse. Fails the test when the list does not
+// open or does not show the entry.
+inline void PickFromList(QComboBox* box, const QString& text) {
+    ASSERT_NE(box, nullptr) << "no list to open";
+    // A box one can type in opens its list from its arrow.
+    QStyleOptionComboBox o;
+    o.initFrom(box);
+    o.editable = box->isEditable();
+    Press(box, Qt::LeftButton, {},
+          box->isEditable()
+              ? box->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, box)
+                    .center()
+              : QPoint());
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view && view->isVisible())
+        << WidgetName(box).toStdString() << ": a press did not open its list";
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << WidgetName(box).toStdString() << " does not list " << text.toStdString();
+    const QRect place = view->visualRect(box->model()->index(row, box->modelColumn()));
+    ASSERT_TRUE(view->viewport()->rect().contains(place.center()))
+        << text.toStdString() << " is not in sight in the open list";
+    Press(view->viewport(), Qt::LeftButton, {}, place.center());
+    for (int i = 0; i < 200 && view->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(view->isVisible())
+        << "the list stayed open after the click on " << text.toStdString();
 }
 
 } // namespace testsupport

@@ -201,10 +201,10 @@ void FrmWeek::מחק_Click() {
         if (f == QStringLiteral("שנה")) year = VbText(v);
         if (f == QStringLiteral("פרשה")) portion = VbText(v);
     }
-    const int answer =
-        MsgBox(QStringLiteral("אשר אם ברצונך למחוק רשומה זו !!!\r\nארועי שבת פרשת ") + portion +
-                   QStringLiteral("\r\nבשנת ") + year,
-               vb::vbYesNo + kMsgStyleDefault + kMsgButtonsOnly, QString(), this);
+    const int answer = MsgBox(
+        QStringLiteral("אשר אם ברצונך למחוק רשומה זו !!!\r\nארועי שבת פרשת ") + portion +
+            QStringLiteral("\r\nבשנת ") + year,
+        vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly, QString(), this);
     if (answer == vb::vbNo) return;
     QString error;
     if (!DeleteWeek(db, id, &error)) {
