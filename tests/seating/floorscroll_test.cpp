@@ -268,3 +268,116 @@ TEST_F(FloorScroll, TheWheelAndTheKeysMoveTheFloor) {
         exec("DELETE FROM TBezormap");
     }
 }
+
+namespace {
+
+// The columns of a horizontal scroll bar where its thumb is painted now,
+// read from the bar's own pixels along its middle row: where the picture
+// differs from the pictures of the bar at two values far from the present
+// one (its two ends, or for a bar at one end the other end and the middle).
+// Where the thumbs of those pictures reach into the present one, the columns
+// found are the part of it they leave.
+QPair<int, int> paintedThumb(QScrollBar* b) {
+    auto row = [b] {
+        const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVector<QRgb> out(shot.width());
+        for (int x = 0; x < shot.width(); ++x)
+            out[x] = shot.pixel(x, shot.height() / 2);
+        return out;
+    };
+    const int now = b->value();
+    const int middle = (b->minimum() + b->maximum()) / 2;
+    const int one = now == b->minimum() ? b->maximum() : b->minimum();
+    const int other = now == b->minimum() || now == b->maximum() ? middle : b->maximum();
+    const QVector<QRgb> here = row();
+    b->setValue(one);
+    const QVector<QRgb> first = row();
+    b->setValue(other);
+    const QVector<QRgb> second = row();
+    b->setValue(now);
+    int from = -1, to = -1;
+    for (int x = 0; x < here.size(); ++x)
+        if (here[x] != first[x] && here[x] != second[x]) {
+            if (from < 0) from = x;
+            to = x;
+        }
+    return {from, to};
+}
+
+// A press at `from` on the control, the pointer moved to `to` in steps, and
+// the release there, all through the control's window as the window system
+// sends them.
+void DragThrough(QWidget* control, QPoint from, QPoint to) {
+    QWidget* top = control->window();
+    QWindow* handle = top->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(testsupport::ReachableAt(control, from));
+    const QPoint a = control->mapTo(top, from), b = control->mapTo(top, to);
+    QTest::mousePress(handle, Qt::LeftButton, {}, a);
+    for (int k = 1; k <= 8; ++k)
+        QTest::mouseMove(handle, a + (b - a) * k / 8);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, b);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// On a hall wider than the window the scroll bar across acts where it is
+// painted: its thumb, pressed at its pixels and dragged, follows the
+// pointer; a press in the trough on either side of it moves it a page
+// towards the press.
+TEST_F(FloorScroll, TheBarAcrossActsWhereItIsPainted) {
+    // As in a Hebrew run, where the program's translations turn it so.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    struct Back {
+        ~Back() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } back;
+    openHall(40, 30);
+    QScrollBar* b = bar(Qt::Horizontal);
+    ASSERT_TRUE(b->isVisible());
+    ASSERT_GT(b->maximum(), 0);
+    b->setValue(b->maximum() / 2);
+    QApplication::processEvents();
+    const int y = b->height() / 2;
+    const auto centre = [](QPair<int, int> t) { return (t.first + t.second) / 2; };
+
+    // Dragged by its painted pixels, 40 pixels one way and then the other.
+    for (int by : {40, -40}) {
+        SCOPED_TRACE(by);
+        const QPair<int, int> thumb = paintedThumb(b);
+        ASSERT_GE(thumb.first, 0) << "no thumb painted";
+        const int value = b->value();
+        DragThrough(b, QPoint(centre(thumb), y), QPoint(centre(thumb) + by, y));
+        const QPair<int, int> after = paintedThumb(b);
+        // One edge of it at least is read whole either time.
+        EXPECT_TRUE(qAbs(after.first - thumb.first - by) <= 3 ||
+                    qAbs(after.second - thumb.second - by) <= 3)
+            << "the thumb painted at " << thumb.first << ".." << thumb.second << " was dragged by "
+            << by << " and is painted at " << after.first << ".." << after.second;
+        EXPECT_NE(b->value(), value);
+        EXPECT_TRUE(screenShowsTheFloor());
+    }
+
+    // A press in the trough beside the thumb, on each side, the thumb in
+    // the middle of the trough.
+    for (int side : {-1, 1}) {
+        SCOPED_TRACE(side);
+        b->setValue(b->maximum() / 2);
+        const QPair<int, int> thumb = paintedThumb(b);
+        const int x = side < 0 ? thumb.first - 12 : thumb.second + 12;
+        ASSERT_GT(x, b->height()) << "no trough before the thumb";
+        ASSERT_LT(x, b->width() - b->height()) << "no trough after the thumb";
+        const int value = b->value();
+        testsupport::Press(b, Qt::LeftButton, {}, QPoint(x, y));
+        const QPair<int, int> after = paintedThumb(b);
+        // A page, or as far as the bar goes.
+        EXPECT_TRUE(qAbs(b->value() - value) == b->pageStep() || b->value() == b->minimum() ||
+                    b->value() == b->maximum())
+            << "moved from " << value << " to " << b->value() << ", not a page";
+        EXPECT_LT(qAbs(centre(after) - x), qAbs(centre(thumb) - x))
+            << "the thumb painted at " << thumb.first << ".." << thumb.second
+            << " did not move towards the press at " << x << ": it is painted at " << after.first
+            << ".." << after.second;
+        EXPECT_TRUE(screenShowsTheFloor());
+    }
+}
