@@ -121,8 +121,9 @@ TEST_F(BalanceReport, TariffPricesInTheMoneyFormat) {
     const QStringList texts = TextsOf(t);
     for (const Case& c : cases) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.printed))) << c.printed;
-        if (QString::fromUtf8(c.stored) != QString::fromUtf8(c.printed))
+        if (QString::fromUtf8(c.stored) != QString::fromUtf8(c.printed)) {
             EXPECT_FALSE(texts.contains(QString::fromUtf8(c.stored))) << c.stored;
+        }
     }
 }
 

@@ -36,8 +36,9 @@ void settle(int ms = 300) {
     QApplication::sync();
 }
 
-// Waits until the server gives the keyboard to `window`.
-bool focusComesTo(const nowm::XConnection& x, std::uint32_t window, int ms = 5000) {
+// Waits until the server gives the keyboard to `window` (long enough for a
+// loaded machine: the wait ends as soon as it does).
+bool focusComesTo(const nowm::XConnection& x, std::uint32_t window, int ms = 15000) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
@@ -48,7 +49,7 @@ bool focusComesTo(const nowm::XConnection& x, std::uint32_t window, int ms = 500
 }
 
 // Waits until the program hears that none of its windows has the keyboard.
-bool noWindowActive(int ms = 5000) {
+bool noWindowActive(int ms = 15000) {
     QElapsedTimer t;
     t.start();
     while (QApplication::activeWindow() && t.elapsed() < ms)
@@ -128,11 +129,11 @@ protected:
     // click into it gives it.
     bool showActive(QWidget* w) {
         w->show();
-        if (!QTest::qWaitForWindowExposed(w)) return false;
+        if (!QTest::qWaitForWindowExposed(w, 15000)) return false;
         w->activateWindow();
-        if (QTest::qWaitForWindowActive(w, 2000)) return true;
+        if (QTest::qWaitForWindowActive(w, 3000)) return true;
         x_.giveFocus(std::uint32_t(w->winId()));
-        return QTest::qWaitForWindowActive(w, 5000);
+        return QTest::qWaitForWindowActive(w, 15000);
     }
 
     nowm::XConnection x_;
@@ -153,16 +154,17 @@ TEST_P(KeyboardOfAnotherApplication, StaysThereAsTheProgramsWindowsCloseAndComeU
         QDialog dialog(&main);
         dialog.setGeometry(120, 120, 250, 150);
         dialog.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 5000)) << "a dialog did not take the keys";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 15000))
+            << "a dialog did not take the keys";
         dialog.hide();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main, 5000))
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main, 15000))
             << "the window beneath did not take the keys back";
     }
 
     QDialog shown(&main);
     shown.setGeometry(120, 120, 250, 150);
     shown.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 15000));
     // Until its coming up has run its course: a window manager may hand it
     // the keyboard once more as it maps it.
     settle(1000);
@@ -191,7 +193,7 @@ TEST_P(KeyboardOfAnotherApplication, StaysThereAsTheProgramsWindowsCloseAndComeU
         later.setWindowTitle(QStringLiteral("later"));
         later.setGeometry(200, 200, 300, 200);
         later.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&later, 15000));
         settle(500);
         EXPECT_EQ(x_.focus(), other.window()) << "a window that came up took the keyboard";
         EXPECT_EQ(QApplication::activeWindow(), nullptr);
