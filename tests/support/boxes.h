@@ -95,12 +95,20 @@ public:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || box == answered_) return;
             if (!QTest::qWaitForWindowActive(box)) return;
+            // The key goes where the keyboard is, once it is inside the box: a
+            // box can be active a moment before its button has the focus, and
+            // Enter then would press the window's own button beneath it.
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus->window() != box) return;
             answered_ = box;
             asked << box->text();
-            pressed << box->standardButton(
-                qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
-                            Qt::Key_Return);
+            pressed << box->standardButton(qobject_cast<QAbstractButton*>(focus));
+            // Pressed after this tick has ended, so that a box the answer
+            // raises in its turn is seen by the next tick.
+            QPointer<QWidget> target(focus);
+            QTimer::singleShot(0, box, [target] {
+                if (target) QTest::keyClick(target, Qt::Key_Return);
+            });
         });
         timer_.start();
     }
