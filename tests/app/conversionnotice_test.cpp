@@ -72,32 +72,8 @@ protected:
 // 10419 on its data page points past the page's end, and 10420, which ends
 // where 10419 starts, is lost with it; libmdb passes both over.
 QByteArray SampleWithTwoOrdersLost() {
-    const QString nwind = jettest::NwindPath();
-    QByteArray bytes = Bytes(nwind);
-    const qsizetype page = 2048;
-    {
-        const quint32 order = 10419;
-        qsizetype at = -1, longest = 0;
-        for (qsizetype p = 0; p + page <= bytes.size(); p += page) {
-            const auto* b = reinterpret_cast<const uchar*>(bytes.constData() + p);
-            if (b[0] != 1) continue;
-            const int rows = qFromLittleEndian<quint16>(b + 8);
-            for (int i = 0; i < rows && 10 + 2 * i + 2 <= page; ++i) {
-                const int start = qFromLittleEndian<quint16>(b + 10 + 2 * i) & 0x1fff;
-                const int end =
-                    i == 0 ? int(page) : qFromLittleEndian<quint16>(b + 8 + 2 * i) & 0x1fff;
-                if (start + 5 > page || qFromLittleEndian<quint32>(b + start + 1) != order)
-                    continue;
-                if (end - start > longest) { // the order, not one of its details
-                    longest = end - start;
-                    at = p + 10 + 2 * i;
-                }
-            }
-        }
-        if (at < 0) return {};
-        bytes[at] = char(0xff);
-        bytes[at + 1] = char(0x1f);
-    }
+    QByteArray bytes = Bytes(jettest::NwindPath());
+    if (!jettest::LoseOrderRow(bytes, 10419)) return {};
     return bytes;
 }
 

@@ -261,36 +261,8 @@ TEST_F(JetBadInput, NotesOnAFullDiskSayThereIsNoRoom) {
 // other 828 orders convert.
 TEST_F(JetBadInput, RowsThatCannotBeReadAreNamedByTheirKeys) {
     QByteArray bytes = nwind_;
-    const qsizetype page = 2048;
-    // The row offset of order 10419 on its data page (Jet 3: the row count
-    // at byte 8, the offsets from byte 10; a row opens with its field count
-    // and then OrderID), pointed past the page's end: the row after it,
-    // order 10420, ends where 10419 starts and is lost with it. Of the rows
-    // that start with the number (Order Details has them too), the order is
-    // the longest.
-    {
-        const quint32 order = 10419;
-        qsizetype at = -1, longest = 0;
-        for (qsizetype p = 0; p + page <= bytes.size(); p += page) {
-            const auto* b = reinterpret_cast<const uchar*>(bytes.constData() + p);
-            if (b[0] != 1) continue;
-            const int rows = qFromLittleEndian<quint16>(b + 8);
-            for (int i = 0; i < rows && 10 + 2 * i + 2 <= page; ++i) {
-                const int start = qFromLittleEndian<quint16>(b + 10 + 2 * i) & 0x1fff;
-                const int end =
-                    i == 0 ? int(page) : qFromLittleEndian<quint16>(b + 8 + 2 * i) & 0x1fff;
-                if (start + 5 > page || qFromLittleEndian<quint32>(b + start + 1) != order)
-                    continue;
-                if (end - start > longest) {
-                    longest = end - start;
-                    at = p + 10 + 2 * i;
-                }
-            }
-        }
-        ASSERT_GE(at, 0) << order;
-        bytes[at] = char(0xff);
-        bytes[at + 1] = char(0x1f);
-    }
+    // Order 10419's row pointed past its page's end loses 10420 with it.
+    ASSERT_TRUE(jettest::LoseOrderRow(bytes, 10419));
     TempFolder dir;
     const QString dat = dir.file(QStringLiteral("Tovel.dat"));
     Write(dat, bytes);

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 
 namespace jettest {
 
@@ -91,6 +92,35 @@ inline QList<QStringList> ExportRows(const QString& file, const QString& table,
 
 inline bool HaveMdbExport() {
     return !QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty();
+}
+
+// Loses order `order` of the sample (and the order after it, which ends
+// where it starts) as a damaged page does: the row's offset on its data page
+// (Jet 3: the row count at byte 8, the offsets from byte 10; a row opens
+// with its field count and then OrderID) is pointed past the page's end.
+// Of the rows that start with the number (Order Details has them too), the
+// order is the longest. False when the row is not found.
+inline bool LoseOrderRow(QByteArray& bytes, quint32 order) {
+    const qsizetype page = 2048;
+    qsizetype at = -1, longest = 0;
+    for (qsizetype p = 0; p + page <= bytes.size(); p += page) {
+        const auto* b = reinterpret_cast<const uchar*>(bytes.constData() + p);
+        if (b[0] != 1) continue;
+        const int rows = qFromLittleEndian<quint16>(b + 8);
+        for (int i = 0; i < rows && 10 + 2 * i + 2 <= page; ++i) {
+            const int start = qFromLittleEndian<quint16>(b + 10 + 2 * i) & 0x1fff;
+            const int end = i == 0 ? int(page) : qFromLittleEndian<quint16>(b + 8 + 2 * i) & 0x1fff;
+            if (start + 5 > page || qFromLittleEndian<quint32>(b + start + 1) != order) continue;
+            if (end - start > longest) {
+                longest = end - start;
+                at = p + 10 + 2 * i;
+            }
+        }
+    }
+    if (at < 0) return false;
+    bytes[at] = char(0xff);
+    bytes[at + 1] = char(0x1f);
+    return true;
 }
 
 } // namespace jettest
