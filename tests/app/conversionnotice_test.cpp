@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "shellfixture.h"
 #include "support/fakejet.h"
+#include "support/files.h"
 #include "support/jetfixture.h"
 
 #include <QApplication>
@@ -18,22 +19,14 @@
 #include <QTimer>
 #include <QtEndian>
 
+using testsupport::FileBytes;
+using testsupport::WriteFile;
+
 using namespace tovel;
 
 namespace {
 
 using T = jet::FieldType;
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // A text with its left-to-right runs (paths, names, numbers) taken out.
 QString WithoutIsolates(const QString& text) {
@@ -64,7 +57,7 @@ protected:
         const QStringList notes =
             QDir(folder.path()).entryList({"Tovel-conversion-*.txt"}, QDir::Files);
         EXPECT_EQ(notes.size(), 1);
-        return notes.isEmpty() ? QString() : QString::fromUtf8(Bytes(folder.file(notes[0])));
+        return notes.isEmpty() ? QString() : QString::fromUtf8(FileBytes(folder.file(notes[0])));
     }
 };
 
@@ -72,7 +65,7 @@ protected:
 // 10419 on its data page points past the page's end, and 10420, which ends
 // where 10419 starts, is lost with it; libmdb passes both over.
 QByteArray SampleWithTwoOrdersLost() {
-    QByteArray bytes = Bytes(jettest::NwindPath());
+    QByteArray bytes = FileBytes(jettest::NwindPath());
     if (!jettest::LoseOrderRow(bytes, 10419)) return {};
     return bytes;
 }
@@ -108,7 +101,7 @@ TEST_F(ConversionNotice, InHebrewRowsLeftOutAreNamedByTableAndKey) {
     ASSERT_FALSE(jettest::NwindPath().isEmpty()) << jettest::kNwindMissing;
     const QByteArray damaged = SampleWithTwoOrdersLost();
     ASSERT_FALSE(damaged.isEmpty());
-    Write(folder.file("Tovel.dat"), damaged);
+    WriteFile(folder.file("Tovel.dat"), damaged);
     const QString prompt = Start();
     for (const char* order : {"10419", "10420"}) {
         const QString named = QString::fromUtf8("טבלה \u2066Orders\u2069: הרשומה שבה "
@@ -169,7 +162,7 @@ TEST_F(ConversionNotice, PicturesOfTheMessage) {
             ASSERT_TRUE(QFile::copy(jettest::NwindPath(), folder.file("Tovel.dat")));
             jet::setJetOpener(EnglishFileOpener());
         } else {
-            Write(folder.file("Tovel.dat"), SampleWithTwoOrdersLost());
+            WriteFile(folder.file("Tovel.dat"), SampleWithTwoOrdersLost());
             jet::setJetOpener({});
         }
         const QString picture =

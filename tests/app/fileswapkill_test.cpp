@@ -15,6 +15,7 @@
 #include "shellfixture.h"
 #include "support/dbtestutil.h"
 #include "support/fakejet.h"
+#include "support/files.h"
 #include "support/jetfixture.h"
 #include "support/press.h"
 #include "support/stations.h"
@@ -28,6 +29,8 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+
+using testsupport::FileBytes;
 
 using namespace tovel;
 
@@ -58,11 +61,6 @@ void WriteAccessFile(const QString& path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
-}
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The action of one station run.
@@ -174,7 +172,7 @@ protected:
             const QString nwind = jettest::NwindPath();
             ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
             ASSERT_TRUE(QFile::copy(nwind, QDir(run_).filePath("Tovel.dat")));
-            sample_ = Bytes(nwind);
+            sample_ = FileBytes(nwind);
             return;
         }
         QString error;
@@ -231,7 +229,7 @@ protected:
             // header still zero) is ignored by it and stays until the next
             // write; a journal with a header is one to roll back.
             if (f == QLatin1String("Tovel.dat-journal") &&
-                Bytes(QDir(run_).filePath(f)).left(8) == QByteArray(8, '\0'))
+                FileBytes(QDir(run_).filePath(f)).left(8) == QByteArray(8, '\0'))
                 continue;
             if (!kept.match(f).hasMatch()) out << f;
         }
@@ -283,7 +281,7 @@ protected:
         for (const QString& f : QDir(run_).entryList({"??????????????.dat"}, QDir::Files)) {
             const QString path = QDir(run_).filePath(f);
             if (a.source == Action::Sample) {
-                EXPECT_EQ(Bytes(path), sample_) << when << ": " << f.toStdString();
+                EXPECT_EQ(FileBytes(path), sample_) << when << ": " << f.toStdString();
                 continue;
             }
             QString why;

@@ -9,6 +9,7 @@
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
 #include "shellfixture.h"
+#include "support/files.h"
 #include "support/jetfixture.h"
 #include "support/press.h"
 
@@ -24,6 +25,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+using testsupport::FileBytes;
 
 using namespace tovel;
 
@@ -400,10 +403,6 @@ TEST_F(Startup, GivesTheReportsTheirSharedTexts) {
 // A data folder of an earlier installation, whose Tovel.dat is an Access
 // file: it is converted before the schema writer runs, and the original
 // stays in the folder under a set-aside name, byte for byte.
-QByteArray FileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST_F(StartupOnEmptyFolder, AnAccessDataFileIsConvertedAndSetAside) {
     const QString nwind = jettest::NwindPath();

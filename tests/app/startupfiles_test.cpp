@@ -12,6 +12,7 @@
 #include "db/newdb.h"
 #include "shellfixture.h"
 #include "support/dbtestutil.h"
+#include "support/files.h"
 #include "support/jetfixture.h"
 #include "support/stations.h"
 
@@ -27,18 +28,10 @@
 
 using namespace tovel;
 
+using testsupport::FileBytes;
+using testsupport::WriteFile;
+
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 class StartupFiles : public RealStartupFixture {
 protected:
@@ -85,14 +78,14 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
         dbtest::Exec(DbMain(), "UPDATE TBcontrol SET שם_בית_כנסת = 'אוהל משה' WHERE record = 1");
         CloseDataFiles();
     }
-    const QByteArray old = Bytes(scratch.file("Tovel.dat"));
+    const QByteArray old = FileBytes(scratch.file("Tovel.dat"));
     QByteArray restored;
     {
         ASSERT_TRUE(QFile::copy(scratch.file("Tovel.dat"), scratch.file("new.dat")));
         dbtest::Conn c(scratch.file("new.dat"));
         dbtest::Exec(c.db(), "INSERT INTO TBmitpall (ID, family, privt) VALUES (3, 'גל', 'רון')");
     }
-    restored = Bytes(scratch.file("new.dat"));
+    restored = FileBytes(scratch.file("new.dat"));
     const QString dat = folder.file("Tovel.dat");
     const QDateTime now = QDateTime::currentDateTime();
     const QString aside = SetAsideName(folder.path(), now.addSecs(-90));
@@ -117,8 +110,8 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
     } cases[] = {
         {"a restore killed between its two moves",
          [&] {
-             Write(aside, old);
-             Write(dat + ".part", restored);
+             WriteFile(aside, old);
+             WriteFile(dat + ".part", restored);
              record("restore", dat + ".part");
          },
          vb::vbOK,
@@ -128,8 +121,8 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
          {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
         {"a restore whose new file is broken, the old file kept",
          [&] {
-             Write(aside, old);
-             Write(dat + ".part", restored.left(restored.size() / 2));
+             WriteFile(aside, old);
+             WriteFile(dat + ".part", restored.left(restored.size() / 2));
              record("restore", dat + ".part");
          },
          vb::vbOK,
@@ -139,8 +132,8 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
          {"Tovel.dat", "Tovel.pic"}},
         {"a restore killed after its rename, only its record left",
          [&] {
-             Write(aside, old);
-             Write(dat, restored);
+             WriteFile(aside, old);
+             WriteFile(dat, restored);
              record("restore", dat + ".part");
          },
          vb::vbOK,
@@ -150,8 +143,8 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
          {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
         {"a compaction killed between its two moves",
          [&] {
-             Write(aside, old);
-             Write(folder.file("prs.dat"), old);
+             WriteFile(aside, old);
+             WriteFile(folder.file("prs.dat"), old);
              record("compaction", folder.file("prs.dat"));
          },
          vb::vbOK,
@@ -161,8 +154,8 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
          {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
         {"the data file in place beside a restore's leftovers",
          [&] {
-             Write(dat, old);
-             Write(dat + ".part", restored);
+             WriteFile(dat, old);
+             WriteFile(dat + ".part", restored);
              std::filesystem::create_hard_link(dat.toStdString(), aside.toStdString());
              record("restore", dat + ".part");
          },
@@ -174,21 +167,21 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
         // No swap recorded: a dated copy is never put back by its name or
         // age; the user is asked.
         {"the data file removed by hand beside a backup's dated copy: a new file",
-         [&] { Write(aside, old); },
+         [&] { WriteFile(aside, old); },
          vb::vbNo,
          0,
          true,
          1,
          {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
         {"the data file removed by hand beside a backup's dated copy: restored",
-         [&] { Write(aside, old); },
+         [&] { WriteFile(aside, old); },
          vb::vbYes,
          2,
          false,
          2,
          {QFileInfo(aside).fileName(), "Tovel.dat", "Tovel.pic"}},
         {"the data file set aside days ago, and nothing else",
-         [&] { Write(oldAside, old); },
+         [&] { WriteFile(oldAside, old); },
          vb::vbNo,
          0,
          true,
@@ -260,14 +253,14 @@ TEST_F(StartupFiles, ADeliberateSetAsideStartsANewFileAndSaysSo) {
 TEST_F(StartupFiles, ADamagedPicturesFileIsSetAsideAndTheUserGetsIn) {
     const QString nwind = jettest::NwindPath();
     ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
-    const QByteArray sample = Bytes(nwind);
+    const QByteArray sample = FileBytes(nwind);
     std::mt19937 random(7);
     QByteArray noise(100 * 2048, '\0');
     for (char& c : noise)
         c = static_cast<char>(random());
     const QByteArray damaged = sample.left(64) + noise;
-    Write(folder.file("Tovel.dat"), sample);
-    Write(folder.file("Tovel.pic"), damaged);
+    WriteFile(folder.file("Tovel.dat"), sample);
+    WriteFile(folder.file("Tovel.pic"), damaged);
 
     StartupResult r;
     Start(&r);
@@ -275,15 +268,15 @@ TEST_F(StartupFiles, ADamagedPicturesFileIsSetAsideAndTheUserGetsIn) {
     EXPECT_EQ(scalar("SELECT count(*) FROM Customers").toInt(), 91);
     const QStringList picAside = QDir(folder.path()).entryList({"??????????????.pic"}, QDir::Files);
     ASSERT_EQ(picAside.size(), 1);
-    EXPECT_EQ(Bytes(folder.file(picAside[0])), damaged);
-    EXPECT_TRUE(Bytes(folder.file("Tovel.pic")).startsWith("SQLite format 3"));
+    EXPECT_EQ(FileBytes(folder.file(picAside[0])), damaged);
+    EXPECT_TRUE(FileBytes(folder.file("Tovel.pic")).startsWith("SQLite format 3"));
     const QStringList datAside = QDir(folder.path()).entryList({"??????????????.dat"}, QDir::Files);
     ASSERT_EQ(datAside.size(), 1);
-    EXPECT_EQ(Bytes(folder.file(datAside[0])), sample);
+    EXPECT_EQ(FileBytes(folder.file(datAside[0])), sample);
     const QStringList notes =
         QDir(folder.path()).entryList({"Tovel-conversion-*.txt"}, QDir::Files);
     ASSERT_EQ(notes.size(), 1);
-    const QString noteText = QString::fromUtf8(Bytes(folder.file(notes[0])));
+    const QString noteText = QString::fromUtf8(FileBytes(folder.file(notes[0])));
     EXPECT_TRUE(noteText.contains(folder.file("Tovel.pic"))) << noteText.toStdString();
     EXPECT_TRUE(noteText.contains(folder.file(picAside[0]))) << noteText.toStdString();
     ASSERT_EQ(boxes.size(), 1u) << Prompts().toStdString();
@@ -303,11 +296,11 @@ TEST_F(StartupFiles, ADamagedPicturesFileIsSetAsideAndTheUserGetsIn) {
 TEST_F(StartupFiles, APicturesFileWithALostPageKeepsWhatCanBeRead) {
     const QString nwind = jettest::NwindPath();
     ASSERT_FALSE(nwind.isEmpty()) << jettest::kNwindMissing;
-    const QByteArray sample = Bytes(nwind);
-    Write(folder.file("Tovel.dat"), sample);
+    const QByteArray sample = FileBytes(nwind);
+    WriteFile(folder.file("Tovel.dat"), sample);
     QByteArray lostPage = sample;
     lostPage.replace(100 * 2048, 2048, QByteArray(2048, '\0')); // in the first photo
-    Write(folder.file("Tovel.pic"), lostPage);
+    WriteFile(folder.file("Tovel.pic"), lostPage);
     StartupResult r;
     Start(&r);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -321,7 +314,7 @@ TEST_F(StartupFiles, APicturesFileWithALostPageKeepsWhatCanBeRead) {
     const QStringList notes =
         QDir(folder.path()).entryList({"Tovel-conversion-*.txt"}, QDir::Files);
     ASSERT_EQ(notes.size(), 1);
-    const QString noteText = QString::fromUtf8(Bytes(folder.file(notes[0])));
+    const QString noteText = QString::fromUtf8(FileBytes(folder.file(notes[0])));
     const QString lost = QString::fromUtf8("טבלה Employees, רשומה 1, שדה Photo");
     EXPECT_TRUE(noteText.contains(lost)) << noteText.toStdString();
     EXPECT_TRUE(
@@ -419,7 +412,7 @@ TEST_F(StartupFiles, AReadOnlyDataFolderIsNamedAndExplainedInTheFilesLanguage) {
         ASSERT_GE(Start(), 0);
         dbtest::Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1", {c.language});
         CloseDataFiles();
-        const QByteArray before = Bytes(folder.file("Tovel.dat"));
+        const QByteArray before = FileBytes(folder.file("Tovel.dat"));
         const QStringList filesBefore = Files();
         const auto keep = QFile::permissions(folder.path());
         ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner |
@@ -445,7 +438,7 @@ TEST_F(StartupFiles, AReadOnlyDataFolderIsNamedAndExplainedInTheFilesLanguage) {
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << out.toStdString();
         EXPECT_TRUE(error.contains(folder.path())) << out.toStdString();
         EXPECT_FALSE(error.contains("readonly database")) << out.toStdString();
-        EXPECT_EQ(Bytes(folder.file("Tovel.dat")), before);
+        EXPECT_EQ(FileBytes(folder.file("Tovel.dat")), before);
         EXPECT_EQ(Files(), filesBefore);
     }
 }

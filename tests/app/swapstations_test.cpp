@@ -13,6 +13,7 @@
 #include "settings/frmcontrol.h"
 #include "shellfixture.h"
 #include "support/dbtestutil.h"
+#include "support/files.h"
 #include "support/press.h"
 #include "support/stations.h"
 
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using testsupport::FileBytes;
+
 using namespace tovel;
 
 namespace {
@@ -35,11 +38,6 @@ const char* const kOpenVariable = "TOVEL_OPEN_STATION";
 const char* const kBackupVariable = "TOVEL_BACKUP_STATION";
 const QString kOtherComputer = QStringLiteral("עזרת-נשים-2");
 const QString kOtherUser = QStringLiteral("גבאי ראשון");
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool WaitForFile(const QString& path, int ms = 60000) {
     QElapsedTimer t;
@@ -266,7 +264,7 @@ TEST_F(SwapStations, AStationWhoseFileWasReplacedWritesNothingIntoTheFileSetAsid
     const QString aside = SetAsidePath(dat_);
     QString error;
     ASSERT_TRUE(RestoreDataFile(dat_, source_, aside, &error)) << error.toStdString();
-    const QByteArray setAside = Bytes(aside);
+    const QByteArray setAside = FileBytes(aside);
     QFile(swapped).open(QIODevice::WriteOnly);
     ASSERT_TRUE(other->waitForFinished(60000));
     const QString out = QString::fromUtf8(other->readAllStandardOutput());
@@ -275,7 +273,7 @@ TEST_F(SwapStations, AStationWhoseFileWasReplacedWritesNothingIntoTheFileSetAsid
     EXPECT_TRUE(out.contains("saved=0")) << out.toStdString();
     EXPECT_TRUE(out.contains("closed=1")) << out.toStdString();
     EXPECT_TRUE(out.contains("הוחלף בתחנה אחרת")) << out.toStdString();
-    EXPECT_EQ(Bytes(aside), setAside) << "a write landed in the file set aside";
+    EXPECT_EQ(FileBytes(aside), setAside) << "a write landed in the file set aside";
     EXPECT_FALSE(QFile::exists(dat_ + "-journal"));
     {
         dbtest::Conn c(aside);

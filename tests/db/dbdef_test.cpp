@@ -3,6 +3,7 @@
 #include "db/dbdef.h"
 #include "db/schema.h"
 #include "support/dbtestutil.h"
+#include "support/files.h"
 #include "support/tempfolder.h"
 
 #include <QCollator>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using testsupport::FileBytes;
+
 using namespace tovel;
 using dbtest::Conn;
 using dbtest::Exec;
@@ -20,11 +23,6 @@ using dbtest::One;
 using dbtest::Rows;
 
 namespace {
-
-QByteArray FileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class DbDefTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "db/jetconvert.h"
 #include "platform/ltr.h"
 #include "support/dbtestutil.h"
+#include "support/files.h"
 #include "support/jetfixture.h"
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
@@ -21,6 +22,9 @@
 #include <random>
 #include <unistd.h>
 
+using testsupport::FileBytes;
+using testsupport::WriteFile;
+
 using namespace tovel;
 using testsupport::SmallDisk;
 
@@ -28,11 +32,6 @@ namespace {
 
 QString Q(const char* s) {
     return QString::fromUtf8(s);
-}
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A text with its left-to-right runs (paths, names, numbers) taken out.
@@ -49,18 +48,12 @@ std::string Lines(const QList<jet::LeftOut>& lost) {
     return lines.join(u'\n').toStdString();
 }
 
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 class JetBadInput : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString path = jettest::NwindPath();
         ASSERT_FALSE(path.isEmpty()) << jettest::kNwindMissing;
-        nwind_ = Bytes(path);
+        nwind_ = FileBytes(path);
     }
     // Converts `bytes` as Tovel.dat of `folder` and checks that it fails
     // with a message naming the file, that holds `word`, and changes nothing.
@@ -75,7 +68,7 @@ protected:
         EXPECT_TRUE(error.contains(word)) << what << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(Q("הקובץ נשאר כפי שהיה"))) << what;
         EXPECT_TRUE(converted.aside.isEmpty()) << what;
-        EXPECT_EQ(Bytes(dat), bytes) << what;
+        EXPECT_EQ(FileBytes(dat), bytes) << what;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Tovel.dat")})
             << what;
     }
@@ -103,7 +96,7 @@ TEST_F(JetBadInput, JetFilesThatCannotBeReadAreRefusedAndStayAsTheyWere) {
     };
     for (const auto& [what, bytes] : cases) {
         TempFolder dir;
-        Write(dir.file(QStringLiteral("Tovel.dat")), bytes);
+        WriteFile(dir.file(QStringLiteral("Tovel.dat")), bytes);
         ExpectRefused(dir.path(), bytes, Q("פגום"), what);
         jet::Converted converted;
         QString error;
@@ -145,12 +138,12 @@ TEST_F(JetBadInput, JetFilesReadInPartConvertWhatCanBeRead) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
         const QString dat = dir.file(QStringLiteral("Tovel.dat"));
-        Write(dat, c.bytes);
+        WriteFile(dat, c.bytes);
         QString error;
         jet::Converted converted;
         ASSERT_TRUE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &converted, &error))
             << error.toStdString();
-        EXPECT_EQ(Bytes(converted.aside), c.bytes);
+        EXPECT_EQ(FileBytes(converted.aside), c.bytes);
         ASSERT_FALSE(converted.leftOut.isEmpty());
         EXPECT_LE(converted.leftOut.size(), c.lostAtMost) << Lines(converted.leftOut);
         EXPECT_TRUE(converted.leftOut[0].table == c.table && converted.leftOut[0].field == c.field)
@@ -168,23 +161,23 @@ TEST_F(JetBadInput, AFileThatIsNeitherSqliteNorJetIsNamedAndLeftAlone) {
     TempFolder dir;
     const QString dat = dir.file(QStringLiteral("Tovel.dat"));
     const QByteArray text = QByteArray("name,phone\nכהן,050\n").repeated(100);
-    Write(dat, text);
+    WriteFile(dat, text);
     QString error;
     jet::Converted converted;
     EXPECT_TRUE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &converted, &error));
     EXPECT_TRUE(converted.aside.isEmpty());
-    EXPECT_EQ(Bytes(dat), text);
+    EXPECT_EQ(FileBytes(dat), text);
     const QString message = jet::UnknownFileError(dat);
     EXPECT_TRUE(message.contains(dat)) << message.toStdString();
     EXPECT_TRUE(message.contains(Q("אינו קובץ SQLite ואינו קובץ Access"))) << message.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tovel.dat")});
     // Files start-up takes as they are.
-    Write(dat, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
+    WriteFile(dat, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
     EXPECT_TRUE(jet::UnknownFileError(dat).isEmpty());
-    Write(dat, QByteArray());
+    WriteFile(dat, QByteArray());
     EXPECT_TRUE(jet::UnknownFileError(dat).isEmpty());
     EXPECT_TRUE(jet::UnknownFileError(dir.file(QStringLiteral("missing"))).isEmpty());
-    Write(dat, nwind_);
+    WriteFile(dat, nwind_);
     EXPECT_TRUE(jet::UnknownFileError(dat).isEmpty());
 }
 
@@ -197,10 +190,10 @@ TEST_F(JetBadInput, AReadOnlyFolderKeepsTheOriginal) {
         // Permissions do not stop root: a file system mounted read-only does.
         disk = std::make_unique<SmallDisk>(folder, nwind_.size() * 4);
         if (!disk->mounted()) GTEST_SKIP() << "cannot mount a small file system here";
-        Write(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
+        WriteFile(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
         ASSERT_TRUE(disk->readOnly());
     } else {
-        Write(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
+        WriteFile(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
         ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
     ExpectRefused(folder, nwind_, Q("לא ניתן לכתוב בתיקייה"), "read-only folder");
@@ -215,7 +208,7 @@ TEST_F(JetBadInput, AFullDiskKeepsTheOriginalAndLeavesNoHalfFile) {
     // Room for the Jet file and a small part of its conversion.
     SmallDisk disk(folder, nwind_.size() + 200 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
-    Write(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
+    WriteFile(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
     ExpectRefused(folder, nwind_, Q("אין די מקום פנוי בדיסק"), "full disk");
     // In the program's words alone: nothing but the file's path is in
     // Latin letters.
@@ -265,7 +258,7 @@ TEST_F(JetBadInput, RowsThatCannotBeReadAreNamedByTheirKeys) {
     ASSERT_TRUE(jettest::LoseOrderRow(bytes, 10419));
     TempFolder dir;
     const QString dat = dir.file(QStringLiteral("Tovel.dat"));
-    Write(dat, bytes);
+    WriteFile(dat, bytes);
     QString error;
     jet::Converted converted;
     ASSERT_TRUE(jet::ConvertInPlace(dat, QStringLiteral(".dat"), {}, &converted, &error))

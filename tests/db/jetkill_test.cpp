@@ -3,6 +3,7 @@
 // converts the sample file in place as start-up does and is killed at chosen
 // progress reports and after chosen delays.
 #include "support/dbtestutil.h"
+#include "support/files.h"
 #include "support/jetfixture.h"
 #include "support/tempfolder.h"
 
@@ -12,12 +13,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-namespace {
+using testsupport::FileBytes;
 
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+namespace {
 
 const QStringList kTables = {"Order Details", "Orders",    "Products",  "Shippers",
                              "Categories",    "Customers", "Employees", "Suppliers"};
@@ -28,7 +26,7 @@ protected:
     void SetUp() override {
         const QString path = jettest::NwindPath();
         ASSERT_FALSE(path.isEmpty()) << jettest::kNwindMissing;
-        nwind_ = Bytes(path);
+        nwind_ = FileBytes(path);
         dat_ = dir_.file(QStringLiteral("Tovel.dat"));
     }
     void Fresh() {
@@ -46,11 +44,11 @@ protected:
     // The folder after a kill: the data file is either the Access file as it
     // was or the whole conversion, and every set-aside file is the original.
     void ExpectWhole(const std::string& when) {
-        const QByteArray now = Bytes(dat_);
+        const QByteArray now = FileBytes(dat_);
         const QStringList aside =
             QDir(dir_.path()).entryList({QStringLiteral("??????????????.dat")}, QDir::Files);
         for (const QString& a : aside)
-            EXPECT_EQ(Bytes(dir_.file(a)), nwind_) << when << ": " << a.toStdString();
+            EXPECT_EQ(FileBytes(dir_.file(a)), nwind_) << when << ": " << a.toStdString();
         if (now == nwind_) return;
         ASSERT_TRUE(now.startsWith("SQLite format 3")) << when << ": a damaged data file";
         EXPECT_FALSE(aside.isEmpty()) << when << ": converted, but the original was not kept";
@@ -69,7 +67,7 @@ protected:
         ASSERT_TRUE(p.waitForFinished(60000)) << when;
         EXPECT_EQ(p.exitCode(), 0) << when << ": " << p.readAllStandardOutput().toStdString();
         ExpectWhole(when + " and a new start");
-        EXPECT_TRUE(Bytes(dat_).startsWith("SQLite format 3")) << when;
+        EXPECT_TRUE(FileBytes(dat_).startsWith("SQLite format 3")) << when;
         EXPECT_TRUE(QDir(dir_.path())
                         .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.part"),
                                     QStringLiteral("*.lock")},
@@ -107,7 +105,7 @@ TEST_F(JetKill, AKillAtAProgressReportLeavesTheOriginal) {
         }
         ASSERT_TRUE(killed) << "report " << at << " never came (" << reports << " reports)";
         p.waitForFinished();
-        EXPECT_EQ(Bytes(dat_), nwind_) << "killed at report " << at;
+        EXPECT_EQ(FileBytes(dat_), nwind_) << "killed at report " << at;
         ExpectWhole("killed at report " + std::to_string(at));
         ExpectNextRunCompletes("killed at report " + std::to_string(at));
     }

@@ -14,6 +14,7 @@
 #include "settings/frmcontrol.h"
 #include "support/dbtestutil.h"
 #include "support/fakejet.h"
+#include "support/files.h"
 #include "support/jetfixture.h"
 #include "support/press.h"
 #include "support/tempfolder.h"
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
+
+using testsupport::FileBytes;
 
 using namespace tovel;
 using dbtest::Exec;
@@ -91,10 +94,6 @@ protected:
     static QStringList Everything(const QString& path) {
         dbtest::Conn c(path);
         return dbtest::AllRows(c.db());
-    }
-    static QByteArray Bytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QStringList SetAsideFiles() const {
         return QDir(folder.path())
@@ -217,8 +216,8 @@ TEST_F(Backup, WholeFileActionsRefuseBadChoices) {
         {2, older, vb::vbNo, "אשר החלפת קובץ הנתונים"},
     };
     const QStringList before = Everything(data);
-    const QByteArray textBytes = Bytes(other.file("text.dat"));
-    const QByteArray olderBytes = Bytes(older);
+    const QByteArray textBytes = FileBytes(other.file("text.dat"));
+    const QByteArray olderBytes = FileBytes(older);
     for (const Case& c : cases) {
         boxes.clear();
         chosen = c.chosen;
@@ -229,8 +228,8 @@ TEST_F(Backup, WholeFileActionsRefuseBadChoices) {
         EXPECT_EQ(Everything(data), before) << c.index << " " << c.chosen.toStdString();
         EXPECT_TRUE(SetAsideFiles().isEmpty()) << c.chosen.toStdString();
     }
-    EXPECT_EQ(Bytes(other.file("text.dat")), textBytes);
-    EXPECT_EQ(Bytes(older), olderBytes);
+    EXPECT_EQ(FileBytes(other.file("text.dat")), textBytes);
+    EXPECT_EQ(FileBytes(older), olderBytes);
     EXPECT_EQ(programEnds, 0);
 }
 
@@ -403,9 +402,9 @@ TEST_F(Backup, TableActionsRefuseBadFilesAndChangeNothing) {
         {4, "", vb::vbNo, "אשר דחיסת נתונים!!!"},
     };
     const QStringList before = Everything(data);
-    const QByteArray textBytes = Bytes(other.file("text.dat"));
-    const QByteArray foreignBytes = Bytes(other.file("foreign.dat"));
-    const QByteArray newerBytes = Bytes(newer);
+    const QByteArray textBytes = FileBytes(other.file("text.dat"));
+    const QByteArray foreignBytes = FileBytes(other.file("foreign.dat"));
+    const QByteArray newerBytes = FileBytes(newer);
     for (const Case& c : cases) {
         boxes.clear();
         chosen = c.chosen;
@@ -416,9 +415,9 @@ TEST_F(Backup, TableActionsRefuseBadFilesAndChangeNothing) {
             << c.index << ": " << boxes.last().toStdString();
         EXPECT_EQ(Everything(data), before) << c.index << " " << c.chosen.toStdString();
     }
-    EXPECT_EQ(Bytes(other.file("text.dat")), textBytes);
-    EXPECT_EQ(Bytes(other.file("foreign.dat")), foreignBytes);
-    EXPECT_EQ(Bytes(newer), newerBytes);
+    EXPECT_EQ(FileBytes(other.file("text.dat")), textBytes);
+    EXPECT_EQ(FileBytes(other.file("foreign.dat")), foreignBytes);
+    EXPECT_EQ(FileBytes(newer), newerBytes);
     EXPECT_FALSE(QFile::exists(WorkFilePath(data)));
     EXPECT_EQ(menuLoads, 0);
 }
@@ -588,7 +587,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
         f.close();
-        original = Bytes(access);
+        original = FileBytes(access);
         jet::setJetOpener([](const QString&, QString*) {
             return std::make_unique<jettest::FakeReader>(OldTables());
         });
@@ -632,7 +631,7 @@ TEST_F(BackupFromAccess, WholeFileRestoreTakesTheConvertedFile) {
     EXPECT_EQ(Rows(DbMain(), "SELECT ID, family, privt FROM TBmitpall ORDER BY ID"),
               (QStringList{"7|אברהמי|יצחק", "8|ברק|<null>"}));
     EXPECT_EQ(One(DbMain(), "SELECT שם_בית_כנסת FROM TBcontrol WHERE record = 1"), "היכל שלמה");
-    EXPECT_EQ(Bytes(access), original);
+    EXPECT_EQ(FileBytes(access), original);
     const QStringList aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(Everything(folder.file(aside[0])), before);
@@ -654,7 +653,7 @@ TEST_F(BackupFromAccess, TableRestoreTakesTheConvertedFile) {
     EXPECT_EQ(boxes.last(), "אשר שחזור נתונים מ... " + PathText(access));
     EXPECT_EQ(Rows(DbMain(), "SELECT ID, family, privt FROM TBmitpall ORDER BY ID"),
               (QStringList{"7|אברהמי|יצחק", "8|ברק|<null>"}));
-    EXPECT_EQ(Bytes(access), original);
+    EXPECT_EQ(FileBytes(access), original);
 }
 
 TEST_F(BackupFromAccess, AnAccessFileThatCannotServeIsRefusedAndNothingChanges) {
@@ -667,7 +666,7 @@ TEST_F(BackupFromAccess, AnAccessFileThatCannotServeIsRefusedAndNothingChanges) 
     EXPECT_TRUE(boxes[0].contains(QDir::toNativeSeparators(access))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("פגום")) << boxes[0].toStdString();
     EXPECT_EQ(Everything(data), before);
-    EXPECT_EQ(Bytes(access), original);
+    EXPECT_EQ(FileBytes(access), original);
     EXPECT_TRUE(SetAsideFiles().isEmpty());
     // The public sample file reads well but holds none of this program's
     // tables: refused as any foreign data file is.
@@ -691,5 +690,5 @@ TEST_F(BackupFromAccess, ABackupNeverWritesIntoAnAccessFile) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], "לא ניתן לגבות נתונים ל" + PathText(access) + "יעד הנתונים לא תקין !!!\n" +
                             "הקובץ אינו מסד נתונים");
-    EXPECT_EQ(Bytes(access), original);
+    EXPECT_EQ(FileBytes(access), original);
 }
