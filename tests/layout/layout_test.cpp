@@ -281,13 +281,6 @@ protected:
     }
 };
 
-std::vector<Case> hebrewCases() {
-    std::vector<Case> out;
-    for (int i = 0; i < int(WindowRows().size()); ++i)
-        out.push_back({i, 0});
-    return out;
-}
-
 } // namespace
 
 // A caption given a colour of its own reads against what is painted under
@@ -309,4 +302,4 @@ TEST_P(HebrewRun, ButtonsCarryNoEnglishStandardWords) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, HebrewRun, ::testing::ValuesIn(hebrewCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryWindow, HebrewRun, ::testing::ValuesIn(HebrewCases()), CaseName);

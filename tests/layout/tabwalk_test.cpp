@@ -80,13 +80,6 @@ protected:
     }
 };
 
-std::vector<Case> hebrewCases() {
-    std::vector<Case> out;
-    for (int i = 0; i < int(WindowRows().size()); ++i)
-        out.push_back({i, 0});
-    return out;
-}
-
 } // namespace
 
 TEST_P(TabWalk, ReachesTheExitButtonAndLeavesEveryGrid) {
@@ -143,4 +136,4 @@ TEST_P(TabWalk, ReachesTheExitButtonAndLeavesEveryGrid) {
     ASSERT_TRUE(opened) << row.name << " did not open";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, TabWalk, ::testing::ValuesIn(hebrewCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryWindow, TabWalk, ::testing::ValuesIn(HebrewCases()), CaseName);

@@ -176,6 +176,13 @@ std::vector<Case> AllCases() {
     return out;
 }
 
+std::vector<Case> HebrewCases() {
+    std::vector<Case> out;
+    for (int i = 0; i < int(WindowRows().size()); ++i)
+        out.push_back({i, 0});
+    return out;
+}
+
 QString LangName(const Case& c) {
     return c.lang ? QStringLiteral("en") : QStringLiteral("he");
 }

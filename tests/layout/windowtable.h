@@ -64,6 +64,8 @@ void PrintTo(const Case& c, std::ostream* os);
 std::string CaseName(const ::testing::TestParamInfo<Case>& info);
 // Each window in Hebrew and in English.
 std::vector<Case> AllCases();
+// Every window in Hebrew only.
+std::vector<Case> HebrewCases();
 // "he" or "en".
 QString LangName(const Case& c);
 

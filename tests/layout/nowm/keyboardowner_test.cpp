@@ -128,12 +128,28 @@ protected:
     // where it does not get it, the keyboard is given to it as a user's
     // click into it gives it.
     bool showActive(QWidget* w) {
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w, 15000)) return false;
+        // openbox on a loaded machine can pass over the map request of a
+        // window shown while it is still starting (it stays unmapped for
+        // good), so the window is shown again until it is up.
+        QElapsedTimer waited;
+        waited.start();
+        bool exposed = false;
+        while (!exposed && waited.elapsed() < 15000) {
+            w->hide();
+            w->show();
+            exposed = QTest::qWaitForWindowExposed(w, 3000);
+        }
+        if (!exposed) return false;
         w->activateWindow();
         if (QTest::qWaitForWindowActive(w, 3000)) return true;
-        x_.giveFocus(std::uint32_t(w->winId()));
-        return QTest::qWaitForWindowActive(w, 15000);
+        // A click's focus given before the window manager has mapped its
+        // frame is refused by the server, so it is given again until taken.
+        waited.restart();
+        while (waited.elapsed() < 15000) {
+            x_.giveFocus(std::uint32_t(w->winId()));
+            if (QTest::qWaitForWindowActive(w, 1000)) return true;
+        }
+        return false;
     }
 
     nowm::XConnection x_;

@@ -416,22 +416,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no screen.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    std::unique_ptr<nowm::XServer> server;
-    const QString xvfb = nowm::FindXvfb();
-    if (xvfb.isEmpty()) {
-        xvfbAbsent() = true;
-        serverProblem() = QStringLiteral("Xvfb is missing");
-    } else {
-        server = std::make_unique<nowm::XServer>();
-        QString why;
-        if (server->start(xvfb, kScreen, &why))
-            qputenv("DISPLAY", server->display());
-        else
-            serverProblem() = why;
-    }
     // The windows go to that server; a run without one still starts, to say
     // why each test did not run.
-    qputenv("QT_QPA_PLATFORM", serverProblem().isEmpty() ? "xcb" : "offscreen");
+    const std::unique_ptr<nowm::XServer> server =
+        nowm::StartTestScreen(kScreen, &serverProblem(), &xvfbAbsent());
     int result = 0;
     {
         QApplication app(argc, argv);

@@ -34,6 +34,23 @@ XServer::~XServer() {
     ::waitpid(pid_, &status, 0);
 }
 
+std::unique_ptr<XServer> StartTestScreen(const QSize& size, QString* problem, bool* absent) {
+    std::unique_ptr<XServer> server;
+    const QString xvfb = FindXvfb();
+    *absent = xvfb.isEmpty();
+    if (*absent) {
+        *problem = QStringLiteral("Xvfb is not installed (scripts/setup.sh installs it)");
+    } else {
+        server = std::make_unique<XServer>();
+        if (server->start(xvfb, size, problem))
+            qputenv("DISPLAY", server->display());
+        else
+            server.reset();
+    }
+    qputenv("QT_QPA_PLATFORM", server ? "xcb" : "offscreen");
+    return server;
+}
+
 bool XServer::start(const QString& xvfb, const QSize& size, QString* why) {
     int fds[2];
     if (::pipe(fds) != 0) {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <sys/types.h>
 
 struct xcb_connection_t;
@@ -35,6 +36,13 @@ private:
     pid_t pid_ = -1;
     QByteArray display_;
 };
+
+// The test program's own screen: starts Xvfb at `size` and points DISPLAY
+// at it, and sets QT_QPA_PLATFORM to xcb, or to offscreen when there is no
+// server, so that a run without one still starts and each test can say why
+// it did not run: *problem says so then, and *absent is set when Xvfb is not
+// installed at all. Call it before the QApplication is made.
+std::unique_ptr<XServer> StartTestScreen(const QSize& size, QString* problem, bool* absent);
 
 // A top-level window as the server has it.
 struct XWindow {
