@@ -105,6 +105,9 @@ struct Setting {
     const char* name;
     bool windowManager;
 };
+void PrintTo(const Setting& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class KeyboardOfAnotherApplication : public ::testing::TestWithParam<Setting> {
 protected:
