@@ -182,10 +182,15 @@ int GetLang(int lang, QString* error) {
             stored = true;
         }
     }
+    // While the data file is closed (a backup or restore copies it), the
+    // windows keep the language they had: the last one read.
+    static int lastRead = 0;
+    if (!db.isValid() || !db.isOpen()) return lastRead;
     int value = 0;
     QSqlQuery r(db);
     if (r.exec(QStringLiteral("SELECT Language FROM TBcontrol WHERE record = 1")) && r.next())
         value = static_cast<int>(ValNoNull(r.value(0)));
+    lastRead = value;
     if (stored && languageListener()) languageListener()(value);
     return value;
 }

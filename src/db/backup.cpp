@@ -12,6 +12,7 @@
 #include "platform/filedialog.h"
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
+#include "platform/writeproblem.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -38,11 +39,10 @@ bool Fail(QString* error, const QString& text) {
     return false;
 }
 
-// A text in the windows' language (Hebrew while no data file is open).
+// A text in the windows' language (the last one read while the data file is
+// closed for a copy).
 QString Say(const char* hebrew, const char* english) {
-    const QSqlDatabase db = DbMain();
-    const bool en = db.isValid() && db.isOpen() && GetLang(-1) == 1;
-    return QString::fromUtf8(en ? english : hebrew);
+    return QString::fromUtf8(GetLang(-1) == 1 ? english : hebrew);
 }
 
 std::filesystem::path FsPath(const QString& path) {
@@ -372,14 +372,20 @@ bool CompactInto(QSqlDatabase db, const QString& target, QString* error) {
 namespace {
 
 // Copies a data file byte for byte into `dest` (replaced) while the file is
-// read-locked, and forces the copy to disk.
-bool CopyUnderReadLock(const QString& source, const QString& dest, QString* error) {
+// read-locked, and forces the copy to disk. A copy that cannot be written is
+// told by the file the user knows, `named`, with the reason the folder gives.
+bool CopyUnderReadLock(const QString& source, const QString& dest, const QString& named,
+                       QString* error) {
     ReadLock lock(source);
     if (!lock.held()) return Fail(error, lock.error());
     QFile::remove(dest);
     if (!QFile::copy(source, dest)) {
         QFile::remove(dest);
-        return Fail(error, QStringLiteral("cannot write ") + dest);
+        const QString why =
+            WhyFolderCannotBeWritten(QFileInfo(dest).absolutePath(), GetLang(-1) == 1);
+        return Fail(error, Say("לא ניתן לכתוב את הקובץ ", "The file cannot be written: ") +
+                               PathText(named) +
+                               (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
     }
     QString why;
     if (!SyncFile(dest, &why)) {
@@ -414,7 +420,7 @@ bool CopyDataFile(const QString& dataFile, const QString& target, QString* error
     DataFileLock lock(dataFile);
     if (!TakeLock(lock, error)) return false;
     const QString temp = target + QStringLiteral(".part");
-    if (!CopyUnderReadLock(dataFile, temp, error)) return false;
+    if (!CopyUnderReadLock(dataFile, temp, target, error)) return false;
     SwapStep("copy written");
     std::error_code ec;
     std::filesystem::rename(FsPath(temp), FsPath(target), ec);
@@ -441,7 +447,7 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
     const QString part = WorkPartPath(dataFile);
     if (!SamePath(source, part)) {
         RemoveWith(part);
-        if (!CopyUnderReadLock(source, part, error)) return false;
+        if (!CopyUnderReadLock(source, part, dataFile, error)) return false;
     }
     SwapStep("copied");
     bool ok = false;

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -293,6 +294,37 @@ TEST_F(Backup, BackupAndRestoreSayWhatWasWrittenWhere) {
         EXPECT_TRUE(boxes[1].contains(PathText(copy))) << boxes[1].toStdString();
         EXPECT_TRUE(boxes[1].contains(QString::fromUtf8(c.kept))) << boxes[1].toStdString();
         EXPECT_TRUE(boxes[1].contains(PathText(folder.file(aside[0])))) << boxes[1].toStdString();
+    }
+}
+
+// A backup that cannot be written is told once the data file is closed for
+// the copy: in the window's language all the same.
+TEST_F(Backup, AFailedBackupIsToldInTheWindowsLanguage) {
+    const struct {
+        int language;
+        const char* failed;
+        const char* why;
+        const char* reason;
+    } cases[] = {{0, "הפעולה נכשלה וקובץ הנתונים נשאר כפי שהיה:", "לא ניתן לכתוב את הקובץ",
+                  "(התיקייה אינה קיימת)"},
+                 {1, "The action failed and the data file was left as it was:",
+                  "The file cannot be written:", "(the folder does not exist)"}};
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1", {c.language});
+        const QStringList before = Everything(data);
+        chosen = other.file(QStringLiteral("no-such-folder/copy-%1.dat").arg(c.language));
+        boxes.clear();
+        testsupport::Press(window->findChild<QPushButton*>(QStringLiteral("גיבוי(0)")));
+        ASSERT_EQ(boxes.size(), 1) << boxes.join("; ").toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.failed))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.why) + u' ' + PathText(chosen) + u' ' +
+                                      QString::fromUtf8(c.reason)))
+            << boxes[0].toStdString();
+        EXPECT_FALSE(QFile::exists(chosen));
+        EXPECT_EQ(Everything(data), before);
     }
 }
 
