@@ -32,7 +32,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
+#include <algorithm>
 
 namespace tovel::honours {
 
@@ -71,6 +73,38 @@ public:
         return false;
     }
 };
+
+// Reaches a group box's own style option.
+struct GroupBoxOption : QGroupBox {
+    using QGroupBox::initStyleOption;
+};
+
+// Where the style lets a frame's controls start: below the line it draws
+// under the frame's title, with a pixel clear.
+int contentsTop(QGroupBox* g) {
+    QStyleOptionGroupBox opt;
+    (g->*&GroupBoxOption::initStyleOption)(&opt);
+    const QRect frame =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
+    const QRect contents =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
+    return std::max(frame.top(), contents.top()) + 2;
+}
+
+// The design puts a frame's first row where the style draws the line under
+// the title: the frame's controls move down together until the first clears
+// it, and the frame grows by as much. Returns the growth.
+int clearTitleLine(QGroupBox* g) {
+    const QList<QWidget*> kids = g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    int first = g->height();
+    for (const QWidget* k : kids)
+        first = std::min(first, k->y());
+    const int shift = std::max(0, contentsTop(g) - first);
+    for (QWidget* k : kids)
+        k->move(k->x(), k->y() + shift);
+    g->resize(g->width(), g->height() + shift);
+    return shift;
+}
 
 bool digitsOnly(const QString& text) {
     for (QChar c : text)
@@ -203,11 +237,30 @@ FrmSelectOfWeek::FrmSelectOfWeek(QWidget* parent) : QWidget(parent) {
     connect(flds, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { flds_ItemCheck(item); });
 
+    // The frames' rows stand below their titles' lines, the check box is as
+    // high as its mark, and what lies below moves down by what they grew;
+    // the column list's frame and the window grow by as much.
+    const int queueGrowth = clearTitleLine(queue);
+    const int markHeight =
+        LosAliya->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, LosAliya);
+    LosAliya->setGeometry(LosAliya->x(), LosAliya->y() + queueGrowth, LosAliya->width(),
+                          std::max(LosAliya->height(), markHeight));
+    const int reportsBottom = reportsFrame->geometry().bottom();
+    reportsFrame->move(reportsFrame->x(), std::max(reportsFrame->y() + queueGrowth,
+                                                   LosAliya->geometry().bottom() + 1));
+    clearTitleLine(reportsFrame);
+    const int grown = reportsFrame->geometry().bottom() - reportsBottom;
+    const int listGrowth = grown - clearTitleLine(data);
+    data->resize(data->width(), data->height() + listGrowth);
+    flds->resize(flds->width(), flds->height() + listGrowth);
+    setFixedHeight(height() + grown);
+
     ps_ = new QProgressBar(this);
     ps_->setObjectName(QStringLiteral("ps"));
     ps_->setTextVisible(false);
     ps_->setValue(0);
     placeTwips(ps_, 0, kDesignHeight - 165, kDesignWidth, 165);
+    ps_->move(ps_->x(), ps_->y() + grown);
 
     // The window sees the keys before its controls: F1 anywhere opens the
     // help page, Escape is the cancel key.

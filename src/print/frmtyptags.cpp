@@ -29,8 +29,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace tovel::print {
@@ -70,6 +72,43 @@ QPixmap orientationPicture(int orientation) {
     else
         p.drawRect((s - b) / 2, (s - a) / 2, b, a);
     return pm;
+}
+
+// Reaches a group box's own style option.
+struct GroupBoxOption : QGroupBox {
+    using QGroupBox::initStyleOption;
+};
+
+// The design puts a frame's first row where the style draws the line under
+// the title: the frame's controls move down together until the first stands
+// a pixel clear below it. Returns how far they moved.
+int clearTitleLine(QGroupBox* g) {
+    QStyleOptionGroupBox opt;
+    (g->*&GroupBoxOption::initStyleOption)(&opt);
+    const QRect frame =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
+    const QRect contents =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
+    const int top = std::max(frame.top(), contents.top()) + 2;
+    const QList<QWidget*> kids = g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    int first = g->height();
+    for (const QWidget* k : kids)
+        first = std::min(first, k->y());
+    const int shift = std::max(0, top - first);
+    for (QWidget* k : kids)
+        k->move(k->x(), k->y() + shift);
+    return shift;
+}
+
+// Frames side by side clear their title lines and grow alike, by what the
+// one whose rows moved most needs; returns that growth.
+int clearTitleLines(std::initializer_list<QGroupBox*> row) {
+    int grown = 0;
+    for (QGroupBox* g : row)
+        grown = std::max(grown, clearTitleLine(g));
+    for (QGroupBox* g : row)
+        g->resize(g->width(), g->height() + grown);
+    return grown;
 }
 
 struct BoxCaption {
@@ -277,6 +316,16 @@ void FrmTypTags::buildWindow() {
     Command2->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     Command2->setAutoDefault(false);
     placeTwips(Command2, 60, 8000, 1600, 400);
+
+    // The frames' rows stand below their titles' lines; the frames grow to
+    // hold them, what lies below moves down and the window grows by as much.
+    const int upper = clearTitleLines({sheet, lines});
+    page->move(page->x(), page->y() + upper);
+    font->move(font->x(), font->y() + upper);
+    const int grown = upper + clearTitleLines({page, font});
+    for (QWidget* w : std::initializer_list<QWidget*>{אישור[0], lin, Command2})
+        w->move(w->x(), w->y() + grown);
+    setFixedHeight(height() + grown);
 
     connect(בחר_גופן, &QPushButton::clicked, this, [this] { בחר_גופן_Click(); });
     connect(הגדרת_מדפסת, &QPushButton::clicked, this, [this] { הגדרת_מדפסת_Click(); });
