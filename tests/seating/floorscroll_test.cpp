@@ -51,6 +51,30 @@ void Wheel(QWidget* at, QPoint pos, QPoint angle) {
     QApplication::processEvents();
 }
 
+// The floor's top-left corner in the editor's view.
+QPoint floorInView(const FrmMappingGraphics& w) {
+    return w.ריצפה->mapTo(w.floorScroll->viewport(), QPoint(0, 0));
+}
+
+// What the editor shows of the floor, against the floor's own picture of
+// that part: the two must be the same pixels.
+::testing::AssertionResult screenShowsTheFloor(FrmMappingGraphics& w) {
+    QWidget* view = w.floorScroll->viewport();
+    const QRect shown = view->rect() & QRect(floorInView(w), w.ריצפה->size());
+    if (shown.isEmpty()) return ::testing::AssertionFailure() << "no floor in the view";
+    const QImage screen = w.grab(QRect(view->mapTo(&w, shown.topLeft()), shown.size()))
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    const QImage floor = w.ריצפה->grab(shown.translated(-floorInView(w)))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (screen != floor)
+        return ::testing::AssertionFailure()
+               << "the window shows other pixels than the floor's part at " << -floorInView(w).x()
+               << "," << -floorInView(w).y();
+    return ::testing::AssertionSuccess();
+}
+
 class FloorScroll : public EditorTest {
 protected:
     // The editor on one hall of width x length metres, its hall panel closed
@@ -68,10 +92,7 @@ protected:
         return o == Qt::Horizontal ? editor->floorScroll->horizontalScrollBar()
                                    : editor->floorScroll->verticalScrollBar();
     }
-    // The floor's top-left corner in the view.
-    QPoint floorInView() const {
-        return editor->ריצפה->mapTo(editor->floorScroll->viewport(), QPoint(0, 0));
-    }
+    QPoint floorInView() const { return ::floorInView(*editor); }
     // True when the centre of tile i lies in the view, on the floor's
     // visible part.
     bool tileInView(int i) const {
@@ -80,24 +101,8 @@ protected:
                    editor->ריצפה->mapTo(editor->floorScroll->viewport(), c)) &&
                editor->ריצפה->visibleRegion().contains(c);
     }
-    // What the window shows of the floor, against the floor's own picture
-    // of that part: the two must be the same pixels.
     ::testing::AssertionResult screenShowsTheFloor() const {
-        QWidget* view = editor->floorScroll->viewport();
-        const QRect shown = view->rect() & QRect(floorInView(), editor->ריצפה->size());
-        if (shown.isEmpty()) return ::testing::AssertionFailure() << "no floor in the view";
-        const QImage screen =
-            editor->grab(QRect(view->mapTo(editor.get(), shown.topLeft()), shown.size()))
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        const QImage floor = editor->ריצפה->grab(shown.translated(-floorInView()))
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        if (screen != floor)
-            return ::testing::AssertionFailure()
-                   << "the window shows other pixels than the floor's part at "
-                   << -floorInView().x() << "," << -floorInView().y();
-        return ::testing::AssertionSuccess();
+        return ::screenShowsTheFloor(*editor);
     }
     // Drags the floor from tile `from` by `by` pixels of the window with the
     // left button, in four moves.
@@ -272,11 +277,11 @@ TEST_F(FloorScroll, TheWheelAndTheKeysMoveTheFloor) {
 namespace {
 
 // The columns of a horizontal scroll bar where its thumb is painted now,
-// read from the bar's own pixels along its middle row: where the picture
-// differs from the pictures of the bar at two values far from the present
-// one (its two ends, or for a bar at one end the other end and the middle).
-// Where the thumbs of those pictures reach into the present one, the columns
-// found are the part of it they leave.
+// read from the bar's own pixels along its middle row, whatever the thumb
+// looks like: the bar is painted again one and two small steps further on
+// (back, near its end), where the thumb has moved by k and 2k pixels. What
+// differs from the present picture starts at the thumb's near edge and ends
+// k or 2k pixels past its far edge, which gives both edges.
 QPair<int, int> paintedThumb(QScrollBar* b) {
     auto row = [b] {
         const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -285,23 +290,31 @@ QPair<int, int> paintedThumb(QScrollBar* b) {
             out[x] = shot.pixel(x, shot.height() / 2);
         return out;
     };
+    // The first and last columns where two pictures differ.
+    auto changed = [](const QVector<QRgb>& one, const QVector<QRgb>& other) {
+        int from = -1, to = -1;
+        for (int x = 0; x < one.size(); ++x)
+            if (one[x] != other[x]) {
+                if (from < 0) from = x;
+                to = x;
+            }
+        return QPair<int, int>(from, to);
+    };
     const int now = b->value();
-    const int middle = (b->minimum() + b->maximum()) / 2;
-    const int one = now == b->minimum() ? b->maximum() : b->minimum();
-    const int other = now == b->minimum() || now == b->maximum() ? middle : b->maximum();
+    const int step = std::max(1, (b->maximum() - b->minimum()) / 40);
+    const bool on = now + 2 * step <= b->maximum();
+    const int way = on ? step : -step;
+    if (!on && now - 2 * step < b->minimum()) return {-1, -1}; // no room to move it
     const QVector<QRgb> here = row();
-    b->setValue(one);
-    const QVector<QRgb> first = row();
-    b->setValue(other);
-    const QVector<QRgb> second = row();
+    b->setValue(now + way);
+    const QVector<QRgb> one = row();
+    b->setValue(now + 2 * way);
+    const QVector<QRgb> two = row();
     b->setValue(now);
-    int from = -1, to = -1;
-    for (int x = 0; x < here.size(); ++x)
-        if (here[x] != first[x] && here[x] != second[x]) {
-            if (from < 0) from = x;
-            to = x;
-        }
-    return {from, to};
+    const QPair<int, int> d1 = changed(here, one), d2 = changed(here, two);
+    if (d1.first < 0 || d2.first < 0) return {-1, -1};
+    return on ? QPair<int, int>(d1.first, 2 * d1.second - d2.second)
+              : QPair<int, int>(2 * d1.first - d2.first, d1.second);
 }
 
 // A press at `from` on the control, the pointer moved to `to` in steps, and
@@ -381,3 +394,4 @@ TEST_F(FloorScroll, TheBarAcrossActsWhereItIsPainted) {
         EXPECT_TRUE(screenShowsTheFloor());
     }
 }
+
