@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "reports/engine/reportregistry.h"
+#include "seating/floorbars.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -87,6 +88,8 @@ FrmMappingGraphics::FrmMappingGraphics(QWidget* parent) : QMainWindow(parent, Qt
     // The canvas fills the view and is never smaller than the floor: the
     // scroll bars then cover exactly the floor that does not fit.
     floorScroll->setWidgetResizable(true);
+    UseFloorBarLook(floorScroll->horizontalScrollBar());
+    UseFloorBarLook(floorScroll->verticalScrollBar());
     auto* fill = new QGridLayout(area);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(floorScroll);

@@ -3,16 +3,24 @@
 // with the mouse, a mark drawn towards the window's edge, the wheel and the
 // keys. After each, what the window shows is the part of the floor the
 // scroll bars say, and every tile stays in their reach.
+#include "app/frmmain.h"
+#include "app/frmtovel.h"
+#include "app/qttranslations.h"
+#include "common/lang.h"
 #include "editor.h"
+#include "platform/captiondirection.h"
 #include "support/press.h"
 
+#include <QAbstractButton>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QStyleOptionSlider>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWheelEvent>
 
 using namespace tovel::seating;
@@ -51,6 +59,30 @@ void Wheel(QWidget* at, QPoint pos, QPoint angle) {
     QApplication::processEvents();
 }
 
+// The floor's top-left corner in the editor's view.
+QPoint floorInView(const FrmMappingGraphics& w) {
+    return w.ריצפה->mapTo(w.floorScroll->viewport(), QPoint(0, 0));
+}
+
+// What the editor shows of the floor, against the floor's own picture of
+// that part: the two must be the same pixels.
+::testing::AssertionResult screenShowsTheFloor(FrmMappingGraphics& w) {
+    QWidget* view = w.floorScroll->viewport();
+    const QRect shown = view->rect() & QRect(floorInView(w), w.ריצפה->size());
+    if (shown.isEmpty()) return ::testing::AssertionFailure() << "no floor in the view";
+    const QImage screen = w.grab(QRect(view->mapTo(&w, shown.topLeft()), shown.size()))
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    const QImage floor = w.ריצפה->grab(shown.translated(-floorInView(w)))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (screen != floor)
+        return ::testing::AssertionFailure()
+               << "the window shows other pixels than the floor's part at " << -floorInView(w).x()
+               << "," << -floorInView(w).y();
+    return ::testing::AssertionSuccess();
+}
+
 class FloorScroll : public EditorTest {
 protected:
     // The editor on one hall of width x length metres, its hall panel closed
@@ -68,10 +100,7 @@ protected:
         return o == Qt::Horizontal ? editor->floorScroll->horizontalScrollBar()
                                    : editor->floorScroll->verticalScrollBar();
     }
-    // The floor's top-left corner in the view.
-    QPoint floorInView() const {
-        return editor->ריצפה->mapTo(editor->floorScroll->viewport(), QPoint(0, 0));
-    }
+    QPoint floorInView() const { return ::floorInView(*editor); }
     // True when the centre of tile i lies in the view, on the floor's
     // visible part.
     bool tileInView(int i) const {
@@ -80,24 +109,8 @@ protected:
                    editor->ריצפה->mapTo(editor->floorScroll->viewport(), c)) &&
                editor->ריצפה->visibleRegion().contains(c);
     }
-    // What the window shows of the floor, against the floor's own picture
-    // of that part: the two must be the same pixels.
     ::testing::AssertionResult screenShowsTheFloor() const {
-        QWidget* view = editor->floorScroll->viewport();
-        const QRect shown = view->rect() & QRect(floorInView(), editor->ריצפה->size());
-        if (shown.isEmpty()) return ::testing::AssertionFailure() << "no floor in the view";
-        const QImage screen =
-            editor->grab(QRect(view->mapTo(editor.get(), shown.topLeft()), shown.size()))
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        const QImage floor = editor->ריצפה->grab(shown.translated(-floorInView()))
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
-        if (screen != floor)
-            return ::testing::AssertionFailure()
-                   << "the window shows other pixels than the floor's part at "
-                   << -floorInView().x() << "," << -floorInView().y();
-        return ::testing::AssertionSuccess();
+        return ::screenShowsTheFloor(*editor);
     }
     // Drags the floor from tile `from` by `by` pixels of the window with the
     // left button, in four moves.
@@ -272,11 +285,11 @@ TEST_F(FloorScroll, TheWheelAndTheKeysMoveTheFloor) {
 namespace {
 
 // The columns of a horizontal scroll bar where its thumb is painted now,
-// read from the bar's own pixels along its middle row: where the picture
-// differs from the pictures of the bar at two values far from the present
-// one (its two ends, or for a bar at one end the other end and the middle).
-// Where the thumbs of those pictures reach into the present one, the columns
-// found are the part of it they leave.
+// read from the bar's own pixels along its middle row, whatever the thumb
+// looks like: the bar is painted again one and two small steps further on
+// (back, near its end), where the thumb has moved by k and 2k pixels. What
+// differs from the present picture starts at the thumb's near edge and ends
+// k or 2k pixels past its far edge, which gives both edges.
 QPair<int, int> paintedThumb(QScrollBar* b) {
     auto row = [b] {
         const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -285,23 +298,31 @@ QPair<int, int> paintedThumb(QScrollBar* b) {
             out[x] = shot.pixel(x, shot.height() / 2);
         return out;
     };
+    // The first and last columns where two pictures differ.
+    auto changed = [](const QVector<QRgb>& one, const QVector<QRgb>& other) {
+        int from = -1, to = -1;
+        for (int x = 0; x < one.size(); ++x)
+            if (one[x] != other[x]) {
+                if (from < 0) from = x;
+                to = x;
+            }
+        return QPair<int, int>(from, to);
+    };
     const int now = b->value();
-    const int middle = (b->minimum() + b->maximum()) / 2;
-    const int one = now == b->minimum() ? b->maximum() : b->minimum();
-    const int other = now == b->minimum() || now == b->maximum() ? middle : b->maximum();
+    const int step = std::max(1, (b->maximum() - b->minimum()) / 40);
+    const bool on = now + 2 * step <= b->maximum();
+    const int way = on ? step : -step;
+    if (!on && now - 2 * step < b->minimum()) return {-1, -1}; // no room to move it
     const QVector<QRgb> here = row();
-    b->setValue(one);
-    const QVector<QRgb> first = row();
-    b->setValue(other);
-    const QVector<QRgb> second = row();
+    b->setValue(now + way);
+    const QVector<QRgb> one = row();
+    b->setValue(now + 2 * way);
+    const QVector<QRgb> two = row();
     b->setValue(now);
-    int from = -1, to = -1;
-    for (int x = 0; x < here.size(); ++x)
-        if (here[x] != first[x] && here[x] != second[x]) {
-            if (from < 0) from = x;
-            to = x;
-        }
-    return {from, to};
+    const QPair<int, int> d1 = changed(here, one), d2 = changed(here, two);
+    if (d1.first < 0 || d2.first < 0) return {-1, -1};
+    return on ? QPair<int, int>(d1.first, 2 * d1.second - d2.second)
+              : QPair<int, int>(2 * d1.first - d2.first, d1.second);
 }
 
 // A press at `from` on the control, the pointer moved to `to` in steps, and
@@ -379,5 +400,162 @@ TEST_F(FloorScroll, TheBarAcrossActsWhereItIsPainted) {
             << " did not move towards the press at " << x << ": it is painted at " << after.first
             << ".." << after.second;
         EXPECT_TRUE(screenShowsTheFloor());
+    }
+}
+
+namespace {
+
+// The columns of a horizontal bar's thumb as a user reads the bar: along its
+// middle row, between its two arrows, the bar shows a trough and a thumb in
+// two tones, and the thumb is the darker stretch, the part that stands out
+// from the trough as on every scroll bar the users know. Edge lines of a few
+// pixels are passed over.
+QPair<int, int> seenThumb(QScrollBar* b) {
+    const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = shot.height() / 2;
+    const int from = partOf(b, QStyle::SC_ScrollBarSubLine).right() + 1;
+    const int to = partOf(b, QStyle::SC_ScrollBarAddLine).left() - 1;
+    struct Run {
+        int first, last;
+        double grey;
+    };
+    QVector<Run> runs;
+    for (int x = from; x <= to;) {
+        const int start = x;
+        double sum = 0;
+        while (x <= to && qAbs(qGray(shot.pixel(x, y)) - qGray(shot.pixel(start, y))) <= 4)
+            sum += qGray(shot.pixel(x++, y));
+        if (x - start >= 4) runs.push_back({start, x - 1, sum / (x - start)});
+    }
+    if (runs.size() < 2) return {-1, -1}; // one tone: no thumb to be seen
+    const Run* darkest = &runs.first();
+    for (const Run& r : runs)
+        if (r.grey < darkest->grey) darkest = &r;
+    return {darkest->first, darkest->last};
+}
+
+// The program's look for the length of a test: its style, a right-to-left
+// application, Qt's own texts in the language the user switches to.
+struct ProgramLook {
+    ProgramLook() : style(QApplication::style()->name()) {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        tovel::UseCaptionDirectionStyle();
+        tovel::UseQtTranslations(0);
+        tovel::setLanguageListener([](int lang) { tovel::UseQtTranslations(lang); });
+    }
+    ~ProgramLook() {
+        tovel::setLanguageListener({});
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+        QApplication::setStyle(style);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+    QString style;
+};
+
+} // namespace
+
+// The seating editor opened from the main menu's button, in the program's
+// look, in Hebrew and then in English (switched with the main menu's
+// language button), on a hall of 40 x 30 metres. Its scroll bar across acts
+// where a user sees it: the thumb a user sees is the bar's thumb; pressed
+// and dragged, it follows the pointer; a press in the trough on either side
+// of it moves it a page towards the press; the arrows move it a step.
+TEST_F(FloorScroll, TheBarAcrossOfTheEditorFromTheMainMenuActsWhereAUserSeesIt) {
+    const ProgramLook look;
+    addHall(1, "א", 40, 30);
+    tovel::FrmTovel main;
+    tovel::FrmMain* menu = main.showMainMenu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto at = [](QPair<int, int> t) {
+        return QString("%1..%2").arg(t.first).arg(t.second).toStdString();
+    };
+    const auto centre = [](QPair<int, int> t) { return (t.first + t.second) / 2; };
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language == 0 ? "Hebrew" : "English");
+        auto* switcher = menu->findChild<QAbstractButton*>("שפה");
+        ASSERT_NE(switcher, nullptr);
+        if (switcher->isChecked() != (language == 1)) testsupport::Press(switcher);
+        ASSERT_EQ(tovel::GetLang(-1), language);
+
+        testsupport::Press(menu->findChild<QAbstractButton*>("Command1(12)"));
+        QPointer<FrmMappingGraphics> w = tovel::seating::OpenMappingEditor();
+        ASSERT_FALSE(w.isNull());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+        QApplication::processEvents();
+        testsupport::Press(w->Command1);
+        QScrollBar* b = w->floorScroll->horizontalScrollBar();
+        ASSERT_TRUE(b->isVisible());
+        ASSERT_GT(b->maximum(), 0);
+        const int y = b->height() / 2;
+
+        // As the editor opens, at the bar's start, and in the middle.
+        for (const bool middle : {false, true}) {
+            SCOPED_TRACE(middle ? "in the middle" : "at the start");
+            if (middle) b->setValue(b->maximum() / 2);
+            const QPair<int, int> seen = seenThumb(b), painted = paintedThumb(b);
+            EXPECT_TRUE(qAbs(seen.first - painted.first) <= 2 &&
+                        qAbs(seen.second - painted.second) <= 2)
+                << "a user sees the thumb at " << at(seen) << ", but the bar's thumb is painted at "
+                << at(painted);
+        }
+
+        // Dragged by where it is seen, 40 pixels from the start and back.
+        b->setValue(0);
+        for (const int by : {40, -40}) {
+            SCOPED_TRACE(by);
+            const QPair<int, int> thumb = seenThumb(b);
+            ASSERT_GE(thumb.first, 0) << "no thumb to be seen";
+            const int value = b->value();
+            DragThrough(b, QPoint(centre(thumb), y), QPoint(centre(thumb) + by, y));
+            const QPair<int, int> after = seenThumb(b);
+            EXPECT_LE(qAbs(centre(after) - centre(thumb) - by), 3)
+                << "the thumb seen at " << at(thumb) << ", dragged by " << by << ", is seen at "
+                << at(after);
+            EXPECT_NE(b->value(), value);
+            EXPECT_TRUE(::screenShowsTheFloor(*w));
+        }
+
+        // Pressed in the trough beside it, on each side.
+        for (const int side : {-1, 1}) {
+            SCOPED_TRACE(side);
+            b->setValue(b->maximum() / 2);
+            const QPair<int, int> thumb = seenThumb(b);
+            const int x = side < 0 ? thumb.first - 12 : thumb.second + 12;
+            const int value = b->value();
+            testsupport::Press(b, Qt::LeftButton, {}, QPoint(x, y));
+            const QPair<int, int> after = seenThumb(b);
+            EXPECT_TRUE(qAbs(b->value() - value) == b->pageStep() || b->value() == b->minimum() ||
+                        b->value() == b->maximum())
+                << "moved from " << value << " to " << b->value() << ", not a page";
+            EXPECT_LT(qAbs(centre(after) - x), qAbs(centre(thumb) - x))
+                << "the thumb seen at " << at(thumb) << " did not move towards the press at " << x
+                << ": it is seen at " << at(after);
+            EXPECT_TRUE(::screenShowsTheFloor(*w));
+        }
+
+        // The arrows, each towards its own side.
+        b->setValue(b->maximum() / 2);
+        for (const QStyle::SubControl arrow :
+             {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+            SCOPED_TRACE(arrow == QStyle::SC_ScrollBarAddLine ? "the arrow right"
+                                                              : "the arrow left");
+            const QPair<int, int> thumb = seenThumb(b);
+            const QRect button = partOf(b, arrow);
+            const int value = b->value();
+            testsupport::Press(b, Qt::LeftButton, {}, button.center());
+            EXPECT_EQ(qAbs(b->value() - value), b->singleStep());
+            const QPair<int, int> after = seenThumb(b);
+            EXPECT_LT(qAbs(centre(after) - button.center().x()),
+                      qAbs(centre(thumb) - button.center().x()))
+                << "the thumb seen at " << at(thumb) << " did not move towards the arrow at "
+                << button.center().x() << ": it is seen at " << at(after);
+            EXPECT_TRUE(::screenShowsTheFloor(*w));
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
     }
 }
