@@ -21,6 +21,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -136,6 +137,13 @@ private:
     void roleFocused(QLineEdit* box);
     void roleListEnter();
     void roleListLeft();
+    QLineEdit* servedRoleBox() const;
+    bool roleListKey(QKeyEvent* key, bool dropped);
+    int shownRoleRow() const;
+    void matchRoleHighlight();
+    void stepRoleList(int key);
+    void leaveRoleList(bool forward);
+    QWidget* tabNeighbour(QWidget* from, bool forward) const;
     QWidget* nextAfter(QWidget* from);
     void moveFocusOn(QWidget* from);
 
