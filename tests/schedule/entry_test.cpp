@@ -455,4 +455,19 @@ TEST_F(RolePicker, EnterFromTheKeyboardTakesTheNameOn) {
     }
 }
 
+// A press on a role box lays the list over it with its drop-down open, and
+// the release of that press leaves it open.
+TEST_F(RolePicker, APressOnARoleBoxLeavesItsListOpen) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    testsupport::Press(edit(&w, "סעודה_שלישית"));
+    QTest::qWait(50);
+    ASSERT_TRUE(openOver(list(w), "סעודה_שלישית"));
+    // And the picked member is taken by Enter to the next role.
+    hit(w, Qt::Key_Down);
+    hit(w, Qt::Key_Return);
+    EXPECT_EQ(shown(&w, "סעודה_שלישית"), "בן ");
+    EXPECT_TRUE(openOver(list(w), "דבר_תורה"));
+}
+
 } // namespace

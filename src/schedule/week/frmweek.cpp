@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,11 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
                         writeOffset(o);
                         return true;
                     });
+    } else if (type == QEvent::MouseButtonRelease && w && w == dropOnRelease_) {
+        // The press that focused a role box has ended: its list drops down
+        // now, so that the release does not close it again.
+        dropOnRelease_ = nullptr;
+        if (servedRoleBox() == w && רשימת_חברים->hasFocus()) רשימת_חברים->showPopup();
     } else if (type == QEvent::FocusIn) {
         if (dropped) {
             // After the view's own focus handling.
@@ -139,7 +145,7 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
                     fixedTimesAtFocus_[i] = fixedTimesStored_[i];
                 }
             if (roleBoxes_.contains(e)) {
-                roleFocused(e);
+                roleFocused(e, static_cast<QFocusEvent*>(event)->reason());
             } else if (selectOnFocus_.contains(e)) {
                 // After the box's own focus handling, which may move the caret.
                 QPointer<QLineEdit> guard(e);
@@ -317,7 +323,7 @@ QLineEdit* FrmWeek::servedRoleBox() const {
     return nullptr;
 }
 
-void FrmWeek::roleFocused(QLineEdit* box) {
+void FrmWeek::roleFocused(QLineEdit* box, Qt::FocusReason reason) {
     // The list leaves the box it served for this one: that box keeps what
     // the list shows.
     if (QLineEdit* was = servedRoleBox()) was->setText(רשימת_חברים->currentText());
@@ -332,8 +338,13 @@ void FrmWeek::roleFocused(QLineEdit* box) {
     רשימת_חברים->setEditText(box->text());
     רשימת_חברים->setFocus(Qt::OtherFocusReason);
     רשימת_חברים->lineEdit()->selectAll();
-    // The list opens its drop-down when it takes the focus.
-    רשימת_חברים->showPopup();
+    // The list opens its drop-down when it takes the focus; when a mouse
+    // press gave it, once the button is up.
+    dropOnRelease_ = nullptr;
+    if (reason == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton)
+        dropOnRelease_ = box;
+    else
+        רשימת_חברים->showPopup();
 }
 
 // A key for the member list; true when it is handled here. `dropped` says

@@ -134,7 +134,7 @@ private:
     void SaveMecirot();
     void showSumsClicked(bool checked);
 
-    void roleFocused(QLineEdit* box);
+    void roleFocused(QLineEdit* box, Qt::FocusReason reason);
     void roleListEnter();
     void roleListLeft();
     QLineEdit* servedRoleBox() const;
@@ -153,6 +153,7 @@ private:
     bool hasRecord_ = false;
     std::array<Offset, 4> offsets_;
     QVector<QLineEdit*> roleBoxes_;
+    QLineEdit* dropOnRelease_ = nullptr; // a role box pressed, its list to open
     QVector<QLineEdit*> selectOnFocus_;
     QHash<QWidget*, QString> captions_;
     QHash<const QWidget*, std::function<QWidget*()>> enterOrder_;
