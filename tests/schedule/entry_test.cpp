@@ -7,10 +7,12 @@
 #include "support/press.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QWindow>
+#include <algorithm>
 
 using namespace weektest;
 using tovel::week::FrmWeek;
@@ -468,6 +470,27 @@ TEST_F(RolePicker, APressOnARoleBoxLeavesItsListOpen) {
     hit(w, Qt::Key_Return);
     EXPECT_EQ(shown(&w, "סעודה_שלישית"), "בן ");
     EXPECT_TRUE(openOver(list(w), "דבר_תורה"));
+}
+
+// The keyboard is in the list, never in the box beneath it: a box the list
+// has left shows no caret blinking, over a whole blink of the caret.
+TEST_F(RolePicker, ABoxTheListHasLeftShowsNoCaret) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    testsupport::Press(edit(&w, "זמן_נוסף(3)"));
+    hit(w, Qt::Key_Tab);
+    typeIn(w, "אורח");
+    hit(w, Qt::Key_Tab);
+    ASSERT_TRUE(openOver(list(w), "חזן_ערבית"));
+    QLineEdit* reader = edit(&w, "קורא_בתורה");
+    ASSERT_EQ(reader->displayText(), "אורח");
+    const QImage first = reader->grab().toImage();
+    const int blink = std::max(QApplication::cursorFlashTime(), 200);
+    for (int t = 0; t < 4; ++t) {
+        QTest::qWait(blink / 4);
+        EXPECT_TRUE(reader->grab().toImage() == first)
+            << "the box changed " << (t + 1) * blink / 4 << " ms on: a caret blinks in it";
+    }
 }
 
 } // namespace

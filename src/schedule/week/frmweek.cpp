@@ -146,6 +146,9 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
                 }
             if (roleBoxes_.contains(e)) {
                 roleFocused(e, static_cast<QFocusEvent*>(event)->reason());
+                // The box has handed the focus on to the list: its own focus
+                // handling would leave a caret blinking in it.
+                return true;
             } else if (selectOnFocus_.contains(e)) {
                 // After the box's own focus handling, which may move the caret.
                 QPointer<QLineEdit> guard(e);
