@@ -28,10 +28,7 @@ const QStringList kExitWords{"סיום", "סיים", "יציאה", "סגור", "
 // Windows whose walk does not reach the exit button yet, with the reason.
 // A listed window whose walk does reach it fails the test too, so that its
 // line is deleted.
-const QMap<QString, QString> kHeld{
-    {"frmweek", "a role box opens the member list's drop-down as it takes the focus, and Tab "
-                "does not leave the open drop-down"},
-};
+const QMap<QString, QString> kHeld{};
 
 bool says(const QAbstractButton* b, const QString& word) {
     return b->text().remove(u'&').trimmed() == word || b->toolTip() == word ||

@@ -6,9 +6,13 @@
 #include "schedule/week/frmweek.h"
 #include "support/press.h"
 
+#include <QAbstractItemView>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QWindow>
+#include <algorithm>
 
 using namespace weektest;
 using tovel::week::FrmWeek;
@@ -280,6 +284,32 @@ protected:
             exec(m);
     }
     QComboBox* list(FrmWeek& w) { return control<QComboBox>(&w, "רשימת_חברים"); }
+    // Keys as the keyboard sends them: to the window that has it, the open
+    // drop-down's own window while one is up, and from there to its control.
+    static QWindow* keyboardWindow(FrmWeek& w) {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup->windowHandle() : w.windowHandle();
+    }
+    static void hit(FrmWeek& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(keyboardWindow(w), key, modifiers);
+        QApplication::processEvents();
+    }
+    static void typeIn(FrmWeek& w, const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, keyboardWindow(w), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    // The member list serves `role` with its drop-down open.
+    static ::testing::AssertionResult openOver(QComboBox* list, const char* role) {
+        if (list->property("Tag").toString() != QString::fromUtf8(role))
+            return ::testing::AssertionFailure()
+                   << "the list serves \"" << list->property("Tag").toString().toStdString()
+                   << "\", not " << role << "; the focus is on " << focusName().toStdString();
+        if (QApplication::activePopupWidget() != list->view()->window())
+            return ::testing::AssertionFailure() << "the list over " << role << " is not open";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(RolePicker, OffersLivingMenOnly) {
@@ -337,6 +367,130 @@ TEST_F(RolePicker, PickTypeAndLeave) {
     click(&w, "שמור");
     EXPECT_EQ(value("SELECT חזן_שחרית FROM TBeroeihashboa").toString(), "אורח");
     EXPECT_EQ(value("SELECT סעודה_שלישית FROM TBeroeihashboa").toString(), "שמעון");
+}
+
+// A keyboard user walks the role boxes with Tab: each opens the member list
+// over it as it takes the focus; Tab and Shift+Tab close the list and go on
+// to the next or previous control, with what the box shows kept; the arrows
+// pick a member, Enter takes it on to the next role, Escape closes the list.
+TEST_F(RolePicker, TabAndShiftTabLeaveTheOpenList) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    testsupport::Press(edit(&w, "זמן_נוסף(3)"));
+    ASSERT_EQ(focusName(), "זמן_נוסף(3)");
+    hit(w, Qt::Key_Tab);
+    ASSERT_TRUE(openOver(list(w), "קורא_בתורה"));
+    // Letters typed while the list is open go into it; Tab keeps them and
+    // goes on to the next role, whose list opens in turn.
+    typeIn(w, "אורח");
+    EXPECT_EQ(list(w)->currentText(), "אורח");
+    hit(w, Qt::Key_Tab);
+    EXPECT_EQ(shown(&w, "קורא_בתורה"), "אורח");
+    ASSERT_TRUE(openOver(list(w), "חזן_ערבית"));
+    // Down twice: the second member is shown; Tab keeps him.
+    hit(w, Qt::Key_Down);
+    hit(w, Qt::Key_Down);
+    EXPECT_EQ(list(w)->currentText(), "ישראלי משה");
+    hit(w, Qt::Key_Tab);
+    EXPECT_EQ(shown(&w, "חזן_ערבית"), "ישראלי משה");
+    ASSERT_TRUE(openOver(list(w), "חזן_שחרית"));
+    // Shift+Tab goes back to the previous role with its name; Up picks the
+    // member above him and Escape closes the list, the pick kept.
+    hit(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(openOver(list(w), "חזן_ערבית"));
+    EXPECT_EQ(list(w)->currentText(), "ישראלי משה");
+    hit(w, Qt::Key_Up);
+    EXPECT_EQ(list(w)->currentText(), "בן ");
+    hit(w, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(focusName(), "רשימת_חברים");
+    EXPECT_EQ(list(w)->property("Tag").toString(), "חזן_ערבית");
+    EXPECT_EQ(list(w)->currentText(), "בן ");
+    // Shift+Tab from the closed list: back to the first role, the pick kept.
+    hit(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(shown(&w, "חזן_ערבית"), "בן ");
+    ASSERT_TRUE(openOver(list(w), "קורא_בתורה"));
+    EXPECT_EQ(list(w)->currentText(), "אורח");
+    // From the first role Shift+Tab leaves the roles for the time before.
+    hit(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusName(), "זמן_נוסף(3)");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(list(w)->isVisible());
+    EXPECT_EQ(shown(&w, "קורא_בתורה"), "אורח");
+    // Enter in the open list takes the member shown on to the next role.
+    hit(w, Qt::Key_Tab);
+    ASSERT_TRUE(openOver(list(w), "קורא_בתורה"));
+    hit(w, Qt::Key_Down);
+    hit(w, Qt::Key_Return);
+    EXPECT_EQ(shown(&w, "קורא_בתורה"), "בן ");
+    ASSERT_TRUE(openOver(list(w), "חזן_ערבית"));
+    // Tab on through the roles; from the last one Tab leaves them for the
+    // save button, the typed name kept.
+    for (const char* role : {"חזן_שחרית", "חזן_מוסף", "סעודה_שלישית", "דבר_תורה"}) {
+        hit(w, Qt::Key_Tab);
+        ASSERT_TRUE(openOver(list(w), role));
+    }
+    typeIn(w, "שמעון");
+    hit(w, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "שמור");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(list(w)->isVisible());
+    EXPECT_EQ(shown(&w, "דבר_תורה"), "שמעון");
+    EXPECT_EQ(shown(&w, "חזן_ערבית"), "בן ");
+}
+
+// Enter from the keyboard, in the open list or in the list closed by
+// Escape, takes the list's text into the role and goes on to the next role.
+TEST_F(RolePicker, EnterFromTheKeyboardTakesTheNameOn) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "the list closed by Escape" : "the list open");
+        FrmWeek w;
+        ASSERT_TRUE(activate(&w));
+        testsupport::Press(edit(&w, "זמן_נוסף(3)"));
+        hit(w, Qt::Key_Tab);
+        ASSERT_TRUE(openOver(list(w), "קורא_בתורה"));
+        typeIn(w, "לוי");
+        if (closed) hit(w, Qt::Key_Escape);
+        hit(w, Qt::Key_Return);
+        EXPECT_EQ(shown(&w, "קורא_בתורה"), "לוי");
+        EXPECT_TRUE(openOver(list(w), "חזן_ערבית"));
+    }
+}
+
+// A press on a role box lays the list over it with its drop-down open, and
+// the release of that press leaves it open.
+TEST_F(RolePicker, APressOnARoleBoxLeavesItsListOpen) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    testsupport::Press(edit(&w, "סעודה_שלישית"));
+    QTest::qWait(50);
+    ASSERT_TRUE(openOver(list(w), "סעודה_שלישית"));
+    // And the picked member is taken by Enter to the next role.
+    hit(w, Qt::Key_Down);
+    hit(w, Qt::Key_Return);
+    EXPECT_EQ(shown(&w, "סעודה_שלישית"), "בן ");
+    EXPECT_TRUE(openOver(list(w), "דבר_תורה"));
+}
+
+// The keyboard is in the list, never in the box beneath it: a box the list
+// has left shows no caret blinking, over a whole blink of the caret.
+TEST_F(RolePicker, ABoxTheListHasLeftShowsNoCaret) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    testsupport::Press(edit(&w, "זמן_נוסף(3)"));
+    hit(w, Qt::Key_Tab);
+    typeIn(w, "אורח");
+    hit(w, Qt::Key_Tab);
+    ASSERT_TRUE(openOver(list(w), "חזן_ערבית"));
+    QLineEdit* reader = edit(&w, "קורא_בתורה");
+    ASSERT_EQ(reader->displayText(), "אורח");
+    const QImage first = reader->grab().toImage();
+    const int blink = std::max(QApplication::cursorFlashTime(), 200);
+    for (int t = 0; t < 4; ++t) {
+        QTest::qWait(blink / 4);
+        EXPECT_TRUE(reader->grab().toImage() == first)
+            << "the box changed " << (t + 1) * blink / 4 << " ms on: a caret blinks in it";
+    }
 }
 
 } // namespace

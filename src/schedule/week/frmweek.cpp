@@ -16,8 +16,11 @@
 #include "schedule/week/weekstore.h"
 #include "schedule/week/weektimes.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovel::week {
@@ -79,13 +83,24 @@ void FrmWeek::moveFocusOn(QWidget* from) {
 bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     const QEvent::Type type = event->type();
+    // The member list's keys: while its drop-down is open they go to the
+    // drop-down's view, else to the list (and from it to its line edit).
+    const bool dropped = watched == רשימת_חברים->view();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
+        (dropped || w == רשימת_חברים || w == רשימת_חברים->lineEdit())) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress) {
+            if (roleListKey(key, dropped)) return true;
+        } else if (dropped && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Enter in the open list takes what the list shows (below), not
+            // the entry the pointer happens to highlight.
+            key->accept();
+            return true;
+        }
+    }
     if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (w == רשימת_חברים->lineEdit()) {
-                roleListEnter();
-                return true;
-            }
             if (w == רשימת_פרשיות->lineEdit() || w == רשימת_פרשיות) {
                 if (כרטיסיה_שבת_שבוע->currentIndex() == 0)
                     fieldBox.value(QStringLiteral("קורא_בתורה"))->setFocus(Qt::OtherFocusReason);
@@ -114,15 +129,26 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
                         writeOffset(o);
                         return true;
                     });
+    } else if (type == QEvent::MouseButtonRelease && w && w == dropOnRelease_) {
+        // The press that focused a role box has ended: its list drops down
+        // now, so that the release does not close it again.
+        dropOnRelease_ = nullptr;
+        if (servedRoleBox() == w && רשימת_חברים->hasFocus()) רשימת_חברים->showPopup();
     } else if (type == QEvent::FocusIn) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (dropped) {
+            // After the view's own focus handling.
+            QTimer::singleShot(0, this, [this] { matchRoleHighlight(); });
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             for (int i = 0; i < 9; ++i)
                 if (e == זמן_ארוע_קבוע[i] && i < fixedTimesStored_.size()) {
                     fixedTimesAtFocus_.resize(9);
                     fixedTimesAtFocus_[i] = fixedTimesStored_[i];
                 }
             if (roleBoxes_.contains(e)) {
-                roleFocused(e);
+                roleFocused(e, static_cast<QFocusEvent*>(event)->reason());
+                // The box has handed the focus on to the list: its own focus
+                // handling would leave a caret blinking in it.
+                return true;
             } else if (selectOnFocus_.contains(e)) {
                 // After the box's own focus handling, which may move the caret.
                 QPointer<QLineEdit> guard(e);
@@ -293,26 +319,154 @@ void FrmWeek::UpDataListID() {
         רשימת_חברים->addItem(n);
 }
 
-void FrmWeek::roleFocused(QLineEdit* box) {
+QLineEdit* FrmWeek::servedRoleBox() const {
+    const QString tag = רשימת_חברים->property("Tag").toString();
+    for (QLineEdit* r : roleBoxes_)
+        if (r->objectName() == tag) return r;
+    return nullptr;
+}
+
+void FrmWeek::roleFocused(QLineEdit* box, Qt::FocusReason reason) {
+    // The list leaves the box it served for this one: that box keeps what
+    // the list shows.
+    if (QLineEdit* was = servedRoleBox()) was->setText(רשימת_חברים->currentText());
     box->selectAll();
     רשימת_חברים->setGeometry(box->geometry().left(), box->geometry().top(), box->width(),
                              רשימת_חברים->sizeHint().height());
     רשימת_חברים->show();
     רשימת_חברים->raise();
     רשימת_חברים->setProperty("Tag", box->objectName());
-    רשימת_חברים->setCurrentIndex(-1);
+    // The member the box names is the one highlighted in the drop-down.
+    רשימת_חברים->setCurrentIndex(רשימת_חברים->findText(box->text()));
     רשימת_חברים->setEditText(box->text());
     רשימת_חברים->setFocus(Qt::OtherFocusReason);
     רשימת_חברים->lineEdit()->selectAll();
-    // The list opens its drop-down when it takes the focus.
-    רשימת_חברים->showPopup();
+    // The list opens its drop-down when it takes the focus; when a mouse
+    // press gave it, once the button is up.
+    dropOnRelease_ = nullptr;
+    if (reason == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton)
+        dropOnRelease_ = box;
+    else
+        רשימת_חברים->showPopup();
+}
+
+// A key for the member list; true when it is handled here. `dropped` says
+// that it came to the open drop-down.
+bool FrmWeek::roleListKey(QKeyEvent* key, bool dropped) {
+    if (!servedRoleBox()) return false;
+    const int k = key->key();
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+        leaveRoleList(k == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        roleListEnter();
+        return true;
+    }
+    if (!dropped) return false;
+    switch (k) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Alt+Down closes the drop-down, as the list's own key.
+        if (key->modifiers() & Qt::AltModifier) return false;
+        stepRoleList(k);
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        break;
+    default:
+        if (key->text().isEmpty() || !key->text().front().isPrint()) return false;
+    }
+    // Typing and editing keys go on into the list's text with the drop-down
+    // still open: a name is typed as the list opens.
+    QCoreApplication::sendEvent(רשימת_חברים->lineEdit(), key);
+    return true;
+}
+
+// The entry the list's text names: the highlighted one when it is that
+// name (two members may share one), else the first of that name, or -1.
+int FrmWeek::shownRoleRow() const {
+    const QString text = רשימת_חברים->currentText();
+    const int current = רשימת_חברים->view()->currentIndex().row();
+    if (current >= 0 && רשימת_חברים->itemText(current) == text) return current;
+    return רשימת_חברים->findText(text);
+}
+
+// The drop-down highlights the entry the list's text names, or none: its
+// view would otherwise highlight the first entry as it takes the focus.
+void FrmWeek::matchRoleHighlight() {
+    const int row = shownRoleRow();
+    QAbstractItemView* view = רשימת_חברים->view();
+    view->setCurrentIndex(row < 0 ? QModelIndex()
+                                  : רשימת_חברים->model()->index(row, רשימת_חברים->modelColumn()));
+}
+
+// The arrows in the open drop-down move to another member and show him in
+// the list's text at once, so that what Tab or Enter keeps is what is seen.
+void FrmWeek::stepRoleList(int key) {
+    const int count = רשימת_חברים->count();
+    if (count == 0) return;
+    QAbstractItemView* view = רשימת_חברים->view();
+    const int rowHeight = std::max(1, view->sizeHintForRow(0));
+    const int page = std::max(1, view->viewport()->height() / rowHeight);
+    int row = shownRoleRow();
+    switch (key) {
+    case Qt::Key_Up:
+        row = row < 0 ? 0 : row - 1;
+        break;
+    case Qt::Key_Down:
+        row = row + 1;
+        break;
+    case Qt::Key_PageUp:
+        row = row - page;
+        break;
+    case Qt::Key_PageDown:
+        row = row < 0 ? page - 1 : row + page;
+        break;
+    case Qt::Key_Home:
+        row = 0;
+        break;
+    default:
+        row = count - 1;
+        break;
+    }
+    row = std::clamp(row, 0, count - 1);
+    view->setCurrentIndex(רשימת_חברים->model()->index(row, רשימת_חברים->modelColumn()));
+    רשימת_חברים->setEditText(רשימת_חברים->itemText(row));
+    רשימת_חברים->lineEdit()->selectAll();
+}
+
+// Tab or Shift+Tab in the list, open or closed: the drop-down closes and the
+// focus goes on from the role box the list lies over, as Tab from the box
+// itself; the box keeps the list's text as the list loses the focus.
+void FrmWeek::leaveRoleList(bool forward) {
+    QLineEdit* box = servedRoleBox();
+    רשימת_חברים->hidePopup();
+    if (QWidget* next = tabNeighbour(box, forward))
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+// The control Tab (forward) or Shift+Tab reaches from `from` in the window's
+// tab order, the member list passed over.
+QWidget* FrmWeek::tabNeighbour(QWidget* from, bool forward) const {
+    for (QWidget* w = from;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from) return nullptr;
+        if (w == רשימת_חברים || רשימת_חברים->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
+            w->isVisibleTo(this))
+            return w;
+    }
 }
 
 void FrmWeek::roleListEnter() {
-    const QString tag = רשימת_חברים->property("Tag").toString();
-    QLineEdit* box = nullptr;
-    for (QLineEdit* r : roleBoxes_)
-        if (r->objectName() == tag) box = r;
+    QLineEdit* box = servedRoleBox();
     if (!box) return;
     רשימת_חברים->hidePopup();
     box->setText(רשימת_חברים->currentText());
@@ -320,9 +474,7 @@ void FrmWeek::roleListEnter() {
 }
 
 void FrmWeek::roleListLeft() {
-    const QString tag = רשימת_חברים->property("Tag").toString();
-    for (QLineEdit* r : roleBoxes_)
-        if (r->objectName() == tag) r->setText(רשימת_חברים->currentText());
+    if (QLineEdit* box = servedRoleBox()) box->setText(רשימת_חברים->currentText());
     רשימת_חברים->hidePopup();
     רשימת_חברים->hide();
     רשימת_חברים->setProperty("Tag", QString());

@@ -21,6 +21,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -133,9 +134,16 @@ private:
     void SaveMecirot();
     void showSumsClicked(bool checked);
 
-    void roleFocused(QLineEdit* box);
+    void roleFocused(QLineEdit* box, Qt::FocusReason reason);
     void roleListEnter();
     void roleListLeft();
+    QLineEdit* servedRoleBox() const;
+    bool roleListKey(QKeyEvent* key, bool dropped);
+    int shownRoleRow() const;
+    void matchRoleHighlight();
+    void stepRoleList(int key);
+    void leaveRoleList(bool forward);
+    QWidget* tabNeighbour(QWidget* from, bool forward) const;
     QWidget* nextAfter(QWidget* from);
     void moveFocusOn(QWidget* from);
 
@@ -145,6 +153,7 @@ private:
     bool hasRecord_ = false;
     std::array<Offset, 4> offsets_;
     QVector<QLineEdit*> roleBoxes_;
+    QLineEdit* dropOnRelease_ = nullptr; // a role box pressed, its list to open
     QVector<QLineEdit*> selectOnFocus_;
     QHash<QWidget*, QString> captions_;
     QHash<const QWidget*, std::function<QWidget*()>> enterOrder_;

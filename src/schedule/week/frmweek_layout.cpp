@@ -321,7 +321,9 @@ QWidget* FrmWeek::buildSabbathPage() {
     רשימת_חברים->setInsertPolicy(QComboBox::NoInsert);
     רשימת_חברים->setProperty("Tag", QString());
     רשימת_חברים->hide();
+    רשימת_חברים->installEventFilter(this);
     רשימת_חברים->lineEdit()->installEventFilter(this);
+    רשימת_חברים->view()->installEventFilter(this);
     // The list is left when the focus goes anywhere but to the list or its
     // drop-down (by mouse, Tab or Enter).
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
