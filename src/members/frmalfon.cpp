@@ -10,6 +10,7 @@
 #include "platform/buttonrow.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/framelines.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "reports/engine/report.h"
@@ -133,6 +134,9 @@ void Frmalfon::build() {
     status_->setFont(makeFont("David", 9.75, false));
     placeTwips(status_, 60, 435, 1815, 315);
     connect(status_, &QComboBox::activated, this, [this] { סנן(); });
+    // The sex boxes below the title's line, the status box under them; the
+    // frame grows down towards the title rule to hold them.
+    KeepInsideFrameLines(frame1);
 
     members_ = AddMemberBox(this);
     members_->setToolTip(QStringLiteral("בחר מהרשימה ולחץ עדכון פרטים"));

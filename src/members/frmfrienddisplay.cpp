@@ -10,6 +10,7 @@
 #include "members/memberstore.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/framelines.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -63,17 +64,19 @@ struct Box {
     bool ticked;
     const char* tag;
 };
+// The rows stand 240 twips apart, each as high: below the line under the
+// frame's title the three fit the frame's designed height.
 constexpr Box kBoxes[] = {
     // The sex column takes a little of the status column's spare room, so
     // that "Female" stands whole beside its box.
     {"זכר", "זכר", 1905, 255, 855, true, "Male*1*1*0*0"},
-    {"נקבה", "נקבה", 1905, 510, 855, true, "Female*1*1*0*0"},
+    {"נקבה", "נקבה", 1905, 495, 855, true, "Female*1*1*0*0"},
     {"חבר", "חבר", 960, 255, 930, true, "Member*1*1*0*0"},
-    {"בן_חבר", "בן חבר", 960, 510, 930, true, "Son*1*1*0*0"},
+    {"בן_חבר", "בן חבר", 960, 495, 930, true, "Son*1*1*0*0"},
     // The last row has no third column: its box takes that room too.
-    {"חבר_זמני", "חבר זמני", 120, 765, 1815, true, "Temporary*1*1*0*0"},
+    {"חבר_זמני", "חבר זמני", 120, 735, 1815, true, "Temporary*1*1*0*0"},
     {"נפטר", "נפטר", 135, 255, 810, false, "Died*1*1*0*0"},
-    {"אחר", "אחר", 120, 510, 810, true, "Other*1*1*0*0"},
+    {"אחר", "אחר", 120, 495, 810, true, "Other*1*1*0*0"},
 };
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h,
@@ -120,8 +123,12 @@ void FrmFriendDisplay::build() {
         c->setObjectName(QString::fromUtf8(b.name));
         c->setChecked(b.ticked);
         setTag(c, QString::fromUtf8(b.tag));
-        placeTwips(c, b.left, b.top, b.width, 255);
+        placeTwips(c, b.left, b.top, b.width, 240);
     }
+    // The rows below the title's line, the boxes inside the side lines in
+    // either language; the frame would grow down for a last row below its
+    // bottom line.
+    KeepInsideFrameLines(frame);
     KeepSexStatusTicked(this, [this] { סנן_חברים(); });
 
     count_ = label(this, QStringLiteral("מספר_המתפללים"), QString(), 3045, 90, 2025, 195,

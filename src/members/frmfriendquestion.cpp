@@ -6,6 +6,7 @@
 #include "members/memberreports.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/framelines.h"
 #include "platform/mdichild.h"
 #include "platform/msgbox.h"
 #include "platform/picturebutton.h"
@@ -29,6 +30,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStyle>
+#include <algorithm>
 
 namespace tovel::members {
 
@@ -125,24 +127,26 @@ void FrmfriendQuestion::build() {
     for (const Box& b : statuses)
         checkBox(status, b.name, b.text, 195, b.top, 1050, 255, b.ticked);
 
-    // The three frames of the middle column lie one under the other.
-    QGroupBox* types = frame(this, QStringLiteral("Frame4"), QString(), 1710, 960, 1305, 885);
+    // The three frames of the middle column lie one under the other. Their
+    // rows are each a pixel higher than the mark, so that the marks of one
+    // column stand apart.
+    QGroupBox* types = frame(this, QStringLiteral("Frame4"), QString(), 1710, 960, 1305, 840);
     const char* typeNames[3] = {"כהן", "לוי", "ישראל"};
     for (int i = 0; i < 3; ++i) {
-        types_[i] = checkBox(types, "", typeNames[i], 150, 195 + 195 * i, 1005, 195, true);
+        types_[i] = checkBox(types, "", typeNames[i], 150, 120 + 225 * i, 1005, 225, true);
         types_[i]->setObjectName(QStringLiteral("סוג(%1)").arg(i));
     }
 
     QGroupBox* sexes = frame(this, QStringLiteral("Frame1"), QString(), 1710, 1845, 1305, 525);
-    checkBox(sexes, "זכר", "זכר", 150, 90, 1005, 210, true);
-    checkBox(sexes, "נקבה", "נקבה", 150, 300, 1005, 210, false);
+    checkBox(sexes, "זכר", "זכר", 150, 90, 1005, 225, true);
+    checkBox(sexes, "נקבה", "נקבה", 150, 315, 1005, 225, false);
 
     QGroupBox* output = frame(this, QStringLiteral("Frame3"), QString(), 1710, 2370, 1305, 630);
     const char* outputs[2] = {"רשימה", "מדבקות"};
     for (int j = 0; j < 2; ++j) {
         output_[j] = new QRadioButton(QString::fromUtf8(outputs[j]), output);
         output_[j]->setObjectName(QStringLiteral("דוח(%1)").arg(j));
-        placeTwips(output_[j], 90, 150 + 210 * j, 1140, 210);
+        placeTwips(output_[j], 90, 120 + 225 * j, 1140, 225);
         connect(output_[j], &QRadioButton::clicked, this, [this, j] { דוח_Click(j); });
     }
     output_[0]->setChecked(true);
@@ -155,6 +159,21 @@ void FrmfriendQuestion::build() {
     flds_->setObjectName(QStringLiteral("flds"));
     placeTwips(flds_, 60, 225, 1560, 2760);
     connect(flds_, &QListWidget::itemChanged, this, &FrmfriendQuestion::flds_ItemCheck);
+
+    // Each frame holds its rows clear of its lines, each row at least as high
+    // as its mark. The middle column's frames stay one under the other, and the
+    // status frame ends where that column ends. The column list starts
+    // below its frame's title line and keeps its designed bottom.
+    const int typesBottom = KeepInsideFrameLines(types);
+    sexes->move(sexes->x(), typesBottom + 1);
+    const int sexesBottom = KeepInsideFrameLines(sexes);
+    output->move(output->x(), sexesBottom + 1);
+    const int columnBottom = KeepInsideFrameLines(output);
+    KeepInsideFrameLines(status);
+    status->resize(status->width(), std::max(status->height(), columnBottom + 1 - status->y()));
+    const QRect listRoom = FrameClearArea(columns_);
+    const int listBottom = std::min(flds_->geometry().bottom(), listRoom.bottom());
+    flds_->setGeometry(flds_->x(), listRoom.top(), flds_->width(), listBottom + 1 - listRoom.top());
 
     struct Button {
         const char* name;

@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "platform/fonts.h"
+#include "platform/framelines.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -22,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 
 namespace tovel::print {
 
@@ -158,6 +160,12 @@ void Frmdoc::buildWindow() {
     pal.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
     רשימת_חברים->setPalette(pal);
     placeTwips(רשימת_חברים, 60, 2050, 3340, 3550);
+    // The filter's rows below its title's line; the frame grows down to hold
+    // them, and the list starts under it, ending where it was designed to.
+    const int filterBottom = KeepInsideFrameLines(filter);
+    const int listTop = std::max(רשימת_חברים->y(), filterBottom + 4);
+    רשימת_חברים->setGeometry(רשימת_חברים->x(), listTop, רשימת_חברים->width(),
+                             רשימת_חברים->geometry().bottom() + 1 - listTop);
     בטל = button(QStringLiteral("בטל"), QStringLiteral("חזור"), 60, 5700, 1500, 390);
 
     connect(חדש, &QPushButton::clicked, this, [this] { חדש_Click(); });
