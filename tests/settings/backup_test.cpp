@@ -17,6 +17,7 @@
 #include "support/files.h"
 #include "support/jetfixture.h"
 #include "support/press.h"
+#include "support/smalldisk.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -300,29 +301,46 @@ TEST_F(Backup, BackupAndRestoreSayWhatWasWrittenWhere) {
 // A backup that cannot be written is told once the data file is closed for
 // the copy: in the window's language all the same.
 TEST_F(Backup, AFailedBackupIsToldInTheWindowsLanguage) {
+    enum Folder { Missing, ReadOnly, Full };
     const struct {
+        Folder folder;
         int language;
-        const char* failed;
-        const char* why;
         const char* reason;
-    } cases[] = {{0, "הפעולה נכשלה וקובץ הנתונים נשאר כפי שהיה:", "לא ניתן לכתוב את הקובץ",
-                  "(התיקייה אינה קיימת)"},
-                 {1, "The action failed and the data file was left as it was:",
-                  "The file cannot be written:", "(the folder does not exist)"}};
+    } cases[] = {{Missing, 0, "(התיקייה אינה קיימת)"},
+                 {Missing, 1, "(the folder does not exist)"},
+                 {ReadOnly, 0, "(התיקייה לקריאה בלבד)"},
+                 {ReadOnly, 1, "(the folder is read-only)"},
+                 {Full, 0, "(הדיסק מלא)"},
+                 {Full, 1, "(the disk is full)"}};
+    const char* failed[] = {"הפעולה נכשלה וקובץ הנתונים נשאר כפי שהיה:\nלא ניתן לכתוב את הקובץ ",
+                            "The action failed and the data file was left as it was:\nThe file "
+                            "cannot be written: "};
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(c.reason);
         Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1", {c.language});
+        const QString target = other.file(QStringLiteral("target%1").arg(++n));
+        std::unique_ptr<testsupport::SmallDisk> disk;
+        if (c.folder != Missing) {
+            ASSERT_TRUE(QDir().mkpath(target));
+            // Room for a part of the data file only, or none at all.
+            disk = std::make_unique<testsupport::SmallDisk>(target, 8192);
+            if (!disk->mounted()) {
+                GTEST_SKIP() << "cannot mount a small file system (needs root)";
+            }
+            if (c.folder == ReadOnly) {
+                ASSERT_TRUE(disk->readOnly());
+            }
+        }
         const QStringList before = Everything(data);
-        chosen = other.file(QStringLiteral("no-such-folder/copy-%1.dat").arg(c.language));
+        chosen = QDir(target).filePath(QStringLiteral("copy.dat"));
         boxes.clear();
         testsupport::Press(window->findChild<QPushButton*>(QStringLiteral("גיבוי(0)")));
         ASSERT_EQ(boxes.size(), 1) << boxes.join("; ").toStdString();
-        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.failed))) << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.why) + u' ' + PathText(chosen) + u' ' +
-                                      QString::fromUtf8(c.reason)))
-            << boxes[0].toStdString();
+        EXPECT_EQ(boxes[0], QString::fromUtf8(failed[c.language]) + PathText(chosen) + u' ' +
+                                QString::fromUtf8(c.reason));
         EXPECT_FALSE(QFile::exists(chosen));
         EXPECT_EQ(Everything(data), before);
     }
