@@ -13,6 +13,7 @@
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
+#include "platform/framelines.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleOption>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -74,32 +74,6 @@ QLabel* addLabel(QWidget* parent, const QString& text, int x, int y, int w, int 
 
 bool ticked(const QVariant& v) {
     return ValNoNull(v) != 0;
-}
-
-// Reaches a group box's own style option.
-struct GroupBoxOption : QGroupBox {
-    using QGroupBox::initStyleOption;
-};
-
-// The design puts a frame's first row where the style draws the line under
-// the title: the frame's controls move down together until the first stands
-// a pixel clear below it, and the frame grows by as much.
-void clearTitleLine(QGroupBox* g) {
-    QStyleOptionGroupBox opt;
-    (g->*&GroupBoxOption::initStyleOption)(&opt);
-    const QRect frame =
-        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
-    const QRect contents =
-        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
-    const int top = std::max(frame.top(), contents.top()) + 2;
-    const QList<QWidget*> kids = g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    int first = g->height();
-    for (const QWidget* k : kids)
-        first = std::min(first, k->y());
-    const int shift = std::max(0, top - first);
-    for (QWidget* k : kids)
-        k->move(k->x(), k->y() + shift);
-    g->resize(g->width(), g->height() + shift);
 }
 
 // A sample signature, drawn once.
@@ -263,7 +237,9 @@ void FrmStKbla::buildRegular(QFrame* panel) {
         placeTwips(b, 1410 - i * 1140, 2000, 480, 400);
         connect(b, &QPushButton::clicked, this, [this, i] { בחר_תמונה_Click(i); });
     }
-    clearTitleLine(frameLogo);
+    // The logo and its buttons below the title's line; the frame grows down
+    // if they need it.
+    KeepInsideFrameLines(frameLogo);
 }
 
 void FrmStKbla::buildDouble(QFrame* panel) {

@@ -12,6 +12,7 @@
 #include "members/listkit.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/framelines.h"
 #include "platform/help.h"
 #include "platform/mdichild.h"
 #include "platform/twips.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleOption>
 #include <QTimer>
 #include <algorithm>
 
@@ -73,38 +73,6 @@ public:
         return false;
     }
 };
-
-// Reaches a group box's own style option.
-struct GroupBoxOption : QGroupBox {
-    using QGroupBox::initStyleOption;
-};
-
-// Where the style lets a frame's controls start: below the line it draws
-// under the frame's title, with a pixel clear.
-int contentsTop(QGroupBox* g) {
-    QStyleOptionGroupBox opt;
-    (g->*&GroupBoxOption::initStyleOption)(&opt);
-    const QRect frame =
-        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
-    const QRect contents =
-        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
-    return std::max(frame.top(), contents.top()) + 2;
-}
-
-// The design puts a frame's first row where the style draws the line under
-// the title: the frame's controls move down together until the first clears
-// it, and the frame grows by as much. Returns the growth.
-int clearTitleLine(QGroupBox* g) {
-    const QList<QWidget*> kids = g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    int first = g->height();
-    for (const QWidget* k : kids)
-        first = std::min(first, k->y());
-    const int shift = std::max(0, contentsTop(g) - first);
-    for (QWidget* k : kids)
-        k->move(k->x(), k->y() + shift);
-    g->resize(g->width(), g->height() + shift);
-    return shift;
-}
 
 bool digitsOnly(const QString& text) {
     for (QChar c : text)
@@ -239,8 +207,10 @@ FrmSelectOfWeek::FrmSelectOfWeek(QWidget* parent) : QWidget(parent) {
 
     // The frames' rows stand below their titles' lines, the check box is as
     // high as its mark, and what lies below moves down by what they grew;
-    // the column list's frame and the window grow by as much.
-    const int queueGrowth = clearTitleLine(queue);
+    // the column list's frame and the window grow by as much, the list
+    // starting below its frame's title line.
+    const int queueBottom = queue->geometry().bottom();
+    const int queueGrowth = KeepInsideFrameLines(queue) - queueBottom;
     const int markHeight =
         LosAliya->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, LosAliya);
     LosAliya->setGeometry(LosAliya->x(), LosAliya->y() + queueGrowth, LosAliya->width(),
@@ -248,11 +218,12 @@ FrmSelectOfWeek::FrmSelectOfWeek(QWidget* parent) : QWidget(parent) {
     const int reportsBottom = reportsFrame->geometry().bottom();
     reportsFrame->move(reportsFrame->x(), std::max(reportsFrame->y() + queueGrowth,
                                                    LosAliya->geometry().bottom() + 1));
-    clearTitleLine(reportsFrame);
-    const int grown = reportsFrame->geometry().bottom() - reportsBottom;
-    const int listGrowth = grown - clearTitleLine(data);
-    data->resize(data->width(), data->height() + listGrowth);
-    flds->resize(flds->width(), flds->height() + listGrowth);
+    const int grown = KeepInsideFrameLines(reportsFrame) - reportsBottom;
+    data->resize(data->width(), data->height() + grown);
+    const QRect listRoom = FrameClearArea(data);
+    const int listTop = std::max(flds->y(), listRoom.top());
+    const int listBottom = std::min(flds->geometry().bottom() + grown, listRoom.bottom());
+    flds->setGeometry(flds->x(), listTop, flds->width(), listBottom + 1 - listTop);
     setFixedHeight(height() + grown);
 
     ps_ = new QProgressBar(this);

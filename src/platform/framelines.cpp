@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
@@ -37,10 +39,46 @@ int markHeight(const QWidget* w) {
     return 0;
 }
 
+// The lowest row of the line the style draws along the frame's top: the
+// frame's border drawn alone, its most opaque pixels down the middle. With a
+// small title font the style draws that line on the contents' first row.
+int topLineRow(const QGroupBox* frame) {
+    QStyleOptionGroupBox opt;
+    (frame->*&GroupBoxOption::initStyleOption)(&opt);
+    QImage border(frame->size(), QImage::Format_ARGB32_Premultiplied);
+    border.fill(Qt::transparent);
+    {
+        QPainter p(&border);
+        QStyleOptionFrame f;
+        f.QStyleOption::operator=(opt);
+        f.features = opt.features;
+        f.lineWidth = opt.lineWidth;
+        f.midLineWidth = opt.midLineWidth;
+        f.rect = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame,
+                                                frame);
+        frame->style()->drawPrimitive(QStyle::PE_FrameGroupBox, &f, &p, frame);
+    }
+    const int x = border.width() / 2, half = border.height() / 2;
+    int opaque = 0;
+    for (int y = 0; y < half; ++y)
+        opaque = std::max(opaque, qAlpha(border.pixel(x, y)));
+    int last = -1;
+    for (int y = 0; y < half; ++y) {
+        const bool line = opaque > 0 && qAlpha(border.pixel(x, y)) * 2 >= opaque;
+        if (line)
+            last = y;
+        else if (last >= 0)
+            break;
+    }
+    return last;
+}
+
 } // namespace
 
 QRect FrameClearArea(const QGroupBox* frame) {
-    return contentsOf(frame).adjusted(0, 1, 0, 0);
+    QRect clear = contentsOf(frame).adjusted(0, 1, 0, 0);
+    clear.setTop(std::max(clear.top(), topLineRow(frame) + 2));
+    return clear;
 }
 
 int KeepInsideFrameLines(QGroupBox* frame) {

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/framelines.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -74,41 +74,18 @@ QPixmap orientationPicture(int orientation) {
     return pm;
 }
 
-// Reaches a group box's own style option.
-struct GroupBoxOption : QGroupBox {
-    using QGroupBox::initStyleOption;
-};
-
-// The design puts a frame's first row where the style draws the line under
-// the title: the frame's controls move down together until the first stands
-// a pixel clear below it. Returns how far they moved.
-int clearTitleLine(QGroupBox* g) {
-    QStyleOptionGroupBox opt;
-    (g->*&GroupBoxOption::initStyleOption)(&opt);
-    const QRect frame =
-        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
-    const QRect contents =
-        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
-    const int top = std::max(frame.top(), contents.top()) + 2;
-    const QList<QWidget*> kids = g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    int first = g->height();
-    for (const QWidget* k : kids)
-        first = std::min(first, k->y());
-    const int shift = std::max(0, top - first);
-    for (QWidget* k : kids)
-        k->move(k->x(), k->y() + shift);
-    return shift;
-}
-
-// Frames side by side clear their title lines and grow alike, by what the
-// one whose rows moved most needs; returns that growth.
-int clearTitleLines(std::initializer_list<QGroupBox*> row) {
-    int grown = 0;
+// Frames side by side keep their rows clear of their lines and end alike,
+// where the one that had to grow most now ends; returns how far the row's
+// bottom moved down.
+int keepRowInsideFrameLines(std::initializer_list<QGroupBox*> row) {
+    int before = 0, after = 0;
+    for (QGroupBox* g : row) {
+        before = std::max(before, g->geometry().bottom());
+        after = std::max(after, KeepInsideFrameLines(g));
+    }
     for (QGroupBox* g : row)
-        grown = std::max(grown, clearTitleLine(g));
-    for (QGroupBox* g : row)
-        g->resize(g->width(), g->height() + grown);
-    return grown;
+        g->resize(g->width(), after + 1 - g->y());
+    return after - before;
 }
 
 struct BoxCaption {
@@ -319,10 +296,10 @@ void FrmTypTags::buildWindow() {
 
     // The frames' rows stand below their titles' lines; the frames grow to
     // hold them, what lies below moves down and the window grows by as much.
-    const int upper = clearTitleLines({sheet, lines});
+    const int upper = keepRowInsideFrameLines({sheet, lines});
     page->move(page->x(), page->y() + upper);
     font->move(font->x(), font->y() + upper);
-    const int grown = upper + clearTitleLines({page, font});
+    const int grown = upper + keepRowInsideFrameLines({page, font});
     for (QWidget* w : std::initializer_list<QWidget*>{אישור[0], lin, Command2})
         w->move(w->x(), w->y() + grown);
     setFixedHeight(height() + grown);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
@@ -26,6 +27,9 @@ struct Framed {
     QSize size;
     std::function<void(QGroupBox& frame)> make;
     bool faultedAsDesigned;
+    // The size of the title's font, David bold as in most of the program's
+    // frames.
+    double titleSize = 9.75;
 };
 
 QCheckBox* box(QGroupBox& frame, const char* name, int x, int y, int w, int h) {
@@ -45,9 +49,9 @@ struct Window {
         window.resize(c.size.width() + 40, c.size.height() + 80);
         frame = new QGroupBox(QString::fromUtf8(c.title), &window);
         frame->setObjectName(QStringLiteral("frame"));
-        // The frames' title font of the program's windows: its line under
-        // the title runs one pixel above the style's contents.
-        frame->setFont(makeFont("David", 9.75, true));
+        // The frame's title font: at 9.75 points its line under the title runs
+        // one pixel above the style's contents.
+        frame->setFont(makeFont("David", c.titleSize, true));
         frame->setGeometry(20, 10, c.size.width(), c.size.height());
         c.make(*frame);
     }
@@ -104,6 +108,18 @@ const std::vector<Framed> kFrames = {
          }
      },
      true},
+    // A smaller title font: the style draws the line under the title on the
+    // contents' first row, so that the rows start a pixel lower.
+    {"a list on the line under a small title",
+     "נתוני דוח",
+     {112, 232},
+     [](QGroupBox& f) {
+         auto* list = new QListWidget(&f);
+         list->setObjectName(QStringLiteral("flds"));
+         list->setGeometry(4, 14, 104, 214);
+     },
+     true,
+     8.25},
     {"a frame whose rows are clear already",
      "",
      {92, 137},
