@@ -185,7 +185,7 @@ WindowSpec build(bool alfon) {
     b.field(0, 9, "פרשת_בר_מצווה", CtlType::EditCombo, "תווית_פרשת_בר_מצווה",
             "פרשת בר מצוה:", nullptr, "Bar Mitzvah's chapter");
     b.date(0, 10, "תאריך_נישואין", "עדכן_תאריך_נישואין", "עברי_נישואים", "תווית_תאריך_נישואין",
-           "תאריך נישואין:", nullptr, "Marriage date", alfon ? 0 : 200);
+           "תאריך נישואין:", nullptr, "Marriage date", alfon ? 0 : 230);
     {
         const int y = g.y(11);
         b.add("תווית_תעריף", CtlType::Label, g.labX[0], y, g.labW[0], rh,
