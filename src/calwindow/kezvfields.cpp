@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <tuple>
 
 namespace tovel::calwindow {
@@ -99,7 +100,13 @@ void kezv::buildFields(QWidget* body) {
     אלפים_->setFrameShape(QFrame::Box);
     אלפים_->setAutoFillBackground(true);
     אלפים_->setStyleSheet(QStringLiteral("background-color: #E0E0E0"));
-    אלפים_->setFont(makeFont(QStringLiteral("MS Serif"), 8.25, false));
+    // The design's face, from its 8.25 points up to the size at which the
+    // letter of the thousands stands as tall as a legible text beside the
+    // window's own: at 8.25 points the face draws "ה" a row and more lower.
+    QFont thousands = makeFont(QStringLiteral("MS Serif"), 8.25, false);
+    thousands.setPointSizeF(std::max(LegiblePoints(thousands, QStringLiteral("ה"), 8.25),
+                                     LegiblePoints(thousands, QStringLiteral("ו"), 8.25)));
+    אלפים_->setFont(thousands);
     placeTwips(אלפים_, 4860, kFieldTop, 540, 315);
     caption(hebFrame_, QStringLiteral("אלפים"), 4860, 540);
 

@@ -20,13 +20,17 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -36,12 +40,17 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
+#include <cmath>
 
 namespace tovel::members {
 
 namespace {
 
 const QString kAllEntry = QStringLiteral("סמן את כל הרשימה");
+// The captions drawn in the design's small face.
+const QString kCaptionLetters = QStringLiteral(
+    "עם תמונה בלי תמונה חבר בן חבר חבר זמני נפטר אחר הסר סינון זכר נקבה חזור כרטיס ריק הצג כרטיס "
+    "השלמת נתונים");
 
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, int l, int t, int w,
                  int h) {
@@ -55,16 +64,81 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, int
     return f;
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h,
-                    bool ticked) {
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* text, const QFont& font, int l,
+                    int t, int w, int h, bool ticked) {
     auto* c = new QCheckBox(QString::fromUtf8(text), parent);
     c->setObjectName(QString::fromUtf8(name));
-    c->setFont(makeFont("MS Serif", 8.25, false));
+    c->setFont(font);
     // Each child takes its own font and colour, not the frame's.
     c->setStyleSheet(QStringLiteral("color: black;"));
     c->setChecked(ticked);
     placeTwips(c, l, t, w, h);
     return c;
+}
+
+// The height in pixel rows of a letter's ink as the screen draws dark text on
+// a light control: from the first to the last row in which it darkens a pixel
+// by a quarter or more (a thin stroke shows at that).
+int inkRows(const QFont& font, QChar letter, int dpi) {
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    const QFontMetrics fm(font, &image);
+    const int pad = fm.height();
+    image = QImage(fm.horizontalAdvance(letter) + 2 * pad, 3 * pad, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(pad, pad + fm.ascent()), QString(letter));
+    }
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 192) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The mean ink height of the letters of a text, each letter drawn once.
+double inkHeight(const QFont& font, const QString& text, int dpi) {
+    QHash<QChar, int> drawn;
+    int letters = 0, rows = 0;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber()) continue;
+        auto it = drawn.constFind(c);
+        if (it == drawn.constEnd()) it = drawn.insert(c, inkRows(font, c, dpi));
+        ++letters;
+        rows += *it;
+    }
+    return letters == 0 ? 0 : double(rows) / letters;
+}
+
+// The font of the captions of the boxes, options and buttons: the design's
+// face at the smallest size, from the window's own text size up (never below
+// the design's 8.25 points), at which it draws their letters as tall as the
+// window's own text draws them, to half a pixel. The face that stands in for
+// the design's draws Hebrew letters lower than the window's font at the same
+// size: at the design's size they were too low to read at a glance in the
+// frames' rows. When no size up to three points above the window's does so,
+// the window's own size.
+QFont captionFont(const QFont& own, const QString& letters, int dpi) {
+    const double start = std::max(8.25, own.pointSizeF() > 0 ? own.pointSizeF() : 9.0);
+    const double wanted = inkHeight(own, letters, dpi) - 0.5;
+    QFont f = makeFont("MS Serif", start, false);
+    for (double size = start; size <= start + 3; size += 0.25) {
+        f.setPointSizeF(size);
+        if (inkHeight(f, letters, dpi) >= wanted) return f;
+    }
+    f.setPointSizeF(start);
+    return f;
 }
 
 // Reaches a group box's own style option.
@@ -156,6 +230,7 @@ QCheckBox* FrmTicket::box(const char* name) const {
 
 void FrmTicket::build() {
     setFixedSize(twipsToPixels(3750), twipsToPixels(6345));
+    const QFont captions = captionFont(font(), kCaptionLetters, logicalDpiY());
     // Title drawn twice with an offset: dark orange over a light orange
     // highlight, which reads on the grey where bright orange does not.
     const int titleLeft[2] = {585, 540}, titleTop[2] = {-30, 0};
@@ -179,15 +254,17 @@ void FrmTicket::build() {
         placeTwips(line, 0, lineTop[i], 3750, 15);
     }
 
+    // The card frame and its options are wider than designed, to hold
+    // "בלי תמונה" at that size; the age frame under it is wider still.
     QGroupBox* kind = frame(this, QStringLiteral("Frame_סוג_כרטיס"), QStringLiteral("סוג כרטיס"),
-                            150, 570, 1125, 600);
+                            150, 570, 1350, 600);
     const char* designs[2] = {"עם תמונה", "בלי תמונה"};
     for (int i = 0; i < 2; ++i) {
         design_[i] = new QRadioButton(QString::fromUtf8(designs[i]), kind);
         design_[i]->setObjectName(QStringLiteral("סוג_כרטיס(%1)").arg(i));
-        design_[i]->setFont(makeFont("MS Serif", 8.25, false));
+        design_[i]->setFont(captions);
         design_[i]->setStyleSheet(QStringLiteral("color: black;"));
-        placeTwips(design_[i], 120, 150 + 195 * i, 900, 195);
+        placeTwips(design_[i], 120, 150 + 195 * i, 1110, 195);
         connect(design_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) סוג_כרטיס_Click(i);
         });
@@ -208,19 +285,19 @@ void FrmTicket::build() {
                              {"אחר", "אחר", 960, true}};
     // The status boxes end before the link and the sex frame beside them.
     for (const Box& b : statuses)
-        checkBox(filter, b.name, b.text, 90, b.top, 900, 195, b.ticked);
+        checkBox(filter, b.name, b.text, captions, 90, b.top, 900, 195, b.ticked);
     auto* all = new QPushButton(QStringLiteral("הסר סינון"), filter);
     all->setObjectName(QStringLiteral("כולם"));
-    // The design's small face, at the legible floor.
-    QFont small = makeFont("MS Serif", kLegiblePoints, false);
-    small.setUnderline(true);
-    all->setFont(small);
+    // Underlined as designed, at the size of the other captions.
+    QFont link = captions;
+    link.setUnderline(true);
+    all->setFont(link);
     all->setFlat(true);
     all->setStyleSheet(QStringLiteral("color: black;"));
     placeTwips(all, 1020, 255, 735, 255);
     QGroupBox* sexes = frame(filter, QStringLiteral("Frame_מין"), QString(), 1020, 570, 735, 600);
-    checkBox(sexes, "זכר", "זכר", 60, 150, 645, 195, true);
-    checkBox(sexes, "נקבה", "נקבה", 60, 345, 645, 195, false);
+    checkBox(sexes, "זכר", "זכר", captions, 60, 150, 645, 195, true);
+    checkBox(sexes, "נקבה", "נקבה", captions, 60, 345, 645, 195, false);
 
     age_ =
         frame(this, QStringLiteral("גיל"), QStringLiteral("טווח גיל בן חבר"), 150, 1200, 1560, 600);
@@ -236,7 +313,7 @@ void FrmTicket::build() {
         auto* e = new QLineEdit(QString::fromUtf8(ages[i].value), age_);
         e->setObjectName(QString::fromUtf8(ages[i].name));
         e->setAlignment(Qt::AlignCenter);
-        e->setFont(makeFont("MS Serif", 8.25, false));
+        e->setFont(captions);
         placeTwips(e, ages[i].left, 195, 405, 285);
         auto* l = new QLabel(QString::fromUtf8(ages[i].label), age_);
         l->setStyleSheet(QStringLiteral("color: black;"));
@@ -278,8 +355,11 @@ void FrmTicket::build() {
     for (const Button& b : buttons) {
         auto* w = new PictureButton(style()->standardIcon(b.icon), QString::fromUtf8(b.text), this);
         w->setObjectName(QString::fromUtf8(b.name));
-        w->setFont(makeFont("MS Serif", 8.25, false));
-        placeTwips(w, b.left, 5355, 870, 930);
+        w->setFont(captions);
+        // Four pixels higher than designed, up to the list, so that the
+        // caption's two lines ("השלמת נתונים") stand under the picture at
+        // the captions' size.
+        placeTwips(w, b.left, 5295, 870, 990);
     }
     connect(findChild<QPushButton*>(QStringLiteral("בטל")), &QPushButton::clicked, this,
             &FrmTicket::unload);

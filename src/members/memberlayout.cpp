@@ -181,11 +181,11 @@ WindowSpec build(bool alfon) {
            "תאריך לידה:", nullptr, "Birth date");
     // The bar mitzvah line is a whole date with its weekday and both years.
     b.field(0, 8, "תאריך_בר_מצווה", CtlType::Locked, "תווית_בר_בת", "בר מצווה:", "בר/בת מצוה",
-            "Bar/Bat Mitzvah's", 0, alfon ? 200 : 210);
+            "Bar/Bat Mitzvah's", 0, alfon ? 200 : 225);
     b.field(0, 9, "פרשת_בר_מצווה", CtlType::EditCombo, "תווית_פרשת_בר_מצווה",
             "פרשת בר מצוה:", nullptr, "Bar Mitzvah's chapter");
     b.date(0, 10, "תאריך_נישואין", "עדכן_תאריך_נישואין", "עברי_נישואים", "תווית_תאריך_נישואין",
-           "תאריך נישואין:", nullptr, "Marriage date", alfon ? 0 : 200);
+           "תאריך נישואין:", nullptr, "Marriage date", alfon ? 0 : 230);
     {
         const int y = g.y(11);
         b.add("תווית_תעריף", CtlType::Label, g.labX[0], y, g.labW[0], rh,

@@ -4,8 +4,13 @@
 #include "platform/wrapbutton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -43,6 +48,47 @@ bool inkFits(const QFontMetricsF& fm, const QStringList& lines, double height,
     const double top = y0 + fm.ascent() + first.top();
     const double bottom = y0 + (lines.size() - 1) * fm.lineSpacing() + fm.ascent() + last.bottom();
     return top >= -0.5 && bottom <= height + 0.5;
+}
+
+// The height in pixel rows of a letter's ink, drawn alone in black on white
+// on a surface of the screen's resolution: from the first to the last row in
+// which it darkens a pixel by a quarter or more (a thin stroke shows at
+// that). A line under or through the text is not the letter's.
+int letterRows(QFont font, QChar letter) {
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setOverline(false);
+    // By the face the font resolves to: a stand-in for a stored name may
+    // change.
+    static QHash<QString, int> known;
+    const QString key = font.key() + u'|' + QFontInfo(font).family() + u'|' + letter;
+    if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+    // A new image has the screen's resolution.
+    QImage image(1, 1, QImage::Format_RGB32);
+    const QFontMetrics fm(font, &image);
+    const int pad = fm.height();
+    image = QImage(fm.horizontalAdvance(letter) + 2 * pad, 3 * pad, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        // On a whole row, as a control's text stands.
+        p.drawText(QPoint(pad, pad + fm.ascent()), QString(letter));
+    }
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(line[x]) < 192) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    }
+    const int rows = top < 0 ? 0 : bottom - top + 1;
+    known.insert(key, rows);
+    return rows;
 }
 
 // The control's design font: its font at the size it had when first fitted.
@@ -195,8 +241,43 @@ bool TextFits(const QFont& font, const QString& text, const TextRoom& room) {
     return rows.height() + (lines.size() - 1) * rows.lineSpacing() <= room.height;
 }
 
-double FitPointSize(const QFont& font, const QString& text, const TextRoom& room, double floor) {
+double LetterHeight(const QFont& font, const QString& text) {
+    int letters = 0, rows = 0;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber() || c.isSurrogate()) continue;
+        ++letters;
+        rows += letterRows(font, c);
+    }
+    return letters == 0 ? 0 : double(rows) / letters;
+}
+
+double LegiblePoints(const QFont& font, const QString& text, double floor) {
     floor = std::max(floor, kLegiblePoints);
+    if (font.pointSizeF() <= 0) return floor;
+    // Fitting asks for it at every paint of a label or a grid cell.
+    static QHash<QString, double> known;
+    const QFont own = QApplication::font();
+    const QString key = font.key() + u'|' + own.key() + u'|' + QString::number(floor) + u'|' + text;
+    if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+    const double lowest = 0.8 * LetterHeight(own, text);
+    double points = floor;
+    if (lowest > 0) {
+        QFont f = font;
+        for (double size = floor; size <= floor + 4; size += 0.25) {
+            f.setPointSizeF(size);
+            if (LetterHeight(f, text) >= lowest - 0.01) {
+                points = size;
+                break;
+            }
+        }
+    }
+    if (known.size() > 20000) known.clear();
+    known.insert(key, points);
+    return points;
+}
+
+double FitPointSize(const QFont& font, const QString& text, const TextRoom& room, double floor) {
+    floor = LegiblePoints(font, text, floor);
     const double design = designPointsOf(font);
     QFont f = font;
     for (double size = design; size > floor; size -= 0.25) {
@@ -208,10 +289,11 @@ double FitPointSize(const QFont& font, const QString& text, const TextRoom& room
 
 QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room, double floor) {
     if (font.pointSizeF() <= 0) return font;
+    floor = LegiblePoints(font, text, floor);
     const double size = FitPointSize(font, text, room, floor);
     QFont f = font;
     if (size != font.pointSizeF()) f.setPointSizeF(size);
-    if (size > std::max(floor, kLegiblePoints) || TextFits(f, text, room)) return f;
+    if (size > floor || TextFits(f, text, room)) return f;
     const int own = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
     for (int stretch = own - 5; stretch >= kNarrowestStretch; stretch -= 5) {
         f.setStretch(stretch);

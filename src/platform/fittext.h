@@ -38,8 +38,27 @@ namespace tovel {
 // texts, and the strokes that tell Hebrew letters apart (ד and ר, ה and ח)
 // fade. A text that does not fit even at this size needs more room, a second
 // line or a shorter caption; it is never drawn smaller.
+//
+// The size alone is not enough: a face whose letters stand low for their
+// size, or a size the hinting draws a pixel row lower, draws letters too low
+// to read at a size above it. The floor of a text is therefore the smallest
+// size, from kLegiblePoints up, at which its letters are drawn at least four
+// fifths as tall as the program's own text draws them (LegiblePoints).
 inline constexpr double kLegiblePoints = 7.25;
 inline constexpr int kNarrowestStretch = 75;
+
+// The mean height in pixel rows that `font` draws the letters and digits of
+// `text` at on the screen (each one's ink, from the first to the last row it
+// darkens by a quarter or more, as dark text on a light control); 0 for a
+// text without one.
+double LetterHeight(const QFont& font, const QString& text);
+
+// The smallest point size, from `floor` (raised to kLegiblePoints) up in
+// quarter points, at which `font` draws the letters and digits of `text` at
+// least four fifths as tall as the program's own text (the application's
+// font) draws them; `floor` for a text without letters or a font sized in
+// pixels, and for a face that never draws them that tall within a few points.
+double LegiblePoints(const QFont& font, const QString& text, double floor = kLegiblePoints);
 
 // The room a text is fitted to, in pixels.
 struct TextRoom {
@@ -63,11 +82,11 @@ QStringList TextLines(const QFont& font, const QString& text, double width, bool
 // True when every line of `text` fits the room at `font`.
 bool TextFits(const QFont& font, const QString& text, const TextRoom& room);
 
-// The largest point size, from the font's own down to `floor` in quarter
-// points, at which the text fits the room (the floor when even that does
-// not fit; the font's own size when that is below the floor). A floor below
-// kLegiblePoints counts as kLegiblePoints. A font without a point size
-// counts as 8 points.
+// The largest point size, from the font's own down to the text's legible
+// floor (LegiblePoints from `floor`) in quarter points, at which the text
+// fits the room (the floor when even that does not fit; the font's own size
+// when that is below the floor). A font without a point size counts as 8
+// points.
 double FitPointSize(const QFont& font, const QString& text, const TextRoom& room,
                     double floor = kLegiblePoints);
 

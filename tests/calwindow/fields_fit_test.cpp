@@ -2,7 +2,10 @@
 // whole in its box, clear of the up-down that stands over the box's end.
 #include "calfixture.h"
 
+#include "support/captionink.h"
 #include "support/textfit.h"
+
+#include <QLabel>
 
 using tovel::calwindow::kezv;
 
@@ -39,6 +42,36 @@ TEST_F(FieldsFit, EachYearShowsWholeBesideItsUpDown) {
                       "")
                 << (picker ? "picker" : "window");
         }
+    }
+}
+
+// The letter of the thousands, as the window draws it in its grey box, stands
+// at least four fifths as tall as the window's own text draws it: measured
+// in the window's picture, in the window and in the picker.
+TEST_F(FieldsFit, TheThousandsLetterIsDrawnLegibly) {
+    for (bool picker : {false, true}) {
+        SCOPED_TRACE(picker ? "picker" : "window");
+        std::unique_ptr<kezv> w =
+            picker ? std::make_unique<kezv>(nullptr, QStringLiteral("05/03/2009"))
+                   : std::make_unique<kezv>();
+        showActive(*w);
+        auto* thousands = child<QLabel>(*w, "אלפים");
+        ASSERT_TRUE(thousands);
+        ASSERT_EQ(thousands->text(), QStringLiteral("ה"));
+        const QImage shot = w->grab().toImage();
+        const QRect inside(thousands->mapTo(w.get(), QPoint(2, 2)),
+                           thousands->size() - QSize(4, 4));
+        const int drawn = testsupport::InkIn(shot, inside, 160).height();
+
+        QLabel own(QStringLiteral("ה"));
+        own.setFont(w->font());
+        own.resize(60, 40);
+        const QImage ownShot = own.grab().toImage();
+        const int ownRows = testsupport::InkIn(ownShot, ownShot.rect(), 160).height();
+        ASSERT_GT(ownRows, 3);
+        EXPECT_GE(drawn, 0.8 * ownRows) << "the window's own text draws it " << ownRows << " rows";
+        // Inside its box, with a row clear above and below.
+        EXPECT_LE(drawn, inside.height() - 2);
     }
 }
 

@@ -4,9 +4,12 @@
 // caption its style pushes against a button's border.
 #include "support/layoutcheck.h"
 
+#include "platform/fittext.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -75,7 +78,9 @@ QLabel* label(QWidget* parent, const char* name, const char* text, double points
 
 // The floor is four fifths of the window's own text and never under 8
 // pixels: 9.6 pixels (7.2 points) in a 9-point window, 8 pixels (6 points)
-// in a 6-point one.
+// in a 6-point one. Hebrew letters at 7.25 points are drawn a row lower than
+// four fifths of those at 9 points (the font's hinting), and fail by what is
+// drawn; Latin ones at that size do not.
 TEST(LayoutCheck, ATextBelowTheLegibleFloorFails) {
     checkAll({
         {"7 points in a 9-point window", 9,
@@ -83,9 +88,19 @@ TEST(LayoutCheck, ATextBelowTheLegibleFloorFails) {
              label(&w, "heading", "תעריף חבר", 7, {20, 20, 200, 30});
          },
          "heading | small"},
-        {"7.25 points in a 9-point window", 9,
+        {"Latin letters at 7.25 points in a 9-point window", 9,
+         [](QWidget& w) {
+             label(&w, "heading", "Member fee", 7.25, {20, 20, 200, 30});
+         },
+         nullptr},
+        {"Hebrew letters at 7.25 points in a 9-point window", 9,
          [](QWidget& w) {
              label(&w, "heading", "תעריף חבר", 7.25, {20, 20, 200, 30});
+         },
+         "heading | small"},
+        {"Hebrew letters at 8 points in a 9-point window", 9,
+         [](QWidget& w) {
+             label(&w, "heading", "תעריף חבר", 8, {20, 20, 200, 30});
          },
          nullptr},
         {"the window's own size", 9,
@@ -116,6 +131,43 @@ TEST(LayoutCheck, ATextBelowTheLegibleFloorFails) {
          },
          "grid[heading 0] | small"},
     });
+}
+
+// A caption is judged by the letters it draws, not by its font's size: a
+// face whose letters stand low for their size ("Frank Ruehl CLM", the
+// program's stand-in for "MS Serif") fails where its size passes, as the
+// filter's caption "הסר סינון" did at the floor's 7.25 points, fitted to its
+// room or set there. At 9.5 points its letters stand as tall as the window's
+// own.
+TEST(LayoutCheck, ACaptionWhoseLettersAreDrawnBelowTheFloorFails) {
+    const QString face = QStringLiteral("Frank Ruehl CLM");
+    QFont probe(face);
+    ASSERT_EQ(QFontInfo(probe).family(), face) << "the Culmus fonts are not installed";
+    auto box = [face](double points, int width) {
+        return [=](QWidget& w) {
+            w.setLayoutDirection(Qt::RightToLeft);
+            auto* c = new QCheckBox(QStringLiteral("הסר סינון"), &w);
+            c->setObjectName(QStringLiteral("box"));
+            QFont f(face);
+            f.setPointSizeF(points);
+            c->setFont(f);
+            c->setGeometry(20, 20, width, 24);
+            tovel::FitCaption(c);
+        };
+    };
+    checkAll({
+        {"fitted to the floor of its size", 9, box(8.25, 53), "box | small"},
+        {"set at the floor of its size", 9, box(7.25, 120), "box | small"},
+        {"at 9.5 points, room enough", 9, box(9.5, 120), nullptr},
+    });
+    // What a rule of sizes alone sees: the fitted caption's font shrunk, but
+    // not under the floor's size.
+    QWidget window;
+    window.setFont(sized(9));
+    box(8.25, 53)(window);
+    const auto* c = window.findChild<QCheckBox*>(QStringLiteral("box"));
+    EXPECT_LT(c->font().pointSizeF(), 8.25);
+    EXPECT_GE(c->font().pointSizeF(), tovel::kLegiblePoints);
 }
 
 // A frame's title, a caption beside a frame's line or a window's edge keeps

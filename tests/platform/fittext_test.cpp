@@ -2,11 +2,17 @@
 // grow back to their design size when a shorter text comes.
 #include "platform/fittext.h"
 
+#include "support/captionink.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -86,7 +92,8 @@ TEST(FitLabel, NeverBelowTheFloor) {
     FitLabel l;
     l.setText(QString(200, QChar(u'ש')));
     l.resize(10, 20);
-    EXPECT_DOUBLE_EQ(l.fittedPointSize(), tovel::kLegiblePoints);
+    EXPECT_DOUBLE_EQ(l.fittedPointSize(), tovel::LegiblePoints(l.font(), l.text()));
+    EXPECT_GE(l.fittedPointSize(), tovel::kLegiblePoints);
 }
 
 // A floor asked below the legible one is raised to it, by every fitted
@@ -128,7 +135,7 @@ TEST(FitText, AFloorBelowTheLegibleOneIsRaisedToIt) {
     for (const Case& c : cases)
         for (double floor : {5.0, 6.0, 7.0}) {
             SCOPED_TRACE(std::string(c.what) + " asked for " + std::to_string(floor));
-            EXPECT_DOUBLE_EQ(c.fitted(floor), tovel::kLegiblePoints);
+            EXPECT_DOUBLE_EQ(c.fitted(floor), tovel::LegiblePoints(f, text));
         }
 }
 
@@ -166,7 +173,78 @@ TEST(FitCaptions, ShrinkToTheRoomAndGrowBack) {
 
     box->setText(QString(80, QChar(u'ש')));
     tovel::FitCaptions(&window);
-    EXPECT_DOUBLE_EQ(box->font().pointSizeF(), tovel::kLegiblePoints);
+    EXPECT_DOUBLE_EQ(box->font().pointSizeF(),
+                     tovel::LegiblePoints(sized(box->font(), 10), box->text()));
+}
+
+// The ink height of the dark text in a control's picture.
+// A grid's: in its cell, inside the grid lines.
+int inkHeight(QWidget* w) {
+    if (auto* grid = qobject_cast<QTableView*>(w)) {
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0)).adjusted(1, 1, -2, -2);
+        return testsupport::InkIn(image, cell, 160).height();
+    }
+    const QImage image = w->grab().toImage();
+    return testsupport::InkIn(image, image.rect(), 160).height();
+}
+
+// A text fitted down to its floor is drawn with its letters at least four
+// fifths as tall as the program's own text draws them, in every kind of
+// fitted control, measured in its picture: at 7.25 points the hinting draws
+// these Hebrew letters two rows lower than at 9, below that share.
+TEST(FitText, AtTheFloorTheLettersStandFourFifthsAsTallAsTheProgramsText) {
+    const QString word = QStringLiteral("שמש");
+    const QString text = QStringList(30, word).join(u' ');
+    QLabel own(word);
+    own.setFont(QApplication::font());
+    own.resize(200, 30);
+    const int ownRows = inkHeight(&own);
+    ASSERT_GT(ownRows, 4);
+    const QFont design = sized(QApplication::font(), 10);
+
+    FitLabel label;
+    label.setFont(design);
+    label.setText(text);
+    label.resize(60, 30);
+
+    QLineEdit box;
+    box.setFont(design);
+    box.resize(60, 30);
+    box.setText(text);
+    tovel::FitLineEdit(&box);
+
+    QWidget window;
+    auto* check = new QCheckBox(text, &window);
+    check->setFont(design);
+    check->resize(80, 30);
+    tovel::FitCaptions(&window);
+
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem(text));
+    QTableView grid;
+    grid.setModel(&model);
+    grid.setFont(design);
+    grid.horizontalHeader()->hide();
+    grid.verticalHeader()->hide();
+    grid.setWordWrap(false);
+    grid.setItemDelegate(new tovel::FitTextDelegate(&grid));
+    grid.resize(90, 40);
+    grid.setColumnWidth(0, 80);
+    grid.setRowHeight(0, 30);
+
+    struct Case {
+        const char* what;
+        QWidget* control;
+    } cases[] = {
+        {"a label", &label}, {"a box", &box}, {"a check box", check}, {"a grid cell", &grid}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int rows = inkHeight(c.control);
+        EXPECT_GE(rows, 0.8 * ownRows) << "own text " << ownRows << " rows";
+        // Never taller than at the size it shrank from.
+        EXPECT_LT(rows, ownRows * 1.5);
+    }
 }
 
 // A box that keeps its text whole follows every change of its text.

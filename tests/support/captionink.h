@@ -31,15 +31,16 @@ struct CaptionInk {
     }
 };
 
-// The dark ink (dark text on a light control) inside `area` of `image`.
-inline CaptionInk InkIn(const QImage& image, const QRect& area) {
+// The dark ink (dark text on a light control) inside `area` of `image`: the
+// pixels darker than `darkerThan` (a grey level).
+inline CaptionInk InkIn(const QImage& image, const QRect& area, int darkerThan = 110) {
     CaptionInk ink;
     ink.top = area.bottom() + 1;
     bool inRun = false;
     for (int x = area.left(); x <= area.right(); ++x) {
         int top = -1, bottom = -1;
         for (int y = area.top(); y <= area.bottom(); ++y)
-            if (qGray(image.pixel(x, y)) < 110) {
+            if (qGray(image.pixel(x, y)) < darkerThan) {
                 if (top < 0) top = y;
                 bottom = y;
             }

@@ -11,9 +11,11 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +175,68 @@ double legibleFloor(const QWidget* window) {
     return std::max(8.0, 0.8 * pixelsOf(window->font(), window));
 }
 
+// The height in pixel rows of a letter's ink: from the first to the last
+// row in which it darkens a pixel by a quarter or more (a thin stroke, a
+// serif's hairline, shows at that), the letter drawn alone in black on white
+// in `font` on a surface of the widget's resolution, as its screen draws
+// dark text on a light control (hinting, smoothing and all). A line under
+// or through the text is not the letter's.
+int letterRows(QFont font, QChar letter, const QWidget* w) {
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setOverline(false);
+    const int dpiX = w->logicalDpiX(), dpiY = w->logicalDpiY();
+    // By the face the font resolves to: the program's stand-ins for a stored
+    // name come and go with the tests.
+    static QHash<QString, int> known;
+    const QString key = font.key() + u'|' + QFontInfo(font).family() +
+                        QStringLiteral("|%1|%2|").arg(dpiX).arg(dpiY) + letter;
+    if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+    auto surface = [&](int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(std::lround(dpiX / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpiY / 0.0254)));
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage image = surface(1, 1);
+    const QFontMetrics fm(font, &image);
+    const int pad = fm.height();
+    image = surface(fm.horizontalAdvance(letter) + 2 * pad, 3 * pad);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        // On a whole row, as a control's text stands.
+        p.drawText(QPoint(pad, pad + fm.ascent()), QString(letter));
+    }
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(line[x]) < 192) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    }
+    const int rows = top < 0 ? 0 : bottom - top + 1;
+    known.insert(key, rows);
+    return rows;
+}
+
+// The mean height the letters and digits of a text are drawn at in `font`
+// (each letter's ink rows); 0 for a text without one.
+double letterHeight(const QFont& font, const QString& text, const QWidget* w) {
+    int letters = 0, rows = 0;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber() || c.isSurrogate()) continue;
+        ++letters;
+        rows += letterRows(font, c, w);
+    }
+    return letters == 0 ? 0 : double(rows) / letters;
+}
+
 QString pixels(double px) {
     return QString::number(px, 'f', 1);
 }
@@ -312,7 +376,8 @@ TitleInk titleInk(QGroupBox* g, const QStyleOptionGroupBox& opt) {
 class Checker {
 public:
     Checker(QWidget* window, QString name)
-        : window_(window), name_(std::move(name)), floor_(legibleFloor(window)) {}
+        : window_(window), name_(std::move(name)), floor_(legibleFloor(window)),
+          windowPixels_(pixelsOf(window->font(), window)) {}
 
     QStringList run() {
         walk(window_);
@@ -357,7 +422,7 @@ private:
                              : field            ? QStringLiteral("text")
                                                 : shortText(text);
         const QString value = field ? u'"' + shortText(text) + QStringLiteral("\" ") : QString();
-        small(w, what, value, font);
+        small(w, what, value, font, text);
         if (b.width > room.width() || inkOutside(b, room.height())) {
             add(w, QStringLiteral("cut"), what,
                 value + QStringLiteral("needs %1 wide, ink rows %2 of %3 lines; room %4")
@@ -417,14 +482,36 @@ private:
                 .arg(size(b->width(), b->height())));
     }
 
+    // Why a text is drawn below the window's legible floor, or nothing when
+    // it is not: its font's size in pixels is under the floor, or its letters
+    // are drawn lower than the same letters in the window's own text scaled
+    // to the floor (a face whose letters are small for its size, or a size
+    // the font's hinting draws a row lower).
+    QString smallness(const QWidget* w, const QFont& font, const QString& text) const {
+        const double px = pixelsOf(font, w);
+        if (px < floor_ - 0.01)
+            return QStringLiteral("drawn at %1 px; the floor is %2 px")
+                .arg(pixels(px))
+                .arg(pixels(floor_));
+        const double own = letterHeight(window_->font(), text, window_);
+        if (own <= 0) return {};
+        const double drawn = letterHeight(font, text, w);
+        const double lowest = own * floor_ / windowPixels_;
+        if (drawn >= lowest - 0.01) return {};
+        return QStringLiteral("drawn at %1 px, its letters %2 px high; the window's own text "
+                              "draws them %3 px high, the floor is %4 px")
+            .arg(pixels(px))
+            .arg(pixels(drawn))
+            .arg(pixels(own))
+            .arg(pixels(lowest));
+    }
+
     // A text drawn below the window's legible floor.
     void small(const QWidget* w, const QString& what, const QString& value, const QFont& font,
-               const QString& control = {}) {
-        const double px = pixelsOf(font, w);
-        if (px >= floor_ - 0.01) return;
-        const QString numbers = value + QStringLiteral("drawn at %1 px; the floor is %2 px")
-                                            .arg(pixels(px))
-                                            .arg(pixels(floor_));
+               const QString& text, const QString& control = {}) {
+        const QString why = smallness(w, font, text);
+        if (why.isEmpty()) return;
+        const QString numbers = value + why;
         if (control.isEmpty())
             add(w, QStringLiteral("small"), what, numbers);
         else
@@ -574,7 +661,7 @@ private:
                 g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
             const QString title = withoutMnemonic(opt.text);
             const int needed = QFontMetrics(g->font()).horizontalAdvance(title);
-            small(g, shortText(title), {}, g->font());
+            small(g, shortText(title), {}, g->font(), title);
             if (!g->rect().contains(label) || label.width() < needed) {
                 add(g, QStringLiteral("cut"), shortText(title),
                     QStringLiteral("needs %1 wide; title room %2 at %3 in %4")
@@ -771,7 +858,7 @@ private:
                 width -= h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
             const TextBlock b = layOut(text, f, width, height, wrap, Qt::AlignVCenter);
             if (b.lines == 0) continue;
-            small(h, shortText(text), {}, f,
+            small(h, shortText(text), {}, f, text,
                   QStringLiteral("%1[heading %2]").arg(view).arg(logical));
             if (b.width > width || inkOutside(b, height))
                 add(QStringLiteral("%1[heading %2]").arg(view).arg(logical), QStringLiteral("cut"),
@@ -797,7 +884,7 @@ private:
             if (x + t->columnWidth(col) <= 0 || x >= t->viewport()->width()) continue;
             int cut = 0, smallCells = 0;
             double smallest = 0;
-            QString smallestText;
+            QString smallestText, smallestWhy;
             QString widest;
             int widestNeed = 0, room = 0;
             for (int row = firstRow; row <= lastRow; ++row) {
@@ -821,10 +908,12 @@ private:
                         t->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, t) + margin;
                 if (auto* fd = qobject_cast<tovel::FitTextDelegate*>(t->itemDelegateForIndex(idx)))
                     f = fd->cellFont(f, text, width);
-                if (const double px = pixelsOf(f, t); px < floor_ - 0.01) {
+                if (const QString why = smallness(t, f, text); !why.isEmpty()) {
+                    const double px = pixelsOf(f, t);
                     if (smallCells++ == 0 || px < smallest) {
                         smallest = px;
                         smallestText = text;
+                        smallestWhy = why;
                     }
                 }
                 const int need = QFontMetrics(f).horizontalAdvance(text);
@@ -843,12 +932,9 @@ private:
                 add(t, QStringLiteral("small"),
                     QStringLiteral("column %1")
                         .arg(heading.isEmpty() ? QString::number(col) : shortText(heading)),
-                    QStringLiteral(
-                        "%1 of the cells in sight; \"%2\" drawn at %3 px; the floor is %4 px")
+                    QStringLiteral("%1 of the cells in sight; \"%2\" %3")
                         .arg(smallCells)
-                        .arg(shortText(smallestText))
-                        .arg(pixels(smallest))
-                        .arg(pixels(floor_)));
+                        .arg(shortText(smallestText), smallestWhy));
             if (cut > 0) {
                 add(t, QStringLiteral("cut"),
                     QStringLiteral("column %1")
@@ -1012,6 +1098,7 @@ private:
     QWidget* window_;
     QString name_;
     double floor_;
+    double windowPixels_;
     QStringList faults_;
 };
 

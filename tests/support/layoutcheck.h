@@ -14,7 +14,10 @@
 //                     (subject: "its mark")
 //          "small"    its text (a grid's cells: "column <heading>") is drawn
 //                     below the legible floor: four fifths of the window's
-//                     own text size, and never under 8 pixels
+//                     own text size, and never under 8 pixels; by its
+//                     font's size, or by its letters as they are drawn
+//                     (their mean height in pixel rows, against the same
+//                     letters in the window's own text scaled to the floor)
 //          "edge"     its text has no pixel clear between it and the border
 //                     line of a frame that holds it (a group box's title:
 //                     the border's side lines) or the window's edge; or a

@@ -4,7 +4,10 @@
 #include "cardfixture.h"
 #include "members/frmticket.h"
 #include "support/pictures.h"
+#include "support/press.h"
+#include "support/textfit.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
 
@@ -68,6 +71,8 @@ protected:
         EXPECT_TRUE(rep.previewTarget().image().save(QDir(dir_).filePath(name + ".png")));
     }
     QString dir_;
+    // The program's fonts, as a user sees the window.
+    testsupport::ProgramFonts fonts_;
 };
 
 TEST_F(CardScreens, WindowAndPages) {
@@ -78,6 +83,9 @@ TEST_F(CardScreens, WindowAndPages) {
         list->item(1)->setCheckState(Qt::Checked);
         QApplication::processEvents();
         EXPECT_TRUE(w.grab().save(QDir(dir_).filePath("frmticket.png")));
+        // With member-sons listed, the age frame under the card frame.
+        testsupport::PressMark(w.findChild<QCheckBox*>("בן_חבר"));
+        EXPECT_TRUE(w.grab().save(QDir(dir_).filePath("frmticket_age.png")));
     }
     mark({1, 2});
     page("דוח_פרטי_חבר", "sheet");

@@ -2,15 +2,29 @@
 // its checked list, the card design option and the three print buttons.
 #include "cardfixture.h"
 #include "common/hebdate.h"
+#include "common/lang.h"
 #include "members/frmticket.h"
+#include "platform/captiondirection.h"
+#include "platform/picturebutton.h"
+#include "support/captionink.h"
+#include "support/layoutcheck.h"
 #include "support/press.h"
+#include "support/textfit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTimer>
+#include <algorithm>
 
 using namespace cardtest;
 using namespace tovel::members;
@@ -328,6 +342,202 @@ TEST_F(Ticket, ReturnButtonAndEscapeCloseTheWindow) {
     list(&w)->setFocus();
     QTest::keyClick(list(&w), Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// ---- The window as it is seen ----
+
+// The window in the program's fonts and style, in either language of the
+// program (the window itself stays Hebrew, right to left).
+class TicketLooks : public Ticket {
+protected:
+    static void SetUpTestSuite() {
+        previousStyle_ = QApplication::style()->name();
+        tovel::UseCaptionDirectionStyle();
+    }
+    static void TearDownTestSuite() {
+        QApplication::setStyle(QStyleFactory::create(previousStyle_));
+    }
+    void TearDown() override {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        Ticket::TearDown();
+    }
+    // Sets the program's language as its switch does for the windows it
+    // lays out: the reading order of the program with it.
+    static void speak(int lang) {
+        tovel::GetLang(lang);
+        QApplication::setLayoutDirection(lang == 1 ? Qt::LeftToRight : Qt::RightToLeft);
+    }
+    // The room a caption is drawn in, in its control.
+    static QRect captionRoom(QAbstractButton* b) {
+        if (auto* p = qobject_cast<tovel::PictureButton*>(b)) return p->captionRect();
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        if (qobject_cast<QCheckBox*>(b))
+            return b->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, b);
+        if (qobject_cast<QRadioButton*>(b))
+            return b->style()->subElementRect(QStyle::SE_RadioButtonContents, &o, b);
+        return b->rect();
+    }
+    // The grey a pixel of the area is darker than where a stroke darkens it
+    // by a quarter or more (a thin stroke shows at that): a quarter of the
+    // way from the area's background (its commonest grey) to black.
+    static int quarterDark(const QImage& image, const QRect& area) {
+        int counts[256] = {};
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[qGray(image.pixel(x, y))];
+        const int ground = int(std::max_element(std::begin(counts), std::end(counts)) - counts);
+        return ground - ground / 4;
+    }
+    // The caption's ink in the picture of the window, a line of it at a time
+    // (blank rows part its lines); of an underlined caption, the ink above
+    // its line (the lowest row inked across most of the caption's width).
+    static QVector<testsupport::CaptionInk> captionInk(const QImage& shot, QRect area,
+                                                       bool underlined) {
+        const int dark = quarterDark(shot, area);
+        auto inked = [&](int y) {
+            int n = 0;
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += qGray(shot.pixel(x, y)) < dark;
+            return n;
+        };
+        const testsupport::CaptionInk whole = testsupport::InkIn(shot, area, dark);
+        if (whole.runs.isEmpty()) return {};
+        if (underlined) {
+            const int width = whole.runs.last().right - whole.runs.first().left + 1;
+            for (int y = whole.bottom; y >= whole.top; --y)
+                if (inked(y) * 4 >= width * 3) {
+                    area.setBottom(y - 1);
+                    break;
+                }
+        }
+        QVector<testsupport::CaptionInk> lines;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (inked(y) == 0) continue;
+            int end = y;
+            while (end + 1 <= area.bottom() && inked(end + 1) > 0)
+                ++end;
+            lines << testsupport::InkIn(
+                shot, QRect(QPoint(area.left(), y), QPoint(area.right(), end)), dark);
+            y = end;
+        }
+        return lines;
+    }
+    // The ink of a text drawn in the window's own font, dark on light, as a
+    // label of the window draws it.
+    static testsupport::CaptionInk ownInk(const QWidget* window, const QString& text) {
+        const QFontMetrics fm(window->font());
+        QImage image(fm.horizontalAdvance(text) + 20, fm.height() + 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.setFont(window->font());
+            p.setPen(Qt::black);
+            p.drawText(image.rect(), Qt::AlignCenter | Qt::TextForceRightToLeft, text);
+        }
+        return testsupport::InkIn(image, image.rect(), quarterDark(image, image.rect()));
+    }
+    // The mean height of the glyph runs: the letters' height as drawn.
+    static double letterHeight(const QVector<testsupport::CaptionInk>& lines) {
+        double rows = 0;
+        int runs = 0;
+        for (const testsupport::CaptionInk& ink : lines)
+            for (const auto& r : ink.runs) {
+                rows += r.bottom - r.top + 1;
+                ++runs;
+            }
+        return runs == 0 ? 0 : rows / runs;
+    }
+    static std::string describe(const QVector<testsupport::CaptionInk>& lines) {
+        std::string out;
+        for (const testsupport::CaptionInk& ink : lines)
+            out += (out.empty() ? "" : " / ") + ink.describe();
+        return out;
+    }
+    // The lines a frame draws (its border, and its title when it has one),
+    // in window coordinates: the pixels the frame drawn alone, without what
+    // it holds, changes on the window's background.
+    static QVector<QPoint> frameLines(QGroupBox* g, const QWidget* window) {
+        const QColor ground = window->palette().color(QPalette::Window);
+        QImage alone(g->size(), QImage::Format_RGB32);
+        alone.fill(ground);
+        g->render(&alone, QPoint(), QRegion(), QWidget::RenderFlags());
+        QVector<QPoint> out;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (std::abs(qGray(alone.pixel(x, y)) - qGray(ground.rgb())) > 8)
+                    out << g->mapTo(window, QPoint(x, y));
+        return out;
+    }
+    testsupport::ProgramFonts fonts_;
+    static inline QString previousStyle_;
+};
+
+// Every caption of the frames and buttons is drawn at the window's own text
+// size: its font is no smaller than the window's, and its letters, as the
+// picture of the window shows them, stand as tall as the same caption in
+// the window's own text, to half a pixel. Each lies inside its frame with
+// two blank pixels at least between its ink and every line of the frames
+// that hold it, the age frame shown; and the layout check finds nothing, in
+// either language of the program.
+TEST_F(TicketLooks, CaptionsAreDrawnAtTheWindowsTextSizeInsideTheirFramesClearOfTheirLines) {
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "English" : "Hebrew");
+        speak(lang);
+        FrmTicket w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        click(&w, "בן_חבר");
+        ASSERT_TRUE(child<QGroupBox>(&w, "גיל")->isVisible());
+        QApplication::processEvents();
+
+        const QStringList faults = testsupport::LayoutFaults(&w);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+
+        const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ownPixels = QFontInfo(w.font()).pixelSize();
+        int captions = 0;
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+            if (b->text().isEmpty() || !b->isVisible()) continue;
+            ++captions;
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_GE(QFontInfo(b->font()).pixelSize(), ownPixels);
+            const QRect room = captionRoom(b);
+            const QVector<testsupport::CaptionInk> ink = captionInk(
+                shot, QRect(b->mapTo(&w, room.topLeft()), room.size()), b->font().underline());
+            ASSERT_FALSE(ink.isEmpty()) << "no ink in its room";
+            const QVector<testsupport::CaptionInk> own{ownInk(&w, b->text())};
+            EXPECT_GE(letterHeight(ink), letterHeight(own) - 0.5)
+                << "its letters " << describe(ink) << "; in the window's own text "
+                << describe(own);
+            QRect inked;
+            for (const testsupport::CaptionInk& line : ink)
+                inked |= QRect(QPoint(line.runs.first().left, line.top),
+                               QPoint(line.runs.last().right, line.bottom));
+            for (QWidget* p = b->parentWidget(); p != &w; p = p->parentWidget()) {
+                auto* g = qobject_cast<QGroupBox*>(p);
+                if (!g) continue;
+                const QVector<QPoint> lines = frameLines(g, &w);
+                ASSERT_FALSE(lines.isEmpty());
+                QRect outline(lines.first(), lines.first());
+                for (const QPoint& at : lines)
+                    outline |= QRect(at, at);
+                EXPECT_TRUE(outline.adjusted(3, 3, -3, -3).contains(inked))
+                    << "ink at " << inked.x() << "," << inked.y() << " " << inked.width() << "x"
+                    << inked.height() << " in " << g->objectName().toStdString() << " lined at "
+                    << outline.x() << "," << outline.y() << " " << outline.width() << "x"
+                    << outline.height();
+                const QRect near = inked.adjusted(-2, -2, 2, 2);
+                const auto touching =
+                    std::count_if(lines.begin(), lines.end(),
+                                  [&](const QPoint& at) { return near.contains(at); });
+                EXPECT_EQ(touching, 0)
+                    << "pixels of " << g->objectName().toStdString() << " within two of its ink";
+            }
+        }
+        EXPECT_EQ(captions, 14);
+    }
 }
 
 } // namespace
