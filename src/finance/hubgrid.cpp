@@ -105,13 +105,17 @@ QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& h
                            const QFont& font, int roomTwips, int markedColumn, int markPx) {
     // Every heading at the headings' own size when the grid has the room;
     // else all of them a quarter point smaller, down to the legible floor.
-    const double own = font.pointSizeF() > 0 ? font.pointSizeF() : kLegiblePoints;
+    // The floor is the size at which every heading's letters are legible.
+    double floor = kLegiblePoints;
+    for (const QString& h : headings)
+        floor = std::max(floor, LegiblePoints(font, h));
+    const double own = font.pointSizeF() > 0 ? font.pointSizeF() : floor;
     QVector<int> widths;
-    for (double points = own; points > kLegiblePoints; points -= 0.25)
+    for (double points = own; points > floor; points -= 0.25)
         if (widthsAt(points, designTwips, headings, font, roomTwips, markedColumn, markPx, &widths))
             return widths;
-    widthsAt(std::min(own, kLegiblePoints), designTwips, headings, font, roomTwips, markedColumn,
-             markPx, &widths);
+    widthsAt(std::min(own, floor), designTwips, headings, font, roomTwips, markedColumn, markPx,
+             &widths);
     return widths;
 }
 

@@ -68,12 +68,15 @@ TEST(HubHeadings, ARowOfHeadingsReadsAtOneSize) {
     struct Case {
         const char* what;
         int roomTwips;
-        int scale; // percent of the widths HeadingWidths gives
-        double expected;
+        int scale;       // percent of the widths HeadingWidths gives
+        double expected; // 0: the floor at which every heading's letters are legible
     } cases[] = {
         {"room for the headings' own size", 5720, 100, 9},
-        {"no room even at the floor", 5720, 40, kLegiblePoints},
+        {"no room even at the floor", 5720, 40, 0},
     };
+    double floor = kLegiblePoints;
+    for (const QString& h : kHeadings)
+        floor = std::max(floor, LegiblePoints(sized(9), h));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget row;
@@ -90,7 +93,8 @@ TEST(HubHeadings, ARowOfHeadingsReadsAtOneSize) {
         }
         FitHeadings(labels, sized(9));
         for (QLabel* l : labels)
-            EXPECT_DOUBLE_EQ(l->font().pointSizeF(), c.expected) << l->text().toStdString();
+            EXPECT_DOUBLE_EQ(l->font().pointSizeF(), c.expected ? c.expected : floor)
+                << l->text().toStdString();
     }
 }
 

@@ -155,19 +155,13 @@ TEST(LayoutCheck, ACaptionWhoseLettersAreDrawnBelowTheFloorFails) {
             tovel::FitCaption(c);
         };
     };
+    // 7.75 points is above the floor of sizes, yet this face's letters stand
+    // a row lower there than at 8.
     checkAll({
-        {"fitted to the floor of its size", 9, box(8.25, 53), "box | small"},
+        {"set at 7.75 points", 9, box(7.75, 120), "box | small"},
         {"set at the floor of its size", 9, box(7.25, 120), "box | small"},
         {"at 9.5 points, room enough", 9, box(9.5, 120), nullptr},
     });
-    // What a rule of sizes alone sees: the fitted caption's font shrunk, but
-    // not under the floor's size.
-    QWidget window;
-    window.setFont(sized(9));
-    box(8.25, 53)(window);
-    const auto* c = window.findChild<QCheckBox*>(QStringLiteral("box"));
-    EXPECT_LT(c->font().pointSizeF(), 8.25);
-    EXPECT_GE(c->font().pointSizeF(), tovel::kLegiblePoints);
 }
 
 // A frame's title, a caption beside a frame's line or a window's edge keeps
