@@ -23,14 +23,11 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHash>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -76,51 +73,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* text, const Q
     return c;
 }
 
-// The height in pixel rows of a letter's ink as the screen draws dark text on
-// a light control: from the first to the last row in which it darkens a pixel
-// by a quarter or more (a thin stroke shows at that).
-int inkRows(const QFont& font, QChar letter, int dpi) {
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-    QImage image(1, 1, QImage::Format_RGB32);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    const QFontMetrics fm(font, &image);
-    const int pad = fm.height();
-    image = QImage(fm.horizontalAdvance(letter) + 2 * pad, 3 * pad, QImage::Format_RGB32);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.drawText(QPoint(pad, pad + fm.ascent()), QString(letter));
-    }
-    int top = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 192) {
-                if (top < 0) top = y;
-                bottom = y;
-                break;
-            }
-    return top < 0 ? 0 : bottom - top + 1;
-}
-
-// The mean ink height of the letters of a text, each letter drawn once.
-double inkHeight(const QFont& font, const QString& text, int dpi) {
-    QHash<QChar, int> drawn;
-    int letters = 0, rows = 0;
-    for (const QChar c : text) {
-        if (!c.isLetterOrNumber()) continue;
-        auto it = drawn.constFind(c);
-        if (it == drawn.constEnd()) it = drawn.insert(c, inkRows(font, c, dpi));
-        ++letters;
-        rows += *it;
-    }
-    return letters == 0 ? 0 : double(rows) / letters;
-}
-
 // The font of the captions of the boxes, options and buttons: the design's
 // face at the smallest size, from the window's own text size up (never below
 // the design's 8.25 points), at which it draws their letters as tall as the
@@ -129,13 +81,13 @@ double inkHeight(const QFont& font, const QString& text, int dpi) {
 // size: at the design's size they were too low to read at a glance in the
 // frames' rows. When no size up to three points above the window's does so,
 // the window's own size.
-QFont captionFont(const QFont& own, const QString& letters, int dpi) {
+QFont captionFont(const QFont& own, const QString& letters) {
     const double start = std::max(8.25, own.pointSizeF() > 0 ? own.pointSizeF() : 9.0);
-    const double wanted = inkHeight(own, letters, dpi) - 0.5;
+    const double wanted = LetterHeight(own, letters) - 0.5;
     QFont f = makeFont("MS Serif", start, false);
     for (double size = start; size <= start + 3; size += 0.25) {
         f.setPointSizeF(size);
-        if (inkHeight(f, letters, dpi) >= wanted) return f;
+        if (LetterHeight(f, letters) >= wanted) return f;
     }
     f.setPointSizeF(start);
     return f;
@@ -230,7 +182,7 @@ QCheckBox* FrmTicket::box(const char* name) const {
 
 void FrmTicket::build() {
     setFixedSize(twipsToPixels(3750), twipsToPixels(6345));
-    const QFont captions = captionFont(font(), kCaptionLetters, logicalDpiY());
+    const QFont captions = captionFont(font(), kCaptionLetters);
     // Title drawn twice with an offset: dark orange over a light orange
     // highlight, which reads on the grey where bright orange does not.
     const int titleLeft[2] = {585, 540}, titleTop[2] = {-30, 0};
