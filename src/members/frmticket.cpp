@@ -10,6 +10,7 @@
 #include "members/memberlists.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/framelines.h"
 #include "platform/mdichild.h"
 #include "platform/msgbox.h"
 #include "platform/picturebutton.h"
@@ -33,7 +34,6 @@
 #include <QShortcut>
 #include <QSqlQuery>
 #include <QStyle>
-#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -91,64 +91,6 @@ QFont captionFont(const QFont& own, const QString& letters) {
     }
     f.setPointSizeF(start);
     return f;
-}
-
-// Reaches a group box's own style option.
-struct GroupBoxOption : QGroupBox {
-    using QGroupBox::initStyleOption;
-};
-
-// Where the style lets a frame's controls start: below the line it draws
-// under the frame's title, with a pixel clear.
-int contentsTop(QGroupBox* g) {
-    QStyleOptionGroupBox opt;
-    (g->*&GroupBoxOption::initStyleOption)(&opt);
-    const QRect frame =
-        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
-    const QRect contents =
-        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g);
-    return std::max(frame.top(), contents.top()) + 2;
-}
-
-// A column of check boxes or option buttons keeps each box's square or
-// circle whole: every row is at least as high as the style draws it, and
-// the rows below move down by what those above grew.
-void spaceRows(QGroupBox* g) {
-    QList<QAbstractButton*> rows;
-    for (QAbstractButton* b : g->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
-        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) rows << b;
-    std::sort(rows.begin(), rows.end(),
-              [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
-    int grown = 0;
-    for (QAbstractButton* b : rows) {
-        const QStyle::PixelMetric metric = qobject_cast<QRadioButton*>(b)
-                                               ? QStyle::PM_ExclusiveIndicatorHeight
-                                               : QStyle::PM_IndicatorHeight;
-        const int needed = b->style()->pixelMetric(metric, nullptr, b) + 2;
-        const int designed = b->height(), height = std::max(designed, needed);
-        b->setGeometry(b->x(), b->y() + grown, b->width(), height);
-        grown += height - designed;
-    }
-}
-
-// The design places a frame's first row where its title's line runs through
-// it; the style here draws that line below the title. The frame's controls
-// move down together by what the first needs to clear the line, and the
-// frame grows to keep three pixels between its last row and its bottom line.
-// Returns the frame's new bottom, in its parent.
-int clearFrameLines(QGroupBox* g) {
-    spaceRows(g);
-    const QList<QWidget*> kids = g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    int first = g->height(), last = 0;
-    for (const QWidget* k : kids) {
-        first = std::min(first, k->y());
-        last = std::max(last, k->geometry().bottom());
-    }
-    const int shift = std::max(0, contentsTop(g) - first);
-    for (QWidget* k : kids)
-        k->move(k->x(), k->y() + shift);
-    g->resize(g->width(), std::max(g->height(), last + shift + 1 + 4));
-    return g->geometry().bottom();
 }
 
 class FocusKeyboard : public QObject {
@@ -283,11 +225,11 @@ void FrmTicket::build() {
     // The frames hold their rows below their titles' lines; the age frame
     // stands under the card frame and the list under both, ending where
     // the design ends it.
-    clearFrameLines(sexes);
-    const int kindBottom = clearFrameLines(kind);
-    const int filterBottom = clearFrameLines(filter);
+    KeepInsideFrameLines(sexes);
+    const int kindBottom = KeepInsideFrameLines(kind);
+    const int filterBottom = KeepInsideFrameLines(filter);
     age_->move(age_->x(), std::max(age_->y(), kindBottom + 3));
-    const int ageBottom = clearFrameLines(age_);
+    const int ageBottom = KeepInsideFrameLines(age_);
     const int listTop = std::max({list_->y(), filterBottom + 4, ageBottom + 4});
     list_->setGeometry(list_->x(), listTop, list_->width(),
                        list_->geometry().bottom() + 1 - listTop);
