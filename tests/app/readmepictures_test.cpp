@@ -164,9 +164,12 @@ protected:
     }
 
     void keep(QWidget* w, const QString& name) {
-        // No caret or selected text in the picture.
-        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        // No caret or selected text in the picture: the window's own timers
+        // (a box that takes the focus and selects its text as the record
+        // loads) have run by now, however slow the build, and the focus is
+        // taken from it only then, right before the picture.
         QTest::qWait(150);
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
         EXPECT_TRUE(w->grab().save(dir_ + QLatin1Char('/') + name + QStringLiteral(".png")))
             << name.toStdString();
     }
