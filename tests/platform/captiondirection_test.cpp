@@ -8,6 +8,7 @@
 #include "platform/picturebutton.h"
 #include "platform/wrapbutton.h"
 #include "support/captionink.h"
+#include "support/programstyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOption>
 #include <functional>
 #include <gtest/gtest.h>
@@ -80,13 +80,8 @@ const std::vector<Kind>& kinds() {
 
 class CaptionDirection : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        previousStyle_ = QApplication::style()->name();
-        tovel::UseCaptionDirectionStyle();
-    }
-    static void TearDownTestSuite() {
-        QApplication::setStyle(QStyleFactory::create(previousStyle_));
-    }
+    static void SetUpTestSuite() { testsupport::ProgramStyle::Use(); }
+    static void TearDownTestSuite() { testsupport::ProgramStyle::Restore(); }
     void TearDown() override { QApplication::setLayoutDirection(Qt::LeftToRight); }
 
     // A window of one control in the run's direction: left to right in
@@ -106,8 +101,6 @@ protected:
         }
         CaptionInk ink() const { return InkIn(control->grab().toImage(), captionArea(control)); }
     };
-
-    static inline QString previousStyle_;
 };
 
 TEST_F(CaptionDirection, AHebrewCaptionReadsFromTheRightInEitherLanguage) {

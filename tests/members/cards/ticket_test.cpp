@@ -9,6 +9,7 @@
 #include "support/captionink.h"
 #include "support/layoutcheck.h"
 #include "support/press.h"
+#include "support/programstyle.h"
 #include "support/textfit.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <algorithm>
@@ -350,13 +350,8 @@ TEST_F(Ticket, ReturnButtonAndEscapeCloseTheWindow) {
 // program (the window itself stays Hebrew, right to left).
 class TicketLooks : public Ticket {
 protected:
-    static void SetUpTestSuite() {
-        previousStyle_ = QApplication::style()->name();
-        tovel::UseCaptionDirectionStyle();
-    }
-    static void TearDownTestSuite() {
-        QApplication::setStyle(QStyleFactory::create(previousStyle_));
-    }
+    static void SetUpTestSuite() { testsupport::ProgramStyle::Use(); }
+    static void TearDownTestSuite() { testsupport::ProgramStyle::Restore(); }
     void TearDown() override {
         QApplication::setLayoutDirection(Qt::LeftToRight);
         Ticket::TearDown();
@@ -471,7 +466,6 @@ protected:
         return out;
     }
     testsupport::ProgramFonts fonts_;
-    static inline QString previousStyle_;
 };
 
 // Every caption of the frames and buttons is drawn at the window's own text
