@@ -39,11 +39,25 @@ int estherFastDay(int P) {
 int chametzSearchDay(int P) {
     return P == kSunday ? 12 : 13;
 }
-int memorialDay(int P) {
-    return P == kSaturday ? 3 : P == kSunday ? 2 : 4;
+// Israel's national days as its laws keep them. The Holocaust day (27 Nisan,
+// first kept in 5711) goes back to Thursday from a Friday (15 Nisan a Sunday)
+// and, from 5757 on, on to Monday from a Sunday (15 Nisan a Tuesday). The
+// independence day (5 Iyar) goes back to Thursday from a Friday or a Sabbath
+// and, from 5764 on, on to Tuesday from a Monday; the memorial day is the day
+// before it.
+int holocaustDay(int P, long y) {
+    if (P == kSunday) return 26;
+    if (P == kTuesday && y >= 5757) return 28;
+    return 27;
 }
-int independenceDay(int P) {
-    return P == kSaturday ? 4 : P == kSunday ? 3 : 5;
+int independenceDay(int P, long y) {
+    if (P == kSaturday) return 4;
+    if (P == kSunday) return 3;
+    if (P == kTuesday && y >= 5764) return 6;
+    return 5;
+}
+int memorialDay(int P, long y) {
+    return independenceDay(P, y) - 1;
 }
 int tammuzFastDay(int P) {
     return P == kSaturday ? 18 : 17;
@@ -161,15 +175,15 @@ DayEvents dayEvents(const EventDay& day) {
         if (d == 16) add("בחו'ל יום טוב");
         if (d == 21) addKind("שביעי של פסח", 2);
         if (d == 22) add("איסרו חג - יום טוב שני של גלויות");
-        if (d == 27 && y > 5707) add("יום השואה והגבורה");
+        if (y >= 5711 && d == holocaustDay(P, y)) add("יום השואה והגבורה");
         if (d >= 16) add(letters(d - 15) + "' לעומר");
     }
     if (m == 8 + A) {
         add(letters(d + 15) + "' לעומר");
         if (d == 14) add("פסח שני");
-        if (y > 5708 && d == memorialDay(P)) add("יום הזיכרון - לחללי מערכות ישראל");
-        if (d == 28 && y > 5726) add("יום שחרור ירושלים");
-        if (y > 5708 && d == independenceDay(P))
+        if (y > 5708 && d == memorialDay(P, y)) add("יום הזיכרון - לחללי מערכות ישראל");
+        if (d == 28 && y >= 5728) add("יום שחרור ירושלים");
+        if (y > 5708 && d == independenceDay(P, y))
             add("יום העצמאות ה... " + std::to_string(y - 5708));
         if (d == 5 && y == 5708) add("יום הכרזת המדינה");
     }
@@ -254,11 +268,12 @@ bool ימים_טובים(const EventDay& day) {
     if (m == 6 + A &&
         (d == 7 || d == estherFastDay(P) || d == 14 || d == 15 || (d == 16 && P == kSunday)))
         return true;
-    if (m == 7 + A && (d == chametzSearchDay(P) || (d >= 14 && d <= 22) || (d == 27 && y >= 5708)))
+    if (m == 7 + A && (d == chametzSearchDay(P) || (d >= 14 && d <= 22) ||
+                       (y >= 5711 && d == holocaustDay(P, y))))
         return true;
     if (m == 8 + A &&
-        (d == 14 || d == 18 || (y > 5708 && d == memorialDay(P)) || (d == 28 && y >= 5727) ||
-         (y > 5708 && d == independenceDay(P)) || (d == 5 && y == 5708)))
+        (d == 14 || d == 18 || (y > 5708 && d == memorialDay(P, y)) || (d == 28 && y >= 5728) ||
+         (y > 5708 && d == independenceDay(P, y)) || (d == 5 && y == 5708)))
         return true;
     if (m == 9 + A && d >= 5 && d <= 7) return true;
     if (m == 10 + A && d == tammuzFastDay(P)) return true;

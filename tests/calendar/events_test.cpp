@@ -309,15 +309,22 @@ TEST(EventsTest, NationalDaysOfIyar) {
     EXPECT_EQ(eventsOf(5768, iyar(5768), 3).back(), "יום העצמאות ה... 60");
     EXPECT_EQ(eventsOf(5768, iyar(5768), 4), Texts{"יט' לעומר"});
     EXPECT_EQ(eventsOf(5768, iyar(5768), 5), Texts{"כ' לעומר"});
+    // 5 Iyar 5784 is a Monday: the memorial day is kept on it and the
+    // independence day on Tuesday 6 Iyar.
     ASSERT_EQ(pesachDay(5784), 3);
-    EXPECT_EQ(eventsOf(5784, iyar(5784), 4),
-              (Texts{"יט' לעומר", "יום הזיכרון - לחללי מערכות ישראל"}));
-    EXPECT_EQ(eventsOf(5784, iyar(5784), 5), (Texts{"כ' לעומר", "יום העצמאות ה... 76"}));
+    EXPECT_EQ(eventsOf(5784, iyar(5784), 4), Texts{"יט' לעומר"});
+    EXPECT_EQ(eventsOf(5784, iyar(5784), 5),
+              (Texts{"כ' לעומר", "יום הזיכרון - לחללי מערכות ישראל"}));
+    EXPECT_EQ(eventsOf(5784, iyar(5784), 6), (Texts{"כא' לעומר", "יום העצמאות ה... 76"}));
     EXPECT_EQ(eventsOf(5785, iyar(5785), 28), (Texts{"מג' לעומר", "יום שחרור ירושלים"}));
-    EXPECT_EQ(eventsOf(5726, iyar(5726), 28), Texts{"מג' לעומר"});
+    EXPECT_EQ(eventsOf(5727, iyar(5727), 28), Texts{"מג' לעומר"});
+    EXPECT_EQ(eventsOf(5728, iyar(5728), 28), (Texts{"מג' לעומר", "יום שחרור ירושלים"}));
     EXPECT_EQ(eventsOf(5785, iyar(5785), 14), (Texts{"כט' לעומר", "פסח שני"}));
-    EXPECT_EQ(eventsOf(5785, nisan(5785), 27), (Texts{"יום השואה והגבורה", "יב' לעומר"}));
-    EXPECT_EQ(eventsOf(5707, nisan(5707), 27), Texts{"יב' לעומר"});
+    // 27 Nisan 5785 is a Friday: the Holocaust day is kept on Thursday.
+    EXPECT_EQ(eventsOf(5785, nisan(5785), 26), (Texts{"יום השואה והגבורה", "יא' לעומר"}));
+    EXPECT_EQ(eventsOf(5785, nisan(5785), 27), Texts{"יב' לעומר"});
+    EXPECT_EQ(eventsOf(5786, nisan(5786), 27), (Texts{"יום השואה והגבורה", "יב' לעומר"}));
+    EXPECT_EQ(eventsOf(5710, nisan(5710), 27), Texts{"יב' לעומר"});
 }
 
 TEST(EventsTest, OmerCountRunsFromPesachToShavuot) {
@@ -458,7 +465,7 @@ TEST(EventsTest, SpecialDayFlag) {
         {1, 4, true},   {1, 10, true},  {1, 15, true},   {1, 22, true},  {1, 5, false},
         {2, 1, true},   {2, 7, true},   {3, 24, true},   {4, 2, true},   {4, 3, false},
         {4, 10, true},  {5, 15, true},  {6, 7, true},    {6, 13, true},  {6, 16, true},
-        {7, 12, true},  {7, 13, false}, {7, 27, true},   {7, 28, false}, {8, 2, true},
+        {7, 12, true},  {7, 13, false}, {7, 26, true},   {7, 27, false}, {8, 2, true},
         {8, 3, true},   {8, 4, false},  {8, 17, false},  {9, 4, false},  {9, 5, true},
         {9, 8, false},  {10, 17, true}, {10, 18, false}, {11, 1, true},  {11, 9, true},
         {11, 5, false}, {12, 2, true},  {12, 21, true},  {12, 29, true}, {12, 28, false},
@@ -636,6 +643,110 @@ std::string hebcalLabel(const std::string& t) {
     return {};
 }
 
+// Israel's four modern days by the rules its laws and the government's
+// decisions give them: a day of the month, the year it was first kept, and
+// the moves by the weekday of that day, each from the year it came in. The
+// memorial day is the day before the independence day and moves with it.
+struct NationalDayRule {
+    const char* label;
+    bool inIyar; // else Nisan
+    int day;
+    long firstCivilYear;
+    struct Move {
+        int weekday; // 1 Sunday .. 7 Sabbath
+        int by;      // days
+        long fromCivilYear;
+    };
+    std::vector<Move> moves;
+    int dayBefore; // 1: kept the day before the day found
+};
+const NationalDayRule kNationalDayRules[] = {
+    // 27 Nisan from 1951; from a Friday back to Thursday; from a Sunday on
+    // to Monday since 1997.
+    {"Shoah", false, 27, 1951, {{6, -1, 1951}, {1, +1, 1997}}, 0},
+    // 5 Iyar from 1949; from a Friday or a Sabbath back to Thursday; from a
+    // Monday on to Tuesday since 2004.
+    {"Atzmaut", true, 5, 1949, {{6, -1, 1949}, {7, -2, 1949}, {2, +1, 2004}}, 0},
+    {"Zikaron", true, 5, 1949, {{6, -1, 1949}, {7, -2, 1949}, {2, +1, 2004}}, 1},
+    // 28 Iyar from 1968, never moved.
+    {"Yerushalayim", true, 28, 1968, {}, 0},
+};
+
+// The day a rule gives in the Hebrew year whose spring falls in civil year
+// civilYear, 0 when it was not kept yet.
+long nationalDayOf(const NationalDayRule& rule, long civilYear) {
+    if (civilYear < rule.firstCivilYear) return 0;
+    const long y = civilYear + 3760;
+    long rd = hebrewToRd(y, rule.inIyar ? iyar(y) : nisan(y), rule.day);
+    const int weekday = weekdayOfRd(rd);
+    for (const auto& move : rule.moves)
+        if (move.weekday == weekday && civilYear >= move.fromCivilYear) rd += move.by;
+    return rd - rule.dayBefore;
+}
+
+// The days of Nisan and Iyar of Hebrew year y that carry an event of ours
+// with the label.
+std::set<long> ourDaysOf(long y, const std::string& label, std::string* text = nullptr) {
+    std::set<long> days;
+    for (int m : {nisan(y), iyar(y)})
+        for (int d = 1; d <= monthLength(y, m); ++d)
+            for (const std::string& t : eventsOf(y, m, d))
+                if (ourLabel(t) == label) {
+                    days.insert(hebrewToRd(y, m, d));
+                    if (text) *text = t;
+                }
+    return days;
+}
+
+TEST(EventsTest, IsraelsModernDaysFallOnTheDaysItKeepsThem) {
+    // Dates as Israel kept or keeps them.
+    struct Known {
+        const char* label;
+        long y;
+        int m, d;
+    };
+    for (const Known& k :
+         {Known{"Shoah", 2024, 5, 6}, Known{"Shoah", 2025, 4, 24}, Known{"Shoah", 2028, 4, 24},
+          Known{"Shoah", 1951, 5, 3}, Known{"Zikaron", 2024, 5, 13}, Known{"Atzmaut", 2024, 5, 14},
+          Known{"Zikaron", 2004, 4, 26}, Known{"Atzmaut", 2004, 4, 27},
+          Known{"Atzmaut", 2025, 5, 1}, Known{"Yerushalayim", 1968, 5, 26}}) {
+        const NationalDayRule* rule = nullptr;
+        for (const auto& r : kNationalDayRules)
+            if (k.label == std::string(r.label)) rule = &r;
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(nationalDayOf(*rule, k.y), civilToRd(k.y, k.m, k.d)) << k.label << " " << k.y;
+    }
+
+    std::map<std::string, int> moved;
+    for (long year = 1948; year <= 2100; ++year) {
+        for (const auto& rule : kNationalDayRules) {
+            SCOPED_TRACE(std::string(rule.label) + " " + std::to_string(year));
+            const long expected = nationalDayOf(rule, year);
+            std::string text;
+            const std::set<long> ours = ourDaysOf(year + 3760, rule.label, &text);
+            EXPECT_EQ(ours, expected ? std::set<long>{expected} : std::set<long>{});
+            if (rule.label == std::string("Atzmaut") && expected) {
+                EXPECT_EQ(text, "יום העצמאות ה... " + std::to_string(year - 1948));
+            }
+            const long plain =
+                hebrewToRd(year + 3760, rule.inIyar ? iyar(year + 3760) : nisan(year + 3760),
+                           rule.day) -
+                rule.dayBefore;
+            if (expected && expected != plain && year >= 1951) ++moved[rule.label];
+            if (expected && expected == plain + 1 && rule.label == std::string("Atzmaut"))
+                ++moved["to Tuesday"];
+        }
+    }
+    // Years in which a day is kept off its date of the month: the Holocaust
+    // day in 50 years of 1951..2100 (17 Fridays, 33 Sundays from 1997 on),
+    // the national days of Iyar in every year in which 5 Iyar is a Friday, a
+    // Sabbath or (32 years of 2004..2100) a Monday.
+    EXPECT_EQ(moved["Shoah"], 50);
+    EXPECT_EQ(moved["Zikaron"], moved["Atzmaut"]);
+    EXPECT_EQ(moved["Yerushalayim"], 0);
+    EXPECT_EQ(moved["to Tuesday"], 32);
+}
+
 bool isModern(const std::string& label) {
     return label == "Shoah" || label == "Zikaron" || label == "Atzmaut" || label == "Yerushalayim";
 }
@@ -699,9 +810,9 @@ TEST(EventsTest, AgreesWithHebcalOverSixHundredYears) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << missing.front();
     EXPECT_TRUE(extra.empty()) << extra.size() << " extra, first " << extra.front();
 
-    // The national days: our dates keep the rules of the calendar as it
-    // stands; hebcal moves them by later laws. Every difference is such a
-    // move of at most two days, in years when both have the day.
+    // The national days agree too, in the years both keep them, but for the
+    // Holocaust day before 1997: hebcal moves it from a Sunday to Monday in
+    // every year, where the move came in by law in 1997.
     std::map<std::pair<long, std::string>, long> ourDay, theirDay; // (year, label) -> rd
     auto yearOf = [](long rd) {
         long y = rdToCivil(rd).y + 3760;
@@ -715,18 +826,23 @@ TEST(EventsTest, AgreesWithHebcalOverSixHundredYears) {
         if (isModern(e.second)) ourDay[{yearOf(e.first), e.second}] = e.first;
     for (const auto& e : theirs)
         if (isModern(e.second)) theirDay[{yearOf(e.first), e.second}] = e.first;
-    int moved = 0, compared = 0;
-    for (const auto& [key, rd] : ourDay) {
-        auto it = theirDay.find(key);
-        if (it == theirDay.end() || key.first < 5727) continue;
-        ++compared;
-        if (it->second != rd) {
-            ++moved;
-            EXPECT_LE(std::labs(it->second - rd), 2) << key.second << " " << key.first;
+    int compared = 0, sundays = 0;
+    for (const auto& [key, rd] : theirDay) {
+        auto it = ourDay.find(key);
+        if (key.second == "Shoah" && key.first < 5757 && weekdayOfRd(rd) == 2 &&
+            it != ourDay.end() && it->second == rd - 1) {
+            ++sundays;
+            continue;
         }
+        ++compared;
+        EXPECT_TRUE(it != ourDay.end() && it->second == rd) << key.second << " " << key.first;
     }
+    for (const auto& [key, rd] : ourDay)
+        EXPECT_TRUE(theirDay.count(key)) << key.second << " " << key.first << " not in hebcal";
     EXPECT_GT(compared, 1000);
-    std::printf("national days compared %d, moved by law in hebcal %d\n", compared, moved);
+    EXPECT_GT(sundays, 0);
+    std::printf("national days compared %d, hebcal's Sunday moves before 1997 %d\n", compared,
+                sundays);
 }
 
 } // namespace
