@@ -28,7 +28,7 @@ void אתחל_מקומות(PlaceRows& place_rows) {
         r.Name = p.name;
         r.Lat = p.lat;
         r.Lon = p.lon;
-        r.Zone = static_cast<std::int16_t>(p.zone);
+        r.Zone = p.zone;
         r.Height = p.height;
         r.RiseFix = p.riseFix;
         r.SetFix = p.setFix;

@@ -6,11 +6,12 @@
 
 namespace tovel {
 
-// One place. Lon is east-negative, west-positive; Zone is whole hours east of
-// Greenwich; Name is the display name "place (candle minutes)".
+// One place. Lon is east-negative, west-positive; Zone is the place's standard
+// time in hours east of Greenwich (a half hour where the place keeps one);
+// Name is the display name "place (candle minutes)".
 struct CityRec {
     std::string Name;
-    std::int16_t Zone = 0;
+    double Zone = 0;
     double Lon = 0;
     double Lat = 0;
     double Height = 0;
@@ -28,7 +29,7 @@ using PlaceRows = std::array<CityRec, kPlaceSlots>;
 // A built-in place as stored, before the candle minutes join its name.
 struct PlaceData {
     const char* name;
-    int zone;
+    double zone;
     double lon;
     double lat;
     double height;

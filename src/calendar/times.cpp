@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "calendar/sun.h"
+
 namespace tovel {
 
 const char kTimeIndexOutOfRange[] = "ערכים בין 0 - 11";
@@ -78,7 +80,7 @@ std::string timeText(double minutes) {
     return s;
 }
 
-void מחזיר_מערך_זמנים(const TimesInput& in, const PlaceRows& place_rows, TimeRows& time_rows) {
+SunTimes placeSunTimes(const TimesInput& in, const PlaceRows& place_rows) {
     const CityRec& ref = place_rows[0];
     const CityRec& place = place_rows[placeSlot(in.city_num)];
 
@@ -88,13 +90,31 @@ void מחזיר_מערך_זמנים(const TimesInput& in, const PlaceRows& place
     const double ss0 = table.sunset + shift;
     const double dw0 = table.dawn + shift;
 
-    const double lonc = (place.Lon - ref.Lon) * 4;
-    const double f = ((ss0 - sr0) - 728.55) / 124.75;
-    const double latc = f * ((ref.Lat - place.Lat) * 3);
+    // The place's sunrise and sunset differ from Jerusalem's by what the sun
+    // itself gives between the two positions on that day; dawn moves with
+    // sunrise, so the time from dawn to sunrise stays Jerusalem's.
+    double riseShift = 0;
+    double setShift = 0;
+    if (place.Lat != ref.Lat || place.Lon != ref.Lon) {
+        const SunDay sun = sunDayOf(in.day_num);
+        const SunEvents here = sunEventsOf(sun, place.Lat, -place.Lon);
+        const SunEvents there = sunEventsOf(sun, ref.Lat, -ref.Lon);
+        riseShift = here.rise - there.rise;
+        setShift = here.set - there.set;
+    }
 
-    const double sr = sr0 + lonc + latc;
-    const double ss = ss0 + lonc - latc;
-    const double dw = dw0 + lonc + latc;
+    const double sr = sr0 + riseShift;
+    const double ss = ss0 + setShift;
+    const double dw = dw0 + riseShift;
+    return SunTimes{sr, ss, dw};
+}
+
+void מחזיר_מערך_זמנים(const TimesInput& in, const PlaceRows& place_rows, TimeRows& time_rows) {
+    const CityRec& place = place_rows[placeSlot(in.city_num)];
+    const SunTimes sun = placeSunTimes(in, place_rows);
+    const double sr = sun.sunrise;
+    const double ss = sun.sunset;
+    const double dw = sun.dawn;
     const double hour = (ss - sr) / 12;
 
     double v[15];

@@ -2,8 +2,9 @@
 //
 // Sunrise, sunset and dawn come from three tables of Jerusalem's times in its
 // standard time (UTC+2) for each day of the solar year, moved to the chosen
-// place by corrections for zone, summer clock, longitude and latitude; every
-// other time is derived from them by proportional hours.
+// place by its zone and summer clock and by the difference the sun gives
+// between the place and Jerusalem on that day (dawn with sunrise); every other
+// time is derived from them by proportional hours.
 #pragma once
 #include <array>
 #include <string>
@@ -55,6 +56,10 @@ struct TimesInput {
     long clock_num = 0;    // 0 winter clock, 1 summer clock
     double kayitz_num = 1; // summer-clock offset in hours
 };
+
+// Sunrise, sunset and dawn of the place on the day of in, minutes after
+// midnight of the place's clock, before its horizon corrections.
+SunTimes placeSunTimes(const TimesInput& in, const PlaceRows& place_rows);
 
 // Computes the twelve times into time_rows (replaced whole).
 void מחזיר_מערך_זמנים(const TimesInput& in, const PlaceRows& place_rows, TimeRows& time_rows);
