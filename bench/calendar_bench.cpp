@@ -219,6 +219,37 @@ void BM_PrintedWalk1900To2100(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintedWalk1900To2100)->Unit(benchmark::kMillisecond);
 
+// Every day of 1900..2100 stepped with a full recompute in one place, reading
+// the twelve times of each day: Jerusalem (place 0), whose times are its own
+// tables, beside Melbourne (61), whose times are moved there by the sun.
+void BM_WalkPlace1900To2100(benchmark::State& state) {
+    long days = 0;
+    std::size_t chars = 0;
+    for (auto _ : state) {
+        days = 0;
+        LUH l;
+        l.setcity(static_cast<double>(state.range(0)));
+        l.setDATdey(1);
+        l.setDATmon(1);
+        l.setDATyer(1900);
+        l.setDATswp(false);
+        while (l.DATyer() <= 2100) {
+            for (int k = 0; k < 12; ++k)
+                chars += l.Times(k).size();
+            ++days;
+            l.PMDey(true);
+        }
+    }
+    benchmark::DoNotOptimize(chars);
+    if (days != 73414) {
+        state.SkipWithError("the walk did not cover 1900..2100");
+        return;
+    }
+    state.counters["days"] = static_cast<double>(days);
+    state.SetItemsProcessed(state.iterations() * days);
+}
+BENCHMARK(BM_WalkPlace1900To2100)->Arg(0)->Arg(61)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -16,51 +16,102 @@ constexpr double kDayToJ2000 = 347996.5 - 2451545.0;
 // cos(90 degrees 50 minutes).
 const double kCosZenith = std::cos((90 + 50.0 / 60) * kRad);
 
-// Declination and equation of time (minutes) at n days from J2000.0.
+// Obliquity of the ecliptic at J2000.0 and its fall per day; the fall is so
+// small (a sixteenth of a degree in 150 years) that its first-order term
+// gives the sine and cosine exactly enough.
+constexpr double kObliquity = 23.439 * kRad;
+constexpr double kObliquityFall = 0.0000004 * kRad;
+const double kSinObliquity = std::sin(kObliquity);
+const double kCosObliquity = std::cos(kObliquity);
+
+// Declination and equation of time (minutes) at n days from J2000.0: the
+// sun's mean longitude L and mean anomaly g, its ecliptic longitude lambda,
+// and the equation of time by the Almanac's series in g and lambda.
 void sunAt(double n, double& sinDec, double& cosDec, double& eot) {
-    const double L = std::remainder(280.460 + 0.9856474 * n, 360.0);
     const double g = (357.528 + 0.9856003 * n) * kRad;
-    const double lambda = (L + 1.915 * std::sin(g) + 0.020 * std::sin(2 * g)) * kRad;
-    const double eps = (23.439 - 0.0000004 * n) * kRad;
+    const double sinG = std::sin(g);
+    const double cosG = std::cos(g);
+    const double sin2G = 2 * sinG * cosG;
+    const double L = 280.460 + 0.9856474 * n;
+    const double lambda = (L + 1.915 * sinG + 0.020 * sin2G) * kRad;
     const double sinLambda = std::sin(lambda);
-    const double ra = std::atan2(std::cos(eps) * sinLambda, std::cos(lambda)) / kRad;
-    sinDec = std::sin(eps) * sinLambda;
+    const double cosLambda = std::cos(lambda);
+    const double sin2Lambda = 2 * sinLambda * cosLambda;
+    const double cos2Lambda = 1 - 2 * sinLambda * sinLambda;
+    const double fall = kObliquityFall * n;
+    const double sinEps = kSinObliquity - kCosObliquity * fall;
+    sinDec = sinEps * sinLambda;
     cosDec = std::sqrt(1 - sinDec * sinDec);
-    eot = 4 * std::remainder(L - ra, 360.0);
+    eot = 4 * (-1.915 * sinG - 0.020 * sin2G + 2.466 * sin2Lambda -
+               0.053 * 2 * sin2Lambda * cos2Lambda);
 }
 
-// The event on side -1 (rising) or +1 (setting) of the place's noon, found
-// twice: first with the sun of the place's noon, then with the sun at that
-// first moment. The sun's values run on linearly between the day's two
-// samples (and beyond them for places far from Greenwich), which over a day
-// and a half stays within a thousandth of a degree.
+// The event on side -1 (rising) or +1 (setting) of the place's noon: first
+// with the sun of the place's noon, then moved to the sun at that moment by
+// the slope of the hour angle (the change of the sun between the two is a
+// fraction of a degree, so the step is good to well under a second). The
+// sun's values run on linearly between the day's two samples (and beyond
+// them for places far from Greenwich), which over a day and a half stays
+// within a thousandth of a degree.
 double eventOf(const SunDay& sun, double sinLat, double cosLat, double meanNoon, double side) {
-    double t = meanNoon;
-    for (int pass = 0; pass < 2; ++pass) {
+    auto cosHourAngle = [&](double t) {
         const double f = t / 1440;
         const double sinDec = sun.sin_dec[0] + (sun.sin_dec[1] - sun.sin_dec[0]) * f;
         const double cosDec = sun.cos_dec[0] + (sun.cos_dec[1] - sun.cos_dec[0]) * f;
-        const double eot = sun.eot[0] + (sun.eot[1] - sun.eot[0]) * f;
-        const double c = (kCosZenith - sinLat * sinDec) / (cosLat * cosDec);
-        const double hourAngle = std::acos(std::clamp(c, -1.0, 1.0)) / kRad;
-        t = meanNoon - eot + side * 4 * hourAngle;
-    }
-    return t;
+        return (kCosZenith - sinLat * sinDec) / (cosLat * cosDec);
+    };
+    auto eotAt = [&](double t) { return sun.eot[0] + (sun.eot[1] - sun.eot[0]) * t / 1440; };
+
+    const double c0 = std::clamp(cosHourAngle(meanNoon), -1.0, 1.0);
+    const double h0 = std::acos(c0);
+    const double t0 = meanNoon - eotAt(meanNoon) + side * 4 * h0 / kRad;
+    const double c1 = std::clamp(cosHourAngle(t0), -1.0, 1.0);
+    const double sinH = std::sqrt(1 - c0 * c0);
+    // Where the sun only touches the horizon the slope is unbounded: take the
+    // hour angle itself there.
+    const double h1 = sinH > 1e-3 ? h0 - (c1 - c0) / sinH : std::acos(c1);
+    return meanNoon - eotAt(t0) + side * 4 * h1 / kRad;
 }
 
 } // namespace
 
 SunDay sunDayOf(long day_num) {
+    // Days are mostly asked in runs: the sample that ends one day starts the
+    // next, and it is the same number whichever way it is reached.
+    thread_local long lastDay = 0;
+    thread_local SunDay last;
+    if (lastDay != 0 && day_num == lastDay) return last;
     SunDay s;
     s.day0 = static_cast<double>(day_num) + kDayToJ2000;
-    for (int k = 0; k < 2; ++k)
-        sunAt(s.day0 + k, s.sin_dec[k], s.cos_dec[k], s.eot[k]);
+    if (lastDay != 0 && day_num == lastDay + 1) {
+        s.sin_dec[0] = last.sin_dec[1];
+        s.cos_dec[0] = last.cos_dec[1];
+        s.eot[0] = last.eot[1];
+    } else {
+        sunAt(s.day0, s.sin_dec[0], s.cos_dec[0], s.eot[0]);
+    }
+    sunAt(s.day0 + 1, s.sin_dec[1], s.cos_dec[1], s.eot[1]);
+    lastDay = day_num;
+    last = s;
     return s;
 }
 
 SunEvents sunEventsOf(const SunDay& sun, double lat, double lon_east) {
-    const double sinLat = std::sin(lat * kRad);
-    const double cosLat = std::cos(lat * kRad);
+    // A place is mostly asked beside Jerusalem, day after day: the sines of
+    // the last two latitudes are kept.
+    struct LatTrig {
+        double lat = 1000, sinLat = 0, cosLat = 0;
+    };
+    thread_local LatTrig kept[2];
+    thread_local int next = 0;
+    LatTrig* hit = kept[0].lat == lat ? &kept[0] : kept[1].lat == lat ? &kept[1] : nullptr;
+    if (!hit) {
+        hit = &kept[next];
+        next = 1 - next;
+        *hit = LatTrig{lat, std::sin(lat * kRad), std::cos(lat * kRad)};
+    }
+    const double sinLat = hit->sinLat;
+    const double cosLat = hit->cosLat;
     const double meanNoon = 720 - 4 * lon_east;
     return SunEvents{eventOf(sun, sinLat, cosLat, meanNoon, -1),
                      eventOf(sun, sinLat, cosLat, meanNoon, 1)};
