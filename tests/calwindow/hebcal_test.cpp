@@ -51,7 +51,8 @@ std::string hebcalYear(const std::string& options, int year) {
     return runCommand("hebcal -H -g -x " + options + " " + std::to_string(year) + " 2>/dev/null");
 }
 
-// A place's coordinates as hebcal takes them ("deg,min"; east negative).
+// A place's coordinates as hebcal takes them ("deg,min"; east negative), with
+// its zone as an Etc/GMT name (whole hours: the places checked keep them).
 std::string coordinates(const tovel::CityRec& p) {
     auto dm = [](double v) {
         const double a = std::fabs(v);
@@ -59,7 +60,8 @@ std::string coordinates(const tovel::CityRec& p) {
         const int min = static_cast<int>(std::lround((a - deg) * 60));
         return std::string(v < 0 ? "-" : "") + std::to_string(deg) + "," + std::to_string(min);
     };
-    return "-l " + dm(p.Lat) + " -L " + dm(p.Lon) + " -z Etc/GMT-" + std::to_string(p.Zone);
+    return "-l " + dm(p.Lat) + " -L " + dm(p.Lon) + " -z Etc/GMT-" +
+           std::to_string(std::lround(p.Zone));
 }
 
 // Minutes after midnight of hebcal's 12-hour "h:mm" (pm when asked).

@@ -266,8 +266,9 @@ TEST(DisplayDay, HebrewDatePortionAndSunsetAgreeWithHebcal) {
         return std::string(v < 0 ? "-" : "") + std::to_string(deg) + "," +
                std::to_string(int(std::lround((a - deg) * 60)));
     };
+    // Eilat keeps a whole-hour zone, which the Etc/GMT names need.
     const std::string where = "-l " + dm(eilat.Lat) + " -L " + dm(eilat.Lon) + " -z Etc/GMT-" +
-                              std::to_string(eilat.Zone);
+                              std::to_string(std::lround(eilat.Zone));
     PlaceClock pc;
     pc.city = 1;
     for (const QDate& d :
