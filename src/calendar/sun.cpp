@@ -46,31 +46,20 @@ void sunAt(double n, double& sinDec, double& cosDec, double& eot) {
                0.053 * 2 * sin2Lambda * cos2Lambda);
 }
 
-// The event on side -1 (rising) or +1 (setting) of the place's noon: first
-// with the sun of the place's noon, then moved to the sun at that moment by
-// the slope of the hour angle (the change of the sun between the two is a
-// fraction of a degree, so the step is good to well under a second). The
-// sun's values run on linearly between the day's two samples (and beyond
-// them for places far from Greenwich), which over a day and a half stays
-// within a thousandth of a degree.
-double eventOf(const SunDay& sun, double sinLat, double cosLat, double meanNoon, double side) {
-    auto cosHourAngle = [&](double t) {
-        const double f = t / 1440;
-        const double sinDec = sun.sin_dec[0] + (sun.sin_dec[1] - sun.sin_dec[0]) * f;
-        const double cosDec = sun.cos_dec[0] + (sun.cos_dec[1] - sun.cos_dec[0]) * f;
-        return (kCosZenith - sinLat * sinDec) / (cosLat * cosDec);
-    };
-    auto eotAt = [&](double t) { return sun.eot[0] + (sun.eot[1] - sun.eot[0]) * t / 1440; };
+// Where the sun stands on the horizon at moment t (minutes after 0h UTC of
+// the day): the cosine of its hour angle then. The sun's values run on
+// linearly between the day's two samples (and beyond them for places far
+// from Greenwich), which over a day and a half stays within a thousandth of
+// a degree.
+double cosHourAngleAt(const SunDay& sun, double sinLat, double cosLat, double t) {
+    const double f = t / 1440;
+    const double sinDec = sun.sin_dec[0] + (sun.sin_dec[1] - sun.sin_dec[0]) * f;
+    const double cosDec = sun.cos_dec[0] + (sun.cos_dec[1] - sun.cos_dec[0]) * f;
+    return std::clamp((kCosZenith - sinLat * sinDec) / (cosLat * cosDec), -1.0, 1.0);
+}
 
-    const double c0 = std::clamp(cosHourAngle(meanNoon), -1.0, 1.0);
-    const double h0 = std::acos(c0);
-    const double t0 = meanNoon - eotAt(meanNoon) + side * 4 * h0 / kRad;
-    const double c1 = std::clamp(cosHourAngle(t0), -1.0, 1.0);
-    const double sinH = std::sqrt(1 - c0 * c0);
-    // Where the sun only touches the horizon the slope is unbounded: take the
-    // hour angle itself there.
-    const double h1 = sinH > 1e-3 ? h0 - (c1 - c0) / sinH : std::acos(c1);
-    return meanNoon - eotAt(t0) + side * 4 * h1 / kRad;
+double eotAt(const SunDay& sun, double t) {
+    return sun.eot[0] + (sun.eot[1] - sun.eot[0]) * t / 1440;
 }
 
 } // namespace
@@ -113,8 +102,25 @@ SunEvents sunEventsOf(const SunDay& sun, double lat, double lon_east) {
     const double sinLat = hit->sinLat;
     const double cosLat = hit->cosLat;
     const double meanNoon = 720 - 4 * lon_east;
-    return SunEvents{eventOf(sun, sinLat, cosLat, meanNoon, -1),
-                     eventOf(sun, sinLat, cosLat, meanNoon, 1)};
+
+    // Both events first with the sun of the place's noon, then each moved to
+    // the sun at its own moment by the slope of the hour angle (the sun moves
+    // a fraction of a degree in between, so the step is good to well under a
+    // second). Where the sun only touches the horizon the slope is unbounded
+    // and the hour angle is taken anew.
+    const double c0 = cosHourAngleAt(sun, sinLat, cosLat, meanNoon);
+    const double h0 = std::acos(c0);
+    const double sinH = std::sqrt(1 - c0 * c0);
+    const double noon = meanNoon - eotAt(sun, meanNoon);
+    double event[2];
+    for (int k = 0; k < 2; ++k) {
+        const double side = k == 0 ? -1 : 1;
+        const double t0 = noon + side * 4 * h0 / kRad;
+        const double c1 = cosHourAngleAt(sun, sinLat, cosLat, t0);
+        const double h1 = sinH > 1e-3 ? h0 - (c1 - c0) / sinH : std::acos(c1);
+        event[k] = meanNoon - eotAt(sun, t0) + side * 4 * h1 / kRad;
+    }
+    return SunEvents{event[0], event[1]};
 }
 
 } // namespace tovel
