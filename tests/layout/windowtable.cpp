@@ -279,9 +279,9 @@ void ProgramFixture::closeWindow(QWidget* w) {
     if (w->isWindow()) w->close();
 }
 
-bool ProgramFixture::openAndCheck(const WindowRow& row,
-                                  const std::function<void(QWidget*)>& check) {
-    GetLang(GetParam().lang);
+bool ProgramFixture::openAndCheck(const WindowRow& row, const std::function<void(QWidget*)>& check,
+                                  int lang) {
+    GetLang(lang >= 0 ? lang : GetParam().lang);
     bool checked = false;
     auto run = [&](QWidget* w) {
         checked = true;

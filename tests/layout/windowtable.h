@@ -84,8 +84,9 @@ protected:
     // Opens the row's window in the case's language and calls `check` with
     // it once it shows (inside its modal loop when it has one), after the
     // row has put it in the state checked; then closes it. False when it
-    // did not open.
-    bool openAndCheck(const WindowRow& row, const std::function<void(QWidget*)>& check);
+    // did not open. `lang`, when 0 or more, replaces the case's language.
+    bool openAndCheck(const WindowRow& row, const std::function<void(QWidget*)>& check,
+                      int lang = -1);
 
     TempFolder folder_;
     std::unique_ptr<tovel::FrmTovel> main_;
