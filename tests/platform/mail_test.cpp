@@ -1,5 +1,6 @@
 #include "platform/mail.h"
 
+#include "support/loglines.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -181,33 +182,6 @@ TEST(XdgEmailSender, ProgramThatCannotStartIsNoMailProgram) {
     EXPECT_EQ(tovel::MailFailureText(failure, false), "ההודעה לא נשלחה: לא נמצאה תוכנת דואר.");
 }
 
-namespace {
-
-// The log lines written while it stands.
-class LogLines {
-public:
-    LogLines() {
-        lines() = {};
-        old_ = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; });
-    }
-    ~LogLines() { qInstallMessageHandler(old_); }
-    static QStringList& lines() {
-        static QStringList l;
-        return l;
-    }
-    bool has(const QString& part) const {
-        for (const QString& line : lines())
-            if (line.contains(part)) return true;
-        return false;
-    }
-
-private:
-    QtMessageHandler old_ = nullptr;
-};
-
-} // namespace
-
 // A hand-over tool still running when the wait ends: the message is the
 // mail program's, its result not known yet (Pending). The program goes on
 // meanwhile, and how the tool ends later is logged, a failure included.
@@ -223,7 +197,7 @@ TEST_F(XdgEmailStandIn, AToolStillRunningAfterTheWaitIsPendingAndItsEndIsLogged)
         SCOPED_TRACE(c.exitCode);
         qputenv("XDG_STANDIN_SLEEP", "2");
         qputenv("XDG_STANDIN_EXIT", c.exitCode);
-        LogLines log;
+        testsupport::LogLines log;
         XdgEmailSender sender(QStringLiteral("xdg-email"), 400);
         int ticks = 0;
         QTimer ticker;

@@ -8,6 +8,7 @@
 #include "platform/programfolder.h"
 #include "support/focus.h"
 #include "support/layoutcheck.h"
+#include "support/loglines.h"
 #include "support/longvalues.h"
 #include "support/press.h"
 #include "support/tempfolder.h"
@@ -569,29 +570,6 @@ private:
     QByteArray oldPath_;
 };
 
-// The log lines written while it stands.
-class LogLines {
-public:
-    LogLines() {
-        lines().clear();
-        old_ = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; });
-    }
-    ~LogLines() { qInstallMessageHandler(old_); }
-    static QStringList& lines() {
-        static QStringList l;
-        return l;
-    }
-    bool has(const QString& part) const {
-        for (const QString& line : lines())
-            if (line.contains(part)) return true;
-        return false;
-    }
-
-private:
-    QtMessageHandler old_ = nullptr;
-};
-
 } // namespace
 
 // A hand-over that is still running when the wait ends: meanwhile the
@@ -615,7 +593,7 @@ TEST_F(MailWindowTest, AHandOverStillRunningAfterTheWaitIsSaidAsNotKnownYet) {
         SCOPED_TRACE(c.language);
         SlowMailTool tool("3", "1");
         setMailSender(std::make_shared<XdgEmailSender>(QStringLiteral("xdg-email"), 1500));
-        LogLines log;
+        testsupport::LogLines log;
         QSqlQuery q(DbMain());
         ASSERT_TRUE(q.exec(QString("UPDATE TBcontrol SET Language = %1").arg(c.language)));
         boxes_.clear();

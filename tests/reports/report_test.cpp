@@ -1168,9 +1168,12 @@ TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
     recorder->setFailure(tovel::MailFailure{tovel::MailFailure::NoMailProgram, 3});
     QStringList seen;
     QTimer watch;
+    // The full disk of a print, which has room again once its failure is said.
+    std::optional<testsupport::FileSizeLimit> full;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
+        full.reset();
         const QRect screen = box->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(box->frameGeometry()))
             << box->text().toStdString() << " box " << box->frameGeometry().width() << "x"
@@ -1178,9 +1181,11 @@ TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
         QAbstractButton* ok = box->buttons().value(0);
         ASSERT_NE(ok, nullptr);
         EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
-        if (!pictures.isEmpty())
+        if (!pictures.isEmpty()) {
+            QTest::qWait(200); // drawn
             box->screen()->grabWindow(0).save(
                 QString("%1/failure-%2.png").arg(pictures).arg(seen.size() + 1));
+        }
         seen << box->text();
         testsupport::Press(ok);
     });
@@ -1211,11 +1216,10 @@ TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
         ProgramPrinter().setOutputFileName(kept);
         testsupport::Press(rep_->הדפס_דף);
         rep_->עותקים->setText("40");
-        {
-            testsupport::FileSizeLimit limit(kFullDiskBytes);
-            ASSERT_TRUE(limit.set());
-            testsupport::Press(rep_->הדפס_דף);
-        }
+        full.emplace(kFullDiskBytes);
+        ASSERT_TRUE(full->set());
+        testsupport::Press(rep_->הדפס_דף);
+        full.reset();
         rep_->עותקים->setText("1");
         ProgramPrinter().setOutputFileName(QString());
         // A page that cannot be prepared: the station's folder read-only.
