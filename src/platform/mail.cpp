@@ -1,7 +1,9 @@
 #include "platform/mail.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 namespace tovel {
 
@@ -80,52 +82,91 @@ QString MailFailureText(const MailFailure& failure, bool english) {
     }
 }
 
-bool XdgEmailSender::send(const MailMessage& message, MailFailure* failure) {
+QString MailPendingText(bool english) {
+    return english ? QStringLiteral("The message was handed to the mail program; whether it was "
+                                    "sent is not known yet.")
+                   : QStringLiteral("ההודעה הועברה לתוכנת הדואר; עדיין לא ידוע אם נשלחה.");
+}
+
+namespace {
+
+// How a finished hand-over ended: Done, or Failed with the failure, its
+// output logged.
+MailHandOver Ended(QProcess* process, const QString& program, MailFailure* failure) {
     auto fail = [failure](MailFailure::Kind kind, int code = 0) {
         if (failure) *failure = MailFailure{kind, code};
-        return false;
+        return MailHandOver::Failed;
     };
+    const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
+    if (process->exitStatus() != QProcess::NormalExit) {
+        qWarning("mail: %s stopped: %s", qPrintable(program), qPrintable(output));
+        return fail(MailFailure::Stopped);
+    }
+    const int code = process->exitCode();
+    if (code != 0) {
+        qWarning("mail: %s ended with code %d: %s", qPrintable(program), code, qPrintable(output));
+        return fail(code == 3 || code == 4 ? MailFailure::NoMailProgram : MailFailure::Refused,
+                    code);
+    }
+    return MailHandOver::Done;
+}
+
+} // namespace
+
+MailHandOver XdgEmailSender::send(const MailMessage& message, MailFailure* failure) {
     // The process object outlives this call when the command keeps running.
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProgram(program_);
     process->setArguments(arguments(message));
     process->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) loop.quit();
+    });
     process->start();
-    if (!process->waitForStarted(waitMs_)) {
+    // The windows go on while the command runs, up to the limit.
+    if (process->state() != QProcess::NotRunning) {
+        limit.start(waitMs_);
+        loop.exec();
+    }
+    if (process->state() == QProcess::Running) {
+        // Still at it: it has the message; how it ends goes to the log.
+        const QString program = program_;
+        QObject::connect(process, &QProcess::finished, process, [process, program] {
+            MailFailure late;
+            if (Ended(process, program, &late) == MailHandOver::Done)
+                qInfo("mail: %s ended after the wait: the message was handed over",
+                      qPrintable(program));
+            else
+                qWarning("mail: %s ended after the wait: %s", qPrintable(program),
+                         qPrintable(MailFailureText(late, true)));
+            process->deleteLater();
+        });
+        qInfo("mail: %s still runs after %d ms: its result is not known yet", qPrintable(program_),
+              waitMs_);
+        return MailHandOver::Pending;
+    }
+    process->deleteLater();
+    if (process->state() != QProcess::NotRunning || process->error() == QProcess::FailedToStart) {
         qWarning("mail: %s could not be started: %s", qPrintable(program_),
                  qPrintable(process->errorString()));
-        delete process;
-        return fail(MailFailure::NoMailProgram);
+        if (failure) *failure = MailFailure{MailFailure::NoMailProgram, 0};
+        return MailHandOver::Failed;
     }
-    if (!process->waitForFinished(waitMs_)) {
-        if (process->state() == QProcess::Running) return true; // compose window still open
-        qWarning("mail: %s failed: %s", qPrintable(program_), qPrintable(process->errorString()));
-        process->deleteLater();
-        return fail(MailFailure::Stopped);
-    }
-    // finished() has queued deleteLater; the object is still valid here.
-    const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
-    if (process->exitStatus() != QProcess::NormalExit) {
-        qWarning("mail: %s stopped: %s", qPrintable(program_), qPrintable(output));
-        return fail(MailFailure::Stopped);
-    }
-    const int code = process->exitCode();
-    if (code != 0) {
-        qWarning("mail: %s ended with code %d: %s", qPrintable(program_), code, qPrintable(output));
-        return fail(code == 3 || code == 4 ? MailFailure::NoMailProgram : MailFailure::Refused,
-                    code);
-    }
-    return true;
+    return Ended(process, program_, failure);
 }
 
-bool RecordingMailSender::send(const MailMessage& message, MailFailure* failure) {
+MailHandOver RecordingMailSender::send(const MailMessage& message, MailFailure* failure) {
     if (failure_) {
         if (failure) *failure = *failure_;
-        return false;
+        return MailHandOver::Failed;
     }
     messages_.append(message);
-    return true;
+    return MailHandOver::Done;
 }
 
 MailSender& mailSender() {

@@ -34,12 +34,24 @@ struct MailFailure {
 // never part of it: it goes to the log.
 QString MailFailureText(const MailFailure& failure, bool english);
 
+// How a hand-over went.
+enum class MailHandOver {
+    Done,    // the mail program took the message
+    Failed,  // it was not handed over; the failure says why
+    Pending, // the mail program was still at it when the wait ended: handed
+             // to it, its result not known yet (how it ends goes to the log)
+};
+
+// The line for a pending hand-over, in English or Hebrew.
+QString MailPendingText(bool english);
+
 class MailSender {
 public:
     virtual ~MailSender() = default;
-    // Hands the message over. Returns false, with what failed in *failure,
-    // when it could not be handed over.
-    virtual bool send(const MailMessage& message, MailFailure* failure) = 0;
+    // Hands the message over. On Failed, *failure says what failed. While
+    // it waits for the mail program the windows go on running (they repaint
+    // and take input): the caller holds what must not run meanwhile.
+    virtual MailHandOver send(const MailMessage& message, MailFailure* failure) = 0;
 };
 
 // Opens the desktop's mail program with the message filled in:
@@ -51,16 +63,18 @@ public:
 // open a mail address) or 4 (the desktop's opener found no mail program),
 // is "no mail program"; another non-zero exit code is a refusal. What the
 // program wrote goes to the log. xdg-email takes an address only, so the
-// display name is not passed on.
+// display name is not passed on. While the program runs, the windows go on
+// running; a program still running after the wait is a pending hand-over,
+// and how it ends later is logged.
 class XdgEmailSender : public MailSender {
 public:
     // program: the command to run (found on PATH when it has no folder).
     // waitMs: how long to wait for it to end. Some mail programs keep the
     // command running while their compose window is open; a command still
-    // running after waitMs has handed the message over and is left to end on
+    // running after waitMs has the message (Pending) and is left to end on
     // its own.
     explicit XdgEmailSender(QString program = QStringLiteral("xdg-email"), int waitMs = 20000);
-    bool send(const MailMessage& message, MailFailure* failure) override;
+    MailHandOver send(const MailMessage& message, MailFailure* failure) override;
 
     // The argument list given to the program for a message.
     static QStringList arguments(const MailMessage& message);
@@ -74,7 +88,7 @@ private:
 // records nothing and fails with it.
 class RecordingMailSender : public MailSender {
 public:
-    bool send(const MailMessage& message, MailFailure* failure) override;
+    MailHandOver send(const MailMessage& message, MailFailure* failure) override;
 
     const QList<MailMessage>& messages() const { return messages_; }
     void clear() { messages_.clear(); }

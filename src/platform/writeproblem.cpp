@@ -21,6 +21,9 @@ QString WriteErrorText(int errorNumber, bool english) {
     case ENOSPC:
     case EDQUOT:
         return english ? QStringLiteral("the disk is full") : QStringLiteral("הדיסק מלא");
+    case EFBIG:
+        return english ? QStringLiteral("the file is larger than this disk allows")
+                       : QStringLiteral("הקובץ גדול מהמותר בדיסק זה");
     case ENOENT:
     case ENOTDIR:
         return english ? QStringLiteral("the folder does not exist")

@@ -1,10 +1,14 @@
 #include "platform/mail.h"
 
+#include "support/loglines.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using tovel::IsMailAddress;
@@ -49,12 +53,12 @@ TEST(RecordingMailSender, KeepsMessagesAndFailsOnRequest) {
     RecordingMailSender rec;
     MailMessage m{"a@b.co", "a@b.co", "subj", "body", {"/x/1.jpg"}};
     tovel::MailFailure failure;
-    ASSERT_TRUE(rec.send(m, &failure));
+    ASSERT_EQ(rec.send(m, &failure), tovel::MailHandOver::Done);
     ASSERT_EQ(rec.messages().size(), 1);
     EXPECT_EQ(rec.messages()[0].attachments, QStringList{"/x/1.jpg"});
 
     rec.setFailure(tovel::MailFailure{tovel::MailFailure::Refused, 9});
-    EXPECT_FALSE(rec.send(m, &failure));
+    EXPECT_EQ(rec.send(m, &failure), tovel::MailHandOver::Failed);
     EXPECT_EQ(failure.kind, tovel::MailFailure::Refused);
     EXPECT_EQ(failure.exitCode, 9);
     EXPECT_EQ(rec.messages().size(), 1);
@@ -81,6 +85,7 @@ protected:
         QTextStream(&f) << "#!/bin/sh\n"
                         << "printf '%s\\0' \"$@\" > '" << out() << "'\n"
                         << "echo 'stand-in complaint' >&2\n"
+                        << "sleep \"${XDG_STANDIN_SLEEP:-0}\"\n"
                         << "exit \"${XDG_STANDIN_EXIT:-0}\"\n";
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -89,6 +94,7 @@ protected:
     void TearDown() override {
         qputenv("PATH", oldPath_);
         qunsetenv("XDG_STANDIN_EXIT");
+        qunsetenv("XDG_STANDIN_SLEEP");
     }
     QString out() const { return bin_.file("args.bin"); }
     QStringList received() const {
@@ -110,7 +116,7 @@ TEST_F(XdgEmailStandIn, ReceivesSubjectBodyAttachmentsInOrderAndTheAddress) {
                         "מצורף דוח Re_mitpall\nשורה שנייה",
                         {"/tmp/pic dir/2.jpg", "/tmp/pic dir/3.jpg"}};
     XdgEmailSender sender;
-    ASSERT_TRUE(sender.send(m, nullptr));
+    ASSERT_EQ(sender.send(m, nullptr), tovel::MailHandOver::Done);
     const QStringList expected{"--utf8",
                                "--subject",
                                "Re_mitpall",
@@ -128,7 +134,7 @@ TEST_F(XdgEmailStandIn, ReceivesSubjectBodyAttachmentsInOrderAndTheAddress) {
 TEST_F(XdgEmailStandIn, ShellCharactersArriveAsPlainText) {
     const MailMessage m{"a@b.co", "a@b.co", "x; touch pwned `id` $(id)", "'\"$HOME", {}};
     XdgEmailSender sender;
-    ASSERT_TRUE(sender.send(m, nullptr));
+    ASSERT_EQ(sender.send(m, nullptr), tovel::MailHandOver::Done);
     EXPECT_EQ(received(), (QStringList{"--utf8", "--subject", "x; touch pwned `id` $(id)", "--body",
                                        "'\"$HOME", "--to", "a@b.co"}));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned")));
@@ -151,7 +157,8 @@ TEST_F(XdgEmailStandIn, ExitCodesTellNoMailProgramFromARefusal) {
         qputenv("XDG_STANDIN_EXIT", c.code);
         XdgEmailSender sender;
         tovel::MailFailure failure;
-        EXPECT_FALSE(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &failure))
+        EXPECT_EQ(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &failure),
+                  tovel::MailHandOver::Failed)
             << c.code;
         EXPECT_EQ(failure.kind, c.kind) << c.code;
         EXPECT_EQ(failure.exitCode, QByteArray(c.code).toInt());
@@ -167,9 +174,61 @@ TEST(XdgEmailSender, ProgramThatCannotStartIsNoMailProgram) {
     TempFolder dir;
     XdgEmailSender sender(dir.file("no-such-mail-program"));
     tovel::MailFailure failure;
-    EXPECT_FALSE(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &failure));
+    EXPECT_EQ(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &failure),
+              tovel::MailHandOver::Failed);
     EXPECT_EQ(failure.kind, tovel::MailFailure::NoMailProgram);
     EXPECT_EQ(tovel::MailFailureText(failure, true),
               "The message was not sent: no mail program was found.");
     EXPECT_EQ(tovel::MailFailureText(failure, false), "ההודעה לא נשלחה: לא נמצאה תוכנת דואר.");
+}
+
+// A hand-over tool still running when the wait ends: the message is the
+// mail program's, its result not known yet (Pending). The program goes on
+// meanwhile, and how the tool ends later is logged, a failure included.
+TEST_F(XdgEmailStandIn, AToolStillRunningAfterTheWaitIsPendingAndItsEndIsLogged) {
+    struct Case {
+        const char* exitCode;
+        const char* logged;
+    } cases[] = {
+        {"0", "ended after the wait: the message was handed over"},
+        {"1", "ended with code 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        qputenv("XDG_STANDIN_SLEEP", "2");
+        qputenv("XDG_STANDIN_EXIT", c.exitCode);
+        testsupport::LogLines log;
+        XdgEmailSender sender(QStringLiteral("xdg-email"), 400);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(50);
+        tovel::MailFailure failure{tovel::MailFailure::Refused, 99};
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &failure),
+                  tovel::MailHandOver::Pending);
+        EXPECT_LT(clock.elapsed(), 1500);
+        // The program's timers ran while it waited.
+        EXPECT_GE(ticks, 4);
+        EXPECT_TRUE(log.has("result is not known yet")) << log.lines().join('\n').toStdString();
+        EXPECT_FALSE(log.has(QString::fromUtf8(c.logged)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.has(QString::fromUtf8(c.logged)); }, 5000))
+            << log.lines().join('\n').toStdString();
+    }
+}
+
+// A tool that ends within the wait gives its result; the wait ends with it.
+TEST_F(XdgEmailStandIn, AToolThatEndsWithinTheWaitGivesItsResult) {
+    qputenv("XDG_STANDIN_SLEEP", "1");
+    qputenv("XDG_STANDIN_EXIT", "1");
+    XdgEmailSender sender(QStringLiteral("xdg-email"), 5000);
+    tovel::MailFailure failure;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(sender.send(MailMessage{"a@b.co", "a@b.co", "s", "b", {}}, &failure),
+              tovel::MailHandOver::Failed);
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(failure.kind, tovel::MailFailure::Refused);
+    EXPECT_EQ(failure.exitCode, 1);
 }

@@ -7,6 +7,9 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "support/focus.h"
+#include "support/layoutcheck.h"
+#include "support/loglines.h"
+#include "support/longvalues.h"
 #include "support/press.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
@@ -22,10 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -482,4 +487,148 @@ TEST_F(MailWindowTest, NoMailProgramIsOneLineInTheWindowsLanguage) {
     }
     qputenv("PATH", oldPath);
     qunsetenv("STANDIN_EXIT");
+}
+
+// A member's address as long as the field holds: the mail window keeps its
+// own width, and on a 1024 x 768 screen its labels, its buttons and the sent
+// notice stay on the screen and pass the layout check, in Hebrew and in
+// English. With TOVEL_PICTURES naming a folder the screen is saved there.
+TEST_F(MailWindowTest, ALongAddressLeavesTheWindowOnASmallScreen) {
+    QSqlQuery q(DbMain());
+    q.prepare("INSERT INTO TBmitpall (ID, family, Email) VALUES (6, 'ארוך', ?)");
+    q.addBindValue(testsupport::kLongestEmail);
+    ASSERT_TRUE(q.exec());
+    ASSERT_EQ(testsupport::kLongestEmail.size(), 255);
+    const QRect small(0, 0, 1024, 768);
+    const QString pictures = qEnvironmentVariable("TOVEL_PICTURES");
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(q.exec(QString("UPDATE TBcontrol SET Language = %1").arg(language)));
+        FormSendTo w("Re_mitpall", 1, 1, {page(1)});
+        auto* box = w.findChild<QComboBox*>("כתובת");
+        ASSERT_NE(box->findText(testsupport::kLongestEmail), -1);
+        ASSERT_TRUE(testsupport::Activate(&w));
+        EXPECT_LE(w.frameGeometry().width(), small.width());
+        EXPECT_LE(w.frameGeometry().height(), small.height());
+        // The longest address that can be sent, typed and sent (it is too
+        // long for the remembered addresses, and says so as the box is left).
+        boxes_.clear();
+        box->setFocus();
+        testsupport::TypeText(box, testsupport::kLongestEmail.mid(1));
+        click(&w, "שלח");
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_[0].prompt.startsWith("כתובת ארוכה")) << boxes_[0].prompt.toStdString();
+        ASSERT_EQ(recorder_->messages().size(), 2 * language + 1);
+        EXPECT_EQ(recorder_->messages().last().address, testsupport::kLongestEmail.mid(1));
+        EXPECT_TRUE(noticeShown(&w));
+        EXPECT_LE(w.frameGeometry().width(), small.width());
+        // A short address sent: the window as the layout check sees it,
+        // the long address still among those offered.
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        testsupport::TypeText(box, "gabbai@example.org");
+        click(&w, "שלח");
+        ASSERT_EQ(boxes_.size(), 1);
+        ASSERT_TRUE(noticeShown(&w));
+        // Every control whole inside the window, every label at its full width.
+        for (QWidget* part : w.findChildren<QWidget*>()) {
+            if (!part->isVisible() || part->parentWidget() != &w) continue;
+            EXPECT_TRUE(w.rect().contains(part->geometry())) << part->objectName().toStdString();
+        }
+        for (QLabel* label : w.findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+        }
+        const QStringList faults = testsupport::LayoutFaults(&w);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        if (!pictures.isEmpty())
+            w.screen()->grabWindow(0).save(
+                QString("%1/mail-long-address-%2.png").arg(pictures, language ? "en" : "he"));
+    }
+}
+
+namespace {
+
+// A stand-in hand-over tool, first on PATH while it stands, that waits the
+// seconds given and ends with the code given.
+class SlowMailTool {
+public:
+    SlowMailTool(const char* seconds, const char* exitCode) : oldPath_(qgetenv("PATH")) {
+        const QString script = bin_.file("xdg-email");
+        QFile f(script);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\nsleep ") + seconds + "\nexit " + exitCode + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", (bin_.path() + ":").toLocal8Bit() + oldPath_);
+    }
+    ~SlowMailTool() { qputenv("PATH", oldPath_); }
+
+private:
+    TempFolder bin_;
+    QByteArray oldPath_;
+};
+
+} // namespace
+
+// A hand-over that is still running when the wait ends: meanwhile the
+// window shows the wait line and takes what is typed, its buttons held;
+// then it says that the message is with the mail program and its result is
+// not known yet (no sent notice), in the windows' language, and how the
+// hand-over ends is logged.
+TEST_F(MailWindowTest, AHandOverStillRunningAfterTheWaitIsSaidAsNotKnownYet) {
+    struct Case {
+        int language;
+        const char* said;
+        const char* line;
+    } cases[] = {
+        {0, "ההודעה הועברה לתוכנת הדואר; עדיין לא ידוע אם נשלחה.",
+         "מעביר את ההודעה לתוכנת הדואר..."},
+        {1, "The message was handed to the mail program; whether it was sent is not known yet.",
+         "Handing the message to the mail program..."},
+    };
+    const QString pictures = qEnvironmentVariable("TOVEL_PICTURES");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SlowMailTool tool("3", "1");
+        setMailSender(std::make_shared<XdgEmailSender>(QStringLiteral("xdg-email"), 1500));
+        testsupport::LogLines log;
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec(QString("UPDATE TBcontrol SET Language = %1").arg(c.language)));
+        boxes_.clear();
+        FormSendTo w("Re_mitpall", 1, 1, {page(1)});
+        w.findChild<QComboBox*>("כתובת")->setEditText("a@b.co");
+        auto* message = w.findChild<QTextEdit*>("הודעה");
+        bool lineShown = false, buttonsHeld = false, typed = false, closed = false;
+        QTimer::singleShot(1000, [&] {
+            auto* line = w.findChild<QLabel*>("waiting");
+            lineShown = line && line->isVisible() && line->text() == QString::fromUtf8(c.line);
+            buttonsHeld = !w.findChild<QPushButton*>("שלח")->isEnabled() &&
+                          !w.findChild<QPushButton*>("סיים")->isEnabled();
+            message->setFocus();
+            message->moveCursor(QTextCursor::End);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+            typed = message->toPlainText().endsWith('x');
+            // Escape does not close the window while the hand-over runs.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            closed = !w.isVisible();
+            if (!pictures.isEmpty())
+                w.screen()->grabWindow(0).save(
+                    QString("%1/mail-wait-%2.png").arg(pictures, c.language ? "en" : "he"));
+        });
+        click(&w, "שלח");
+        EXPECT_TRUE(lineShown);
+        EXPECT_TRUE(buttonsHeld);
+        EXPECT_TRUE(typed);
+        EXPECT_FALSE(closed);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_EQ(boxes_[0].prompt, QString::fromUtf8(c.said));
+        EXPECT_FALSE(noticeShown(&w));
+        EXPECT_FALSE(w.findChild<QLabel*>("waiting")->isVisible());
+        EXPECT_TRUE(w.findChild<QPushButton*>("שלח")->isEnabled());
+        // The tool fails after the wait: the log says so.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.has("ended with code 1"); }, 5000))
+            << log.lines().join('\n').toStdString();
+    }
 }

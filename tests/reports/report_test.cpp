@@ -1,4 +1,5 @@
 #include "platform/mail.h"
+#include "platform/stationfolder.h"
 #include "reportfixture.h"
 #include "reports/engine/formmail.h"
 #include "reports/engine/formsendto.h"
@@ -10,6 +11,7 @@
 #include "support/pictures.h"
 #include "support/press.h"
 #include "support/smalldisk.h"
+#include "support/stations.h"
 #include "support/typetext.h"
 #include "support/wheel.h"
 
@@ -18,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
@@ -33,7 +36,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tovel::reports;
 
@@ -50,6 +55,11 @@ void whenModalOpens(std::function<void(QWidget*)> f) {
         }
     });
     timer->start(10);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct Call {
@@ -546,7 +556,11 @@ TEST_F(ReportWindowTest, ExportOfPagesTwoToThree) {
     });
     rep_->SendAll(1);
     const QString pic = report::picFolder();
-    EXPECT_EQ(rep_->exportedFiles(), (QStringList{pic + "2.jpg", pic + "3.jpg"}));
+    // In a folder of this export's own, in the station's temporary folder.
+    ASSERT_EQ(rep_->exportedFiles().size(), 2);
+    const QString folder = QFileInfo(rep_->exportedFiles()[0]).absolutePath();
+    EXPECT_TRUE(folder.startsWith(tovel::StationTempFolder() + "/")) << folder.toStdString();
+    EXPECT_EQ(rep_->exportedFiles(), (QStringList{folder + "/2.jpg", folder + "/3.jpg"}));
     EXPECT_EQ(attached, rep_->exportedFiles());
     for (const QString& f : rep_->exportedFiles()) {
         QImageReader r(f);
@@ -554,6 +568,9 @@ TEST_F(ReportWindowTest, ExportOfPagesTwoToThree) {
         // Drawn at zoom 100: the page's full size.
         EXPECT_EQ(r.size(), rep_->previewTarget().image().size());
     }
+    EXPECT_FALSE(QFile::exists(folder + "/tmp.bmp"));
+    // Nothing of it in the shared data folder.
+    EXPECT_FALSE(QFile::exists(pic + "2.jpg"));
     EXPECT_FALSE(QFile::exists(pic + "tmp.bmp"));
     // The range, the page and the zoom afterwards.
     EXPECT_EQ(rep_->מ_->text(), "2");
@@ -577,9 +594,19 @@ TEST_F(ReportWindowTest, ExportOfThePageShownAndItsNotice) {
     notice = rep_->המתן->text();
     EXPECT_EQ(notice, "המתן... דף 1");
     EXPECT_FALSE(rep_->המתן->isVisible());
-    EXPECT_EQ(attached, QStringList{report::picFolder() + "5.jpg"});
+    ASSERT_EQ(attached.size(), 1);
+    EXPECT_EQ(QFileInfo(attached[0]).fileName(), "5.jpg");
     EXPECT_EQ(rep_->מ_->text(), "1");
     EXPECT_EQ(rep_->עד_->text(), "5");
+    // The next export has a folder of its own: the file of this one, which
+    // a mail program may still read, stays as it was.
+    const QByteArray first = FileBytes(attached[0]);
+    testsupport::Press(rep_->cmdfirst);
+    whenModalOpens([&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    rep_->SendAll(0);
+    ASSERT_EQ(rep_->exportedFiles().size(), 1);
+    EXPECT_NE(rep_->exportedFiles()[0], attached[0]);
+    EXPECT_TRUE(FileBytes(attached[0]) == first) << "the first export's file changed";
 }
 
 TEST_F(ReportWindowTest, PropertiesCommandOpensTheWindowForThisReport) {
@@ -844,6 +871,23 @@ void ChooseFromPopup(report& rep, const QString& item, const QString& subItem) {
     FAIL() << "no item " << subItem.toStdString();
 }
 
+// The reason a folder that cannot be written gives: read-only for root
+// (a read-only file system), no permission for another user.
+QString ReadOnlyReason(const testsupport::ReadOnlyFolder& folder, bool english) {
+    if (folder.errorNumber() == EROFS)
+        return english ? "the folder is read-only" : "התיקייה לקריאה בלבד";
+    return english ? "there is no permission to write in the folder" : "אין הרשאה לכתוב בתיקייה";
+}
+
+// The reason a write past the file size limit gives (the full disk of
+// testsupport::FileSizeLimit).
+QString FullReason(bool english) {
+    return english ? "the file is larger than this disk allows" : "הקובץ גדול מהמותר בדיסק זה";
+}
+
+// Below the size of a PDF of the test report's five pages.
+constexpr rlim_t kFullDiskBytes = 8192;
+
 } // namespace
 
 // A PDF that cannot be written into the folder chosen (read-only, full) is
@@ -854,28 +898,42 @@ TEST_F(ReportWindowTest, APdfThatCannotBeWrittenIsSaidAndTheDialogComesAgain) {
         bool full;
         int language;
         const char* said;
-        const char* why;
     } cases[] = {
-        {false, 0, "לא ניתן לכתוב את הקובץ", "התיקייה לקריאה בלבד"},
-        {false, 1, "could not be written", "the folder is read-only"},
-        {true, 0, "לא ניתן לכתוב את הקובץ", "הדיסק מלא"},
-        {true, 1, "could not be written", "the disk is full"},
+        {false, 0, "לא ניתן לכתוב את הקובץ"},
+        {false, 1, "could not be written"},
+        {true, 0, "לא ניתן לכתוב את הקובץ"},
+        {true, 1, "could not be written"},
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.why));
+        SCOPED_TRACE(std::string(c.said) + (c.full ? " full" : " read-only"));
         setSetting("Language", c.language);
         const QString bad = folder_.file(QString("bad%1").arg(++n));
         ASSERT_TRUE(QDir().mkpath(bad));
-        testsupport::SmallDisk disk(bad, c.full ? 8192 : 1 << 20);
-        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
-        if (!c.full) {
-            ASSERT_TRUE(disk.readOnly());
+        std::optional<testsupport::ReadOnlyFolder> readOnly;
+        std::optional<testsupport::FileSizeLimit> full;
+        QString why;
+        if (c.full) {
+            why = FullReason(c.language == 1);
+        } else {
+            readOnly.emplace(bad);
+            if (!readOnly->ready()) GTEST_SKIP() << "this user writes through permissions";
+            why = ReadOnlyReason(*readOnly, c.language == 1);
         }
         launch();
         ProgramPrinter().setOutputFileName(QString());
         const QString good = folder_.file(QString("good%1.pdf").arg(n));
         boxes_.clear();
+        // The disk has room again once the failure is said.
+        tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& call) {
+            boxes_.append(call);
+            full.reset();
+            return vb::vbOK;
+        });
+        if (c.full) {
+            full.emplace(kFullDiskBytes);
+            ASSERT_TRUE(full->set());
+        }
         bool handed = false;
         {
             FileDialogAnswers answers({bad + "/report.pdf", good});
@@ -883,14 +941,15 @@ TEST_F(ReportWindowTest, APdfThatCannotBeWrittenIsSaidAndTheDialogComesAgain) {
             handed = rep_->הדפס_Click();
             EXPECT_EQ(answers.shown, 2);
         }
+        full.reset();
         EXPECT_TRUE(handed);
         ASSERT_EQ(boxes_.size(), 1);
         EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.said)))
             << boxes_[0].prompt.toStdString();
-        EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.why)))
-            << boxes_[0].prompt.toStdString();
+        EXPECT_TRUE(boxes_[0].prompt.contains(why)) << boxes_[0].prompt.toStdString();
         EXPECT_TRUE(boxes_[0].prompt.contains(bad + "/report.pdf"));
         EXPECT_FALSE(QFile::exists(bad + "/report.pdf"));
+        EXPECT_FALSE(QFile::exists(bad + "/report.pdf.part"));
         EXPECT_EQ(PdfPageTexts(good, PdfLayout::Columns).size(), 5);
         rep_->hide();
     }
@@ -901,19 +960,103 @@ TEST_F(ReportWindowTest, APdfThatCannotBeWrittenIsSaidAndTheDialogComesAgain) {
 TEST_F(ReportWindowTest, APrintIntoAFolderThatCannotBeWrittenReportsFailure) {
     const QString bad = folder_.file("ro");
     ASSERT_TRUE(QDir().mkpath(bad));
-    testsupport::SmallDisk disk(bad, 1 << 20);
-    if (!disk.mounted() || !disk.readOnly()) GTEST_SKIP() << "cannot mount (needs root)";
+    testsupport::ReadOnlyFolder readOnly(bad);
+    if (!readOnly.ready()) GTEST_SKIP() << "this user writes through permissions";
     launch();
     ProgramPrinter().setOutputFileName(bad + "/named.pdf");
     EXPECT_FALSE(rep_->הדפס_Click());
     ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_TRUE(boxes_[0].prompt.contains("התיקייה לקריאה בלבד")) << boxes_[0].prompt.toStdString();
+    EXPECT_TRUE(boxes_[0].prompt.contains(ReadOnlyReason(readOnly, false)))
+        << boxes_[0].prompt.toStdString();
     // Cancelling the file dialog is no success either.
     ProgramPrinter().setOutputFileName(QString());
     FileDialogAnswers none({});
     rep_->show();
     EXPECT_FALSE(rep_->הדפס_Click());
     EXPECT_EQ(none.shown, 1);
+}
+
+// A large report that fills the disk leaves the printer as good as new:
+// the next PDF, into another folder, is written whole, and so is one from a
+// report window opened afresh.
+TEST_F(ReportWindowTest, APdfAfterOneThatFilledTheDiskIsWritten) {
+    launch();
+    const QString full = folder_.file("full");
+    ASSERT_TRUE(QDir().mkpath(full));
+    ProgramPrinter().setOutputFileName(full + "/large.pdf");
+    rep_->עותקים->setText("40"); // 200 pages
+    {
+        testsupport::FileSizeLimit limit(kFullDiskBytes);
+        ASSERT_TRUE(limit.set());
+        EXPECT_FALSE(rep_->הדפס_Click());
+    }
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains("לא ניתן לכתוב את הקובץ"))
+        << boxes_[0].prompt.toStdString();
+    EXPECT_TRUE(boxes_[0].prompt.contains(full + "/large.pdf")) << boxes_[0].prompt.toStdString();
+    EXPECT_TRUE(boxes_[0].prompt.contains(FullReason(false))) << boxes_[0].prompt.toStdString();
+    // There was no file of that name to keep.
+    EXPECT_FALSE(boxes_[0].prompt.contains("נשמר")) << boxes_[0].prompt.toStdString();
+    EXPECT_FALSE(QFile::exists(full + "/large.pdf"));
+    EXPECT_FALSE(QFile::exists(full + "/large.pdf.part"));
+    rep_->עותקים->setText("1");
+    const QString after = folder_.file("after.pdf");
+    ProgramPrinter().setOutputFileName(after);
+    EXPECT_TRUE(rep_->הדפס_Click()) << boxes_.last().prompt.toStdString();
+    EXPECT_EQ(PdfPageTexts(after, PdfLayout::Columns).size(), 5);
+    rep_.reset();
+    rep_ = std::make_unique<report>();
+    launch();
+    const QString reopened = folder_.file("reopened.pdf");
+    ProgramPrinter().setOutputFileName(reopened);
+    EXPECT_TRUE(rep_->הדפס_Click()) << boxes_.last().prompt.toStdString();
+    EXPECT_EQ(PdfPageTexts(reopened, PdfLayout::Columns).size(), 5);
+    EXPECT_EQ(boxes_.size(), 1);
+}
+
+// A PDF that is to replace a file of that name is written beside it: when
+// the disk fills, the old file stays as it was and the message says so, in
+// the windows' language; a replacement written whole takes its place.
+TEST_F(ReportWindowTest, AReplacedPdfIsKeptWhenItsReplacementFails) {
+    struct Case {
+        int language;
+        const char* kept;
+    } cases[] = {
+        {0, "הקובץ שכבר היה בשם זה נשמר כפי שהיה."},
+        {1, "The file that already had this name is kept as it was."},
+    };
+    launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        setSetting("Language", c.language);
+        const QString target = folder_.file(QString("kept%1.pdf").arg(c.language));
+        ProgramPrinter().setOutputFileName(target);
+        rep_->מ_->setText("2");
+        rep_->עד_->setText("2");
+        ASSERT_TRUE(rep_->הדפס_Click());
+        const QByteArray old = FileBytes(target);
+        ASSERT_EQ(PdfPageTexts(target, PdfLayout::Columns).size(), 1);
+        boxes_.clear();
+        rep_->מ_->setText("1");
+        rep_->עד_->setText("5");
+        rep_->עותקים->setText("40");
+        {
+            testsupport::FileSizeLimit limit(kFullDiskBytes);
+            ASSERT_TRUE(limit.set());
+            EXPECT_FALSE(rep_->הדפס_Click());
+        }
+        EXPECT_TRUE(FileBytes(target) == old) << "the old file changed";
+        EXPECT_FALSE(QFile::exists(target + ".part"));
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_[0].prompt.contains(target)) << boxes_[0].prompt.toStdString();
+        EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.kept)))
+            << boxes_[0].prompt.toStdString();
+        rep_->עותקים->setText("1");
+        EXPECT_TRUE(rep_->הדפס_Click());
+        EXPECT_EQ(PdfPageTexts(target, PdfLayout::Columns).size(), 5);
+        EXPECT_FALSE(QFile::exists(target + ".part"));
+        EXPECT_EQ(boxes_.size(), 1);
+    }
 }
 
 // Copies or pages that are no count: "הדפס" says why and prints nothing.
@@ -959,28 +1102,25 @@ TEST_F(ReportWindowTest, CopiesOrPagesThatAreNoCountAreSaid) {
     EXPECT_TRUE(boxes_[0].prompt.contains("number of copies")) << boxes_[0].prompt.toStdString();
 }
 
-// A page that cannot be prepared for sending (the pic folder read-only or
-// full) is said in the windows' language, and the mail window never opens.
+// A page that cannot be prepared for sending (the station's temporary
+// folder read-only, or the disk full) is said in the windows' language, and
+// the mail window never opens.
 TEST_F(ReportWindowTest, APageThatCannotBePreparedSendsNothing) {
     struct Case {
         bool full;
         int language;
-        const char* said;
-    } cases[] = {
-        {false, 0, "התיקייה לקריאה בלבד"},
-        {false, 1, "the folder is read-only"},
-        {true, 0, "הדיסק מלא"},
-        {true, 1, "the disk is full"},
-    };
+    } cases[] = {{false, 0}, {false, 1}, {true, 0}, {true, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.said));
+        SCOPED_TRACE(std::to_string(c.language) + (c.full ? " full" : " read-only"));
         setSetting("Language", c.language);
-        const QString pic = QDir(folder_.path()).filePath("pic");
-        ASSERT_TRUE(QDir().mkpath(pic));
-        testsupport::SmallDisk disk(pic, c.full ? 8192 : 1 << 20);
-        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+        const QString station = tovel::StationTempFolder();
+        ASSERT_FALSE(station.isEmpty());
+        std::optional<testsupport::ReadOnlyFolder> readOnly;
+        QString why = FullReason(c.language == 1);
         if (!c.full) {
-            ASSERT_TRUE(disk.readOnly());
+            readOnly.emplace(station);
+            if (!readOnly->ready()) GTEST_SKIP() << "this user writes through permissions";
+            why = ReadOnlyReason(*readOnly, c.language == 1);
         }
         launch();
         rep_->show();
@@ -994,36 +1134,46 @@ TEST_F(ReportWindowTest, APageThatCannotBePreparedSendsNothing) {
         });
         watch.start(10);
         boxes_.clear();
-        ChooseFromPopup(*rep_, "שלח ל...", "דף נוכחי");
+        {
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (c.full) {
+                limit.emplace(kFullDiskBytes);
+                ASSERT_TRUE(limit->set());
+            }
+            ChooseFromPopup(*rep_, "שלח ל...", "דף נוכחי");
+        }
         watch.stop();
         EXPECT_FALSE(mailOpened);
         ASSERT_EQ(boxes_.size(), 1) << boxes_.value(1).prompt.toStdString();
-        EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.said)))
-            << boxes_[0].prompt.toStdString();
+        EXPECT_TRUE(boxes_[0].prompt.contains(why)) << boxes_[0].prompt.toStdString();
+        EXPECT_TRUE(boxes_[0].prompt.contains(station)) << boxes_[0].prompt.toStdString();
         EXPECT_FALSE(boxes_[0].prompt.contains("error:"));
         EXPECT_TRUE(rep_->exportedFiles().isEmpty());
         rep_->hide();
     }
 }
 
-// The boxes that say a print, an export or a mail failed, shown for real in
-// both languages: each lies inside the screen with its OK button. With
-// TOVEL_PICTURES naming a folder the screen is saved there for a look.
+// The boxes that say a print, an export or a mail failed, or that a mail's
+// result is not known yet, shown for real in both languages: each lies
+// inside the screen with its OK button. With TOVEL_PICTURES naming a folder
+// the screen is saved there for a look.
 TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
     const QString ro = folder_.file("ro");
     ASSERT_TRUE(QDir().mkpath(ro));
-    testsupport::SmallDisk disk(ro, 1 << 20);
-    if (!disk.mounted() || !disk.readOnly()) GTEST_SKIP() << "cannot mount (needs root)";
+    testsupport::ReadOnlyFolder readOnly(ro);
+    if (!readOnly.ready()) GTEST_SKIP() << "this user writes through permissions";
     const QString pictures = qEnvironmentVariable("TOVEL_PICTURES");
     tovel::setMsgBoxHandler({}); // the real boxes
     auto recorder = std::make_shared<tovel::RecordingMailSender>();
     recorder->setFailure(tovel::MailFailure{tovel::MailFailure::NoMailProgram, 3});
-    tovel::setMailSender(recorder);
     QStringList seen;
     QTimer watch;
+    // The full disk of a print, which has room again once its failure is said.
+    std::optional<testsupport::FileSizeLimit> full;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
+        full.reset();
         const QRect screen = box->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(box->frameGeometry()))
             << box->text().toStdString() << " box " << box->frameGeometry().width() << "x"
@@ -1031,13 +1181,24 @@ TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
         QAbstractButton* ok = box->buttons().value(0);
         ASSERT_NE(ok, nullptr);
         EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
-        if (!pictures.isEmpty())
+        if (!pictures.isEmpty()) {
+            QTest::qWait(200); // drawn
             box->screen()->grabWindow(0).save(
                 QString("%1/failure-%2.png").arg(pictures).arg(seen.size() + 1));
+        }
         seen << box->text();
         testsupport::Press(ok);
     });
     watch.start(30);
+    // A mail program that is still at it when the wait ends.
+    TempFolder bin;
+    {
+        QFile tool(bin.file("slow-mail"));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\nsleep 2\n");
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     for (int language : {0, 1}) {
         setSetting("Language", language);
         tovel::setMsgBoxesLeftToRight(language == 1);
@@ -1050,24 +1211,125 @@ TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
         // A PDF into a read-only folder.
         ProgramPrinter().setOutputFileName(ro + "/report.pdf");
         testsupport::Press(rep_->הדפס_דף);
+        // A PDF that was to replace a file of that name, on a full disk.
+        const QString kept = folder_.file("kept.pdf");
+        ProgramPrinter().setOutputFileName(kept);
+        testsupport::Press(rep_->הדפס_דף);
+        rep_->עותקים->setText("40");
+        full.emplace(kFullDiskBytes);
+        ASSERT_TRUE(full->set());
+        testsupport::Press(rep_->הדפס_דף);
+        full.reset();
+        rep_->עותקים->setText("1");
         ProgramPrinter().setOutputFileName(QString());
-        // A page that cannot be prepared: the pic folder read-only.
+        // A page that cannot be prepared: the station's folder read-only.
         {
-            const QString pic = QDir(folder_.path()).filePath("pic");
-            ASSERT_TRUE(QDir().mkpath(pic));
-            testsupport::SmallDisk picDisk(pic, 1 << 20);
-            ASSERT_TRUE(picDisk.mounted() && picDisk.readOnly());
+            testsupport::ReadOnlyFolder station(tovel::StationTempFolder());
+            ASSERT_TRUE(station.ready());
             ChooseFromPopup(*rep_, "שלח ל...", "דף נוכחי");
         }
         rep_->hide();
         // No mail program.
+        tovel::setMailSender(recorder);
         tovel::FormMail feedback;
         feedback.show();
         testsupport::PressMark(feedback.mail(0));
+        testsupport::Press(feedback.findChild<QPushButton*>("שלח"));
+        // A mail program still at it after the wait.
+        tovel::setMailSender(std::make_shared<tovel::XdgEmailSender>(bin.file("slow-mail"), 700));
         testsupport::Press(feedback.findChild<QPushButton*>("שלח"));
     }
     watch.stop();
     tovel::setMsgBoxesLeftToRight(false);
     tovel::setMailSender(nullptr);
-    EXPECT_EQ(seen.size(), 8) << seen.join('|').toStdString();
+    EXPECT_EQ(seen.size(), 12) << seen.join('|').toStdString();
+}
+
+// Two stations on one data folder export the page shown at the same time,
+// and each sends its mail once both have exported: each mail carries the
+// page of its own station, byte for byte as its export wrote it.
+namespace {
+const char kExportStationTask[] = "TOVEL_EXPORT_STATION";
+}
+
+TEST_F(ReportWindowTest, ExportStation) {
+    const QString task = qEnvironmentVariable(kExportStationTask);
+    if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of TwoStationsEachMailTheirOwnPage";
+    // task: station name | the shared program folder | the file to begin on
+    const QStringList parts = task.split('|');
+    ASSERT_EQ(parts.size(), 3);
+    const QString me = parts[0], shared = parts[1], go = parts[2];
+    const QString other = me == "A" ? "B" : "A";
+    tovel::setProgramFolder(shared);
+    // Each station's page: its own colour (red for A, blue for B, as the
+    // drawing's colour numbers give them: blue, green, red from the top).
+    const long colour = me == "A" ? 0x0000FF : 0xFF0000;
+    ScopedReport own(ReportEntry{"Re_other", 1, {}, [colour](report& rep, DrawTarget& t, int page) {
+                                     rep.SetPageButtons(page, 1);
+                                     t.Box(0, 0, 6000 * rep.ZoomFactor(), 6000 * rep.ZoomFactor(),
+                                           colour, true);
+                                     return 1;
+                                 }});
+    ASSERT_TRUE(own.registered());
+    auto recorder = std::make_shared<tovel::RecordingMailSender>();
+    tovel::setMailSender(recorder);
+    launch("Re_other");
+    testsupport::WaitForGo(go);
+    QByteArray exported;
+    whenModalOpens([&](QWidget* w) {
+        auto* mail = qobject_cast<tovel::FormSendTo*>(w);
+        if (!mail) return static_cast<QDialog*>(w)->reject();
+        const QStringList files = mail->attachments();
+        if (files.size() == 1) exported = FileBytes(files[0]);
+        // Exported: this station waits for the other's export, then sends.
+        testsupport::WriteStationFile(shared + "/exported-" + me, "1");
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(shared + "/exported-" + other) && waited.elapsed() < 60000)
+            QTest::qWait(5);
+        auto* box = mail->findChild<QComboBox*>("כתובת");
+        box->setFocus();
+        testsupport::TypeText(box, "gabbai@example.org");
+        testsupport::Press(mail->findChild<QPushButton*>("שלח"));
+        mail->reject();
+    });
+    ChooseFromPopup(*rep_, "שלח ל...", "דף נוכחי");
+    ASSERT_EQ(recorder->messages().size(), 1);
+    const QStringList attached = recorder->messages()[0].attachments;
+    ASSERT_EQ(attached.size(), 1);
+    // What the mail carries, read once both stations have exported.
+    const QByteArray carried = FileBytes(attached[0]);
+    EXPECT_FALSE(exported.isEmpty());
+    EXPECT_TRUE(carried == exported) << "the page carried is not the one exported";
+    testsupport::WriteStationFile(shared + "/carried-" + me,
+                                  QString::fromLatin1(carried.toBase64()));
+    tovel::setMailSender(nullptr);
+}
+
+TEST_F(ReportWindowTest, TwoStationsEachMailTheirOwnPage) {
+    const QString shared = folder_.path();
+    const QString go = folder_.file("go");
+    const auto stations = testsupport::StartStationsTogether(
+        "ReportWindowTest.ExportStation", kExportStationTask,
+        {"A|" + shared + "|" + go, "B|" + shared + "|" + go}, go);
+    testsupport::ExpectStationsSucceed(stations);
+    const QByteArray a =
+        QByteArray::fromBase64(testsupport::ReadStationFile(shared + "/carried-A").toLatin1());
+    const QByteArray b =
+        QByteArray::fromBase64(testsupport::ReadStationFile(shared + "/carried-B").toLatin1());
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_FALSE(a == b) << "both mails carry the same page";
+    // Each page in its station's colour (a JPEG's colours come back near).
+    const QImage pageA = QImage::fromData(a, "JPG"), pageB = QImage::fromData(b, "JPG");
+    ASSERT_FALSE(pageA.isNull());
+    ASSERT_FALSE(pageB.isNull());
+    const QRgb inA = pageA.pixel(20, 20), inB = pageB.pixel(20, 20);
+    EXPECT_GT(qRed(inA), 200);
+    EXPECT_LT(qBlue(inA), 60);
+    EXPECT_GT(qBlue(inB), 200);
+    EXPECT_LT(qRed(inB), 60);
+    // Nothing of the exports in the shared folder.
+    EXPECT_FALSE(QFile::exists(report::picFolder() + "1.jpg"));
+    EXPECT_FALSE(QFile::exists(report::picFolder() + "tmp.bmp"));
 }

@@ -20,6 +20,14 @@ inline const QString kLongestCity =
 inline const QString kLongestReason =
     QStringLiteral("תרומה לקרן הבניין לזכר הורינו היקרים עליהם השלום!!");
 
+// A member's e-mail, Text(255): 255 characters, a 64-letter local part and
+// a domain of long labels.
+inline const QString kLongestEmail =
+    QStringLiteral("gabbai.beit.haknesset.hagadol.shel.kehilat.yeshurun.ramat.hashar@"
+                   "secretary-office-of-the-great-synagogue-of-kehilat-yeshurun-rh."
+                   "members-and-donors-mail-service-of-the-congregation-and-friends."
+                   "community-community-community-community-community-commun.org.il");
+
 // Real lengths seen on paper: a 46-letter address whose flat number ends
 // it, a 43-letter family name and a 22-letter first name.
 inline const QString kFlatAddress =

@@ -88,6 +88,7 @@ void FormMail::שלח_Click() {
     f_.sends->hide();
     const bool english = GetLang(-1) == 1;
     QStringList failures;
+    bool pending = false;
     for (int i = 0; i < 2; ++i) {
         if (!mail_[i]->isChecked()) continue;
         const QString address = recipients_[i].address.trimmed();
@@ -100,15 +101,17 @@ void FormMail::שלח_Click() {
         const MailMessage message{
             address, recipients_[i].displayName, f_.נושא->text(), f_.הודעה->toPlainText(), {}};
         MailFailure failure;
-        if (!mailSender().send(message, &failure)) {
-            // Without a mail program the next recipient fails alike: one line.
-            if (failure.kind == MailFailure::NoMailProgram) {
-                SayMail(MailFailureText(failure, english), this);
-                return;
-            }
-            failures << QStringLiteral("%1: %2").arg(address, MailFailureText(failure, english));
+        const MailHandOver result = HandOverMail(message, &failure, f_, this);
+        if (result == MailHandOver::Pending) pending = true;
+        if (result != MailHandOver::Failed) continue;
+        // Without a mail program the next recipient fails alike: one line.
+        if (failure.kind == MailFailure::NoMailProgram) {
+            SayMail(MailFailureText(failure, english), this);
+            return;
         }
+        failures << QStringLiteral("%1: %2").arg(address, MailFailureText(failure, english));
     }
+    if (pending) failures << MailPendingText(english);
     if (!failures.isEmpty()) {
         SayMail(failures.join(QChar(u'\n')), this);
         return;

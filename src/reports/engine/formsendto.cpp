@@ -24,6 +24,9 @@ namespace tovel {
 
 namespace {
 
+// The characters the address box is laid out for.
+constexpr int kAddressBoxChars = 30;
+
 bool appendColumn(const QString& sql, QStringList* out, QString* error) {
     QSqlQuery q(DbMain());
     if (!q.exec(sql)) {
@@ -87,6 +90,10 @@ FormSendTo::FormSendTo(const QString& reportKey, int fromPage, int toPage,
     כתובת_->setEditable(true);
     כתובת_->setInsertPolicy(QComboBox::NoInsert);
     כתובת_->installEventFilter(this);
+    // The box keeps its width whatever the addresses it offers: a long one
+    // scrolls inside it and never widens the window past the screen.
+    כתובת_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    כתובת_->setMinimumContentsLength(kAddressBoxChars);
     f_ = CreateMailFormFields(this);
 
     auto* grid = new QGridLayout(this);
@@ -167,11 +174,17 @@ void FormSendTo::שלח_Click() {
     }
     const MailMessage message{address, typed, f_.נושא->text(), f_.הודעה->toPlainText(), files};
     MailFailure failure;
-    if (!mailSender().send(message, &failure)) {
+    switch (HandOverMail(message, &failure, f_, this)) {
+    case MailHandOver::Done:
+        f_.sends->show();
+        break;
+    case MailHandOver::Pending:
+        SayMail(MailPendingText(GetLang(-1) == 1), this);
+        break;
+    case MailHandOver::Failed:
         SayMail(MailFailureText(failure, GetLang(-1) == 1), this);
-        return;
+        break;
     }
-    f_.sends->show();
 }
 
 void FormSendTo::סיים_Click() {

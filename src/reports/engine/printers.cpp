@@ -95,6 +95,33 @@ void resetProgramPrinter() {
     printerSlot().reset();
 }
 
+QPrinter& RenewProgramPrinter() {
+    auto& slot = printerSlot();
+    if (!slot) return ProgramPrinter();
+    const QPrinter& old = *slot;
+    std::unique_ptr<QPrinter> fresh;
+    if (isPdfPrinter(old)) {
+        fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        fresh->setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        fresh = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(old.printerName()),
+                                           QPrinter::HighResolution);
+    }
+    fresh->setResolution(old.resolution());
+    fresh->setPageLayout(old.pageLayout());
+    fresh->setFullPage(old.fullPage());
+    fresh->setColorMode(old.colorMode());
+    fresh->setDuplex(old.duplex());
+    fresh->setCopyCount(old.copyCount());
+    fresh->setCollateCopies(old.collateCopies());
+    fresh->setPageOrder(old.pageOrder());
+    fresh->setDocName(old.docName());
+    fresh->setCreator(old.creator());
+    fresh->setOutputFileName(old.outputFileName());
+    slot = std::move(fresh);
+    return *slot;
+}
+
 bool isPdfPrinter(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat;
 }

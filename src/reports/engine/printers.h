@@ -42,6 +42,12 @@ constexpr double kPdfMarginMm = 5;
 void setPdfWholePaper(QPrinter& printer, bool wholePaper);
 // Drops the program's printer so that the next use makes it afresh (tests).
 void resetProgramPrinter();
+// Puts a new printer object in place of the program's printer, with the
+// same device, paper, orientation, margins and output file. Each print job
+// starts on one: a printer whose job failed (a PDF file on a full disk)
+// keeps a broken state that would fail every later job. References to the
+// old printer are no longer valid.
+QPrinter& RenewProgramPrinter();
 // True when the program's printer writes a PDF file.
 bool isPdfPrinter(const QPrinter& printer);
 // The device name of the program's printer ("PDF" for the PDF printer).

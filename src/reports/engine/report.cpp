@@ -3,11 +3,13 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/nophoto.h"
+#include "db/fileswap.h"
 #include "platform/apptitle.h"
 #include "platform/filedialog.h"
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "platform/stationfolder.h"
 #include "platform/writeproblem.h"
 #include "reports/engine/engineutil.h"
 #include "reports/engine/formsendto.h"
@@ -43,7 +45,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace tovel::reports {
@@ -454,6 +458,28 @@ QString report::CheckPrintBoxes() const {
     return QString();
 }
 
+namespace {
+
+// The work name a PDF file is written under, beside the file it is to be.
+QString PdfWorkFile(const QString& target) {
+    return target + QStringLiteral(".part");
+}
+
+// Puts the whole work file in the place of the target (replaced in one
+// step) and forces it to disk. False, with the system's error number, when
+// it could not be renamed: the target is then as it was.
+bool PutInPlace(const QString& work, const QString& target, int* error) {
+    SyncFile(work);
+    if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = errno;
+        return false;
+    }
+    SyncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+} // namespace
+
 bool report::הדפס_Click() {
     const int remembered = numberOf(cmdStatus);
     zoom->setEditText(QStringLiteral("100"));
@@ -464,11 +490,10 @@ bool report::הדפס_Click() {
     const int copies = numberOf(עותקים);
     const int from = numberOf(מ_);
     const int to = numberOf(עד_);
-    QPrinter& pr = ProgramPrinter();
     // The PDF printer writes a file: ask where, unless the caller named it.
-    const bool askForFile = isPdfPrinter(pr) && pr.outputFileName().isEmpty();
+    const QString named = ProgramPrinter().outputFileName();
+    const bool askForFile = isPdfPrinter(ProgramPrinter()) && named.isEmpty();
     QString file = QDir(programFolder()).filePath(שם_דוח->text() + QStringLiteral(".pdf"));
-    PrinterTarget& printer = Printer();
     bool handedOver = false;
     bool drewPages = false;
     bool go = refused.isEmpty();
@@ -477,10 +502,19 @@ bool report::הדפס_Click() {
             file = SaveFileName(this, QStringLiteral("שמירת הדוח כקובץ PDF"),
                                 QStringLiteral("PDF (*.pdf)"), file);
             if (file.isEmpty()) break;
-            pr.setOutputFileName(file);
         }
-        const QString target = pr.outputFileName();
-        printer.EndDoc();
+        const QString target = askForFile ? file : named;
+        // Each job on a printer of its own: one that failed a job keeps
+        // failing.
+        Printer().EndDoc();
+        QPrinter& pr = RenewProgramPrinter();
+        const bool toFile = isPdfPrinter(pr);
+        // A PDF file is written beside its place and put there once whole,
+        // so that a failed job leaves a file of that name as it was.
+        const QString work = PdfWorkFile(target);
+        const bool replacing = toFile && QFileInfo::exists(target);
+        if (toFile) pr.setOutputFileName(work);
+        PrinterTarget& printer = Printer();
         for (int c = 1; c <= copies && !printer.failed(); ++c) {
             for (int p = from; p <= to && !printer.failed(); ++p) {
                 setApplicationTitle(kApplicationTitle + QString::number(p));
@@ -500,12 +534,13 @@ bool report::הדפס_Click() {
         }
         const bool opened = printer.pagesOpened() > 0 || printer.failed();
         const bool ended = printer.EndDoc();
+        if (toFile) pr.setOutputFileName(askForFile ? QString() : target);
         if (!opened) {
             handedOver = true; // the report drew nothing: nothing to hand over
             break;
         }
         drewPages = true;
-        if (!isPdfPrinter(pr)) {
+        if (!toFile) {
             handedOver = ended;
             if (!ended)
                 MsgBox(en ? QStringLiteral("The printer %1 did not take the print job.")
@@ -515,17 +550,24 @@ bool report::הדפס_Click() {
                        vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
             break;
         }
-        if (ended && IsWholePdfFile(target)) {
+        int renameError = 0;
+        if (ended && IsWholePdfFile(work) && PutInPlace(work, target, &renameError)) {
             handedOver = true;
             break;
         }
-        // A file cut short (a full disk) is no document: it goes.
-        if (QFileInfo(target).isFile()) QFile::remove(target);
-        const QString why = WhyFolderCannotBeWritten(QFileInfo(target).absolutePath(), en);
+        // A work file cut short (a full disk) is no document: it goes. The
+        // file of that name, if there is one, is not touched.
+        QFile::remove(work);
+        const QString why = renameError
+                                ? WriteErrorText(renameError, en)
+                                : WhyFolderCannotBeWritten(QFileInfo(target).absolutePath(), en);
         QString text = en ? QStringLiteral("The file %1 could not be written").arg(PathText(target))
                           : QStringLiteral("לא ניתן לכתוב את הקובץ %1").arg(PathText(target));
         text +=
             why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why + QStringLiteral(".");
+        if (replacing)
+            text += en ? QStringLiteral("\nThe file that already had this name is kept as it was.")
+                       : QStringLiteral("\nהקובץ שכבר היה בשם זה נשמר כפי שהיה.");
         if (askForFile)
             text += en ? QStringLiteral("\nChoose another folder or file name.")
                        : QStringLiteral("\nבחר תיקייה אחרת או שם קובץ אחר.");
@@ -533,13 +575,12 @@ bool report::הדפס_Click() {
         // Where the file was asked for, the dialog comes again on the name.
         go = askForFile;
     }
-    if (askForFile) pr.setOutputFileName(QString());
     // What waits for the job (receipts marked as printed) is done only once
     // the whole document has been handed over, before the preview is drawn
     // again to show what the job left.
     EndPrintJob(handedOver && drewPages);
     הפעל_דוח(הצג(), remembered);
-    printer.EndDoc();
+    Printer().EndDoc();
     setApplicationTitle(kApplicationTitle);
     return handedOver;
 }
@@ -725,8 +766,7 @@ QByteArray Encoded(const QImage& image, const char* format, int quality = -1) {
 
 } // namespace
 
-bool report::CopyPageToBitmap() {
-    const QString bmp = picFolder() + QStringLiteral("tmp.bmp");
+bool report::CopyPageToBitmap(const QString& bmp) {
     QFile::remove(bmp);
     const QByteArray bytes = Encoded(preview_.image(), "BMP");
     return !bytes.isEmpty() && WriteWholeFile(bmp, bytes);
@@ -738,8 +778,9 @@ void report::העתק_הדבק(int index) {
         cb->clear();
         // The page goes to the clipboard also when its bitmap file could
         // not be written.
-        if (CopyPageToBitmap())
-            cb->setImage(QImage(picFolder() + QStringLiteral("tmp.bmp")));
+        const QString bmp = picFolder() + QStringLiteral("tmp.bmp");
+        if (CopyPageToBitmap(bmp))
+            cb->setImage(QImage(bmp));
         else
             cb->setImage(preview_.image());
     } else {
@@ -791,47 +832,51 @@ void report::SendAll(int index) {
     const int to = numberOf(עד_);
     exported_.clear();
     const bool en = englishWindows();
-    const QString folder = QDir(programFolder()).filePath(QStringLiteral("pic"));
+    // The pages go into a folder of this export's own, in the station's own
+    // temporary folder: another station's export, or a later one of this
+    // station while a mail program still reads these, never touches them.
+    const QString folder = NewStationWorkFolder(QStringLiteral("export-"));
     // A page that could not be prepared stops the export: nothing is sent.
     QString problem;
     auto notPrepared = [&](int page) {
         // A folder that could not be made is asked about through the one
         // that was to hold it.
-        const QString why =
-            WhyFolderCannotBeWritten(QFileInfo(folder).isDir() ? folder : programFolder(), en);
+        const QString asked = !folder.isEmpty()                ? folder
+                              : !StationTempFolder().isEmpty() ? StationTempFolder()
+                                                               : QDir::tempPath();
+        const QString why = WhyFolderCannotBeWritten(asked, en);
         problem = en ? QStringLiteral("Page %1 could not be prepared for sending: the folder %2 "
                                       "cannot be written%3. Nothing was sent.")
                            .arg(page)
-                           .arg(PathText(folder),
+                           .arg(PathText(asked),
                                 why.isEmpty() ? QString()
                                               : QStringLiteral(" (") + why + QStringLiteral(")"))
                      : QStringLiteral("דף %1 לא הוכן לשליחה: לא ניתן לכתוב בתיקייה %2%3. לא "
                                       "נשלח דבר.")
                            .arg(page)
-                           .arg(PathText(folder),
+                           .arg(PathText(asked),
                                 why.isEmpty() ? QString()
                                               : QStringLiteral(" (") + why + QStringLiteral(")"));
     };
+    const QString bmp = QDir(folder).filePath(QStringLiteral("tmp.bmp"));
     for (int i = from; i <= to && problem.isEmpty(); ++i) {
         המתן->setText(QStringLiteral("המתן... דף ") + QString::number(i - from + 1));
         QCoreApplication::processEvents();
         הפעל_דוח(הצג(), i);
-        if (!QDir().mkpath(folder)) {
+        if (folder.isEmpty()) {
             notPrepared(i);
             break;
         }
-        // A file left by an earlier export must never stand for this page.
-        const QString jpg = picFolder() + QString::number(i) + QStringLiteral(".jpg");
-        QFile::remove(jpg);
+        const QString jpg = QDir(folder).filePath(QString::number(i) + QStringLiteral(".jpg"));
         QClipboard* cb = QGuiApplication::clipboard();
         cb->clear();
         cb->setImage(preview_.image());
-        if (!CopyPageToBitmap()) {
+        if (!CopyPageToBitmap(bmp)) {
             notPrepared(i);
             break;
         }
         int quality = 70;
-        if (BmpToJpg(picFolder() + QStringLiteral("tmp.bmp"), jpg, quality))
+        if (BmpToJpg(bmp, jpg, quality))
             exported_ << jpg;
         else
             notPrepared(i);

@@ -139,7 +139,8 @@ public:
     // The properties command.
     void מאפיינים_Click();
 
-    // The files the last export wrote, in page order.
+    // The files the last export wrote, in page order, in a folder of that
+    // export's own in the station's temporary folder.
     QStringList exportedFiles() const { return exported_; }
 
     // The redraw flag of the label layout window ("0" / "1").
@@ -161,9 +162,9 @@ protected:
 
 private:
     void buildWindow();
-    // Writes the preview page to pic/tmp.bmp; false when the file could not
-    // be written whole.
-    bool CopyPageToBitmap();
+    // Writes the preview page to the bitmap file; false when the file could
+    // not be written whole.
+    bool CopyPageToBitmap(const QString& bmp);
     // The page's home place: at the top, centred across the area when it is
     // narrower, else at the area's left edge.
     void movePreviewHome();
