@@ -6,10 +6,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace tovel {
 
@@ -116,6 +120,21 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
         // Right-aligned on screen, whatever the reading order.
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    }
+
+    // A line that is one word, as a path on a line of its own, is shown
+    // whole: the box is made wide enough for it, as far as the screen allows
+    // (beyond that the box breaks it where it must).
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        box.ensurePolished();
+        const QFontMetrics fm(label->font());
+        int widest = 0;
+        for (const QString& line : prompt.split(u'\n'))
+            if (!line.trimmed().contains(u' '))
+                widest = std::max(widest, fm.horizontalAdvance(line));
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const int room = screen ? screen->availableGeometry().width() * 4 / 5 : 800;
+        if (widest > 0) label->setMinimumWidth(std::min(widest + fm.averageCharWidth(), room));
     }
 
     const QList<ButtonSpec> specs = buttonsFor(style & 0x7);

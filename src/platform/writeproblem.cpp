@@ -21,6 +21,9 @@ QString WriteErrorText(int errorNumber, bool english) {
     case ENOSPC:
     case EDQUOT:
         return english ? QStringLiteral("the disk is full") : QStringLiteral("הדיסק מלא");
+    case EFBIG:
+        return english ? QStringLiteral("the drive takes no file this large")
+                       : QStringLiteral("הכונן אינו מקבל קובץ גדול כל כך");
     case ENOENT:
     case ENOTDIR:
         return english ? QStringLiteral("the folder does not exist")
