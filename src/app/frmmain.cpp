@@ -300,9 +300,21 @@ void FrmMain::Form_Load() {
         const std::optional<QString> answer =
             InputBox(QStringLiteral("להפעלה ראשונית הקלד את שם בית הכנסת"),
                      QStringLiteral("ברוך הבא לטובלון"), this);
-        QVariant stored = NullValue();
-        if (answer && !answer->isEmpty()) stored = answer->trimmed();
-        SetSetting(db, QStringLiteral("שם_בית_כנסת"), stored);
+        QVariant name = NullValue();
+        if (answer && !answer->isEmpty()) name = answer->trimmed();
+        // Another station starting on the same new folder may have stored
+        // its answer meanwhile: that one stands, and this user is told it.
+        bool stored = false;
+        const QString standing = StoreFirstName(db, name, &stored);
+        if (!stored && !standing.isEmpty() && standing != name.toString()) {
+            const bool en = GetLang(-1) == 1;
+            MsgBox((en ? QStringLiteral("Another station stored the synagogue's name "
+                                        "meanwhile:\n%1\nThat name is kept.")
+                       : QStringLiteral("בינתיים נשמר בתחנה אחרת שם בית הכנסת:\n%1\nשם זה "
+                                        "נשאר."))
+                       .arg(standing),
+                   vb::vbInformation + (en ? 0 : kMsgStyleDefault), QString(), this);
+        }
     }
     // 9. Title.
     if (services().institutionTitle) title_->setText(services().institutionTitle());

@@ -38,7 +38,9 @@
 #include "seating/seating.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
@@ -226,46 +228,177 @@ QString CopiesList(const QStringList& copies, int language) {
     return lines.join(u'\n');
 }
 
-// The data file is missing and no swap was recorded, beside dated copies:
-// the user is told so and chooses. Yes restores the newest copy through the
-// ordinary restore (*notice says from where); No leaves the place empty for
-// a new file. The copies stay as they are either way.
-bool SettleMissingDataFile(const QString& datFile, const QStringList& copies, QString* notice,
-                           QString* error) {
-    const QString newest = copies.first();
-    const int l = FileLanguage(newest);
-    const QString question =
-        Say(l,
-            "קובץ הנתונים חסר:\n%1\nלא נרשמה פעולה על הקובץ שנעצרה באמצעה, ולכן התוכנה אינה "
-            "יודעת מדוע הוא חסר. בתיקייה נמצאו עותקים מתוארכים של קובץ הנתונים:\n%2\n"
-            "לשחזר את קובץ הנתונים מהעותק החדש ביותר, %3?\n"
-            "כן: קובץ הנתונים ישוחזר מעותק זה.\n"
-            "לא: ייווצר קובץ נתונים חדש וריק.\n"
-            "העותקים יישארו בתיקייה בכל מקרה.",
-            "The data file is missing:\n%1\nNo action on the file was recorded as stopped "
-            "midway, so the program cannot tell why it is missing. The folder holds dated "
-            "copies of the data file:\n%2\nRestore the data file from the newest copy, %3?\n"
-            "Yes: the data file is restored from that copy.\n"
-            "No: a new, empty data file is made.\n"
-            "The copies stay in the folder either way.")
-            .arg(PathText(datFile), CopiesList(copies, l), PathText(QFileInfo(newest).fileName()));
-    // The buttons speak the copy's language too, for the span of the question.
+// What the user chose for a data file that is missing, damaged or empty.
+enum class Choice { Restore, NewFile, Close };
+
+// Tells the user what is wrong with the data file (`problem`) and asks what
+// to do: with dated copies, restore the newest or start a new file; without
+// any, start a new file. Cancel, Escape and the title bar's close button
+// close the program and change nothing. The question and its buttons speak
+// the language of `copies`' newest (else `language`).
+Choice AskAboutDataFile(const QString& problem, const QStringList& copies, int l) {
+    QString question = problem;
+    int buttons = vb::vbOKCancel;
+    if (!copies.isEmpty()) {
+        buttons = vb::vbYesNoCancel;
+        question += Say(l,
+                        "בתיקייה נמצאו עותקים מתוארכים של קובץ הנתונים:\n%1\n"
+                        "לשחזר את קובץ הנתונים מהעותק החדש ביותר, %2?\n"
+                        "כן: קובץ הנתונים ישוחזר מעותק זה.\n"
+                        "לא: ייווצר קובץ נתונים חדש וריק.\n",
+                        "The folder holds dated copies of the data file:\n%1\n"
+                        "Restore the data file from the newest copy, %2?\n"
+                        "Yes: the data file is restored from that copy.\n"
+                        "No: a new, empty data file is made.\n")
+                        .arg(CopiesList(copies, l), PathText(QFileInfo(copies.first()).fileName()));
+    } else {
+        question += Say(l, "אישור: ייווצר קובץ נתונים חדש וריק.\n",
+                        "OK: a new, empty data file is made.\n");
+    }
+    question += Say(l, "ביטול: התוכנה תיסגר ולא ישתנה דבר.",
+                    "Cancel: the program closes and nothing is changed.");
+    if (!copies.isEmpty())
+        question += u'\n' + Say(l, "העותקים יישארו בתיקייה בכל מקרה.",
+                                "The copies stay in the folder either way.");
+    // The buttons speak the question's language too, for its span.
     SpeakLanguage(l);
     const int answer = MsgBox(
-        question, vb::vbYesNo + vb::vbQuestion + (l == 1 ? 0 : kMsgStyleDefault) + kMsgButtonsOnly,
+        question, buttons + vb::vbQuestion + (l == 1 ? 0 : kMsgStyleDefault) + kMsgButtonsOnly,
         AppTitle().trimmed());
     SpeakLanguage(0);
-    if (answer != vb::vbYes) return true;
+    if (answer == vb::vbYes) return Choice::Restore;
+    if (answer == vb::vbNo || answer == vb::vbOK) return Choice::NewFile;
+    return Choice::Close;
+}
+
+// Puts the newest dated copy in the empty place of the data file; *notice
+// says from where.
+bool RestoreNewestCopy(const QString& datFile, const QString& newest, int l, QString* notice,
+                       QString* error) {
     if (!RestoreDataFile(datFile, newest, QString(), error)) {
         *error = Say(l, "שחזור קובץ הנתונים מהעותק נכשל:\n%1\n%2",
                      "The data file could not be restored from the copy:\n%1\n%2")
                      .arg(PathText(newest), *error);
         return false;
     }
-    *notice = Say(l, "קובץ הנתונים שוחזר מהעותק:\n%1\nאל:\n%2",
-                  "The data file was restored from the copy:\n%1\nto:\n%2")
-                  .arg(PathText(newest), PathText(datFile));
+    *notice += Say(l, "קובץ הנתונים שוחזר מהעותק:\n%1\nאל:\n%2",
+                   "The data file was restored from the copy:\n%1\nto:\n%2")
+                   .arg(PathText(newest), PathText(datFile));
     return true;
+}
+
+// The data file is missing and no swap was recorded, beside dated copies:
+// the user is told so and chooses. Yes restores the newest copy through the
+// ordinary restore (*notice says from where); No leaves the place empty for
+// a new file. The copies stay as they are either way.
+bool SettleMissingDataFile(const QString& datFile, const QStringList& copies, bool* closed,
+                           QString* notice, QString* error) {
+    const QString newest = copies.first();
+    const int l = FileLanguage(newest);
+    const QString problem =
+        Say(l,
+            "קובץ הנתונים חסר:\n%1\nלא נרשמה פעולה על הקובץ שנעצרה באמצעה, ולכן התוכנה אינה "
+            "יודעת מדוע הוא חסר.\n",
+            "The data file is missing:\n%1\nNo action on the file was recorded as stopped "
+            "midway, so the program cannot tell why it is missing.\n")
+            .arg(PathText(datFile));
+    const Choice choice = AskAboutDataFile(problem, copies, l);
+    *closed = choice == Choice::Close;
+    if (choice != Choice::Restore) return true;
+    return RestoreNewestCopy(datFile, newest, l, notice, error);
+}
+
+// What keeps a data file in its place from serving: it is empty (*empty),
+// or an SQLite file that cannot be read whole (SQLite's words). Empty when
+// it can serve, or when it is another kind of file (an earlier
+// installation's, or none of this program's, which are looked at apart).
+// Looked at read-only, so that the file stays as it is.
+QString DataFileDamage(const QString& datFile, bool* empty) {
+    *empty = false;
+    QFile f(datFile);
+    if (!f.exists()) return QString();
+    if (f.size() == 0) {
+        *empty = true;
+        return QStringLiteral("0 bytes");
+    }
+    if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16))
+        return QString();
+    f.close();
+    const QString name = QStringLiteral("tovel_startup_check");
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(datFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        // SQLite's own codes for a damaged file: 11 (corrupt), 26 (not a
+        // database). A file held by another station, or a journal to roll
+        // back, is none of these: the ordinary opening deals with it.
+        auto damaged = [](const QSqlError& e) {
+            return e.nativeErrorCode() == QLatin1String("11") ||
+                   e.nativeErrorCode() == QLatin1String("26");
+        };
+        if (!db.open()) {
+            if (damaged(db.lastError())) why = db.lastError().databaseText();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
+                if (damaged(q.lastError())) why = q.lastError().databaseText();
+            } else if (q.value(0).toString() != QLatin1String("ok")) {
+                why = q.value(0).toString();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return why.left(200);
+}
+
+// A data file that is damaged or empty is treated as a missing one: the user
+// is told and chooses; the file itself is kept untouched under a name of its
+// own ("Tovel-damaged-yyyymmddhhmmss.dat", with its journal, if any), never
+// taken for a dated copy, once he has chosen to restore or to start afresh.
+bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool empty, bool* closed,
+                           QString* notice, QString* error) {
+    const QStringList copies = DatedCopies(QFileInfo(datFile).absolutePath());
+    const int l = copies.isEmpty() ? 0 : FileLanguage(copies.first());
+    const QString damage = (empty ? Say(l, "קובץ הנתונים ריק", "The data file is empty")
+                                  : Say(l, "קובץ הנתונים פגום ואינו ניתן לקריאה",
+                                        "The data file is damaged and cannot be read")) +
+                           u' ' + LtrIsolate(u'(' + detail + u')');
+    QString aside;
+    QDateTime t = QDateTime::currentDateTime();
+    do {
+        aside =
+            QDir(QFileInfo(datFile).absolutePath())
+                .filePath(QStringLiteral("Tovel-damaged-") +
+                          t.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".dat"));
+        t = t.addSecs(1);
+    } while (QFileInfo::exists(aside));
+    const QString problem = Say(l, "%1:\n%2\nהוא יישמר כפי שהוא, בלי שינוי, בשם:\n%3\n",
+                                "%1:\n%2\nIt will be kept as it is, unchanged, as:\n%3\n")
+                                .arg(damage, PathText(datFile), PathText(aside));
+    const Choice choice = AskAboutDataFile(problem, copies, l);
+    *closed = choice == Choice::Close;
+    if (*closed) return true;
+    if (!MoveFile(datFile, aside, error)) {
+        *error = Say(l, "לא ניתן להעביר את קובץ הנתונים הפגום הצידה:\n%1\n%2",
+                     "The damaged data file cannot be moved aside:\n%1\n%2")
+                     .arg(PathText(datFile), LtrIsolate(*error));
+        return false;
+    }
+    // A journal left beside the damaged file belongs to it, not to the
+    // file that takes its place.
+    const QString journal = datFile + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal)) MoveFile(journal, aside + QStringLiteral("-journal"));
+    *notice = Say(l, "קובץ הנתונים הפגום נשמר כפי שהיה בשם:\n%1\n",
+                  "The damaged data file is kept as it was, as:\n%1\n")
+                  .arg(PathText(aside));
+    if (choice == Choice::NewFile) {
+        *notice += Say(l, "נוצר קובץ נתונים חדש וריק:\n%1", "A new, empty data file is made:\n%1")
+                       .arg(PathText(datFile));
+        return true;
+    }
+    return RestoreNewestCopy(datFile, copies.first(), l, notice, error);
 }
 
 const QString kEventsFailed = QStringLiteral("בניית טבלת הארועים האישיים נכשלה: ");
@@ -274,6 +407,18 @@ StartupResult fail(StartupResult r, const QString& error) {
     r.ok = false;
     r.error = error;
     return r;
+}
+
+// A failure to write the data file for want of room or of leave to write is
+// told in the program's words, in the data file's language; any other
+// failure as it came.
+StartupResult failWriting(StartupResult r, const QString& datFile, const QString& error) {
+    const QSqlDatabase db = DbMain();
+    const int l = db.isValid() && db.isOpen() ? GetLang(-1) : FileLanguage(datFile);
+    const QString text = DataFileWriteText(datFile, error, l);
+    if (text.isEmpty()) return fail(r, error);
+    r.errorLanguage = l;
+    return fail(r, text);
 }
 
 } // namespace
@@ -378,19 +523,30 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
             return fail(r, recovered.message);
         if (!recovered.message.isEmpty()) r.notices << recovered.message;
         SwapStep("looked");
+        QString settled;
+        bool closed = false;
         if (recovered.outcome == RecoveryReport::Outcome::Missing && !recovered.copies.isEmpty()) {
-            QString restored;
-            if (!SettleMissingDataFile(datFile, recovered.copies, &restored, &error))
+            if (!SettleMissingDataFile(datFile, recovered.copies, &closed, &settled, &error))
                 return fail(r, error);
-            if (!restored.isEmpty()) r.notices << restored;
+        } else if (recovered.outcome != RecoveryReport::Outcome::Missing) {
+            bool empty = false;
+            const QString damage = DataFileDamage(datFile, &empty);
+            if (!damage.isEmpty() &&
+                !SettleDamagedDataFile(datFile, damage, empty, &closed, &settled, &error))
+                return fail(r, error);
         }
+        if (closed) {
+            r.closed = true;
+            return r;
+        }
+        if (!settled.isEmpty()) r.notices << settled;
         QString converted;
         if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
         if (!converted.isEmpty()) r.notices << converted;
-        if (s.newDb && !s.newDb(datFile, &error)) return fail(r, error);
+        if (s.newDb && !s.newDb(datFile, &error)) return failWriting(r, datFile, error);
         SwapStep("new file made");
         // 10. The data file for the whole run, and this station's presence.
-        if (!openDbMain(datFile, &error)) return fail(r, error);
+        if (!openDbMain(datFile, &error)) return failWriting(r, datFile, error);
         window.Timer1_Timer();
     }
     QSqlDatabase db = DbMain();
@@ -407,7 +563,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
 
     // 11. Nameless members.
     const NamelessResult nameless = DeleteNamelessMembers(db);
-    if (!nameless.ok) return fail(r, nameless.error);
+    if (!nameless.ok) return failWriting(r, datFile, nameless.error);
     r.namelessDeleted = nameless.deleted;
     r.namelessKept = nameless.kept;
 
@@ -427,18 +583,22 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
 
     // 17. Undated money lines.
     r.undatedFixed = FixUndatedMoneyLines(db);
-    if (r.undatedFixed < 0) return fail(r, db.lastError().text());
+    if (r.undatedFixed < 0) return failWriting(r, datFile, db.lastError().text());
 
     // 18. Personal events of every member, emptied and refilled in one pass.
     if (s.upDataEvents) {
         QString error;
-        if (!s.upDataEvents(0, &error)) return fail(r, kEventsFailed + error);
+        if (!s.upDataEvents(0, &error)) {
+            if (!DataFileWriteText(datFile, error, 0).isEmpty())
+                return failWriting(r, datFile, error);
+            return fail(r, kEventsFailed + error);
+        }
         r.personalEventsRebuilt = true;
     }
 
     // 19. Expense kind.
     r.expenseKindFixed = FixExpenseKind(db);
-    if (r.expenseKindFixed < 0) return fail(r, db.lastError().text());
+    if (r.expenseKindFixed < 0) return failWriting(r, datFile, db.lastError().text());
 
     r.ok = true;
     return r;
@@ -449,7 +609,7 @@ int RunTovel(QApplication& app, const QString& programFolder) {
     app.setQuitOnLastWindowClosed(true);
     FrmTovel window;
     const StartupResult r = RunStartup(window, programFolder);
-    if (r.otherCopy) return 0;
+    if (r.otherCopy || r.closed) return 0;
     if (!r.ok) {
         SpeakLanguage(r.errorLanguage);
         MsgBox(r.error, vb::vbCritical + (r.errorLanguage == 1 ? 0 : kMsgStyleDefault),

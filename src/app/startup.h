@@ -22,6 +22,7 @@ extern bool OldDatFrmtRead;
 struct StartupResult {
     bool ok = false;          // false: the program ends (error already shown)
     bool otherCopy = false;   // another copy runs; this one ends quietly
+    bool closed = false;      // the user closed the program at a question; nothing was made
     QString error;            // what stopped start-up
     int errorLanguage = 0;    // its language (0 Hebrew, 1 English)
     int namelessDeleted = 0;  // nameless member rows removed

@@ -155,4 +155,18 @@ bool MovieWanted(const QVariant& setting) {
     return isNumber && n == 0;
 }
 
+QString StoreFirstName(QSqlDatabase db, const QVariant& answer, bool* stored, QString* error) {
+    *stored = false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE TBcontrol SET [שם_בית_כנסת] = ? WHERE record = 1 AND "
+                             "trim(coalesce([שם_בית_כנסת], '')) = ''"));
+    q.addBindValue(answer);
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+    } else {
+        *stored = q.numRowsAffected() > 0;
+    }
+    return SettingValue(db, QStringLiteral("שם_בית_כנסת")).toString().trimmed();
+}
+
 } // namespace tovel

@@ -57,6 +57,14 @@ bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& use
 // -1 on failure (with *error).
 int FillFamilyHeads(QSqlDatabase db, QString* error = nullptr);
 
+// The institution's name asked at the first start: stored only while the
+// settings row holds none, so that of two stations asking at once the first
+// answer stands. Returns the name stored afterwards (trimmed; the answer
+// itself when it was stored); *stored says whether the answer was. A null
+// answer clears nothing another station stored.
+QString StoreFirstName(QSqlDatabase db, const QVariant& answer, bool* stored,
+                       QString* error = nullptr);
+
 // The intro movie plays at start when the setting `סרט` is false; null or
 // true keep it off.
 bool MovieWanted(const QVariant& setting);

@@ -23,8 +23,12 @@
 #include <QProgressBar>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace tovel {
 namespace {
@@ -371,28 +375,75 @@ bool CompactInto(QSqlDatabase db, const QString& target, QString* error) {
 
 namespace {
 
+// Copies `source` into the new file `dest`, forced to disk. 0 when the copy
+// is whole, else the error number of the step that failed: *reading says
+// whether it was reading the source. A copy that fails is removed again.
+int CopyBytes(const QString& source, const QString& dest, bool* reading) {
+    *reading = true;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    *reading = false;
+    const QByteArray name = QFile::encodeName(dest);
+    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    int err = 0;
+    QByteArray block(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, block.data(), size_t(block.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            *reading = true;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n && !err;) {
+            const ssize_t w = ::write(out, block.constData() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0)
+                err = errno;
+            else
+                done += w;
+        }
+        if (err) break;
+    }
+    // A disk that fills up may say so only when the file is forced to disk
+    // or closed.
+    if (!err && ::fsync(out) != 0 && errno != EINVAL) err = errno;
+    if (::close(out) != 0 && !err) err = errno;
+    ::close(in);
+    if (err) ::unlink(name.constData());
+    return err;
+}
+
 // Copies a data file byte for byte into `dest` (replaced) while the file is
-// read-locked, and forces the copy to disk. A copy that cannot be written is
-// told by the file the user knows, `named`, with the reason the folder gives.
-bool CopyUnderReadLock(const QString& source, const QString& dest, const QString& named,
-                       QString* error) {
+// read-locked. A failure returns its error number (-1: the data file could
+// not be locked or read; *error says why) for the caller to word.
+int CopyUnderReadLock(const QString& source, const QString& dest, QString* error) {
     ReadLock lock(source);
-    if (!lock.held()) return Fail(error, lock.error());
+    if (!lock.held()) {
+        Fail(error, lock.error());
+        return -1;
+    }
     QFile::remove(dest);
-    if (!QFile::copy(source, dest)) {
-        QFile::remove(dest);
-        const QString why =
-            WhyFolderCannotBeWritten(QFileInfo(dest).absolutePath(), GetLang(-1) == 1);
-        return Fail(error, Say("לא ניתן לכתוב את הקובץ ", "The file cannot be written: ") +
-                               PathText(named) +
-                               (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+    bool reading = false;
+    const int err = CopyBytes(source, dest, &reading);
+    if (err && reading) {
+        Fail(error, Say("לא ניתן לקרוא את הקובץ ", "The file cannot be read: ") + PathText(source) +
+                        QStringLiteral(" (%1)").arg(
+                            LtrIsolate(QString::fromLocal8Bit(std::strerror(err)))));
+        return -1;
     }
-    QString why;
-    if (!SyncFile(dest, &why)) {
-        QFile::remove(dest);
-        return Fail(error, why);
-    }
-    return true;
+    return err;
+}
+
+// Why a copy could not be written, in parentheses, told from its error number.
+QString Because(int err) {
+    return QStringLiteral(" (%1)").arg(WriteErrorText(err, GetLang(-1) == 1));
 }
 
 void RemoveWith(const QString& path) {
@@ -413,20 +464,28 @@ bool TakeLock(DataFileLock& lock, QString* error) {
 
 } // namespace
 
-bool CopyDataFile(const QString& dataFile, const QString& target, QString* error) {
+bool CopyDataFile(const QString& dataFile, const QString& target, QString* error, int* writeError) {
+    if (writeError) *writeError = 0;
     // The work file beside the target may be one that start-up clears as a
     // leftover (a dated name in the program folder): the data file's lock,
     // which start-up takes before it clears anything, is held till it goes.
     DataFileLock lock(dataFile);
     if (!TakeLock(lock, error)) return false;
     const QString temp = target + QStringLiteral(".part");
-    if (!CopyUnderReadLock(dataFile, temp, target, error)) return false;
+    if (const int err = CopyUnderReadLock(dataFile, temp, error)) {
+        if (err < 0) return false;
+        if (writeError) *writeError = err;
+        return Fail(error, Say("לא ניתן לכתוב את הקובץ ", "The file cannot be written: ") +
+                               PathText(target) + Because(err));
+    }
     SwapStep("copy written");
     std::error_code ec;
     std::filesystem::rename(FsPath(temp), FsPath(target), ec);
     if (ec) {
         QFile::remove(temp);
-        return Fail(error, QString::fromStdString(ec.message()));
+        if (writeError) *writeError = ec.value();
+        return Fail(error, Say("לא ניתן לכתוב את הקובץ ", "The file cannot be written: ") +
+                               PathText(target) + Because(ec.value()));
     }
     SyncFolder(QFileInfo(target).absolutePath());
     return true;
@@ -447,7 +506,17 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
     const QString part = WorkPartPath(dataFile);
     if (!SamePath(source, part)) {
         RemoveWith(part);
-        if (!CopyUnderReadLock(source, part, dataFile, error)) return false;
+        if (const int err = CopyUnderReadLock(source, part, error)) {
+            // Told by the file the user chose and the folder that lacks the
+            // room or the leave to write.
+            if (err > 0)
+                Fail(error,
+                     Say("לא ניתן לכתוב את העותק של %1 בתיקיית הנתונים %2",
+                         "The copy of %1 cannot be written in the data folder %2")
+                             .arg(PathText(source), PathText(QFileInfo(dataFile).absolutePath())) +
+                         Because(err));
+            return false;
+        }
     }
     SwapStep("copied");
     bool ok = false;

@@ -116,8 +116,11 @@ bool CompactInto(QSqlDatabase db, const QString& target, QString* error = nullpt
 // lock on it, so that no other station's write can tear the copy. An
 // existing target is replaced only once the copy is complete and on disk.
 // Holds the data file's lock meanwhile, so that no station's start-up takes
-// the work file beside the target for a leftover.
-bool CopyDataFile(const QString& dataFile, const QString& target, QString* error = nullptr);
+// the work file beside the target for a leftover. A target that cannot be
+// written is told by its name and the reason the failed write gave (its
+// error number also in *writeError); nothing is left under its name.
+bool CopyDataFile(const QString& dataFile, const QString& target, QString* error = nullptr,
+                  int* writeError = nullptr);
 
 // Moves `from` to `to`; `to` must not exist.
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);

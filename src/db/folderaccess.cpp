@@ -71,6 +71,10 @@ const char* const kCannotWorkEn =
     "administrator for leave to write there, or move the program to a folder that can be "
     "written.";
 
+const char* const kUnchangedHe = "השינוי שלא ניתן היה לכתוב לא נעשה, וקובץ הנתונים נשאר כפי שהיה.";
+const char* const kUnchangedEn =
+    "The change that could not be written was not made: the data file is as it was.";
+
 } // namespace
 
 QString UnwritableFolderText(const QString& dataFile, int language) {
@@ -87,6 +91,44 @@ QString UnwritableFolderText(const QString& dataFile, int language) {
                 .arg(PathText(file), Reason(language, err, false),
                      Say(language, kCannotWorkHe, kCannotWorkEn));
     return QString();
+}
+
+QString DataFileWriteText(const QString& dataFile, const QString& error, int language) {
+    const QString folder = QFileInfo(dataFile).absolutePath();
+    int err = 0;
+    QString named = dataFile;
+    bool inFolder = false;
+    if (error.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive)) {
+        err = ENOSPC;
+    } else if (error.contains(QLatin1String("readonly database"), Qt::CaseInsensitive) ||
+               error.contains(QLatin1String("access permission denied"), Qt::CaseInsensitive)) {
+        // Which of the two the system refuses: the folder (where the
+        // journal is made) or the file.
+        err = FolderWriteError(folder);
+        inFolder = err != 0;
+        if (inFolder) named = folder;
+        if (!err) err = FileWriteError(dataFile);
+        if (!err) err = EROFS;
+    } else {
+        return QString();
+    }
+    const QString what = err == ENOSPC || err == EDQUOT
+                             ? Say(language, "אין מקום פנוי בכונן של קובץ הנתונים:\n%1\n",
+                                   "There is no room left on the drive of the data file:\n%1\n")
+                                   .arg(PathText(dataFile))
+                             : Say(language,
+                                   inFolder ? "לא ניתן לכתוב בתיקיית הנתונים:\n%1\nכי %2.\n"
+                                            : "לא ניתן לכתוב בקובץ הנתונים:\n%1\nכי %2.\n",
+                                   inFolder ? "The data folder cannot be written:\n%1\nbecause "
+                                              "%2.\n"
+                                            : "The data file cannot be written:\n%1\nbecause "
+                                              "%2.\n")
+                                   .arg(PathText(named), Reason(language, err, inFolder));
+    const QString todo = err == ENOSPC || err == EDQUOT
+                             ? Say(language, "פנה מקום בכונן ונסה שוב.",
+                                   "Free some room on the drive and try again.")
+                             : Say(language, kCannotWorkHe, kCannotWorkEn);
+    return what + Say(language, kUnchangedHe, kUnchangedEn) + u'\n' + todo;
 }
 
 } // namespace tovel

@@ -11,4 +11,15 @@ namespace tovel {
 // be written and why, in the program's words.
 QString UnwritableFolderText(const QString& dataFile, int language);
 
+// The message for a write to the data file that failed for want of room or
+// of leave to write, told from the failure itself: `error` is the failed
+// statement's error, whose SQLite words say a full disk ("database or disk is
+// full") or a file that may not be written ("readonly database"; the folder
+// and file then say whether for a read-only drive or for want of
+// permission). The message names the data file, says why in the program's
+// words, in `language`, and that the change that failed left the data file
+// as it was (SQLite writes a change whole or not at all). Empty for any other
+// failure.
+QString DataFileWriteText(const QString& dataFile, const QString& error, int language);
+
 } // namespace tovel

@@ -165,12 +165,11 @@ Settled SettleRecordedSwap(const QString& file, const SwapRecord& record, bool w
     return settled;
 }
 
-// The dated copies in a folder ("yyyymmddhhmmss.dat"), newest first.
+} // namespace
+
 QStringList DatedCopies(const QString& folder) {
     return SetAsideFiles(folder, QStringLiteral(".dat"));
 }
-
-} // namespace
 
 RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs) {
     RecoveryReport r;

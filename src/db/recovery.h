@@ -46,6 +46,10 @@ struct RecoveryReport {
 // 1 English; -1: the language of the data file as it stands afterwards).
 RecoveryReport RecoverDataFile(const QString& dataFile, int language = -1, int waitMs = 10000);
 
+// The dated copies of the data file in a folder ("yyyymmddhhmmss.dat"),
+// newest first.
+QStringList DatedCopies(const QString& folder);
+
 // The language setting of a data file (0 Hebrew, 1 English), read without
 // changing the file; 0 for a file that is missing or not this program's.
 int FileLanguage(const QString& dataFile);

@@ -6,10 +6,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace tovel {
 
@@ -116,6 +120,26 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
         // Right-aligned on screen, whatever the reading order.
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    }
+
+    // A line that is one word, as a path on a line of its own, is shown
+    // whole: a box that would break it is made wide enough for it, as far as
+    // the screen allows (beyond that the box breaks it where it must). The
+    // box itself wraps its text at about half the screen's width, up to 500
+    // pixels: a shorter word fits it as it is, and is left to it, since a
+    // width of the label's own would keep the box from wrapping at all.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        box.ensurePolished();
+        const QFontMetrics fm(label->font());
+        int widest = 0;
+        for (const QString& line : prompt.split(u'\n'))
+            if (!line.trimmed().contains(u' '))
+                widest = std::max(widest, fm.horizontalAdvance(line) + fm.averageCharWidth());
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+        const int wraps = std::min(screenWidth / 2, 500);
+        if (widest > wraps - 120)
+            label->setMinimumWidth(std::min(std::max(widest, wraps), screenWidth * 4 / 5));
     }
 
     const QList<ButtonSpec> specs = buttonsFor(style & 0x7);

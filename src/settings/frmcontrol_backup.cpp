@@ -9,6 +9,7 @@
 #include "db/dataver.h"
 #include "db/dbdef.h"
 #include "db/fileswap.h"
+#include "db/folderaccess.h"
 #include "db/jetconvert.h"
 #include "db/newdb.h"
 #include "db/presence.h"
@@ -16,6 +17,7 @@
 #include "platform/apptitle.h"
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
+#include "platform/writeproblem.h"
 
 #include <QApplication>
 #include <QFile>
@@ -102,6 +104,48 @@ QString MissingTableText(const QString& table) {
 QString SamePathText() {
     return English() ? QStringLiteral("The target and the source must differ !!!")
                      : QStringLiteral("היעד והמקור חייבים להיות שונים זה מזה !!!");
+}
+
+// A path on a line of its own, which the box shows whole.
+QString WholePath(const QString& path) {
+    return u'\n' + PathText(path) + u'\n';
+}
+
+// The messages of a dialog that returned no file.
+QString NoTargetText() {
+    return English() ? QStringLiteral("No target file for the data was chosen!!!")
+                     : QStringLiteral("לא נבחר קובץ יעד הנתונים!!!");
+}
+QString NoSourceText() {
+    return English() ? QStringLiteral("No source file for the data was chosen!!!")
+                     : QStringLiteral("לא נבחר קובץ מקור הנתונים!!!");
+}
+
+// The file dialogs' titles.
+FileRequest CopyRequest() {
+    return {true,
+            English() ? QStringLiteral("Choose a name for the copy of the data file !!!")
+                      : QStringLiteral("בחר שם לעותק של קובץ הנתונים !!!"),
+            kDatabaseFilter};
+}
+FileRequest SourceRequest() {
+    return {false,
+            English() ? QStringLiteral("Choose the source file of the data !!!")
+                      : QStringLiteral("בחר קובץ מקור הנתונים !!!"),
+            kRestoreFilter};
+}
+FileRequest TargetRequest() {
+    return {true,
+            English() ? QStringLiteral("Choose the target file of the data !!!")
+                      : QStringLiteral("בחר קובץ יעד הנתונים !!!"),
+            kDatabaseFilter};
+}
+
+// A failure to write the data file, in the program's words where it lacked
+// room or leave to write (db/folderaccess.h), else as it came.
+QString WriteFailureText(const QString& data, const QString& error) {
+    const QString text = DataFileWriteText(data, error, English() ? 1 : 0);
+    return text.isEmpty() ? error : text;
 }
 
 QString BusyText() {
@@ -231,15 +275,20 @@ private:
 
 void FrmControl::גיבוי_Click(int index) {
     const QString data = OpenDataFile();
+    const int language = GetLang(-1);
     bool released = false;
     // The common ending: the data file brought up to date and opened again,
-    // the main menu and this window loaded afresh.
+    // the main menu and this window loaded afresh. A restored file keeps the
+    // windows in the language they spoke.
     auto finish = [&] {
         if (released) {
             QString error;
-            if (!NEW_DB(data, &error)) Tell(this, error, vb::vbCritical);
+            if (!NEW_DB(data, &error)) Tell(this, WriteFailureText(data, error), vb::vbCritical);
             SwapStep("brought up to date");
-            if (!OpenDb(kDbMainConnection, data, &error)) Tell(this, error, vb::vbCritical);
+            if (!OpenDb(kDbMainConnection, data, &error))
+                Tell(this, WriteFailureText(data, error), vb::vbCritical);
+            else if (GetLang(-1) != language)
+                GetLang(language);
         }
         if (hooks_.reloadMainMenu) hooks_.reloadMainMenu();
         עדכן_רשימות();
@@ -253,10 +302,9 @@ void FrmControl::גיבוי_Click(int index) {
 
     switch (index) {
     case 0: {
-        const QString target = ChooseFile(
-            this, {true, QStringLiteral("בחר שם לעותק של קובץ הנתונים !!!"), kDatabaseFilter});
+        const QString target = ChooseFile(this, CopyRequest());
         if (target.isEmpty()) {
-            Tell(this, QStringLiteral("לא נבחר קובץ יעד הנתונים!!!"));
+            Tell(this, NoTargetText());
             return finish();
         }
         if (SamePath(target, data)) {
@@ -282,13 +330,33 @@ void FrmControl::גיבוי_Click(int index) {
                                     "The copy of the data file was written to:\n%1\nand another "
                                     "copy is kept beside the data file as:\n%2")
                                     .arg(PathText(target), PathText(dated));
+        const QString writtenAlone =
+            Say("העותק של קובץ הנתונים נכתב אל:\n%1\nאך לא ניתן היה לשמור עותק נוסף ליד קובץ "
+                "הנתונים, בתיקיית הנתונים:\n%2\n",
+                "The copy of the data file was written to:\n%1\nbut no other copy could be kept "
+                "beside the data file, in the data folder:\n%2\n")
+                .arg(PathText(target), PathText(QFileInfo(data).absolutePath()));
         const int style = BoxStyle();
         release();
         QString error;
-        if (!CopyDataFile(data, dated, &error) || !CopyDataFile(data, target, &error))
+        int datedError = 0;
+        // The copy beside the data file first; a data folder without room
+        // for it still lets the chosen copy be written.
+        const bool keptDated = CopyDataFile(data, dated, &error, &datedError);
+        if (!keptDated && datedError == 0) {
             TellFailure(this, error);
-        else
+            return finish();
+        }
+        if (!CopyDataFile(data, target, &error)) {
+            // A backup that failed leaves nothing new behind.
+            if (keptDated) QFile::remove(dated);
+            TellFailure(this, error);
+        } else if (keptDated) {
             MsgBox(written, style, applicationTitle(), this);
+        } else {
+            MsgBox(writtenAlone + u'(' + WriteErrorText(datedError, English()) + u')',
+                   style + vb::vbExclamation, applicationTitle(), this);
+        }
         return finish();
     }
     case 1: {
@@ -296,10 +364,10 @@ void FrmControl::גיבוי_Click(int index) {
         if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
         if (!NoOtherStationOpen(this)) return;
         const QString aside = SetAsidePath(data);
-        if (!Ask(this, Say("אשר מחיקת קובץ הנתונים %1.\nהקובץ יישמר בשם %2 והתוכנה תיסגר.",
-                           "Confirm deleting the data file %1.\nIt is kept as %2 and the "
-                           "program closes.")
-                           .arg(PathText(data), PathText(aside))))
+        if (!Ask(this, Say("אשר מחיקת קובץ הנתונים:%1הקובץ יישמר בשם:%2והתוכנה תיסגר.",
+                           "Confirm deleting the data file:%1It is kept as:%2and the program "
+                           "closes.")
+                           .arg(WholePath(data), WholePath(aside))))
             return;
         release();
         QString error;
@@ -312,10 +380,9 @@ void FrmControl::גיבוי_Click(int index) {
         return;
     }
     case 2: {
-        const QString chosen =
-            ChooseFile(this, {false, QStringLiteral("בחר קובץ מקור הנתונים !!!"), kRestoreFilter});
+        const QString chosen = ChooseFile(this, SourceRequest());
         if (chosen.isEmpty()) {
-            Tell(this, QStringLiteral("לא נבחר קובץ מקור הנתונים!!!"));
+            Tell(this, NoSourceText());
             return finish();
         }
         if (SamePath(chosen, data)) {
@@ -346,10 +413,11 @@ void FrmControl::גיבוי_Click(int index) {
         }
         sourceFile.tellLeftOut(this, chosen);
         const QString aside = SetAsidePath(data);
-        if (!Ask(this, Say("אשר החלפת קובץ הנתונים בקובץ %1.\nהקובץ הנוכחי יישמר בשם %2.",
-                           "Confirm replacing the data file by %1.\nThe current file is kept "
-                           "as %2.")
-                           .arg(PathText(chosen), PathText(aside))))
+        if (!Ask(this, Say("אשר החלפת קובץ הנתונים בקובץ:%1הקובץ הנוכחי יישמר בשם:%2",
+                           "Confirm replacing the data file by:%1The current file is kept "
+                           "as:%2")
+                           .arg(WholePath(chosen), WholePath(aside))
+                           .trimmed()))
             return finish();
         // Worded while the data file, which holds the language, is open.
         const QString restored =
@@ -387,9 +455,8 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
 
     if (index == 4) dest = WorkFilePath(data);
     if (index == 0 || index == 2) {
-        dest =
-            ChooseFile(this, {true, QStringLiteral("בחר קובץ יעד הנתונים !!!"), kDatabaseFilter});
-        if (dest.isEmpty()) return Tell(this, QStringLiteral("לא נבחר קובץ יעד הנתונים!!!"));
+        dest = ChooseFile(this, TargetRequest());
+        if (dest.isEmpty()) return Tell(this, NoTargetText());
         if (SamePath(dest, data)) return Tell(this, SamePathText());
         // An existing target must be one of this program's data files; a new
         // name is created with the full structure.
@@ -403,9 +470,8 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
             if (!טבלה_קיימת(dest, t)) return Tell(this, BadTargetText(dest, MissingTableText(t)));
     }
     if (index == 1) {
-        sourceName =
-            ChooseFile(this, {false, QStringLiteral("בחר קובץ מקור הנתונים !!!"), kRestoreFilter});
-        if (sourceName.isEmpty()) return Tell(this, QStringLiteral("לא נבחר קובץ מקור הנתונים!!!"));
+        sourceName = ChooseFile(this, SourceRequest());
+        if (sourceName.isEmpty()) return Tell(this, NoSourceText());
         if (SamePath(sourceName, data)) return Tell(this, SamePathText());
         if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
         if (!sourceFile.prepare(this, ps_, sourceName)) return;
@@ -424,19 +490,24 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
     QString question;
     switch (index) {
     case 0:
-        question = QStringLiteral("אשר גיבוי נתונים ל... ") + PathText(dest);
+        question =
+            Say("אשר גיבוי נתונים ל... ", "Confirm backing up the data to... ") + PathText(dest);
         break;
     case 1:
-        question = QStringLiteral("אשר שחזור נתונים מ... ") + PathText(sourceName);
+        question = Say("אשר שחזור נתונים מ... ", "Confirm restoring the data from... ") +
+                   PathText(sourceName);
         break;
     case 2:
-        question = QStringLiteral("אשר גיבוי נתוני מתפללים בלבד ל... ") + PathText(dest);
+        question = Say("אשר גיבוי נתוני מתפללים בלבד ל... ",
+                       "Confirm backing up the members' details only to... ") +
+                   PathText(dest);
         break;
     case 3:
-        question = QStringLiteral("אשר מחיקת נתונים ל... ") + PathText(data);
+        question =
+            Say("אשר מחיקת נתונים ל... ", "Confirm deleting the data of... ") + PathText(data);
         break;
     default:
-        question = QStringLiteral("אשר דחיסת נתונים!!!");
+        question = Say("אשר דחיסת נתונים!!!", "Confirm compacting the data!!!");
         break;
     }
     if (!Ask(this, question)) return;

@@ -195,7 +195,7 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
         c.leave();
         setMsgBoxHandler([this, &c](const MsgBoxCall& call) {
             boxes.push_back(call);
-            return (call.style & 0xF) == vb::vbYesNo ? c.answer : vb::vbOK;
+            return (call.style & 0xF) == vb::vbYesNoCancel ? c.answer : vb::vbOK;
         });
         const int members = Start();
         EXPECT_EQ(members, c.members);
@@ -204,7 +204,8 @@ TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChoo
         const bool question = c.answer != vb::vbOK;
         if (c.told > 0 && !boxes.empty()) {
             EXPECT_TRUE(boxes[0].prompt.contains(dat)) << Prompts().toStdString();
-            EXPECT_EQ((boxes[0].style & 0xF) == vb::vbYesNo, question) << Prompts().toStdString();
+            EXPECT_EQ((boxes[0].style & 0xF) == vb::vbYesNoCancel, question)
+                << Prompts().toStdString();
         }
         if (question && !boxes.empty()) {
             // The question names the dated copy it offers.

@@ -188,8 +188,9 @@ TEST_F(JetBadInput, AReadOnlyFolderKeepsTheOriginal) {
     std::unique_ptr<SmallDisk> disk;
     if (::geteuid() == 0) {
         // Permissions do not stop root: a file system mounted read-only does.
+        if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
         disk = std::make_unique<SmallDisk>(folder, nwind_.size() * 4);
-        if (!disk->mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+        ASSERT_TRUE(disk->mounted());
         WriteFile(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
         ASSERT_TRUE(disk->readOnly());
     } else {
@@ -201,13 +202,15 @@ TEST_F(JetBadInput, AReadOnlyFolderKeepsTheOriginal) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Run with mounts of its own whoever runs the tests.
 TEST_F(JetBadInput, AFullDiskKeepsTheOriginalAndLeavesNoHalfFile) {
+    if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
     TempFolder dir;
     const QString folder = dir.file(QStringLiteral("data"));
     ASSERT_TRUE(QDir().mkpath(folder));
     // Room for the Jet file and a small part of its conversion.
     SmallDisk disk(folder, nwind_.size() + 200 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    ASSERT_TRUE(disk.mounted());
     WriteFile(QDir(folder).filePath(QStringLiteral("Tovel.dat")), nwind_);
     ExpectRefused(folder, nwind_, Q("אין די מקום פנוי בדיסק"), "full disk");
     // In the program's words alone: nothing but the file's path is in
@@ -222,19 +225,14 @@ TEST_F(JetBadInput, AFullDiskKeepsTheOriginalAndLeavesNoHalfFile) {
 // The notes of a conversion on a disk without room: no file, and why in the
 // program's words, in either language.
 TEST_F(JetBadInput, NotesOnAFullDiskSayThereIsNoRoom) {
+    if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
     TempFolder dir;
     const QString folder = dir.file(QStringLiteral("data"));
     ASSERT_TRUE(QDir().mkpath(folder));
     SmallDisk disk(folder, 64 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    ASSERT_TRUE(disk.mounted());
     // The disk filled up to its last byte.
-    {
-        QFile fill(QDir(folder).filePath(QStringLiteral("fill")));
-        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (fill.write(block) == block.size() && fill.flush()) {
-        }
-    }
+    testsupport::FillUp(folder);
     const QString notes = QString(30000, QChar(u'א'));
     const struct {
         int language;

@@ -12,6 +12,7 @@
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "settings/frmcontrol.h"
+#include "support/boxes.h"
 #include "support/dbtestutil.h"
 #include "support/fakejet.h"
 #include "support/files.h"
@@ -20,13 +21,18 @@
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -299,8 +305,12 @@ TEST_F(Backup, BackupAndRestoreSayWhatWasWrittenWhere) {
 }
 
 // A backup that cannot be written is told once the data file is closed for
-// the copy: in the window's language all the same.
+// the copy: in the window's language all the same, by the file the user
+// chose and the reason its write gave; the copy already kept beside the data
+// file goes again, so that a failed backup leaves nothing new. Run with
+// mounts of its own whoever runs the tests.
 TEST_F(Backup, AFailedBackupIsToldInTheWindowsLanguage) {
+    if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
     enum Folder { Missing, ReadOnly, Full };
     const struct {
         Folder folder;
@@ -327,9 +337,7 @@ TEST_F(Backup, AFailedBackupIsToldInTheWindowsLanguage) {
             ASSERT_TRUE(QDir().mkpath(target));
             // Room for a part of the data file only, or none at all.
             disk = std::make_unique<testsupport::SmallDisk>(target, 8192);
-            if (!disk->mounted()) {
-                GTEST_SKIP() << "cannot mount a small file system (needs root)";
-            }
+            ASSERT_TRUE(disk->mounted());
             if (c.folder == ReadOnly) {
                 ASSERT_TRUE(disk->readOnly());
             }
@@ -343,7 +351,100 @@ TEST_F(Backup, AFailedBackupIsToldInTheWindowsLanguage) {
                                 QString::fromUtf8(c.reason));
         EXPECT_FALSE(QFile::exists(chosen));
         EXPECT_EQ(Everything(data), before);
+        EXPECT_TRUE(SetAsideFiles().isEmpty()) << SetAsideFiles().join(' ').toStdString();
+        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+// The data folder's own disk is full: a backup to another disk is written
+// all the same and says that no copy could be kept beside the data file, and
+// why; a backup onto that disk, and a restore (whose new file is written
+// beside the data file), fail naming the file the user chose and why, leave
+// the data file as it was and nothing new in the folder. In both languages.
+TEST_F(Backup, AFullDataFolderIsToldByTheFolderAndTheChosenFile) {
+    if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
+    window.reset();
+    CloseDataFiles();
+    const QString small = other.file(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    testsupport::SmallDisk disk(small, 2 * 1024 * 1024);
+    ASSERT_TRUE(disk.mounted());
+    QString error;
+    ASSERT_TRUE(OpenDataFiles(small, &error)) << error.toStdString();
+    data = DatFile();
+    Exec(DbMain(), "INSERT INTO TBmitpall (ID, family, privt) VALUES (1, 'כהן', 'דוד')");
+    const QString source = other.file(QStringLiteral("source.dat"));
+    ASSERT_TRUE(QFile::copy(data, source));
+    window = std::make_unique<FrmControl>(
+        FrmControlHooks{nullptr, [this] { ++menuLoads; }, [this] { ++programEnds; }, {}});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The disk filled to its last byte.
+    const QString filler = QDir(small).filePath(QStringLiteral("fill"));
+    const struct {
+        int language;
+        const char *written, *notKept, *full, *failed, *restoreFailed;
+    } cases[] = {
+        {0, "העותק של קובץ הנתונים נכתב אל:\n",
+         "\nאך לא ניתן היה לשמור עותק נוסף ליד קובץ הנתונים, בתיקיית הנתונים:\n", "(הדיסק מלא)",
+         "הפעולה נכשלה וקובץ הנתונים נשאר כפי שהיה:\nלא ניתן לכתוב את הקובץ ",
+         "הפעולה נכשלה וקובץ הנתונים נשאר כפי שהיה:\nלא ניתן לכתוב את העותק של %1 בתיקיית "
+         "הנתונים %2 "},
+        {1, "The copy of the data file was written to:\n",
+         "\nbut no other copy could be kept beside the data file, in the data folder:\n",
+         "(the disk is full)",
+         "The action failed and the data file was left as it was:\nThe file cannot be written: ",
+         "The action failed and the data file was left as it was:\nThe copy of %1 cannot be "
+         "written in the data folder %2 "},
+    };
+    // What follows the action's own word: at most the schema writer's
+    // failure to bring the file up to date, told as no room too.
+    auto onlyNoRoomAfter = [this](qsizetype from, int language) {
+        for (qsizetype i = from; i < boxes.size(); ++i)
+            EXPECT_TRUE(boxes[i].startsWith(language == 1 ? QString("There is no room left")
+                                                          : QString("אין מקום פנוי")))
+                << boxes[i].toStdString();
+        EXPECT_LE(boxes.size(), from + 1) << boxes.join("; ").toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        QFile::remove(filler);
+        Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1", {c.language});
+        testsupport::FillUp(small);
+        const QStringList files = QDir(small).entryList(QDir::Files | QDir::Hidden);
+        const QStringList before = Everything(data);
+        const QString elsewhere = other.file(QStringLiteral("copy-%1.dat").arg(c.language));
+        chosen = elsewhere;
+        boxes.clear();
+        testsupport::Press(window->findChild<QPushButton*>(QStringLiteral("גיבוי(0)")));
+        ASSERT_GE(boxes.size(), 1);
+        onlyNoRoomAfter(1, c.language);
+        EXPECT_EQ(boxes[0], QString::fromUtf8(c.written) + PathText(elsewhere) +
+                                QString::fromUtf8(c.notKept) + PathText(small) + u'\n' +
+                                QString::fromUtf8(c.full));
+        EXPECT_EQ(Everything(elsewhere), before);
+
+        chosen = QDir(small).filePath(QStringLiteral("copy.dat"));
+        boxes.clear();
+        testsupport::Press(window->findChild<QPushButton*>(QStringLiteral("גיבוי(0)")));
+        ASSERT_GE(boxes.size(), 1);
+        onlyNoRoomAfter(1, c.language);
+        EXPECT_EQ(boxes[0], QString::fromUtf8(c.failed) + PathText(chosen) + u' ' +
+                                QString::fromUtf8(c.full));
+
+        chosen = source;
+        boxes.clear();
+        testsupport::Press(window->findChild<QPushButton*>(QStringLiteral("גיבוי(2)")));
+        ASSERT_GE(boxes.size(), 2);
+        onlyNoRoomAfter(2, c.language);
+        EXPECT_EQ(boxes[1],
+                  QString::fromUtf8(c.restoreFailed).arg(PathText(source), PathText(small)) +
+                      QString::fromUtf8(c.full));
+        EXPECT_EQ(Everything(data), before);
+        EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden), files);
+    }
+    window.reset();
+    CloseDataFiles();
 }
 
 TEST_F(Backup, SetAsideAsksThenMovesTheFileAndEndsTheProgram) {
@@ -676,7 +777,7 @@ TEST_F(BackupFromAccess, WholeFileRestoreTakesTheConvertedFile) {
     testsupport::Press(button("גיבוי(2)"));
     ASSERT_EQ(boxes.size(), 2) << boxes.join("; ").toStdString();
     EXPECT_TRUE(boxes[1].contains(PathText(access))) << boxes[1].toStdString();
-    EXPECT_TRUE(boxes[0].startsWith("אשר החלפת קובץ הנתונים בקובץ " + PathText(access)))
+    EXPECT_TRUE(boxes[0].startsWith("אשר החלפת קובץ הנתונים בקובץ:\n" + PathText(access) + "\n"))
         << boxes[0].toStdString();
     EXPECT_EQ(Rows(DbMain(), "SELECT ID, family, privt FROM TBmitpall ORDER BY ID"),
               (QStringList{"7|אברהמי|יצחק", "8|ברק|<null>"}));
@@ -742,3 +843,106 @@ TEST_F(BackupFromAccess, ABackupNeverWritesIntoAnAccessFile) {
                             "הקובץ אינו מסד נתונים");
     EXPECT_EQ(FileBytes(access), original);
 }
+
+namespace {
+
+// A text with its word joiners and direction marks taken out, as a reader
+// sees it.
+QString Shown(const QString& text) {
+    return QString(text).remove(
+        QRegularExpression(QStringLiteral("[\\x{2060}\\x{2066}-\\x{2069}]")));
+}
+
+// The settings window in English: a cancelled dialog is told in English, the
+// dialogs' titles are English, and a restore of a Hebrew file keeps the
+// windows English, so that the next question (the deletion's) is English.
+TEST_F(Backup, AnEnglishWindowSpeaksEnglishAlongTheBackupPath) {
+    Exec(DbMain(), "UPDATE TBcontrol SET Language = 1 WHERE record = 1");
+    const QString hebrew = other.file(QStringLiteral("hebrew.dat"));
+    ASSERT_TRUE(QFile::copy(data, hebrew));
+    {
+        dbtest::Conn c(hebrew);
+        Exec(c.db(), "UPDATE TBcontrol SET Language = 0 WHERE record = 1");
+    }
+    QList<int> told;
+    setLanguageListener([&told](int l) { told << l; });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto press = [this](const char* name) {
+        testsupport::Press(window->findChild<QPushButton*>(QString::fromUtf8(name)));
+    };
+    chosen.clear();
+    press("גיבוי(0)");
+    press("גיבוי(2)");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].title, "Choose a name for the copy of the data file !!!");
+    EXPECT_EQ(requests[1].title, "Choose the source file of the data !!!");
+    EXPECT_EQ(boxes, QStringList({"No target file for the data was chosen!!!",
+                                  "No source file for the data was chosen!!!"}));
+    boxes.clear();
+    chosen = hebrew;
+    answer = vb::vbYes;
+    press("גיבוי(2)");
+    ASSERT_EQ(boxes.size(), 2) << boxes.join("; ").toStdString();
+    EXPECT_TRUE(boxes[1].startsWith("The data file was restored from:")) << boxes[1].toStdString();
+    EXPECT_EQ(GetLang(-1), 1);
+    // The language the windows speak was told again, for Qt's own texts.
+    EXPECT_EQ(told, QList<int>{1});
+    boxes.clear();
+    answer = vb::vbNo;
+    press("גיבוי(1)");
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("; ").toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Confirm deleting the data file:")) << boxes[0].toStdString();
+    setLanguageListener({});
+}
+
+// The restore and deletion questions put each path whole on a line of its
+// own, on the real box: the box is as wide as a long path.
+TEST_F(Backup, TheQuestionsKeepEachLongPathWholeOnItsOwnLine) {
+    const QString deep = other.file(QStringLiteral("backups-of-the-synagogue/members-and-fees/bk"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString copy = QDir(deep).filePath(QStringLiteral("fee-members.dat"));
+    ASSERT_TRUE(QFile::copy(data, copy));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    setFileChooser([&copy](const FileRequest&) { return copy; });
+    QStringList lines; // the box's lines, as shown
+    QList<bool> fits;  // each line no wider than the box's text
+    testsupport::OnEachBox look([&](QMessageBox* box, QWidget* keys) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics fm(label->font());
+        for (const QString& line : label->text().split(u'\n')) {
+            lines << Shown(line);
+            fits << (fm.horizontalAdvance(line) <= label->contentsRect().width());
+        }
+        // Answered with Enter where the keyboard is: the default, No.
+        QPointer<QWidget> focus(keys);
+        QTimer::singleShot(0, box, [focus] {
+            if (focus) QTest::keyClick(focus, Qt::Key_Return);
+        });
+    });
+    for (const char* button : {"גיבוי(2)", "גיבוי(1)"}) {
+        SCOPED_TRACE(button);
+        lines.clear();
+        fits.clear();
+        testsupport::Press(window->findChild<QPushButton*>(QString::fromUtf8(button)));
+        ASSERT_FALSE(lines.isEmpty());
+        const QString path = QString::fromUtf8(button) == "גיבוי(2)" ? copy : data;
+        const qsizetype at = lines.indexOf(path);
+        ASSERT_GE(at, 0) << lines.join(" | ").toStdString();
+        EXPECT_TRUE(fits[at]) << lines[at].toStdString();
+        // The set-aside name on its line too.
+        bool aside = false;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (QRegularExpression(QStringLiteral("^/.*/\\d{14}\\.dat$"))
+                    .match(lines[i])
+                    .hasMatch())
+                aside = fits[i];
+        EXPECT_TRUE(aside) << lines.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(data));
+    EXPECT_TRUE(SetAsideFiles().isEmpty());
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVector>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -123,6 +124,39 @@ private:
     tovel::MsgBoxHandler previous_;
     QTimer timer_;
     QPointer<QMessageBox> answered_;
+};
+
+// Shows the real message boxes and hands each one, once it is up and has the
+// keyboard, to `answer` with the widget the keyboard is in; `answer` looks
+// at it and answers it as a user does (a key to that widget, say), after
+// this tick has ended.
+class OnEachBox {
+public:
+    using Answer = std::function<void(QMessageBox* box, QWidget* keys)>;
+    explicit OnEachBox(Answer answer)
+        : previous_(tovel::msgBoxHandler()), answer_(std::move(answer)) {
+        tovel::setMsgBoxHandler({});
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == seen_) return;
+            if (!QTest::qWaitForWindowActive(box)) return;
+            QWidget* keys = QApplication::focusWidget();
+            if (!keys || keys->window() != box) return;
+            seen_ = box;
+            answer_(box, keys);
+        });
+        timer_.start();
+    }
+    ~OnEachBox() { tovel::setMsgBoxHandler(previous_); }
+    OnEachBox(const OnEachBox&) = delete;
+    OnEachBox& operator=(const OnEachBox&) = delete;
+
+private:
+    tovel::MsgBoxHandler previous_;
+    Answer answer_;
+    QTimer timer_;
+    QPointer<QMessageBox> seen_;
 };
 
 } // namespace testsupport
