@@ -20,8 +20,11 @@ extern QString OldDatFrmt;
 extern bool OldDatFrmtRead;
 
 struct StartupResult {
-    bool ok = false;          // false: the program ends (error already shown)
-    bool otherCopy = false;   // another copy runs; this one ends quietly
+    bool ok = false;        // false: the program ends (error already shown)
+    bool otherCopy = false; // another copy runs; this one ends quietly
+    // The data file was being replaced at another station and the user chose
+    // to close rather than wait; nothing was opened.
+    bool closedWhileReplaced = false;
     QString error;            // what stopped start-up
     int errorLanguage = 0;    // its language (0 Hebrew, 1 English)
     int namelessDeleted = 0;  // nameless member rows removed
