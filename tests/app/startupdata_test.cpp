@@ -136,13 +136,13 @@ TEST_F(StartupData, OlderExpenseKindIsRenamed) {
 // still are removed after ten turns, tests/db/presence_test.cpp).
 TEST_F(StartupData, HeartbeatWritesThisStationAndKeepsOthersWhateverTheirClocks) {
     execAll(DbMain(), {
-                          "INSERT INTO TBcompuser VALUES ('pc-old', 'dan', "
+                          "INSERT INTO TBcompuser (comp, use, tim) VALUES ('pc-old', 'dan', "
                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-10 seconds'))",
-                          "INSERT INTO TBcompuser VALUES ('pc-3s', 'ruth', "
+                          "INSERT INTO TBcompuser (comp, use, tim) VALUES ('pc-3s', 'ruth', "
                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-3 seconds'))",
-                          "INSERT INTO TBcompuser VALUES ('pc-live', 'avi', "
+                          "INSERT INTO TBcompuser (comp, use, tim) VALUES ('pc-live', 'avi', "
                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))",
-                          "INSERT INTO TBcompuser VALUES ('', '', "
+                          "INSERT INTO TBcompuser (comp, use, tim) VALUES ('', '', "
                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))",
                       });
     QString error;
