@@ -93,9 +93,10 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
     }
     QFile(ready).open(QIODevice::WriteOnly);
     if (mode == "busy") {
-        // Long work: nothing of the windows runs meanwhile.
+        // Long work: nothing of the windows runs meanwhile, past the end
+        // of the other station's watch.
         QFile(swapped + ".busy").open(QIODevice::WriteOnly);
-        QThread::sleep(14);
+        QThread::sleep(20);
     }
     bool tried = swapped.isEmpty();
     QElapsedTimer t;
