@@ -289,14 +289,14 @@ bool TakeDataFileLock(DataFileLock& lock) {
             dlg.setRange(0, 0);
             dlg.setMinimumDuration(0);
             dlg.setMinimumWidth(420);
-            dlg.setLabelText(
-                QStringLiteral("קובץ הנתונים מוחלף כעת בתחנה אחרת.\nממתין שההחלפה שם תסתיים..."));
+            dlg.setLabelText(QStringLiteral("קובץ הנתונים מוחלף כעת בתחנה אחרת."));
             dlg.show();
             QElapsedTimer waited;
             waited.start();
             bool shown = false;
             while (waited.elapsed() < StationWaitTimeout()) {
-                WaitStep(waited.elapsed(), dlg.labelText());
+                // The line over the box's bottom says what it waits for.
+                WaitStep(waited.elapsed(), QStringLiteral("ממתין שההחלפה שם תסתיים..."));
                 if (!shown) {
                     shown = true;
                     SwapStep("waiting for the swap");
