@@ -13,7 +13,7 @@ PKGS=(
   culmus fonts-dejavu-core fontconfig
   xvfb xauth x11-apps imagemagick openbox
   poppler-utils hebcal
-  clang-format xdg-utils valgrind
+  clang-format xdg-utils valgrind faketime python3
 )
 
 missing=()

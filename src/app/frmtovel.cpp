@@ -184,15 +184,11 @@ void FrmTovel::shutDown() {
     if (OldDatFrmtRead) SetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
     // This station's presence row goes with it, so that a station about to
     // replace the data file need not wait for it to grow old.
-    const PresentStation me = ThisStation();
+    DisablePresenceBeat();
     QSqlDatabase db = DbMain();
-    if (db.isOpen() && !(me.computer.isEmpty() && me.user.isEmpty())) {
+    if (db.isOpen()) {
         NoStationWait quiet;
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("DELETE FROM TBcompuser WHERE comp = ? AND use = ?"));
-        q.addBindValue(me.computer);
-        q.addBindValue(me.user);
-        q.exec();
+        RemoveThisStation(db);
     }
 }
 

@@ -18,7 +18,9 @@
 #include "db/folderaccess.h"
 #include "db/jetconvert.h"
 #include "db/lookups.h"
+#include "db/presence.h"
 #include "db/recovery.h"
+#include "db/stationwait.h"
 #include "finance/financereports.h"
 #include "finance/frmpricename.h"
 #include "finance/statement.h"
@@ -31,6 +33,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/regional.h"
+#include "platform/waitline.h"
 #include "print/print.h"
 #include "reports/engine/reportservices.h"
 #include "schedule/diary/diaryreports.h"
@@ -41,6 +44,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
@@ -401,6 +405,48 @@ bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool e
     return RestoreNewestCopy(datFile, copies.first(), l, notice, error);
 }
 
+// Start-up never opens the data file without its lock. While another
+// station's swap holds it, the user is told that the data file is being
+// replaced there and sees the wait; when it lasts, he chooses to try again
+// or to close the program. False: he chose to close. A folder where no lock
+// can be made is left to the next step, which tells why.
+bool TakeDataFileLock(DataFileLock& lock) {
+    for (;;) {
+        if (lock.lock(0) || !lock.heldElsewhere()) return true;
+        {
+            QProgressDialog dlg;
+            dlg.setObjectName(QStringLiteral("swapWait"));
+            dlg.setWindowTitle(AppTitle().trimmed());
+            dlg.setLayoutDirection(Qt::RightToLeft);
+            dlg.setCancelButton(nullptr);
+            dlg.setRange(0, 0);
+            dlg.setMinimumDuration(0);
+            dlg.setMinimumWidth(420);
+            dlg.setLabelText(QStringLiteral("קובץ הנתונים מוחלף כעת בתחנה אחרת."));
+            dlg.show();
+            QElapsedTimer waited;
+            waited.start();
+            bool shown = false;
+            while (waited.elapsed() < StationWaitTimeout()) {
+                // The line over the box's bottom says what it waits for.
+                WaitStep(waited.elapsed(), QStringLiteral("ממתין שההחלפה שם תסתיים..."));
+                if (!shown) {
+                    shown = true;
+                    SwapStep("waiting for the swap");
+                }
+                if (lock.lock(0) || !lock.heldElsewhere()) return true;
+            }
+            EndWaitSigns();
+        }
+        const int answer =
+            MsgBox(QStringLiteral("קובץ הנתונים מוחלף כעת בתחנה אחרת, והתוכנה אינה פותחת אותו עד "
+                                  "שההחלפה שם תסתיים.\nנסה שוב: להמשיך לחכות.\nביטול: לסגור את "
+                                  "התוכנה. דבר לא שונה."),
+                   vb::vbRetryCancel + vb::vbExclamation + kMsgStyleDefault, AppTitle().trimmed());
+        if (answer != vb::vbRetry) return false;
+    }
+}
+
 const QString kEventsFailed = QStringLiteral("בניית טבלת הארועים האישיים נכשלה: ");
 
 StartupResult fail(StartupResult r, const QString& error) {
@@ -509,7 +555,10 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     QString error;
     {
         DataFileLock files(datFile);
-        files.lock(10000);
+        if (!TakeDataFileLock(files)) {
+            r.closedWhileReplaced = true;
+            return r;
+        }
         // A folder the program cannot write is said at once, in its words.
         const QString unwritable = UnwritableFolderText(datFile, FileLanguage(datFile));
         if (!unwritable.isEmpty()) {
@@ -548,6 +597,11 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         // 10. The data file for the whole run, and this station's presence.
         if (!openDbMain(datFile, &error)) return failWriting(r, datFile, error);
         window.Timer1_Timer();
+        // From here on a thread of its own keeps this station seen, even
+        // while long work holds the windows.
+        const PresentStation me = ThisStation();
+        EnablePresenceBeat(me.computer, me.user);
+        PresenceFollowsDataFile(DbMain().databaseName());
     }
     QSqlDatabase db = DbMain();
     SpeakLanguage(GetLang(-1));
@@ -609,7 +663,7 @@ int RunTovel(QApplication& app, const QString& programFolder) {
     app.setQuitOnLastWindowClosed(true);
     FrmTovel window;
     const StartupResult r = RunStartup(window, programFolder);
-    if (r.otherCopy || r.closed) return 0;
+    if (r.otherCopy || r.closed || r.closedWhileReplaced) return 0;
     if (!r.ok) {
         SpeakLanguage(r.errorLanguage);
         MsgBox(r.error, vb::vbCritical + (r.errorLanguage == 1 ? 0 : kMsgStyleDefault),

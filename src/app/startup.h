@@ -23,6 +23,9 @@ struct StartupResult {
     bool ok = false;          // false: the program ends (error already shown)
     bool otherCopy = false;   // another copy runs; this one ends quietly
     bool closed = false;      // the user closed the program at a question; nothing was made
+    // The data file was being replaced at another station and the user chose
+    // to close rather than wait; nothing was opened.
+    bool closedWhileReplaced = false;
     QString error;            // what stopped start-up
     int errorLanguage = 0;    // its language (0 Hebrew, 1 English)
     int namelessDeleted = 0;  // nameless member rows removed

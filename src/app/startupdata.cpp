@@ -1,5 +1,7 @@
 #include "app/startupdata.h"
 
+#include "db/presence.h"
+
 #include "common/global.h"
 
 #include <QSqlError>
@@ -103,32 +105,7 @@ int FixExpenseKind(QSqlDatabase db) {
 }
 
 bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& user, QString* error) {
-    auto fail = [&](const QSqlQuery& q) {
-        if (error) *error = q.lastError().text();
-        db.rollback();
-        return false;
-    };
-    if (!db.transaction()) {
-        if (error) *error = db.lastError().text();
-        return false;
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("DELETE FROM TBcompuser WHERE "
-                               "CAST(strftime('%s', 'now', 'localtime') AS INTEGER) - "
-                               "CAST(strftime('%s', tim) AS INTEGER) >= 3 "
-                               "OR (use = '' AND comp = '')")))
-        return fail(q);
-    q.prepare(QStringLiteral("INSERT INTO TBcompuser (comp, use, tim) "
-                             "VALUES (?, ?, strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))"));
-    q.addBindValue(computer);
-    q.addBindValue(user);
-    if (!q.exec()) return fail(q);
-    if (!db.commit()) {
-        if (error) *error = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+    return PresenceTick(db, computer, user, error);
 }
 
 int FillFamilyHeads(QSqlDatabase db, QString* error) {

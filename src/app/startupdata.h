@@ -44,10 +44,10 @@ int FixUndatedMoneyLines(QSqlDatabase db);
 // of rows changed, -1 on failure.
 int FixExpenseKind(QSqlDatabase db);
 
-// One presence heartbeat: removes the rows 3 seconds old or older and the rows
-// with empty user and computer, then adds this station's row with the current
-// time. Both in one transaction. Returns false (with *error) on failure; the
-// caller tries again at the next tick.
+// One presence heartbeat: this station's row written with its counter
+// bumped, and the rows that stood still for ten turns or have empty user and
+// computer removed (db/presence.h PresenceTick), in one transaction. Returns
+// false (with *error) on failure; the caller tries again at the next tick.
 bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& user,
                     QString* error = nullptr);
 

@@ -7,6 +7,7 @@
 #include "db/dbdef.h"
 #include "db/fileswap.h"
 #include "db/newdb.h"
+#include "db/swapcoordinator.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
 #include "platform/filedialog.h"
@@ -329,13 +330,15 @@ bool CopyTables(QSqlDatabase db, const QString& otherFile, bool toOther, const Q
 }
 
 bool VerifyCopy(const QString& original, const QString& copy, QString* error) {
+    ReadOnlyDb a(original);
+    if (!a.isOpen()) return Fail(error, a.error());
+    return VerifyCopyOf(a.db(), copy, error);
+}
+
+bool VerifyCopyOf(QSqlDatabase original, const QString& copy, QString* error) {
     if (!HasSqliteHeader(copy)) return Fail(error, copy + QStringLiteral(": not an SQLite file"));
     QList<std::pair<QString, qint64>> want, have;
-    {
-        ReadOnlyDb a(original);
-        if (!a.isOpen()) return Fail(error, a.error());
-        if (!TableCounts(a.db(), &want, error)) return false;
-    }
+    if (!TableCounts(original, &want, error)) return false;
     ReadOnlyDb b(copy);
     if (!b.isOpen()) return Fail(error, b.error());
     QSqlQuery q(b.db());
@@ -365,7 +368,7 @@ bool CompactInto(QSqlDatabase db, const QString& target, QString* error) {
     bool ok = q.exec();
     if (!ok) why = q.lastError().text();
     q.finish();
-    if (ok) ok = VerifyCopy(db.databaseName(), target, &why);
+    if (ok) ok = VerifyCopyOf(db, target, &why);
     if (!ok) {
         QFile::remove(target);
         return Fail(error, why);
@@ -501,8 +504,8 @@ bool MoveFile(const QString& from, const QString& to, QString* error) {
 
 bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
                      QString* error) {
-    DataFileLock lock(dataFile);
-    if (!TakeLock(lock, error)) return false;
+    SwapCoordinator swap(dataFile);
+    if (!swap.lock(error) || !swap.watch(error)) return false;
     const QString part = WorkPartPath(dataFile);
     if (!SamePath(source, part)) {
         RemoveWith(part);
@@ -517,52 +520,38 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
                          Because(err));
             return false;
         }
+    } else if (!QFileInfo::exists(part)) {
+        return Fail(error, part + QStringLiteral(": ") +
+                               Say("הקובץ אינו קיים עוד", "the file is no longer there"));
     }
     SwapStep("copied");
-    bool ok = false;
-    if (!QFileInfo::exists(dataFile)) {
-        // No data file to keep: the copy takes the empty place.
-        ok = SwapInto(part, dataFile, QString(), QStringLiteral("restore"), error);
-    } else {
-        // No other station commits to the data file while it is replaced.
-        ReadLock frozen(dataFile);
-        ok = frozen.held() || Fail(error, frozen.error());
-        if (ok) ok = SwapInto(part, dataFile, aside, QStringLiteral("restore"), error);
-    }
+    // No data file to keep: the copy simply takes the empty place.
+    const bool ok =
+        swap.hold(error) && swap.replaceBy(part, aside, QStringLiteral("restore"), error);
     if (!ok) RemoveWith(part);
     return ok;
 }
 
 bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error) {
-    DataFileLock lock(dataFile);
-    if (!TakeLock(lock, error)) return false;
+    SwapCoordinator swap(dataFile);
+    if (!swap.lock(error) || !swap.watch(error) || !swap.hold(error)) return false;
     const QString work = WorkFilePath(dataFile);
     RemoveWith(work);
-    bool ok = false;
-    {
-        // The copy, its check and the swap see one state of the file.
-        ReadLock frozen(dataFile);
-        ok = frozen.held() || Fail(error, frozen.error());
-        if (ok) {
-            ScopedDb db(dataFile);
-            ok = db.isOpen() || Fail(error, db.error());
-            if (ok) ok = CompactInto(db.db(), work, error);
-        }
-        if (ok) {
-            SwapStep("compacted");
-            ok = SwapInto(work, dataFile, aside, QStringLiteral("compaction"), error);
-        }
+    // The copy, its check and the swap see one state of the file: the one
+    // the held connection reads.
+    bool ok = swap.held().isValid() || Fail(error, dataFile + QStringLiteral(": not held"));
+    if (ok) ok = CompactInto(swap.held(), work, error);
+    if (ok) {
+        SwapStep("compacted");
+        ok = swap.replaceBy(work, aside, QStringLiteral("compaction"), error);
     }
     if (!ok) RemoveWith(work);
     return ok;
 }
 
 bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error) {
-    DataFileLock lock(dataFile);
-    if (!TakeLock(lock, error)) return false;
-    ReadLock frozen(dataFile);
-    if (!frozen.held()) return Fail(error, frozen.error());
-    return SetFileAside(dataFile, aside, error);
+    SwapCoordinator swap(dataFile);
+    return swap.lock(error) && swap.watch(error) && swap.hold(error) && swap.setAside(aside, error);
 }
 
 } // namespace tovel

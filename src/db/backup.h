@@ -106,6 +106,8 @@ bool CopyTables(QSqlDatabase db, const QString& otherFile, bool toOther, const Q
 // True when `copy` passes the integrity check and holds every table of
 // `original` with the same number of rows.
 bool VerifyCopy(const QString& original, const QString& copy, QString* error = nullptr);
+// The same with the original open on `original`.
+bool VerifyCopyOf(QSqlDatabase original, const QString& copy, QString* error = nullptr);
 
 // Writes a compacted copy of the file open on `db` to `target` (removed
 // first when it exists) and checks it with VerifyCopy. On failure the target
@@ -125,10 +127,11 @@ bool CopyDataFile(const QString& dataFile, const QString& target, QString* error
 // Moves `from` to `to`; `to` must not exist.
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 
-// The whole-file actions on the closed data file. Each holds the data
-// file's lock (db/fileswap.h) and keeps other stations from writing the file
-// while it is replaced; on failure the data file is as it was and nothing
-// new is left beside it.
+// The whole-file actions on the closed data file, asked for already: each
+// runs the swap coordinator's steps (db/swapcoordinator.h), so that it is
+// refused while another station has the file open or a writer is in the
+// middle of a change to it; on failure the data file is as it was and
+// nothing new is left beside it.
 //
 // Replaces the data file by a copy of `source`, written first to
 // WorkPartPath(dataFile) (`source` may be that file itself, prepared

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/showndate.h"
 #include "db/filewatch.h"
+#include "db/presence.h"
 #include "db/schema.h"
 #include "db/sqlitehandle.h"
 #include "db/stationwait.h"
@@ -214,11 +215,17 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
     RegisterShownDate(db);
     // The data file may be replaced at another station: nothing is written
     // into it once its name leads to another file.
-    if (connection == kDbMainConnection) WatchDataFile(db);
+    // This station's presence beat (db/presence.h) follows the data file's
+    // connection.
+    if (connection == kDbMainConnection) {
+        WatchDataFile(db);
+        PresenceFollowsDataFile(path);
+    }
     return true;
 }
 
 void CloseDb(const QString& connection) {
+    if (connection == kDbMainConnection) PresenceFollowsDataFile(QString());
     if (!QSqlDatabase::contains(connection)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -68,6 +69,26 @@ bool LockWhole(int fd) {
     if (errno != EINVAL) return false;
 #endif
     return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+// Copies the bytes of the file open on `fd` into a new file `to`.
+bool CopyFromFd(int fd, const QString& to) {
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return out.flush();
+        if (out.write(buffer.constData(), n) != n) return false;
+        at += n;
+    }
+}
+
+// The work file of compaction beside a data file ("prs.dat").
+QString WorkFilePathOf(const QString& file) {
+    return QDir(FolderOf(file)).filePath(QStringLiteral("prs.dat"));
 }
 
 } // namespace
@@ -215,18 +236,86 @@ bool WriteSwapRecord(const QString& dataFile, const SwapRecord& record, QString*
     return true;
 }
 
-bool ReadSwapRecord(const QString& dataFile, SwapRecord* record) {
+bool IsOwnAsideName(const QString& file, const QString& name) {
+    const QString suffix = QFileInfo(file).suffix();
+    static const QRegularExpression dated(QStringLiteral("^\\d{14}\\.(\\w+)$"));
+    const QRegularExpressionMatch m = dated.match(name);
+    return !suffix.isEmpty() && m.hasMatch() && m.captured(1) == suffix &&
+           name != QFileInfo(file).fileName();
+}
+
+bool IsOwnWorkName(const QString& file, const QString& name) {
+    const QString own = QFileInfo(file).fileName();
+    return name == own + QStringLiteral(".part") || name == own + QStringLiteral(".converting") ||
+           (QFileInfo(file).suffix() == QLatin1String("dat") &&
+            name == QFileInfo(WorkFilePathOf(file)).fileName());
+}
+
+RecordState ReadSwapRecord(const QString& dataFile, SwapRecord* record) {
     QFile f(SwapRecordPath(dataFile));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!f.open(QIODevice::ReadOnly)) return RecordState::None;
+    const QByteArray bytes = f.readAll();
+    const QString text = QString::fromUtf8(bytes);
+    const QStringList lines = text.split(u'\n');
+    auto actionOk = [](const QString& a) {
+        return a == QLatin1String("restore") || a == QLatin1String("compaction") ||
+               a == QLatin1String("conversion");
+    };
+    auto asideOk = [&](const QString& n) { return n.isEmpty() || IsOwnAsideName(dataFile, n); };
+    auto newOk = [&](const QString& n) { return IsOwnWorkName(dataFile, n); };
+    const bool valid = text.toUtf8() == bytes && !bytes.contains('\0');
+    if (valid && lines.size() == 4 && lines[3].isEmpty() && actionOk(lines[0]) &&
+        asideOk(lines[1]) && newOk(lines[2])) {
+        *record = SwapRecord{lines[0], lines[1], lines[2]};
+        return RecordState::Whole;
+    }
     // A record cut short by a kill before it was forced to disk names no
-    // swap: nothing was moved before it stood whole.
-    if (lines.size() < 4 || lines[0].isEmpty() || lines[2].isEmpty()) return false;
-    // Names only: a record never leads outside the data file's folder.
-    for (const QString& name : {lines[1], lines[2]})
-        if (name.contains(u'/') || name == QLatin1String("..")) return false;
-    *record = SwapRecord{lines[0], lines[1], lines[2]};
-    return true;
+    // swap (nothing was moved before it stood whole): what it holds is the
+    // beginning of one of the program's own records.
+    if (bytes.isEmpty()) return RecordState::CutShort;
+    if (valid && lines.size() <= 3) {
+        bool prefix = true;
+        for (int i = 0; prefix && i < lines.size(); ++i) {
+            const bool last = i == lines.size() - 1;
+            const QString& l = lines[i];
+            if (last) {
+                const QStringList whole = {QStringLiteral("restore"), QStringLiteral("compaction"),
+                                           QStringLiteral("conversion")};
+                bool begins = false;
+                if (i == 0)
+                    for (const QString& a : whole)
+                        begins = begins || a.startsWith(l);
+                else
+                    begins = l.size() <= 24 && !l.contains(u'/') && l != QLatin1String("..") &&
+                             l != QLatin1String(".");
+                prefix = begins;
+            } else {
+                prefix = i == 0 ? actionOk(l) : asideOk(l);
+            }
+        }
+        if (prefix) return RecordState::CutShort;
+    }
+    return RecordState::Damaged;
+}
+
+QString ReadSetAsideMarker(const QString& dataFile, bool* damaged) {
+    if (damaged) *damaged = false;
+    QFile m(SetAsideMarkerPath(dataFile));
+    if (!m.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray bytes = m.readAll();
+    const QString name = QString::fromUtf8(bytes).trimmed();
+    if (!bytes.contains('\0') && IsOwnAsideName(dataFile, name)) return name;
+    if (damaged) *damaged = !bytes.isEmpty();
+    return QString();
+}
+
+QString SetDamagedAside(const QString& path) {
+    QString named = path + QStringLiteral(".damaged");
+    for (int i = 2; QFileInfo::exists(named); ++i)
+        named = path + QStringLiteral(".damaged%1").arg(i);
+    if (!QFile::rename(path, named)) return QString();
+    SyncFolder(FolderOf(path));
+    return named;
 }
 
 void RemoveSwapRecord(const QString& dataFile) {
@@ -237,7 +326,7 @@ void RemoveSetAsideMarker(const QString& dataFile) {
     if (QFile::remove(SetAsideMarkerPath(dataFile))) SyncFolder(FolderOf(dataFile));
 }
 
-bool KeepAside(const QString& file, const QString& aside, QString* error) {
+bool KeepAside(const QString& file, const QString& aside, QString* error, int openFd) {
     if (QFileInfo::exists(aside)) return Fail(error, aside + QStringLiteral(" exists"));
     std::error_code ec;
     std::filesystem::create_hard_link(FsPath(file), FsPath(aside), ec);
@@ -246,7 +335,7 @@ bool KeepAside(const QString& file, const QString& aside, QString* error) {
         const QString copy = aside + QStringLiteral(".part");
         QFile::remove(copy);
         QString why;
-        bool ok = QFile::copy(file, copy);
+        bool ok = openFd >= 0 ? CopyFromFd(openFd, copy) : QFile::copy(file, copy);
         if (!ok) why = QStringLiteral("cannot copy %1 to %2").arg(file, copy);
         if (ok) ok = SyncFile(copy, &why);
         if (ok) {
@@ -284,13 +373,13 @@ bool PutInPlace(const QString& newFile, const QString& target, QString* error) {
 }
 
 bool SwapInto(const QString& newFile, const QString& target, const QString& aside,
-              const QString& action, QString* error) {
+              const QString& action, QString* error, int targetFd) {
     const bool old = QFileInfo::exists(target);
     const SwapRecord record{action, old ? QFileInfo(aside).fileName() : QString(),
                             QFileInfo(newFile).fileName()};
     if (!WriteSwapRecord(target, record, error)) return false;
     SwapStep("recorded");
-    if (old && !KeepAside(target, aside, error)) {
+    if (old && !KeepAside(target, aside, error, targetFd)) {
         RemoveSwapRecord(target);
         return false;
     }

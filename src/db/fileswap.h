@@ -92,8 +92,25 @@ struct SwapRecord {
 // Writes the record of a swap of `dataFile` and forces it and its folder to
 // disk.
 bool WriteSwapRecord(const QString& dataFile, const SwapRecord& record, QString* error = nullptr);
-// False when no record stands (or it cannot be read).
-bool ReadSwapRecord(const QString& dataFile, SwapRecord* record);
+// What stands as the record of a swap of `dataFile`. A record is used only
+// when every name in it is one of the program's own forms for that file
+// (IsOwnAsideName, IsOwnWorkName) and its action one of the three; one cut
+// short before it was whole named no swap; anything else is damaged, and
+// is never acted on.
+enum class RecordState { None, Whole, CutShort, Damaged };
+RecordState ReadSwapRecord(const QString& dataFile, SwapRecord* record);
+// The name a set-aside marker holds, when it is one of the program's own
+// forms; empty otherwise (*damaged: there was a marker, and not empty).
+QString ReadSetAsideMarker(const QString& dataFile, bool* damaged = nullptr);
+// The program's own names beside `file` (Tovel.dat or Tovel.pic): a dated
+// set-aside name "yyyymmddhhmmss" + the file's suffix, and the work names
+// of its swaps (file + ".part", file + ".converting", and "prs.dat" beside
+// the data file). Plain names only: never the file itself, nor a path.
+bool IsOwnAsideName(const QString& file, const QString& name);
+bool IsOwnWorkName(const QString& file, const QString& name);
+// Moves a damaged record or marker out of the way under a name of its own
+// beside it (path + ".damaged", numbered when taken); that name, or empty.
+QString SetDamagedAside(const QString& path);
 // Removes the record and forces the folder to disk.
 void RemoveSwapRecord(const QString& dataFile);
 // Removes the marker of a deliberate set-aside once the new data file stands.
@@ -101,8 +118,12 @@ void RemoveSetAsideMarker(const QString& dataFile);
 
 // Keeps `file` under the new name `aside` (which must not exist): a hard link
 // where the file system allows it, otherwise a copy forced to disk first
-// under aside + ".part". `file` itself is left as it is.
-bool KeepAside(const QString& file, const QString& aside, QString* error = nullptr);
+// under aside + ".part". `file` itself is left as it is. The copy reads
+// through `openFd` when one is given (a descriptor open on `file`), so that
+// no descriptor of the file is opened and closed meanwhile: closing one would
+// let go of the locks this process holds on it.
+bool KeepAside(const QString& file, const QString& aside, QString* error = nullptr,
+               int openFd = -1);
 
 // Forces `newFile` to disk and renames it over `target` in one step. True
 // once the rename is made: a folder that cannot be forced to disk afterwards
@@ -115,7 +136,7 @@ bool PutInPlace(const QString& newFile, const QString& target, QString* error = 
 // `aside` and the record are removed again and `newFile` stays for the
 // caller to remove.
 bool SwapInto(const QString& newFile, const QString& target, const QString& aside,
-              const QString& action, QString* error = nullptr);
+              const QString& action, QString* error = nullptr, int targetFd = -1);
 
 // Sets `file` aside under `aside` (which must not exist): the marker first,
 // then one rename. Afterwards `file` is missing on purpose.

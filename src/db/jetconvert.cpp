@@ -6,6 +6,7 @@
 #include "db/dbdef.h"
 #include "db/fileswap.h"
 #include "db/schema.h"
+#include "db/swapcoordinator.h"
 #include "platform/ltr.h"
 
 #include <QAtomicInt>
@@ -421,12 +422,13 @@ bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix, const P
     // Stations sharing the folder convert one at a time; the one that waited
     // finds the file converted already. The lock goes with its holder, so a
     // conversion that died holds nothing.
-    DataFileLock lock(dataFile);
-    if (!lock.lock(5 * 60 * 1000)) {
-        if (lock.heldElsewhere())
+    SwapCoordinator swap(dataFile);
+    QString busy;
+    if (!swap.lock(&busy, 5 * 60 * 1000)) {
+        if (swap.lockHeldElsewhere())
             return Fail(error, CannotConvert(dataFile, Say("הקובץ מומר כעת בתחנה אחרת",
                                                            "another station is converting it")));
-        return Fail(error, CannotConvert(dataFile, WriteFailed(folder, lock.error())));
+        return Fail(error, CannotConvert(dataFile, WriteFailed(folder, busy)));
     }
     if (!IsJetFile(dataFile)) return true;
 
@@ -445,7 +447,7 @@ bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix, const P
     // file takes the data file's name in one step.
     const QString aside = SetAsideName(folder, QDateTime::currentDateTime(), asideSuffix);
     QString why;
-    if (!SwapInto(part, dataFile, aside, QStringLiteral("conversion"), &why)) {
+    if (!swap.replaceBy(part, aside, QStringLiteral("conversion"), &why)) {
         RemoveWork(part);
         return Fail(error, CannotConvert(dataFile, WriteFailed(folder, why)));
     }

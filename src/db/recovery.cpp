@@ -195,21 +195,59 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
         return r;
     }
 
+    // A record or marker that does not name the program's own files is
+    // never acted on: it is moved out of the way, and the user told.
+    QStringList damaged;
+    auto setDamagedAside = [&](const QString& path) {
+        const QString named = SetDamagedAside(path);
+        damaged << (named.isEmpty() ? path : named);
+    };
+    // Cut short before it was whole: the swap never began.
+    auto readRecord = [&](const QString& file, SwapRecord* record) {
+        switch (ReadSwapRecord(file, record)) {
+        case RecordState::Whole:
+            return true;
+        case RecordState::CutShort:
+            RemoveSwapRecord(file);
+            r.removed << SwapRecordPath(file);
+            return false;
+        case RecordState::Damaged:
+            setDamagedAside(SwapRecordPath(file));
+            return false;
+        case RecordState::None:
+            return false;
+        }
+        return false;
+    };
     // The pictures file: only what a recorded swap of it left is settled.
     SwapRecord picRecord;
-    if (ReadSwapRecord(picFile, &picRecord))
-        SettleRecordedSwap(picFile, picRecord, false, &r.removed);
-    else
-        RemoveSwapRecord(picFile);
+    if (readRecord(picFile, &picRecord)) SettleRecordedSwap(picFile, picRecord, false, &r.removed);
 
     const QString marker = SetAsideMarkerPath(dataFile);
+    bool damagedMarker = false;
+    const QString markedName = ReadSetAsideMarker(dataFile, &damagedMarker);
+    if (damagedMarker) setDamagedAside(marker);
     SwapRecord record;
-    const bool recorded = ReadSwapRecord(dataFile, &record);
-    if (!recorded && QFileInfo::exists(SwapRecordPath(dataFile))) {
-        // Cut short before it was whole: the swap never began.
-        RemoveSwapRecord(dataFile);
-        r.removed << SwapRecordPath(dataFile);
-    }
+    const bool recorded = readRecord(dataFile, &record);
+    // Said after whatever else start-up has to say.
+    auto tellDamaged = [&](RecoveryReport& report) -> RecoveryReport& {
+        if (damaged.isEmpty()) return report;
+        const int l = lang(dataFile);
+        QStringList named;
+        for (const QString& d : damaged)
+            named << PathText(d);
+        const QString text =
+            Say(l,
+                "ליד קובץ הנתונים נמצאה רשומה פגומה של פעולה על הקובץ: היא אינה נותנת את "
+                "שמות הקבצים של התוכנה, ולכן לא נעשה בה שימוש, ודבר לא נמחק ולא הועבר על פיה. "
+                "היא נשמרה בשם:\n%1",
+                "A damaged record of an action on the data file was found beside it: it does "
+                "not give the program's own file names, so it was not used, and nothing was "
+                "deleted or moved on its word. It is kept as:\n%1")
+                .arg(named.join(u'\n'));
+        report.message = report.message.isEmpty() ? text : report.message + u'\n' + text;
+        return report;
+    };
     const Action recordedAction = recorded ? RecordedAction(record) : Action::None;
     const Settled settled =
         recorded ? SettleRecordedSwap(dataFile, record, true, &r.removed) : Settled::Unused;
@@ -243,17 +281,12 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
                             .arg(ActionName(l, recordedAction),
                                  PathText(QFileInfo(r.kept).fileName()), PathText(dataFile));
         }
-        return r;
+        return tellDamaged(r);
     }
 
     if (present) {
         const bool marked = QFileInfo::exists(marker);
-        QString asideName;
-        if (marked) {
-            QFile m(marker);
-            if (m.open(QIODevice::ReadOnly)) asideName = QString::fromUtf8(m.readAll()).trimmed();
-        }
-        const QString aside = asideName.isEmpty() ? QString() : QDir(folder).filePath(asideName);
+        const QString aside = markedName.isEmpty() ? QString() : QDir(folder).filePath(markedName);
         if (marked && !aside.isEmpty() && QFileInfo::exists(aside) && !SameFile(aside, dataFile)) {
             // The set-aside was made and the new file stands: the user was
             // not yet told, and start-up removes the marker once he is.
@@ -266,12 +299,12 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
                             "The data file was deleted at your request, and is kept as:\n%1\n"
                             "A new, empty data file is made:\n%2")
                             .arg(PathText(aside), PathText(dataFile));
-            return r;
+            return tellDamaged(r);
         }
         if (marked && QFile::remove(marker)) r.removed << marker;
         ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
         ClearLeftovers(picFile, QStringLiteral(".pic"), &r.removed);
-        if (r.removed.isEmpty()) return r;
+        if (r.removed.isEmpty()) return tellDamaged(r);
         r.outcome = RecoveryReport::Outcome::Cleared;
         const Action a = recordedAction != Action::None ? recordedAction
                                                         : InterruptedAction(dataFile, r.removed);
@@ -284,19 +317,16 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
                             "before it, and what it left behind was removed:\n%2")
                             .arg(ActionName(l, a), PathText(dataFile));
         }
-        return r;
+        return tellDamaged(r);
     }
 
     // The data file is missing.
     if (QFileInfo::exists(marker)) {
         // A deliberate set-aside: the marker stays until the new file stands
         // (start-up removes it), so that a kill before then comes back here.
-        QFile m(marker);
-        QString asideName;
-        if (m.open(QIODevice::ReadOnly)) asideName = QString::fromUtf8(m.readAll()).trimmed();
-        m.close();
         r.outcome = RecoveryReport::Outcome::SetAside;
-        r.kept = asideName.isEmpty() ? QString() : QDir(folder).filePath(asideName);
+        const QString kept = markedName.isEmpty() ? QString() : QDir(folder).filePath(markedName);
+        r.kept = QFileInfo::exists(kept) ? kept : QString();
         ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
         const int l = lang(r.kept);
         r.message = r.kept.isEmpty()
@@ -310,14 +340,14 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
                               "The data file was deleted at your request, and is kept as:\n%1\n"
                               "A new, empty data file is made:\n%2")
                               .arg(PathText(r.kept), PathText(dataFile));
-        return r;
+        return tellDamaged(r);
     }
     // Missing, and no swap recorded: nothing is put in its place here; the
     // user is told and chooses (start-up asks).
     ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
     r.copies = DatedCopies(folder);
     r.outcome = RecoveryReport::Outcome::Missing;
-    return r;
+    return tellDamaged(r);
 }
 
 } // namespace tovel

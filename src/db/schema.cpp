@@ -360,6 +360,10 @@ const FieldDecl kF_TBcompuser[] = {
     {"comp", dbText, 255},
     {"use", dbText, 255},
     {"tim", dbDate, 0},
+    // The station's id for its run and the counter it bumps at every turn:
+    // what another station watches, since no two stations' clocks agree.
+    {"station", dbText, 40},
+    {"tick", dbLong, 0},
 };
 const FieldDecl kF_TBmail[] = {
     {"Email", dbText, 50},

@@ -12,7 +12,6 @@
 #include "db/folderaccess.h"
 #include "db/jetconvert.h"
 #include "db/newdb.h"
-#include "db/presence.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
 #include "platform/ltr.h"
@@ -169,20 +168,6 @@ public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// False, the user told whom, when other stations have the data file open:
-// a file is replaced only with no other station on it. Asked with the data
-// file's lock held, so that no station starts meanwhile.
-bool NoOtherStationOpen(QWidget* parent) {
-    QList<PresentStation> others;
-    {
-        WaitCursor wait;
-        others = OtherStationsOpen(DbMain());
-    }
-    if (others.isEmpty()) return true;
-    Tell(parent, OtherStationsOpenText(others, English() ? 1 : 0), vb::vbExclamation);
-    return false;
-}
 
 void RemoveWork(const QString& path) {
     for (const QString& p :
@@ -360,9 +345,8 @@ void FrmControl::גיבוי_Click(int index) {
         return finish();
     }
     case 1: {
-        DataFileLock lock(data);
-        if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
-        if (!NoOtherStationOpen(this)) return;
+        // The question first; the deletion itself then watches the other
+        // stations and holds the file (db/swapcoordinator.h).
         const QString aside = SetAsidePath(data);
         if (!Ask(this, Say("אשר מחיקת קובץ הנתונים:%1הקובץ יישמר בשם:%2והתוכנה תיסגר.",
                            "Confirm deleting the data file:%1It is kept as:%2and the program "
@@ -389,14 +373,6 @@ void FrmControl::גיבוי_Click(int index) {
             Tell(this, SamePathText());
             return finish();
         }
-        // No other station replaces the data file, or clears what this
-        // action prepares beside it, until the action ends.
-        DataFileLock lock(data);
-        if (!lock.lock(10000)) {
-            Tell(this, BusyText(), vb::vbExclamation);
-            return finish();
-        }
-        if (!NoOtherStationOpen(this)) return finish();
         // An Access file is converted straight into the new file's place
         // beside the data file.
         SourceFile sourceFile(WorkPartPath(data));
@@ -514,9 +490,10 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
 
     if (index == 4) {
         // Compaction replaces the whole file: the window and the data file's
-        // connection go first, the new file comes in one step.
-        if (!lock.lock(10000)) return Tell(this, BusyText(), vb::vbExclamation);
-        if (!NoOtherStationOpen(this)) return;
+        // connection go first, the new file comes in one step. The window
+        // may be gone once closed (the compaction's waits let the windows
+        // repaint): nothing of it is used after.
+        const std::function<void()> reloadMainMenu = hooks_.reloadMainMenu;
         close();
         CloseDb(kDbMainConnection);
         SwapStep("released");
@@ -525,12 +502,12 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
             WaitCursor wait;
             ok = CompactDataFile(data, SetAsidePath(data), &error);
         }
-        if (!ok) TellFailure(this, error);
+        if (!ok) TellFailure(nullptr, error);
         QString openError;
-        if (!NEW_DB(data, &openError)) Tell(this, openError, vb::vbCritical);
+        if (!NEW_DB(data, &openError)) Tell(nullptr, openError, vb::vbCritical);
         SwapStep("brought up to date");
-        if (!OpenDb(kDbMainConnection, data, &openError)) Tell(this, openError, vb::vbCritical);
-        if (ok && HasSettingsRow() && hooks_.reloadMainMenu) hooks_.reloadMainMenu();
+        if (!OpenDb(kDbMainConnection, data, &openError)) Tell(nullptr, openError, vb::vbCritical);
+        if (ok && HasSettingsRow() && reloadMainMenu) reloadMainMenu();
         return;
     }
     {

@@ -11,6 +11,7 @@
 #include "db/fileswap.h"
 #include "db/jetreader.h"
 #include "db/newdb.h"
+#include "db/presence.h"
 #include "settings/frmcontrol.h"
 #include "shellfixture.h"
 #include "support/dbtestutil.h"
@@ -104,6 +105,8 @@ TEST_F(SwapStation, RunsOneActionAndDiesAtItsStep) {
     const int killAt = parts[3].toInt();
     // Temporary files go to a folder of the test's own, to be looked at.
     qputenv("TMPDIR", QFile::encodeName(parts[4]));
+    // No other station runs here: the watch for one need not last a turn.
+    setPresenceWatchMs(50);
     int steps = 0;
     setSwapStepHook([&steps, killAt](const char* step) {
         ++steps;

@@ -53,7 +53,9 @@ inline bool createFixtureFile(const QString& path, QString* error) {
                 "CREATE TABLE IF NOT EXISTS TBaliot (ID INTEGER, [IDחבר] INTEGER)",
                 "CREATE TABLE IF NOT EXISTS TBmap (ID REAL, [IDחבר] REAL)",
                 "CREATE TABLE IF NOT EXISTS TBhothahot (ID INTEGER, typ TEXT)",
-                "CREATE TABLE IF NOT EXISTS TBcompuser (comp TEXT, use TEXT, tim TEXT)",
+                "CREATE TABLE IF NOT EXISTS TBcompuser (comp TEXT, use TEXT, tim TEXT, station "
+                "TEXT, "
+                "tick INTEGER)",
                 "CREATE TABLE IF NOT EXISTS TBeroim_eishiim (IDhaver INTEGER, eroa TEXT)",
             };
             for (const QString& s : ddl) {

@@ -131,15 +131,18 @@ TEST_F(StartupData, OlderExpenseKindIsRenamed) {
     EXPECT_EQ(scalar("SELECT typ FROM TBhothahot WHERE ID = 2").toString(), "השקעה");
 }
 
-TEST_F(StartupData, HeartbeatWritesThisStationAndRemovesStaleRows) {
+// Another station's row is never judged by its time, written by that
+// station's clock: only the row with no names goes at once (rows that stand
+// still are removed after ten turns, tests/db/presence_test.cpp).
+TEST_F(StartupData, HeartbeatWritesThisStationAndKeepsOthersWhateverTheirClocks) {
     execAll(DbMain(), {
-                          "INSERT INTO TBcompuser VALUES ('pc-old', 'dan', "
+                          "INSERT INTO TBcompuser (comp, use, tim) VALUES ('pc-old', 'dan', "
                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-10 seconds'))",
-                          "INSERT INTO TBcompuser VALUES ('pc-3s', 'ruth', "
+                          "INSERT INTO TBcompuser (comp, use, tim) VALUES ('pc-3s', 'ruth', "
                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-3 seconds'))",
-                          "INSERT INTO TBcompuser VALUES ('pc-live', 'avi', "
+                          "INSERT INTO TBcompuser (comp, use, tim) VALUES ('pc-live', 'avi', "
                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))",
-                          "INSERT INTO TBcompuser VALUES ('', '', "
+                          "INSERT INTO TBcompuser (comp, use, tim) VALUES ('', '', "
                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))",
                       });
     QString error;
@@ -155,7 +158,7 @@ TEST_F(StartupData, HeartbeatWritesThisStationAndRemovesStaleRows) {
             ourTime = q.value(2).toString();
         }
     }
-    EXPECT_EQ(comps, (QStringList{"pc'1", "pc-live"}));
+    EXPECT_EQ(comps, (QStringList{"pc'1", "pc-3s", "pc-live", "pc-old"}));
     EXPECT_TRUE(QDateTime::fromString(ourTime, "yyyy-MM-dd HH:mm:ss").isValid())
         << ourTime.toStdString();
 }
@@ -174,7 +177,8 @@ TEST_F(StartupData, FailedHeartbeatKeepsTheProgramRunning) {
     EXPECT_EQ(window.Timer1()->interval(), 3000);
 
     // Once the table is back, the next tick writes again.
-    execAll(DbMain(), {"CREATE TABLE TBcompuser (comp TEXT, use TEXT, tim TEXT)"});
+    execAll(DbMain(), {"CREATE TABLE TBcompuser (comp TEXT, use TEXT, tim TEXT, station TEXT, "
+                       "tick INTEGER)"});
     EXPECT_TRUE(window.Timer1_Timer());
     EXPECT_EQ(scalar("SELECT count(*) FROM TBcompuser").toInt(), 1);
 }

@@ -25,7 +25,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
 
 using namespace tovel;
 
@@ -99,16 +102,33 @@ TEST_F(SwapPictures, TakesTheMessagesOfTheFileSwaps) {
             delete w.data();
             EXPECT_GE(taker.taken(), 1);
         }
-        // Another station's fresh presence row: the restore is refused.
-        dbtest::Exec(DbMain(),
-                     "INSERT INTO TBcompuser (comp, use, tim) VALUES ('עזרת-נשים-2', 'גבאי "
-                     "ראשון', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))");
+        // Another station's presence row, its counter moving: the restore is
+        // refused.
+        dbtest::Exec(DbMain(), "INSERT INTO TBcompuser (comp, use, tim, station, tick) VALUES "
+                               "('עזרת-נשים-2', 'גבאי ראשון', strftime('%Y-%m-%d %H:%M:%S', 'now', "
+                               "'localtime'), 'other-station', 1)");
         {
+            std::atomic<bool> stop{false};
+            std::thread other([&stop, dat] {
+                sqlite3* h = nullptr;
+                sqlite3_open(QFile::encodeName(dat).constData(), &h);
+                sqlite3_busy_timeout(h, 1000);
+                while (!stop) {
+                    sqlite3_exec(h,
+                                 "UPDATE TBcompuser SET tick = tick + 1 WHERE station = "
+                                 "'other-station'",
+                                 nullptr, nullptr, nullptr);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                sqlite3_close(h);
+            });
             BoxTaker taker(dir, l + "-refused");
             QPointer<FrmControl> w = new FrmControl(FrmControlHooks{nullptr, [] {}, [] {}, {}});
             w->show();
             testsupport::Press(w->findChild<QPushButton*>(QStringLiteral("גיבוי(2)")));
             delete w.data();
+            stop = true;
+            other.join();
         }
         CloseDataFiles();
         // The messages that end or begin a run.

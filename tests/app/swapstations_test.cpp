@@ -10,23 +10,34 @@
 #include "db/backup.h"
 #include "db/fileswap.h"
 #include "db/newdb.h"
+#include "db/presence.h"
+#include "db/stationwait.h"
+#include "platform/waitline.h"
 #include "settings/frmcontrol.h"
 #include "shellfixture.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
 #include "support/press.h"
 #include "support/stations.h"
+#include "support/tools.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::FileBytes;
 
@@ -58,18 +69,35 @@ ino_t Inode(const QString& path) {
 // "swapped" file named it waits for it, then tries to save a change.
 class OpenStation : public RealStartupFixture {};
 
+// Its task: the folder, the files it is told by, how it works ("" plain;
+// "change": a change under way, begun before the swap and ended after it;
+// "busy": its windows held by long work once it runs), and its computer and
+// user names.
 TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
     const QString task = qEnvironmentVariable(kOpenVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs as a station of the swap tests only";
     const QStringList parts = task.split(u'|');
-    ASSERT_EQ(parts.size(), 4);
+    ASSERT_EQ(parts.size(), 7);
     const QString run = parts[0], ready = parts[1], stop = parts[2], swapped = parts[3];
-    services().computerName = [] { return kOtherComputer; };
-    services().userName = [] { return kOtherUser; };
+    const QString mode = parts[4], computer = parts[5], user = parts[6];
+    services().computerName = [computer] { return computer; };
+    services().userName = [user] { return user; };
     QPointer<FrmTovel> window = new FrmTovel;
     const StartupResult r = RunStartup(*window, run);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
+    if (mode == "change") {
+        // A change begun, its page in the file's journal, before the swap.
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec("BEGIN"));
+        ASSERT_TRUE(q.exec("UPDATE TBcontrol SET שם_בית_כנסת = 'בתוך' WHERE record = 1"));
+    }
     QFile(ready).open(QIODevice::WriteOnly);
+    if (mode == "busy") {
+        // Long work: nothing of the windows runs meanwhile, past the end
+        // of the other station's watch.
+        QFile(swapped + ".busy").open(QIODevice::WriteOnly);
+        QThread::sleep(20);
+    }
     bool tried = swapped.isEmpty();
     QElapsedTimer t;
     t.start();
@@ -78,8 +106,9 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
         if (!tried && QFile::exists(swapped)) {
             tried = true;
             QSqlQuery q(DbMain());
-            const bool saved = q.exec(
-                QStringLiteral("UPDATE TBcontrol SET שם_בית_כנסת = 'נכתב' WHERE record = 1"));
+            bool saved =
+                q.exec(QStringLiteral("UPDATE TBmitpall SET family = 'נכתב' WHERE ID = 1"));
+            if (mode == "change") saved = q.exec("COMMIT") && saved;
             std::printf("saved=%d\n", saved ? 1 : 0);
         }
         QThread::msleep(20);
@@ -157,16 +186,30 @@ protected:
         RealStartupFixture::TearDown();
     }
     // Starts the other station and waits until its program runs.
-    std::unique_ptr<QProcess> OpenElsewhere(const QString& swapped = QString()) {
+    std::unique_ptr<QProcess> OpenElsewhere(const QString& swapped = QString(),
+                                            const QString& mode = QString(),
+                                            const QString& computer = kOtherComputer,
+                                            const QString& user = kOtherUser,
+                                            const QStringList& wrapper = {}) {
         QFile::remove(folder.file("ready"));
         QFile::remove(folder.file("stop"));
-        auto p = testsupport::StartStation(
-            "OpenStation.RunsTheProgramUntilToldOrClosed", kOpenVariable,
-            QStringList{run_, folder.file("ready"), folder.file("stop"), swapped}.join(u'|'),
-            QProcess::SeparateChannels);
+        auto p =
+            testsupport::StartStation("OpenStation.RunsTheProgramUntilToldOrClosed", kOpenVariable,
+                                      QStringList{run_, folder.file("ready"), folder.file("stop"),
+                                                  swapped, mode, computer, user}
+                                          .join(u'|'),
+                                      QProcess::SeparateChannels, {}, wrapper);
         EXPECT_TRUE(p->waitForStarted());
         EXPECT_TRUE(WaitForFile(folder.file("ready")));
         return p;
+    }
+    // A swap forced by hand, with no look at the other stations and no hold
+    // on the file: the restore's steps from the copy on.
+    void SwapByHand(const QString& aside) {
+        const QString part = WorkPartPath(dat_);
+        ASSERT_TRUE(QFile::copy(source_, part));
+        QString error;
+        ASSERT_TRUE(SwapInto(part, dat_, aside, "restore", &error)) << error.toStdString();
     }
     QString Close(QProcess* p) {
         QFile(folder.file("stop")).open(QIODevice::WriteOnly);
@@ -175,12 +218,15 @@ protected:
         return QString::fromUtf8(p->readAllStandardOutput());
     }
     // Presses one of the settings window's buttons on this station, every
-    // question answered Yes; the boxes it showed.
-    QStringList Press(const char* name) {
+    // question answered Yes (`asked`, when set, runs first); the boxes it
+    // showed.
+    QStringList Press(const char* name, const std::function<void()>& asked = {}) {
         boxes.clear();
-        setMsgBoxHandler([this](const MsgBoxCall& c) {
+        setMsgBoxHandler([this, asked](const MsgBoxCall& c) {
             boxes.push_back(c);
-            return (c.style & 0xF) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
+            if ((c.style & 0xF) != vb::vbYesNo) return vb::vbOK;
+            if (asked) asked();
+            return vb::vbYes;
         });
         setFileChooser([this](const FileRequest&) { return source_; });
         QString error;
@@ -257,30 +303,266 @@ TEST_F(SwapStations, ASwapWaitsForEveryOtherStationToClose) {
 
 // A swap forced by hand while another station runs: that station writes
 // nothing more into the file set aside, tells its user the data file was
-// replaced at another station, and closes.
+// replaced at another station, and closes; also when a change of its was
+// under way at the swap (its page in the file's journal already), where the
+// file system would let the rest of it in.
 TEST_F(SwapStations, AStationWhoseFileWasReplacedWritesNothingIntoTheFileSetAside) {
-    const QString swapped = folder.file("swapped");
-    auto other = OpenElsewhere(swapped);
-    const QString aside = SetAsidePath(dat_);
-    QString error;
-    ASSERT_TRUE(RestoreDataFile(dat_, source_, aside, &error)) << error.toStdString();
-    const QByteArray setAside = FileBytes(aside);
-    QFile(swapped).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(other->waitForFinished(60000));
-    const QString out = QString::fromUtf8(other->readAllStandardOutput());
-    EXPECT_EQ(other->exitCode(), 0)
-        << out.toStdString() << QString::fromUtf8(other->readAllStandardError()).toStdString();
-    EXPECT_TRUE(out.contains("saved=0")) << out.toStdString();
-    EXPECT_TRUE(out.contains("closed=1")) << out.toStdString();
-    EXPECT_TRUE(out.contains("הוחלף בתחנה אחרת")) << out.toStdString();
-    EXPECT_EQ(FileBytes(aside), setAside) << "a write landed in the file set aside";
-    EXPECT_FALSE(QFile::exists(dat_ + "-journal"));
-    {
-        dbtest::Conn c(aside);
-        EXPECT_EQ(dbtest::One(c.db(), "SELECT שם_בית_כנסת FROM TBcontrol WHERE record = 1"),
-                  "אוהל משה");
+    for (const char* mode : {"", "change"}) {
+        SCOPED_TRACE(std::string("mode '") + mode + "'");
+        Fresh(QStringLiteral("replaced-%1").arg(QString::fromUtf8(mode)));
+        const QString swapped = folder.file("swapped");
+        QFile::remove(swapped);
+        auto other = OpenElsewhere(swapped, QString::fromUtf8(mode));
+        const QString aside = SetAsidePath(dat_);
+        SwapByHand(aside);
+        const QByteArray setAside = FileBytes(aside);
+        QFile(swapped).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(other->waitForFinished(60000));
+        const QString out = QString::fromUtf8(other->readAllStandardOutput());
+        EXPECT_EQ(other->exitCode(), 0)
+            << out.toStdString() << QString::fromUtf8(other->readAllStandardError()).toStdString();
+        EXPECT_TRUE(out.contains("saved=0")) << out.toStdString();
+        EXPECT_TRUE(out.contains("closed=1")) << out.toStdString();
+        EXPECT_TRUE(out.contains("הוחלף בתחנה אחרת")) << out.toStdString();
+        EXPECT_TRUE(FileBytes(aside) == setAside) << "a write landed in the file set aside";
+        EXPECT_FALSE(QFile::exists(dat_ + "-journal"));
+        {
+            dbtest::Conn c(aside);
+            EXPECT_EQ(dbtest::One(c.db(), "SELECT שם_בית_כנסת FROM TBcontrol WHERE record = 1"),
+                      "אוהל משה");
+            EXPECT_EQ(dbtest::One(c.db(), "SELECT family FROM TBmitpall WHERE ID = 1"), "כהן");
+        }
+        EXPECT_EQ(Members(), "3");
+        dbtest::Conn c(dat_);
+        EXPECT_EQ(dbtest::One(c.db(), "PRAGMA integrity_check"), "ok");
     }
-    EXPECT_EQ(Members(), "3");
+}
+
+// A station started while the restore's question is open is seen: the
+// question comes before the lock, the watch after it; the station's work
+// stays in the data file.
+TEST_F(SwapStations, AStationStartedWhileTheQuestionIsOpenIsSeen) {
+    const QString swapped = folder.file("swapped");
+    const ino_t inode = Inode(dat_);
+    std::unique_ptr<QProcess> other;
+    QElapsedTimer started;
+    const QStringList shown = Press("גיבוי(2)", [&] {
+        if (other) return;
+        started.start();
+        other = OpenElsewhere(swapped);
+    });
+    ASSERT_TRUE(other);
+    // It started at once: no lock was held across the question.
+    EXPECT_LT(started.elapsed(), 9000);
+    const QString all = shown.join(" | ");
+    EXPECT_TRUE(all.contains(kOtherComputer)) << all.toStdString();
+    EXPECT_EQ(Inode(dat_), inode);
+    EXPECT_TRUE(QDir(run_).entryList({"??????????????.dat"}, QDir::Files).isEmpty());
+    // What it saves meanwhile is in the data file.
+    QFile(swapped).open(QIODevice::WriteOnly);
+    QThread::msleep(1500);
+    const QString out = Close(other.get());
+    EXPECT_TRUE(out.contains("saved=1")) << out.toStdString();
+    dbtest::Conn c(dat_);
+    EXPECT_EQ(dbtest::One(c.db(), "SELECT family FROM TBmitpall WHERE ID = 1"), "נכתב");
+    EXPECT_EQ(Members(), "2");
+}
+
+// A running station is seen whatever its clock reads, whatever names it
+// shares with this station, and however long its windows are held by work.
+TEST_F(SwapStations, AStationIsSeenWhateverItsClockItsNamesOrItsWork) {
+    const bool faketime =
+        testsupport::WantTool(testsupport::HaveProgram("faketime"), "faketime (package faketime)");
+    const struct {
+        const char* what;
+        const char* mode;
+        bool sameNames;
+        QStringList wrapper;
+    } cases[] = {
+        {"its clock 15 seconds behind", "", false, {"faketime", "-f", "-15s"}},
+        {"the same computer and user as this station", "", true, {}},
+        {"its windows held by long work", "busy", false, {}},
+    };
+    for (const auto& c : cases) {
+        if (!c.wrapper.isEmpty() && !faketime) continue;
+        SCOPED_TRACE(c.what);
+        Fresh(QStringLiteral("seen-%1").arg(&c - cases));
+        const QString swapped = folder.file("swapped");
+        QFile::remove(swapped + ".busy");
+        // This station's own names, for the station that shares them.
+        setThisStation(kOtherComputer, kOtherUser);
+        qputenv("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        auto other =
+            OpenElsewhere(swapped, QString::fromUtf8(c.mode), kOtherComputer,
+                          c.sameNames ? kOtherUser : QStringLiteral("גבאי שני"), c.wrapper);
+        qunsetenv("FAKETIME_DONT_FAKE_MONOTONIC");
+        if (QString::fromUtf8(c.mode) == "busy") {
+            ASSERT_TRUE(WaitForFile(swapped + ".busy"));
+            // Held longer than any time a row could be taken for fresh by.
+            QThread::sleep(11);
+        }
+        const ino_t inode = Inode(dat_);
+        const QString all = Press("גיבוי(2)").join(" | ");
+        EXPECT_TRUE(all.contains(kOtherComputer)) << all.toStdString();
+        EXPECT_EQ(Inode(dat_), inode);
+        EXPECT_EQ(Members(), "2");
+        EXPECT_TRUE(QDir(run_).entryList({"??????????????.dat"}, QDir::Files).isEmpty());
+        Close(other.get());
+    }
+}
+
+// A writer in the middle of a change (a python3 sqlite3 client holding
+// BEGIN IMMEDIATE with 21 rows written, and one whose cache spilled into the
+// file) is waited for, the wait shown; a change that ends within the wait
+// lands in the file kept aside before the swap, never after it; one that
+// does not end is refused, naming the program. No journal is left beside
+// the new file.
+TEST_F(SwapStations, AWriterInTheMiddleOfAChangeIsWaitedForThenRefused) {
+    if (!testsupport::WantTool(testsupport::HaveProgram("python3"), "python3 (package python3)"))
+        return;
+    setFileChooser({});
+    const char* const script = R"py(
+import os, sqlite3, sys, time
+path, ready, hold, rows, size, cache = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
+c = sqlite3.connect(path, isolation_level=None, timeout=10)
+c.execute("PRAGMA cache_size=%d" % cache)
+c.execute("BEGIN IMMEDIATE")
+for i in range(rows):
+    c.execute("INSERT INTO TBmail (Email) VALUES (?)", ("py%d-" % i + "x" * size,))
+open(ready, "w").close()
+time.sleep(hold)
+c.execute("COMMIT")
+print("committed")
+)py";
+    const struct {
+        const char* what;
+        double holdSeconds;
+        int rows, size, cache;
+        bool through; // the restore goes through once the change has ended
+    } cases[] = {
+        {"a change that ends within the wait", 2.5, 21, 10, 2000, true},
+        {"a change that outlasts the wait", 7, 21, 10, 2000, false},
+        {"a change whose cache spilled into the file", 7, 3000, 40, 2, false},
+    };
+    setPresenceWatchMs(300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh(QStringLiteral("writer-%1").arg(&c - cases));
+        setStationWaitTimeout(c.through ? 8000 : 2000);
+        const QString ready = folder.file("python-ready");
+        QFile::remove(ready);
+        QProcess python;
+        python.start("python3",
+                     {"-c", script, dat_, ready, QString::number(c.holdSeconds),
+                      QString::number(c.rows), QString::number(c.size), QString::number(c.cache)});
+        ASSERT_TRUE(python.waitForStarted());
+        ASSERT_TRUE(WaitForFile(ready)) << python.readAllStandardError().toStdString();
+        if (c.cache < 100) {
+            EXPECT_TRUE(QFile::exists(dat_ + "-journal"));
+        }
+        const ino_t inode = Inode(dat_);
+        // The window the wait is shown over.
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        QCoreApplication::processEvents();
+        bool lineShown = false;
+        setSwapStepHook([&](const char* step) {
+            if (QByteArray(step) == "waiting for the file")
+                lineShown = window.findChild<QLabel*>(kWaitLineName) != nullptr;
+        });
+        QElapsedTimer took;
+        took.start();
+        QString all;
+        const bool restored = RestoreDataFile(dat_, source_, SetAsidePath(dat_), &all);
+        const qint64 waited = took.elapsed();
+        setSwapStepHook({});
+        EXPECT_EQ(restored, c.through) << all.toStdString();
+        EXPECT_TRUE(lineShown) << "the wait was not shown";
+        const QStringList dated = QDir(run_).entryList({"??????????????.dat"}, QDir::Files);
+        const QByteArray asideBytes =
+            dated.isEmpty() ? QByteArray() : FileBytes(QDir(run_).filePath(dated.first()));
+        ASSERT_TRUE(python.waitForFinished(60000));
+        EXPECT_TRUE(python.readAllStandardOutput().contains("committed"))
+            << python.readAllStandardError().toStdString();
+        EXPECT_GE(waited, 1500) << "no wait for the writer";
+        EXPECT_FALSE(QFile::exists(dat_ + "-journal"));
+        if (c.through) {
+            ASSERT_EQ(dated.size(), 1) << all.toStdString();
+            EXPECT_NE(Inode(dat_), inode);
+            EXPECT_EQ(Members(), "3");
+            const QString aside = QDir(run_).filePath(dated.first());
+            EXPECT_TRUE(FileBytes(aside) == asideBytes) << "a write landed in the file set aside";
+            dbtest::Conn kept(aside);
+            EXPECT_EQ(dbtest::One(kept.db(), "SELECT count(*) FROM TBmail"),
+                      QString::number(c.rows));
+        } else {
+            EXPECT_TRUE(all.contains("python")) << all.toStdString();
+            EXPECT_TRUE(all.contains("באמצע שינוי")) << all.toStdString();
+            EXPECT_TRUE(dated.isEmpty());
+            EXPECT_EQ(Inode(dat_), inode);
+            EXPECT_EQ(Members(), "2");
+            dbtest::Conn d(dat_);
+            EXPECT_EQ(dbtest::One(d.db(), "SELECT count(*) FROM TBmail"), QString::number(c.rows));
+            EXPECT_EQ(dbtest::One(d.db(), "PRAGMA integrity_check"), "ok");
+        }
+    }
+    setStationWaitTimeout(10000);
+    setPresenceWatchMs(3500);
+}
+
+// Start-up never opens the data file while a swap holds its lock: it says
+// the file is being replaced at another station, shows the wait, and offers
+// to try again or to close; closing opens nothing, trying again once the
+// swap is over starts the program.
+TEST_F(SwapStations, StartUpWaitsWhileASwapHoldsTheFileAndOffersToTryAgainOrClose) {
+    setStationWaitTimeout(400);
+    const int fd = ::open(QFile::encodeName(LockPath(dat_)).constData(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(fd, 0);
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    const QByteArray before = FileBytes(dat_);
+    bool waitShown = false;
+    for (const int answer : {vb::vbCancel, vb::vbRetry}) {
+        SCOPED_TRACE(answer == vb::vbCancel ? "closed" : "tried again");
+        boxes.clear();
+        setMsgBoxHandler([&](const MsgBoxCall& c) {
+            boxes.push_back(c);
+            if ((c.style & 0xF) != vb::vbRetryCancel) return vb::vbOK;
+            if (answer == vb::vbRetry) ::close(fd);
+            return answer;
+        });
+        setSwapStepHook([&](const char* step) {
+            if (QByteArray(step) != "waiting for the swap") return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                waitShown = waitShown || (w->objectName() == "swapWait" && w->isVisible());
+        });
+        QElapsedTimer took;
+        took.start();
+        FrmTovel window;
+        const StartupResult r = RunStartup(window, run_);
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_EQ(boxes.front().style & 0xF, vb::vbRetryCancel);
+        EXPECT_TRUE(boxes.front().prompt.contains("מוחלף כעת בתחנה אחרת"))
+            << boxes.front().prompt.toStdString();
+        EXPECT_GE(took.elapsed(), 400);
+        if (answer == vb::vbCancel) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.closedWhileReplaced);
+            EXPECT_FALSE(DbMain().isOpen());
+            EXPECT_TRUE(FileBytes(dat_) == before) << "the data file changed";
+        } else {
+            EXPECT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_TRUE(DbMain().isOpen());
+        }
+    }
+    setSwapStepHook({});
+    EXPECT_TRUE(waitShown) << "the wait was not shown";
+    setStationWaitTimeout(10000);
 }
 
 // A backup whose dated copy is half written while another station starts:

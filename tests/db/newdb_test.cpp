@@ -69,7 +69,8 @@ TEST_F(NewDbTest, NewFolderGetsBothFilesWithTheDeclaredSchema) {
         EXPECT_EQ(Columns(c.db(), t.Name()), Declared(t)) << t.name;
     }
     EXPECT_EQ(declaredTables.size(), 22);
-    EXPECT_EQ(fields, 403);
+    // 403, and the presence rows' station id and counter.
+    EXPECT_EQ(fields, 405);
     EXPECT_EQ(TableNames(c.db()), declaredTables);
     // Spot checks of the declaration against the table layouts.
     EXPECT_EQ(FieldSqlType(c.db(), QStringLiteral("TBcontrol"), QStringLiteral("מסגרת_קבלה")),

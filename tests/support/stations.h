@@ -19,17 +19,24 @@ namespace testsupport {
 // name) with variable=task in its environment; its output goes to ours, or
 // with QProcess::SeparateChannels stays to be read. `inChild`, when set, runs
 // in the new process before the program starts (to drop privileges, say).
+// `wrapper`, when given, is a program and its arguments that run the station
+// (faketime with its offset, say).
 inline std::unique_ptr<QProcess>
 StartStation(const QString& test, const QString& variable, const QString& task,
              QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels,
-             const std::function<void()>& inChild = {}) {
+             const std::function<void()>& inChild = {}, const QStringList& wrapper = {}) {
     auto p = std::make_unique<QProcess>();
     if (inChild) p->setChildProcessModifier(inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(variable, task);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(channels);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    QStringList args = wrapper.mid(1);
+    args << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + test;
+    if (wrapper.isEmpty())
+        p->start(QCoreApplication::applicationFilePath(), args.mid(1));
+    else
+        p->start(wrapper.first(), args);
     return p;
 }
 

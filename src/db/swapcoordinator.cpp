@@ -1,0 +1,208 @@
+#include "db/swapcoordinator.h"
+
+#include "common/lang.h"
+#include "db/presence.h"
+#include "db/stationwait.h"
+#include "platform/waitline.h"
+
+#include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tovel {
+namespace {
+
+QString Say(int language, const char* hebrew, const char* english) {
+    return QString::fromUtf8(language == 1 ? english : hebrew);
+}
+
+int Language() {
+    return GetLang(-1) == 1 ? 1 : 0;
+}
+
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+bool IsSqliteFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// The bytes SQLite locks a database file by: the pending byte at 1 GiB, the
+// reserved byte after it and the shared range of 510 bytes after that.
+constexpr off_t kSqliteLockBytes = 0x40000000;
+constexpr off_t kSqliteLockLength = 512;
+
+// The process that holds a lock on those bytes that a writer would conflict
+// with (0: none known; -1: held, by whom the system does not say).
+pid_t LockHolder(int fd) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kSqliteLockBytes;
+    fl.l_len = kSqliteLockLength;
+    if (::fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return 0;
+    return fl.l_pid > 0 ? fl.l_pid : -1;
+}
+
+QString HolderText(int fd, int language) {
+    const pid_t pid = LockHolder(fd);
+    if (pid == 0) return QString();
+    QString program;
+    if (pid > 0) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly))
+            program = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    }
+    if (program.isEmpty())
+        return Say(language, "תחנה אחרת או תוכנית אחרת", "another station or program");
+    return Say(language, "התוכנית %1 (תהליך %2) במחשב זה",
+               "the program %1 (process %2) on this "
+               "computer")
+        .arg(QChar(0x2068) + program + QChar(0x2069))
+        .arg(pid);
+}
+
+} // namespace
+
+SwapCoordinator::SwapCoordinator(const QString& dataFile) : file_(dataFile), lock_(dataFile) {}
+
+SwapCoordinator::~SwapCoordinator() {
+    release();
+}
+
+void SwapCoordinator::release() {
+    if (!name_.isEmpty()) {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+        name_.clear();
+    }
+    // Only once SQLite let go of its locks: closing a descriptor of the file
+    // ends every lock this process holds on it.
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    lock_.unlock();
+}
+
+bool SwapCoordinator::lock(QString* error, int waitMs) {
+    if (waitMs < 0) waitMs = StationWaitTimeout();
+    const int language = Language();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (lock_.lock(0)) return true;
+        if (!lock_.heldElsewhere()) return Fail(error, lock_.error());
+        if (waited.elapsed() >= waitMs) {
+            EndWaitSigns();
+            return Fail(error, Say(language, "תחנה אחרת מחליפה כעת את קובץ הנתונים",
+                                   "another station is replacing the data file"));
+        }
+        WaitStep(waited.elapsed(),
+                 Say(language, "ממתין: תחנה אחרת מחליפה כעת את קובץ הנתונים...",
+                     "Waiting: another station is replacing the data file right now..."));
+    }
+}
+
+bool SwapCoordinator::watch(QString* error) {
+    if (!QFileInfo::exists(file_) || !IsSqliteFile(file_)) return true;
+    SwapStep("watching");
+    const QList<PresentStation> others = OtherStationsOpen(file_);
+    if (others.isEmpty()) return true;
+    return Fail(error, OtherStationsOpenText(others, Language()));
+}
+
+bool SwapCoordinator::hold(QString* error) {
+    if (!name_.isEmpty()) return true;
+    if (!QFileInfo::exists(file_) || !IsSqliteFile(file_)) return true;
+    const int language = Language();
+    fd_ = ::open(QFile::encodeName(file_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return Fail(error,
+                    file_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("tovel_swap_hold_%1").arg(counter.fetchAndAddRelaxed(1));
+    QElapsedTimer waited;
+    waited.start();
+    QString holder;
+    bool shown = false;
+    for (;;) {
+        QString why;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file_);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            if (db.open()) {
+                // In exclusive locking mode the lock the empty transaction
+                // took stays until the connection closes.
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && q.next() &&
+                    q.exec(QStringLiteral("BEGIN EXCLUSIVE")) && q.exec(QStringLiteral("COMMIT"))) {
+                    name_ = name;
+                    EndWaitSigns();
+                    SwapStep("held");
+                    return true;
+                }
+                why = q.lastError().text();
+                q.finish();
+            } else {
+                why = db.lastError().text();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!IsStationBusy(why)) {
+            release();
+            return Fail(error, why);
+        }
+        if (holder.isEmpty()) holder = HolderText(fd_, language);
+        if (holder.isEmpty())
+            holder = Say(language, "תחנה אחרת או תוכנית אחרת", "another station or program");
+        if (waited.elapsed() >= StationWaitTimeout()) {
+            EndWaitSigns();
+            const QString now = HolderText(fd_, language);
+            release();
+            return Fail(error,
+                        Say(language,
+                            "קובץ הנתונים תפוס: %1 באמצע שינוי בו, ולא סיים בזמן. הקובץ לא "
+                            "הוחלף ודבר לא שונה; נסה שוב כשהשינוי שם יסתיים.",
+                            "The data file is held: %1 is in the middle of a change to it, and "
+                            "did not end it in time. The file was not replaced and nothing was "
+                            "changed; try again once that change has ended.")
+                            .arg(now.isEmpty() ? holder : now));
+        }
+        // Once the wait is shown (a second in), a test sees it here.
+        if (!shown && waited.elapsed() > 1100) {
+            shown = true;
+            SwapStep("waiting for the file");
+        }
+        WaitStep(waited.elapsed(), Say(language, "ממתין לקובץ הנתונים: %1 באמצע שינוי בו...",
+                                       "Waiting for the data file: %1 is in the middle of a "
+                                       "change to it...")
+                                       .arg(holder));
+    }
+}
+
+QSqlDatabase SwapCoordinator::held() const {
+    return name_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name_, false);
+}
+
+bool SwapCoordinator::replaceBy(const QString& newFile, const QString& aside, const QString& action,
+                                QString* error) {
+    return SwapInto(newFile, file_, aside, action, error, fd_);
+}
+
+bool SwapCoordinator::setAside(const QString& aside, QString* error) {
+    return SetFileAside(file_, aside, error);
+}
+
+} // namespace tovel
