@@ -130,11 +130,15 @@ protected:
         // application has them, a window that shows or hides leaves them
         // there. (The first window of the run, which the user has just
         // started, takes them.)
-        if (everHadKeys_ && !QApplication::activeWindow() &&
-            (!haveKeys_ || (type == QEvent::Show && KeysWithAnotherClient()))) {
-            haveKeys_ = false;
-            if (type == QEvent::Show) showAside(w);
-            return false;
+        if (everHadKeys_ && !QApplication::activeWindow()) {
+            // A window that comes up then comes up aside, where the server
+            // says who has them.
+            const bool elsewhere = type == QEvent::Show && KeysWithAnotherClient();
+            if (elsewhere) showAside(w);
+            if (elsewhere || !haveKeys_) {
+                haveKeys_ = false;
+                return false;
+            }
         }
         const QPointer<QWidget> window(w);
         if (event->type() == QEvent::Show) {
