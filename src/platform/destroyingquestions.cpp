@@ -23,11 +23,11 @@ const std::vector<DestroyingQuestion>& DestroyingQuestions() {
         {"fees", "אתה עומד לעדכן את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!"},
         {"fees", "אתה עומד למחוק  חיוב בדמי חבר מחשבונות החברים לשנה לפי תעריף!!!"},
         {"fees", "You are about to charge the members' accounts with the membership fee of "
-                    "the year!!!"},
+                 "the year!!!"},
         {"fees", "You are about to update the membership fee of the year in the members' "
-                    "accounts!!!"},
+                 "accounts!!!"},
         {"fees", "You are about to delete the membership-fee charge of the year from the "
-                    "members' accounts!!!"},
+                 "members' accounts!!!"},
         // An honour, a week of the weekly record.
         {"honours and weeks", "אשר אם ברצונך למחוק רשומה זו !!!"},
         // The settings window's file buttons.
