@@ -263,7 +263,8 @@ bool FixKabalaReason(int ask, QString* error) {
     static const char* const tables[] = {"TBhacnasot", "TBteromot"};
     QSqlDatabase db = DbMain();
     if (ask != 0 && MsgBox(QStringLiteral("אשר אם ברצונך לעדכן סיבת קבלות לפי הסיבה הרשומת בחשבון"),
-                           vb::vbYesNo + kMsgStyleDefault + kMsgButtonsOnly) == vb::vbYes) {
+                           vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault +
+                               kMsgButtonsOnly) == vb::vbYes) {
         Transaction tx(db);
         if (!tx.isActive()) return setError(error, tx.error());
         for (const char* t : tables) {

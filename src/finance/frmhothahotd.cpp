@@ -393,8 +393,8 @@ void FrmHothahotD::שמור_הוצאות_Click() {
     QString error;
     bool taken = false;
     if (editing) {
-        if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo + kMsgButtonsOnly) !=
-            vb::vbYes)
+        if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"),
+                vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes)
             return;
         QStringList sets;
         QVariantList params;

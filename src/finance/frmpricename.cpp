@@ -449,8 +449,8 @@ void FrmPricename::שמור_תעריף_Click() {
     QString error;
     bool taken = false;
     if (exists) {
-        if (ask(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"), vb::vbYesNo + kMsgButtonsOnly) !=
-            vb::vbYes)
+        if (ask(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"),
+                vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes)
             return;
         if (!RunSql(DbMain(),
                     QStringLiteral("UPDATE TBtarifdemihaver SET שם = ?, מחיר = ? WHERE ID = ?;"),

@@ -234,7 +234,8 @@ void MemberWindow::loadRow(const QVariantMap& row) {
 
 void MemberWindow::UpDaterecord(const QVariant& number) {
     if (!isAlfon() && !loading_ && !CompID(loaded_)) {
-        if (msg(kAskDetails, vb::vbYesNo + kMsgButtonsOnly) == vb::vbYes) שמור_Click();
+        if (msg(kAskDetails, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes)
+            שמור_Click();
     }
     FlagGuard guard(loading_);
     const long long n = LeadingNumber(number.toString());
@@ -502,8 +503,9 @@ void MemberWindow::שמור_Click() {
                     QStringLiteral("קיים ברשימת המתפללים "),
                 vb::vbYesNo) == vb::vbNo)
             return;
-    } else if (!isAlfon() && msg(QStringLiteral("שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!"),
-                                 vb::vbYesNo + kMsgButtonsOnly) == vb::vbNo) {
+    } else if (!isAlfon() &&
+               msg(QStringLiteral("שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!"),
+                   vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbNo) {
         UpDaterecord(n);
         UpDataListID();
         return;
@@ -561,9 +563,13 @@ void MemberWindow::מחק_Click() {
     const QString ask = QStringLiteral("האם למחוק פרטי חבר?");
     const bool exists = n > 0 && ReadMember(n, nullptr);
     if (isAlfon()) {
-        if (msg(ask, vb::vbYesNo + kMsgButtonsOnly, title) == vb::vbNo || !exists) return;
+        if (msg(ask, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly, title) == vb::vbNo ||
+            !exists)
+            return;
     } else {
-        if (!exists || msg(ask, vb::vbYesNo + kMsgButtonsOnly, title) == vb::vbNo) return;
+        if (!exists ||
+            msg(ask, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly, title) == vb::vbNo)
+            return;
     }
     // Asked again inside the delete: another station may have saved a line
     // of the member while the question was open.

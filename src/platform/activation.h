@@ -10,7 +10,11 @@
 // stood over (its parent's window, else the topmost one still shown) is made
 // active again. All of this only while the program has the keyboard: when
 // another application has it, a window of the program that comes up or
-// closes leaves it there.
+// closes leaves it there. A window that comes up then (a box at the end of a
+// wait, a window on a timer) shows without taking the keyboard, modal or not,
+// and asks for the user's attention; while a modal one is up that way the
+// program's other windows take no input, and a press on one of them brings
+// it up with the keyboard.
 #pragma once
 
 namespace tovel {

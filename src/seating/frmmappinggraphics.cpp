@@ -564,6 +564,16 @@ bool FrmMappingGraphics::scrollAcross(QEvent* event) {
     return true;
 }
 
+void FrmMappingGraphics::keyPressEvent(QKeyEvent* event) {
+    // Escape leaves the editor, as it leaves the program's other windows:
+    // without a window manager there is no title bar to close it by.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void FrmMappingGraphics::closeEvent(QCloseEvent* event) {
     if (openEditor().data() == this) openEditor() = nullptr;
     QMainWindow::closeEvent(event);

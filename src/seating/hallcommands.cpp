@@ -59,8 +59,9 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
         const QString question = QStringLiteral("אשר אם ברצונך למחוק אזור !!!") + name +
                                  QStringLiteral(" מהרשימה") + NewLines(1) +
                                  QStringLiteral("נתוני המקומות לאזור זה ימחקו גם כן");
-        if (MsgBox(question, kMsgStyleDefault + vb::vbYesNo + kMsgButtonsOnly, QString(), this) ==
-            vb::vbYes)
+        if (MsgBox(question,
+                   kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly,
+                   QString(), this) == vb::vbYes)
             check(DeleteHall(DbMain(), name, &error), error);
         if (!Form_Load()) return;
         מסגרת_בחירה->setVisible(אולם_נוכחי().isEmpty());
@@ -104,7 +105,8 @@ void FrmMappingGraphics::גודל_Click() {
     const QString name = אולם_נוכחי();
     if (name.isEmpty()) return;
     if (MsgBox(QStringLiteral("שינוי גודל האולם יפנה את האולם מהכיסאות כולל כיסאות שמורים!!!"),
-               kMsgStyleDefault + vb::vbYesNo + kMsgButtonsOnly, QString(), this) != vb::vbYes)
+               kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly, QString(),
+               this) != vb::vbYes)
         return;
     const std::optional<Hall> row = ReadHall(DbMain(), name);
     if (!row) return;

@@ -15,8 +15,9 @@ namespace tovel::seating {
 namespace {
 
 bool askYes(const QString& question, QWidget* parent, int extra = 0) {
-    return MsgBox(question, kMsgStyleDefault + vb::vbYesNo + kMsgButtonsOnly + extra, QString(),
-                  parent) == vb::vbYes;
+    return MsgBox(question,
+                  kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly + extra,
+                  QString(), parent) == vb::vbYes;
 }
 
 const QString kReservedPlace = QStringLiteral("אשר אם ברצונך למחוק מקום שמור!!");

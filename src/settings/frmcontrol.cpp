@@ -4,10 +4,12 @@
 
 #include "calendar/luh.h"
 #include "common/dbmain.h"
+#include "common/flagguard.h"
 #include "common/global.h"
 #include "common/lang.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
+#include "db/amount.h"
 #include "db/backup.h"
 #include "db/dbdef.h"
 #include "db/logo.h"
@@ -16,12 +18,15 @@
 #include "platform/apptitle.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "platform/wrapbutton.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -223,9 +228,12 @@ void FrmControl::buildControls() {
         texts_ << e;
         if (e->objectName() == QStringLiteral("מתנת_עליה")) {
             gift_ = e;
-            connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
-                if (!busy_) writeField(QStringLiteral("מתנת_עליה"), Val(text));
-            });
+            // The gift is an amount like every other, written when its
+            // typing ends (Enter, leaving the box, closing the window): a
+            // text that does not read as one, or a negative one, is not
+            // written, and the box says why and keeps the keyboard.
+            connect(e, &QLineEdit::returnPressed, this, [this] { storeGift(); });
+            e->installEventFilter(this);
         } else {
             e->hide();
             const bool trim = e->objectName() == QStringLiteral("שם_בית_כנסת");
@@ -386,6 +394,7 @@ void FrmControl::עדכן_רשימות() {
 
     for (QLineEdit* e : texts_)
         e->setText(VbText(NoNull(row.value(e->objectName()))));
+    giftStored_ = gift_ ? gift_->text() : QString();
     card_[indexOf(value("סוג_כרטיס_חבר"), 2)]->setChecked(true);
     movie_->setChecked(!truthOf(value("סרט")));
     titalDoc_->setChecked(!truthOf(value("tital_doc")));
@@ -452,6 +461,47 @@ bool FrmControl::writeField(const QString& field, const QVariant& value) {
     }
     MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
     return false;
+}
+
+bool FrmControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == gift_ && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Left for another control of the window: a press that left the box
+        // acts only when the gift was stored.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !tellingGift_)
+            AskOnLeave(gift_, reason, [this] { return storeGift(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool FrmControl::storeGift(bool tellRefusal) {
+    if (!gift_ || busy_ || tellingGift_ || gift_->text() == giftStored_) return true;
+    const AmountRead gift = ReadAmount(gift_->text());
+    const bool english = GetLang(-1) == 1;
+    QString why;
+    if (!gift.ok())
+        why = AmountErrorText(gift.error, CurrentMoneyFormat().decimals, english);
+    else if (gift.value < 0)
+        why = english ? QStringLiteral("The gift cannot be below 0 !!!")
+                      : QStringLiteral("המתנה אינה יכולה להיות פחות מ-0 !!!");
+    if (why.isEmpty()) {
+        if (writeField(QStringLiteral("מתנת_עליה"), gift.value)) giftStored_ = gift_->text();
+        return true;
+    }
+    if (!tellRefusal) return false;
+    FlagGuard telling(tellingGift_);
+    MsgBox(why, vb::vbExclamation + (english ? 0 : kMsgStyleDefault), applicationTitle(), this);
+    gift_->setFocus();
+    gift_->selectAll();
+    return false;
+}
+
+void FrmControl::closeEvent(QCloseEvent* e) {
+    // A gift typed and not yet left is stored with the window's closing; one
+    // that reads as no amount is told of there.
+    storeGift(isVisible());
+    QWidget::closeEvent(e);
 }
 
 void FrmControl::writeText(QLineEdit* box, bool trim) {

@@ -58,12 +58,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildControls();
     void Form_Load();
     bool writeField(const QString& field, const QVariant& value);
     void writeText(QLineEdit* box, bool trim);
+    // Stores the typed gift; when it reads as no amount, or a negative one,
+    // stores nothing and (with `tellRefusal`) says why and puts the keyboard
+    // back in its box. True when it was stored.
+    bool storeGift(bool tellRefusal = true);
     void showPlaceOffset();
     bool ensurePlaceRow(const QString& place, int* offset);
     void מקום_Click(int index);
@@ -75,12 +81,14 @@ private:
 
     FrmControlHooks hooks_;
     bool busy_ = false;
+    bool tellingGift_ = false;
     QCheckBox* newInput_ = nullptr;
     QCheckBox* movie_ = nullptr;
     QCheckBox* titalDoc_ = nullptr;
     QComboBox* moneySymbol_ = nullptr;
     QComboBox* decimals_ = nullptr;
     QLineEdit* gift_ = nullptr;
+    QString giftStored_; // the gift's text as last loaded or stored
     QComboBox* place_ = nullptr;
     QComboBox* clock_ = nullptr;
     QComboBox* offset_ = nullptr;

@@ -256,7 +256,8 @@ TEST_F(LookupsTest, ReceiptReasonsAreCountedAndRepairedOnYes) {
     EXPECT_TRUE(FixKabalaReason(1));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].prompt, "אשר אם ברצונך לעדכן סיבת קבלות לפי הסיבה הרשומת בחשבון");
-    EXPECT_EQ(asked[0].style, vb::vbYesNo + kMsgStyleDefault + kMsgButtonsOnly);
+    EXPECT_EQ(asked[0].style,
+              vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly);
     EXPECT_EQ(one("SELECT עבור FROM TBkabalot WHERE ID = 4").toString(), "אחר");
 
     answer = vb::vbYes;

@@ -264,7 +264,8 @@ TEST_P(Variants, DeleteAsksAndRemovesWhatBelongsToTheMember) {
     ASSERT_EQ(boxes.calls.size(), 1);
     EXPECT_EQ(boxes.calls[0].prompt, QStringLiteral("האם למחוק פרטי חבר?"));
     EXPECT_EQ(boxes.calls[0].title, QStringLiteral("זהירות !!!"));
-    EXPECT_EQ(boxes.calls[0].style, kMsgStyleDefault + vb::vbYesNo + kMsgButtonsOnly);
+    EXPECT_EQ(boxes.calls[0].style,
+              kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly);
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 1"), 1);
 
     boxes.next(vb::vbYes);

@@ -1,10 +1,13 @@
 // The message box helper: through the test handler, and by driving the real
 // box on the offscreen screen.
 #include "platform/apptitle.h"
+#include "platform/destroyingquestions.h"
 #include "platform/filedialog.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/windowedge.h"
+#include "support/boxes.h"
+#include "support/focus.h"
 #include "support/qtwords.h"
 #include "support/typetext.h"
 
@@ -298,3 +301,35 @@ TEST(MsgBox, AQuestionThatDeletesTakesNoLetterAnswer) {
 }
 
 } // namespace
+
+// Every question of the program's list of those whose Yes deletes, clears,
+// replaces or overwrites, asked with Yes as its default as a window might
+// ask it: a reflex Enter on the real box answers No. A question the list
+// does not hold keeps the default it is asked with.
+TEST(DestroyingQuestions, EnterOnEachListedQuestionAnswersNo) {
+    ASSERT_FALSE(tovel::DestroyingQuestions().empty());
+    QWidget window;
+    ASSERT_TRUE(testsupport::Activate(&window));
+    for (const tovel::DestroyingQuestion& q : tovel::DestroyingQuestions()) {
+        const QString text = tovel::DestroyingQuestionText(q, QStringLiteral("12"));
+        ASSERT_EQ(tovel::DestroyingQuestionIn(QStringLiteral("\r\n") + text + "\r\nעוד שורה"), &q)
+            << q.text;
+        for (const int kind : {vb::vbYesNo, vb::vbYesNoCancel}) {
+            testsupport::EnterOnBoxes enter;
+            const int answer =
+                tovel::MsgBox(text, kind + vb::vbDefaultButton1 + kMsgStyleDefault, {}, &window);
+            EXPECT_EQ(answer, vb::vbNo) << q.text;
+            EXPECT_EQ(enter.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No}) << q.text;
+        }
+        EXPECT_EQ(tovel::MsgBoxStyle(text, vb::vbYesNo + vb::vbDefaultButton1),
+                  vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly)
+            << q.text;
+    }
+    // Not listed: the caller's default stands.
+    EXPECT_EQ(tovel::DestroyingQuestionIn(QStringLiteral("אשר הפקת קבלה!!!")), nullptr);
+    EXPECT_EQ(tovel::MsgBoxStyle(QStringLiteral("אשר הפקת קבלה!!!"), vb::vbYesNo), vb::vbYesNo);
+    // An answer that is no question keeps its one button.
+    EXPECT_EQ(tovel::MsgBoxStyle(tovel::DestroyingQuestionText(tovel::DestroyingQuestions()[0], {}),
+                                 vb::vbOKOnly),
+              vb::vbOKOnly);
+}

@@ -7,6 +7,7 @@
 #include "support/press.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -470,6 +471,40 @@ TEST_F(RolePicker, APressOnARoleBoxLeavesItsListOpen) {
     hit(w, Qt::Key_Return);
     EXPECT_EQ(shown(&w, "סעודה_שלישית"), "בן ");
     EXPECT_TRUE(openOver(list(w), "דבר_תורה"));
+}
+
+// The editing keys work in the open list as in any text: Ctrl+V pastes a
+// name into it, and Enter takes the pasted name into the role.
+TEST_F(RolePicker, CtrlVPastesIntoTheOpenList) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    QApplication::clipboard()->setText(QStringLiteral("אורח נכבד"));
+    testsupport::Press(edit(&w, "חזן_שחרית"));
+    QTest::qWait(50);
+    ASSERT_TRUE(openOver(list(w), "חזן_שחרית"));
+    hit(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(list(w)->currentText(), "אורח נכבד");
+    EXPECT_TRUE(openOver(list(w), "חזן_שחרית"));
+    hit(w, Qt::Key_Return);
+    EXPECT_EQ(shown(&w, "חזן_שחרית"), "אורח נכבד");
+}
+
+// A click on "שמור" while a role's list is open saves at once, the role with
+// what the list shows; the click is not spent on closing the list.
+TEST_F(RolePicker, TheFirstClickOnSaveWithTheListOpenSaves) {
+    FrmWeek w;
+    ASSERT_TRUE(activate(&w));
+    testsupport::Press(edit(&w, "סעודה_שלישית"));
+    QTest::qWait(50);
+    ASSERT_TRUE(openOver(list(w), "סעודה_שלישית"));
+    typeIn(w, "שמעון");
+    ASSERT_TRUE(openOver(list(w), "סעודה_שלישית"));
+    click(&w, "שמור");
+    QApplication::processEvents();
+    EXPECT_EQ(value("SELECT count(*) FROM TBeroeihashboa").toInt(), 1);
+    EXPECT_EQ(value("SELECT סעודה_שלישית FROM TBeroeihashboa").toString(), "שמעון");
+    EXPECT_EQ(shown(&w, "סעודה_שלישית"), "שמעון");
+    EXPECT_FALSE(list(w)->isVisible());
 }
 
 // The keyboard is in the list, never in the box beneath it: a box the list

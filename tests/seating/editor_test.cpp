@@ -215,8 +215,8 @@ TEST_F(EditorTest, RenumberingFromTheMenu) {
     FrmMappingGraphics& w = open();
     answers = {vb::vbNo};
     w.עדכן_סימון_כיסאות->trigger();
-    EXPECT_EQ(boxes.value(0).style,
-              kMsgStyleDefault + vb::vbYesNo + vb::vbCritical + kMsgButtonsOnly);
+    EXPECT_EQ(boxes.value(0).style, kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 +
+                                        vb::vbCritical + kMsgButtonsOnly);
     EXPECT_EQ(count("כיסאY IS NOT NULL"), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     answers = {vb::vbYes};

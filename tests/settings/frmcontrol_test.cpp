@@ -7,6 +7,7 @@
 #include "db/backup.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
+#include "finance/commacases.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "support/dbtestutil.h"
@@ -42,6 +43,7 @@ protected:
         ClearLangTables();
         QString error;
         ASSERT_TRUE(OpenDataFiles(folder.path(), &error)) << error.toStdString();
+        SetMoneyFrmt(); // as start-up sets it: the amounts read by its decimals
         setMsgBoxHandler([this](const MsgBoxCall& c) {
             boxes << c.prompt;
             return vb::vbOK;
@@ -163,8 +165,12 @@ TEST_F(Settings, EachControlWritesItsFieldAndANewWindowShowsIt) {
              press("סוג_כרטיס(1)");
          },
          "1", [&] { return control<QRadioButton>("סוג_כרטיס(1)")->isChecked(); }},
-        {"מתנת_עליה", [&] { control<QLineEdit>("מתנת_עליה")->setText("18abc"); }, "18.0",
-         [&] { return control<QLineEdit>("מתנת_עליה")->text() == "18"; }},
+        {"מתנת_עליה",
+         [&] {
+             control<QLineEdit>("מתנת_עליה")->setText("1,250");
+             QTest::keyClick(control<QLineEdit>("מתנת_עליה"), Qt::Key_Return);
+         },
+         "1250.0", [&] { return control<QLineEdit>("מתנת_עליה")->text() == "1250"; }},
         {"Language", [&] { press("שפה"); }, "1",
          [&] { return control<QPushButton>("שפה")->isChecked(); }},
     };
@@ -184,21 +190,83 @@ TEST_F(Settings, TextBoxesWriteNullForBlanksAndKeepOrTrimTheRest) {
         const char* typed;
         const char* stored;
     } cases[] = {
-        {"מתנת_עליה", "", "0.0"},          {"מתנת_עליה", "abc", "0.0"},
-        {"מתנת_עליה", "36.5", "36.5"},     {"שם_בית_כנסת", "  אוהל משה  ", "'אוהל משה'"},
-        {"שם_בית_כנסת", "   ", "NULL"},    {"כתובת_בית_הכנסת", " רחוב הרצל 1 ", "' רחוב הרצל 1 '"},
-        {"כתובת_בית_הכנסת", "  ", "NULL"}, {"מלכר", "123", "'123'"},
+        {"מתנת_עליה", "36.5", "36.5"},
+        {"מתנת_עליה", "", "0.0"},
+        {"שם_בית_כנסת", "  אוהל משה  ", "'אוהל משה'"},
+        {"שם_בית_כנסת", "   ", "NULL"},
+        {"כתובת_בית_הכנסת", " רחוב הרצל 1 ", "' רחוב הרצל 1 '"},
+        {"כתובת_בית_הכנסת", "  ", "NULL"},
+        {"מלכר", "123", "'123'"},
         {"מסגרת_קבלה", "*", "'*'"},
     };
     for (const Case& c : cases) {
         auto* box = control<QLineEdit>(QString::fromUtf8(c.box));
         box->setText("x"); // a change even when the case types the same text
         box->setText(QString::fromUtf8(c.typed));
+        // The gift is written when its typing ends.
+        if (box->objectName() == "מתנת_עליה") QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(field(c.box), QString::fromUtf8(c.stored)) << c.box << " [" << c.typed << "]";
     }
     EXPECT_EQ(control<QLineEdit>("שם_בית_כנסת")->maxLength(), 25);
     EXPECT_EQ(control<QLineEdit>("מתנת_עליה")->maxLength(), 49);
     EXPECT_EQ(control<QLineEdit>("מסגרת_קבלה")->maxLength(), 1);
+}
+
+// The aliyah gift is read as every amount box reads its amount: a comma only
+// before three digits, a number and nothing else, and no gift below 0. A
+// refused text is not stored; leaving the box tells why and keeps the
+// keyboard in it.
+TEST_F(Settings, TheGiftIsReadAsEveryAmountIs) {
+    ASSERT_TRUE(testsupport::Activate(window.get()));
+    auto* gift = control<QLineEdit>("מתנת_עליה");
+    auto* name = control<QLineEdit>("שם_בית_כנסת");
+    name->show(); // a second box to leave the gift for
+    const auto type = [&](const QString& text) {
+        boxes.clear();
+        Exec(DbMain(), "UPDATE TBcontrol SET [מתנת_עליה] = 7 WHERE record = 1");
+        gift->setFocus();
+        gift->clear();
+        QTest::keyClicks(gift, text);
+        QTest::keyClick(gift, Qt::Key_Tab);
+    };
+    for (const financetest::CommaCase& c : financetest::kCommaCases) {
+        type(QString::fromUtf8(c.typed));
+        if (c.refused) {
+            EXPECT_EQ(field("מתנת_עליה"), "7.0") << c.typed;
+            EXPECT_EQ(boxes, QStringList{financetest::CommaMessage()}) << c.typed;
+            EXPECT_TRUE(gift->hasFocus()) << c.typed;
+        } else {
+            EXPECT_EQ(field("מתנת_עליה").toDouble(), c.value) << c.typed;
+            EXPECT_TRUE(boxes.isEmpty()) << c.typed;
+        }
+    }
+    const struct {
+        const char* typed;
+        const char* said; // empty: stored without a word
+        const char* stored;
+    } others[] = {
+        {"-5", "המתנה אינה יכולה להיות פחות מ-0 !!!", "7.0"},
+        {"18abc", "הסכום חייב להיות מספר, לדוגמא 1,234.50 !!!", "7.0"},
+        {"1.255", "הסכום מקבל לכל היותר 2 ספרות אחרי הנקודה !!!", "7.0"},
+        {"0", "", "0.0"},
+        {"", "", "0.0"},
+    };
+    for (const auto& c : others) {
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(field("מתנת_עליה"), c.stored) << c.typed;
+        EXPECT_EQ(boxes.join('|'), QString::fromUtf8(c.said)) << c.typed;
+    }
+    // Typing on the way to an amount writes none of its parts ("12" of
+    // "12,500"); the window's closing stores what was typed last.
+    boxes.clear();
+    gift->setFocus();
+    gift->clear();
+    QTest::keyClicks(gift, "12");
+    EXPECT_EQ(field("מתנת_עליה"), "0.0");
+    QTest::keyClicks(gift, ",500");
+    window->close();
+    EXPECT_EQ(field("מתנת_עליה"), "12500.0");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
 }
 
 TEST_F(Settings, TheMoneyFormatFollowsAtOnce) {
@@ -316,6 +384,7 @@ TEST_F(Settings, WithoutASettingsRowNothingIsWritten) {
     press("NewInput");
     control<QComboBox>("עשרוני")->setCurrentIndex(1);
     control<QLineEdit>("מתנת_עליה")->setText("5");
+    QTest::keyClick(control<QLineEdit>("מתנת_עליה"), Qt::Key_Return);
     EXPECT_EQ(One(DbMain(), "SELECT count(*) FROM TBcontrol"), "0");
 }
 

@@ -16,14 +16,17 @@
 #include "schedule/week/weekstore.h"
 #include "schedule/week/weektimes.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +40,16 @@
 namespace tovel::week {
 
 namespace {
+
+// The keys that edit a text beyond typing: paste, cut, copy, select all,
+// undo and redo.
+bool IsEditingKey(const QKeyEvent* key) {
+    for (QKeySequence::StandardKey k :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::SelectAll,
+          QKeySequence::Undo, QKeySequence::Redo})
+        if (key->matches(k)) return true;
+    return false;
+}
 
 constexpr int kMaxOffset = 1439; // minutes in a day, less one
 
@@ -91,13 +104,18 @@ bool FrmWeek::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (type == QEvent::KeyPress) {
             if (roleListKey(key, dropped)) return true;
-        } else if (dropped && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        } else if (dropped && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               IsEditingKey(key))) {
             // Enter in the open list takes what the list shows (below), not
-            // the entry the pointer happens to highlight.
+            // the entry the pointer happens to highlight; the editing keys
+            // (paste, cut, ...) reach the list's text.
             key->accept();
             return true;
         }
     }
+    if (type == QEvent::MouseButtonPress && רשימת_חברים->view()->window() == watched &&
+        replayPressOutsideList(static_cast<QMouseEvent*>(event)))
+        return true;
     if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -381,11 +399,45 @@ bool FrmWeek::roleListKey(QKeyEvent* key, bool dropped) {
     case Qt::Key_Right:
         break;
     default:
+        if (IsEditingKey(key)) break;
         if (key->text().isEmpty() || !key->text().front().isPrint()) return false;
     }
     // Typing and editing keys go on into the list's text with the drop-down
     // still open: a name is typed as the list opens.
     QCoreApplication::sendEvent(רשימת_חברים->lineEdit(), key);
+    return true;
+}
+
+// A press outside the open drop-down closes it and acts where it was made, as
+// on any control of the window: the first click on "שמור" saves, a press in
+// another box moves there. True when the press was handled.
+bool FrmWeek::replayPressOutsideList(QMouseEvent* press) {
+    auto* popup = רשימת_חברים->view()->window();
+    if (popup->rect().contains(press->position().toPoint())) return false;
+    const QPoint global = press->globalPosition().toPoint();
+    const QPoint at = mapFromGlobal(global);
+    QWidget* target = rect().contains(at) ? childAt(at) : nullptr;
+    // The list's own arrow and text close the drop-down only.
+    if (target && (target == רשימת_חברים || רשימת_חברים->isAncestorOf(target))) target = nullptr;
+    // Qt's own replay of the press is not wanted beside this one.
+    popup->setAttribute(Qt::WA_NoMouseReplay);
+    QTimer::singleShot(0, popup, [popup] { popup->setAttribute(Qt::WA_NoMouseReplay, false); });
+    רשימת_חברים->hidePopup();
+    if (!target) return true;
+    // The focus moves as a click moves it (the list is left, its text kept).
+    if (target->focusPolicy() & Qt::ClickFocus) target->setFocus(Qt::MouseFocusReason);
+    if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+        // The release that follows belongs to the closed drop-down: the
+        // button acts on the press.
+        const QPointer<QAbstractButton> b(button);
+        QTimer::singleShot(0, this, [b] {
+            if (b && b->isEnabled() && b->isVisible()) b->click();
+        });
+    } else {
+        QMouseEvent again(QEvent::MouseButtonPress, target->mapFromGlobal(QPointF(global)),
+                          QPointF(global), press->button(), press->buttons(), press->modifiers());
+        QCoreApplication::sendEvent(target, &again);
+    }
     return true;
 }
 

@@ -24,6 +24,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -139,6 +140,7 @@ private:
     void roleListLeft();
     QLineEdit* servedRoleBox() const;
     bool roleListKey(QKeyEvent* key, bool dropped);
+    bool replayPressOutsideList(QMouseEvent* press);
     int shownRoleRow() const;
     void matchRoleHighlight();
     void stepRoleList(int key);

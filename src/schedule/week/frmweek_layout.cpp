@@ -324,6 +324,8 @@ QWidget* FrmWeek::buildSabbathPage() {
     רשימת_חברים->installEventFilter(this);
     רשימת_חברים->lineEdit()->installEventFilter(this);
     רשימת_חברים->view()->installEventFilter(this);
+    // The drop-down's own window, for a press outside it.
+    רשימת_חברים->view()->window()->installEventFilter(this);
     // The list is left when the focus goes anywhere but to the list or its
     // drop-down (by mouse, Tab or Enter).
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -10,13 +10,19 @@
 // case skips, saying so.
 #include "layout/nowm/xserver.h"
 #include "platform/activation.h"
+#include "platform/msgbox.h"
+#include "platform/waitline.h"
+#include "support/tools.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -27,6 +33,10 @@ namespace {
 QString& serverProblem() {
     static QString s;
     return s;
+}
+bool& xvfbAbsent() {
+    static bool absent = false;
+    return absent;
 }
 
 // What was asked of the server has reached it and the answers are in.
@@ -112,11 +122,12 @@ void PrintTo(const Setting& s, std::ostream* os) {
 class KeyboardOfAnotherApplication : public ::testing::TestWithParam<Setting> {
 protected:
     void SetUp() override {
+        REQUIRE_TOOL(!xvfbAbsent(), "Xvfb (Debian package xvfb)");
         ASSERT_TRUE(serverProblem().isEmpty()) << serverProblem().toStdString();
         ASSERT_TRUE(x_.ok());
         if (GetParam().windowManager) {
-            if (nowm::WindowManager::find().isEmpty())
-                GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
+            REQUIRE_TOOL(!nowm::WindowManager::find().isEmpty(),
+                         "openbox (Debian package openbox)");
             wm_ = std::make_unique<nowm::WindowManager>();
             QString why;
             ASSERT_TRUE(wm_->start(&why)) << why.toStdString();
@@ -219,6 +230,106 @@ TEST_P(KeyboardOfAnotherApplication, StaysThereAsTheProgramsWindowsCloseAndComeU
     }
 }
 
+// A box that comes up at the end of a wait (a save that waited for another
+// station and gave up), and windows the program shows on a timer, while the
+// user has gone on to another application: the keyboard stays with it, and
+// keys typed there go on going there. Until the user comes back to the box,
+// the program's other windows take no input.
+TEST_P(KeyboardOfAnotherApplication, ABoxAfterAWaitAndAWindowOnATimerLeaveIt) {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    main.setGeometry(50, 50, 400, 300);
+    auto* save = new QPushButton(QStringLiteral("שמור"), &main);
+    save->setGeometry(10, 10, 100, 30);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+    ASSERT_TRUE(showActive(&main));
+    settle(1000);
+
+    OtherApplication other;
+    QString why;
+    ASSERT_TRUE(other.start(GetParam().windowManager, &why)) << why.toStdString();
+    ASSERT_TRUE(focusComesTo(x_, other.window())) << "the other application has no keyboard";
+    ASSERT_TRUE(noWindowActive()) << "the program did not hear that it lost the keyboard";
+
+    // The wait: the busy pointer and the waiting line for a second and a
+    // half, then the box that says the record was not saved.
+    QMessageBox* shownBox = nullptr;
+    bool keptWhileUp = false;
+    bool otherWindowsHeld = false;
+    // Looks for the box once it is up (the wait holds timers back).
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) shownBox = b;
+        if (!shownBox) return;
+        poll.stop();
+        if (!QTest::qWaitForWindowExposed(shownBox, 15000)) return;
+        settle(1500);
+        keptWhileUp = x_.focus() == other.window() && !QApplication::activeWindow();
+        // A press on the window beneath does nothing there while the box
+        // is up.
+        QTest::mouseClick(save, Qt::LeftButton);
+        QApplication::processEvents();
+        otherWindowsHeld = saves == 0;
+        shownBox->done(QMessageBox::Ok);
+    });
+    QTimer::singleShot(0, [&] {
+        poll.start();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1500)
+            tovel::WaitStep(waited.elapsed(), QStringLiteral("ממתין לתחנה אחרת"));
+        tovel::EndWaitSigns();
+        tovel::MsgBox(QStringLiteral("הרשומה לא נשמרה!!!\r\nהקובץ תפוס בתחנה אחרת"),
+                      vb::vbOKOnly + kMsgStyleDefault);
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!shownBox && t.elapsed() < 20000)
+        QTest::qWait(50);
+    ASSERT_NE(shownBox, nullptr) << "the box did not come up";
+    while (shownBox->isVisible() && t.elapsed() < 40000)
+        QTest::qWait(50);
+    EXPECT_TRUE(keptWhileUp) << "the box took the keyboard (it is with " << x_.focus()
+                             << ", the other application's is " << other.window() << ")";
+    EXPECT_TRUE(otherWindowsHeld) << "a press on the window beneath acted while the box was up";
+
+    // The user, back with the box, answered it; once the program has passed
+    // the keyboard on, they go to the other application again. A modal
+    // window shown on a timer, and a plain one.
+    settle(1500);
+    ASSERT_TRUE(other.takeKeyboard(&why)) << why.toStdString();
+    ASSERT_TRUE(focusComesTo(x_, other.window()));
+    ASSERT_TRUE(noWindowActive());
+    {
+        QDialog dialog(&main);
+        dialog.setGeometry(120, 120, 250, 150);
+        bool up = false;
+        std::uint32_t focus = 0;
+        QTimer::singleShot(2000, &dialog, [&] {
+            up = dialog.isVisible();
+            focus = x_.focus();
+            dialog.reject();
+        });
+        QTimer::singleShot(100, &dialog, [&] { dialog.exec(); });
+        QTest::qWait(2500);
+        ASSERT_TRUE(up) << "the modal window did not come up";
+        EXPECT_EQ(focus, other.window()) << "a modal window shown on a timer took the keyboard";
+    }
+    settle(300);
+    EXPECT_EQ(x_.focus(), other.window()) << "the keyboard moved when the modal window went";
+    QWidget later;
+    later.setGeometry(200, 200, 300, 200);
+    QTimer::singleShot(100, &later, [&] { later.show(); });
+    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later, 15000));
+    settle(500);
+    EXPECT_EQ(x_.focus(), other.window()) << "a window shown on a timer took the keyboard";
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
+
 // Under openbox first: it gives the keyboard to the first window it sees come up.
 const Setting kSettings[] = {{"Openbox", true}, {"NoWindowManager", false}};
 
@@ -238,6 +349,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<nowm::XServer> server;
     const QString xvfb = nowm::FindXvfb();
     if (xvfb.isEmpty()) {
+        xvfbAbsent() = true;
         serverProblem() = QStringLiteral("Xvfb is not installed (scripts/setup.sh installs it)");
     } else {
         server = std::make_unique<nowm::XServer>();

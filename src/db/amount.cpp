@@ -1,11 +1,11 @@
-#include "finance/amount.h"
+#include "db/amount.h"
 
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 
 #include <QRegularExpression>
 
-namespace tovel::finance {
+namespace tovel {
 
 MoneyFormat MoneyFormatOf(const QString& format) {
     MoneyFormat f;
@@ -112,4 +112,4 @@ QString AmountErrorText(AmountError error, int decimals, bool english) {
     return {};
 }
 
-} // namespace tovel::finance
+} // namespace tovel
