@@ -7,7 +7,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-multimedia-dev qt6-translations-l10n
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libxcb1-dev
   mdbtools-dev mdbtools
   libgtest-dev libgmock-dev libbenchmark-dev
   culmus fonts-dejavu-core fontconfig
