@@ -1,6 +1,7 @@
 #include "db/storedrows.h"
 
 #include "db/sqlitehandle.h"
+#include "db/stationwait.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -31,6 +32,12 @@ protected:
 private:
     void check() {
         if (running_ || !window_ || !window_->isActiveWindow()) return;
+        // Not from inside another statement's wait for the file: the grid's
+        // reading would get no wait of its own. It reads once that is over.
+        if (StationWaitRunning() || InTransaction(db_)) {
+            QTimer::singleShot(100, this, [this] { check(); });
+            return;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != window_) return;
         const DataStamp now = CurrentDataStamp(db_);
