@@ -37,6 +37,10 @@ int onBusy(void*, int count) {
 
 } // namespace
 
+bool StationWaitRunning() {
+    return gWaiting;
+}
+
 void InstallStationWait(QSqlDatabase db) {
     sqlite3* h = SqliteHandle(db);
     if (!h) return;

@@ -33,6 +33,10 @@ private:
     bool before_;
 };
 
+// True while a statement waits for the file (the windows repaint meanwhile,
+// and a statement run then gets no wait of its own).
+bool StationWaitRunning();
+
 // How long one wait for the file lasts, in milliseconds (10 seconds unless
 // changed; tests shorten it).
 int StationWaitTimeout();

@@ -8,9 +8,11 @@
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "db/keys.h"
+#include "db/shownrow.h"
 #include "finance/amount.h"
 #include "finance/datebox.h"
 #include "finance/financehub.h"
+#include "finance/moneyline.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
@@ -289,6 +291,44 @@ void FrmHothahotD::UpDataהוצאה() {
     }
     const QVariant bank = q.value(7);
     בנק_הוצאות->setChecked(bank.typeId() == QMetaType::Bool ? bank.toBool() : ValNoNull(bank) != 0);
+    // The row as loaded and as the window shows it, for the save to tell
+    // this user's changes from another station's.
+    row_ = NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1);
+    const FieldValues shown = windowValues(ValNoNull(q.value(2)));
+    QStringList columns;
+    for (const auto& v : shown)
+        columns << v.first;
+    if (LoadShownRow(DbMain(), &row_, loadedId_, columns)) row_.shown = shown;
+}
+
+FieldValues FrmHothahotD::windowValues(double amount) const {
+    const QString reference = אסמכתא_הוצאות->text();
+    return {
+        {QStringLiteral("typ"), סוג_הוצאות->currentText()},
+        {QStringLiteral("תיאור"), תיאור_הוצאות->currentText()},
+        {QStringLiteral("סכום"), amount},
+        {QStringLiteral("באמצעות"), באמצעות_הוצאות->currentText()},
+        {QStringLiteral("אסמכתא"), reference.isEmpty() ? NullValue() : QVariant(reference)},
+        {QStringLiteral("תאריך_תשלום"), תאריך_תשלום_הוצאות->fieldValue()},
+        {QStringLiteral("תאריך_פרעון"), תאריך_פרעון_הוצאות->fieldValue()},
+        {QStringLiteral("בנק"), בנק_הוצאות->isChecked()},
+    };
+}
+
+QList<FieldCaption> FrmHothahotD::captions() {
+    QList<FieldCaption> out = PaymentCaptions();
+    out.append({
+        {QStringLiteral("typ"), QStringLiteral("סוג"), QStringLiteral("Type")},
+        {QStringLiteral("תיאור"), QStringLiteral("תיאור"), QStringLiteral("Description")},
+        {QStringLiteral("בנק"), QStringLiteral("הוצא מהבנק"), QStringLiteral("Removed of bank")},
+    });
+    return out;
+}
+
+std::function<QString(const QString&, const QVariant&)> FrmHothahotD::valueText() const {
+    return [this](const QString& field, const QVariant& v) {
+        return PaymentValueText(field, v, english());
+    };
 }
 
 // ---------------------------------------------------------------- commands
@@ -374,59 +414,48 @@ void FrmHothahotD::שמור_הוצאות_Click() {
         return;
     }
 
-    const FieldValues values{
-        {QStringLiteral("typ"), סוג_הוצאות->currentText()},
-        {QStringLiteral("תיאור"), description},
-        {QStringLiteral("סכום"), amount.value},
-        {QStringLiteral("באמצעות"), באמצעות_הוצאות->currentText()},
-        {QStringLiteral("אסמכתא"), reference.isEmpty() ? NullValue() : QVariant(reference)},
-        {QStringLiteral("תאריך_תשלום"), תאריך_תשלום_הוצאות->fieldValue()},
-        {QStringLiteral("תאריך_פרעון"), תאריך_פרעון_הוצאות->fieldValue()},
-        {QStringLiteral("בנק"), בנק_הוצאות->isChecked()},
-    };
+    const FieldValues values = windowValues(amount.value);
     const long long number = shownNumber();
-    // Only a row shown for editing is changed; a new row is added even when
-    // another station stored a row under its number meanwhile, and so is a
-    // row another station deleted since it was shown.
-    const bool editing = loadedId_ != 0 && loadedId_ == number &&
-                         KeyTaken(DbMain(), QString::fromUtf8(kTable), number);
-    QString error;
-    bool taken = false;
-    if (editing) {
-        if (say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"),
-                vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes)
-            return;
-        QStringList sets;
-        QVariantList params;
-        for (const auto& [field, value] : values) {
-            sets << field + QStringLiteral(" = ?");
-            params << value;
-        }
-        params << number;
-        if (!RunSql(DbMain(),
-                    QStringLiteral("UPDATE TBhothahot SET ") + sets.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE ID = ?;"),
-                    params, &error)) {
-            say(notSavedText(error));
-            return;
-        }
-    } else {
-        // A new row takes the first free number at this moment, and the
-        // window goes on with the row just stored under it.
-        const ShownNumberRow row = AddRowForShownNumber(
-            DbMain(), QString::fromUtf8(kTable), NewKey::FirstFreeFrom1, number, values, &error);
-        if (row.id < 0) {
-            say(notSavedText(error));
-            return;
-        }
+    // Only the row shown for editing is changed; a new row is added even when
+    // another station stored a row under its number meanwhile. The store
+    // routine compares the row with the one loaded: another station's new
+    // row under a number freed by a delete is never written over.
+    const bool editing = loadedId_ != 0 && loadedId_ == number;
+    if (editing && say(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"),
+                       vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes)
+        return;
+    const ShownRow row =
+        editing ? row_ : NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1, number);
+    const StoredShownRow stored =
+        StoreShownRow(DbMain(), row, values, AskOnBox(this, english(), captions(), valueText()));
+    switch (stored.result) {
+    case StoreResult::Failed:
+        say(notSavedText(stored.error));
+        return;
+    case StoreResult::Reload:
+        // The other station's values are kept: the window shows them.
+        UpDataהוצאה();
+        if (hub_) hub_->עדכן_מיון_הוצאות();
+        return;
+    case StoreResult::Dropped:
+        if (hub_) hub_->עדכן_מיון_הוצאות();
+        חדש_הוצאות_Click();
+        return;
+    case StoreResult::Saved:
+        break;
+    }
+    {
+        // The window goes on with the row just stored under its number.
         const QSignalBlocker block(IDהוצאות);
-        IDהוצאות->setText(QString::number(row.id));
-        taken = row.taken;
+        IDהוצאות->setText(QString::number(stored.id));
     }
     if (hub_) hub_->עדכן_מיון_הוצאות();
     // The description list now holds what was stored.
     UpDataהוצאה();
-    if (taken) say(TakenNumberText(number, shownNumber(), english()));
+    if (stored.asNew)
+        say(StoredAsNewText(stored.id, english()));
+    else if (stored.taken)
+        say(TakenNumberText(number, stored.id, english()));
     חדש_הוצאות->setFocus();
 }
 

@@ -7,7 +7,10 @@
 // shows the window. Every change of the ID box shows that row. Controls carry
 // their names as object names.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -53,6 +56,15 @@ private:
     // The number of the stored row shown for editing; 0 while the window
     // shows a new row, which a save always adds.
     long long loadedId_ = 0;
+    // That row as loaded, for the save to compare with what another station
+    // stored meanwhile.
+    ShownRow row_;
+    // The values a save writes, as the window shows them, with the amount given.
+    FieldValues windowValues(double amount) const;
+    // The fields' names and a stored value's text, as the save's question
+    // shows them.
+    static QList<FieldCaption> captions();
+    std::function<QString(const QString&, const QVariant&)> valueText() const;
 
     FinanceHub* hub_;
     bool loading_ = false;

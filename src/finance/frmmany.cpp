@@ -3,14 +3,17 @@
 #include "calendar/today.h"
 #include "calwindow/kezv.h"
 #include "common/dbmain.h"
+#include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "common/yearbox.h"
 #include "db/keys.h"
 #include "db/lookups.h"
 #include "db/settings.h"
+#include "db/storedrows.h"
 #include "db/transaction.h"
 #include "finance/datebox.h"
+#include "finance/hubgrid.h"
 #include "finance/hubpages.h"
 #include "finance/hubpicker.h"
 #include "finance/receipts.h"
@@ -187,6 +190,40 @@ void FrmMany::Form_Load() {
     // 8. The reason update is offered only while some receipt's reason
     //    differs from its line's.
     UpDateKblot->setVisible(FixKabalaReason(0));
+    // 10. Lines and receipts other stations store show when the user comes
+    //     back to the hub.
+    if (!watching_) ShowStoredRowsOnActivation(this, DbMain(), [this] { showStoredRows(); });
+    watching_ = true;
+}
+
+namespace {
+// The row of the grid whose column `key` holds `id`; -1 when none does.
+int RowOf(const HubGridModel* model, const QString& key, long long id) {
+    if (id == 0) return -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (static_cast<long long>(ValNoNull(model->cell(r, key))) == id) return r;
+    return -1;
+}
+} // namespace
+
+void FrmMany::showStoredRows() {
+    if (busy_ || running_) return;
+    const long long member = Memb(), line = Action(), receipt = receiptOfCurrentRow();
+    const int donorRow = ReshetTormimRow();
+    // The grids stand on the same member, line and receipt as before.
+    סנן_תורמים();
+    const int m = RowOf(DbTormimModel, QStringLiteral("Memb"), member);
+    if (m >= 0)
+        ReshetTormim->setCurrentIndex(DbTormimModel->index(m, 5));
+    else if (donorRow >= 0)
+        setReshetTormimRow(donorRow);
+    const int l = RowOf(DbTrumotModel, QStringLiteral("Action"), line);
+    if (l >= 0) ReshetTrumot->setCurrentIndex(DbTrumotModel->index(l, 7));
+    const bool original = Original->isChecked();
+    עדכון_רשת_קבלות();
+    Original->setChecked(original);
+    const int k = RowOf(DBקבלותModel, QStringLiteral("ID"), receipt);
+    if (k >= 0) רשת_קבלות->setCurrentIndex(DBקבלותModel->index(k, 7));
 }
 
 void FrmMany::enableLaunchers() {

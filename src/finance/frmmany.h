@@ -127,6 +127,8 @@ private:
     bool english() const;
     long long receiptOfCurrentRow() const;
     void batchStatements();
+    // The lines, donors and receipts grids read again, on the rows they stood on.
+    void showStoredRows();
     // Shows the report, or prints it; a print returns whether every page
     // went out (false: cancelled or failed, as the report window said).
     bool launch(const QString& key, const QString& description, bool print);
@@ -135,6 +137,7 @@ private:
     bool busy_ = false;
     bool running_ = false; // an issue run is in progress
     bool rebuilding_ = false;
+    bool watching_ = false; // the grids follow other stations' rows
     int shownTab_ = 0;
     // The donors page has been shown since the load: its period stays as the
     // user left it when the page is shown again.

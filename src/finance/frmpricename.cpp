@@ -5,6 +5,7 @@
 #include "common/lang.h"
 #include "common/vbvalue.h"
 #include "db/keys.h"
+#include "db/shownrow.h"
 #include "finance/amount.h"
 #include "members/memberwindow.h"
 #include "platform/apptitle.h"
@@ -302,6 +303,12 @@ void FrmPricename::UpDataTarif() {
     loadedId_ = shownNumber();
     price_->setText(FormatAmount(storedPrice(q.value(1))));
     name_->setText(q.value(0).toString());
+    // The tariff as loaded and as the window shows it, for the save to tell
+    // this user's changes from another station's.
+    row_ = NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1);
+    if (LoadShownRow(DbMain(), &row_, loadedId_, {QStringLiteral("שם"), QStringLiteral("מחיר")}))
+        row_.shown = {{QStringLiteral("שם"), name_->text()},
+                      {QStringLiteral("מחיר"), plainNumber(storedPrice(q.value(1)))}};
 }
 
 bool FrmPricename::typedChange() const {
@@ -441,40 +448,56 @@ void FrmPricename::שמור_תעריף_Click() {
     }
     const QString priceText = plainNumber(price.value);
 
-    // Only a tariff shown for editing is changed (unless another station
-    // deleted it meanwhile); a new one is added even when another station
-    // stored a tariff under its number.
-    const bool exists = loadedId_ != 0 && loadedId_ == number &&
-                        KeyTaken(DbMain(), QString::fromUtf8(kTable), number);
-    QString error;
-    bool taken = false;
-    if (exists) {
-        if (ask(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"),
-                vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes)
-            return;
-        if (!RunSql(DbMain(),
-                    QStringLiteral("UPDATE TBtarifdemihaver SET שם = ?, מחיר = ? WHERE ID = ?;"),
-                    {name, priceText, number}, &error)) {
-            ask(error, vb::vbOKOnly);
-            return;
+    // Only the tariff shown for editing is changed; a new one is added even
+    // when another station stored a tariff under its number. The store
+    // routine compares the tariff with the one loaded: another station's new
+    // tariff under a number freed by a delete is never written over.
+    const bool exists = loadedId_ != 0 && loadedId_ == number;
+    if (exists && ask(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!"),
+                      vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes)
+        return;
+    const ShownRow row =
+        exists ? row_ : NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1, number);
+    const StoredShownRow stored = StoreShownRow(
+        DbMain(), row, {{QStringLiteral("שם"), name}, {QStringLiteral("מחיר"), priceText}},
+        AskOnBox(this, false,
+                 {{QStringLiteral("שם"), QStringLiteral("שם תעריף"), QString()},
+                  {QStringLiteral("מחיר"), QStringLiteral("מחיר"), QString()}}));
+    switch (stored.result) {
+    case StoreResult::Failed:
+        ask(stored.error, vb::vbOKOnly);
+        return;
+    case StoreResult::Reload:
+        // The other station's values are kept: the window shows them.
+        UpDataTarif();
+        מיון_תעריף_Click(0);
+        return;
+    case StoreResult::Dropped: {
+        // The change is dropped: the edit lines show a new tariff, and
+        // nothing asks to keep what was typed.
+        const qint64 id = FreeID(QString::fromUtf8(kTable), DbMain());
+        {
+            const QSignalBlocker block(id_);
+            id_->setText(QString::number(id > 0 ? id : 1));
         }
-    } else {
-        // A new tariff takes the first free number at this moment.
-        const ShownNumberRow row = AddRowForShownNumber(
-            DbMain(), QString::fromUtf8(kTable), NewKey::FirstFreeFrom1, number,
-            {{QStringLiteral("שם"), name}, {QStringLiteral("מחיר"), priceText}}, &error);
-        if (row.id < 0) {
-            ask(error, vb::vbOKOnly);
-            return;
-        }
+        UpDataTarif();
+        מיון_תעריף_Click(0);
+        return;
+    }
+    case StoreResult::Saved:
+        break;
+    }
+    {
         // The boxes go on editing the row just stored.
         const QSignalBlocker block(id_);
-        id_->setText(QString::number(row.id));
-        taken = row.taken;
+        id_->setText(QString::number(stored.id));
     }
     מיון_תעריף_Click(0);
     UpDataTarif();
-    if (taken) ask(TakenNumberText(number, shownNumber(), false), vb::vbOKOnly);
+    if (stored.asNew)
+        ask(StoredAsNewText(stored.id, false), vb::vbOKOnly);
+    else if (stored.taken)
+        ask(TakenNumberText(number, stored.id, false), vb::vbOKOnly);
     new_->setFocus();
 }
 

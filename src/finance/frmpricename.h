@@ -6,6 +6,8 @@
 // one copy), and from the member record window and the fee-charges window
 // (modal). Controls carry their names as object names.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -47,6 +49,9 @@ private:
     // The number of the stored tariff shown for editing; 0 while the boxes
     // hold a new one, which a save always adds.
     qint64 loadedId_ = 0;
+    // That tariff as loaded, for the save to compare with what another
+    // station stored meanwhile.
+    ShownRow row_;
     void gridRowChanged();
     // True when the edit lines differ from the stored tariff of the shown
     // number (from an empty name and no price for a number not stored).

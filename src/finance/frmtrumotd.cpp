@@ -418,6 +418,11 @@ void FrmTrumotD::הצג_רשומה() {
     const bool payment = פעולה->currentIndex() == 1;
     הופק_תרומות->setEnabled(payment && !הופק_תרומות->isChecked());
     בנק_תרומות->setEnabled(payment);
+    // The line as loaded and as the window shows it, for the save to tell
+    // this user's changes from another station's.
+    lineRow_ = LoadMoneyLine(loadedLine_);
+    if (!lineRow_.isNew())
+        lineRow_.shown = MoneyLineValues(windowEntry(storedAmount_), הופק_תרומות->isChecked());
 }
 
 void FrmTrumotD::NewRec_Click() {

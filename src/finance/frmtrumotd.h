@@ -10,8 +10,11 @@
 // Controls carry their names as object names (ID, מתפלל, סכום, ...), so that
 // tests and the language layout find them.
 #pragma once
+#include "finance/moneyline.h"
+
 #include <QDialog>
 #include <QVariant>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -79,6 +82,10 @@ private:
     void refillMembersKeeping();
     void chooseMember(QComboBox* box, long long id);
     long long chosenMember(QComboBox* box) const;
+    // The line as the window shows it, with the amount given.
+    MoneyLineEntry windowEntry(double amount) const;
+    // A stored value's text, as the save's question shows it.
+    std::function<QString(const QString&, const QVariant&)> lineValueText() const;
     long long shownNumber() const;
     bool english() const;
     int say(const QString& text, int buttons = 0);
@@ -92,6 +99,9 @@ private:
     // The number of the stored line the window shows for editing; 0 while
     // it shows a new line, which a save always adds.
     long long loadedLine_ = 0;
+    // The line as loaded, for the save to compare with what another station
+    // stored meanwhile.
+    ShownRow lineRow_;
     // The amount as the display showed it, and the stored value behind it:
     // an untouched box saves the stored value exactly.
     QString shownAmount_;

@@ -61,6 +61,23 @@ QVariant textOrNull(const QString& text) {
     return text.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(text);
 }
 
+// The fields as the question about another station's changes names them.
+QList<FieldCaption> lineCaptions() {
+    QList<FieldCaption> out = PaymentCaptions();
+    out.append({
+        {QStringLiteral("IDחבר"), QStringLiteral("מתפלל"), QStringLiteral("Member")},
+        {QStringLiteral("סיבה"), QStringLiteral("הערה/סיבת תרומה"),
+         QStringLiteral("Remark/Reason")},
+        {QStringLiteral("תאריך_התחייבות"), QStringLiteral("תאריך התחייבות"),
+         QStringLiteral("Duty Date")},
+        {QStringLiteral("שולם"), QStringLiteral("זכות/חובה"), QStringLiteral("Credit/Debt")},
+        {QStringLiteral("type"), QStringLiteral("סוג תנועה"), QStringLiteral("Type")},
+        {QStringLiteral("IDעל_שם"), QStringLiteral("קבלה על שם"), QStringLiteral("In The Name Of")},
+        {QStringLiteral("בנק"), QStringLiteral("הופקד בבנק"), QStringLiteral("To Be Deposited")},
+    });
+    return out;
+}
+
 } // namespace
 
 void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
@@ -142,7 +159,7 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
         }
     }
 
-    MoneyLineEntry e;
+    MoneyLineEntry e = windowEntry(amount.value);
     e.id = shownNumber();
     // Only a line shown for editing is changed; a new line is added even
     // when another station stored a line under its number meanwhile.
@@ -153,24 +170,22 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
         if (say(question, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes)
             return;
     }
-    e.member = member;
-    e.amount = amount.value;
-    e.reason = textOrNull(סיבה_תרומות->text());
-    e.pledgeDate = תאריך_התחייבות->fieldValue();
-    e.paid = paid;
-    e.means = paid ? textOrNull(אמצעי_תשלום->currentText()) : QVariant::fromValue(nullptr);
-    e.reference = textOrNull(אסמכתא_תרומות->text());
-    e.paymentDate = תאריך_תשלום->fieldValue();
-    e.valueDate = תאריך_פרעון->fieldValue();
-    e.kind = Typ->currentIndex() + 1;
-    e.addressee = chosenMember(על_שם);
-    e.bank = בנק_תרומות->isChecked();
-    e.receipted = הופק_תרומות->isChecked();
 
-    const SaveOutcome out = StoreMoneyLine(e);
+    const SaveOutcome out =
+        StoreMoneyLine(e, &lineRow_, AskOnBox(this, english(), lineCaptions(), lineValueText()));
     switch (out.result) {
     case SaveResult::Saved:
         break;
+    case SaveResult::KeptTheirs:
+        // The other station's values are kept: the window shows them.
+        הצג_רשומה();
+        refreshHub();
+        return;
+    case SaveResult::Dropped:
+        // The line is gone and the change dropped.
+        NewRec_Click();
+        refreshHub();
+        return;
     case SaveResult::MemberGone:
         refillMembersKeeping();
         say(memberGoneText(english()));
@@ -195,8 +210,44 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
     }
     הצג_רשומה();
     refreshHub();
-    if (out.taken) say(TakenNumberText(e.id, out.id, english()));
+    if (out.asNew)
+        say(StoredAsNewText(out.id, english()));
+    else if (out.taken)
+        say(TakenNumberText(e.id, out.id, english()));
     NewRec->setFocus();
+}
+
+std::function<QString(const QString&, const QVariant&)> FrmTrumotD::lineValueText() const {
+    return [this](const QString& field, const QVariant& v) {
+        if (v.isValid() && !v.isNull() && (field == u"IDחבר" || field == u"IDעל_שם")) {
+            const int i = מתפלל->findData(QVariant::fromValue<qlonglong>(v.toLongLong()));
+            return i < 0 ? v.toString() : מתפלל->itemText(i);
+        }
+        if (v.isValid() && !v.isNull() && field == u"type") {
+            const int i = v.toInt() - 1;
+            return i >= 0 && i < Typ->count() ? Typ->itemText(i) : v.toString();
+        }
+        return PaymentValueText(field, v, english());
+    };
+}
+
+MoneyLineEntry FrmTrumotD::windowEntry(double amount) const {
+    const bool paid = פעולה->currentIndex() == 1;
+    MoneyLineEntry e;
+    e.member = chosenMember(מתפלל);
+    e.amount = amount;
+    e.reason = textOrNull(סיבה_תרומות->text());
+    e.pledgeDate = תאריך_התחייבות->fieldValue();
+    e.paid = paid;
+    e.means = paid ? textOrNull(אמצעי_תשלום->currentText()) : QVariant::fromValue(nullptr);
+    e.reference = textOrNull(אסמכתא_תרומות->text());
+    e.paymentDate = תאריך_תשלום->fieldValue();
+    e.valueDate = תאריך_פרעון->fieldValue();
+    e.kind = Typ->currentIndex() + 1;
+    e.addressee = chosenMember(על_שם);
+    e.bank = בנק_תרומות->isChecked();
+    e.receipted = הופק_תרומות->isChecked();
+    return e;
 }
 
 void FrmTrumotD::הופק_תרומות_Click(bool checked) {

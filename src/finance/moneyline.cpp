@@ -1,9 +1,12 @@
 #include "finance/moneyline.h"
 
 #include "common/dbmain.h"
+#include "common/global.h"
+#include "common/showndate.h"
 #include "db/keys.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include "finance/amount.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,49 +29,49 @@ int exists(const QString& sql, long long id, QString* error) {
     return q.next() ? 1 : 0;
 }
 
+QStringList ColumnsOf(const FieldValues& values) {
+    QStringList out;
+    for (const auto& v : values)
+        out << v.first;
+    return out;
+}
+
 } // namespace
 
-SaveOutcome StoreMoneyLine(const MoneyLineEntry& e) {
-    SaveOutcome out;
-    QSqlDatabase db = DbMain();
-    Transaction t(db);
-    if (!t.isActive()) {
-        out.error = t.error();
-        return out;
-    }
+QList<FieldCaption> PaymentCaptions() {
+    return {
+        {QStringLiteral("סכום"), QStringLiteral("סכום"), QStringLiteral("Sum")},
+        {QStringLiteral("באמצעות"), QStringLiteral("אמצעי תשלום"),
+         QStringLiteral("Method of payment")},
+        {QStringLiteral("אסמכתא"), QStringLiteral("אסמכתא"), QStringLiteral("Reference")},
+        {QStringLiteral("תאריך_תשלום"), QStringLiteral("תאריך תשלום"),
+         QStringLiteral("Payment Date")},
+        {QStringLiteral("תאריך_פרעון"), QStringLiteral("תאריך פרעון"),
+         QStringLiteral("Redemption Date")},
+    };
+}
 
-    bool found = false, receipted = false;
-    if (!e.newLine) {
-        QSqlQuery stored(db);
-        stored.prepare(QStringLiteral("SELECT coalesce(הופק, 0) FROM TBteromot WHERE ID = ?"));
-        stored.addBindValue(e.id);
-        if (!stored.exec()) {
-            out.error = stored.lastError().text();
-            return out;
-        }
-        found = stored.next();
-        receipted = found && (e.receipted || stored.value(0).toLongLong() != 0);
-    }
+QString PaymentValueText(const QString& field, const QVariant& v, bool english) {
+    if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+        return english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)");
+    if (field.startsWith(u"תאריך")) return ShownDate(v);
+    if (field == u"סכום") return FormatAmount(v.toDouble());
+    if (field == u"שולם" || field == u"בנק")
+        return ValNoNull(v) != 0 ? (english ? QStringLiteral("Yes") : QStringLiteral("כן"))
+                                 : (english ? QStringLiteral("No") : QStringLiteral("לא"));
+    return v.toString();
+}
 
-    if (!receipted) {
-        const int m =
-            exists(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ?"), e.member, &out.error);
-        if (m < 0) return out;
-        if (m == 0) {
-            out.result = SaveResult::MemberGone;
-            return out;
-        }
-    }
-    if (e.addressee != 0) {
-        const int a =
-            exists(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ?"), e.addressee, &out.error);
-        if (a < 0) return out;
-        if (a == 0) {
-            out.result = SaveResult::AddresseeGone;
-            return out;
-        }
-    }
+ShownRow LoadMoneyLine(long long id) {
+    ShownRow row = NewShownRow(kLines, NewKey::LargestPlusOne, id);
+    if (id <= 0) return row;
+    MoneyLineEntry all;
+    all.addressee = 1; // every field a save may write
+    LoadShownRow(DbMain(), &row, id, ColumnsOf(MoneyLineValues(all, false)));
+    return row;
+}
 
+FieldValues MoneyLineValues(const MoneyLineEntry& e, bool receipted) {
     FieldValues values;
     if (!receipted) {
         values = {
@@ -86,31 +89,92 @@ SaveOutcome StoreMoneyLine(const MoneyLineEntry& e) {
     }
     if (e.addressee != 0) values.append({QStringLiteral("IDעל_שם"), e.addressee});
     values.append({QStringLiteral("בנק"), e.bank});
-    if (!CheckRow(kLines, values, &out.error)) return out;
+    return values;
+}
 
-    if (found) {
-        if (!UpdateRow(db, kLines, values, e.id, &out.error)) return out;
-        out.id = e.id;
-    } else {
-        // A new line has no receipt yet.
-        values.append({QStringLiteral("הופק"), false});
-        const ShownNumberRow row =
-            AddRowForShownNumber(db, kLines, NewKey::LargestPlusOne, e.id, values, &out.error);
-        if (row.id < 0) return out;
-        out.id = row.id;
-        out.taken = row.taken;
-        out.inserted = true;
-    }
-
-    // The receipt of the line carries the line's addressee.
-    if (!RunSql(db,
+SaveOutcome StoreMoneyLine(const MoneyLineEntry& e, const ShownRow* shown,
+                           const ClashQuestion& ask) {
+    SaveOutcome out;
+    const ShownRow row = e.newLine ? NewShownRow(kLines, NewKey::LargestPlusOne, e.id)
+                         : shown   ? *shown
+                                   : LoadMoneyLine(e.id);
+    bool receipted = e.receipted;
+    // Twice at most: once more when another station issued the line's
+    // receipt between the look and the write.
+    for (int round = 0; round < 2; ++round) {
+        const FieldValues values = MoneyLineValues(e, receipted);
+        if (!CheckRow(kLines, values, &out.error)) return out;
+        SaveResult refused = SaveResult::Failed;
+        bool receiptedMeanwhile = false;
+        // Read under the write lock, after the line is written: what another
+        // station did meanwhile undoes the write.
+        const AlsoWrite checks = [&](qint64 id, bool inserted, QString* error) {
+            if (!inserted && !receipted) {
+                const int r =
+                    exists(QStringLiteral(
+                               "SELECT 1 FROM TBteromot WHERE ID = ? AND coalesce(הופק, 0) <> 0"),
+                           id, error);
+                if (r < 0) return false;
+                if (r == 1) {
+                    receiptedMeanwhile = true;
+                    return false;
+                }
+            }
+            if (!receipted) {
+                const int m =
+                    exists(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ?"), e.member, error);
+                if (m < 0) return false;
+                if (m == 0) {
+                    refused = SaveResult::MemberGone;
+                    return false;
+                }
+            }
+            if (e.addressee != 0) {
+                const int a = exists(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ?"),
+                                     e.addressee, error);
+                if (a < 0) return false;
+                if (a == 0) {
+                    refused = SaveResult::AddresseeGone;
+                    return false;
+                }
+            }
+            // The receipt of the line carries the line's addressee.
+            return RunSql(
+                DbMain(),
                 QStringLiteral("UPDATE TBkabalot SET IDעל_שם = (SELECT t.IDעל_שם FROM TBteromot t "
                                "WHERE t.ID = ?) WHERE ID IN (SELECT t.מספר_קבלה FROM TBteromot t "
                                "WHERE t.ID = ? AND t.מספר_קבלה IS NOT NULL)"),
-                {out.id, out.id}, &out.error))
+                {id, id}, error);
+        };
+        // A new line has no receipt yet.
+        const StoredShownRow s =
+            StoreShownRow(DbMain(), row, values, ask, checks, {{QStringLiteral("הופק"), false}});
+        if (receiptedMeanwhile) {
+            receipted = true;
+            continue;
+        }
+        out.error = s.error;
+        out.id = s.id;
+        out.row = s.row;
+        out.taken = s.taken;
+        out.inserted = s.inserted;
+        out.asNew = s.asNew;
+        switch (s.result) {
+        case StoreResult::Saved:
+            out.result = SaveResult::Saved;
+            break;
+        case StoreResult::Reload:
+            out.result = SaveResult::KeptTheirs;
+            break;
+        case StoreResult::Dropped:
+            out.result = SaveResult::Dropped;
+            break;
+        case StoreResult::Failed:
+            out.result = refused;
+            break;
+        }
         return out;
-    if (!t.commit(&out.error)) return out;
-    out.result = SaveResult::Saved;
+    }
     return out;
 }
 

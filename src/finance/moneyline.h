@@ -1,5 +1,7 @@
 // Storing one money line of TBteromot, as the money line window saves it.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -26,6 +28,8 @@ struct MoneyLineEntry {
 
 enum class SaveResult {
     Saved,
+    KeptTheirs,    // a field changed at another station too: theirs kept, nothing stored
+    Dropped,       // the line was gone and the user dropped the change
     MemberGone,    // the member was deleted since the window listed him
     AddresseeGone, // the same for the addressee
     Failed,        // the data file refused (reason in error); nothing written
@@ -36,8 +40,25 @@ struct SaveOutcome {
     long long id = 0;      // the number the line is stored under
     bool inserted = false; // a new line was added
     bool taken = false;    // a new line's shown number was another line's by the save
+    bool asNew = false;    // the line was gone and was stored as a new line
+    ShownRow row;          // Saved, KeptTheirs: the line as stored, for the window to keep
     QString error;
 };
+
+// The line `id` as a window loads it to show it, with the fields a save
+// writes; a new line shown under `id` when there is none.
+ShownRow LoadMoneyLine(long long id);
+// The payment fields that money lines and expenses share, as the store
+// question names them (Hebrew and English).
+QList<FieldCaption> PaymentCaptions();
+// A stored value of those windows' fields as the store question shows it:
+// "(ריק)"/"(empty)" for none, a date as dd/mm/yyyy, the amount in the money
+// format, a flag (שולם, בנק) as yes or no, else its text.
+QString PaymentValueText(const QString& field, const QVariant& value, bool english);
+
+// The fields a save of the entry writes: every field while the line has no
+// receipt, else only the addressee (when one is chosen) and the bank flag.
+FieldValues MoneyLineValues(const MoneyLineEntry& entry, bool receipted);
 
 // Stores the line in one transaction. A new line (entry.newLine), or a
 // number that has no line, adds a new line under the largest number plus 1
@@ -49,6 +70,13 @@ struct SaveOutcome {
 // receipt meanwhile. The receipt of the line then carries its addressee. The
 // member and a chosen addressee must still exist. Never writes the receipt
 // number, the produced flag of a stored line, or the fee year.
-SaveOutcome StoreMoneyLine(const MoneyLineEntry& entry);
+//
+// An edit goes through the store routine (db/shownrow.h) against `shown`,
+// the line as the window loaded it (without it, the line as stored now): a
+// field another station changed meanwhile stays unless this user changed it
+// too and `ask` says to store his; a line deleted meanwhile (or whose number
+// is another line's by now) is stored only as a new line, when `ask` says so.
+SaveOutcome StoreMoneyLine(const MoneyLineEntry& entry, const ShownRow* shown = nullptr,
+                           const ClashQuestion& ask = {});
 
 } // namespace tovel::finance

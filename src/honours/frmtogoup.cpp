@@ -1,6 +1,7 @@
 #include "honours/frmtogoup.h"
 
 #include "db/keys.h"
+#include "db/storedrows.h"
 #include "honours/frmtogoupd.h"
 
 #include "calendar/luh.h"
@@ -94,6 +95,13 @@ FrmToGoUp::FrmToGoUp(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("עליות וכיבודים"));
     build();
     Form_Load();
+    // Honours other stations store or change show when the user comes back
+    // to the list, which stands on the honour it stood on.
+    ShowStoredRowsOnActivation(this, DbMain(), [this] {
+        const long long id = Reshet->currentIndex().isValid() ? currentId() : 0;
+        סנן();
+        if (id != 0) FindFirst(id);
+    });
 }
 
 FrmToGoUp::~FrmToGoUp() = default;

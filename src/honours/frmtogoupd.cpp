@@ -6,6 +6,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/showndate.h"
 #include "common/yearbox.h"
 #include "db/keys.h"
 #include "db/settings.h"
@@ -316,6 +317,21 @@ void FrmToGoUpD::UpDateRec() {
         הערה->setText(h->note.toString());
         if (h->hasPledge) תרומה->setText(QString::number(h->pledgeAmount));
     }
+    // The honour as loaded and as the window shows it, for the save to tell
+    // this user's changes from another station's.
+    row_ = LoadHonourRow(h ? h->id : 0);
+    if (h && !row_.isNew()) {
+        HonourEntry shown;
+        shown.member = h->member;
+        shown.kind = רשימת_עליות->currentText();
+        shown.kindId = h->kindId;
+        shown.year = שנה->text();
+        shown.portion = h->portion;
+        shown.date = h->date;
+        shown.note = הערה->text().trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                      : QVariant(הערה->text());
+        row_.shown = HonourValues(shown);
+    }
     loading_ = false;
 }
 
@@ -358,7 +374,9 @@ bool FrmToGoUpD::שמור_Click() {
     HonourEntry e;
     std::optional<HonourRecord> stored;
     if (!fresh_) stored = ReadHonour(honourId());
-    e.id = stored ? stored->id : 0;
+    // The honour the window loaded, even when another station deleted it
+    // since: the store then asks before storing it anew.
+    e.id = fresh_ || row_.isNew() ? 0 : row_.id;
     e.shown = honourId();
     e.member = member.toLongLong();
     e.kind = רשימת_עליות->currentText();
@@ -390,19 +408,53 @@ bool FrmToGoUpD::שמור_Click() {
             write = PledgeWrite::Create;
         }
     }
-    const HonourSaved saved = StoreHonour(e, write, stored ? &*stored : nullptr);
+    const auto valueText = [this](const QString& field, const QVariant& v) {
+        if (!v.isValid() || v.isNull() || v.toString().isEmpty()) return QStringLiteral("(ריק)");
+        if (field == u"IDחבר") {
+            const int i = רשימת_חברים->findData(v);
+            return i < 0 ? v.toString() : רשימת_חברים->itemText(i);
+        }
+        if (field == u"תאריך") return ShownDate(v);
+        return v.toString();
+    };
+    const HonourSaved saved =
+        StoreHonour(e, write, stored ? &*stored : nullptr, &row_,
+                    AskOnBox(this, false,
+                             {{QStringLiteral("IDחבר"), QStringLiteral("חבר"), QString()},
+                              {QStringLiteral("עליה"), QStringLiteral("עליה"), QString()},
+                              {QStringLiteral("עליהID"), QStringLiteral("מספר עליה"), QString()},
+                              {QStringLiteral("שנה"), QStringLiteral("שנה"), QString()},
+                              {QStringLiteral("פרשה"), QStringLiteral("פרשה"), QString()},
+                              {QStringLiteral("תאריך"), QStringLiteral("תאריך"), QString()},
+                              {QStringLiteral("הערה"), QStringLiteral("הערה"), QString()}},
+                             valueText));
+    if (saved.result == StoreResult::Reload || saved.result == StoreResult::Dropped) {
+        // Theirs kept: the window shows the honour as stored; or the honour
+        // is gone and the change dropped: the window shows a new one.
+        if (saved.result == StoreResult::Reload)
+            UpDateRec();
+        else
+            NewRec_Click();
+        if (list_) list_->סנן();
+        return false;
+    }
     if (!saved.ok) {
         MsgBox(saved.error, vb::vbCritical + kMsgStyleDefault, QString(), this);
         return false;
     }
     fresh_ = false;
+    // The window goes on with the honour as stored, as it shows it.
+    row_ = saved.row;
+    row_.shown = HonourValues(e);
     setHonourId(saved.id, false);
     if (list_) {
         list_->refreshYears();
         list_->סנן();
         list_->FindFirst(saved.id);
     }
-    if (saved.taken)
+    if (saved.asNew)
+        MsgBox(StoredAsNewText(saved.id, false), vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+    else if (saved.taken)
         MsgBox(TakenNumberText(e.shown, saved.id, GetLang(-1) == 1),
                vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     NewRec->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,8 @@
 // Opened by the honours list, which it refreshes after each save and whose
 // delete it uses.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -66,7 +68,10 @@ private:
     bool refuse(const QString& text, QWidget* focus);
 
     FrmToGoUp* list_;
-    bool fresh_ = true;      // no stored honour behind the window
+    bool fresh_ = true; // no stored honour behind the window
+    // The honour as loaded, for the save to compare with what another
+    // station stored meanwhile.
+    ShownRow row_;
     bool newHonour_ = false; // the number in ID is a new honour's
     bool loading_ = false;
     bool askingKind_ = false;

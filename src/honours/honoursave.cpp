@@ -8,40 +8,44 @@
 
 namespace tovel::honours {
 
-HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRecord* existing) {
-    HonourSaved out;
-    QSqlDatabase db = DbMain();
-    Transaction t(db);
-    if (!t.isActive()) {
-        out.error = t.error();
-        return out;
-    }
-    const FieldValues values = {
+namespace {
+const QString kHonours = QStringLiteral("TBaliot");
+} // namespace
+
+FieldValues HonourValues(const HonourEntry& e) {
+    return {
         {QStringLiteral("IDחבר"), e.member},  {QStringLiteral("עליה"), e.kind},
         {QStringLiteral("עליהID"), e.kindId}, {QStringLiteral("שנה"), e.year},
         {QStringLiteral("פרשה"), e.portion},  {QStringLiteral("תאריך"), e.date},
         {QStringLiteral("הערה"), e.note},
     };
-    if (e.id == 0) {
-        // The number is taken inside the transaction: another station's new
-        // honour can neither take it too nor be overwritten.
-        const ShownNumberRow row = AddRowForShownNumber(
-            db, QStringLiteral("TBaliot"), NewKey::FirstFreeFrom1, e.shown, values, &out.error);
-        if (row.id < 0) return out;
-        out.id = row.id;
-        out.taken = row.taken;
-    } else {
-        if (!UpdateRow(db, QStringLiteral("TBaliot"), values, e.id, &out.error)) return out;
-        out.id = e.id;
-    }
-    if (!RunSql(db, QStringLiteral("UPDATE TBmitpall SET מועמד_שלא_עלה = NULL WHERE ID = ?"),
-                {e.member}, &out.error))
-        return out;
+}
 
-    if (pledge != PledgeWrite::None) {
+ShownRow LoadHonourRow(long long id) {
+    ShownRow row = NewShownRow(kHonours, NewKey::FirstFreeFrom1, id);
+    if (id <= 0) return row;
+    QStringList columns;
+    for (const auto& v : HonourValues({}))
+        columns << v.first;
+    LoadShownRow(DbMain(), &row, id, columns);
+    return row;
+}
+
+HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRecord* existing,
+                        const ShownRow* shown, const ClashQuestion& ask) {
+    HonourSaved out;
+    QSqlDatabase db = DbMain();
+    // The candidate date cleared and the pledge written and linked, in the
+    // honour's own transaction.
+    const AlsoWrite withHonour = [&](qint64 id, bool, QString* error) {
+        if (!RunSql(db, QStringLiteral("UPDATE TBmitpall SET מועמד_שלא_עלה = NULL WHERE ID = ?"),
+                    {e.member}, error))
+            return false;
+        if (pledge == PledgeWrite::None) return true;
         finance::MoneyLineEntry line;
         const bool update = pledge == PledgeWrite::Update && existing && existing->hasPledge;
         line.id = update ? existing->link : 0;
+        line.newLine = !update;
         line.member = e.member;
         line.amount = e.sum;
         line.reason = e.note;
@@ -53,21 +57,39 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         line.valueDate = QVariant(QMetaType(QMetaType::QString));
         line.kind = 1;
         line.bank = update && existing->pledgeBank;
-        const finance::SaveOutcome stored = finance::StoreMoneyLine(line);
+        finance::SaveOutcome stored = finance::StoreMoneyLine(line);
+        if (stored.result == finance::SaveResult::Dropped) {
+            // The pledge was deleted meanwhile: the honour gets a new one.
+            line.newLine = true;
+            stored = finance::StoreMoneyLine(line);
+        }
         if (stored.result != finance::SaveResult::Saved) {
-            out.error = stored.result == finance::SaveResult::MemberGone
-                            ? QStringLiteral("החבר נמחק מרשימת החברים")
-                            : stored.error;
-            return out;
+            *error = stored.result == finance::SaveResult::MemberGone
+                         ? QStringLiteral("החבר נמחק מרשימת החברים")
+                         : stored.error;
+            return false;
         }
         // The pledge is stored before the honour points at it.
         if (!RunSql(db, QStringLiteral("UPDATE TBaliot SET IDתרומה = ? WHERE ID = ?"),
-                    {stored.id, out.id}, &out.error))
-            return out;
+                    {stored.id, id}, error))
+            return false;
         out.pledge = stored.id;
-    }
-    if (!t.commit(&out.error)) return out;
-    out.ok = true;
+        return true;
+    };
+    // A new honour's number is taken inside the write: another station's new
+    // honour can neither take it too nor be overwritten.
+    const ShownRow row = e.id == 0 ? NewShownRow(kHonours, NewKey::FirstFreeFrom1, e.shown)
+                         : shown   ? *shown
+                                   : LoadHonourRow(e.id);
+    const StoredShownRow s = StoreShownRow(db, row, HonourValues(e), ask, withHonour);
+    out.result = s.result;
+    out.row = s.row;
+    out.error = s.error;
+    out.id = s.id;
+    out.taken = s.taken;
+    out.asNew = s.asNew;
+    out.ok = s.result == StoreResult::Saved;
+    if (!out.ok) out.pledge = 0;
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Writing one honour with its pledge, as the honour entry window saves it
 // once it has decided what to write.
 #pragma once
+#include "db/shownrow.h"
 #include "honours/honoursdata.h"
 
 #include <QString>
@@ -31,14 +32,32 @@ struct HonourSaved {
     long long id = 0;     // the honour's number
     long long pledge = 0; // the pledge written, 0 for none
     bool taken = false;   // a new honour's shown number was another's by the save
+    bool asNew = false;   // the honour was gone and was stored as a new one
+    // What the store routine did (db/shownrow.h); Reload and Dropped store
+    // nothing, and `row` is then the honour as stored (Reload).
+    StoreResult result = StoreResult::Failed;
+    ShownRow row;
     QString error;
 };
+
+// The honour `id` as a window loads it to show it, with the fields a save
+// writes; a new honour shown under `id` when there is none.
+ShownRow LoadHonourRow(long long id);
+// The fields a save of the entry writes.
+FieldValues HonourValues(const HonourEntry& entry);
 
 // In one transaction: the honour (a new one numbered inside it), the
 // member's candidate date cleared, the pledge written and then linked.
 // existing: the stored honour for an update (its pledge's number and bank
 // flag). Nothing is written when any step fails.
+//
+// An edit goes through the store routine (db/shownrow.h) against `shown`,
+// the honour as the window loaded it (without it, as stored now): a field
+// another station changed meanwhile stays unless this user changed it too
+// and `ask` says to store his; an honour deleted meanwhile is stored only as
+// a new one, when `ask` says so.
 HonourSaved StoreHonour(const HonourEntry& entry, PledgeWrite pledge,
-                        const HonourRecord* existing = nullptr);
+                        const HonourRecord* existing = nullptr, const ShownRow* shown = nullptr,
+                        const ClashQuestion& ask = {});
 
 } // namespace tovel::honours

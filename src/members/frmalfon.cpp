@@ -2,6 +2,7 @@
 
 #include "common/combofind.h"
 #include "common/dbmain.h"
+#include "db/storedrows.h"
 #include "members/listkit.h"
 #include "members/memberdelete.h"
 #include "members/memberlists.h"
@@ -73,6 +74,19 @@ Frmalfon::Frmalfon(QWidget* parent) : QDialog(parent) {
         return p;
     });
     Form_Load();
+    // Members other stations store or change show when the user comes back
+    // to the list, which stands on the member it stood on.
+    ShowStoredRowsOnActivation(this, DbMain(), [this] {
+        const long long id = grid_->currentIndex().isValid() ? currentId() : 0;
+        const int column =
+            grid_->currentIndex().isValid() ? grid_->currentIndex().column() : kAlfonNameColumn;
+        סנן();
+        for (int r = 0; id != 0 && r < model_->rowCount(); ++r)
+            if (model_->index(r, kAlfonIdColumn).data().toLongLong() == id) {
+                grid_->setCurrentIndex(model_->index(r, column));
+                break;
+            }
+    });
 }
 
 Frmalfon::~Frmalfon() {

@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "common/nophoto.h"
 #include "common/showndate.h"
+#include "db/dbdef.h"
 #include "db/keys.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -214,65 +215,72 @@ bool DeriveDateValues(QVariantMap* values, const DateBasis& basis, QString* erro
     return true;
 }
 
-Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture,
-                   const std::optional<DateBasis>& basis) {
+ShownRow LoadMemberRow(long long id) {
+    ShownRow row = NewShownRow(QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1, id);
+    if (id <= 0) return row;
+    QStringList columns = FieldNames(DbMain(), QStringLiteral("TBmitpall"));
+    columns.removeIf([](const QString& c) { return c.compare(u"ID", Qt::CaseInsensitive) == 0; });
+    LoadShownRow(DbMain(), &row, id, columns);
+    return row;
+}
+
+Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const QByteArray& picture,
+                        const std::optional<DateBasis>& basis, const ClashQuestion& ask,
+                        const QByteArray* loadedPicture) {
     Outcome out;
     if (!attachPictures(&out.error)) return out;
-    Transaction tx(DbMain());
-    if (!tx.isActive()) {
-        out.error = tx.error();
-        return out;
-    }
-    bool exists = false;
+    // What goes beside the dates is derived from the dates as loaded: the
+    // comparison with the stored row then sees it changed only when this
+    // user changed the dates.
     DateBasis stored;
-    if (id > 0) {
-        QSqlQuery q(DbMain());
-        q.prepare(QStringLiteral("SELECT D_leda, dat_married FROM TBmitpall WHERE ID = ?"));
-        q.addBindValue(id);
-        if (!run(q, &out.error)) return out;
-        exists = q.next();
-        if (exists) stored = {q.value(0), q.value(1)};
-    }
+    if (!shown.isNew())
+        stored = {shown.value(QStringLiteral("D_leda")),
+                  shown.value(QStringLiteral("dat_married"))};
     QVariantMap derived = values;
     if (!DeriveDateValues(&derived, basis.value_or(stored), &out.error)) return out;
     const FieldValues row = toFieldValues(derived);
     // Nothing too long reaches the file: a text longer than its field is
     // refused before anything is written.
     if (!CheckRow(QStringLiteral("TBmitpall"), row, &out.error)) return out;
-    if (exists) {
-        QStringList sets;
-        for (const auto& f : row)
-            sets << QStringLiteral("[%1] = ?").arg(f.first);
-        QSqlQuery u(DbMain());
-        u.prepare(QStringLiteral("UPDATE TBmitpall SET ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" WHERE ID = ?"));
-        for (const auto& f : row)
-            u.addBindValue(f.second);
-        u.addBindValue(id);
-        if (!run(u, &out.error)) return out;
-        out.id = id;
-    } else {
-        // The number is taken inside the write transaction, so two stations
-        // saving new members at once get different numbers.
-        out.id = AddRowWithNewID(DbMain(), QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1, row,
-                                 &out.error);
-        if (out.id <= 0) return out;
-    }
+    const bool pictureKept = loadedPicture && *loadedPicture == picture;
     // One picture row per member, under his final number: whatever an
     // earlier member of the same number left behind is replaced.
-    QSqlQuery del(DbMain());
-    del.prepare(QStringLiteral("DELETE FROM tovelpic.TBmitpall WHERE ID = ?"));
-    del.addBindValue(out.id);
-    if (!run(del, &out.error)) return out;
-    QSqlQuery pic(DbMain());
-    pic.prepare(QStringLiteral("INSERT INTO tovelpic.TBmitpall (ID, תמונה) VALUES (?, ?)"));
-    pic.addBindValue(out.id);
-    pic.addBindValue(picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
-                                       : QVariant(picture));
-    if (!run(pic, &out.error)) return out;
-    if (!tx.commit(&out.error)) return out;
-    out.ok = true;
+    const AlsoWrite writePicture = [&](qint64 id, bool inserted, QString* error) {
+        if (pictureKept && !inserted) {
+            // A picture another station stored since the window loaded the
+            // member stays, unless this user changed the picture too.
+            QSqlQuery now(DbMain());
+            now.prepare(QStringLiteral("SELECT תמונה FROM tovelpic.TBmitpall WHERE ID = ?"));
+            now.addBindValue(id);
+            if (!run(now, error)) return false;
+            const QByteArray stored = now.next() ? now.value(0).toByteArray() : QByteArray();
+            if (stored != *loadedPicture) return true;
+        }
+        QSqlQuery del(DbMain());
+        del.prepare(QStringLiteral("DELETE FROM tovelpic.TBmitpall WHERE ID = ?"));
+        del.addBindValue(id);
+        if (!run(del, error)) return false;
+        QSqlQuery pic(DbMain());
+        pic.prepare(QStringLiteral("INSERT INTO tovelpic.TBmitpall (ID, תמונה) VALUES (?, ?)"));
+        pic.addBindValue(id);
+        pic.addBindValue(picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
+                                           : QVariant(picture));
+        return run(pic, error);
+    };
+    const StoredShownRow s = StoreShownRow(DbMain(), shown, row, ask, writePicture);
+    out.result = s.result;
+    out.error = s.error;
+    out.row = s.row;
+    out.id = s.id;
+    out.asNew = s.asNew;
+    out.taken = s.taken;
+    out.ok = s.result == StoreResult::Saved;
     return out;
+}
+
+Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture,
+                   const std::optional<DateBasis>& basis) {
+    return SaveShownMember(LoadMemberRow(id), values, picture, basis, {});
 }
 
 Outcome DeleteMember(long long id) {

@@ -2,6 +2,8 @@
 // Tovel.dat, his picture row of Tovel.pic, the lists the windows show, and
 // the save and delete, each one transaction over both files.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantMap>
@@ -20,6 +22,13 @@ struct Outcome {
     long long id = 0;       // the member number written (save)
     QString error;          // what failed, for the message
     bool hasLedger = false; // delete: refused, the ledger holds a row of the member
+    // A save: what the store routine did (db/shownrow.h), the row as now
+    // stored (Saved, Reload), whether a gone member was stored as a new one,
+    // and whether a new member's shown number was another's by then.
+    StoreResult result = StoreResult::Failed;
+    ShownRow row;
+    bool asNew = false;
+    bool taken = false;
 };
 
 // The member row of the number, field name to value (Null as a null
@@ -58,11 +67,25 @@ struct DateBasis {
 // alone. False, with the message, for a birth date without a portion.
 bool DeriveDateValues(QVariantMap* values, const DateBasis& basis, QString* error = nullptr);
 
-// Writes the member: values (field -> value) over the row `id`, or a new row
-// under the first free number when id is 0 or has no row; the picture row
-// is replaced by one under the final number. All or nothing. What goes
-// beside the dates is derived from them first (DeriveDateValues), from the
-// basis given, else from the dates the row holds.
+// The member row `id` as a window loads it to show it, every field of the
+// row, for its save to compare with; a new row when there is none.
+ShownRow LoadMemberRow(long long id);
+
+// Writes the member shown (as the window loaded him, or a new member)
+// through the store routine (db/shownrow.h): a field changed at another
+// station meanwhile stays unless this user changed it too and, asked by
+// `ask`, stores his; a member deleted meanwhile is stored again only as a
+// new member, when `ask` says so. The picture row is replaced by one under
+// the final number, unless the window's picture is the one it loaded
+// (`loadedPicture`, when given) and another station stored another one
+// since. All or nothing. What goes beside the dates is derived from
+// them first (DeriveDateValues), from the basis given, else from the dates
+// the row holds.
+Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const QByteArray& picture,
+                        const std::optional<DateBasis>& basis, const ClashQuestion& ask,
+                        const QByteArray* loadedPicture = nullptr);
+// The same for the row `id` as stored now, or a new row under the first free
+// number when id is 0 or has no row.
 Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture,
                    const std::optional<DateBasis>& basis = std::nullopt);
 // Removes the member row, his honours and picture row, and unlinks the

@@ -3,6 +3,8 @@
 // language switch and the mail button. One class holds the controls and
 // handlers; a per-variant table places the controls.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QVariant>
@@ -102,6 +104,10 @@ private:
     void showNewMember();
     QString appTitle() const;
     int msg(const QString& text, int buttons = 0, const QString& title = QString());
+    // The fields' names and a stored value's text, as the save's question
+    // about another station's changes shows them.
+    QList<FieldCaption> fieldCaptions();
+    QString storedValueText(const QString& field, const QVariant& value);
 
     // Handlers.
     void onEnter(QWidget* field);
@@ -142,6 +148,10 @@ private:
     QString portionBirth_;
     QString weddingShown_;
     QByteArray picture_;
+    // The member as loaded, and his picture then, for the save to compare
+    // with what another station stored meanwhile.
+    ShownRow shownRow_;
+    QByteArray loadedPicture_;
     // Raw stored values of the choice lists when they matched no entry, so
     // a save keeps them unless the user chooses another entry.
     QVariantMap unmatched_;

@@ -268,6 +268,45 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
     // The stored portion belongs to the stored birth date.
     portionBirth_ = edit("תאריך_לידה")->displayText();
     weddingShown_ = edit("תאריך_נישואין")->displayText();
+    // The member as loaded, and what the window shows of him, for the save
+    // to tell this user's changes from another station's.
+    shownRow_ = LoadMemberRow(loaded_);
+    loadedPicture_ = IsNoPhoto(picture_) ? QByteArray() : picture_;
+    if (!shownRow_.isNew()) {
+        QString error;
+        const QVariantMap shown = collectValues(&error, nullptr);
+        if (error.isEmpty())
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                shownRow_.shown.append({it.key(), it.value()});
+    }
+}
+
+QList<FieldCaption> MemberWindow::fieldCaptions() {
+    QList<FieldCaption> out;
+    for (const MemberField& f : MemberFieldMap()) {
+        // The English name is the one the window's label shows in English.
+        QString english = f.field;
+        if (auto* l = findChild<QLabel*>(QStringLiteral("תווית_") + f.control);
+            l && GetLang(-1) == 1)
+            english = l->text().remove(u':').trimmed();
+        out.append({f.field, f.caption.isEmpty() ? f.field : f.caption, english});
+    }
+    return out;
+}
+
+QString MemberWindow::storedValueText(const QString& field, const QVariant& v) {
+    const bool english = GetLang(-1) == 1;
+    const MemberField* f = FindMemberField(field);
+    if (f && (f->kind == FieldKind::Date || f->kind == FieldKind::BirthDate)) {
+        const QString t = DateBoxText(v);
+        if (t != kEmptyDate && t != kNoBirthDate) return t;
+    } else if (f && f->kind == FieldKind::Check) {
+        return truthy(v) ? (english ? QStringLiteral("Yes") : QStringLiteral("כן"))
+                         : (english ? QStringLiteral("No") : QStringLiteral("לא"));
+    } else if (v.isValid() && !v.isNull() && !v.toString().isEmpty()) {
+        return v.toString();
+    }
+    return english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)");
 }
 
 // ---------------------------------------------------------------- values
@@ -496,7 +535,9 @@ void MemberWindow::שמור_Click() {
         if (bad) bad->setFocus();
         return;
     }
-    const bool exists = n > 0 && ReadMember(n, nullptr);
+    // An edit of the member the window loaded, even when another station
+    // deleted him since: the store then asks before storing him anew.
+    const bool exists = !shownRow_.isNew();
     if (!exists) {
         if (NameExists(family->text(), privt->text()) &&
             msg(QStringLiteral("השם ") + family->text() + ' ' + privt->text() + kCrLf +
@@ -514,8 +555,29 @@ void MemberWindow::שמור_Click() {
     // The portion shown belongs to portionBirth_, the married box to the
     // wedding date it was last set from.
     const DateBasis basis{DateFieldValue(portionBirth_), DateFieldValue(weddingShown_)};
+    const bool english = GetLang(-1) == 1;
     const Outcome out =
-        SaveMember(exists ? n : 0, values, IsNoPhoto(picture_) ? QByteArray() : picture_, basis);
+        SaveShownMember(shownRow_, values, IsNoPhoto(picture_) ? QByteArray() : picture_, basis,
+                        AskOnBox(this, english, fieldCaptions(),
+                                 [this](const QString& field, const QVariant& v) {
+                                     return storedValueText(field, v);
+                                 }),
+                        &loadedPicture_);
+    if (out.result == StoreResult::Reload) {
+        // The other station's values are kept: the window shows them.
+        {
+            FlagGuard noQuestion(loading_);
+            UpDaterecord(n);
+        }
+        UpDataListID();
+        return;
+    }
+    if (out.result == StoreResult::Dropped) {
+        // The member is gone and the change dropped.
+        showNewMember();
+        UpDataListID();
+        return;
+    }
     if (!out.ok) {
         // Another station held the file for the whole wait: the window keeps
         // what was typed, so the save can be pressed again.
@@ -534,6 +596,7 @@ void MemberWindow::שמור_Click() {
                                                    "עודכנו!!!")) +
                 kCrLf + error);
     }
+    if (out.asNew) msg(StoredAsNewText(out.id, english));
     edit("ID")->setText(QString::number(out.id));
     // The stored member is now the shown one: the reload shows what the
     // store wrote (with what it derived beside the dates) without asking

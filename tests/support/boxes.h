@@ -86,13 +86,15 @@ private:
 // Shows the real message boxes and answers each with Enter once it is up and
 // has the keyboard, as a reflex key answers it: the box's default button
 // (the one with the focus) is what the answer is. Keeps each box's text and
-// the button the Enter pressed.
+// the button the Enter pressed. Given a button, presses that one instead with
+// the pointer at its place.
 class EnterOnBoxes {
 public:
-    EnterOnBoxes() : previous_(tovel::msgBoxHandler()) {
+    explicit EnterOnBoxes(std::optional<QMessageBox::StandardButton> click = std::nullopt)
+        : previous_(tovel::msgBoxHandler()) {
         tovel::setMsgBoxHandler({});
         timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, click] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || box == answered_) return;
             if (!QTest::qWaitForWindowActive(box)) return;
@@ -103,6 +105,14 @@ public:
             if (!focus || focus->window() != box) return;
             answered_ = box;
             asked << box->text();
+            if (click) {
+                QPointer<QAbstractButton> b = box->button(*click);
+                pressed << *click;
+                QTimer::singleShot(0, box, [b] {
+                    if (b) QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+                });
+                return;
+            }
             pressed << box->standardButton(qobject_cast<QAbstractButton*>(focus));
             // Pressed after this tick has ended, so that a box the answer
             // raises in its turn is seen by the next tick.
@@ -157,6 +167,50 @@ private:
     Answer answer_;
     QTimer timer_;
     QPointer<QMessageBox> seen_;
+};
+
+// Shows the real box for each question whose text holds `text`, answered
+// with Enter (its default) or by pressing `click` with the pointer, as
+// EnterOnBoxes does; answers every other box with `others` without showing
+// it. Keeps every box's call and what the real ones asked and pressed.
+class RealBoxFor {
+public:
+    RealBoxFor(const QString& text, int others,
+               std::optional<QMessageBox::StandardButton> click = std::nullopt)
+        : text_(text), others_(others), click_(click) {
+        tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
+            // The real box's answering replaces this handler (and so this
+            // closure) for its span: nothing captured is read after that.
+            RealBoxFor* self = this;
+            const tovel::MsgBoxCall call = c;
+            self->calls.push_back(call);
+            if (!call.prompt.contains(self->text_)) return self->others_;
+            EnterOnBoxes real(self->click_);
+            const int answer =
+                tovel::MsgBox(call.prompt, call.style, call.title, QApplication::activeWindow());
+            self->asked << real.asked;
+            self->pressed << real.pressed;
+            return answer;
+        });
+    }
+    ~RealBoxFor() { tovel::setMsgBoxHandler({}); }
+    RealBoxFor(const RealBoxFor&) = delete;
+    RealBoxFor& operator=(const RealBoxFor&) = delete;
+
+    bool said(const QString& text) const {
+        for (const auto& c : calls)
+            if (c.prompt.contains(text)) return true;
+        return false;
+    }
+
+    QVector<tovel::MsgBoxCall> calls;
+    QStringList asked;
+    QList<QMessageBox::StandardButton> pressed;
+
+private:
+    QString text_;
+    int others_;
+    std::optional<QMessageBox::StandardButton> click_;
 };
 
 } // namespace testsupport

@@ -1,0 +1,353 @@
+#include "db/shownrow.h"
+
+#include "db/dbdef.h"
+#include "db/sqlitehandle.h"
+#include "db/transaction.h"
+#include "platform/msgbox.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace tovel {
+namespace {
+
+void SetError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+// The stored row of identity `rowid`: its number and the columns asked for.
+struct StoredState {
+    bool found = false;
+    qint64 key = 0;
+    FieldValues values;
+};
+
+bool ReadStored(QSqlDatabase db, const ShownRow& row, const QStringList& columns, qint64 rowid,
+                StoredState* out, QString* error) {
+    QStringList names{QuoteId(row.keyField)};
+    for (const QString& c : columns)
+        names << QuoteId(c);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                  .arg(names.join(u','), TableRef(row.table)));
+    q.addBindValue(rowid);
+    if (!q.exec()) {
+        SetError(error, q.lastError().text());
+        return false;
+    }
+    *out = {};
+    if (!q.next()) return true;
+    out->found = true;
+    out->key = q.value(0).toLongLong();
+    for (int i = 0; i < columns.size(); ++i)
+        out->values.append({columns[i], q.value(i + 1)});
+    return true;
+}
+
+QVariant ValueOf(const FieldValues& values, const QString& column, bool* has = nullptr) {
+    for (const auto& [c, v] : values)
+        if (c.compare(column, Qt::CaseInsensitive) == 0) {
+            if (has) *has = true;
+            return v;
+        }
+    if (has) *has = false;
+    return {};
+}
+
+QStringList ColumnsOf(const FieldValues& values) {
+    QStringList out;
+    for (const auto& v : values)
+        out << v.first;
+    return out;
+}
+
+bool IsNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBlank(const QVariant& v) {
+    return !v.isValid() || v.isNull() || (!IsNumber(v) && v.toString().isEmpty());
+}
+
+// Gives the new row an identity no earlier row had: SQLite takes the largest
+// rowid plus one, which is the rowid of a row just deleted when that row was
+// the last one added.
+bool FreshIdentity(QSqlDatabase db, const QString& table, qint64* rowid, QString* error) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT last_insert_rowid()")) || !q.next()) {
+        SetError(error, q.lastError().text());
+        return false;
+    }
+    *rowid = q.value(0).toLongLong();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
+    if (now <= *rowid) return true;
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE %1 SET rowid = ? WHERE rowid = ?").arg(TableRef(table)));
+    u.addBindValue(now);
+    u.addBindValue(*rowid);
+    if (!u.exec()) {
+        SetError(error, u.lastError().text());
+        return false;
+    }
+    *rowid = now;
+    return true;
+}
+
+} // namespace
+
+QVariant ShownRow::value(const QString& column) const {
+    return ValueOf(loaded, column);
+}
+
+ShownRow NewShownRow(const QString& table, NewKey rule, qint64 shown, const QString& keyField) {
+    ShownRow r;
+    r.table = table;
+    r.keyField = keyField;
+    r.rule = rule;
+    r.id = shown;
+    return r;
+}
+
+bool LoadShownRow(QSqlDatabase db, ShownRow* row, qint64 id, const QStringList& columns,
+                  QString* error) {
+    row->id = id;
+    row->rowid = 0;
+    row->loaded.clear();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                  .arg(TableRef(row->table), QuoteId(row->keyField)));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        SetError(error, q.lastError().text());
+        return false;
+    }
+    if (!q.next()) return false;
+    const qint64 rowid = q.value(0).toLongLong();
+    StoredState s;
+    if (!ReadStored(db, *row, columns, rowid, &s, error) || !s.found) return false;
+    row->rowid = rowid;
+    row->loaded = s.values;
+    return true;
+}
+
+bool SameStoredValue(const QVariant& a, const QVariant& b) {
+    const bool blankA = IsBlank(a), blankB = IsBlank(b);
+    if (blankA || blankB) return blankA == blankB;
+    if (IsNumber(a) || IsNumber(b)) {
+        bool okA = false, okB = false;
+        const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+        if (okA && okB) return x == y;
+    }
+    return a.toString() == b.toString();
+}
+
+StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldValues& values,
+                             const ClashQuestion& ask, const AlsoWrite& also,
+                             const FieldValues& newOnly) {
+    StoredShownRow out;
+    const QStringList columns = ColumnsOf(values);
+    bool asNew = row.isNew();
+    // Once the user chose to store over the other station's values, the
+    // stored row they saw; asked again if it changed once more.
+    bool mineOver = false;
+    FieldValues agreed;
+
+    // The question is asked at most a few times: another station that keeps
+    // changing the row wins, and the window shows its row.
+    StoredState last;
+    for (int round = 0; round < 8; ++round) {
+        Transaction t(db);
+        if (!t.isActive()) {
+            out.error = t.error();
+            return out;
+        }
+        if (asNew) {
+            FieldValues all = values;
+            all.append(newOnly);
+            const ShownNumberRow added = AddRowForShownNumber(db, row.table, row.rule, row.id, all,
+                                                              &out.error, row.keyField);
+            if (added.id < 0) return out;
+            qint64 rowid = 0;
+            if (!FreshIdentity(db, row.table, &rowid, &out.error)) return out;
+            if (also && !also(added.id, true, &out.error)) return out;
+            StoredState s;
+            if (!ReadStored(db, row, columns, rowid, &s, &out.error)) return out;
+            if (!t.commit(&out.error)) return out;
+            out.result = StoreResult::Saved;
+            out.id = added.id;
+            out.inserted = true;
+            out.asNew = !row.isNew();
+            out.taken = added.taken;
+            out.row = row;
+            out.row.shown.clear();
+            out.row.id = added.id;
+            out.row.rowid = rowid;
+            out.row.loaded = s.values;
+            return out;
+        }
+
+        StoredState s;
+        if (!ReadStored(db, row, columns, row.rowid, &s, &out.error)) return out;
+        if (!s.found || s.key != row.id) {
+            t.rollback();
+            if (!ask) {
+                out.result = StoreResult::Dropped;
+                return out;
+            }
+            StoreClash clash;
+            clash.kind = StoreClash::Gone;
+            clash.id = row.id;
+            if (ask(clash) != ClashAnswer::StoreAsNew) {
+                out.result = StoreResult::Dropped;
+                return out;
+            }
+            asNew = true;
+            continue;
+        }
+
+        FieldValues write;
+        QList<FieldClash> clashes;
+        bool theirs = false;
+        for (const auto& [column, mine] : values) {
+            bool loadedHas = false;
+            const QVariant loaded = ValueOf(row.loaded, column, &loadedHas);
+            const QVariant stored = ValueOf(s.values, column);
+            bool shownHas = false;
+            const QVariant atLoad = ValueOf(row.shown, column, &shownHas);
+            const bool mineChanged = shownHas ? !SameStoredValue(mine, atLoad)
+                                              : !loadedHas || !SameStoredValue(mine, loaded);
+            const bool theirsChanged = loadedHas && !SameStoredValue(stored, loaded);
+            if (theirsChanged) theirs = true;
+            if (mineChanged) write.append({column, mine});
+            if (mineChanged && theirsChanged && !SameStoredValue(mine, stored))
+                clashes.append({column, stored, mine});
+        }
+        bool agreedStill = mineOver && agreed.size() == s.values.size();
+        for (int i = 0; agreedStill && i < agreed.size(); ++i)
+            agreedStill = SameStoredValue(agreed[i].second, s.values[i].second);
+        if (!clashes.isEmpty() && !agreedStill) {
+            t.rollback();
+            const ClashAnswer a =
+                ask ? ask({StoreClash::BothChanged, row.id, clashes}) : ClashAnswer::KeepTheirs;
+            if (a != ClashAnswer::StoreMine) {
+                out.result = StoreResult::Reload;
+                out.id = row.id;
+                out.row = row;
+                out.row.shown.clear();
+                out.row.loaded = s.values;
+                return out;
+            }
+            mineOver = true;
+            agreed = s.values;
+            last = s;
+            continue;
+        }
+        // Nobody else changed the row: it is stored as the window shows it.
+        if (!theirs) write = values;
+        if (!write.isEmpty() &&
+            !UpdateRow(db, row.table, write, row.rowid, &out.error, QStringLiteral("rowid")))
+            return out;
+        if (also && !also(row.id, false, &out.error)) return out;
+        StoredState now;
+        if (!ReadStored(db, row, columns, row.rowid, &now, &out.error)) return out;
+        if (!t.commit(&out.error)) return out;
+        out.result = StoreResult::Saved;
+        out.id = row.id;
+        out.merged = theirs;
+        out.row = row;
+        out.row.shown.clear();
+        out.row.loaded = now.values;
+        return out;
+    }
+    out.result = StoreResult::Reload;
+    out.id = row.id;
+    out.row = row;
+    out.row.shown.clear();
+    out.row.loaded = last.values;
+    return out;
+}
+
+QString StoreClashText(const StoreClash& clash, bool english, const QList<FieldCaption>& captions,
+                       const std::function<QString(const QString&, const QVariant&)>& shown) {
+    if (clash.kind == StoreClash::Gone) {
+        return english
+                   ? QStringLiteral("Record %1 was deleted at another station, or its number now "
+                                    "belongs to another record; that record is left as it is.\n\n"
+                                    "Store the values shown here as a new record?\n"
+                                    "Yes: store as a new record.   No: drop the change.")
+                         .arg(clash.id)
+                   : QStringLiteral("רשומה מס' %1 נמחקה בעמדה אחרת, או שמספרה שייך כעת לרשומה "
+                                    "אחרת; הרשומה ההיא לא תשתנה.\n\n"
+                                    "לשמור את הנתונים שבחלון כרשומה חדשה?\n"
+                                    "כן - שמור כרשומה חדשה.   לא - בטל את השינוי.")
+                         .arg(clash.id);
+    }
+    QStringList lines;
+    lines << (english ? QStringLiteral("Record %1 was changed at another station since it was "
+                                       "shown here.\nFields changed at both stations:")
+                      : QStringLiteral("רשומה מס' %1 שונתה בעמדה אחרת מאז שהוצגה כאן.\n"
+                                       "שדות ששונו בשתי העמדות:"))
+                 .arg(clash.id);
+    for (const FieldClash& f : clash.fields) {
+        QString name = f.column;
+        for (const FieldCaption& c : captions)
+            if (c.column.compare(f.column, Qt::CaseInsensitive) == 0)
+                name = english && !c.english.isEmpty() ? c.english : c.hebrew;
+        auto text = [&](const QVariant& v) {
+            if (shown) return shown(f.column, v);
+            return IsBlank(v) ? (english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)"))
+                              : v.toString();
+        };
+        lines << (english ? QStringLiteral("%1: other station \"%2\", here \"%3\"")
+                          : QStringLiteral("%1: בעמדה האחרת \"%2\", כאן \"%3\""))
+                     .arg(name, text(f.theirs), text(f.mine));
+    }
+    lines << QString();
+    lines << (english ? QStringLiteral("Store your values over theirs?\nYes: store mine.   "
+                                       "No: keep the other station's values (reload).")
+                      : QStringLiteral("לשמור את הערכים שלך במקומם?\nכן - שמור את שלי.   "
+                                       "לא - השאר את ערכי העמדה האחרת (טעינה מחדש)."));
+    return lines.join(u'\n');
+}
+
+ClashQuestion AskOnBox(QWidget* parent, bool english, const QList<FieldCaption>& captions,
+                       const std::function<QString(const QString&, const QVariant&)>& shown) {
+    return [=](const StoreClash& clash) {
+        const QString text = StoreClashText(clash, english, captions, shown);
+        if (clash.kind == StoreClash::Gone) {
+            const int a = MsgBox(text,
+                                 kMsgStyleDefault + vb::vbYesNo + vb::vbExclamation +
+                                     vb::vbDefaultButton1 + kMsgButtonsOnly,
+                                 QString(), parent);
+            return a == vb::vbYes ? ClashAnswer::StoreAsNew : ClashAnswer::Drop;
+        }
+        const int a = MsgBox(text,
+                             kMsgStyleDefault + vb::vbYesNo + vb::vbExclamation +
+                                 vb::vbDefaultButton2 + kMsgButtonsOnly,
+                             QString(), parent);
+        return a == vb::vbYes ? ClashAnswer::StoreMine : ClashAnswer::KeepTheirs;
+    };
+}
+
+QString StoredAsNewText(qint64 id, bool english) {
+    return english ? QStringLiteral("The record was stored as a new record, number %1.").arg(id)
+                   : QStringLiteral("הרשומה נשמרה כרשומה חדשה, מספר %1.").arg(id);
+}
+
+} // namespace tovel

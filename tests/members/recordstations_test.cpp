@@ -1,0 +1,234 @@
+// One member record edited at two stations on one data folder: the other
+// station is this test program run again, driving its own member window.
+// This station loads the member first; the other one changes him (or
+// deletes him) and ends; then this station saves what its user typed.
+#include "boxes.h"
+#include "fixture.h"
+#include "helpers.h"
+#include "members/frmalfon.h"
+#include "members/memberstore.h"
+#include "members/memberwindow.h"
+
+#include "common/dbmain.h"
+#include "db/newdb.h"
+#include "support/stations.h"
+#include "support/typetext.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace membertest;
+using tovel::members::FrmAlfonD;
+using tovel::members::FrmDetails;
+using tovel::members::MemberWindow;
+
+namespace {
+
+const char* const kStationVariable = "TOVEL_RECORD_STATION";
+
+std::unique_ptr<MemberWindow> Make(bool alfon) {
+    if (alfon) return std::make_unique<FrmAlfonD>();
+    return std::make_unique<FrmDetails>();
+}
+
+// Shows member `id` as a user does: his number typed into the number box.
+void LoadMember(MemberWindow* w, int id) {
+    ASSERT_TRUE(Activate(w));
+    auto* box = Edit(w, "ID");
+    box->setFocus();
+    box->selectAll();
+    testsupport::TypeText(box, QString::number(id));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(w->loadedNumber(), id);
+}
+
+// Types over a box's text as a user does.
+void Retype(MemberWindow* w, const QString& name, const QString& text) {
+    auto* box = Edit(w, name);
+    box->setFocus();
+    box->selectAll();
+    testsupport::TypeText(box, text);
+}
+
+// The other station: FOLDER|kind|action|box|text. It opens the member
+// record (kind "alfon" or "details") on member 1 and either types `text`
+// into `box` and saves, or deletes the member.
+TEST(RecordStation, ChangesMemberOne) {
+    const QString task = qEnvironmentVariable(kStationVariable);
+    if (task.isEmpty()) GTEST_SKIP() << "runs as the other station only";
+    const QStringList parts = task.split(u'|');
+    ASSERT_EQ(parts.size(), 5);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDataFiles(parts[0], &error)) << error.toStdString();
+    if (parts[2] == u"add") {
+        // Another member, as any window of this station stores one.
+        ASSERT_TRUE(tovel::members::SaveMember(0, {{"family", "מזרחי"}, {"privt", "יוסף"}}, {}).ok);
+        tovel::CloseDataFiles();
+        return;
+    }
+    {
+        Boxes boxes(vb::vbYes);
+        auto w = Make(parts[1] == u"alfon");
+        LoadMember(w.get(), 1);
+        if (parts[2] == u"delete") {
+            Click(w.get(), "מחק");
+            EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall WHERE ID = 1").toInt(), 0);
+        } else {
+            Retype(w.get(), parts[3], parts[4]);
+            Click(w.get(), "שמור");
+        }
+        EXPECT_FALSE(boxes.said("לא נשמרה")) << boxes.prompts().join('|').toStdString();
+    }
+    tovel::CloseDataFiles();
+}
+
+// Both record kinds: the modal record and the main window's child.
+class RecordStations : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(files.ok()) << files.error().toStdString();
+        AddMember({{"ID", 1},
+                   {"family", "כהן"},
+                   {"privt", "משה"},
+                   {"status", "חבר"},
+                   {"typ", "לוי"},
+                   {"min", true},
+                   {"tariff", 1},
+                   {"D_leda", "1900-01-01"},
+                   {"address", "הרצל 1"},
+                   {"telephone", "02-0000000"}});
+        AddMember({{"ID", 2}, {"family", "לוי"}, {"privt", "דוד"}, {"status", "חבר"}});
+    }
+    // The other station does `action` to member 1 and ends.
+    void otherStation(const QString& action, const QString& box = {}, const QString& text = {}) {
+        const QString folder = QFileInfo(DbMain().databaseName()).path();
+        const auto station = testsupport::StartStation(
+            "RecordStation.ChangesMemberOne", kStationVariable,
+            QStringList{folder, GetParam() ? "alfon" : "details", action, box, text}.join(u'|'));
+        ASSERT_TRUE(station->waitForStarted());
+        ASSERT_TRUE(station->waitForFinished(120000));
+        ASSERT_EQ(station->exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(station->exitCode(), 0);
+    }
+    static QString member1() {
+        return Value(
+                   "SELECT coalesce(address, '') || '|' || coalesce(telephone, '') FROM TBmitpall "
+                   "WHERE ID = 1")
+            .toString();
+    }
+    DataFiles files;
+};
+
+const QString kChanged = QStringLiteral("שונתה בעמדה אחרת");
+
+TEST_P(RecordStations, ChangesToOtherFieldsAreBothKept) {
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    auto w = Make(GetParam());
+    LoadMember(w.get(), 1);
+    otherStation("save", "טלפון", "02-1111111");
+    Retype(w.get(), "כתובת", "הרצל 99");
+    Click(w.get(), "שמור");
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 99|02-1111111"));
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    // The window shows the member as stored, with the other station's phone.
+    EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("02-1111111"));
+    EXPECT_EQ(Text(w.get(), "כתובת"), QStringLiteral("הרצל 99"));
+}
+
+TEST_P(RecordStations, TheSameFieldIsAskedAboutAndEnterKeepsTheirs) {
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    auto w = Make(GetParam());
+    LoadMember(w.get(), 1);
+    otherStation("save", "טלפון", "02-1111111");
+    Retype(w.get(), "טלפון", "02-2222222");
+    Retype(w.get(), "כתובת", "הרצל 99");
+    Click(w.get(), "שמור");
+    ASSERT_EQ(boxes.asked.size(), 1);
+    EXPECT_TRUE(boxes.asked[0].contains(
+        QStringLiteral("טלפון: בעמדה האחרת \"02-1111111\", כאן \"02-2222222\"")))
+        << boxes.asked[0].toStdString();
+    EXPECT_FALSE(boxes.asked[0].contains(QStringLiteral("כתובת")));
+    EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    // Nothing of this user's is stored; the window shows the stored member.
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 1|02-1111111"));
+    EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("02-1111111"));
+    EXPECT_EQ(Text(w.get(), "כתובת"), QStringLiteral("הרצל 1"));
+}
+
+TEST_P(RecordStations, StoreMineStoresHisOverTheirs) {
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes, QMessageBox::Yes);
+    auto w = Make(GetParam());
+    LoadMember(w.get(), 1);
+    otherStation("save", "טלפון", "02-1111111");
+    Retype(w.get(), "טלפון", "02-2222222");
+    Click(w.get(), "שמור");
+    ASSERT_EQ(boxes.asked.size(), 1);
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 1|02-2222222"));
+    EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("02-2222222"));
+}
+
+TEST_P(RecordStations, AMemberDeletedMeanwhileIsNeverSavedSilently) {
+    for (bool storeAsNew : {false, true}) {
+        SCOPED_TRACE(storeAsNew);
+        Exec("DELETE FROM TBmitpall WHERE ID <> 2");
+        AddMember({{"ID", 1}, {"family", "כהן"}, {"privt", "משה"}, {"status", "חבר"}});
+        // Enter stores the window's member as a new one; No drops the change.
+        testsupport::RealBoxFor boxes(QStringLiteral("נמחקה בעמדה אחרת"), vb::vbYes,
+                                      storeAsNew ? std::nullopt : std::optional(QMessageBox::No));
+        auto w = Make(GetParam());
+        LoadMember(w.get(), 1);
+        otherStation("delete");
+        Retype(w.get(), "טלפון", "02-3333333");
+        Click(w.get(), "שמור");
+        ASSERT_EQ(boxes.asked.size(), 1);
+        EXPECT_FALSE(boxes.said("לא נשמרה"));
+        if (storeAsNew) {
+            EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::Yes});
+            // Stored as a new member under the first free number, and told so.
+            EXPECT_EQ(
+                Value("SELECT ID || '|' || family || '|' || telephone FROM TBmitpall WHERE ID <> 2")
+                    .toString(),
+                QStringLiteral("1|כהן|02-3333333"));
+            EXPECT_TRUE(boxes.said(QStringLiteral("הרשומה נשמרה כרשומה חדשה, מספר 1")));
+        } else {
+            EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall").toInt(), 1);
+            EXPECT_FALSE(boxes.said(QStringLiteral("נשמרה כרשומה חדשה")));
+        }
+    }
+}
+
+// The member list shows the members another station stored once the user
+// comes back to it, standing on the member it stood on.
+TEST_P(RecordStations, TheMemberListShowsOtherStationsMembersOnComingBack) {
+    Boxes boxes(vb::vbYes);
+    tovel::members::Frmalfon list;
+    ASSERT_TRUE(Activate(&list));
+    auto* grid = list.findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(list.rowCount(), 2);
+    // The user stands on the second row.
+    int column = 0;
+    while (grid->isColumnHidden(column))
+        ++column;
+    testsupport::Press(grid->viewport(), Qt::LeftButton, {},
+                       grid->visualRect(grid->model()->index(1, column)).center());
+    const long long standing = list.currentId();
+    ASSERT_GT(standing, 0);
+    otherStation("add");
+    EXPECT_EQ(list.rowCount(), 2); // nothing moves while the user stays
+    QDialog elsewhere;
+    ASSERT_TRUE(Activate(&elsewhere));
+    elsewhere.hide();
+    ASSERT_TRUE(Activate(&list));
+    QTest::qWait(50);
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.currentId(), standing);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, RecordStations, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Alfon" : "Details"; });
+
+} // namespace
