@@ -4,10 +4,13 @@
 // edited on the preview window behind it after every change; saving writes
 // the three display tables, cancelling reloads the list from them.
 #pragma once
+#include "display/plypages.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -89,6 +92,8 @@ private:
     int playerPage_;
     long lastColour_ = 0;
     bool closing_ = false;
+    // The pages as loaded or last stored, against which a save is checked.
+    std::unique_ptr<PlyPageList> loaded_ = std::make_unique<PlyPageList>();
 
     QComboBox* slct_;
     QLabel* plys_;

@@ -24,6 +24,7 @@ using namespace editor;
 void EditPly::loadEditor() {
     set_lins();
     LoadPages(PlyDB(), PlyPages());
+    *loaded_ = PlyPages();
     const int n = PageCount(PlyPages());
     if (CurPage > n) CurPage = n;
     if (CurPage < 0) CurPage = 0;
@@ -112,15 +113,26 @@ void EditPly::applyLineCount(int n) {
     }
 }
 
+// Changes made here since the pages were loaded; what another station
+// stored meanwhile is not this user's change.
 bool EditPly::TstViss() {
-    const auto stored = std::make_unique<PlyPageList>();
-    if (!LoadPages(PlyDB(), *stored)) return true;
-    return PagesDiffer(PlyPages(), *stored);
+    return PagesDiffer(PlyPages(), *loaded_);
 }
 
+// Stores the pages against the pages as loaded (StorePages): another
+// station's pages stay, a page changed at both is asked about. Whatever is
+// stored, or the other station's pages when the user keeps theirs, becomes
+// the pages shown and loaded.
 bool EditPly::sevDB() {
     QString error;
-    if (SavePages(PlyDB(), PlyPages(), &error)) return true;
+    const auto stored = std::make_unique<PlyPageList>();
+    const PagesStored r =
+        StorePages(PlyDB(), *loaded_, PlyPages(), AskPagesOnBox(this), stored.get(), &error);
+    if (r != PagesStored::Failed) {
+        PlyPages() = *stored;
+        *loaded_ = *stored;
+        return true;
+    }
     MsgBox(QStringLiteral("המצגות לא נשמרו: ") + error, vb::vbCritical + kMsgStyleDefault,
            QString(), this);
     return false;
@@ -164,6 +176,7 @@ void EditPly::cancel() {
     CurPage = remembered;
     set_lins();
     LoadPages(PlyDB(), PlyPages());
+    *loaded_ = PlyPages();
     if (CurPage > PageCount(PlyPages())) CurPage = 0;
     set_slct();
 }

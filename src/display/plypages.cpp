@@ -2,6 +2,7 @@
 
 #include "common/global.h"
 #include "db/transaction.h"
+#include "platform/msgbox.h"
 #include "platform/programfolder.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace tovel::display {
 
@@ -181,13 +183,15 @@ bool LoadPages(QSqlDatabase db, PlyPageList& list) {
     return true;
 }
 
-bool SavePages(QSqlDatabase db, const PlyPageList& list, QString* error) {
+namespace {
+
+// Texts longer than their fields are refused before anything is written.
+bool TextsFit(const PlyPageList& list, QString* error) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
         return false;
     };
     const int n = PageCount(list);
-    // Texts longer than their fields are refused before anything is written.
     auto tooLong = [](const QString& s, int max) { return s.size() > max; };
     if (tooLong(list[0].pic, kMaxTextLength))
         return fail(QStringLiteral("שם תמונת הרקע הכללית ארוך מ-%1 תווים").arg(kMaxTextLength));
@@ -206,9 +210,12 @@ bool SavePages(QSqlDatabase db, const PlyPageList& list, QString* error) {
                                 .arg(kMaxTextLength));
         }
     }
+    return true;
+}
 
-    Transaction t(db);
-    if (!t.isActive()) return fail(t.error());
+// Rewrites the three tables from the list, inside the caller's transaction.
+bool WritePages(QSqlDatabase db, const PlyPageList& list, QString* error) {
+    const int n = PageCount(list);
     auto run = [&](QSqlQuery& q) {
         if (q.exec()) return true;
         if (error) *error = q.lastError().text();
@@ -263,32 +270,218 @@ bool SavePages(QSqlDatabase db, const PlyPageList& list, QString* error) {
             }
         }
     }
-    QString why;
-    if (!t.commit(&why)) return fail(why);
     return true;
 }
+
+} // namespace
+
+bool SavePages(QSqlDatabase db, const PlyPageList& list, QString* error) {
+    if (!TextsFit(list, error)) return false;
+    Transaction t(db);
+    if (!t.isActive()) {
+        if (error) *error = t.error();
+        return false;
+    }
+    if (!WritePages(db, list, error)) return false;
+    QString why;
+    if (!t.commit(&why)) {
+        if (error) *error = why;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// True when two pages differ in what the tables keep: their fields, line
+// count and lines up to it.
+bool PageDiffers(const PlyPage& p, const PlyPage& q) {
+    if (p.id != q.id || p.nem != q.nem || p.bkCol != q.bkCol || p.bkPic != q.bkPic ||
+        p.strch != q.strch || p.pic != q.pic || p.xpic != q.xpic || p.ypic != q.ypic ||
+        p.htxt != q.htxt || p.Sply != q.Sply || p.hid != q.hid || p.hidShabat != q.hidShabat ||
+        p.lineCount() != q.lineCount())
+        return true;
+    for (int j = 1; j <= p.lineCount(); ++j) {
+        const PlyLine& x = p.lins[j];
+        const PlyLine& y = q.lins[j];
+        if (x.id != y.id || x.idPly != y.idPly || x.txt != y.txt || x.col != y.col ||
+            x.fntsiz != y.fntsiz || x.fntnem != y.fntnem || x.fntbld != y.fntbld)
+            return true;
+    }
+    return false;
+}
+
+bool SettingsDiffer(const PlyPageList& a, const PlyPageList& b) {
+    return a[0].pic != b[0].pic || a[0].strch != b[0].strch || a[0].hid != b[0].hid;
+}
+
+// Merges this station's pages into the stored ones, page by page against the
+// pages as loaded; *out starts as the stored pages. The pages changed at both
+// go to *clashes, and keep theirs, unless `preferMine`.
+void MergePages(const PlyPageList& base, const PlyPageList& mine, const PlyPageList& theirs,
+                bool preferMine, PlyPageList* out, QList<int>* clashes) {
+    *out = theirs;
+    const bool mineSettings = SettingsDiffer(mine, base);
+    if (mineSettings && SettingsDiffer(theirs, base) && SettingsDiffer(mine, theirs) &&
+        !preferMine) {
+        clashes->append(0);
+    } else if (mineSettings) {
+        (*out)[0].pic = mine[0].pic;
+        (*out)[0].strch = mine[0].strch;
+        (*out)[0].hid = mine[0].hid;
+    }
+    const int nb = PageCount(base), nm = PageCount(mine), nt = PageCount(theirs);
+    const int top = std::max({nb, nm, nt});
+    std::vector<bool> present(top + 1, false);
+    for (int i = 1; i <= top; ++i) {
+        const bool b = i <= nb, m = i <= nm, t = i <= nt;
+        const bool mineChanged = m != b || (m && PageDiffers(mine[i], base[i]));
+        const bool theirsChanged = t != b || (t && PageDiffers(theirs[i], base[i]));
+        const bool alike = m == t && (!m || !PageDiffers(mine[i], theirs[i]));
+        const bool takeMine = mineChanged && (!theirsChanged || alike || preferMine);
+        if (mineChanged && theirsChanged && !takeMine) clashes->append(i);
+        if (takeMine) {
+            present[i] = m;
+            if (m) (*out)[i] = mine[i];
+        } else {
+            present[i] = t;
+        }
+    }
+    int n = 0;
+    for (int i = 1; i <= top; ++i)
+        if (present[i]) n = i;
+    // Pages are kept in cycle order with no gap: a page deleted at one
+    // station with pages added or moved at the other cannot be merged.
+    bool gap = false;
+    for (int i = 1; i <= n; ++i)
+        if (!present[i]) gap = true;
+    if (gap) {
+        if (preferMine) {
+            *out = mine;
+            return;
+        }
+        for (int i = 1; i <= n; ++i)
+            if (!clashes->contains(i) && (!present[i] || i > std::min(nm, nt))) clashes->append(i);
+        std::sort(clashes->begin(), clashes->end());
+    }
+    setPageCount(*out, n);
+}
+
+} // namespace
 
 bool PagesDiffer(const PlyPageList& a, const PlyPageList& b) {
     const int n = PageCount(a);
     if (n != PageCount(b)) return true;
-    if (a[0].pic != b[0].pic || a[0].strch != b[0].strch || a[0].hid != b[0].hid) return true;
-    for (int i = 1; i <= n; ++i) {
-        const PlyPage& p = a[i];
-        const PlyPage& q = b[i];
-        if (p.id != q.id || p.nem != q.nem || p.bkCol != q.bkCol || p.bkPic != q.bkPic ||
-            p.strch != q.strch || p.pic != q.pic || p.xpic != q.xpic || p.ypic != q.ypic ||
-            p.htxt != q.htxt || p.Sply != q.Sply || p.hid != q.hid || p.hidShabat != q.hidShabat ||
-            p.lineCount() != q.lineCount())
-            return true;
-        for (int j = 1; j <= p.lineCount(); ++j) {
-            const PlyLine& x = p.lins[j];
-            const PlyLine& y = q.lins[j];
-            if (x.id != y.id || x.idPly != y.idPly || x.txt != y.txt || x.col != y.col ||
-                x.fntsiz != y.fntsiz || x.fntnem != y.fntnem || x.fntbld != y.fntbld)
-                return true;
-        }
-    }
+    if (SettingsDiffer(a, b)) return true;
+    for (int i = 1; i <= n; ++i)
+        if (PageDiffers(a[i], b[i])) return true;
     return false;
+}
+
+PagesStored StorePages(QSqlDatabase db, const PlyPageList& loaded, const PlyPageList& mine,
+                       const PagesQuestion& ask, PlyPageList* stored, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return PagesStored::Failed;
+    };
+    if (!TextsFit(mine, error)) return PagesStored::Failed;
+    const auto theirs = std::make_unique<PlyPageList>();
+    const auto merged = std::make_unique<PlyPageList>();
+    const auto asked = std::make_unique<PlyPageList>();
+    bool answeredMine = false;
+    // A question answered about pages that change again before the write is
+    // asked again; a station that keeps changing them wins after a few rounds
+    // only by the user's own answer.
+    for (int round = 0; round < 8; ++round) {
+        Transaction t(db);
+        if (!t.isActive()) return fail(t.error());
+        if (!LoadPages(db, *theirs)) return fail(QStringLiteral("לא ניתן לקרוא את המצגות השמורות"));
+        const bool sameAsAsked = answeredMine && !PagesDiffer(*theirs, *asked);
+        QList<int> clashes;
+        MergePages(loaded, mine, *theirs, sameAsAsked, merged.get(), &clashes);
+        if (clashes.isEmpty()) {
+            if (!TextsFit(*merged, error)) return PagesStored::Failed;
+            if (!WritePages(db, *merged, error)) return PagesStored::Failed;
+            QString why;
+            if (!t.commit(&why)) return fail(why);
+            if (stored) *stored = *merged;
+            return PagesStored::Saved;
+        }
+        t.rollback();
+        const PagesAnswer a = ask ? ask(*theirs, mine, clashes) : PagesAnswer::KeepTheirs;
+        if (a == PagesAnswer::KeepTheirs) {
+            if (stored) *stored = *theirs;
+            return PagesStored::Reload;
+        }
+        *asked = *theirs;
+        answeredMine = true;
+    }
+    return fail(QStringLiteral("המצגות משתנות שוב ושוב בעמדה אחרת; נסה לשמור שוב"));
+}
+
+QString PagesClashText(const PlyPageList& theirs, const PlyPageList& mine,
+                       const QList<int>& pages) {
+    auto quoted = [](const QString& s) {
+        return s.isEmpty() ? QStringLiteral("(ריק)") : QStringLiteral("\"%1\"").arg(s);
+    };
+    QStringList lines;
+    lines << QStringLiteral("המצגות שונו בעמדה אחרת מאז שנפתחו כאן.")
+          << QStringLiteral("מצגות ששונו בשתי העמדות:");
+    for (int i : pages) {
+        if (i == 0) {
+            lines << QStringLiteral("הגדרות כל המצגות:");
+            if (theirs[0].pic != mine[0].pic)
+                lines << QStringLiteral("  תמונת רקע: בעמדה האחרת %1, כאן %2")
+                             .arg(quoted(theirs[0].pic), quoted(mine[0].pic));
+            if (theirs[0].strch != mine[0].strch || theirs[0].hid != mine[0].hid)
+                lines << QStringLiteral("  מתיחה והסתרה שונות");
+            continue;
+        }
+        const bool t = i <= PageCount(theirs), m = i <= PageCount(mine);
+        const QString name = m ? mine[i].nem : t ? theirs[i].nem : QString();
+        lines << QStringLiteral("מצגת %1 %2:").arg(i).arg(quoted(name));
+        if (!t || !m) {
+            lines << (t ? QStringLiteral("  נמחקה כאן, בעמדה האחרת קיימת")
+                        : QStringLiteral("  נמחקה בעמדה האחרת, כאן קיימת"));
+            continue;
+        }
+        const PlyPage& a = theirs[i];
+        const PlyPage& b = mine[i];
+        auto field = [&](const QString& caption, const QString& x, const QString& y) {
+            if (x != y)
+                lines << QStringLiteral("  %1: בעמדה האחרת %2, כאן %3")
+                             .arg(caption, quoted(x), quoted(y));
+        };
+        auto num = [](std::int64_t v) { return QString::number(v); };
+        field(QStringLiteral("שם"), a.nem, b.nem);
+        field(QStringLiteral("תמונת רקע"), a.bkPic, b.bkPic);
+        field(QStringLiteral("צבע רקע"), num(a.bkCol), num(b.bkCol));
+        field(QStringLiteral("תמונה"), a.pic, b.pic);
+        field(QStringLiteral("זמן הצגה"), num(a.Sply), num(b.Sply));
+        field(QStringLiteral("גובה שורה"), num(a.htxt), num(b.htxt));
+        field(QStringLiteral("מספר שורות"), num(a.lineCount()), num(b.lineCount()));
+        for (int j = 1; j <= std::max(a.lineCount(), b.lineCount()); ++j) {
+            const QString x = j <= a.lineCount() ? a.lins[j].txt : QString();
+            const QString y = j <= b.lineCount() ? b.lins[j].txt : QString();
+            field(QStringLiteral("שורה %1").arg(j), x, y);
+        }
+        if (lines.last().startsWith(QStringLiteral("מצגת ")))
+            lines << QStringLiteral("  הסתרה, צבעים, גופנים או מקום התמונה שונים");
+    }
+    lines << QString()
+          << QStringLiteral("לשמור את המצגות שלך במקומן?\nכן - שמור את שלי.   "
+                            "לא - השאר את מצגות העמדה האחרת (טעינה מחדש).");
+    return lines.join(u'\n');
+}
+
+PagesQuestion AskPagesOnBox(QWidget* parent) {
+    return [parent](const PlyPageList& theirs, const PlyPageList& mine, const QList<int>& pages) {
+        const int a = MsgBox(PagesClashText(theirs, mine, pages),
+                             kMsgStyleDefault + vb::vbYesNo + vb::vbExclamation +
+                                 vb::vbDefaultButton2 + kMsgButtonsOnly,
+                             QString(), parent);
+        return a == vb::vbYes ? PagesAnswer::StoreMine : PagesAnswer::KeepTheirs;
+    };
 }
 
 QString BarePictureName(const QString& stored) {

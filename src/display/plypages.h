@@ -8,10 +8,14 @@
 // line slots 1..m are its lines. Slot 201 stays empty (it is copied over a
 // slot that becomes free) and slot 202 is the exchange space of a move.
 #pragma once
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+
+class QWidget;
 
 namespace tovel::display {
 
@@ -79,6 +83,39 @@ bool LoadPages(QSqlDatabase db, PlyPageList& list);
 // (a text longer than its field, a failed statement, a locked file) nothing
 // is changed and *error tells why.
 bool SavePages(QSqlDatabase db, const PlyPageList& list, QString* error = nullptr);
+
+// Storing the editor's pages while another station may store pages too.
+// The editor keeps the pages as it loaded them; its save hands them over with
+// the pages it now shows. Inside one write transaction the stored pages are
+// read again and compared page by page (slot 0, the settings of all pages,
+// counts as one page):
+//   - a page changed here only is stored; one changed at the other station
+//     only keeps theirs (so a page added or edited there stays);
+//   - a page changed at both to different contents (or deleted at one and
+//     edited at the other, or pages that would leave a gap in the order) is
+//     asked about with no transaction open: KeepTheirs stores nothing and
+//     hands back the stored pages to show; StoreMine stores this station's
+//     version of those pages (its whole set when the order has a gap);
+//     the check is made again, and asked again if the pages changed once
+//     more meanwhile.
+enum class PagesAnswer { KeepTheirs, StoreMine };
+// Asked with the stored pages, this station's pages and the pages changed at
+// both (0 for the settings of all pages).
+using PagesQuestion = std::function<PagesAnswer(const PlyPageList& theirs, const PlyPageList& mine,
+                                                const QList<int>& pages)>;
+enum class PagesStored {
+    Saved,  // *stored holds the pages as now stored
+    Reload, // KeepTheirs: nothing stored; *stored holds the other station's pages
+    Failed, // nothing stored; *error tells why
+};
+PagesStored StorePages(QSqlDatabase db, const PlyPageList& loaded, const PlyPageList& mine,
+                       const PagesQuestion& ask, PlyPageList* stored, QString* error = nullptr);
+
+// The question's text: each page changed at both by its number and name, with
+// the fields that differ and both values.
+QString PagesClashText(const PlyPageList& theirs, const PlyPageList& mine, const QList<int>& pages);
+// The question on the program's message box; its default (No) keeps theirs.
+PagesQuestion AskPagesOnBox(QWidget* parent);
 
 // True when the two lists differ in what the tables keep: the page count,
 // the settings of all pages, every page's fields and line count, and every

@@ -27,6 +27,7 @@
 #include <QThread>
 #include <deque>
 #include <memory>
+#include <optional>
 
 using namespace tovel::display;
 
@@ -599,4 +600,118 @@ TEST_F(DisplayTest, TwoStationsSavingAtOnceLeaveOneWholeSet) {
     EXPECT_EQ(rows("TBlins"), pages * 3);
     EXPECT_EQ(value("SELECT count(*) FROM TBlins WHERE txt = ?", {tag}).toInt(), pages * 3);
     EXPECT_EQ(rows("TBglobal"), 1);
+}
+
+// The other station of PagesEditedAtTwoStations: loads the pages, makes one
+// change and stores it against the pages as it loaded them. Its task:
+// FILE|add (a fourth page), FILE|name2 (page 2's name), FILE|name1 (page 1's
+// name) or FILE|delete3 (the last of three pages).
+TEST(DisplayPagesStation, ChangesThePages) {
+    const QString task = qEnvironmentVariable("TOVEL_PAGES_STATION");
+    if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of PagesEditedAtTwoStations";
+    const QStringList parts = task.split(u'|');
+    ASSERT_EQ(parts.size(), 2);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(QStringLiteral("station"), parts[0], &error)) << error.toStdString();
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("station"));
+    const auto loaded = std::make_unique<PlyPageList>();
+    ASSERT_TRUE(LoadPages(db, *loaded));
+    const auto mine = std::make_unique<PlyPageList>(*loaded);
+    const QString mode = parts[1];
+    if (mode == "add") {
+        const int n = PageCount(*mine) + 1;
+        setPageCount(*mine, n);
+        (*mine)[n] = PlyPage{};
+        (*mine)[n].nem = QStringLiteral("נוסף בעמדה ב");
+        (*mine)[n].Sply = 7;
+    } else if (mode == "name2") {
+        (*mine)[2].nem = QStringLiteral("שם מעמדה ב");
+    } else if (mode == "name1") {
+        (*mine)[1].nem = QStringLiteral("ב");
+    } else if (mode == "delete3") {
+        setPageCount(*mine, 2);
+    }
+    const auto stored = std::make_unique<PlyPageList>();
+    EXPECT_EQ(StorePages(db, *loaded, *mine, {}, stored.get(), &error), PagesStored::Saved)
+        << error.toStdString();
+    tovel::CloseDb(QStringLiteral("station"));
+}
+
+class PagesEditedAtTwoStations : public EditorTest {
+protected:
+    // Three pages; the editor opens on page 1; `mine` makes this station's
+    // change through the window; then the other station makes its change
+    // and ends; then "שמור" is pressed here.
+    void run(const QString& theirs, const std::function<void()>& mine) {
+        for (int i = 1; i <= 3; ++i)
+            addPage(i, QStringLiteral("מצגת %1").arg(i), 5, 1);
+        open(1);
+        mine();
+        std::vector<std::unique_ptr<QProcess>> stations;
+        stations.push_back(testsupport::StartStation(
+            QStringLiteral("DisplayPagesStation.ChangesThePages"),
+            QStringLiteral("TOVEL_PAGES_STATION"), DbMain().databaseName() + u'|' + theirs));
+        testsupport::ExpectStationsSucceed(stations);
+        click("sev");
+    }
+    QString name(int page) {
+        return value("SELECT nem FROM TBplys WHERE id = ?", {page}).toString();
+    }
+};
+
+TEST_F(PagesEditedAtTwoStations, ChangesToOtherPagesAreBothKept) {
+    // Theirs adds a page while this station renames page 1.
+    run("add", [&] { type("titl", "שם מעמדה א"); });
+    EXPECT_TRUE(boxes.empty()) << boxes.front().prompt.toStdString();
+    EXPECT_EQ(rows("TBplys"), 4);
+    EXPECT_EQ(name(1), "שם מעמדה א");
+    EXPECT_EQ(name(4), "נוסף בעמדה ב");
+    EXPECT_EQ(value("SELECT Sply FROM TBplys WHERE id = 4").toInt(), 7);
+    EXPECT_EQ(control<QComboBox>("slct")->count(), 4) << "the other station's page is shown";
+    EXPECT_FALSE(editor->TstViss()) << "nothing is left to save";
+}
+
+TEST_F(PagesEditedAtTwoStations, ChangesToTwoFieldsOfTwoPagesAreBothKept) {
+    run("name2", [&] { type("tims", "9"); });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(name(2), "שם מעמדה ב");
+    EXPECT_EQ(value("SELECT Sply FROM TBplys WHERE id = 1").toInt(), 9);
+    EXPECT_EQ(rows("TBplys"), 3);
+}
+
+TEST_F(PagesEditedAtTwoStations, APageChangedAtBothIsAskedAndEnterKeepsTheirs) {
+    std::optional<testsupport::EnterOnBoxes> enter;
+    run("name1", [&] {
+        type("titl", "א");
+        enter.emplace();
+    });
+    ASSERT_EQ(enter->asked.size(), 1);
+    EXPECT_TRUE(enter->asked[0].contains("מצגת 1")) << enter->asked[0].toStdString();
+    EXPECT_TRUE(enter->asked[0].contains("בעמדה האחרת \"ב\", כאן \"א\""))
+        << enter->asked[0].toStdString();
+    EXPECT_EQ(enter->pressed[0], QMessageBox::No);
+    EXPECT_EQ(name(1), "ב");
+    EXPECT_EQ(control<QLineEdit>("titl")->text(), "ב") << "the stored page is shown again";
+    EXPECT_FALSE(editor->TstViss());
+}
+
+TEST_F(PagesEditedAtTwoStations, StoreMineStoresThisStationsPage) {
+    answers.push_back(vb::vbYes);
+    run("name1", [&] { type("titl", "א"); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(name(1), "א");
+    EXPECT_EQ(rows("TBplys"), 3);
+}
+
+TEST_F(PagesEditedAtTwoStations, APageDeletedThereAndEditedHereIsNeverStoredSilently) {
+    run("delete3", [&] {
+        choose(3);
+        type("titl", "נערך בעמדה א");
+    });
+    ASSERT_EQ(boxes.size(), 1) << "the user is asked";
+    EXPECT_TRUE(boxes.front().prompt.contains("נמחקה בעמדה האחרת"))
+        << boxes.front().prompt.toStdString();
+    // The default answer (No) keeps the other station's set.
+    EXPECT_EQ(rows("TBplys"), 2);
+    EXPECT_EQ(control<QComboBox>("slct")->count(), 2);
 }

@@ -10,6 +10,8 @@
 // Modeless, one at a time (ShowFrmWeek); its object name is FrmWeek, by
 // which the shut-down closes it.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -150,6 +152,11 @@ private:
     void moveFocusOn(QWidget* from);
 
     QString boxCaption(const QLineEdit* box) const;
+    // The values of the weekly record's boxes as a save stores them; false
+    // (after saying which box, when `tell`) for a time that is not one.
+    bool boxValues(FieldValues* values, bool tell);
+    // The week's row as loaded, against which a save is checked.
+    ShownRow shown_;
 
     bool loading_ = false;
     bool hasRecord_ = false;

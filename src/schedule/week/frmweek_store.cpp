@@ -120,10 +120,20 @@ void FrmWeek::עדכן_record() {
         fieldBox.value(fields[i])->clear();
 
     QSqlDatabase db = DbMain();
+    // What the boxes would store right after loading (the times that follow
+    // the times of the day fill themselves): only a change from it is this
+    // user's.
+    auto rememberShown = [this] {
+        FieldValues v;
+        if (boxValues(&v, false)) shown_.shown = v;
+    };
+    shown_ = LoadShownWeek(db, 0);
+    rememberShown();
     const qint64 id = FindWeek(db, שנה->text(), רשימת_פרשיות->currentText());
     if (id <= 0) return;
     const FieldValues row = LoadWeek(db, id);
     if (row.isEmpty()) return;
+    shown_ = LoadShownWeek(db, id);
     hasRecord_ = true;
     updateReportButton();
     ID->setText(QString::number(id));
@@ -139,10 +149,37 @@ void FrmWeek::עדכן_record() {
         if (f == QStringLiteral("זמן_מנחה_וקבלת_שבת")) עדכן_מנחה();
         if (f == QStringLiteral("זמן_ערבית_מוצש")) עדכן_ערבית();
     }
+    rememberShown();
 }
 
 QString FrmWeek::boxCaption(const QLineEdit* box) const {
     return captions_.value(const_cast<QLineEdit*>(box), box->objectName());
+}
+
+bool FrmWeek::boxValues(FieldValues* values, bool tell) {
+    for (const QString& f : RecordFields()) {
+        QLineEdit* box = fieldBox.value(f);
+        QVariant v;
+        if (IsTimeField(f)) {
+            if (!StoredTime(box->displayText(), &v)) {
+                if (!tell) return false;
+                QWidget* page = box;
+                while (page && page->parentWidget() && כרטיסיה_שבת_שבוע->indexOf(page) < 0)
+                    page = page->parentWidget();
+                if (כרטיסיה_שבת_שבוע->indexOf(page) >= 0) כרטיסיה_שבת_שבוע->setCurrentWidget(page);
+                MsgBox(QStringLiteral(
+                           "השעה בתיבה \"%1\" אינה תקינה: %2\r\nשעות 00 עד 23, דקות 00 עד 59")
+                           .arg(boxCaption(box), box->displayText()),
+                       vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+                box->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        } else {
+            v = box->text().isEmpty() ? NullValue() : QVariant(box->text());
+        }
+        values->append({f, v});
+    }
+    return true;
 }
 
 void FrmWeek::שמור_Click() {
@@ -159,33 +196,21 @@ void FrmWeek::שמור_Click() {
         return;
     }
     FieldValues values;
-    for (const QString& f : RecordFields()) {
-        QLineEdit* box = fieldBox.value(f);
-        QVariant v;
-        if (IsTimeField(f)) {
-            if (!StoredTime(box->displayText(), &v)) {
-                QWidget* page = box;
-                while (page && page->parentWidget() && כרטיסיה_שבת_שבוע->indexOf(page) < 0)
-                    page = page->parentWidget();
-                if (כרטיסיה_שבת_שבוע->indexOf(page) >= 0) כרטיסיה_שבת_שבוע->setCurrentWidget(page);
-                MsgBox(QStringLiteral(
-                           "השעה בתיבה \"%1\" אינה תקינה: %2\r\nשעות 00 עד 23, דקות 00 עד 59")
-                           .arg(boxCaption(box), box->displayText()),
-                       vb::vbOKOnly + kMsgStyleDefault, QString(), this);
-                box->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        } else {
-            v = box->text().isEmpty() ? NullValue() : QVariant(box->text());
-        }
-        values.append({f, v});
-    }
-    QString error;
-    if (StoreWeek(DbMain(), שנה->text(), portion, values, &error) < 0) {
-        MsgBox(QStringLiteral("השבוע לא נשמר: ") + error,
+    if (!boxValues(&values, true)) return;
+    QList<FieldCaption> captions;
+    for (const QString& f : RecordFields())
+        captions.append({f, boxCaption(fieldBox.value(f)), QString()});
+    // Saved against the row as loaded: another station's changes to other
+    // boxes stay, a box changed at both is asked about.
+    const StoredShownRow r = StoreShownWeek(DbMain(), שנה->text(), portion, shown_, values,
+                                            AskOnBox(this, false, captions));
+    if (r.result == StoreResult::Failed) {
+        MsgBox(QStringLiteral("השבוע לא נשמר: ") + r.error,
                vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
         return;
     }
+    if (r.asNew)
+        MsgBox(StoredAsNewText(r.id, false), vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     עדכן_record();
     שנה->setFocus(Qt::OtherFocusReason);
 }

@@ -142,6 +142,49 @@ qint64 StoreWeek(QSqlDatabase db, const QString& year, const QString& portion,
     return id;
 }
 
+ShownRow LoadShownWeek(QSqlDatabase db, qint64 id) {
+    ShownRow row = NewShownRow(kWeekTable, NewKey::FirstFreeFrom1);
+    if (id > 0) LoadShownRow(db, &row, id, RecordFields());
+    return row;
+}
+
+StoredShownRow StoreShownWeek(QSqlDatabase db, const QString& year, const QString& portion,
+                              const ShownRow& shown, const FieldValues& values,
+                              const ClashQuestion& ask) {
+    StoredShownRow out;
+    const FieldValues pair = {{QStringLiteral("שנה"), year}, {QStringLiteral("פרשה"), portion}};
+    if (!CheckRow(kWeekTable, pair + values, &out.error)) return out;
+    ShownRow row = shown;
+    if (row.isNew()) {
+        Transaction t(db);
+        if (!t.isActive()) {
+            out.error = t.error();
+            return out;
+        }
+        const qint64 id = FindWeek(db, year, portion, &out.error);
+        if (id < 0) return out;
+        if (id == 0) {
+            const qint64 added =
+                AddRowWithNewID(db, kWeekTable, NewKey::FirstFreeFrom1, pair + values, &out.error);
+            if (added < 0 || !t.commit(&out.error)) return out;
+            out.result = StoreResult::Saved;
+            out.id = added;
+            out.inserted = true;
+            LoadShownRow(db, &out.row, added, RecordFields());
+            return out;
+        }
+        t.rollback();
+        // The pair's row came from another station after this window showed
+        // the week empty: what this window shows is checked against an
+        // empty row.
+        if (!LoadShownRow(db, &row, id, RecordFields(), &out.error)) return out;
+        for (auto& [field, value] : row.loaded)
+            value = NullValue();
+        row.shown = shown.shown;
+    }
+    return StoreShownRow(db, row, values, ask, {}, pair);
+}
+
 bool DeleteWeek(QSqlDatabase db, qint64 id, QString* error) {
     return RunSql(db, QStringLiteral("DELETE FROM TBeroeihashboa WHERE ID = ?"), {id}, error);
 }

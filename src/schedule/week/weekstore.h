@@ -11,6 +11,7 @@
 // transaction that has just checked that the pair has none.
 #pragma once
 #include "db/schema.h"
+#include "db/shownrow.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -52,6 +53,18 @@ FieldValues LoadWeek(QSqlDatabase db, qint64 id);
 // *error (nothing written).
 qint64 StoreWeek(QSqlDatabase db, const QString& year, const QString& portion,
                  const FieldValues& values, QString* error = nullptr);
+// The week's row numbered `id` as the window shows it, for a save checked
+// against it; a new row (under the pair) when there is none.
+ShownRow LoadShownWeek(QSqlDatabase db, qint64 id);
+// Stores the week the window shows (`values`: the RecordFields) against the
+// row as it loaded it (StoreShownRow). A week the window showed without a
+// row is added inside one transaction that has just found none for the
+// pair; when another station has added the pair's row meanwhile, the save is
+// checked against an empty row, so that its values and the other station's
+// are both kept and a field filled at both is asked about.
+StoredShownRow StoreShownWeek(QSqlDatabase db, const QString& year, const QString& portion,
+                              const ShownRow& shown, const FieldValues& values,
+                              const ClashQuestion& ask);
 // Deletes the row with the ID; the week's sold roles and honours stay.
 bool DeleteWeek(QSqlDatabase db, qint64 id, QString* error = nullptr);
 
