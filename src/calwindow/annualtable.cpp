@@ -9,6 +9,7 @@
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -64,14 +65,19 @@ int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
     t.setFontSize(12 * z);
     t.setFontBold(false);
     t.setFontItalic(false);
-    PrintAt(t, 0, 0, QStringLiteral("בס\"ד   "));
+    const QString mark = QStringLiteral("בס\"ד   ");
+    PrintAt(t, 0, 0, mark);
+    const double markEnd = t.TextWidth(mark.trimmed());
     const QString today = HebDatToday() + QStringLiteral("  ") + TodayDashed();
     t.setFontSize(10 * z);
-    PrintAt(t, iw - t.TextWidth(today), mx / 4, today);
-    const QString title = SynTitle();
+    const double dateStart = iw - t.TextWidth(today);
+    PrintAt(t, dateStart, mx / 4, today);
+    // A long name keeps clear of the mark, the date and the subtitle under
+    // it: smaller, on two lines or cut.
     t.setFontSize(16 * z);
     t.setFontBold(true);
-    PrintAt(t, (iw - t.TextWidth(title)) / 2, 0, title);
+    PrintHeadTitle(t, SynTitle(), 0, iw / 2, markEnd, dateStart, kHeadClear * z, mx / 2,
+                   kLegibleSize * z);
     const QString subtitle = rep.תיאור_דוח->text();
     t.setFontName(props.fontName);
     t.setFontSize(12 * z);

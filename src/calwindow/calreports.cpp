@@ -11,6 +11,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -59,16 +60,20 @@ int ReTimDay(report& rep, DrawTarget& t, int page) {
     // Title and date line.
     const QString title = SynTitle();
     t.setFontName(QStringLiteral("David"));
-    t.setFontSize(16 * z);
-    t.setFontBold(true);
-    PrintAt(t, (W - t.TextWidth(title)) / 2, W / 30, title);
     const QString line = QStringLiteral("לוח זמנים יומי   ") + FromStd(luh.תאריך_עברי()) +
                          QStringLiteral("   ") + QStringLiteral(" ") +
                          FromStd(luh.תאריך_לועזי(true)) + QStringLiteral("  שעון ") +
                          ClockName(luh.Clock()) + QStringLiteral("   ב") +
                          PlaceDisplayName(static_cast<int>(luh.city()));
     t.setFontSize(12 * z);
+    t.setFontBold(true);
     const double lineHeight = t.TextHeight(line);
+    // A long name keeps inside the side margins, above the date line:
+    // smaller, on two lines or cut.
+    t.setFontSize(16 * z);
+    PrintHeadTitle(t, title, W / 30, W / 2, W / 30, W - W / 30, 0, 1.5 * lineHeight,
+                   kLegibleSize * z);
+    t.setFontSize(12 * z);
     PrintAt(t, W * 5 / 6 - t.TextWidth(line), W / 30 + 1.5 * lineHeight, line);
 
     // Body: the twelve times, then the information lines and events. The two

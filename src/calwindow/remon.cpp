@@ -12,6 +12,7 @@
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 #include <cmath>
@@ -80,7 +81,11 @@ int ReMon(report& rep, DrawTarget& t, int page) {
     t.setFontItalic(false);
     t.setFontSize(14 * z);
     t.setFontBold(true);
-    PrintAt(t, Wp - 2 * m - t.TextWidth(head), 0, head);
+    // A long name keeps inside the frame's width: smaller, or cut with its
+    // mark.
+    const QString shown = ShrinkOrCut(t, head, Wp - 3 * m, kLegibleSize * z);
+    PrintAt(t, Wp - 2 * m - t.TextWidth(shown), 0, shown);
+    t.setFontSize(14 * z);
 
     // Title band.
     const QString place = PlaceDisplayName(static_cast<int>(luh.city()));

@@ -102,14 +102,20 @@ int ReNerot(report& rep, DrawTarget& t, int page) {
     t.Box(L + s + 15, T + s + 15, L + TW - s - 15, T + s + 1.5 * R - 15, kWhite, true);
 
     t.setFontName(QStringLiteral("David"));
-    t.setFontSize(16 * z);
-    t.setFontBold(true);
-    const QString synTitle = SynTitle();
-    PrintAt(t, (W - t.TextWidth(synTitle)) / 2, 0, synTitle);
     t.setFontSize(12 * z);
     t.setFontBold(false);
     const QString mark = QStringLiteral("בס\"ד   ");
-    PrintAt(t, W - t.TextWidth(mark), 0, mark);
+    const double markStart = W - t.TextWidth(mark);
+    // A long name keeps clear of the mark and of the new moon's picture, on
+    // either side alike: smaller, on two lines or cut.
+    const double pictureEnd = W / 6 + 450 * z;
+    t.setFontSize(16 * z);
+    t.setFontBold(true);
+    PrintHeadTitle(t, SynTitle(), 0, W / 2, pictureEnd, std::min(markStart, W - pictureEnd),
+                   kHeadClear * z, 0, kLegibleSize * z);
+    t.setFontSize(12 * z);
+    t.setFontBold(false);
+    PrintAt(t, markStart, 0, mark);
     t.setFontBold(true);
     PrintAt(t, (W - t.TextWidth(title)) / 2, T - 1.5 * t.TextHeight(title), title);
     t.PaintPicture(אור_חדש(), W / 6, 25 * z, 450 * z, 630 * z);

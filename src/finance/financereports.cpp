@@ -79,14 +79,17 @@ int ExpenseTable(reports::report& rep, reports::DrawTarget& t, int page, const Q
                  bool rowNumbers) {
     MoneyPageSpec s;
     ScratchRows(s, table);
+    // The reference column holds a 20-letter reference whole at the legible
+    // size.
     s.columns = Columns({{"סכום", 1000},
-                         {"תיאור", 2000},
+                         {"תיאור", 1700},
                          {"תאריך תשלום", 2000},
                          {"תאריך פרעון", 2000},
-                         {"אסמכתא", 1200}});
+                         {"אסמכתא", 1500}});
     s.rowNumbers = rowNumbers;
     s.lastRowIsTotal = true;
     s.moneyColumns = {0, 2, 3};
+    s.wholeColumns = {4};
     s.cells = [](const QSqlRecord& r, bool total) {
         if (total)
             return QStringList{kTotal, Text(r, "תיאור"),
@@ -107,11 +110,11 @@ int דוח_כספים_חבר(reports::report& rep, reports::DrawTarget& t, int p
     MoneyPageSpec s;
     ScratchRows(s, QStringLiteral("TBtmp"));
     s.columns = Columns({{"סכום", 1000},
-                         {"סיבה", 2000},
+                         {"סיבה", 1700},
                          {"ת' התחייבות", 1500},
                          {"ת' תשלום", 1500},
                          {"ת' פרעון", 1500},
-                         {"אסמכתא", 1200},
+                         {"אסמכתא", 1500},
                          {"שולם", 500},
                          {"נפרע", 500}});
     s.part1End = QStringLiteral("מ ");
@@ -119,6 +122,7 @@ int דוח_כספים_חבר(reports::report& rep, reports::DrawTarget& t, int p
     s.endMark = QStringLiteral(" עד ");
     s.lastRowIsTotal = true;
     s.moneyColumns = {0, 2, 3, 4};
+    s.wholeColumns = {5};
     s.cells = [](const QSqlRecord& r, bool total) {
         if (total)
             return QStringList{kTotal,
@@ -199,12 +203,13 @@ int דוח_הוצאות_השקעות(reports::report& rep, reports::DrawTarget& 
     s.title = text.left(cut);
     s.columns = Columns({{"ID", 700},
                          {"סכום", 1500},
-                         {"תיאור", 4000},
+                         {"תיאור", 3700},
                          {"תאריך תשלום", 1300},
                          {"תאריך פרעון", 1300},
-                         {"אסמכתא", 1200}});
+                         {"אסמכתא", 1500}});
     s.rowNumbers = true;
     s.moneyColumns = {0, 1};
+    s.wholeColumns = {5};
     // Every row is a line of the grid: none is a total row.
     s.cells = [](const QSqlRecord& r, bool) {
         return QStringList{QString::number(r.value(QStringLiteral("ID")).toLongLong()),

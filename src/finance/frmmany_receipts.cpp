@@ -407,9 +407,6 @@ void FrmMany::הפק_קבלות_Click() {
     // What this station issued, and what another one did meanwhile with the
     // lines confirmed here.
     MsgBox(IssueRunText(run, english()), vb::vbOKOnly, applicationTitle(), this);
-    for (const QString& name : run.longAddressees)
-        MsgBox(LongAddresseeText(name), vb::vbExclamation + kMsgStyleDefault, applicationTitle(),
-               this);
     if (!run.receipts.isEmpty() && reports::FindReport(QStringLiteral("דוח_קבלות")))
         ShowReceiptReport(this, true);
     כולם_Click();

@@ -261,14 +261,10 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
         refuse();
         return;
     }
-    QString error, addressee;
-    switch (ReceiptCheck(line, &error, &addressee)) {
+    QString error;
+    switch (ReceiptCheck(line, &error)) {
     case ReceiptResult::Issued:
         break;
-    case ReceiptResult::LongAddressee:
-        say(LongAddresseeText(addressee));
-        refuse();
-        return;
     case ReceiptResult::NotReceiptable:
         refuse();
         return;
@@ -293,8 +289,6 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
     if (out.result != ReceiptResult::Issued) {
         if (out.result == ReceiptResult::Discount)
             say(kNoDiscountReceipt);
-        else if (out.result == ReceiptResult::LongAddressee)
-            say(LongAddresseeText(out.addressee));
         else if (out.result == ReceiptResult::Failed)
             say(notSavedText(out.error));
         refuse();

@@ -88,17 +88,14 @@ IssueRunResult IssueReceipts(long long firstNumber,
     for (const long long line : lines) {
         const ReceiptOutcome out = ReceiptMoneyLine(line, firstNumber, false);
         ++done;
-        if (out.result == ReceiptResult::LongAddressee) {
-            if (!r.longAddressees.contains(out.addressee)) r.longAddressees << out.addressee;
-            if (progress) progress(done, total);
-            continue;
-        }
         if (out.result != ReceiptResult::Issued) {
             r.error = out.error.isEmpty() ? QStringLiteral("קבלה לחשבון %1 לא הופקה.").arg(line)
                                           : out.error;
             return r;
         }
         r.receipts << out.receipt;
+        if (out.shortened && !r.shortenedNames.contains(out.addressee))
+            r.shortenedNames << out.addressee;
         if (progress) progress(done, total);
     }
     if (!t.commit(&r.error)) {
@@ -131,6 +128,15 @@ QString IssueRunText(const IssueRunResult& run, bool english) {
                           : QStringLiteral("חשבונות שאושרו כאן ותחנה אחרת שינתה או מחקה בינתיים, "
                                            "ללא קבלה: %1"))
                      .arg(run.changedElsewhere);
+    // The names the receipts hold shortened, in the same box.
+    if (!run.shortenedNames.isEmpty()) {
+        lines << (english ? QStringLiteral("Receipts whose payer's name is longer than %1 letters "
+                                           "hold it shortened: %2")
+                          : QStringLiteral("קבלות ששם המשלם בהן ארוך מ-%1 תווים ונרשם מקוצר: %2"))
+                     .arg(kAddresseeLength)
+                     .arg(run.shortenedNames.size());
+        lines << run.shortenedNames;
+    }
     return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -28,9 +28,9 @@ struct IssueRunResult {
     bool ok = false;
     QList<long long> receipts; // the numbers issued, in issuing order
     QString error;             // why nothing was issued
-    // Payers whose names a receipt cannot hold whole: their lines are left
-    // without a receipt (the name is never cut), the others are receipted.
-    QStringList longAddressees;
+    // Payers whose names are longer than a receipt's addressee: their
+    // receipts hold the names shortened (ReceiptAddressee), each name once.
+    QStringList shortenedNames;
     // Of the lines the user confirmed: those that another station receipted
     // between the question and this run, and those that it changed or
     // deleted so that they need no receipt any more.

@@ -234,10 +234,11 @@ int דוח_כספים_בנק(reports::report& rep, reports::DrawTarget& t, int p
     s.rowLetter = QStringLiteral("A");
     s.rowNumbers = true;
     s.columns = {{QStringLiteral("תאריך פרעון"), 1200}, {QStringLiteral("סכום"), 1500},
-                 {QStringLiteral("באמצעות"), 1200},     {QStringLiteral("מקור"), 2200},
-                 {QStringLiteral("סיבה"), 1200},        {QStringLiteral("אסמכתא"), 1200},
+                 {QStringLiteral("באמצעות"), 1200},     {QStringLiteral("מקור"), 1900},
+                 {QStringLiteral("סיבה"), 1200},        {QStringLiteral("אסמכתא"), 1500},
                  {QStringLiteral("מס' קבלה"), 1200},    {QStringLiteral("הערה"), 1500}};
     s.moneyColumns = {1};
+    s.wholeColumns = {5};
     s.recordCount = count;
     s.readPage = [&table](int first, int rows) { return PageRows(table, first, rows); };
     s.cells = [](const QSqlRecord& r, bool) {
@@ -306,13 +307,14 @@ int דוח_כספים_פעולות(reports::report& rep, reports::DrawTarget& t,
     };
     static const Column kColumns[] = {
         {"חבר", 500, "IDחבר"},
-        {"שם", 1700, nullptr},
+        {"שם", 1350, nullptr},
         {"סכום", 1000, "סכום"},
-        {"סיבה", 1800, "סיבה"},
+        {"סיבה", 1450, "סיבה"},
         {"התחייבות", 1000, "ת_התחייבות"},
         {"שולם", 450, "שולם"},
         {"באמצעות", 700, "אמצעי_תשלום"},
-        {"אסמכתא", 800, "אסמכתא"},
+        // Wide enough for a 20-letter reference whole at the legible size.
+        {"אסמכתא", 1500, "אסמכתא"},
         {"תשלום", 1000, "ת_תשלום"},
         {"פרעון", 1000, "ת_פרעון"},
         {"קבלה", 1000, "קבלה"},
@@ -323,6 +325,7 @@ int דוח_כספים_פעולות(reports::report& rep, reports::DrawTarget& t,
         used << &kColumns[k];
         s.columns.push_back({QString::fromUtf8(kColumns[k].caption), kColumns[k].width});
         if (k == 2) s.moneyColumns << int(used.size()) - 1;
+        if (k == 7) s.wholeColumns << int(used.size()) - 1;
     }
     auto names = std::make_shared<QHash<qlonglong, QString>>();
     s.cells = [used, names](const QSqlRecord& r, bool) {

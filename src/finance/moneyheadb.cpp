@@ -5,6 +5,7 @@
 #include "reports/engine/listpage.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 
@@ -30,17 +31,22 @@ void DrawMoneyHeadB(reports::report& rep, reports::DrawTarget& t, const reports:
     t.setFontSize(12 * z);
     t.setFontBold(false);
     t.setFontItalic(false);
-    PrintAt(t, 1, 1, QStringLiteral("בס\"ד   "));
+    const QString mark = QStringLiteral("בס\"ד   ");
+    PrintAt(t, 1, 1, mark);
+    const double markEnd = 1 + t.TextWidth(mark.trimmed());
 
     const QString date = reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
     t.setFontSize(10 * z);
-    PrintAt(t, UW - t.TextWidth(date), mx / 2, date);
+    const double dateStart = UW - t.TextWidth(date);
+    PrintAt(t, dateStart, mx / 2, date);
 
-    const QString institution = reports::SynTitle();
+    // A long name keeps clear of the mark and the dates: smaller, on two
+    // lines or cut.
     t.setFontSize(16 * z);
     t.setFontBold(true);
     t.setForeColor(reports::kBlack);
-    PrintAt(t, (UW - t.TextWidth(institution)) / 2, 0, institution);
+    reports::PrintHeadTitle(t, reports::SynTitle(), 0, UW / 2, markEnd, dateStart,
+                            reports::kHeadClear * z, 0, reports::kLegibleSize * z);
 
     const QString title = rep.תיאור_דוח->text();
     t.setFontName(lp.bodyFont());

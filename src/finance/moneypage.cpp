@@ -168,17 +168,27 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
         t.setFontBold(false);
         t.setFontItalic(false);
         PrintAt(t, 0, 0, mark);
-        t.setFontBold(true);
         const double markWidth = t.TextWidth(mark);
-        t.setForeColor(kBlack);
-        PrintAt(t, markWidth, 0,
-                reports::SynTitle() + u' ' + SettingText(QStringLiteral("כתובת_בית_הכנסת")));
-        PrintAt(t, lp.usableWidth() / 2, mx / 2,
-                QStringLiteral("מספר עמותה: ") + SettingText(QStringLiteral("מספר_עמותה")));
         const QString date = reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
         t.setFontSize(10 * z);
+        const double dateStart = lp.usableWidth() - t.TextWidth(date);
+        t.setFontSize(12 * z);
+        t.setFontBold(true);
+        t.setForeColor(kBlack);
+        // A long name and address keep clear of the association number and
+        // the dates: smaller, or cut with the mark that shows it.
+        const double limit = std::min(lp.usableWidth() / 2, dateStart) - reports::kHeadClear * z;
+        reports::PrintLinesAt(t,
+                              reports::FitLines(t,
+                                                reports::SynTitle() + u' ' +
+                                                    SettingText(QStringLiteral("כתובת_בית_הכנסת")),
+                                                limit - markWidth, 0, reports::kLegibleSize * z),
+                              markWidth, 0);
+        PrintAt(t, lp.usableWidth() / 2, mx / 2,
+                QStringLiteral("מספר עמותה: ") + SettingText(QStringLiteral("מספר_עמותה")));
+        t.setFontSize(10 * z);
         t.setFontBold(false);
-        PrintAt(t, lp.usableWidth() - t.TextWidth(date), mx / 4, date);
+        PrintAt(t, dateStart, mx / 4, date);
 
         // The title: the report's name large, the period small in two lines near
         // the far edge.
@@ -252,7 +262,8 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
         // whole, smaller where needed; other texts are cut.
         for (int k = 0; k < spec.columns.size() && k < cells.size(); ++k) {
             const double room = std::max(0.0, spec.columns[k].width * z - 100);
-            if (spec.moneyColumns.contains(k) || reports::MarksAlone(cells[k]))
+            if (spec.moneyColumns.contains(k) || spec.wholeColumns.contains(k) ||
+                reports::MarksAlone(cells[k]))
                 PrintWhole(t, mx + xs[k], y, cells[k], room);
             else
                 reports::PrintCell(t, mx + xs[k], y, cells[k], room);

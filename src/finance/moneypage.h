@@ -69,6 +69,9 @@ struct MoneyPageSpec {
     // Columns whose cells are amounts: never cut; too wide for the column,
     // the amount prints smaller.
     QVector<int> moneyColumns;
+    // Columns whose cells are read whole though they hold letters (a money
+    // line's reference): never cut; too wide for the column, smaller.
+    QVector<int> wholeColumns;
     // Closing lines under the last row: `closing` draws them on the page where
     // the rows end, given the rows drawn on that page. They take
     // `closingSlots` row slots below the last row, the last one holding text

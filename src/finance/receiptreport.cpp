@@ -14,6 +14,7 @@
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -195,12 +196,19 @@ void classicReceipt(report& rep, DrawTarget& t, const ClassicPage& P, const Rece
     const QString printedLine = QStringLiteral("הודפס:  ") + reports::HebDatToday() +
                                 QStringLiteral("  ") + reports::TodayDashed();
     printAt(t, W - t.TextWidth(printedLine) - 1.2 * m, y0 + 1.5 * m, printedLine);
+    // The institution's lines stand between the two logos: a long one
+    // prints smaller, on two lines or cut.
+    const double logoEnd = 3 * m + P.logoW / 2, clear = reports::kHeadClear * z;
+    auto between = [&](double y, double room, const QString& text) {
+        reports::PrintHeadTitle(t, text, y, W / 2, logoEnd, W - logoEnd, clear, room,
+                                reports::kLegibleSize * z);
+    };
     font(t, 16 * z, true, false, true);
-    centred(y0 + 3 * m, reports::SynTitle());
+    between(y0 + 3 * m, 0.75 * m, reports::SynTitle());
     font(t, 12 * z);
-    centred(y0 + 3.75 * m, P.address);
-    centred(y0 + 4 * m, QStringLiteral("מספר עמותה: ") + P.association);
-    centred(y0 + 4.25 * m, QStringLiteral("מלכ\"ר: ") + P.registration);
+    between(y0 + 3.75 * m, 0, P.address);
+    between(y0 + 4 * m, 0, QStringLiteral("מספר עמותה: ") + P.association);
+    between(y0 + 4.25 * m, 0, QStringLiteral("מלכ\"ר: ") + P.registration);
     // The logo twice, centred at a third of the slot's height.
     const double ly = y0 + S / 3 - P.logoH / 2;
     t.PaintPicture(P.logo, 3 * m - P.logoW / 2, ly, P.logoW, P.logoH);

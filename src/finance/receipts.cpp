@@ -66,9 +66,6 @@ ReceiptResult readLine(long long lineId, Line* line, QString* error) {
         if (error) *error = nameError;
         return ReceiptResult::Failed;
     }
-    // A name the receipt cannot hold whole is not cut: the line waits until
-    // the name is shortened.
-    if (line->name.toString().size() > kAddresseeLength) return ReceiptResult::LongAddressee;
     return ReceiptResult::Issued;
 }
 
@@ -112,9 +109,23 @@ long long NxtIdKabala(bool ask, QWidget* parent, QString* error) {
     }
 }
 
-QString LongAddresseeText(const QString& name) {
-    return QStringLiteral("לא ניתן להפיק קבלה: השם \"") + name +
-           QStringLiteral("\" ארוך מ-%1 תווים. יש לקצר את השם בפרטי החבר.").arg(kAddresseeLength);
+QString ReceiptAddressee(const QString& name) {
+    if (name.size() <= kAddresseeLength) return name;
+    QString words = name.simplified();
+    QString mark;
+    if (words.endsWith(kDeceasedMark)) {
+        mark = u' ' + kDeceasedMark;
+        words = words.chopped(kDeceasedMark.size()).trimmed();
+    }
+    const int room = kAddresseeLength - int(mark.size());
+    QString kept;
+    for (const QString& w : words.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = kept.isEmpty() ? w : kept + u' ' + w;
+        if (longer.size() > room) break;
+        kept = longer;
+    }
+    if (kept.isEmpty()) kept = words.left(room).trimmed();
+    return kept + mark;
 }
 
 QString ReceiptSourceOf(const QVariant& kind) {
@@ -124,11 +135,9 @@ QString ReceiptSourceOf(const QVariant& kind) {
     return QStringLiteral("TBhacnasot");
 }
 
-ReceiptResult ReceiptCheck(long long lineId, QString* error, QString* addressee) {
+ReceiptResult ReceiptCheck(long long lineId, QString* error) {
     Line line;
-    const ReceiptResult r = readLine(lineId, &line, error);
-    if (addressee) *addressee = line.name.toString();
-    return r;
+    return readLine(lineId, &line, error);
 }
 
 namespace {
@@ -216,7 +225,8 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
     }
     Line line;
     out.result = readLine(lineId, &line, &out.error);
-    out.addressee = line.name.toString();
+    out.addressee = ReceiptAddressee(line.name.toString());
+    out.shortened = out.addressee != line.name.toString();
     if (out.result != ReceiptResult::Issued) return out;
     out.result = ReceiptResult::Failed;
 
@@ -224,7 +234,7 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
     if (number < 0) return out;
     if (number == 1 && firstNumber > 1) number = firstNumber;
 
-    const QVariant& name = line.name;
+    const QVariant name = out.addressee;
     const FieldValues receipt{
         {QStringLiteral("ID"), number},
         {QStringLiteral("שורה"), 0},

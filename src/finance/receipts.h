@@ -48,8 +48,12 @@ inline const QString kReceiptSource = QStringLiteral("TBteromot");
 QString ReceiptSourceOf(const QVariant& kind);
 // The longest addressee a receipt holds (the field לכבוד).
 constexpr int kAddresseeLength = 50;
-// The message for a payer whose name is longer than that: it names him.
-QString LongAddresseeText(const QString& name);
+// The addressee a receipt stores for a payer's display name: the name as it
+// is when it fits the field; a longer one keeps its words from the start
+// (the family name first, then the first names) as far as they fit with the
+// mourning mark that ends it; a first word longer than the field is cut to
+// it.
+QString ReceiptAddressee(const QString& name);
 // The means of payment that never gets a receipt.
 inline const QString kDiscountMeans = QStringLiteral("הנחה");
 // The order of the payer's name on a receipt.
@@ -59,14 +63,14 @@ enum class ReceiptResult {
     Issued,
     NotReceiptable, // no stored, paid line without a receipt has that number
     Discount,       // the line is paid by the means "הנחה"
-    LongAddressee,  // the payer's name is longer than a receipt's addressee
     Failed,         // the data file refused; nothing was written
 };
 
 struct ReceiptOutcome {
     ReceiptResult result = ReceiptResult::Failed;
-    long long receipt = 0; // the receipt's number when issued
-    QString addressee;     // the payer's name (also when it is too long)
+    long long receipt = 0;  // the receipt's number when issued
+    QString addressee;      // the payer's name as the receipt stores it
+    bool shortened = false; // the name was longer than the field
     QString error;
 };
 
@@ -83,10 +87,8 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber = 1,
                                 bool queueAlone = true);
 
 // The eligibility check of ReceiptMoneyLine, read without a transaction: what
-// the window tells the user before it asks to confirm. *addressee gets the
-// payer's name.
-ReceiptResult ReceiptCheck(long long lineId, QString* error = nullptr,
-                           QString* addressee = nullptr);
+// the window tells the user before it asks to confirm.
+ReceiptResult ReceiptCheck(long long lineId, QString* error = nullptr);
 
 // The print queue. The receipts to print next are this station's own: a
 // list kept on this connection only (a TEMP table), so that two stations

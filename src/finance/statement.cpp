@@ -117,24 +117,39 @@ double StatementFrame::width(int k) const {
 void StatementFrame::head(DrawTarget& t, const QString& title) const {
     t.setForeColor(reports::kBlack);
     font(t, kDavid, 12 * z_);
-    printAt(t, m_, 1, QStringLiteral("בס\"ד   "));
+    const QString mark = QStringLiteral("בס\"ד   ");
+    printAt(t, m_, 1, mark);
+    const double markEnd = m_ + t.TextWidth(mark.trimmed());
     const QString hebrew = reports::HebDatToday();
     printAt(t, R() - t.TextWidth(hebrew), m_ / 2, hebrew);
     const QString civil = reports::TodayDashed();
     printAt(t, R() - t.TextWidth(civil), m_, civil);
+    const double datesStart = R() - std::max(t.TextWidth(hebrew), t.TextWidth(civil));
+    // A long name keeps clear of the mark and the dates beside it: smaller,
+    // on two lines or cut.
     font(t, kDavid, 18 * z_, true);
-    const QString institution = reports::SynTitle();
-    printAt(t, (R() - t.TextWidth(institution)) / 2, 0, institution);
+    reports::PrintHeadTitle(t, reports::SynTitle(), 0, R() / 2, markEnd, datesStart,
+                            reports::kHeadClear * z_, 0, reports::kLegibleSize * z_);
     font(t, fontName_, 11 * z_, true);
     printAt(t, (R() - t.TextWidth(title)) / 2, m_, title);
+}
+
+void StatementFrame::frameLine(DrawTarget& t, double y, int drawWidth, long color) const {
+    // From the first column's rule to the last one's.
+    const double first = m_ - 50 * z_;
+    const double last = std::min(x(int(columns_.size())) + m_ - 50 * z_, W_);
+    t.setDrawWidth(drawWidth);
+    if (t.RightToLeft())
+        t.Line(W_ - last, y, W_ - first, y, color);
+    else
+        t.Line(first, y, last, y, color);
+    t.setDrawWidth(1);
 }
 
 void StatementFrame::headRule(DrawTarget& t) const {
     t.setFontSize(10 * z_);
     t.setFontBold(false);
-    t.setDrawWidth(5);
-    t.Line(0, t_, W_, t_, reports::kNavy);
-    t.setDrawWidth(1);
+    frameLine(t, t_, 5, reports::kNavy);
 }
 
 void StatementFrame::columnHeads(DrawTarget& t, double bottom) const {
@@ -182,7 +197,7 @@ void printEndingAt(DrawTarget& t, double x, double y, const QString& text, doubl
     if (reports::ReadsWhole(text))
         t.setFontSize(reports::WholeFitSize(t, text, width));
     else
-        shown = reports::FitText(t, text, width);
+        shown = reports::CutToWidth(t, text, width);
     printAt(t, x - t.TextWidth(shown), y, shown);
     t.setFontSize(size);
 }
@@ -208,9 +223,7 @@ void StatementFrame::rowRule(DrawTarget& t, double y) const {
 }
 
 void StatementFrame::closingRule(DrawTarget& t, double y) const {
-    t.setDrawWidth(3);
-    t.Line(0, y, W_, y, reports::kBlack);
-    t.setDrawWidth(1);
+    frameLine(t, y, 3, reports::kBlack);
 }
 
 void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
@@ -300,8 +313,10 @@ const QVector<StatementColumn>& accountColumns() {
     static const QVector<StatementColumn> c = {
         {QStringLiteral("תאריך"), QStringLiteral("Date"), 1100},
         {QStringLiteral("עברי"), QStringLiteral("Hebrew Date"), 1650},
-        {QStringLiteral("סיבה"), QStringLiteral("Description"), 3500},
-        {QStringLiteral("אסמכתא"), QStringLiteral("Reference"), 1100},
+        // The reference column holds a 20-letter reference whole at the
+        // legible size.
+        {QStringLiteral("סיבה"), QStringLiteral("Description"), 3100},
+        {QStringLiteral("אסמכתא"), QStringLiteral("Reference"), 1500},
         {QStringLiteral("חובה"), QStringLiteral("Amount donated"), 1250},
         {QStringLiteral("זכות"), QStringLiteral("Amount paid"), 1250},
         {QStringLiteral("יתרה"), QStringLiteral("balance"), 1250},
@@ -402,7 +417,7 @@ int Account(report& rep, DrawTarget& t, int page) {
         f.textCell(t, 1, y, dateText);
         f.wholeCell(t, 2, y, HebDat(QVariant(dateText)));
         f.textCell(t, 3, y, MovementText(mv));
-        f.textCell(t, 4, y, mv.reference);
+        f.wholeCell(t, 4, y, mv.reference);
         f.moneyCell(t, 5, y, moneyOrEmpty(mv.debit));
         f.moneyCell(t, 6, y, moneyOrEmpty(mv.credit));
         b += change(mv);
@@ -578,11 +593,11 @@ const QVector<StatementColumn>& allAccountsColumns() {
     static const QVector<StatementColumn> c = {
         {QStringLiteral("פעולה"), QStringLiteral("Act"), 400},
         {QStringLiteral("מס"), QStringLiteral("Id"), 400},
-        {QStringLiteral("חבר"), QStringLiteral("Member"), 2600},
+        {QStringLiteral("חבר"), QStringLiteral("Member"), 2200},
         {QStringLiteral("תאריך"), QStringLiteral("Date"), 1050},
         {QStringLiteral("עברי"), QStringLiteral("Hebrew Date"), 1600},
         {QStringLiteral("סיבה"), QStringLiteral("Description"), 1500},
-        {QStringLiteral("אסמכתא"), QStringLiteral("Reference"), 1100},
+        {QStringLiteral("אסמכתא"), QStringLiteral("Reference"), 1500},
         {QStringLiteral("חובה"), QStringLiteral("Amount donated"), 1250},
         {QStringLiteral("זכות"), QStringLiteral("Amount paid"), 1250},
         {QString(), QString(), 1250},
@@ -625,7 +640,7 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
         f.textCell(t, 4, y, dateText);
         f.wholeCell(t, 5, y, HebDat(QVariant(dateText)));
         f.textCell(t, 6, y, l.reason);
-        f.textCell(t, 7, y, l.reference);
+        f.wholeCell(t, 7, y, l.reference);
         f.moneyCell(t, 8, y, moneyOrEmpty(l.debit));
         f.moneyCell(t, 9, y, moneyOrEmpty(l.credit));
         f.rowRule(t, y);

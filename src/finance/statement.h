@@ -56,15 +56,16 @@ public:
 
     // The head: corner mark, Hebrew and civil dates, institution and title.
     void head(reports::DrawTarget& t, const QString& title) const;
-    // The dark-blue rule under the head.
+    // The dark-blue rule under the head, from the first column's rule to the
+    // last one's.
     void headRule(reports::DrawTarget& t) const;
     // The captions and the rule before each column, down to bottom.
     void columnHeads(reports::DrawTarget& t, double bottom) const;
     // A text cell of column k at y: a date, number or amount whole (smaller
-    // where needed), any other text cut to the column's room.
+    // where needed), any other text cut to the column's room with a mark.
     void textCell(reports::DrawTarget& t, int k, double y, const QString& text) const;
     // Column k's cell printed whole in its room, smaller where needed (a
-    // Hebrew date).
+    // Hebrew date, a reference).
     void wholeCell(reports::DrawTarget& t, int k, double y, const QString& text) const;
     // A money cell: at the column's start in Hebrew, ending at the next
     // column's start in English.
@@ -74,12 +75,15 @@ public:
     void endingAt(reports::DrawTarget& t, int endK, int cutK, double y, const QString& text) const;
     // The black rule under a row, across the page.
     void rowRule(reports::DrawTarget& t, double y) const;
-    // The thick closing rule across the page.
+    // The thick closing rule, from the first column's rule to the last one's.
     void closingRule(reports::DrawTarget& t, double y) const;
     // The foot: its rule at footY, the page line, the credit line, the marks.
     void foot(reports::DrawTarget& t, int page, double footY) const;
 
 private:
+    // A rule at y across the columns, of a draw width and colour.
+    void frameLine(reports::DrawTarget& t, double y, int drawWidth, long color) const;
+
     double z_, W_, H_, m_, t_, rowh_;
     int rows_, pages_;
     bool english_;

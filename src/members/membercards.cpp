@@ -12,6 +12,7 @@
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -170,7 +171,7 @@ void drawPhotoCard(report& rep, DrawTarget& t, const PhotoMeasures& m, const QSq
     PrintAt(t, u, Y, kHeadMark);
     const double markWidth = t.TextWidth(kHeadMark);
     PrintTitleAndYear(t, u + markWidth, Y, reports::SynTitle(), 22 * z,
-                      QStringLiteral("לשנת ") + year, 12 * z, W - 2 * u - markWidth - my - PW);
+                      QStringLiteral("לשנת ") + year, 12 * z, W - 2 * u - markWidth - my - PW, z);
     // Rows. A value is cut where its rule ends; the note, whose rule runs
     // on, where the children panel starts beside it. The rows keep within
     // the inner frame: where a row height of "א" at 14 points would carry
@@ -290,11 +291,20 @@ void drawFormCard(DrawTarget& t, const FormMeasures& m, const QSqlRecord& member
     // Head.
     UseFont(t, kDavid, 12 * z);
     PrintAt(t, mm, T, kHeadMark);
-    UseFont(t, kDavid, 22 * z, true);
-    PrintAt(t, mm + t.TextWidth(kHeadMark), T, reports::SynTitle());
+    const double nameStart = mm + t.TextWidth(kHeadMark);
     UseFont(t, kDavid, 12 * z, true);
     const QString title = formTitle(id, year);
-    PrintAt(t, W - t.TextWidth(title) - 4 * mm, T + 3 * mm, title);
+    const double titleStart = W - t.TextWidth(title) - 4 * mm;
+    // A long name keeps clear of the card's title beside it: smaller, on two
+    // lines or cut.
+    UseFont(t, kDavid, 22 * z, true);
+    reports::PrintLinesAt(t,
+                          reports::FitLines(t, reports::SynTitle(),
+                                            titleStart - reports::kHeadClear * z - nameStart, 0,
+                                            reports::kLegibleSize * z),
+                          nameStart, T);
+    UseFont(t, kDavid, 12 * z, true);
+    PrintAt(t, titleStart, T + 3 * mm, title);
     // Cells.
     const QVector<Child> children = Children(DbMain(), id > 0 ? id : -1);
     for (const CardCell& c : FormCardCells(member, children, year))

@@ -206,7 +206,7 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
         PrintTitleAndYear(
             t, mm + markWidth, 0,
             reports::SynTitle() + QStringLiteral("    מספר מתפלל   ") + QString::number(id), 16 * z,
-            QStringLiteral("לשנת ") + rep.תיאור_דוח->text(), 12 * z, W - 2 * mm - markWidth);
+            QStringLiteral("לשנת ") + rep.תיאור_דוח->text(), 12 * z, W - 2 * mm - markWidth, z);
         // 11. Field rows; each value cut at the inner frame of its column.
         const QVector<SheetLine> lines = SheetLines(member);
         const double valueRoom = W / 2 - mm - W / 4 - mm;

@@ -32,26 +32,38 @@ void PrintFitted(DrawTarget& t, double x, double y, const QString& text, double 
 }
 
 void PrintTitleAndYear(DrawTarget& t, double x, double y, const QString& title, double titleSize,
-                       const QString& year, double yearSize, double room) {
+                       const QString& year, double yearSize, double room, double z) {
     const QString david = QStringLiteral("David");
     const QString gap = QStringLiteral("   ");
+    auto yearWidth = [&](double scale) {
+        UseFont(t, david, yearSize * scale);
+        return t.TextWidth(gap + year);
+    };
     auto widths = [&](double scale) {
         UseFont(t, david, titleSize * scale, true);
         const double w = t.TextWidth(title);
-        UseFont(t, david, yearSize * scale);
-        return w + t.TextWidth(gap + year);
+        return w + yearWidth(scale);
     };
+    const double smaller = std::min(titleSize, yearSize);
+    const double least = smaller > 0 ? std::min(1.0, reports::kLegibleSize * z / smaller) : 1;
     double scale = 1;
     const double need = widths(1);
-    if (room > 0 && need > room) scale = room / need;
-    while (scale > 0.05 && widths(scale) > room)
-        scale *= 0.97;
+    if (room > 0 && need > room) scale = std::max(least, room / need);
+    while (scale > least && widths(scale) > room)
+        scale = std::max(least, scale * 0.97);
+    // Still too wide at the legible size: the title gives way.
+    QString shown = title;
+    if (room > 0 && widths(scale) > room) {
+        const double left = room - yearWidth(scale);
+        UseFont(t, david, titleSize * scale, true);
+        shown = reports::CutToWidth(t, title, left);
+    }
     // The year's top lies below the title's by the difference of the fonts'
     // ascents, so that both stand on one baseline.
     UseFont(t, david, titleSize * scale, true);
     const double titleAscent = QFontMetricsF(t.currentFont()).ascent() /
                                QFontMetricsF(t.currentFont()).height() * t.TextHeight();
-    PrintAt(t, x, y, title, false);
+    PrintAt(t, x, y, shown, false);
     const double end = t.CurrentX();
     UseFont(t, david, yearSize * scale);
     const double yearAscent = QFontMetricsF(t.currentFont()).ascent() /

@@ -35,9 +35,12 @@ void PrintFitted(reports::DrawTarget& t, double x, double y, const QString& text
 // The head line of a sheet or card: the title bold in David at titleSize
 // from (x, y), then three blanks and the year line (e.g. "לשנת תשפה") in
 // David at yearSize, standing on the title's baseline. Where the two would
-// run past room (from x), both print smaller, alike.
+// run past room (from x), both print smaller, alike, until the smaller of
+// them reaches the legible size at zoom z; the title is then cut from its
+// end, with a mark that shows the cut, and the year stays whole.
 void PrintTitleAndYear(reports::DrawTarget& t, double x, double y, const QString& title,
-                       double titleSize, const QString& year, double yearSize, double room);
+                       double titleSize, const QString& year, double yearSize, double room,
+                       double z);
 // The height of text on the report's printer in a font, not bold, not
 // italic, unzoomed; the printer's font is left as it was.
 double PrinterTextHeight(reports::report& rep, const QString& fontName, double size,

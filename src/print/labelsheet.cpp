@@ -62,14 +62,21 @@ QStringList LabelSlots(const LabelRow& row, const bool lines[kLineSwitches], boo
     return slotTexts;
 }
 
-QString LabelTopLine(DrawTarget& t, const QString& text, double room, double z, double* size) {
+QString LabelTopLine(DrawTarget& t, const QString& name, const QString& credit, double room,
+                     double z, double* size) {
     t.setFontName(QStringLiteral("David"));
     t.setFontBold(false);
     t.setFontItalic(false);
     t.setFontSize(7 * z);
-    *size = qMax(5 * z, WholeFitSize(t, text, room));
+    const QString after = QStringLiteral(" - ") + credit;
+    *size = qMax(5 * z, WholeFitSize(t, name + after, room));
     t.setFontSize(*size);
-    return FitText(t, text, room);
+    if (t.TextWidth(name + after) <= room) return name + after;
+    const double left = room - t.TextWidth(after);
+    // A label too narrow for the credit line itself: the line is cut as a
+    // whole.
+    if (left < t.TextWidth(kCutMark)) return CutToWidth(t, name + after, room);
+    return CutToWidth(t, name, left) + after;
 }
 
 QVector<LabelRow> ReadLabelRows(QSqlDatabase db, int first, int count, int* total) {
@@ -174,8 +181,8 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
     t.setDrawWidth(1);
     t.setDrawStyle(kDot);
     double topSize = 7 * z;
-    const QString topLine = LabelTopLine(
-        t, reports::SynTitle() + QStringLiteral(" - ") + CreditLine(), w - 2 * m, z, &topSize);
+    const QString topLine =
+        LabelTopLine(t, reports::SynTitle(), CreditLine(), w - 2 * m, z, &topSize);
 
     // No ink within the printer's edge of the paper: the texts of a label
     // reaching into it stay on its printable part, and a label starting

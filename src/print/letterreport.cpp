@@ -11,6 +11,7 @@
 #include "reports/engine/proprtis.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -113,13 +114,21 @@ int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
         const QVariant stored = ReadSettingsField(QStringLiteral("לוגו"));
         if (!stored.isNull() && logo.loadFromData(stored.toByteArray()))
             t.PaintPicture(logo, 0, 0, kLogoTwips, kLogoTwips);
+        font(t, david, 10 * z);
+        const double dateStart = W - t.TextWidth(today) - 4 * mx;
+        // A long name keeps clear of the date: smaller, on two lines above
+        // the address or cut.
         font(t, david, 16 * z, true);
-        at(t, x0, 0, reports::SynTitle());
+        reports::PrintLinesAt(t,
+                              reports::FitLines(t, reports::SynTitle(),
+                                                dateStart - reports::kHeadClear * z - x0, 0.8 * mx,
+                                                reports::kLegibleSize * z),
+                              x0, 0);
         font(t, david, 12 * z);
         at(t, x0, 0.8 * mx, address);
         at(t, x0, 1.5 * mx, society);
         font(t, david, 10 * z);
-        at(t, W - t.TextWidth(today) - 4 * mx, mx / 4, today);
+        at(t, dateStart, mx / 4, today);
         t.setDrawWidth(5);
         t.Line(0, my, W, my, kNavy);
         t.setDrawWidth(1);
@@ -130,8 +139,12 @@ int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
             t.PaintPicture(logo, 0, 0, kLogoTwips, kLogoTwips);
         const QString gap(8, QLatin1Char(' '));
         font(t, david, 8 * z);
-        at(t, mx, H - my + mx / 1.4,
-           reports::SynTitle() + gap + address + gap + society + gap + today);
+        // A long name gives way to the address, the number and the date
+        // after it on the foot's line: it is cut, with the mark.
+        const QString rest = gap + address + gap + society + gap + today;
+        const QString name =
+            reports::CutToWidth(t, reports::SynTitle(), W - 2 * mx - t.TextWidth(rest));
+        at(t, mx, H - my + mx / 1.4, name + rest);
     }
 
     // The address block.

@@ -10,6 +10,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 #include "seating/seatingmodel.h"
 
 #include <QLineEdit>
@@ -170,17 +171,24 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
     t.setFontName(kDavid);
     t.setFontSize(12 * z);
     t.setFontBold(false);
-    printAt(t, W, 0, 0, QStringLiteral("בס\"ד   "));
+    const QString mark = QStringLiteral("בס\"ד   ");
+    printAt(t, W, 0, 0, mark);
+    const double markW = t.TextWidth(mark);
     t.setFontSize(10 * z);
     const ClockTime now = TimeOfDay();
     const QString date = HebDatToday() + QStringLiteral("  ") + TodayDashed() +
                          QStringLiteral("   ") +
                          QTime(now.hour, now.minute).toString(QStringLiteral("hh:mm"));
-    printAt(t, W, W - t.TextWidth(date) - mx, mx / 4, date);
+    const double dateW = t.TextWidth(date);
+    printAt(t, W, W - dateW - mx, mx / 4, date);
+    // The head counts from the right edge on either page: a long name keeps
+    // clear of the mark and the date, smaller, on two lines or cut.
     t.setFontSize(16 * z);
     t.setFontBold(true);
-    const QString institution = SynTitle();
-    printAt(t, W, (AW - t.TextWidth(institution)) / 2, 0, institution);
+    const bool rtl = t.RightToLeft();
+    reports::PrintHeadTitle(t, SynTitle(), 0, rtl ? AW / 2 : W - AW / 2, rtl ? markW : mx + dateW,
+                            rtl ? W - dateW - mx : W - markW, reports::kHeadClear * z, 300 * z,
+                            reports::kLegibleSize * z);
     t.setFontName(font);
     t.setForeColor(kNavy);
     t.setFontSize(14 * z);

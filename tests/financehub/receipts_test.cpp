@@ -258,25 +258,68 @@ TEST_F(Receipts, WhichLinesARunReceipts) {
     EXPECT_EQ(report_.runs[0].queued.size(), 5);
 }
 
-TEST_F(Receipts, ALongAddresseeIsNamedAndNotReceipted) {
-    const QString family(45, QChar(u'א'));
-    AddMember(3, family, "ישראל");
-    Line(1, 3, 5, true, "2024-01-01");
+// Payers whose names the member window takes but a receipt's addressee
+// cannot hold (family, first and second first name of 20 letters each, one
+// of them deceased) get their receipts in the run with the others, the names
+// stored shortened by their rule. The run's one box gives the count and
+// names them; no box comes per payer.
+TEST_F(Receipts, LongNamesAreReceiptedShortenedAndNamedInTheRunsOneBox) {
+    const QString first(20, QChar(u'ב')), second(20, QChar(u'ג'));
+    for (int id = 3; id <= 6; ++id) {
+        const QString family = QString(19, QChar(u'א')) + QChar(u'ד' + id);
+        Insert("TBmitpall", {{"ID", id},
+                             {"family", family},
+                             {"privt", first},
+                             {"privt1", second},
+                             {"status", id == 4 ? "נפטר" : "חבר"}});
+        Line(id, id, 5, true, "2024-01-01");
+    }
     Line(2, 1, 6, true, "2024-01-01");
     open();
     showReceipts();
     Boxes boxes(vb::vbYes);
     Inputs inputs;
     Press(hub_.get(), "הפק_קבלות");
-    EXPECT_TRUE(boxes.said("הופקו בהצלחה 1 קבלות"));
-    EXPECT_TRUE(boxes.said(family + " ישראל"));
-    EXPECT_TRUE(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 1").isNull());
-    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 1);
-    EXPECT_EQ(Value("SELECT max(length(לכבוד)) FROM TBkabalot").toInt(), 9);
-    // The single receipt refuses it the same way.
-    const ReceiptOutcome one = ReceiptMoneyLine(1);
-    EXPECT_EQ(one.result, ReceiptResult::LongAddressee);
-    EXPECT_EQ(one.addressee, family + " ישראל  ");
+    // The question and the run's summary, nothing more.
+    ASSERT_EQ(boxes.calls.size(), 2) << boxes.prompts().join("\n").toStdString();
+    const QString summary = boxes.calls[1].prompt;
+    EXPECT_TRUE(summary.startsWith("הופקו בהצלחה 5 קבלות")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("ונרשם מקוצר: 4")) << summary.toStdString();
+    EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE מספר_קבלה IS NULL").toInt(), 0);
+    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 5);
+    EXPECT_LE(Value("SELECT max(length(לכבוד)) FROM TBkabalot").toInt(), kAddresseeLength);
+    // Family and first name whole, the second first name left out; the
+    // deceased keeps his mark.
+    const QString living = QString(19, QChar(u'א')) + QChar(u'ד' + 3) + ' ' + first;
+    const QString deceased = QString(19, QChar(u'א')) + QChar(u'ד' + 4) + ' ' + first + " ז\"ל";
+    EXPECT_EQ(Value("SELECT לכבוד FROM TBkabalot WHERE IDחבר = 3").toString(), living);
+    EXPECT_EQ(Value("SELECT לכבוד FROM TBkabalot WHERE IDחבר = 4").toString(), deceased);
+    EXPECT_TRUE(summary.contains(living));
+    EXPECT_TRUE(summary.contains(deceased));
+    // A name that fits is stored as it always was.
+    EXPECT_EQ(Value("SELECT לכבוד FROM TBkabalot WHERE IDחבר = 1").toString(), "כהן משה  ");
+}
+
+// The rule a receipt's addressee is shortened by.
+TEST(ReceiptAddressee, KeepsWholeWordsFromTheStartWithTheMourningMark) {
+    const QString a20(20, QChar(u'א')), b20(20, QChar(u'ב')), c20(20, QChar(u'ג'));
+    const QString a50(50, QChar(u'א')), a60(60, QChar(u'א'));
+    const struct {
+        QString name, stored;
+    } cases[] = {
+        {"כהן משה  ", "כהן משה  "},
+        {a50, a50},
+        {a20 + ' ' + b20 + ' ' + c20 + ' ', a20 + ' ' + b20},
+        {a20 + ' ' + b20 + ' ' + c20 + " ז\"ל", a20 + ' ' + b20 + " ז\"ל"},
+        {a60 + " משה  ", a50},
+        {a60 + " משה ז\"ל", a60.left(46) + " ז\"ל"},
+        {a50 + "  ", a50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(ReceiptAddressee(c.name), c.stored);
+        EXPECT_LE(ReceiptAddressee(c.name).size(), kAddresseeLength);
+    }
 }
 
 TEST_F(Receipts, ListConditionTable) {

@@ -237,12 +237,14 @@ TEST_F(AnnualReports, YearColumnsCaptionsAndCells) {
     // Obligation 2 of member 1: the member has no description field value.
     EXPECT_TRUE(startingWith(t, "(").size() == 2);
 
-    // The long name loses characters from its end until it fits 1600 twips.
+    // The long name loses characters from its end until it fits 1600 twips
+    // with the cut mark after it.
     const auto cut = startingWith(t, "שםמשפחה");
     ASSERT_EQ(cut.size(), 1);
     EXPECT_LE(cut[0].width, 1600 * z);
     EXPECT_LT(cut[0].text.size(), (longName + " פרטי שני").size());
-    EXPECT_TRUE((longName + " פרטי שני").startsWith(cut[0].text));
+    EXPECT_TRUE(cut[0].text.endsWith(QStringLiteral("…")));
+    EXPECT_TRUE((longName + " פרטי שני").startsWith(cut[0].text.chopped(1)));
 
     // Rows: member 2 stands one row height below member 1.
     const double rh = find(t, "2")->y - find(t, "1")->y;

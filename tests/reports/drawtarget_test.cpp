@@ -261,9 +261,11 @@ TEST(DrawRoutines, DatesNumbersAndPhonesPrintWholeTextIsCut) {
             else
                 EXPECT_GT(it.width, 0.85 * c.width) << c.text.toStdString();
         } else {
+            // Cut, with the mark that shows it.
             EXPECT_EQ(it.fontSize, 10);
-            EXPECT_TRUE(c.text.startsWith(it.text));
-            EXPECT_LT(it.text.size(), c.text.size());
+            EXPECT_TRUE(it.text.endsWith(kCutMark)) << it.text.toStdString();
+            EXPECT_TRUE(c.text.startsWith(it.text.chopped(1))) << it.text.toStdString();
+            EXPECT_LE(it.text.size(), c.text.size());
         }
         // The font is put back for what follows.
         EXPECT_DOUBLE_EQ(t.FontSize(), 10);
@@ -409,6 +411,9 @@ TEST(LeftToRightRuns, NumbersAndReferencesBecomeOneLeftToRightRun) {
         {"טלפון 050-200000.", "טלפון " + L + "050-200000" + P + "."},
         {"(ת.ז. 12345)", "(ת.ז. " + L + "12345" + P + ")"},
         {"Herzl 12 ירושלים", L + "Herzl 12" + P + " ירושלים"},
+        // A dash between a Hebrew name and an address stays with the name.
+        {"טובלון - www.tovelon.co.il", "טובלון - " + L + "www.tovelon.co.il" + P},
+        {"Herzl 12 - ירושלים", L + "Herzl 12" + P + " - ירושלים"},
         {"שלום עולם", "שלום עולם"},
         {"10:30", L + "10:30" + P},
         {"", ""},

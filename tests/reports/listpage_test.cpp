@@ -3,6 +3,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -260,14 +261,15 @@ TEST_F(ListPageTest, DamagedFontSizeStillGivesRows) {
 namespace {
 
 // Head lines longer than the page (three names of 50 letters in a subtitle,
-// a long institution title) print whole and smaller, inside the usable width;
-// short ones keep their sizes. Cells that read whole (dates, phones) print
-// whole too, names are cut.
+// a long institution title) keep inside the usable width: the subtitle whole
+// and smaller, the title between the corner mark and the date line, smaller,
+// on two lines or cut with its mark; short ones keep their sizes. Cells that
+// read whole (dates, phones) print whole too, names are cut.
 TEST_F(ListPageTest, LongHeadLinesAndCellsKeepToTheirRoom) {
     const QString name50 = QString(50, QChar(0x05D0));
     const QString subtitle = QStringLiteral("דו\"ח ארועים אישי ל") + name50 + u' ' + name50 + u' ' +
                              name50 + QStringLiteral(" ז\"ל לשנת תשפה");
-    const QString institution = QStringLiteral("בית הכנסת ") + QString(120, QChar(0x05D1));
+    const QString institution = QStringLiteral("בית הכנסת ") + QString(245, QChar(0x05D1));
     setSynTitleProvider([&] { return institution; });
     for (const bool placed : {false, true}) {
         options_ = ListPageOptions();
@@ -275,12 +277,32 @@ TEST_F(ListPageTest, LongHeadLinesAndCellsKeepToTheirRoom) {
         options_.subtitleText = subtitle;
         RecordingTarget t = run(1);
         const double W = rep_->Printer().ScaleWidth(), mx = W / 30;
-        for (const QString& text : {subtitle, institution}) {
-            const DrawItem* it = find(t, text);
-            ASSERT_NE(it, nullptr) << placed;
-            EXPECT_GE(it->left, mx - 1) << placed;
-            EXPECT_LE(it->left + it->width, W - mx + 1) << placed;
+        const DrawItem* it = find(t, subtitle);
+        ASSERT_NE(it, nullptr) << placed;
+        EXPECT_GE(it->left, mx - 1) << placed;
+        EXPECT_LE(it->left + it->width, W - mx + 1) << placed;
+        // The title's lines: its start, and the rest cut with the mark.
+        const DrawItem* mark = find(t, QStringLiteral("בס\"ד   "));
+        const QString date = ListPage::dateLine();
+        const DrawItem* dates = find(t, date);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_NE(dates, nullptr);
+        int lines = 0;
+        bool cut = false;
+        for (const DrawItem& l : t.texts()) {
+            if (l.y > mx || l.text.size() < 8 ||
+                !institution.contains(QString(l.text).remove(kCutMark)))
+                continue;
+            ++lines;
+            cut |= l.text.endsWith(kCutMark);
+            EXPECT_GE(l.fontSize, kLegibleSize - 0.01) << placed;
+            // Clear of the mark at the right (its blanks stand at its left
+            // end) and of the dates at the left.
+            EXPECT_LE(l.left + l.width, mark->left + mark->width - kHeadClear) << placed;
+            EXPECT_GE(l.left, dates->left + dates->width - 0.5) << placed;
         }
+        EXPECT_GE(lines, 1) << placed;
+        EXPECT_TRUE(cut) << placed;
     }
     // A short subtitle keeps its 14 points.
     options_ = ListPageOptions();

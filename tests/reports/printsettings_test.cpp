@@ -125,7 +125,7 @@ TEST_F(PrintPropertiesTest, ANewReportGetsTheDefaultsStored) {
     EXPECT_EQ(p.שם_גופן->text(), "David");
     EXPECT_EQ(p.גודל_גופן->text(), "10");
     EXPECT_FALSE(p.מודגש->isChecked());
-    EXPECT_EQ(p.גודל_דף->text(), "297 x 210");
+    EXPECT_EQ(p.גודל_דף->text(), "210 x 297");
     EXPECT_EQ(p.שם_מדפסת->text(), kPdfPrinterName);
 }
 

@@ -145,7 +145,7 @@ TEST_F(ReportWindowTest, DispatchDrawsThePageAndSetsTheControls) {
     EXPECT_EQ(buttons(), (Buttons{false, false, true, true}));
     EXPECT_TRUE(rep_->הדפס->isEnabled());
     EXPECT_TRUE(rep_->מ_->isEnabled());
-    EXPECT_EQ(rep_->סטטוס->text(), "297 x 210");
+    EXPECT_EQ(rep_->סטטוס->text(), "210 x 297");
     EXPECT_EQ(FrmRprt(), rep_.get());
     // The preview is the printer page at zoom 1, drawn on.
     EXPECT_DOUBLE_EQ(rep_->previewTarget().ScaleWidth(), rep_->Printer().ScaleWidth());
@@ -204,7 +204,7 @@ TEST_F(ReportWindowTest, ForcedTitleAndComputedOrientation) {
     rep_->שם_דוח->setText("Re_map");
     rep_->הפעל_דוח(rep_->הצג(), 1);
     EXPECT_EQ(orientationCode(ProgramPrinter()), 2);
-    EXPECT_EQ(rep_->סטטוס->text(), "210 x 297");
+    EXPECT_EQ(rep_->סטטוס->text(), "297 x 210");
     EXPECT_GT(rep_->previewTarget().ScaleWidth(), rep_->previewTarget().ScaleHeight());
     wide = 20;
     rep_->הפעל_דוח(rep_->הצג(), 1);
@@ -243,7 +243,7 @@ TEST_F(ReportWindowTest, AFailingProcedureIsReportedAndTheWindowGoesOn) {
     rep_->הפעל_דוח(rep_->הצג(), 1);
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_[0].prompt, "no such table: TBtmp");
-    EXPECT_EQ(rep_->סטטוס->text(), "297 x 210");
+    EXPECT_EQ(rep_->סטטוס->text(), "210 x 297");
 }
 
 TEST_F(ReportWindowTest, PageButtonsAndThePageBox) {

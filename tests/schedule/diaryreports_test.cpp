@@ -225,8 +225,8 @@ TEST_F(DiaryReports, ListCellsInTheirColumnsCutAndVerbatim) {
         QString cell; // the text of column 2
     } cases[] = {
         {"דוח_שמחות", quoted, "מזל טוב ל...  " + quoted + "  ליום הולדתך"},
-        // 7000 twips hold 70 characters of 100 twips.
-        {"דוח_שמחות", longName, QString("מזל טוב ל...  " + longName).left(70)},
+        // 7000 twips hold 70 characters of 100 twips: 69 and the cut mark.
+        {"דוח_שמחות", longName, QString("מזל טוב ל...  " + longName).left(69) + "…"},
     };
     for (const auto& c : cases) {
         celebrations(1, c.name);

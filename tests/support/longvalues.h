@@ -27,6 +27,14 @@ inline const QString kLongestEmail =
                    "secretary-office-of-the-great-synagogue-of-kehilat-yeshurun-rh."
                    "members-and-donors-mail-service-of-the-congregation-and-friends."
                    "community-community-community-community-community-commun.org.il");
+// A money line's reference, Text(20): a cheque's number between words.
+inline const QString kLongestReference = QStringLiteral("המחאה 1234567890 בנק");
+// The synagogue's name, שם_בית_כנסת, Text(255).
+inline const QString kLongestSynagogueName =
+    QStringLiteral("אהל יעקב ויוסף - קהילת שערי תפילה רמת שלמה ע\"ש הרב הגאון רבי אברהם "
+                   "יצחק הכהן זצ\"ל ובית המדרש לתורה ולתפילה של קהילות ספרד ואשכנז "
+                   "המאוחדות בשכונת רמת שלמה ירושלים עיה\"ק תובב\"א ובית הכנסת הגדול "
+                   "והישן של עולי תימן ובוכרה שנוסד בשנת תרצ\"ה בידי חברי הקהילה הרם");
 
 // Real lengths seen on paper: a 46-letter address whose flat number ends
 // it, a 43-letter family name and a 22-letter first name.

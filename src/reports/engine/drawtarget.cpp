@@ -125,7 +125,14 @@ QString LeftToRightRuns(const QString& text) {
         while (j < words.size() && !words[j].hebrew)
             latin |= words[j++].latin;
         if (latin) {
-            spans.push_back({words[i].start, words[j - 1].end});
+            // Words of marks alone at its ends (the dash between a Hebrew
+            // name and an address) stay with the Hebrew line.
+            int a = i, e = j;
+            while (!words[a].latin && !words[a].digit)
+                ++a;
+            while (!words[e - 1].latin && !words[e - 1].digit)
+                --e;
+            spans.push_back({words[a].start, words[e - 1].end});
         } else {
             for (int k = i; k < j; ++k)
                 if (words[k].digit) spans.push_back({words[k].start, words[k].end});

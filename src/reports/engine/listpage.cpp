@@ -177,40 +177,65 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     const ListPageOptions& o = options_;
 
     // Start mark.
+    const QString mark = QStringLiteral("בס\"ד   ");
     t.setFontName(kDavid);
     t.setFontSize(12 * z);
     t.setFontBold(false);
-    print(o.cornerMarkX * z, o.cornerMarkY * z, QStringLiteral("בס\"ד   "));
+    print(o.cornerMarkX * z, o.cornerMarkY * z, mark);
+    double startEnd = o.cornerMarkX * z + t.TextWidth(mark.trimmed());
 
     // Date line, ending short of the far edge.
     const QString date = dateLine();
     t.setFontSize(10 * z);
-    print(W_ - o.dateLineEndMargins * mx_ - t.TextWidth(date), o.dateLineTopMargins * mx_, date);
+    const double dateStart = W_ - o.dateLineEndMargins * mx_ - t.TextWidth(date);
+    print(dateStart, o.dateLineTopMargins * mx_, date);
 
-    // Institution title, centred in the usable width, and the report's
-    // subtitle, centred too unless the report places it. A head line wider
-    // than its room (long names in it) prints smaller, whole and inside the
-    // side margins: centred from the start edge, the room of a centred line
-    // is the usable width less a margin at each side.
+    // The report's subtitle, centred in the usable width unless the report
+    // places it. A head line wider than its room (long names in it) prints
+    // smaller, whole and inside the side margins: centred from the start
+    // edge, the room of a centred line is the usable width less a margin at
+    // each side.
     auto fitted = [&t](const QString& text, double room) {
         t.setFontSize(WholeFitSize(t, text, room));
     };
     const double centredRoom = usableWidth() - 2 * mx_;
-    const QString institution = SynTitle();
-    t.setFontSize(o.titleSize * z);
-    t.setFontBold(true);
-    fitted(institution, centredRoom);
-    print((usableWidth() - t.TextWidth(institution)) / 2, 0, institution);
     const QString title = o.subtitleText ? *o.subtitleText : rep_.תיאור_דוח->text();
     t.setFontName(fontName_);
+    t.setFontBold(true);
     t.setFontSize(o.subtitleSize * z);
     t.setFontItalic(o.subtitleItalic);
-    t.setForeColor(kNavy);
     fitted(title, o.subtitleStartMargins ? W_ - (*o.subtitleStartMargins + 1) * mx_ : centredRoom);
     const double titleX = o.subtitleStartMargins ? *o.subtitleStartMargins * mx_
                                                  : (usableWidth() - t.TextWidth(title)) / 2;
-    print(titleX, o.subtitleTop * z + o.subtitleTopMargins * mx_ + o.subtitleTopHeadMargins * my_,
-          title);
+    const double titleY =
+        o.subtitleTop * z + o.subtitleTopMargins * mx_ + o.subtitleTopHeadMargins * my_;
+    const double titleSize = t.FontSize(), titleWidth = t.TextWidth(title);
+
+    // Institution title, centred in the usable width, on the line of the
+    // start mark and the date line, and of a subtitle placed beside it: a
+    // long name keeps clear of them, smaller, on two lines or cut.
+    const QString institution = SynTitle();
+    t.setFontName(kDavid);
+    t.setFontItalic(false);
+    t.setFontSize(o.titleSize * z);
+    // Lines of a long name take the room down to a subtitle under them, or
+    // that of one line.
+    double nameRoom = 0;
+    // A subtitle placed at the start with its top in the title's upper half
+    // stands beside it.
+    if (o.subtitleStartMargins && titleY < t.TextHeight(institution) / 2 &&
+        !title.trimmed().isEmpty())
+        startEnd = std::max(startEnd, titleX + titleWidth);
+    else if (titleY > 0 && !title.trimmed().isEmpty())
+        nameRoom = titleY;
+    PrintHeadTitle(t, institution, 0, usableWidth() / 2, startEnd, dateStart, kHeadClear * z,
+                   nameRoom, kLegibleSize * z);
+
+    t.setFontName(fontName_);
+    t.setFontSize(titleSize);
+    t.setFontItalic(o.subtitleItalic);
+    t.setForeColor(kNavy);
+    print(titleX, titleY, title);
     if (o.extraHeadLine) {
         t.setFontSize(o.subtitleSize * z);
         fitted(*o.extraHeadLine, centredRoom);

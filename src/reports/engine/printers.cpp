@@ -12,6 +12,12 @@
 
 namespace tovel::reports {
 
+QString PageSizeText(double widthTwips, double heightTwips) {
+    return QStringLiteral("%1 x %2")
+        .arg(int(widthTwips / 56.7) + 1)
+        .arg(int(heightTwips / 56.7) + 1);
+}
+
 namespace {
 
 std::function<PrinterList()>& provider() {

@@ -23,6 +23,11 @@ struct PrinterList {
 // The device name of the PDF printer that stands in for a missing printer.
 inline const QString kPdfPrinterName = QStringLiteral("PDF");
 
+// A page's size as the windows show it, in millimetres: its width, " x "
+// and its height ("210 x 297" for a portrait A4 page), each the whole part
+// of its twips / 56.7, plus 1.
+QString PageSizeText(double widthTwips, double heightTwips);
+
 // The printers: QPrinterInfo's list unless a test installed its own.
 PrinterList installedPrinters();
 // Tests replace the list (an empty function restores QPrinterInfo's).

@@ -48,12 +48,6 @@ QPixmap orientationPicture(int orientation) {
     return pm;
 }
 
-QString pageSizeText(double heightTwips, double widthTwips) {
-    return QStringLiteral("%1 x %2")
-        .arg(int(heightTwips / 56.7) + 1)
-        .arg(int(widthTwips / 56.7) + 1);
-}
-
 Proprtis*& slot() {
     static Proprtis* p = nullptr;
     return p;
@@ -151,7 +145,7 @@ void Proprtis::setValues(const PrintSettings& s) {
 void Proprtis::showPrinterState() {
     QPrinter& pr = ProgramPrinter();
     PrinterTarget t(&pr);
-    גודל_דף->setText(pageSizeText(t.Height(), t.Width()));
+    גודל_דף->setText(PageSizeText(t.Width(), t.Height()));
     כיוון->setPixmap(orientationPicture(orientationCode(pr)));
     שם_מדפסת->setText(printerDeviceName(pr));
 }

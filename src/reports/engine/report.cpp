@@ -404,9 +404,7 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
         מ_->setEnabled(several);
         עד_->setEnabled(several);
         PrinterTarget& pr = Printer();
-        סטטוס->setText(QStringLiteral("%1 x %2")
-                           .arg(int(pr.Height() / 56.7) + 1)
-                           .arg(int(pr.Width() / 56.7) + 1));
+        סטטוס->setText(PageSizeText(pr.Width(), pr.Height()));
     }
     previewBox_->refresh();
 }

@@ -39,6 +39,41 @@ bool ReadsWhole(const QString& text) {
     return digit;
 }
 
+namespace {
+
+// The text broken greedily between words into lines of width; empty when a
+// word alone is wider than width.
+QStringList wrapWords(DrawTarget& surface, const QString& text, double width) {
+    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    QStringList lines;
+    QString line;
+    for (const QString& w : words) {
+        const QString longer = line.isEmpty() ? w : line + u' ' + w;
+        if (surface.TextWidth(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        if (line.isEmpty()) return {};
+        lines << line;
+        line = w;
+        if (surface.TextWidth(line) > width) return {};
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines;
+}
+
+// What of text fits width with kCutMark after it (blanks before the mark go).
+QString cutToWidth(DrawTarget& surface, const QString& text, double width) {
+    QString kept = text;
+    while (!kept.isEmpty() && surface.TextWidth(kept + kCutMark) > width)
+        kept.chop(1);
+    while (kept.endsWith(u' '))
+        kept.chop(1);
+    return kept.isEmpty() ? QString() : kept + kCutMark;
+}
+
+} // namespace
+
 void PrintCell(DrawTarget& surface, double x, double y, const QString& text, double width) {
     if (ReadsWhole(text)) {
         PrintWhole(surface, x, y, text, width);
@@ -46,7 +81,15 @@ void PrintCell(DrawTarget& surface, double x, double y, const QString& text, dou
     }
     surface.setCurrentX(x);
     surface.setCurrentY(y);
-    surface.Print(FitText(surface, text, width));
+    surface.Print(CutToWidth(surface, text, width));
+}
+
+QString CutToWidth(DrawTarget& surface, const QString& text, double width) {
+    if (width <= 0) return QString();
+    if (surface.TextWidth(text) <= width) return text;
+    // Where not one letter fits beside it, the mark alone tells of the text.
+    const QString cut = cutToWidth(surface, text, width);
+    return cut.isEmpty() && surface.TextWidth(kCutMark) <= width ? kCutMark : cut;
 }
 
 QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
@@ -58,14 +101,7 @@ QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, doub
         return text;
     }
     surface.setFontSize(floor);
-    // Cut from the end until what is left and the mark fit; blanks before
-    // the mark go with the cut.
-    QString kept = text;
-    while (!kept.isEmpty() && surface.TextWidth(kept + kCutMark) > width)
-        kept.chop(1);
-    while (kept.endsWith(u' '))
-        kept.chop(1);
-    return kept.isEmpty() ? QString() : kept + kCutMark;
+    return cutToWidth(surface, text, width);
 }
 
 void PrintShrunk(DrawTarget& surface, double x, double y, const QString& text, double width,
@@ -91,6 +127,106 @@ QStringList SplitAtWidth(DrawTarget& surface, const QString& text, double width)
         if (surface.TextWidth(first) <= width) return {first, whole.mid(at).trimmed()};
     }
     return {whole, QString()};
+}
+
+FittedLines FitLines(DrawTarget& surface, const QString& text, double width, double height,
+                     double floorSize) {
+    const double size = surface.FontSize();
+    FittedLines out;
+    out.size = size;
+    out.step = surface.TextHeight(text);
+    if (width <= 0 || surface.TextWidth(text) <= width) {
+        out.lines = QStringList{text};
+        return out;
+    }
+    const double floor = std::min(floorSize, size);
+    const double whole = WholeFitSize(surface, text, width);
+    if (whole >= floor) {
+        out.lines = QStringList{text};
+        out.size = whole;
+        surface.setFontSize(whole);
+        out.step = surface.TextHeight(text);
+        surface.setFontSize(size);
+        return out;
+    }
+    if (height <= 0) height = out.step;
+    for (double s = size;; s = std::max(floor, s * 0.95)) {
+        surface.setFontSize(s);
+        const double step = surface.TextHeight(text);
+        const QStringList lines = wrapWords(surface, text, width);
+        if (lines.size() >= 2 && lines.size() * step <= height) {
+            out.lines = lines;
+            out.size = s;
+            out.step = step;
+            surface.setFontSize(size);
+            return out;
+        }
+        if (s <= floor) break;
+    }
+    // At the floor: as many lines as the height holds, the last one cut.
+    surface.setFontSize(floor);
+    out.size = floor;
+    out.step = surface.TextHeight(text);
+    const int room = std::max(1, int(height / out.step));
+    QString rest = text.simplified();
+    for (int n = 1; n <= room && !rest.isEmpty(); ++n) {
+        if (n == room) {
+            out.lines << (surface.TextWidth(rest) <= width ? rest
+                                                           : cutToWidth(surface, rest, width));
+            break;
+        }
+        const QStringList split = SplitAtWidth(surface, rest, width);
+        if (surface.TextWidth(split[0]) > width) {
+            out.lines << cutToWidth(surface, rest, width);
+            break;
+        }
+        out.lines << split[0];
+        rest = split[1];
+    }
+    surface.setFontSize(size);
+    return out;
+}
+
+double PrintCentredLines(DrawTarget& surface, const FittedLines& lines, double centre, double top) {
+    const double size = surface.FontSize();
+    surface.setFontSize(lines.size);
+    double y = top;
+    for (const QString& line : lines.lines) {
+        surface.setCurrentX(centre - surface.TextWidth(line) / 2);
+        surface.setCurrentY(y);
+        surface.Print(line);
+        y += lines.step;
+    }
+    surface.setFontSize(size);
+    return y - top;
+}
+
+void PrintLinesAt(DrawTarget& surface, const FittedLines& lines, double x, double top) {
+    const double size = surface.FontSize();
+    surface.setFontSize(lines.size);
+    double y = top;
+    for (const QString& line : lines.lines) {
+        surface.setCurrentX(x);
+        surface.setCurrentY(y);
+        surface.Print(line);
+        y += lines.step;
+    }
+    surface.setFontSize(size);
+}
+
+double PrintHeadTitle(DrawTarget& surface, const QString& text, double top, double centre,
+                      double startEnd, double farStart, double clear, double height,
+                      double floorSize) {
+    const double half = std::min(centre - startEnd, farStart - centre) - clear;
+    if (surface.TextWidth(text) <= 2 * half) {
+        surface.setCurrentX(centre - surface.TextWidth(text) / 2);
+        surface.setCurrentY(top);
+        surface.Print(text);
+        return surface.TextHeight(text);
+    }
+    const double from = startEnd + clear, to = farStart - clear;
+    return PrintCentredLines(surface, FitLines(surface, text, to - from, height, floorSize),
+                             (from + to) / 2, top);
 }
 
 } // namespace tovel::reports

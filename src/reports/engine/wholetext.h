@@ -1,7 +1,7 @@
 // Texts that are read whole (a date, a time, a number, an amount, a phone
-// number) lose their meaning when cut: every report prints them whole, in a
-// smaller font where their room is too narrow. Names and free text are cut
-// (FitText, drawroutines.h).
+// number, a money line's reference) lose their meaning when cut: every
+// report prints them whole, in a smaller font where their room is too
+// narrow. Names and free text are cut, with a mark that shows it.
 #pragma once
 #include "reports/engine/drawtarget.h"
 
@@ -19,8 +19,13 @@ void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, do
 // "050-200000", "12:30", "(1,250)", "-227").
 bool ReadsWhole(const QString& text);
 // A cell of a column at (x, y): a text read whole prints whole, any other is
-// cut to width.
+// cut to width, ending with kCutMark where it is cut.
 void PrintCell(DrawTarget& surface, double x, double y, const QString& text, double width);
+
+// The text when it fits width in the current font, else cut from its end
+// with kCutMark after what is left (the mark alone where no letter fits
+// beside it); empty when width is not positive or not even the mark fits.
+QString CutToWidth(DrawTarget& surface, const QString& text, double width);
 
 // The smallest size, in points at zoom 100, a name or an address is shrunk
 // to before it is cut: smaller, it no longer reads on paper.
@@ -41,5 +46,38 @@ void PrintShrunk(DrawTarget& surface, double x, double y, const QString& text, d
 // current font and the rest ("" when it fits whole, or when its first word
 // alone is too wide).
 QStringList SplitAtWidth(DrawTarget& surface, const QString& text, double width);
+
+// The room a page head's title keeps from the texts beside it, in twips at
+// zoom 100.
+constexpr double kHeadClear = 120;
+
+// A head line (the institution's name, a title) set in a box of width, in
+// the target's current font: whole in the current size when it fits; else
+// whole in a smaller size down to floorSize; else broken between words into
+// lines that together take no more than height (one line of the current
+// size when height is not positive), at the largest size from floorSize up
+// at which they fit; what is left over at floorSize is cut, the last line
+// ending with kCutMark. The font size is left as it was.
+struct FittedLines {
+    QStringList lines;
+    double size = 0; // the size the lines print in
+    double step = 0; // from one line's top to the next
+};
+FittedLines FitLines(DrawTarget& surface, const QString& text, double width, double height,
+                     double floorSize);
+// Prints fitted lines from top down, each centred on centre (a start
+// offset); the font size is put back. The height the lines take.
+double PrintCentredLines(DrawTarget& surface, const FittedLines& lines, double centre, double top);
+// Prints fitted lines from top down, each starting at x (a start offset);
+// the font size is put back.
+void PrintLinesAt(DrawTarget& surface, const FittedLines& lines, double x, double top);
+// A page head's title at top, centred on centre (a start offset), on a line
+// whose other texts end at startEnd and start again at farStart (start
+// offsets): in the current font where it keeps `clear` from both; else
+// fitted (FitLines, in height, down to floorSize) to the room between them
+// and centred there. The font size is put back. The height the title takes.
+double PrintHeadTitle(DrawTarget& surface, const QString& text, double top, double centre,
+                      double startEnd, double farStart, double clear, double height,
+                      double floorSize);
 
 } // namespace tovel::reports

@@ -7,6 +7,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 #include <QSqlError>
@@ -153,7 +154,11 @@ void drawCard(DrawTarget& t, const CardLayout& L, int k, double z, double W, dou
         t.setFontSize((i < 6 ? L.sizes[i] : 10) * z);
         t.setFontBold(bold[i]);
         t.setForeColor(reports::kBlack);
-        const QString text = i >= 2 ? reports::FitText(t, lines[i], cw) : lines[i];
+        // A long institution's name prints smaller, or cut with its mark.
+        const QString text = i == 1   ? reports::ShrinkOrCut(t, lines[i], cw - 2 * kFlowerWidth,
+                                                             reports::kLegibleSize * z)
+                             : i >= 2 ? reports::FitText(t, lines[i], cw)
+                                      : lines[i];
         const double w = t.TextWidth(text);
         // Right to left the position counts from the right edge; left to
         // right the same left end is reached from the left edge.

@@ -110,9 +110,12 @@ int ReWeek(reports::report& rep, reports::DrawTarget& t, int page) {
         t.setForeColor(reports::kBlack);
         t.setFontSize(16 * z);
         t.setFontBold(true);
+        // A long name keeps inside the side margins, above the header band:
+        // smaller, on two lines or cut.
         const QString title = reports::SynTitle();
-        text(t, (W - t.TextWidth(title)) / 2, 0.3 * M, title);
-        if (!title.isEmpty()) titleBottom = 0.3 * M + t.TextHeight(title);
+        const double height = reports::PrintHeadTitle(t, title, 0.3 * M, W / 2, M, W - M, 0, 0,
+                                                      reports::kLegibleSize * z);
+        if (!title.isEmpty()) titleBottom = 0.3 * M + height;
     });
     // Left text of the header band: the Hebrew month and year, clock, place.
     step([&] {

@@ -145,16 +145,25 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
     // Heading.
     const QString david = QStringLiteral("David");
     font(t, david, 12 * z, false);
-    text(t, 0, 0, QStringLiteral("בס\"ד   "));
-    font(t, david, 16 * z, true);
-    const QString title = reports::SynTitle();
-    text(t, (U - t.TextWidth(title)) / 2, 0, title);
-    if (logoProvider()) {
-        const QImage logo = logoProvider()();
-        if (!logo.isNull()) t.PaintPicture(logo, 0, 0, kLogoTwips, kLogoTwips);
-    }
+    const QString mark = QStringLiteral("בס\"ד   ");
+    text(t, 0, 0, mark);
+    double startEnd = t.TextWidth(mark.trimmed());
+    QImage logo;
+    if (logoProvider()) logo = logoProvider()();
     font(t, david, 10 * z, false);
     const QString today = reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
+    double farStart = U - t.TextWidth(today);
+    // A long name keeps clear of the mark, the dates and the logo in the
+    // corner: smaller, on two lines or cut.
+    if (!logo.isNull()) {
+        startEnd = std::max(startEnd, double(kLogoTwips));
+        farStart = std::min(farStart, W - kLogoTwips);
+    }
+    font(t, david, 16 * z, true);
+    reports::PrintHeadTitle(t, reports::SynTitle(), 0, U / 2, startEnd, farStart,
+                            reports::kHeadClear * z, 0, reports::kLegibleSize * z);
+    if (!logo.isNull()) t.PaintPicture(logo, 0, 0, kLogoTwips, kLogoTwips);
+    font(t, david, 10 * z, false);
     text(t, U - t.TextWidth(today), M / 4, today);
     font(t, face, 16 * z, true);
     text(t, T, T + 300 * z,

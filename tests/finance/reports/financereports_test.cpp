@@ -502,12 +502,15 @@ TEST_F(FinanceReports, IncomeThirtyOneRowsAtThirtyAPage) {
     // (the large font cuts the long source texts)
     QStringList members = RowOf(t, "30");
     ASSERT_EQ(members.size(), 5);
-    EXPECT_TRUE(QStringLiteral("סה\"כ תרומות חברים").startsWith(members.takeAt(1)));
+    // (cut with the mark)
+    EXPECT_TRUE(QStringLiteral("סה\"כ תרומות חברים")
+                    .startsWith(members.takeAt(1).remove(QStringLiteral("…"))));
     EXPECT_EQ(members, (QStringList{"30", "5", "0", "0"}));
     EXPECT_EQ(run(rep, key, title, 2, t), 2);
     QStringList grand = RowOf(t, "31");
     ASSERT_EQ(grand.size(), 5);
-    EXPECT_TRUE(QStringLiteral("סה\"כ כללי").startsWith(grand.takeAt(1)));
+    EXPECT_TRUE(
+        QStringLiteral("סה\"כ כללי").startsWith(grand.takeAt(1).remove(QStringLiteral("…"))));
     EXPECT_EQ(grand, (QStringList{"31", "2,905", "0", "0"}));
     EXPECT_TRUE(TextItem(t, "2,905").bold);
     EXPECT_EQ(CountText(t, "מקור 29"), 0);

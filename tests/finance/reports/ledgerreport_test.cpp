@@ -348,8 +348,8 @@ TEST_F(LedgerReports, TransactionLayoutsAndPaidFilter) {
             EXPECT_EQ(CountTrimmed(t, "לוי דוד"), 2);
         }
         // The totals: caption under column 3, amount under column 4.
-        const double x3 = c.layout == 1 ? 1000 + 1800 : 500 + 1700;
-        const double x4 = c.layout == 1 ? 1000 + 1800 + 1000 : 500 + 1700 + 1000;
+        const double x3 = c.layout == 1 ? 1000 + 1450 : 500 + 1350;
+        const double x4 = c.layout == 1 ? 1000 + 1450 + 1000 : 500 + 1350 + 1000;
         const Geometry g = geometry(rep, 14, "א");
         QStringList shown;
         for (const DrawItem& it : t.texts())

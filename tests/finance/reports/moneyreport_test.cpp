@@ -224,7 +224,7 @@ TEST_F(MemberReport, EnglishMirrorsThePage) {
     for (int i = 1; i <= 100; ++i)
         line(i, 10, "2024-02-01", QVariant(), QVariant(), QString("שורה %1").arg(i));
     ASSERT_TRUE(עדכן_דוח_כספים_חבר(4, Period{QDate(2024, 1, 1), QDate(2024, 12, 31)}));
-    const double starts[] = {0, 1000, 3000, 4500, 6000, 7500, 8700, 9200};
+    const double starts[] = {0, 1000, 2700, 4200, 5700, 7200, 8700, 9200};
     for (int lang : {0, 1}) {
         for (const char* zoom : {"100", "200"}) {
             ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
@@ -269,7 +269,7 @@ TEST_F(MemberReport, PageHeldWithinTheReport) {
 }
 
 // An amount wider than its column prints whole in a smaller font; a text
-// cell is cut.
+// cell is cut, with the mark that shows it.
 TEST_F(MemberReport, AmountsPrintWholeTextsAreCut) {
     const QString reason = QString(45, QChar(0x05D0));
     line(1, 123456789012.0, "2024-02-01", "2024-02-01", "2024-02-01", reason);
@@ -292,7 +292,8 @@ TEST_F(MemberReport, AmountsPrintWholeTextsAreCut) {
     EXPECT_EQ(sums, 2);
     bool cut = false;
     for (const auto& it : t.texts())
-        if (it.y == amount.y && reason.startsWith(it.text) && it.text.size() < reason.size())
-            cut = it.width <= 2000 * rep.ZoomFactor() + 1;
+        if (it.y == amount.y && it.text.endsWith(QStringLiteral("…")) &&
+            reason.startsWith(it.text.chopped(1)) && it.text.size() <= reason.size())
+            cut = it.width <= 1700 * rep.ZoomFactor() + 1;
     EXPECT_TRUE(cut);
 }

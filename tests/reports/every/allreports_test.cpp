@@ -41,6 +41,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 #include "schedule/diary/annualtimes.h"
 #include "schedule/diary/diaryreports.h"
 #include "schedule/diary/occasions.h"
@@ -82,7 +83,7 @@ const QString kLongHonour50 = QStringLiteral("מפטיר ושביעי לכבוד
 const QString kLongHonourName100 = kLongHonour50 + QStringLiteral(" ") + kLongName50.left(49);
 const QString kLongSource50 = QStringLiteral("שכירות האולם הגדול לאירועי שמחות ובר מצוות בקיץ!!!");
 const QString kLongExpense50 = QStringLiteral("שיפוץ ארון הקודש הבימה והתאורה בעזרת הנשים העליונה");
-const QString kLongReference20 = QStringLiteral("אס-2024-000012345678");
+const QString kLongReference20 = testsupport::kLongestReference;
 
 void exec(const QString& sql, const QVariantList& params = {}) {
     testsupport::Exec(sql, params);
@@ -121,6 +122,32 @@ struct Case {
     int firstPage = 1;
 };
 
+// The pages of a PDF whose credit line does not read, from the right,
+// "טובלון", "-" and the web address: on the paper from left to right the
+// address, the dash, then the name's letters. The pages that carry it are
+// counted.
+QStringList CreditLineFaults(const QString& pdf, int* pages) {
+    QStringList faults;
+    const QVector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+    for (const testsupport::PdfWord& address : words) {
+        if (address.text != QStringLiteral("www.tovelon.co.il")) continue;
+        ++*pages;
+        QVector<testsupport::PdfWord> line;
+        for (const testsupport::PdfWord& w : words)
+            if (w.page == address.page && std::abs(w.yMin - address.yMin) < 2) line << w;
+        std::sort(line.begin(), line.end(),
+                  [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+        QString seen;
+        for (const testsupport::PdfWord& w : line)
+            if (w.xMin >= address.xMin - 0.5) seen += w.text + u' ';
+        // The name's letters may come one a word, in the paper's order.
+        const QString bare = QString(seen).remove(u' ');
+        if (!bare.startsWith(QStringLiteral("www.tovelon.co.il-ןולבוט")))
+            faults << QStringLiteral("page %1: %2").arg(address.page).arg(seen.trimmed());
+    }
+    return faults;
+}
+
 } // namespace
 
 class AllReports : public ::testing::Test {
@@ -136,7 +163,9 @@ protected:
         });
         reports::setPrinterListProvider([] { return reports::PrinterList{}; });
         reports::UnloadProprtis();
-        reports::setSynTitleProvider([] { return QStringLiteral("בית הכנסת אוהל משה"); });
+        // The institution's title from the settings, as the program's
+        // start-up installs it: the fixture stores the longest name.
+        reports::setSynTitleProvider([] { return tovel::SynTitle(); });
         // The credit line and today's Hebrew date as the program's start-up
         // installs them.
         reports::setCreditLine(AppTitle().trimmed() + QStringLiteral(" - ") + ProductWebAddress());
@@ -389,7 +418,8 @@ protected:
             sheet.lines[k] = k == print::kToLine || k == print::kFirstName || k == print::kFamily ||
                              k == print::kPhone || k == print::kAddress || k == print::kCity;
         ASSERT_TRUE(print::SaveLabelSettings(DbMain(), sheet));
-        ASSERT_TRUE(SetSetting(DbMain(), "שם_בית_כנסת", "אוהל משה"));
+        ASSERT_EQ(testsupport::kLongestSynagogueName.size(), 255);
+        ASSERT_TRUE(SetSetting(DbMain(), "שם_בית_כנסת", testsupport::kLongestSynagogueName));
         // Every column where a report lets the user choose them.
         ASSERT_TRUE(SetSetting(DbMain(), "שדות_מתפללים", "1111111111100000000000000"));
         ASSERT_TRUE(SetSetting(DbMain(), "שדות_דוח_מעומדים", "1111111111000000000000000"));
@@ -659,6 +689,7 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
     ASSERT_GT(keys.size(), 30);
     for (const QString& key : keys)
         EXPECT_TRUE(table.contains(key)) << "no case for the report " << key.toStdString();
+    int creditedReports = 0;
     for (int lang : {0, 1}) {
         GetLang(lang);
         for (const QString& key : keys) {
@@ -682,6 +713,10 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
             const QSize a4 = landscape ? QSize(842, 595) : QSize(595, 842);
             for (int p = 0; p < pages; ++p)
                 EXPECT_EQ(sizes[p].toSize(), a4) << "page " << p + 1 << " of " << pages;
+            int credited = 0;
+            for (const QString& fault : CreditLineFaults(pdf, &credited))
+                ADD_FAILURE() << "the credit line reads wrongly on " << fault.toStdString();
+            creditedReports += credited > 0;
             const QString text = testsupport::PdfText(pdf);
             const QString bare = Bare(text);
             for (const QString& s : c.shows)
@@ -700,6 +735,8 @@ TEST_F(AllReports, EveryReportPrintsTheFolderInHebrewAndEnglish) {
             }
         }
     }
+    // The credit line was found and read on most printouts.
+    EXPECT_GT(creditedReports, keys.size()) << creditedReports;
 }
 
 // Receipts, the member sheet and the letters, printed right after a
@@ -1222,4 +1259,56 @@ TEST_F(AllReports, EveryAmountIsInTheMoneyFormat) {
                 EXPECT_GT(a.value(), 0) << a.key().toStdString();
         }
     }
+}
+
+// Every page of every report, in Hebrew and in English, with the longest
+// values the fields hold: a reference prints whole, and a name, an address
+// or a reason cut to its room shows that it is cut, ending with "…".
+TEST_F(AllReports, EveryCutTextShowsItsCutAndReferencesPrintWhole) {
+    using testsupport::kLongestReference;
+    const QStringList values = {kLongFamily,
+                                testsupport::kLongestPrivt,
+                                testsupport::kLongestAddress,
+                                testsupport::kLongestCity,
+                                testsupport::kLongestReason,
+                                kLongestReference,
+                                kLongSource50,
+                                kLongExpense50};
+    const QString cutMark = QStringLiteral("…");
+    const QMap<QString, Case> table = cases();
+    const QStringList keys = reports::RegisteredReports();
+    int references = 0;
+    for (int lang : {0, 1}) {
+        GetLang(lang);
+        for (const QString& key : keys) {
+            SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
+            ASSERT_TRUE(table.contains(key)) << "no case for the report";
+            forEveryPrintedPage(key, table[key], [&](int page, const reports::RecordingTarget& t) {
+                for (const reports::DrawItem& i : t.texts()) {
+                    const QString text = i.text.trimmed();
+                    // A reference prints whole, at the legible size or more.
+                    if (text.contains(kLongestReference)) {
+                        ++references;
+                        EXPECT_GE(i.fontSize, reports::kLegibleSize - 0.01)
+                            << "page " << page << ": the reference prints at " << i.fontSize;
+                    }
+                    for (const QString& v : values) {
+                        // A value is known by its first twelve letters.
+                        const qsizetype at = text.indexOf(v.left(12));
+                        if (at < 0) continue;
+                        const QString shown = text.mid(at);
+                        if (shown.startsWith(v)) continue;
+                        const std::string where =
+                            "page " + std::to_string(page) + ": \"" + i.text.toStdString() + "\"";
+                        EXPECT_NE(v, kLongestReference) << where << " cuts the reference";
+                        EXPECT_TRUE(shown.endsWith(cutMark) &&
+                                    v.startsWith(shown.chopped(1).trimmed()))
+                            << where << " is cut without the mark";
+                    }
+                }
+            });
+        }
+    }
+    // The reports that list money lines show the reference.
+    EXPECT_GT(references, 0);
 }
