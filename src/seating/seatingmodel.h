@@ -9,6 +9,8 @@
 // Every command that writes more than one row runs in one transaction and
 // leaves nothing half-written when it fails: it returns false and tells why.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -169,6 +171,19 @@ struct PlaceDetails {
 // the hall the colour.
 bool SavePlaceDetails(QSqlDatabase db, const QString& hall, qint64 id, const PlaceDetails& d,
                       QString* error = nullptr);
+// The place of the hall at tile `id` as the seat window loads it, for its
+// save to be checked against (a new row when the hall has no place there).
+ShownRow LoadShownPlace(QSqlDatabase db, const QString& hall, qint64 id);
+// The values the seat window stores, by column.
+FieldValues PlaceValues(const PlaceDetails& d);
+// Stores the place against the row as the window loaded it (StoreShownRow):
+// another station's changes to other fields stay, a field changed at both is
+// asked about. A place deleted meanwhile is stored again at its tile only when
+// the user says so (and the hall is still there); a place missing at the
+// load and added at another station meanwhile is compared with an empty one.
+// The group's places of the hall then take the colour the place has.
+StoredShownRow StorePlaceDetails(QSqlDatabase db, const ShownRow& shown, const QString& hall,
+                                 qint64 id, const PlaceDetails& d, const ClashQuestion& ask);
 // The block colour of the first place of the hall in that group (0 when none).
 long GroupColor(QSqlDatabase db, const QString& hall, int group);
 // The member list: men, then women, then wives under their husband's name.

@@ -1,0 +1,137 @@
+// One seat edited at two stations: this process types into the seat window
+// while another station (this test program run again) changes the same
+// place, and then "אשר" is pressed here.
+#include "editor.h"
+
+#include "db/dbdef.h"
+#include "seating/frmmappingdate.h"
+#include "support/boxes.h"
+#include "support/press.h"
+#include "support/stations.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+using tovel::seating::FrmMappingdate;
+
+namespace {
+
+const char* const kVariable = "TOVEL_SEAT_EDIT_STATION";
+// The place on tile (4, 2) of hall א (20 columns).
+constexpr int kTile = 44;
+
+// The other station: FILE|COLUMN|VALUE stores VALUE into COLUMN of the
+// place; FILE|delete deletes the place.
+TEST(SeatEditStation, ChangesThePlace) {
+    const QString task = qEnvironmentVariable(kVariable);
+    if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of SeatEditedAtTwoStations";
+    const QStringList parts = task.split(u'|');
+    ASSERT_GE(parts.size(), 2);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
+    QSqlQuery q(DbMain());
+    if (parts[1] == QLatin1String("delete")) {
+        q.prepare("DELETE FROM TBmap WHERE אזור = 'א' AND ID = ?");
+    } else {
+        ASSERT_EQ(parts.size(), 3);
+        q.prepare(QStringLiteral("UPDATE TBmap SET \"%1\" = ? WHERE אזור = 'א' AND ID = ?")
+                      .arg(parts[1]));
+        q.addBindValue(parts[2]);
+    }
+    q.addBindValue(double(kTile));
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    EXPECT_EQ(q.numRowsAffected(), 1);
+    q.finish();
+    tovel::CloseDb(kDbMainConnection);
+}
+
+class SeatEditedAtTwoStations : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        addHall(1, "א");
+        addPlace("א", 20, 4, 2, "כהן", "דוד");
+        exec("UPDATE TBmap SET קבוצה = 4, כיסאX = 3, כיסאY = 1");
+        open();
+        click(kTile);
+    }
+    // Opens the seat window, types `mine` as the family name, lets the other
+    // station do `theirs`, then presses "אשר"; `after` looks at the window.
+    void run(const QString& mine, const QString& theirs,
+             std::function<void(FrmMappingdate&)> after = {}) {
+        whenModal<FrmMappingdate>([&](FrmMappingdate& d) {
+            d.משפחה->selectAll();
+            typeText(d.משפחה, mine);
+            std::vector<std::unique_ptr<QProcess>> stations;
+            stations.push_back(
+                testsupport::StartStation(QStringLiteral("SeatEditStation.ChangesThePlace"),
+                                          kVariable, DbMain().databaseName() + u'|' + theirs));
+            testsupport::ExpectStationsSucceed(stations);
+            testsupport::Press(d.אשר);
+            if (after) after(d);
+        });
+        editor->עדכן_כיסא[0]->trigger();
+    }
+    // The place's family name, first name and seat number, joined by '|'.
+    QStringList stored() {
+        QStringList out;
+        QSqlQuery q(DbMain());
+        q.prepare("SELECT family, privt, כיסאX FROM TBmap WHERE אזור = 'א' AND ID = ?");
+        q.addBindValue(double(kTile));
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        while (q.next())
+            out << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
+                       q.value(2).toString();
+        return out;
+    }
+};
+
+TEST_F(SeatEditedAtTwoStations, ChangesToOtherBoxesAreBothKept) {
+    run("מעמדה א", "כיסאX|9");
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), QStringList{"מעמדה א|דוד|9"});
+}
+
+TEST_F(SeatEditedAtTwoStations, TheSameBoxIsAskedAndEnterKeepsTheirs) {
+    std::optional<testsupport::EnterOnBoxes> enter;
+    enter.emplace();
+    QString shown;
+    bool open = false;
+    run("מעמדה א", "family|מעמדה ב", [&](FrmMappingdate& d) {
+        shown = d.משפחה->text();
+        open = d.isVisible();
+    });
+    ASSERT_EQ(enter->asked.size(), 1);
+    EXPECT_TRUE(enter->asked[0].contains("\"מעמדה ב\"") && enter->asked[0].contains("\"מעמדה א\""))
+        << enter->asked[0].toStdString();
+    EXPECT_EQ(enter->pressed[0], QMessageBox::No);
+    EXPECT_EQ(stored(), QStringList{"מעמדה ב|דוד|3"});
+    EXPECT_EQ(shown, "מעמדה ב") << "the other station's name is shown";
+    EXPECT_TRUE(open);
+}
+
+TEST_F(SeatEditedAtTwoStations, StoreMineStoresThisStationsName) {
+    answers = {vb::vbYes};
+    run("מעמדה א", "family|מעמדה ב");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(stored(), QStringList{"מעמדה א|דוד|3"});
+}
+
+TEST_F(SeatEditedAtTwoStations, APlaceDeletedMeanwhileIsNeitherStoredSilentlyNorSaidSaved) {
+    answers = {vb::vbNo};
+    run("מעמדה א", "delete");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].prompt.contains("נמחקה")) << boxes[0].prompt.toStdString();
+    EXPECT_FALSE(hasPlace("א", kTile));
+}
+
+TEST_F(SeatEditedAtTwoStations, APlaceDeletedMeanwhileIsStoredAgainAtItsTileWhenAsked) {
+    answers = {vb::vbYes, vb::vbOK};
+    run("מעמדה א", "delete");
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].prompt.contains("נמחקה")) << boxes[0].prompt.toStdString();
+    EXPECT_EQ(stored(), QStringList{"מעמדה א|דוד|3"});
+}
+
+} // namespace
