@@ -111,17 +111,39 @@ void FrmMappingGraphics::גודל_Click() {
     // The size is asked first: the places go only when the size changes.
     SizeW = row->width;
     SizeH = row->length;
+    const ShownRow shown = LoadShownHallSize(DbMain(), *row);
     FrmSize dialog(this);
     dialog.כותרת->setText(name);
     if (dialog.exec() != QDialog::Accepted) return;
     if (SizeW == row->width && SizeH == row->length) return;
-    const double width = SizeW, length = SizeH;
+    // Stored against the size as loaded, before the places are cleared: a
+    // size kept from another station (or a hall gone) clears nothing.
+    const ClashQuestion onBox =
+        AskOnBox(this, false,
+                 {{QStringLiteral("רוחב"), QStringLiteral("רוחב"), QString()},
+                  {QStringLiteral("אורך"), QStringLiteral("אורך"), QString()}});
+    const StoredShownRow r =
+        StoreHallSize(DbMain(), shown, SizeW, SizeH, [&](const StoreClash& clash) {
+            if (clash.kind == StoreClash::BothChanged) return onBox(clash);
+            MsgBox(QStringLiteral("האולם נמחק בעמדה אחרת, או שמספרו שייך כעת לאולם אחר: "
+                                  "גודלו לא נשמר"),
+                   vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+            return ClashAnswer::Drop;
+        });
+    if (r.result == StoreResult::Failed) {
+        check(false, r.error);
+        return;
+    }
+    if (r.result != StoreResult::Saved) {
+        if (r.result == StoreResult::Dropped) Form_Load();
+        עדכן_ריצפה();
+        עדכן_מיקום_כיסאות();
+        return;
+    }
     ריצפה->setArk(QRectF(0, 0, ריצפה->ark().width(), ריצפה->ark().height()));
     ריצפה->setBimah(QRectF(0, 0, ריצפה->bimah().width(), ריצפה->bimah().height()));
     מלא_נקה_כיסאות_Click(1);
     current_ = 0;
-    QString error;
-    if (!check(SetHallSize(DbMain(), name, width, length, &error), error)) return;
     עדכן_ריצפה();
     עדכן_מיקום_כיסאות();
     בטל_סימון_Click();

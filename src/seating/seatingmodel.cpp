@@ -499,10 +499,20 @@ bool DeleteHall(QSqlDatabase db, const QString& name, QString* error) {
     return commit(t, error);
 }
 
-bool SetHallSize(QSqlDatabase db, const QString& name, double width, double length,
-                 QString* error) {
-    return run(db, QStringLiteral("UPDATE TBezormap SET רוחב = ?, אורך = ? WHERE אזור = ?"),
-               {width, length, name}, error);
+ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall) {
+    ShownRow row = NewShownRow(QStringLiteral("TBezormap"), NewKey::FirstFreeFrom1, hall.id);
+    LoadShownRow(db, &row, hall.id, {QStringLiteral("רוחב"), QStringLiteral("אורך")});
+    return row;
+}
+
+StoredShownRow StoreHallSize(QSqlDatabase db, const ShownRow& shown, double width, double length,
+                             const ClashQuestion& ask) {
+    const ClashQuestion noNewHall = [&](const StoreClash& clash) {
+        const ClashAnswer a = ask ? ask(clash) : ClashAnswer::KeepTheirs;
+        return clash.kind == StoreClash::Gone ? ClashAnswer::Drop : a;
+    };
+    return StoreShownRow(
+        db, shown, {{QStringLiteral("רוחב"), width}, {QStringLiteral("אורך"), length}}, noNewHall);
 }
 
 bool SetArkSize(QSqlDatabase db, const QString& name, double width, double height, QString* error) {

@@ -146,8 +146,16 @@ bool RenameHall(QSqlDatabase db, const QString& from, const QString& to, QString
 qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to,
                      QString* error = nullptr);
 bool DeleteHall(QSqlDatabase db, const QString& name, QString* error = nullptr);
-bool SetHallSize(QSqlDatabase db, const QString& name, double width, double length,
-                 QString* error = nullptr);
+// The hall's size as the size window loads it (by the hall's number), for
+// its save to be checked against.
+ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall);
+// Stores the size against the size as loaded (StoreShownRow): a side changed
+// at another station meanwhile stays when this user changed the other one, a
+// side changed at both is asked about. A hall deleted meanwhile is never
+// stored as a new one (a size alone is no hall): `ask` is told, and nothing
+// is stored.
+StoredShownRow StoreHallSize(QSqlDatabase db, const ShownRow& shown, double width, double length,
+                             const ClashQuestion& ask);
 bool SetArkSize(QSqlDatabase db, const QString& name, double width, double height,
                 QString* error = nullptr);
 bool StoreArk(QSqlDatabase db, const QString& name, double x, double y, QString* error = nullptr);

@@ -5,6 +5,7 @@
 
 #include "db/dbdef.h"
 #include "seating/frmmappingdate.h"
+#include "seating/frmsize.h"
 #include "support/boxes.h"
 #include "support/press.h"
 #include "support/stations.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 
 using tovel::seating::FrmMappingdate;
+using tovel::seating::FrmSize;
 
 namespace {
 
@@ -22,7 +24,8 @@ const char* const kVariable = "TOVEL_SEAT_EDIT_STATION";
 constexpr int kTile = 44;
 
 // The other station: FILE|COLUMN|VALUE stores VALUE into COLUMN of the
-// place; FILE|delete deletes the place.
+// place; FILE|delete deletes the place; FILE|hall|COLUMN|VALUE and
+// FILE|hall|delete do the same to the hall's row.
 TEST(SeatEditStation, ChangesThePlace) {
     const QString task = qEnvironmentVariable(kVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of SeatEditedAtTwoStations";
@@ -31,15 +34,20 @@ TEST(SeatEditStation, ChangesThePlace) {
     QString error;
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
     QSqlQuery q(DbMain());
-    if (parts[1] == QLatin1String("delete")) {
-        q.prepare("DELETE FROM TBmap WHERE אזור = 'א' AND ID = ?");
+    const bool hall = parts[1] == QLatin1String("hall");
+    const QStringList change = parts.mid(hall ? 2 : 1);
+    ASSERT_FALSE(change.isEmpty());
+    const QString where = hall ? QStringLiteral("FROM TBezormap WHERE אזור = 'א'")
+                               : QStringLiteral("FROM TBmap WHERE אזור = 'א' AND ID = ?");
+    if (change[0] == QLatin1String("delete")) {
+        q.prepare("DELETE " + where);
     } else {
-        ASSERT_EQ(parts.size(), 3);
-        q.prepare(QStringLiteral("UPDATE TBmap SET \"%1\" = ? WHERE אזור = 'א' AND ID = ?")
-                      .arg(parts[1]));
-        q.addBindValue(parts[2]);
+        ASSERT_EQ(change.size(), 2);
+        q.prepare(QStringLiteral("UPDATE %1 SET \"%2\" = ? %3")
+                      .arg(hall ? "TBezormap" : "TBmap", change[0], where.section(' ', 2)));
+        q.addBindValue(change[1]);
     }
-    q.addBindValue(double(kTile));
+    if (!hall) q.addBindValue(double(kTile));
     EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
     EXPECT_EQ(q.numRowsAffected(), 1);
     q.finish();
@@ -132,6 +140,79 @@ TEST_F(SeatEditedAtTwoStations, APlaceDeletedMeanwhileIsStoredAgainAtItsTileWhen
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_TRUE(boxes[0].prompt.contains("נמחקה")) << boxes[0].prompt.toStdString();
     EXPECT_EQ(stored(), QStringList{"מעמדה א|דוד|3"});
+}
+
+// The hall's size: this station types a width into the size window while
+// the other station changes the hall's row, then "אישור" is pressed here.
+class HallSizeAtTwoStations : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        addHall(1, "א");
+        addPlace("א", 20, 2, 1);
+        open();
+    }
+    // `enter`: the questions after the size window's are answered by Enter
+    // on the real box.
+    void run(const QString& theirs, std::optional<testsupport::EnterOnBoxes>* enter = nullptr) {
+        whenModal<FrmSize>([&](FrmSize& d) {
+            d.רוחב->selectAll();
+            QTest::keyClicks(d.רוחב, "12");
+            std::vector<std::unique_ptr<QProcess>> stations;
+            stations.push_back(testsupport::StartStation(
+                QStringLiteral("SeatEditStation.ChangesThePlace"), kVariable,
+                DbMain().databaseName() + QStringLiteral("|hall|") + theirs));
+            testsupport::ExpectStationsSucceed(stations);
+            if (enter) enter->emplace();
+            testsupport::Press(d.SW[0]);
+        });
+        editor->גודל->trigger();
+    }
+    QStringList stored() {
+        QStringList out;
+        QSqlQuery q(DbMain());
+        EXPECT_TRUE(q.exec("SELECT רוחב, אורך FROM TBezormap"));
+        while (q.next())
+            out << q.value(0).toString() + u'|' + q.value(1).toString();
+        return out;
+    }
+};
+
+TEST_F(HallSizeAtTwoStations, ASideChangedAtEachIsBothKept) {
+    answers = {vb::vbYes};
+    run("אורך|15");
+    EXPECT_EQ(boxes.size(), 1) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), QStringList{"12|15"});
+    EXPECT_EQ(editor->columns(), 24);
+    EXPECT_EQ(editor->rows(), 30);
+}
+
+TEST_F(HallSizeAtTwoStations, TheSameSideIsAskedAndEnterKeepsTheirs) {
+    answers = {vb::vbYes};
+    std::optional<testsupport::EnterOnBoxes> enter;
+    run("רוחב|14", &enter);
+    ASSERT_EQ(enter->asked.size(), 1);
+    EXPECT_TRUE(enter->asked[0].contains("\"14\"") && enter->asked[0].contains("\"12\""))
+        << enter->asked[0].toStdString();
+    EXPECT_EQ(enter->pressed[0], QMessageBox::No);
+    EXPECT_EQ(stored(), QStringList{"14|10"});
+    EXPECT_EQ(editor->columns(), 28) << "the other station's size is shown";
+    EXPECT_EQ(count("אזור = 'א'"), 1) << "the places stay when the size is not stored";
+}
+
+TEST_F(HallSizeAtTwoStations, StoreMineStoresThisStationsSide) {
+    answers = {vb::vbYes, vb::vbYes};
+    run("רוחב|14");
+    ASSERT_EQ(boxes.size(), 2) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), QStringList{"12|10"});
+}
+
+TEST_F(HallSizeAtTwoStations, AHallDeletedMeanwhileIsNeitherStoredNorSaidSaved) {
+    answers = {vb::vbYes};
+    run("delete");
+    ASSERT_EQ(boxes.size(), 2) << prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes[1].prompt.contains("נמחק")) << boxes[1].prompt.toStdString();
+    EXPECT_TRUE(stored().isEmpty()) << stored().join(';').toStdString();
 }
 
 } // namespace
