@@ -24,6 +24,13 @@ void sayExists(QWidget* parent) {
     MsgBox(QStringLiteral("השם שבחרת קיים !!!"), kMsgStyleDefault, QString(), parent);
 }
 
+// A hall deleted at another station while this one changed it: a change
+// alone is no hall, and is not stored.
+void sayGone(QWidget* parent) {
+    MsgBox(QStringLiteral("האולם נמחק בעמדה אחרת, או שמספרו שייך כעת לאולם אחר: השינוי לא נשמר"),
+           vb::vbOKOnly + kMsgStyleDefault, QString(), parent);
+}
+
 } // namespace
 
 bool FrmMappingGraphics::addHall() {
@@ -68,6 +75,9 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
     }
     case 2: {
         const int position = מספר_אולם_נוכחי();
+        const std::optional<Hall> hall = ReadHall(DbMain(), name);
+        if (!hall) return;
+        const ShownRow shown = LoadShownHallName(DbMain(), *hall);
         const QString to =
             askName(QStringLiteral("הקלד שם חדש"), QStringLiteral("שינוי שם איזור"), name, this);
         if (to.isEmpty() || to == name) return;
@@ -75,7 +85,18 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
             sayExists(this);
             return;
         }
-        if (!check(RenameHall(DbMain(), name, to, &error), error)) return;
+        // Renamed against the name as loaded: a name given at another
+        // station meanwhile is asked about.
+        const StoredShownRow r = RenameShownHall(
+            DbMain(), shown, to,
+            [&, onBox = AskOnBox(this, false,
+                                 {{QStringLiteral("אזור"), QStringLiteral("שם"), QString()}})](
+                const StoreClash& clash) {
+                if (clash.kind == StoreClash::BothChanged) return onBox(clash);
+                sayGone(this);
+                return ClashAnswer::Drop;
+            });
+        if (r.result == StoreResult::Failed) check(false, r.error);
         עדכן_אזורים();
         אזור1_Click(position);
         break;
@@ -125,9 +146,7 @@ void FrmMappingGraphics::גודל_Click() {
     const StoredShownRow r =
         StoreHallSize(DbMain(), shown, SizeW, SizeH, [&](const StoreClash& clash) {
             if (clash.kind == StoreClash::BothChanged) return onBox(clash);
-            MsgBox(QStringLiteral("האולם נמחק בעמדה אחרת, או שמספרו שייך כעת לאולם אחר: "
-                                  "גודלו לא נשמר"),
-                   vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+            sayGone(this);
             return ClashAnswer::Drop;
         });
     if (r.result == StoreResult::Failed) {

@@ -448,15 +448,43 @@ qint64 AddHall(QSqlDatabase db, const QString& name, double arkX, double arkY, d
 }
 
 bool RenameHall(QSqlDatabase db, const QString& from, const QString& to, QString* error) {
-    if (!nameFits(to, error)) return false;
-    Transaction t(db);
-    if (!t.isActive()) return fail(error, t.error());
-    if (HallExists(db, to)) return fail(error, QStringLiteral("השם שבחרת קיים !!!"));
-    if (!run(db, QStringLiteral("UPDATE TBezormap SET אזור = ? WHERE אזור = ?"), {to, from},
-             error) ||
-        !run(db, QStringLiteral("UPDATE TBmap SET אזור = ? WHERE אזור = ?"), {to, from}, error))
-        return false;
-    return commit(t, error);
+    const std::optional<Hall> hall = ReadHall(db, from);
+    if (!hall) return fail(error, QStringLiteral("האולם לא נמצא"));
+    const StoredShownRow r = RenameShownHall(db, LoadShownHallName(db, *hall), to, {});
+    if (r.result == StoreResult::Saved) return true;
+    return fail(error, r.error.isEmpty() ? QStringLiteral("האולם לא נמצא") : r.error);
+}
+
+ShownRow LoadShownHallName(QSqlDatabase db, const Hall& hall) {
+    ShownRow row = NewShownRow(QStringLiteral("TBezormap"), NewKey::FirstFreeFrom1, hall.id);
+    LoadShownRow(db, &row, hall.id, {QStringLiteral("אזור")});
+    return row;
+}
+
+StoredShownRow RenameShownHall(QSqlDatabase db, const ShownRow& shown, const QString& to,
+                               const ClashQuestion& ask) {
+    StoredShownRow out;
+    if (!nameFits(to, &out.error)) return out;
+    // The places are under the name the hall has when it is renamed: the one
+    // loaded, or the other station's when the user stores his over it.
+    QString current = shown.value(QStringLiteral("אזור")).toString();
+    const ClashQuestion asked = [&](const StoreClash& clash) {
+        const ClashAnswer a = ask ? ask(clash) : ClashAnswer::KeepTheirs;
+        if (clash.kind == StoreClash::Gone) return ClashAnswer::Drop;
+        if (a == ClashAnswer::StoreMine && !clash.fields.isEmpty())
+            current = clash.fields[0].theirs.toString();
+        return a;
+    };
+    const AlsoWrite also = [&](qint64, bool, QString* error) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT count(*) FROM TBezormap WHERE אזור = ?"));
+        q.addBindValue(to);
+        if (!exec(q, error) || !q.next()) return false;
+        if (q.value(0).toInt() > 1) return fail(error, QStringLiteral("השם שבחרת קיים !!!"));
+        return run(db, QStringLiteral("UPDATE TBmap SET אזור = ? WHERE אזור = ?"), {to, current},
+                   error);
+    };
+    return StoreShownRow(db, shown, {{QStringLiteral("אזור"), to}}, asked, also);
 }
 
 qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to, QString* error) {

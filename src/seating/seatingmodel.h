@@ -143,6 +143,13 @@ Bounds StoredBounds(const Hall& hall);
 qint64 AddHall(QSqlDatabase db, const QString& name, double arkX, double arkY, double bimahX,
                double bimahY, QString* error = nullptr);
 bool RenameHall(QSqlDatabase db, const QString& from, const QString& to, QString* error = nullptr);
+// Renames the hall against its name as loaded (LoadShownHall with the name):
+// a name changed at another station meanwhile is asked about with both
+// names; the hall's places go with it. A hall deleted meanwhile is never
+// stored as a new one: `ask` is told, and nothing is stored.
+ShownRow LoadShownHallName(QSqlDatabase db, const Hall& hall);
+StoredShownRow RenameShownHall(QSqlDatabase db, const ShownRow& shown, const QString& to,
+                               const ClashQuestion& ask);
 qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to,
                      QString* error = nullptr);
 bool DeleteHall(QSqlDatabase db, const QString& name, QString* error = nullptr);

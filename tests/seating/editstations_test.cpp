@@ -51,7 +51,23 @@ TEST(SeatEditStation, ChangesThePlace) {
     EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
     EXPECT_EQ(q.numRowsAffected(), 1);
     q.finish();
+    // A hall renamed takes its places with it.
+    if (hall && change[0] == QStringLiteral("אזור")) {
+        QSqlQuery m(DbMain());
+        m.prepare("UPDATE TBmap SET אזור = ? WHERE אזור = 'א'");
+        m.addBindValue(change[1]);
+        EXPECT_TRUE(m.exec()) << m.lastError().text().toStdString();
+    }
     tovel::CloseDb(kDbMainConnection);
+}
+
+// Runs the other station with `task` (its data file comes first) and waits
+// for it.
+void OtherStation(const QString& task) {
+    std::vector<std::unique_ptr<QProcess>> stations;
+    stations.push_back(testsupport::StartStation(QStringLiteral("SeatEditStation.ChangesThePlace"),
+                                                 kVariable, DbMain().databaseName() + u'|' + task));
+    testsupport::ExpectStationsSucceed(stations);
 }
 
 class SeatEditedAtTwoStations : public EditorTest {
@@ -71,11 +87,7 @@ protected:
         whenModal<FrmMappingdate>([&](FrmMappingdate& d) {
             d.משפחה->selectAll();
             typeText(d.משפחה, mine);
-            std::vector<std::unique_ptr<QProcess>> stations;
-            stations.push_back(
-                testsupport::StartStation(QStringLiteral("SeatEditStation.ChangesThePlace"),
-                                          kVariable, DbMain().databaseName() + u'|' + theirs));
-            testsupport::ExpectStationsSucceed(stations);
+            OtherStation(theirs);
             testsupport::Press(d.אשר);
             if (after) after(d);
         });
@@ -154,28 +166,37 @@ protected:
     }
     // `enter`: the questions after the size window's are answered by Enter
     // on the real box.
+    // Renames the hall to "ב" while the other station does `theirs`.
+    void rename(const QString& theirs, std::optional<testsupport::EnterOnBoxes>* enter = nullptr) {
+        tovel::setInputBoxHandler([&](const tovel::InputBoxCall& call) -> std::optional<QString> {
+            inputs.push_back(call);
+            OtherStation("hall|" + theirs);
+            if (enter) enter->emplace();
+            return QStringLiteral("ב");
+        });
+        editor->הוסף_מחק_אזור[2]->trigger();
+    }
+    // Two columns of the halls' rows, joined by '|'.
+    QStringList hallRows(const QString& columns) {
+        QStringList out;
+        QSqlQuery q(DbMain());
+        EXPECT_TRUE(q.exec("SELECT " + columns + " FROM TBezormap"));
+        while (q.next())
+            out << q.value(0).toString() + u'|' + q.value(1).toString();
+        return out;
+    }
+    QStringList halls() { return hallRows("אזור, רוחב"); }
     void run(const QString& theirs, std::optional<testsupport::EnterOnBoxes>* enter = nullptr) {
         whenModal<FrmSize>([&](FrmSize& d) {
             d.רוחב->selectAll();
             QTest::keyClicks(d.רוחב, "12");
-            std::vector<std::unique_ptr<QProcess>> stations;
-            stations.push_back(testsupport::StartStation(
-                QStringLiteral("SeatEditStation.ChangesThePlace"), kVariable,
-                DbMain().databaseName() + QStringLiteral("|hall|") + theirs));
-            testsupport::ExpectStationsSucceed(stations);
+            OtherStation("hall|" + theirs);
             if (enter) enter->emplace();
             testsupport::Press(d.SW[0]);
         });
         editor->גודל->trigger();
     }
-    QStringList stored() {
-        QStringList out;
-        QSqlQuery q(DbMain());
-        EXPECT_TRUE(q.exec("SELECT רוחב, אורך FROM TBezormap"));
-        while (q.next())
-            out << q.value(0).toString() + u'|' + q.value(1).toString();
-        return out;
-    }
+    QStringList stored() { return hallRows("רוחב, אורך"); }
 };
 
 TEST_F(HallSizeAtTwoStations, ASideChangedAtEachIsBothKept) {
@@ -213,6 +234,41 @@ TEST_F(HallSizeAtTwoStations, AHallDeletedMeanwhileIsNeitherStoredNorSaidSaved) 
     ASSERT_EQ(boxes.size(), 2) << prompts().join('|').toStdString();
     EXPECT_TRUE(boxes[1].prompt.contains("נמחק")) << boxes[1].prompt.toStdString();
     EXPECT_TRUE(stored().isEmpty()) << stored().join(';').toStdString();
+}
+
+TEST_F(HallSizeAtTwoStations, ARenameKeepsTheOtherStationsSize) {
+    rename("רוחב|14");
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(halls(), QStringList{"ב|14"});
+    EXPECT_EQ(count("אזור = 'ב'"), 1);
+}
+
+TEST_F(HallSizeAtTwoStations, ANameGivenAtBothIsAskedAndEnterKeepsTheirs) {
+    std::optional<testsupport::EnterOnBoxes> enter;
+    rename("אזור|ג", &enter);
+    ASSERT_EQ(enter->asked.size(), 1);
+    EXPECT_TRUE(enter->asked[0].contains("\"ג\"") && enter->asked[0].contains("\"ב\""))
+        << enter->asked[0].toStdString();
+    EXPECT_EQ(enter->pressed[0], QMessageBox::No);
+    EXPECT_EQ(halls(), QStringList{"ג|10"});
+    EXPECT_EQ(count("אזור = 'ג'"), 1)
+        << value("SELECT group_concat(אזור) FROM TBmap").toString().toStdString();
+    EXPECT_EQ(hallItems(), QStringList{"ג"});
+}
+
+TEST_F(HallSizeAtTwoStations, StoreMineRenamesTheHallAndItsPlaces) {
+    answers = {vb::vbYes};
+    rename("אזור|ג");
+    ASSERT_EQ(boxes.size(), 1) << prompts().join('|').toStdString();
+    EXPECT_EQ(halls(), QStringList{"ב|10"});
+    EXPECT_EQ(count("אזור = 'ב'"), 1);
+}
+
+TEST_F(HallSizeAtTwoStations, AHallDeletedMeanwhileIsNotRenamedIntoBeing) {
+    rename("delete");
+    ASSERT_EQ(boxes.size(), 1) << prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes[0].prompt.contains("נמחק")) << boxes[0].prompt.toStdString();
+    EXPECT_TRUE(halls().isEmpty()) << halls().join(';').toStdString();
 }
 
 } // namespace
