@@ -265,12 +265,27 @@ void FrmMappingdate::Form_Activate() {
     const QString tag = TileTag(tag_.toInt(), columns_);
     מרצפתX->setText(QString::number(TagColumn(tag)));
     מרצפתY->setText(QString::number(TagRow(tag)));
+    shown_ = LoadShownPlace(DbMain(), אזור->text(), tag_.toLongLong());
     const std::optional<Place> p = ReadPlace(DbMain(), אזור->text(), tag_.toLongLong());
-    if (!p) return;
-    כיסאX->setText(fieldText(p->seatX));
-    כיסאY->setText(fieldText(p->seatY));
-    קבוצה->setText(fieldText(p->group));
-    setBlockColor(long(ValNoNull(p->color)));
+    if (p) {
+        כיסאX->setText(fieldText(p->seatX));
+        כיסאY->setText(fieldText(p->seatY));
+        קבוצה->setText(fieldText(p->group));
+        setBlockColor(long(ValNoNull(p->color)));
+    }
+    // What a save right now would store is not this user's change.
+    if (const std::optional<PlaceDetails> d = details(false)) shown_.shown = PlaceValues(*d);
+}
+
+void FrmMappingdate::showPlace(const ShownRow& row) {
+    משפחה->setText(fieldText(row.value(QStringLiteral("family"))));
+    פרטי->setText(fieldText(row.value(QStringLiteral("privt"))));
+    קבוצה->setText(fieldText(row.value(QStringLiteral("קבוצה"))));
+    כיסאY->setText(fieldText(row.value(QStringLiteral("כיסאY"))));
+    כיסאX->setText(fieldText(row.value(QStringLiteral("כיסאX"))));
+    setBlockColor(long(ValNoNull(row.value(QStringLiteral("צבע_גוש")))));
+    shown_ = row;
+    if (const std::optional<PlaceDetails> d = details(false)) shown_.shown = PlaceValues(*d);
 }
 
 void FrmMappingdate::swצבע_Click() {
@@ -295,7 +310,7 @@ void FrmMappingdate::נקה_Click() {
     פרטי->clear();
 }
 
-void FrmMappingdate::אשר_Click() {
+std::optional<PlaceDetails> FrmMappingdate::details(bool tell) {
     struct Check {
         QLineEdit* box;
         const char* caption;
@@ -305,19 +320,20 @@ void FrmMappingdate::אשר_Click() {
     for (int i = 0; i < 3; ++i) {
         const std::optional<QVariant> v = SeatNumber(checks[i].box->text());
         if (!v) {
-            MsgBox(QString::fromUtf8(checks[i].caption) +
-                       QStringLiteral(": יש להקליד מספר שלם בין 1 ל-32767 !!!"),
-                   kMsgStyleDefault, QString(), this);
-            checks[i].box->setFocus();
-            return;
+            if (tell) {
+                MsgBox(QString::fromUtf8(checks[i].caption) +
+                           QStringLiteral(": יש להקליד מספר שלם בין 1 ל-32767 !!!"),
+                       kMsgStyleDefault, QString(), this);
+                checks[i].box->setFocus();
+            }
+            return std::nullopt;
         }
         values[i] = *v;
     }
     auto nameOrNull = [](const QString& t) {
         return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
     };
-    const int id = tag_.toInt();
-    const QString tag = TileTag(id, columns_);
+    const QString tag = TileTag(tag_.toInt(), columns_);
     PlaceDetails d;
     d.family = nameOrNull(משפחה->text());
     d.privt = nameOrNull(פרטי->text());
@@ -330,13 +346,43 @@ void FrmMappingdate::אשר_Click() {
     d.xxx = int(ValNoNull(XXX->text()));
     d.yyy = int(ValNoNull(YYY->text()));
     d.color = color_;
-    QString error;
-    if (!SavePlaceDetails(DbMain(), אזור->text(), id, d, &error)) {
-        MsgBox(QStringLiteral("שמירת המקום נכשלה: ") + error, vb::vbCritical + kMsgStyleDefault,
+    return d;
+}
+
+void FrmMappingdate::אשר_Click() {
+    const std::optional<PlaceDetails> d = details(true);
+    if (!d) return;
+    const QList<FieldCaption> captions = {
+        {QStringLiteral("family"), QStringLiteral("משפחה"), QString()},
+        {QStringLiteral("privt"), QStringLiteral("פרטי"), QString()},
+        {QStringLiteral("קבוצה"), QStringLiteral("קבוצה"), QString()},
+        {QStringLiteral("כיסאY"), QStringLiteral("שורת כיסאות"), QString()},
+        {QStringLiteral("כיסאX"), QStringLiteral("מספר כיסא"), QString()},
+        {QStringLiteral("צבע_גוש"), QStringLiteral("צבע"), QString()},
+        {QStringLiteral("שורה"), QStringLiteral("שורת מרצפות"), QString()},
+        {QStringLiteral("כיסא"), QStringLiteral("טור מרצפות"), QString()}};
+    // Stored against the place as loaded: another station's changes to other
+    // boxes stay, a box changed at both is asked about.
+    const StoredShownRow r = StorePlaceDetails(DbMain(), shown_, אזור->text(), tag_.toLongLong(),
+                                               *d, AskOnBox(this, false, captions));
+    switch (r.result) {
+    case StoreResult::Failed:
+        MsgBox(QStringLiteral("שמירת המקום נכשלה: ") + r.error, vb::vbCritical + kMsgStyleDefault,
                QString(), this);
         return;
+    case StoreResult::Reload:
+        // The other station's values are shown; the dialog stays open.
+        showPlace(r.row);
+        return;
+    case StoreResult::Dropped:
+        reject();
+        return;
+    case StoreResult::Saved:
+        if (r.asNew)
+            MsgBox(StoredAsNewText(r.id, false), vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+        accept();
+        return;
     }
-    accept();
 }
 
 } // namespace tovel::seating

@@ -4,6 +4,8 @@
 // writes the place (adding it on an empty tile) and gives every place of the
 // hall in the same group the block colour.
 #pragma once
+#include "seating/seatingmodel.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QVariant>
@@ -64,11 +66,18 @@ private:
     void memberChosen();
     void groupChanged();
     void setBlockColor(long color);
+    // The place as the boxes give it; nothing when a number box holds no
+    // valid number (told to the user when `tell`).
+    std::optional<PlaceDetails> details(bool tell);
+    // Shows a stored place in the boxes.
+    void showPlace(const ShownRow& row);
 
     QString tag_;
     int columns_ = 0;
     long color_ = 0;
     bool activated_ = false;
+    // The place as loaded, for the save to be checked against.
+    ShownRow shown_;
 };
 
 // The colour choice of the colour button: the colour chosen, or nothing when

@@ -24,6 +24,13 @@ void sayExists(QWidget* parent) {
     MsgBox(QStringLiteral("השם שבחרת קיים !!!"), kMsgStyleDefault, QString(), parent);
 }
 
+// A hall deleted at another station while this one changed it: a change
+// alone is no hall, and is not stored.
+void sayGone(QWidget* parent) {
+    MsgBox(QStringLiteral("האולם נמחק בעמדה אחרת, או שמספרו שייך כעת לאולם אחר: השינוי לא נשמר"),
+           vb::vbOKOnly + kMsgStyleDefault, QString(), parent);
+}
+
 } // namespace
 
 bool FrmMappingGraphics::addHall() {
@@ -69,6 +76,9 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
     }
     case 2: {
         const int position = מספר_אולם_נוכחי();
+        const std::optional<Hall> hall = ReadHall(DbMain(), name);
+        if (!hall) return;
+        const ShownRow shown = LoadShownHallName(DbMain(), *hall);
         const QString to =
             askName(QStringLiteral("הקלד שם חדש"), QStringLiteral("שינוי שם איזור"), name, this);
         if (to.isEmpty() || to == name) return;
@@ -76,7 +86,18 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
             sayExists(this);
             return;
         }
-        if (!check(RenameHall(DbMain(), name, to, &error), error)) return;
+        // Renamed against the name as loaded: a name given at another
+        // station meanwhile is asked about.
+        const StoredShownRow r = RenameShownHall(
+            DbMain(), shown, to,
+            [&, onBox = AskOnBox(this, false,
+                                 {{QStringLiteral("אזור"), QStringLiteral("שם"), QString()}})](
+                const StoreClash& clash) {
+                if (clash.kind == StoreClash::BothChanged) return onBox(clash);
+                sayGone(this);
+                return ClashAnswer::Drop;
+            });
+        if (r.result == StoreResult::Failed) check(false, r.error);
         עדכן_אזורים();
         אזור1_Click(position);
         break;
@@ -113,17 +134,37 @@ void FrmMappingGraphics::גודל_Click() {
     // The size is asked first: the places go only when the size changes.
     SizeW = row->width;
     SizeH = row->length;
+    const ShownRow shown = LoadShownHallSize(DbMain(), *row);
     FrmSize dialog(this);
     dialog.כותרת->setText(name);
     if (dialog.exec() != QDialog::Accepted) return;
     if (SizeW == row->width && SizeH == row->length) return;
-    const double width = SizeW, length = SizeH;
+    // Stored against the size as loaded, before the places are cleared: a
+    // size kept from another station (or a hall gone) clears nothing.
+    const ClashQuestion onBox =
+        AskOnBox(this, false,
+                 {{QStringLiteral("רוחב"), QStringLiteral("רוחב"), QString()},
+                  {QStringLiteral("אורך"), QStringLiteral("אורך"), QString()}});
+    const StoredShownRow r =
+        StoreHallSize(DbMain(), shown, SizeW, SizeH, [&](const StoreClash& clash) {
+            if (clash.kind == StoreClash::BothChanged) return onBox(clash);
+            sayGone(this);
+            return ClashAnswer::Drop;
+        });
+    if (r.result == StoreResult::Failed) {
+        check(false, r.error);
+        return;
+    }
+    if (r.result != StoreResult::Saved) {
+        if (r.result == StoreResult::Dropped) Form_Load();
+        עדכן_ריצפה();
+        עדכן_מיקום_כיסאות();
+        return;
+    }
     ריצפה->setArk(QRectF(0, 0, ריצפה->ark().width(), ריצפה->ark().height()));
     ריצפה->setBimah(QRectF(0, 0, ריצפה->bimah().width(), ריצפה->bimah().height()));
     מלא_נקה_כיסאות_Click(1);
     current_ = 0;
-    QString error;
-    if (!check(SetHallSize(DbMain(), name, width, length, &error), error)) return;
     עדכן_ריצפה();
     עדכן_מיקום_כיסאות();
     בטל_סימון_Click();

@@ -1,7 +1,9 @@
 #include "seating/seatingmodel.h"
 
 #include "common/global.h"
+#include "common/value.h"
 #include "db/keys.h"
+#include "db/schema.h"
 #include "db/transaction.h"
 
 #include <QSqlError>
@@ -446,15 +448,43 @@ qint64 AddHall(QSqlDatabase db, const QString& name, double arkX, double arkY, d
 }
 
 bool RenameHall(QSqlDatabase db, const QString& from, const QString& to, QString* error) {
-    if (!nameFits(to, error)) return false;
-    Transaction t(db);
-    if (!t.isActive()) return fail(error, t.error());
-    if (HallExists(db, to)) return fail(error, QStringLiteral("השם שבחרת קיים !!!"));
-    if (!run(db, QStringLiteral("UPDATE TBezormap SET אזור = ? WHERE אזור = ?"), {to, from},
-             error) ||
-        !run(db, QStringLiteral("UPDATE TBmap SET אזור = ? WHERE אזור = ?"), {to, from}, error))
-        return false;
-    return commit(t, error);
+    const std::optional<Hall> hall = ReadHall(db, from);
+    if (!hall) return fail(error, QStringLiteral("האולם לא נמצא"));
+    const StoredShownRow r = RenameShownHall(db, LoadShownHallName(db, *hall), to, {});
+    if (r.result == StoreResult::Saved) return true;
+    return fail(error, r.error.isEmpty() ? QStringLiteral("האולם לא נמצא") : r.error);
+}
+
+ShownRow LoadShownHallName(QSqlDatabase db, const Hall& hall) {
+    ShownRow row = NewShownRow(QStringLiteral("TBezormap"), NewKey::FirstFreeFrom1, hall.id);
+    LoadShownRow(db, &row, hall.id, {QStringLiteral("אזור")});
+    return row;
+}
+
+StoredShownRow RenameShownHall(QSqlDatabase db, const ShownRow& shown, const QString& to,
+                               const ClashQuestion& ask) {
+    StoredShownRow out;
+    if (!nameFits(to, &out.error)) return out;
+    // The places are under the name the hall has when it is renamed: the one
+    // loaded, or the other station's when the user stores his over it.
+    QString current = shown.value(QStringLiteral("אזור")).toString();
+    const ClashQuestion asked = [&](const StoreClash& clash) {
+        const ClashAnswer a = ask ? ask(clash) : ClashAnswer::KeepTheirs;
+        if (clash.kind == StoreClash::Gone) return ClashAnswer::Drop;
+        if (a == ClashAnswer::StoreMine && !clash.fields.isEmpty())
+            current = clash.fields[0].theirs.toString();
+        return a;
+    };
+    const AlsoWrite also = [&](qint64, bool, QString* error) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT count(*) FROM TBezormap WHERE אזור = ?"));
+        q.addBindValue(to);
+        if (!exec(q, error) || !q.next()) return false;
+        if (q.value(0).toInt() > 1) return fail(error, QStringLiteral("השם שבחרת קיים !!!"));
+        return run(db, QStringLiteral("UPDATE TBmap SET אזור = ? WHERE אזור = ?"), {to, current},
+                   error);
+    };
+    return StoreShownRow(db, shown, {{QStringLiteral("אזור"), to}}, asked, also);
 }
 
 qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to, QString* error) {
@@ -497,10 +527,20 @@ bool DeleteHall(QSqlDatabase db, const QString& name, QString* error) {
     return commit(t, error);
 }
 
-bool SetHallSize(QSqlDatabase db, const QString& name, double width, double length,
-                 QString* error) {
-    return run(db, QStringLiteral("UPDATE TBezormap SET רוחב = ?, אורך = ? WHERE אזור = ?"),
-               {width, length, name}, error);
+ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall) {
+    ShownRow row = NewShownRow(QStringLiteral("TBezormap"), NewKey::FirstFreeFrom1, hall.id);
+    LoadShownRow(db, &row, hall.id, {QStringLiteral("רוחב"), QStringLiteral("אורך")});
+    return row;
+}
+
+StoredShownRow StoreHallSize(QSqlDatabase db, const ShownRow& shown, double width, double length,
+                             const ClashQuestion& ask) {
+    const ClashQuestion noNewHall = [&](const StoreClash& clash) {
+        const ClashAnswer a = ask ? ask(clash) : ClashAnswer::KeepTheirs;
+        return clash.kind == StoreClash::Gone ? ClashAnswer::Drop : a;
+    };
+    return StoreShownRow(
+        db, shown, {{QStringLiteral("רוחב"), width}, {QStringLiteral("אורך"), length}}, noNewHall);
 }
 
 bool SetArkSize(QSqlDatabase db, const QString& name, double width, double height, QString* error) {
@@ -527,28 +567,158 @@ double MetresOf(double twips) {
     return double(float((float(twips) - 300.0f) / 600.0f));
 }
 
+namespace {
+
+const QString kPlaceTable = QStringLiteral("TBmap");
+
+// The columns the seat window stores.
+const QStringList& detailColumns() {
+    static const QStringList columns = {QStringLiteral("קבוצה"), QStringLiteral("כיסא"),
+                                        QStringLiteral("שורה"),  QStringLiteral("כיסאX"),
+                                        QStringLiteral("כיסאY"), QStringLiteral("family"),
+                                        QStringLiteral("privt"), QStringLiteral("XXX"),
+                                        QStringLiteral("YYY"),   QStringLiteral("צבע_גוש")};
+    return columns;
+}
+
+// The identity (rowid) of the hall's place at tile `id`; 0 when none.
+bool placeRowid(QSqlDatabase db, const QString& hall, qint64 id, qint64* rowid, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rowid FROM TBmap WHERE אזור = ? AND ID = ? "
+                             "ORDER BY rowid LIMIT 1"));
+    q.addBindValue(hall);
+    q.addBindValue(double(id));
+    if (!exec(q, error)) return false;
+    *rowid = q.next() ? q.value(0).toLongLong() : 0;
+    return true;
+}
+
+// Reads the place of identity `rowid` into *row (its values of the window's
+// columns); `empty`: as an empty place, so that every field the window shows
+// is this user's.
+bool loadPlace(QSqlDatabase db, qint64 rowid, qint64 id, bool empty, ShownRow* row,
+               QString* error) {
+    QStringList names;
+    for (const QString& c : detailColumns())
+        names << QLatin1Char('"') + c + QLatin1Char('"');
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM TBmap WHERE rowid = ?").arg(names.join(u',')));
+    q.addBindValue(rowid);
+    if (!exec(q, error)) return false;
+    if (!q.next()) return fail(error, QStringLiteral("המקום לא נמצא"));
+    row->id = id;
+    row->rowid = rowid;
+    row->loaded.clear();
+    for (int i = 0; i < detailColumns().size(); ++i)
+        row->loaded.append({detailColumns()[i], empty ? NullValue() : q.value(i)});
+    return true;
+}
+
+// The group's places of the place's hall take the colour the place has.
+bool colourGroup(QSqlDatabase db, qint64 rowid, QString* error) {
+    return run(db,
+               QStringLiteral("UPDATE TBmap SET צבע_גוש = (SELECT צבע_גוש FROM TBmap WHERE rowid "
+                              "= ?) WHERE אזור = (SELECT אזור FROM TBmap WHERE rowid = ?) AND "
+                              "קבוצה = (SELECT קבוצה FROM TBmap WHERE rowid = ?) AND קבוצה > 0"),
+               {rowid, rowid, rowid}, error);
+}
+
+} // namespace
+
+ShownRow LoadShownPlace(QSqlDatabase db, const QString& hall, qint64 id) {
+    ShownRow row = NewShownRow(kPlaceTable, NewKey::FirstFreeFrom1, id);
+    qint64 rowid = 0;
+    if (placeRowid(db, hall, id, &rowid, nullptr) && rowid > 0 &&
+        !loadPlace(db, rowid, id, false, &row, nullptr))
+        row = NewShownRow(kPlaceTable, NewKey::FirstFreeFrom1, id);
+    return row;
+}
+
+FieldValues PlaceValues(const PlaceDetails& d) {
+    const QVariantList v = {d.group,  d.column, d.row, d.seatX, d.seatY,
+                            d.family, d.privt,  d.xxx, d.yyy,   qint64(d.color)};
+    FieldValues out;
+    for (int i = 0; i < detailColumns().size(); ++i)
+        out.append({detailColumns()[i], v[i]});
+    return out;
+}
+
+StoredShownRow StorePlaceDetails(QSqlDatabase db, const ShownRow& shown, const QString& hall,
+                                 qint64 id, const PlaceDetails& d, const ClashQuestion& ask) {
+    StoredShownRow out;
+    const FieldValues values = PlaceValues(d);
+    if (!CheckRow(kPlaceTable, values, &out.error)) return out;
+    ShownRow row = shown;
+    // A gone place is asked about here and stored again at its own tile, not
+    // under a number of the whole table.
+    bool again = false;
+    const ClashQuestion asked = [&](const StoreClash& clash) {
+        if (clash.kind != StoreClash::Gone) return ask ? ask(clash) : ClashAnswer::KeepTheirs;
+        again = ask && ask(clash) == ClashAnswer::StoreAsNew;
+        return ClashAnswer::Drop;
+    };
+    // The row is the hall's place still (its identity could be another
+    // hall's place by now): else nothing is written.
+    const AlsoWrite also = [&](qint64, bool, QString* error) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT אזור FROM TBmap WHERE rowid = ?"));
+        q.addBindValue(row.rowid);
+        if (!exec(q, error)) return false;
+        if (!q.next() || q.value(0).toString() != hall)
+            return fail(error, QStringLiteral("המקום נמחק בעמדה אחרת"));
+        return colourGroup(db, row.rowid, error);
+    };
+    if (!row.isNew()) {
+        out = StoreShownRow(db, row, values, asked, also);
+        if (!again) return out;
+    }
+    {
+        Transaction t(db);
+        if (!t.isActive()) {
+            out.error = t.error();
+            out.result = StoreResult::Failed;
+            return out;
+        }
+        QSqlQuery h(db);
+        h.prepare(QStringLiteral("SELECT 1 FROM TBezormap WHERE אזור = ?"));
+        h.addBindValue(hall);
+        out = {};
+        if (!exec(h, &out.error)) return out;
+        if (!h.next()) {
+            out.error = QStringLiteral("האולם \"%1\" נמחק בעמדה אחרת").arg(hall);
+            return out;
+        }
+        qint64 rowid = 0;
+        if (!placeRowid(db, hall, id, &rowid, &out.error)) return out;
+        if (rowid == 0) {
+            FieldValues all = {{QStringLiteral("אזור"), hall}, {QStringLiteral("ID"), double(id)}};
+            all += values;
+            if (!InsertRow(db, kPlaceTable, all, &out.error) ||
+                !placeRowid(db, hall, id, &rowid, &out.error) ||
+                !colourGroup(db, rowid, &out.error) ||
+                !loadPlace(db, rowid, id, false, &out.row, &out.error) || !t.commit(&out.error))
+                return out;
+            out.row.table = kPlaceTable;
+            out.result = StoreResult::Saved;
+            out.id = id;
+            out.inserted = true;
+            out.asNew = again;
+            return out;
+        }
+        // Another station added the place meanwhile: what this window shows
+        // is checked against an empty place.
+        if (!loadPlace(db, rowid, id, true, &row, &out.error)) return out;
+        row.shown = shown.shown;
+    }
+    return StoreShownRow(db, row, values, asked, also);
+}
+
 bool SavePlaceDetails(QSqlDatabase db, const QString& hall, qint64 id, const PlaceDetails& d,
                       QString* error) {
-    Transaction t(db);
-    if (!t.isActive()) return fail(error, t.error());
-    bool exists = false;
-    if (!placeExists(db, hall, id, &exists, error)) return false;
-    if (!exists && !run(db, QStringLiteral("INSERT INTO TBmap (אזור, ID) VALUES (?, ?)"),
-                        {hall, double(id)}, error))
-        return false;
-    if (!run(db,
-             QStringLiteral("UPDATE TBmap SET קבוצה = ?, כיסא = ?, שורה = ?, כיסאX = ?, "
-                            "כיסאY = ?, family = ?, privt = ?, XXX = ?, YYY = ? "
-                            "WHERE אזור = ? AND ID = ?"),
-             {d.group, d.column, d.row, d.seatX, d.seatY, d.family, d.privt, d.xxx, d.yyy, hall,
-              double(id)},
-             error))
-        return false;
-    if (d.group.isValid() && !d.group.isNull() && d.group.toInt() > 0 &&
-        !run(db, QStringLiteral("UPDATE TBmap SET צבע_גוש = ? WHERE אזור = ? AND קבוצה = ?"),
-             {qint64(d.color), hall, d.group}, error))
-        return false;
-    return commit(t, error);
+    const StoredShownRow r =
+        StorePlaceDetails(db, LoadShownPlace(db, hall, id), hall, id, d, ClashQuestion{});
+    if (r.result == StoreResult::Saved) return true;
+    return fail(error, r.error);
 }
 
 long GroupColor(QSqlDatabase db, const QString& hall, int group) {

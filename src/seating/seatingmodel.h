@@ -9,6 +9,8 @@
 // Every command that writes more than one row runs in one transaction and
 // leaves nothing half-written when it fails: it returns false and tells why.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -141,11 +143,26 @@ Bounds StoredBounds(const Hall& hall);
 qint64 AddHall(QSqlDatabase db, const QString& name, double arkX, double arkY, double bimahX,
                double bimahY, QString* error = nullptr);
 bool RenameHall(QSqlDatabase db, const QString& from, const QString& to, QString* error = nullptr);
+// Renames the hall against its name as loaded (LoadShownHall with the name):
+// a name changed at another station meanwhile is asked about with both
+// names; the hall's places go with it. A hall deleted meanwhile is never
+// stored as a new one: `ask` is told, and nothing is stored.
+ShownRow LoadShownHallName(QSqlDatabase db, const Hall& hall);
+StoredShownRow RenameShownHall(QSqlDatabase db, const ShownRow& shown, const QString& to,
+                               const ClashQuestion& ask);
 qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to,
                      QString* error = nullptr);
 bool DeleteHall(QSqlDatabase db, const QString& name, QString* error = nullptr);
-bool SetHallSize(QSqlDatabase db, const QString& name, double width, double length,
-                 QString* error = nullptr);
+// The hall's size as the size window loads it (by the hall's number), for
+// its save to be checked against.
+ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall);
+// Stores the size against the size as loaded (StoreShownRow): a side changed
+// at another station meanwhile stays when this user changed the other one, a
+// side changed at both is asked about. A hall deleted meanwhile is never
+// stored as a new one (a size alone is no hall): `ask` is told, and nothing
+// is stored.
+StoredShownRow StoreHallSize(QSqlDatabase db, const ShownRow& shown, double width, double length,
+                             const ClashQuestion& ask);
 bool SetArkSize(QSqlDatabase db, const QString& name, double width, double height,
                 QString* error = nullptr);
 bool StoreArk(QSqlDatabase db, const QString& name, double x, double y, QString* error = nullptr);
@@ -169,6 +186,19 @@ struct PlaceDetails {
 // the hall the colour.
 bool SavePlaceDetails(QSqlDatabase db, const QString& hall, qint64 id, const PlaceDetails& d,
                       QString* error = nullptr);
+// The place of the hall at tile `id` as the seat window loads it, for its
+// save to be checked against (a new row when the hall has no place there).
+ShownRow LoadShownPlace(QSqlDatabase db, const QString& hall, qint64 id);
+// The values the seat window stores, by column.
+FieldValues PlaceValues(const PlaceDetails& d);
+// Stores the place against the row as the window loaded it (StoreShownRow):
+// another station's changes to other fields stay, a field changed at both is
+// asked about. A place deleted meanwhile is stored again at its tile only when
+// the user says so (and the hall is still there); a place missing at the
+// load and added at another station meanwhile is compared with an empty one.
+// The group's places of the hall then take the colour the place has.
+StoredShownRow StorePlaceDetails(QSqlDatabase db, const ShownRow& shown, const QString& hall,
+                                 qint64 id, const PlaceDetails& d, const ClashQuestion& ask);
 // The block colour of the first place of the hall in that group (0 when none).
 long GroupColor(QSqlDatabase db, const QString& hall, int group);
 // The member list: men, then women, then wives under their husband's name.
