@@ -7,9 +7,10 @@
 // another comes up, and the keyboard must still be the other application's.
 // Each case runs on an X server of the test's own, once with no window
 // manager and once under openbox; without openbox installed the managed
-// case skips, saying so.
+// case skips, saying so (and fails under CI=1, where set-up installs it).
 #include "layout/nowm/xserver.h"
 #include "platform/activation.h"
+#include "support/tools.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -115,8 +116,8 @@ protected:
         ASSERT_TRUE(serverProblem().isEmpty()) << serverProblem().toStdString();
         ASSERT_TRUE(x_.ok());
         if (GetParam().windowManager) {
-            if (nowm::WindowManager::find().isEmpty())
-                GTEST_SKIP() << "openbox is not installed (scripts/setup.sh installs it)";
+            REQUIRE_TOOL(!nowm::WindowManager::find().isEmpty(),
+                         "openbox (Debian package openbox)");
             wm_ = std::make_unique<nowm::WindowManager>();
             QString why;
             ASSERT_TRUE(wm_->start(&why)) << why.toStdString();
