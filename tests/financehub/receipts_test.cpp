@@ -446,18 +446,19 @@ TEST_F(Receipts, CancelAnsweredNoChangesNothing) {
     EXPECT_EQ(Dump("TBkabalot") + Dump("TBteromot"), before);
 }
 
-// The cancel question's default button, the one a reflex Enter presses, is
-// No: its answer cancels nothing.
+// Enter on the cancel question as it comes up, as a reflex key answers it,
+// presses its No: the receipt and its line stay as they were.
 TEST_F(Receipts, TheCancelQuestionDefaultsToNo) {
     Receipt(7);
     Line(1, 1, 70, true, "2024-01-01", {{"מספר_קבלה", 7}, {"הופק", true}});
     open();
     showReceipts();
+    list()->setCurrentIndex(list()->model()->index(rowOf(7), 7));
     const QString before = Dump("TBkabalot") + Dump("TBteromot");
-    Boxes boxes(vb::vbNo);
+    testsupport::EnterOnBoxes enter;
     Press(hub_.get(), "בטל");
-    ASSERT_EQ(boxes.calls.size(), 1);
-    EXPECT_EQ(boxes.calls[0].style & (7 | 768), vb::vbYesNo | vb::vbDefaultButton2);
+    EXPECT_EQ(enter.asked, QStringList{"אשר ביטול קבלה מספר  7  !!!!!"});
+    EXPECT_EQ(enter.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
     EXPECT_EQ(Dump("TBkabalot") + Dump("TBteromot"), before);
 }
 

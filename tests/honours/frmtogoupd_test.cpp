@@ -187,10 +187,15 @@ TEST_F(HonourEntry, SaveChecksWriteNothing) {
         EXPECT_EQ(count("SELECT count(*) FROM TBaliot"), 0) << c.message;
         EXPECT_EQ(count("SELECT count(*) FROM TBteromot"), 0) << c.message;
     }
-    if (testsupport::WantTool(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)")) {
-        EXPECT_EQ(hebcalSabbath(5785, "Tazria-Metzora"), "2025-05-03");
-        EXPECT_EQ(hebcalSabbath(5785, "Metzora"), "");
-    }
+}
+
+// The case above of Metzora alone in 5785, as hebcal lists that year's
+// portions: a test of its own, so that without hebcal it skips (and fails
+// under CI=1) instead of passing with the check left out.
+TEST(HonourEntryPortions, MetzoraIsReadWithTazriaIn5785AsHebcalLists) {
+    REQUIRE_TOOL(hebcaltest::haveHebcal(), "hebcal (Debian package hebcal)");
+    EXPECT_EQ(hebcalSabbath(5785, "Tazria-Metzora"), "2025-05-03");
+    EXPECT_EQ(hebcalSabbath(5785, "Metzora"), "");
 }
 
 TEST_F(HonourEntry, AKindFromNineOnWarnsAndSaves) {

@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
@@ -175,66 +176,90 @@ double legibleFloor(const QWidget* window) {
     return std::max(8.0, 0.8 * pixelsOf(window->font(), window));
 }
 
-// The height in pixel rows of a letter's ink: from the first to the last
-// row in which it darkens a pixel by a quarter or more (a thin stroke, a
-// serif's hairline, shows at that), the letter drawn alone in black on white
-// in `font` on a surface of the widget's resolution, as its screen draws
-// dark text on a light control (hinting, smoothing and all). A line under
-// or through the text is not the letter's.
-int letterRows(QFont font, QChar letter, const QWidget* w) {
+// The ink rows of the pixels darkened by a quarter or more (a thin stroke,
+// a serif's hairline, shows at that) in a picture of dark text on white.
+int inkRows(const QImage& picture) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (std::any_of(line, line + picture.width(), [](QRgb v) { return qGray(v) < 192; })) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The mean height in pixel rows the letters and digits of a text are drawn
+// at in `font` on the widget's screen (0 for a text without one). This is
+// the check's own measure, apart from the one the fitting uses: the text is
+// shaped whole, as a control lays it out (a digit inside Hebrew takes the
+// Hebrew face a control draws it in), and each letter's glyphs are drawn
+// alone in black on white at whole pixels, on a surface of the widget's
+// resolution, as its screen draws dark text on a light control (hinting,
+// smoothing and all). A line under or through the text is not the letter's.
+double letterHeight(QFont font, const QString& text, const QWidget* w) {
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setOverline(false);
     const int dpiX = w->logicalDpiX(), dpiY = w->logicalDpiY();
     // By the face the font resolves to: the program's stand-ins for a stored
     // name come and go with the tests.
-    static QHash<QString, int> known;
+    static QHash<QString, double> known;
     const QString key = font.key() + u'|' + QFontInfo(font).family() +
-                        QStringLiteral("|%1|%2|").arg(dpiX).arg(dpiY) + letter;
+                        QStringLiteral("|%1|%2|").arg(dpiX).arg(dpiY) + text;
     if (auto it = known.constFind(key); it != known.constEnd()) return *it;
     auto surface = [&](int width, int height) {
-        QImage image(width, height, QImage::Format_RGB32);
+        QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
         image.setDotsPerMeterX(int(std::lround(dpiX / 0.0254)));
         image.setDotsPerMeterY(int(std::lround(dpiY / 0.0254)));
         image.fill(Qt::white);
         return image;
     };
-    QImage image = surface(1, 1);
-    const QFontMetrics fm(font, &image);
-    const int pad = fm.height();
-    image = surface(fm.horizontalAdvance(letter) + 2 * pad, 3 * pad);
-    {
-        QPainter p(&image);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        // On a whole row, as a control's text stands.
-        p.drawText(QPoint(pad, pad + fm.ascent()), QString(letter));
+    QImage device = surface(1, 1);
+    QTextLayout layout(text, font, &device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return 0;
     }
-    int top = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(line[x]) < 192) {
-                if (top < 0) top = y;
-                bottom = y;
-                break;
-            }
-    }
-    const int rows = top < 0 ? 0 : bottom - top + 1;
-    known.insert(key, rows);
-    return rows;
-}
-
-// The mean height the letters and digits of a text are drawn at in `font`
-// (each letter's ink rows); 0 for a text without one.
-double letterHeight(const QFont& font, const QString& text, const QWidget* w) {
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const int pad = int(std::ceil(line.height())) + 2;
+    const int baseline = pad + int(std::lround(line.ascent()));
     int letters = 0, rows = 0;
-    for (const QChar c : text) {
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (!c.isLetterOrNumber() || c.isSurrogate()) continue;
+        QList<QGlyphRun> runs = line.glyphRuns(i, 1);
+        QRectF box;
+        for (const QGlyphRun& run : runs)
+            box |= run.boundingRect();
+        QImage picture = surface(int(std::ceil(box.width())) + 2 * pad, 3 * pad);
+        {
+            QPainter p(&picture);
+            p.setPen(Qt::black);
+            for (QGlyphRun& run : runs) {
+                // The glyphs at whole pixels from the picture's pad, on a
+                // whole row, as a control's text stands.
+                QList<QPointF> at = run.positions();
+                for (QPointF& q : at)
+                    q = QPointF(std::round(q.x() - box.left()) + pad, baseline);
+                run.setPositions(at);
+                p.drawGlyphRun(QPointF(0, 0), run);
+            }
+        }
         ++letters;
-        rows += letterRows(font, c, w);
+        rows += inkRows(picture);
     }
-    return letters == 0 ? 0 : double(rows) / letters;
+    const double mean = letters == 0 ? 0 : double(rows) / letters;
+    if (known.size() > 20000) known.clear();
+    known.insert(key, mean);
+    return mean;
 }
 
 QString pixels(double px) {

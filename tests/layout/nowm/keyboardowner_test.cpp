@@ -7,7 +7,7 @@
 // another comes up, and the keyboard must still be the other application's.
 // Each case runs on an X server of the test's own, once with no window
 // manager and once under openbox; without openbox installed the managed
-// case skips, saying so.
+// case skips, saying so (and fails under CI=1, where set-up installs it).
 #include "layout/nowm/xserver.h"
 #include "platform/activation.h"
 #include "platform/msgbox.h"

@@ -1,7 +1,8 @@
 // Pictures of the window on a payment, in Hebrew and in English, for a
-// person to look at: runs only when TOVEL_SCREENSHOT_DIR names a folder
+// person to look at: a tool of the finance folder (finance_pictures, run by
+// scripts/pictures.sh), not a test. TOVEL_SCREENSHOT_DIR names the folder
 // (xvfb-run -a env TOVEL_SCREENSHOT_DIR=/tmp/shots QT_QPA_PLATFORM=xcb
-//  finance_tests --gtest_filter=Screenshots.*).
+//  build/tests/finance/finance_pictures).
 #include "window.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ class Screenshots : public MoneyWindow {};
 
 TEST_F(Screenshots, PaymentInBothLanguages) {
     const QString dir = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "set TOVEL_SCREENSHOT_DIR to take the pictures";
+    ASSERT_FALSE(dir.isEmpty()) << "TOVEL_SCREENSHOT_DIR names the folder the pictures go to";
     QDir().mkpath(dir);
     addLedger();
     hub_.action = 3;
@@ -36,7 +37,7 @@ TEST_F(Screenshots, PaymentInBothLanguages) {
 // screen with the window behind the box.
 TEST_F(Screenshots, TakenNumberInBothLanguages) {
     const QString dir = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "set TOVEL_SCREENSHOT_DIR to take the pictures";
+    ASSERT_FALSE(dir.isEmpty()) << "TOVEL_SCREENSHOT_DIR names the folder the pictures go to";
     QDir().mkpath(dir);
     addLedger(); // largest line 4
     for (const char* language : {"he", "en"}) {

@@ -73,7 +73,7 @@ class SwapPictures : public RealStartupFixture {};
 
 TEST_F(SwapPictures, TakesTheMessagesOfTheFileSwaps) {
     const QString dir = qEnvironmentVariable("TOVEL_SWAP_PICTURES");
-    if (dir.isEmpty()) GTEST_SKIP() << "takes pictures only when asked";
+    ASSERT_FALSE(dir.isEmpty()) << "TOVEL_SWAP_PICTURES names the folder the pictures go to";
     QDir().mkpath(dir);
     setMsgBoxHandler({});
     setInputBoxHandler([](const InputBoxCall&) { return QString("בית יוסף"); });
