@@ -2,14 +2,15 @@
 # GoogleTest's) is most of a file's compile time, so the headers most files
 # include are compiled once: once for the program's libraries, and once for
 # the test programs. Every library and test program reuses that one; a file
-# compiles as if the headers stood first in it. TOVEL_PCH=OFF compiles
-# without them. A precompiled header is used only under the same Qt module
+# compiles as if the headers stood first in it. They are off unless
+# TOVEL_PCH=ON is given: with them each file loads a header image of about
+# 200 MB, and the system time that costs was not shown to pay for itself. A precompiled header is used only under the same Qt module
 # macros (QT_SQL_LIB, ...) as it was made with, where its headers look at
 # them: so each is made with the Qt modules that every one of its users
 # has (the libraries' without Qt Sql, which the platform layer lacks).
 # -Winvalid-pch warns where a file cannot use its header (the build is kept
 # free of warnings, so that shows).
-option(TOVEL_PCH "Precompile the Qt and GoogleTest headers" ON)
+option(TOVEL_PCH "Precompile the Qt and GoogleTest headers" OFF)
 
 set(TOVEL_PCH_QT
     <QApplication> <QCheckBox> <QComboBox> <QCoreApplication> <QDate> <QDateTime>
