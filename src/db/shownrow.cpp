@@ -1,5 +1,6 @@
 #include "db/shownrow.h"
 
+#include "common/vbvalue.h"
 #include "db/dbdef.h"
 #include "db/sqlitehandle.h"
 #include "db/transaction.h"
@@ -64,21 +65,9 @@ QStringList ColumnsOf(const FieldValues& values) {
     return out;
 }
 
+// Numbers, and truth values, which are stored as numbers.
 bool IsNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return v.typeId() == QMetaType::Bool || IsNumberValue(v);
 }
 
 bool IsBlank(const QVariant& v) {
