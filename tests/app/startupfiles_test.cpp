@@ -367,7 +367,8 @@ TEST_F(StartupFiles, AStationThatConvertedNothingSaysNothingOfAConversion) {
     Start(&r);
     qInstallMessageHandler(before);
     gLog = nullptr;
-    ASSERT_TRUE(other.waitForFinished(60000));
+    // The other station may have ended already while this one started.
+    ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(60000));
     EXPECT_TRUE(other.readAllStandardOutput().contains("done"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM Customers").toInt(), 91);

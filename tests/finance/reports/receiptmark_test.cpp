@@ -174,14 +174,16 @@ TEST_F(ReceiptMark, APrintKilledPartWayMarksNone) {
         QStringLiteral("ReceiptPrintStation.PrintsItsReceipts"), kStationVariable,
         StationTask(folder_.path(), 1, kReceipts, QStringLiteral("receipts.pdf")));
     ASSERT_TRUE(station->waitForStarted());
-    // Killed once several pages stand in the PDF file.
+    // Killed once several pages stand in the PDF file, which is written
+    // beside its name until it is whole.
+    const QString part = pdf + QStringLiteral(".part");
     QElapsedTimer clock;
     clock.start();
-    while (QFileInfo(pdf).size() < 200 * 1024 && station->state() == QProcess::Running &&
+    while (QFileInfo(part).size() < 200 * 1024 && station->state() == QProcess::Running &&
            clock.elapsed() < 120000)
         QThread::msleep(5);
     ASSERT_EQ(station->state(), QProcess::Running) << "the printing ended before the kill";
-    const qint64 written = QFileInfo(pdf).size();
+    const qint64 written = QFileInfo(part).size();
     station->kill();
     ASSERT_TRUE(station->waitForFinished(10000));
     EXPECT_EQ(station->exitStatus(), QProcess::CrashExit);
