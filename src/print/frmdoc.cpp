@@ -49,6 +49,16 @@ void tell(const QString& text, QWidget* owner) {
     MsgBox(text, vb::vbOKOnly + kMsgStyleDefault, QString(), owner);
 }
 
+// A letter's text in the question about a change made at two stations: its
+// start on one line, enough to tell the two apart.
+QString questionText(const QString&, const QVariant& value) {
+    QString t = shown(value.isNull() ? QString() : value.toString()).simplified();
+    if (t.isEmpty()) return QStringLiteral("(ריק)");
+    constexpr int kShown = 60;
+    if (t.size() > kShown) t = t.left(kShown).trimmed() + QStringLiteral("…");
+    return t;
+}
+
 } // namespace
 
 void Frmdoc::setReportShower(ReportShower s) {
@@ -259,14 +269,45 @@ void Frmdoc::keepChanges() {
         const int answer = MsgBox(
             QStringLiteral("המכתב \"%1\" שונה. האם לשמור את השינויים ?").arg(shownTitle_),
             vb::vbYesNo + vb::vbQuestion + kMsgStyleDefault + kMsgButtonsOnly, QString(), this);
-        if (answer == vb::vbYes) {
-            QString error;
-            if (!SaveLetter(DbMain(), shownTitle_, stored(מכתב->toPlainText()), &error) &&
-                !error.isEmpty())
-                tell(error, this);
-        }
+        if (answer == vb::vbYes) storeText();
     }
     shownText_ = מכתב->toPlainText();
+}
+
+bool Frmdoc::storeText() {
+    const QString typed = מכתב->toPlainText();
+    const StoredShownRow r = StoreShownLetter(
+        DbMain(), letter_, stored(typed),
+        AskOnBox(this, false, {{QStringLiteral("מכתב"), QStringLiteral("המכתב"), QString()}},
+                 questionText));
+    switch (r.result) {
+    case StoreResult::Saved:
+        letter_ = r.row;
+        // A text left as loaded is not stored over the other station's: the
+        // box shows the stored one.
+        if (r.merged) מכתב->setPlainText(shown(ShownLetterText(letter_)));
+        shownText_ = מכתב->toPlainText();
+        if (r.asNew) {
+            tell(StoredAsNewText(r.id, false), this);
+            updateכותרות();
+        }
+        return true;
+    case StoreResult::Reload:
+        // The other station's text is kept: the box shows it.
+        letter_ = r.row;
+        מכתב->setPlainText(shown(ShownLetterText(letter_)));
+        shownText_ = מכתב->toPlainText();
+        return false;
+    case StoreResult::Dropped:
+        // The letter was deleted at the other station and the change given up.
+        updateכותרות();
+        showStored(shownTitle_);
+        return false;
+    case StoreResult::Failed:
+        tell(r.error, this);
+        return false;
+    }
+    return false;
 }
 
 void Frmdoc::lockText() {
@@ -294,9 +335,11 @@ void Frmdoc::update_מכתב() {
 void Frmdoc::showStored(const QString& t) {
     מכתב->clear();
     shownTitle_.clear();
+    letter_ = NewShownRow(QStringLiteral("TBdoc"), NewKey::FirstFreeFrom1);
     if (!isNoTitle(t)) {
-        if (const std::optional<QString> text = FindLetter(DbMain(), t)) {
-            מכתב->setPlainText(shown(*text));
+        if (const std::optional<ShownRow> letter = LoadShownLetter(DbMain(), t)) {
+            letter_ = *letter;
+            מכתב->setPlainText(shown(ShownLetterText(letter_)));
             shownTitle_ = t;
         }
     }
@@ -373,14 +416,16 @@ bool Frmdoc::כותרות_LostFocus() {
 
 void Frmdoc::שמור_Click() {
     const QString t = title();
-    if (isNoTitle(t) || !FindLetter(DbMain(), t)) return;
-    QString error;
-    if (!SaveLetter(DbMain(), t, stored(מכתב->toPlainText()), &error) && !error.isEmpty()) {
-        tell(error, this);
+    if (isNoTitle(t)) return;
+    // The letter shown is stored against the row as loaded, even when the
+    // other station deleted it meanwhile (the question offers it back).
+    if (t != shownTitle_) {
+        // Another title typed: its letter is shown, the shown one's change
+        // asked about first.
+        if (FindLetter(DbMain(), t)) כותרות_Click();
         return;
     }
-    shownTitle_ = t;
-    shownText_ = מכתב->toPlainText();
+    storeText();
 }
 
 void Frmdoc::מחק_Click() {

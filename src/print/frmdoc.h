@@ -1,6 +1,8 @@
 // The letters window "מכתבים": stored letters by title, a recipient list
 // with its filter, and the letters report for the ticked members.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -69,12 +71,17 @@ private:
     // when the save failed.
     void keepChanges();
     bool changed() const;
+    // Stores the text shown against the letter as loaded (another station
+    // may have changed or deleted it meanwhile); false when nothing was
+    // stored, the window then showing the letter as stored.
+    bool storeText();
     void showStored(const QString& title);
     void lockText();
     void statusClicked(QCheckBox* box);
     void listItemChanged(QListWidgetItem* item);
 
     QString shownTitle_;
+    ShownRow letter_; // the letter shown, as loaded or last stored
     QString shownText_;
     QString refusedTitle_;
     bool filling_ = false;

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "print/labelsettings.h"
+#include "print/truth.h"
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/paintertarget.h"
 #include "reports/engine/printers.h"
@@ -433,7 +434,8 @@ void FrmTypTags::Form_Load() {
     layoutLoading_ = true;
     loaded_ = true;
     LabelSettings s;
-    if (!LoadLabelSettings(DbMain(), s)) return; // no settings row: stay loading
+    // No settings row: the window stays loading and stores nothing.
+    if (!LoadShownLabelSettings(DbMain(), s, &settingsRow_)) return;
     for (int line = 0; line < kLineSwitches; ++line)
         lineBox(line)->setChecked(s.lines[line]);
     // The frame switch shows what is stored, so that a load keeps it.
@@ -683,13 +685,48 @@ void FrmTypTags::שמור() {
         s.lines[line] = lineBox(line)->isChecked();
     s.storedLines = שורות->text().toInt();
     s.frames = lin->isChecked() ? 1 : 0;
-    QString error;
-    if (!SaveLabelSettings(DbMain(), s, &error)) {
-        MsgBox(error, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("הגדרת מדבקות"), this);
+    // Stored against the row as loaded: another station's change of other
+    // fields stays, a field changed at both is asked about.
+    const StoredShownRow r = StoreLabelSettings(
+        DbMain(), settingsRow_, s,
+        AskOnBox(this, false, captions(), [](const QString& column, const QVariant& v) {
+            // A switch by what its box shows.
+            if (column == QLatin1String("lin") || column.startsWith(QStringLiteral("מדבקה_")))
+                return Truth(v) ? QStringLiteral("מסומן") : QStringLiteral("לא מסומן");
+            return v.isNull() ? QStringLiteral("(ריק)") : v.toString();
+        }));
+    switch (r.result) {
+    case StoreResult::Saved:
+        settingsRow_ = r.row;
+        for (int i = 0; i < kLayoutBoxes; ++i)
+            good_[i] = box[i]->text();
+        // The other station's changes to other fields were kept: the window
+        // shows them, so that its next save does not take them back.
+        if (r.merged) Form_Load();
+        return;
+    case StoreResult::Reload:
+        // The other station's values are kept: the window shows them.
+        Form_Load();
+        return;
+    case StoreResult::Dropped:
+        MsgBox(QStringLiteral("אין שורת הגדרות"), vb::vbExclamation + kMsgStyleDefault,
+               QStringLiteral("הגדרת מדבקות"), this);
+        return;
+    case StoreResult::Failed:
+        MsgBox(r.error, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("הגדרת מדבקות"), this);
         return;
     }
+}
+
+QList<FieldCaption> FrmTypTags::captions() const {
+    QList<FieldCaption> out;
     for (int i = 0; i < kLayoutBoxes; ++i)
-        good_[i] = box[i]->text();
+        out.append({layoutField(i), QString::fromUtf8(kBoxes[i].caption), QString()});
+    for (int line = 0; line < kLineSwitches; ++line)
+        out.append({switchField(line), lineBox(line)->text(), QString()});
+    out.append({QStringLiteral("שורות"), QStringLiteral("מספר השורות במדבקה"), QString()});
+    out.append({QStringLiteral("lin"), lin->text(), QString()});
+    return out;
 }
 
 void FrmTypTags::עדכן_הגדרת_מדפס_לדוח() {

@@ -4,6 +4,7 @@
 // properties command opens it for the label sheet report; it stays loaded
 // (hidden) until the program ends.
 #pragma once
+#include "db/shownrow.h"
 #include "print/labellayout.h"
 
 #include <QDialog>
@@ -139,7 +140,12 @@ private:
     // The automatic layout, its save and redraw, without moving the focus.
     void fitToPage();
 
+    // The fields' names in the question about a change made at two stations.
+    QList<FieldCaption> captions() const;
+
     double pageHeightMm_ = 297, pageWidthMm_ = 210;
+    // The settings row as loaded or last stored.
+    ShownRow settingsRow_;
     bool layoutLoading_ = true;
     bool loaded_ = false;
     bool bold_ = false; // the weight of the label font

@@ -54,19 +54,24 @@ bool LoadLabelSettings(QSqlDatabase db, LabelSettings& out, QString* error) {
     return true;
 }
 
+FieldValues LabelSettingsValues(const LabelSettings& in) {
+    FieldValues values;
+    for (int i = 0; i < kLayoutBoxes; ++i)
+        values.append({layoutField(i), in.layout.value(i)});
+    for (int i = 0; i < kLineSwitches; ++i)
+        values.append({switchField(i), in.lines[i] ? 1 : 0});
+    values.append({QStringLiteral("שורות"), in.storedLines});
+    values.append({QStringLiteral("lin"), in.frames});
+    return values;
+}
+
 bool SaveLabelSettings(QSqlDatabase db, const LabelSettings& in, QString* error) {
     QStringList sets;
     QVariantList values;
-    for (int i = 0; i < kLayoutBoxes; ++i) {
-        sets << quoted(layoutField(i)) + QStringLiteral(" = ?");
-        values << in.layout.value(i);
+    for (const auto& [field, value] : LabelSettingsValues(in)) {
+        sets << quoted(field) + QStringLiteral(" = ?");
+        values << value;
     }
-    for (int i = 0; i < kLineSwitches; ++i) {
-        sets << quoted(switchField(i)) + QStringLiteral(" = ?");
-        values << (in.lines[i] ? 1 : 0);
-    }
-    sets << quoted(QStringLiteral("שורות")) + QStringLiteral(" = ?") << QStringLiteral("lin = ?");
-    values << in.storedLines << in.frames;
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE TBcontrol SET %1 WHERE record = 1").arg(sets.join(u',')));
     for (const QVariant& v : values)
@@ -80,6 +85,33 @@ bool SaveLabelSettings(QSqlDatabase db, const LabelSettings& in, QString* error)
         return false;
     }
     return true;
+}
+
+bool LoadShownLabelSettings(QSqlDatabase db, LabelSettings& out, ShownRow* row, QString* error) {
+    if (!LoadLabelSettings(db, out, error)) return false;
+    const FieldValues values = LabelSettingsValues(out);
+    QStringList columns;
+    for (const auto& value : values)
+        columns << value.first;
+    *row = NewShownRow(QStringLiteral("TBcontrol"), NewKey::LargestPlusOne, 1,
+                       QStringLiteral("record"));
+    if (!LoadShownRow(db, row, 1, columns, error)) {
+        if (error && error->isEmpty()) *error = QStringLiteral("אין שורת הגדרות");
+        return false;
+    }
+    // What the window writes for what it loaded (a truth value as 1, an
+    // empty measure as 0) is not a change of this user's.
+    row->shown = values;
+    return true;
+}
+
+StoredShownRow StoreLabelSettings(QSqlDatabase db, const ShownRow& row, const LabelSettings& in,
+                                  const ClashQuestion& ask) {
+    const ClashQuestion noNewRow = [&](const StoreClash& clash) {
+        if (clash.kind == StoreClash::Gone) return ClashAnswer::Drop;
+        return ask ? ask(clash) : ClashAnswer::KeepTheirs;
+    };
+    return StoreShownRow(db, row, LabelSettingsValues(in), noNewRow);
 }
 
 } // namespace tovel::print

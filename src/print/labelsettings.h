@@ -1,6 +1,7 @@
 // The label sheet's settings in the settings row: the ten measures, the ten
 // line switches, the stored line capacity and the frame switch.
 #pragma once
+#include "db/shownrow.h"
 #include "print/labellayout.h"
 
 #include <QSqlDatabase>
@@ -37,5 +38,18 @@ struct LabelSettings {
 bool LoadLabelSettings(QSqlDatabase db, LabelSettings& out, QString* error = nullptr);
 // Writes the whole record into the settings row in one statement.
 bool SaveLabelSettings(QSqlDatabase db, const LabelSettings& in, QString* error = nullptr);
+
+// The settings fields and the values a save writes for `in`.
+FieldValues LabelSettingsValues(const LabelSettings& in);
+// Reads the settings row as the layout window loads it: `out` as
+// LoadLabelSettings gives it, *row the stored fields for StoreLabelSettings.
+bool LoadShownLabelSettings(QSqlDatabase db, LabelSettings& out, ShownRow* row,
+                            QString* error = nullptr);
+// Stores `in` against the settings row as loaded: another station's change
+// of other fields stays, a field changed at both is asked about. A settings
+// row gone meanwhile is never made again here (the row holds every other
+// setting too): the store is dropped, as the question's answer.
+StoredShownRow StoreLabelSettings(QSqlDatabase db, const ShownRow& row, const LabelSettings& in,
+                                  const ClashQuestion& ask);
 
 } // namespace tovel::print

@@ -43,13 +43,33 @@ qint64 CreateLetter(QSqlDatabase db, const QString& title, QString* error) {
                            {{QStringLiteral("כותרת"), title}}, error);
 }
 
-bool SaveLetter(QSqlDatabase db, const QString& title, const QString& body, QString* error) {
+std::optional<ShownRow> LoadShownLetter(QSqlDatabase db, const QString& title, QString* error) {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE TBdoc SET \"מכתב\" = ? WHERE \"כותרת\" = ?"));
-    q.addBindValue(body.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(body));
+    q.prepare(QStringLiteral("SELECT ID FROM TBdoc WHERE \"כותרת\" = ? ORDER BY rowid"));
     q.addBindValue(title);
-    if (!q.exec()) return fail(q, error);
-    return q.numRowsAffected() > 0;
+    if (!q.exec()) {
+        fail(q, error);
+        return std::nullopt;
+    }
+    if (!q.next()) return std::nullopt;
+    ShownRow letter = NewShownRow(QStringLiteral("TBdoc"), NewKey::FirstFreeFrom1);
+    if (!LoadShownRow(db, &letter, q.value(0).toLongLong(),
+                      {QStringLiteral("כותרת"), QStringLiteral("מכתב")}, error))
+        return std::nullopt;
+    return letter;
+}
+
+QString ShownLetterText(const ShownRow& letter) {
+    return text(letter.value(QStringLiteral("מכתב")));
+}
+
+StoredShownRow StoreShownLetter(QSqlDatabase db, const ShownRow& letter, const QString& body,
+                                const ClashQuestion& ask) {
+    return StoreShownRow(
+        db, letter,
+        {{QStringLiteral("מכתב"),
+          body.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(body)}},
+        ask, {}, {{QStringLiteral("כותרת"), letter.value(QStringLiteral("כותרת"))}});
 }
 
 bool DeleteLetter(QSqlDatabase db, const QString& title, QString* error) {

@@ -2,6 +2,8 @@
 // the marks it hands to the letters report. Titles and member numbers go
 // into the SQL as bound values.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -22,9 +24,17 @@ std::optional<QString> FindLetter(QSqlDatabase db, const QString& title);
 // Adds a letter with an empty text under the first free number from 1; the
 // number, or -1 with *error.
 qint64 CreateLetter(QSqlDatabase db, const QString& title, QString* error = nullptr);
-// Stores the text (Null when empty); false when no letter has the title.
-bool SaveLetter(QSqlDatabase db, const QString& title, const QString& text,
-                QString* error = nullptr);
+// The letter of a title as the window loads it (its number, title and
+// text), for StoreShownLetter; none when no letter has the title.
+std::optional<ShownRow> LoadShownLetter(QSqlDatabase db, const QString& title,
+                                        QString* error = nullptr);
+// The text of a loaded letter.
+QString ShownLetterText(const ShownRow& letter);
+// Stores the text (Null when empty) against the letter as it was loaded:
+// another station's change of the same letter is asked about, a letter
+// deleted meanwhile is offered back as a new letter under its title.
+StoredShownRow StoreShownLetter(QSqlDatabase db, const ShownRow& letter, const QString& text,
+                                const ClashQuestion& ask);
 // Deletes the letter of the title; false when there is none.
 bool DeleteLetter(QSqlDatabase db, const QString& title, QString* error = nullptr);
 

@@ -1,13 +1,17 @@
 // The letters window driven through its named controls.
 #include "printfixture.h"
 
+#include "common/dbmain.h"
+#include "db/dbdef.h"
 #include "print/frmdoc.h"
 #include "print/letterreport.h"
 #include "print/letterstore.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
+#include "support/boxes.h"
 #include "support/press.h"
 #include "support/qtwords.h"
+#include "support/stations.h"
 #include "support/typetext.h"
 
 #include <QCheckBox>
@@ -488,6 +492,113 @@ TEST_F(LettersWindow, TheLetterTextStandsAtTheRightEdge) {
         EXPECT_GT(r.left(), width / 2.0);
         EXPECT_LT(width - r.right(), 12.0);
     }
+}
+
+// One letter edited at two stations: the other station (this test program
+// run again) stores its own change of "ברכה" while this window shows it,
+// and then "שמור" is pressed here.
+const char* const kLetterStation = "TOVEL_LETTER_EDIT_STATION";
+
+// FILE|text|TEXT stores TEXT as the letter's text, as the window would;
+// FILE|delete deletes the letter.
+TEST(LetterEditStation, ChangesTheLetter) {
+    const QString task = qEnvironmentVariable(kLetterStation);
+    if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of LetterEditedAtTwoStations";
+    const QStringList parts = task.split(u'|');
+    ASSERT_GE(parts.size(), 2);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
+    if (parts[1] == QLatin1String("delete")) {
+        EXPECT_TRUE(DeleteLetter(DbMain(), QStringLiteral("ברכה"), &error)) << error.toStdString();
+    } else {
+        ASSERT_EQ(parts.size(), 3);
+        const std::optional<tovel::ShownRow> letter =
+            LoadShownLetter(DbMain(), QStringLiteral("ברכה"), &error);
+        ASSERT_TRUE(letter) << error.toStdString();
+        const tovel::StoredShownRow r = StoreShownLetter(DbMain(), *letter, parts[2], {});
+        EXPECT_EQ(r.result, tovel::StoreResult::Saved) << r.error.toStdString();
+    }
+    tovel::CloseDb(kDbMainConnection);
+}
+
+class LetterEditedAtTwoStations : public LettersWindow {
+protected:
+    // Shows "ברכה", types `mine` at the end of its text (nothing when
+    // empty), lets the other station do `theirs`, then presses "שמור".
+    void run(const QString& mine, const QString& theirs) {
+        open();
+        typeTitle(QStringLiteral("ברכה"));
+        ASSERT_EQ(text(), QStringLiteral("שנה טובה"));
+        auto* body = get<QPlainTextEdit>("מכתב");
+        QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(QApplication::focusWidget(), body);
+        QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+        if (!mine.isEmpty()) typeText(body, mine);
+        std::vector<std::unique_ptr<QProcess>> stations;
+        stations.push_back(
+            testsupport::StartStation(QStringLiteral("LetterEditStation.ChangesTheLetter"),
+                                      kLetterStation, DbMain().databaseName() + u'|' + theirs));
+        testsupport::ExpectStationsSucceed(stations);
+        click("שמור");
+    }
+    static QStringList stored() {
+        QStringList out;
+        QSqlQuery q(DbMain());
+        q.exec("SELECT \"מכתב\" FROM TBdoc WHERE \"כותרת\" = 'ברכה' ORDER BY rowid");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+TEST_F(LetterEditedAtTwoStations, ALetterLeftAsLoadedDoesNotUndoTheOtherStationsText) {
+    run(QString(), QStringLiteral("text|שנה טובה ומתוקה"));
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), QStringList{"שנה טובה ומתוקה"});
+    EXPECT_EQ(text(), QStringLiteral("שנה טובה ומתוקה")) << "the stored text is shown";
+}
+
+TEST_F(LetterEditedAtTwoStations, TheSameLetterIsAskedAndEnterKeepsTheirs) {
+    testsupport::EnterOnBoxes enter;
+    run(QStringLiteral(" מכאן"), QStringLiteral("text|שנה טובה משם"));
+    ASSERT_EQ(enter.asked.size(), 1);
+    EXPECT_TRUE(enter.asked[0].contains("\"שנה טובה משם\"") &&
+                enter.asked[0].contains("\"שנה טובה מכאן\"") &&
+                enter.asked[0].contains(QStringLiteral("המכתב")))
+        << enter.asked[0].toStdString();
+    EXPECT_EQ(enter.pressed[0], QMessageBox::No);
+    EXPECT_EQ(stored(), QStringList{"שנה טובה משם"});
+    EXPECT_EQ(text(), QStringLiteral("שנה טובה משם"));
+}
+
+TEST_F(LetterEditedAtTwoStations, StoreMineStoresThisStationsText) {
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbYes; };
+    run(QStringLiteral(" מכאן"), QStringLiteral("text|שנה טובה משם"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(stored(), QStringList{"שנה טובה מכאן"});
+    EXPECT_EQ(text(), QStringLiteral("שנה טובה מכאן"));
+}
+
+TEST_F(LetterEditedAtTwoStations, ALetterDeletedMeanwhileIsNeitherStoredSilentlyNorSaidSaved) {
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbNo; };
+    run(QStringLiteral(" מכאן"), QStringLiteral("delete"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].prompt.contains(QStringLiteral("נמחקה")))
+        << boxes_[0].prompt.toStdString();
+    EXPECT_TRUE(stored().isEmpty()) << stored().join(';').toStdString();
+    EXPECT_EQ(text(), QString());
+}
+
+TEST_F(LetterEditedAtTwoStations, EnterOnTheDeletedLetterStoresItAsANewLetter) {
+    testsupport::EnterOnBoxes enter;
+    run(QStringLiteral(" מכאן"), QStringLiteral("delete"));
+    ASSERT_EQ(enter.asked.size(), 2) << enter.asked.join('|').toStdString();
+    EXPECT_TRUE(enter.asked[0].contains(QStringLiteral("נמחקה")));
+    EXPECT_EQ(enter.pressed[0], QMessageBox::Yes);
+    EXPECT_TRUE(enter.asked[1].contains(QStringLiteral("רשומה חדשה")))
+        << enter.asked[1].toStdString();
+    EXPECT_EQ(stored(), QStringList{"שנה טובה מכאן"});
+    EXPECT_GE(get<QComboBox>("כותרות")->findText(QStringLiteral("ברכה")), 1);
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 // The label layout window driven through its named boxes, arrows and buttons.
 #include "printfixture.h"
 
+#include "common/dbmain.h"
+#include "db/dbdef.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "print/frmtyptags.h"
+#include "print/labelsettings.h"
 #include "print/labelsheet.h"
 #include "print/print.h"
 #include "reports/engine/reportregistry.h"
 #include "support/boxes.h"
 #include "support/pdftext.h"
 #include "support/press.h"
+#include "support/stations.h"
 #include "support/tools.h"
 
 #include <QCheckBox>
@@ -771,6 +775,103 @@ TEST_F(LayoutWindow, EnterGoesRoundTheRingOfLineBoxes) {
     // Enter in the last margin box moves on to the ring.
     enter("שוליים_ימין", "0");
     EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+// The label layout edited at two stations: the other station (this test
+// program run again) stores its own change of the settings row while this
+// window shows it, and then a box is changed here, which stores at once.
+const char* const kLayoutStation = "TOVEL_LABEL_EDIT_STATION";
+
+// FILE|FIELD|VALUE stores VALUE into a measure or a line switch as the
+// window would; FILE|delete deletes the settings row.
+TEST(LabelLayoutStation, ChangesTheLayout) {
+    const QString task = qEnvironmentVariable(kLayoutStation);
+    if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of LayoutEditedAtTwoStations";
+    const QStringList parts = task.split(u'|');
+    ASSERT_GE(parts.size(), 2);
+    QString error;
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
+    if (parts[1] == QLatin1String("delete")) {
+        QSqlQuery q(DbMain());
+        EXPECT_TRUE(q.exec("DELETE FROM TBcontrol")) << q.lastError().text().toStdString();
+    } else {
+        ASSERT_EQ(parts.size(), 3);
+        LabelSettings s;
+        tovel::ShownRow row;
+        ASSERT_TRUE(LoadShownLabelSettings(DbMain(), s, &row, &error)) << error.toStdString();
+        bool found = false;
+        for (int i = 0; i < kLayoutBoxes; ++i)
+            if (layoutField(i) == parts[1]) {
+                s.layout.setValue(i, parts[2].toDouble());
+                found = true;
+            }
+        for (int i = 0; i < kLineSwitches; ++i)
+            if (switchField(i) == parts[1]) {
+                s.lines[i] = parts[2].toInt() != 0;
+                found = true;
+            }
+        ASSERT_TRUE(found) << parts[1].toStdString();
+        const tovel::StoredShownRow r = StoreLabelSettings(DbMain(), row, s, {});
+        EXPECT_EQ(r.result, tovel::StoreResult::Saved) << r.error.toStdString();
+    }
+    tovel::CloseDb(kDbMainConnection);
+}
+
+class LayoutEditedAtTwoStations : public LayoutWindow {
+protected:
+    // Opens the window, then lets the other station do `theirs`.
+    void openThenTheirs(const QString& theirs) {
+        open();
+        std::vector<std::unique_ptr<QProcess>> stations;
+        stations.push_back(
+            testsupport::StartStation(QStringLiteral("LabelLayoutStation.ChangesTheLayout"),
+                                      kLayoutStation, DbMain().databaseName() + u'|' + theirs));
+        testsupport::ExpectStationsSucceed(stations);
+    }
+};
+
+TEST_F(LayoutEditedAtTwoStations, ChangesToOtherFieldsAreBothKept) {
+    ASSERT_EQ(setting("מדבקה_טלפון").toInt(), 1);
+    ASSERT_EQ(setting("שוליים_עליון").toDouble(), 7.0);
+    openThenTheirs(QStringLiteral("מדבקה_טלפון|0"));
+    click("לכבוד");
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(setting("מדבקה_לכבוד").toInt(), 1);
+    EXPECT_EQ(setting("מדבקה_טלפון").toInt(), 0);
+    EXPECT_FALSE(w->טלפון->isChecked()) << "the other station's switch is shown";
+    // The next change here keeps it.
+    enter("שוליים_עליון", "6");
+    EXPECT_EQ(setting("שוליים_עליון").toDouble(), 6.0);
+    EXPECT_EQ(setting("מדבקה_טלפון").toInt(), 0);
+}
+
+TEST_F(LayoutEditedAtTwoStations, TheSameMeasureIsAskedAndEnterKeepsTheirs) {
+    openThenTheirs(QStringLiteral("שוליים_עליון|5"));
+    testsupport::EnterOnBoxes answer;
+    enter("שוליים_עליון", "6");
+    ASSERT_EQ(answer.asked.size(), 1) << answer.asked.join('|').toStdString();
+    EXPECT_TRUE(answer.asked[0].contains("\"5\"") && answer.asked[0].contains("\"6\""))
+        << answer.asked[0].toStdString();
+    EXPECT_EQ(answer.pressed[0], QMessageBox::No);
+    EXPECT_EQ(setting("שוליים_עליון").toDouble(), 5.0);
+    EXPECT_EQ(text("שוליים_עליון"), "5");
+}
+
+TEST_F(LayoutEditedAtTwoStations, StoreMineStoresThisStationsMeasure) {
+    openThenTheirs(QStringLiteral("שוליים_עליון|5"));
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbYes; };
+    enter("שוליים_עליון", "6");
+    ASSERT_EQ(boxes_.size(), 1) << prompts().join('|').toStdString();
+    EXPECT_EQ(setting("שוליים_עליון").toDouble(), 6.0);
+    EXPECT_EQ(text("שוליים_עליון"), "6");
+}
+
+TEST_F(LayoutEditedAtTwoStations, ASettingsRowDeletedMeanwhileIsNotMadeAgainNorSaidSaved) {
+    openThenTheirs(QStringLiteral("delete"));
+    click("לכבוד");
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, QStringLiteral("אין שורת הגדרות"));
+    EXPECT_EQ(Value("SELECT count(*) FROM TBcontrol").toInt(), 0);
 }
 
 } // namespace
