@@ -301,7 +301,7 @@ bool Frmdoc::storeText() {
     case StoreResult::Dropped:
         // The letter was deleted at the other station and the change given up.
         updateכותרות();
-        showStored(shownTitle_);
+        showStored(QString(shownTitle_)); // a copy: showStored clears the member
         return false;
     case StoreResult::Failed:
         tell(r.error, this);
