@@ -65,4 +65,48 @@ TEST(ReadmeIni, TheExampleGivesBothRecipientsTheirAddressAndName) {
     setProgramFolder({});
 }
 
+// A value is what is written after the "=" to the line's end: a comma, a
+// ";" or a quote inside it stays, a Windows line end does not.
+TEST(InstallationSettings, AValueIsTheWholeRestOfItsLine) {
+    TempFolder folder;
+    {
+        QFile out(folder.file(QStringLiteral("tovel.ini")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("[product]\r\n"
+                                 "webAddress = www.example.org \r\n"
+                                 "; name1=not a value\r\n"
+                                 "[feedback]\n"
+                                 "name1=הגבאי, ראשי\n"
+                                 "name2= הגזבר ; ושותפו \n"
+                                 "address1=\"gabbai\"@example.org\n"
+                                 "address2=a=b@example.org\n"
+                                 "  ; a comment after blanks\n"
+                                 "[other]\n"
+                                 "name3=elsewhere\n")
+                      .toUtf8());
+    }
+    setProgramFolder(folder.path());
+    const struct {
+        const char* group;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"product", "webAddress", "www.example.org"},
+        {"feedback", "name1", "הגבאי, ראשי"},
+        {"feedback", "name2", "הגזבר ; ושותפו"},
+        {"feedback", "address1", "\"gabbai\"@example.org"},
+        {"feedback", "address2", "a=b@example.org"},
+        {"feedback", "name3", "(none)"},
+        {"product", "name1", "(none)"},
+        {"other", "name3", "elsewhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + "/" + c.key);
+        EXPECT_EQ(InstallationSetting(QString::fromUtf8(c.group), QString::fromUtf8(c.key),
+                                      QStringLiteral("(none)")),
+                  QString::fromUtf8(c.value));
+    }
+    setProgramFolder({});
+}
+
 } // namespace
