@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
@@ -47,6 +48,7 @@ namespace {
 
 const char* const kOpenVariable = "TOVEL_OPEN_STATION";
 const char* const kBackupVariable = "TOVEL_BACKUP_STATION";
+const char* const kTickVariable = "TOVEL_STATION_TICK_MS";
 const QString kOtherComputer = QStringLiteral("עזרת-נשים-2");
 const QString kOtherUser = QStringLiteral("גבאי ראשון");
 
@@ -82,6 +84,10 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
     const QString mode = parts[4], computer = parts[5], user = parts[6];
     services().computerName = [computer] { return computer; };
     services().userName = [user] { return user; };
+    // A test that watches with a shortened watch has this station beat as
+    // much faster.
+    if (const int tick = qEnvironmentVariableIntValue(kTickVariable); tick > 0)
+        setPresenceTickMs(tick);
     QPointer<FrmTovel> window = new FrmTovel;
     const StartupResult r = RunStartup(*window, run);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -274,6 +280,15 @@ TEST_F(SwapStations, ASwapWaitsForEveryOtherStationToClose) {
         int language;
         const char* close;
     } languages[] = {{0, "סגור קודם את התוכנה שם"}, {1, "Close the program there first"}};
+    // The other station beats every 200 ms and this one watches for a
+    // second, in place of 3 and 3.5 seconds: the watch still spans several
+    // of its beats.
+    qputenv(kTickVariable, "200");
+    setPresenceWatchMs(1000);
+    const auto restore = qScopeGuard([] {
+        qunsetenv(kTickVariable);
+        setPresenceWatchMs(3500);
+    });
     for (const auto& lang : languages) {
         for (const auto& a : actions) {
             SCOPED_TRACE(std::string(a.what) + " in language " + std::to_string(lang.language));
