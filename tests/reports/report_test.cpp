@@ -850,8 +850,8 @@ private:
 };
 
 // Presses an item of the report window's pop-up menu, opened by a right
-// click on the page, and then the item of its sub-menu.
-void ChooseFromPopup(report& rep, const QString& item, const QString& subItem) {
+// click on the page, and then the item of its sub-menu (none when empty).
+void ChooseFromPopup(report& rep, const QString& item, const QString& subItem = {}) {
     testsupport::Press(rep.previewBox(), Qt::RightButton);
     QMenu* menu = rep.mnu;
     ASSERT_TRUE(menu->isVisible());
@@ -860,6 +860,7 @@ void ChooseFromPopup(report& rep, const QString& item, const QString& subItem) {
         if (a->text() == item) first = a;
     ASSERT_NE(first, nullptr) << item.toStdString();
     testsupport::Press(menu, Qt::LeftButton, {}, menu->actionGeometry(first).center());
+    if (subItem.isEmpty()) return;
     QMenu* sub = first->menu();
     ASSERT_NE(sub, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), 2000);
@@ -1332,4 +1333,60 @@ TEST_F(ReportWindowTest, TwoStationsEachMailTheirOwnPage) {
     // Nothing of the exports in the shared folder.
     EXPECT_FALSE(QFile::exists(report::picFolder() + "1.jpg"));
     EXPECT_FALSE(QFile::exists(report::picFolder() + "tmp.bmp"));
+}
+
+namespace {
+const char kCopyStationTask[] = "TOVEL_COPY_STATION";
+} // namespace
+
+// The other station of the copy test: its own page (blue) copied again and
+// again into the shared folder's pic/tmp.bmp, until told to stop.
+TEST_F(ReportWindowTest, CopyStation) {
+    const QString task = qEnvironmentVariable(kCopyStationTask);
+    if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of TwoStationsCopyingAtOnce";
+    // task: the shared program folder | the file it says it copies by | the stop file
+    const QStringList parts = task.split('|');
+    ASSERT_EQ(parts.size(), 3);
+    tovel::setProgramFolder(parts[0]);
+    ScopedReport own(ReportEntry{"Re_other", 1, {}, [](report& rep, DrawTarget& t, int page) {
+                                     rep.SetPageButtons(page, 1);
+                                     t.Box(0, 0, 6000 * rep.ZoomFactor(), 6000 * rep.ZoomFactor(),
+                                           0xFF0000, true);
+                                     return 1;
+                                 }});
+    ASSERT_TRUE(own.registered());
+    launch("Re_other");
+    rep_->העתק_הדבק(0);
+    testsupport::WriteStationFile(parts[1], "1");
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(parts[2]) && t.elapsed() < 60000)
+        rep_->העתק_הדבק(0);
+}
+
+// Two stations copying their pages at the same moment: each clipboard holds
+// its own page, though both write the page into the shared pic/tmp.bmp.
+TEST_F(ReportWindowTest, TwoStationsCopyingAtOnceEachGetTheirOwnPage) {
+    launch();
+    const QString ready = folder_.file("copying"), stop = folder_.file("stop");
+    std::vector<std::unique_ptr<QProcess>> stations;
+    stations.push_back(
+        testsupport::StartStation("ReportWindowTest.CopyStation", kCopyStationTask,
+                                  tovel::programFolder() + "|" + ready + "|" + stop));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(ready) && t.elapsed() < 60000)
+        QTest::qWait(5);
+    ASSERT_TRUE(QFile::exists(ready));
+    const QImage page = rep_->previewTarget().image().convertToFormat(QImage::Format_RGB32);
+    int others = 0;
+    for (int i = 0; i < 40; ++i) {
+        ChooseFromPopup(*rep_, "העתק לזיכרון");
+        const QImage clip =
+            QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        if (clip != page) ++others;
+    }
+    testsupport::WriteStationFile(stop, "1");
+    testsupport::ExpectStationsSucceed(stations);
+    EXPECT_EQ(others, 0) << "of 40 copies, " << others << " held another page";
 }

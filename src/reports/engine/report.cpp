@@ -774,13 +774,12 @@ void report::העתק_הדבק(int index) {
     QClipboard* cb = QGuiApplication::clipboard();
     if (index == 0) {
         cb->clear();
-        // The page goes to the clipboard also when its bitmap file could
-        // not be written.
-        const QString bmp = picFolder() + QStringLiteral("tmp.bmp");
-        if (CopyPageToBitmap(bmp))
-            cb->setImage(QImage(bmp));
-        else
-            cb->setImage(preview_.image());
+        // The page is written to pic/tmp.bmp, but the clipboard takes the
+        // page drawn here, not the file read back: another station copying
+        // at the same moment writes the same file. It goes to the clipboard
+        // also when the file could not be written.
+        CopyPageToBitmap(picFolder() + QStringLiteral("tmp.bmp"));
+        cb->setImage(preview_.image());
     } else {
         const QImage picture = cb->image();
         if (!picture.isNull()) preview_.setBackground(picture);
