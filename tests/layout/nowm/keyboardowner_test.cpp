@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
@@ -254,7 +255,10 @@ TEST_P(KeyboardOfAnotherApplication, ABoxAfterAWaitAndAWindowOnATimerLeaveIt) {
 
     // The wait: the busy pointer and the waiting line for a second and a
     // half, then the box that says the record was not saved.
-    QMessageBox* shownBox = nullptr;
+    // The box lives on the stack of the call that shows it: a guarded
+    // pointer, null once it is gone.
+    QPointer<QMessageBox> shownBox;
+    bool boxCameUp = false;
     bool keptWhileUp = false;
     bool otherWindowsHeld = false;
     // Looks for the box once it is up (the wait holds timers back).
@@ -264,6 +268,7 @@ TEST_P(KeyboardOfAnotherApplication, ABoxAfterAWaitAndAWindowOnATimerLeaveIt) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) shownBox = b;
         if (!shownBox) return;
+        boxCameUp = true;
         poll.stop();
         if (!QTest::qWaitForWindowExposed(shownBox, 15000)) return;
         settle(1500);
@@ -287,10 +292,10 @@ TEST_P(KeyboardOfAnotherApplication, ABoxAfterAWaitAndAWindowOnATimerLeaveIt) {
     });
     QElapsedTimer t;
     t.start();
-    while (!shownBox && t.elapsed() < 20000)
+    while (!boxCameUp && t.elapsed() < 20000)
         QTest::qWait(50);
-    ASSERT_NE(shownBox, nullptr) << "the box did not come up";
-    while (shownBox->isVisible() && t.elapsed() < 40000)
+    ASSERT_TRUE(boxCameUp) << "the box did not come up";
+    while (shownBox && shownBox->isVisible() && t.elapsed() < 40000)
         QTest::qWait(50);
     EXPECT_TRUE(keptWhileUp) << "the box took the keyboard (it is with " << x_.focus()
                              << ", the other application's is " << other.window() << ")";
