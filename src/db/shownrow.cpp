@@ -150,6 +150,15 @@ StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldVa
                              const ClashQuestion& ask, const AlsoWrite& also,
                              const FieldValues& newOnly) {
     StoredShownRow out;
+    // The outcome for the stored row of `values`: Saved, or Reload to show it.
+    const auto outcome = [&](StoreResult result, const FieldValues& stored) {
+        out.result = result;
+        out.id = row.id;
+        out.row = row;
+        out.row.shown.clear();
+        out.row.loaded = stored;
+        return out;
+    };
     const QStringList columns = ColumnsOf(values);
     bool asNew = row.isNew();
     // Once the user chose to store over the other station's values, the
@@ -234,14 +243,7 @@ StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldVa
             t.rollback();
             const ClashAnswer a =
                 ask ? ask({StoreClash::BothChanged, row.id, clashes}) : ClashAnswer::KeepTheirs;
-            if (a != ClashAnswer::StoreMine) {
-                out.result = StoreResult::Reload;
-                out.id = row.id;
-                out.row = row;
-                out.row.shown.clear();
-                out.row.loaded = s.values;
-                return out;
-            }
+            if (a != ClashAnswer::StoreMine) return outcome(StoreResult::Reload, s.values);
             mineOver = true;
             agreed = s.values;
             last = s;
@@ -256,20 +258,10 @@ StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldVa
         StoredState now;
         if (!ReadStored(db, row, columns, row.rowid, &now, &out.error)) return out;
         if (!t.commit(&out.error)) return out;
-        out.result = StoreResult::Saved;
-        out.id = row.id;
         out.merged = theirs;
-        out.row = row;
-        out.row.shown.clear();
-        out.row.loaded = now.values;
-        return out;
+        return outcome(StoreResult::Saved, now.values);
     }
-    out.result = StoreResult::Reload;
-    out.id = row.id;
-    out.row = row;
-    out.row.shown.clear();
-    out.row.loaded = last.values;
-    return out;
+    return outcome(StoreResult::Reload, last.values);
 }
 
 QString StoreClashText(const StoreClash& clash, bool english, const QList<FieldCaption>& captions,

@@ -139,6 +139,16 @@ struct StoredShownRow {
     QString error;
 };
 
+// Copies what the store routine did into a caller's own outcome, which has
+// fields of the same names (its result it sets itself).
+template <class Outcome> void TakeStoredRow(Outcome* out, const StoredShownRow& s) {
+    out->id = s.id;
+    out->taken = s.taken;
+    out->asNew = s.asNew;
+    out->row = s.row;
+    out->error = s.error;
+}
+
 // Stores `values` (column, value; the key column is never among them) as
 // described above. `newOnly`: values written only when a row is inserted.
 // With no question (an empty ask), a clash keeps theirs and a gone row is

@@ -153,12 +153,8 @@ SaveOutcome StoreMoneyLine(const MoneyLineEntry& e, const ShownRow* shown,
             receipted = true;
             continue;
         }
-        out.error = s.error;
-        out.id = s.id;
-        out.row = s.row;
-        out.taken = s.taken;
+        TakeStoredRow(&out, s);
         out.inserted = s.inserted;
-        out.asNew = s.asNew;
         switch (s.result) {
         case StoreResult::Saved:
             out.result = SaveResult::Saved;

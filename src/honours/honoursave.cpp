@@ -82,12 +82,8 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
                          : shown   ? *shown
                                    : LoadHonourRow(e.id);
     const StoredShownRow s = StoreShownRow(db, row, HonourValues(e), ask, withHonour);
+    TakeStoredRow(&out, s);
     out.result = s.result;
-    out.row = s.row;
-    out.error = s.error;
-    out.id = s.id;
-    out.taken = s.taken;
-    out.asNew = s.asNew;
     out.ok = s.result == StoreResult::Saved;
     if (!out.ok) out.pledge = 0;
     return out;

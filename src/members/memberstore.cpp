@@ -268,12 +268,8 @@ Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const 
         return run(pic, error);
     };
     const StoredShownRow s = StoreShownRow(DbMain(), shown, row, ask, writePicture);
+    TakeStoredRow(&out, s);
     out.result = s.result;
-    out.error = s.error;
-    out.row = s.row;
-    out.id = s.id;
-    out.asNew = s.asNew;
-    out.taken = s.taken;
     out.ok = s.result == StoreResult::Saved;
     return out;
 }

@@ -65,28 +65,6 @@ FieldValues LabelSettingsValues(const LabelSettings& in) {
     return values;
 }
 
-bool SaveLabelSettings(QSqlDatabase db, const LabelSettings& in, QString* error) {
-    QStringList sets;
-    QVariantList values;
-    for (const auto& [field, value] : LabelSettingsValues(in)) {
-        sets << quoted(field) + QStringLiteral(" = ?");
-        values << value;
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE TBcontrol SET %1 WHERE record = 1").arg(sets.join(u',')));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    if (q.numRowsAffected() < 1) {
-        if (error) *error = QStringLiteral("אין שורת הגדרות");
-        return false;
-    }
-    return true;
-}
-
 bool LoadShownLabelSettings(QSqlDatabase db, LabelSettings& out, ShownRow* row, QString* error) {
     if (!LoadLabelSettings(db, out, error)) return false;
     const FieldValues values = LabelSettingsValues(out);

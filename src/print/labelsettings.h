@@ -36,9 +36,6 @@ struct LabelSettings {
 
 // Reads the settings row; false (with *error) when there is none.
 bool LoadLabelSettings(QSqlDatabase db, LabelSettings& out, QString* error = nullptr);
-// Writes the whole record into the settings row in one statement.
-bool SaveLabelSettings(QSqlDatabase db, const LabelSettings& in, QString* error = nullptr);
-
 // The settings fields and the values a save writes for `in`.
 FieldValues LabelSettingsValues(const LabelSettings& in);
 // Reads the settings row as the layout window loads it: `out` as

@@ -92,18 +92,7 @@ TEST_F(HubActivation, LinesStoredElsewhereShowOnComingBackOnTheSameMemberAndLine
 
 TEST_F(HubActivation, ReceiptsChangedElsewhereShowOnComingBack) {
     for (int id : {1, 2, 3})
-        Insert("TBkabalot", {{"ID", id},
-                             {"שורה", 0},
-                             {"typ", "TBteromot"},
-                             {"type", 1},
-                             {"תאריך", "2024-01-01"},
-                             {"IDחבר", 1},
-                             {"לכבוד", "כהן משה "},
-                             {"עבור", "נדבה"},
-                             {"סכום", 10.0 * id},
-                             {"בוטל", false},
-                             {"מקור", true},
-                             {"הדפס", false}});
+        Receipt(id);
     open();
     Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
     QStringList listed = column("רשת_קבלות", "ID");

@@ -52,6 +52,24 @@ void WhenModal::check(int tries) {
     if (w->isVisible()) w->close();
 }
 
+void Receipt(long long id, const QVariantMap& more) {
+    QVariantMap f{{"ID", id},
+                  {"שורה", 0},
+                  {"typ", "TBteromot"},
+                  {"type", 1},
+                  {"תאריך", "2024-01-01"},
+                  {"IDחבר", 1},
+                  {"לכבוד", "כהן משה "},
+                  {"עבור", "נדבה"},
+                  {"סכום", 10.0 * id},
+                  {"בוטל", false},
+                  {"מקור", true},
+                  {"הדפס", false}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        f[it.key()] = it.value();
+    Insert("TBkabalot", f);
+}
+
 void Line(long long id, long long member, double amount, bool paid, const QString& date,
           const QVariantMap& more) {
     QVariantMap f{{"ID", id},     {"IDחבר", member}, {"סכום", amount},    {"סיבה", "נדבה"},

@@ -45,6 +45,9 @@ private:
     QObject alive_;
 };
 
+// A receipt of member 1 (10 times its number), original, not cancelled.
+void Receipt(long long id, const QVariantMap& more = {});
+
 // A money line.
 void Line(long long id, long long member, double amount, bool paid, const QString& date,
           const QVariantMap& more = {});

@@ -22,24 +22,6 @@ using namespace tovel::finance;
 
 namespace {
 
-void Receipt(long long id, const QVariantMap& more = {}) {
-    QVariantMap f{{"ID", id},
-                  {"שורה", 0},
-                  {"typ", "TBteromot"},
-                  {"type", 1},
-                  {"תאריך", "2024-01-01"},
-                  {"IDחבר", 1},
-                  {"לכבוד", "כהן משה "},
-                  {"עבור", "נדבה"},
-                  {"סכום", 10.0 * id},
-                  {"בוטל", false},
-                  {"מקור", true},
-                  {"הדפס", false}};
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        f[it.key()] = it.value();
-    Insert("TBkabalot", f);
-}
-
 QList<long long> Ids(const QString& sql) {
     QList<long long> out;
     QSqlQuery q(DbMain());

@@ -411,13 +411,15 @@ protected:
         ASSERT_TRUE(reports::WriteSettingsField(QStringLiteral("דוח_מדבקות"),
                                                 reports::FormatPrintSettings(labels)));
         print::LabelSettings sheet;
-        ASSERT_TRUE(print::LoadLabelSettings(DbMain(), sheet));
+        ShownRow settingsRow;
+        ASSERT_TRUE(print::LoadShownLabelSettings(DbMain(), sheet, &settingsRow));
         print::AutoLayout(sheet.layout, 210, 297, 2);
         // A mailing label: to, first name, family, phone, address and city.
         for (int k = 0; k < print::kLineSwitches; ++k)
             sheet.lines[k] = k == print::kToLine || k == print::kFirstName || k == print::kFamily ||
                              k == print::kPhone || k == print::kAddress || k == print::kCity;
-        ASSERT_TRUE(print::SaveLabelSettings(DbMain(), sheet));
+        ASSERT_EQ(print::StoreLabelSettings(DbMain(), settingsRow, sheet, {}).result,
+                  StoreResult::Saved);
         ASSERT_EQ(testsupport::kLongestSynagogueName.size(), 255);
         ASSERT_TRUE(SetSetting(DbMain(), "שם_בית_כנסת", testsupport::kLongestSynagogueName));
         // Every column where a report lets the user choose them.
