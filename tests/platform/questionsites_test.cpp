@@ -32,8 +32,7 @@ QStringList LiteralsOf(const QString& source) {
         }
         if (c == u'\'') {
             // A digit separator (1'000) is no character literal.
-            if (i > 0 && source[i - 1].isDigit() && i + 1 < n && source[i + 1].isDigit())
-                continue;
+            if (i > 0 && source[i - 1].isDigit() && i + 1 < n && source[i + 1].isDigit()) continue;
             for (++i; i < n && source[i] != u'\''; ++i)
                 if (source[i] == u'\\') ++i;
             continue;
@@ -43,7 +42,10 @@ QStringList LiteralsOf(const QString& source) {
             for (++i; i < n && source[i] != u'"'; ++i) {
                 if (source[i] == u'\\' && i + 1 < n) {
                     const QChar e = source[++i];
-                    current += e == u'n' ? QChar(u'\n') : e == u'r' ? QChar(u'\r') : e == u't' ? QChar(u'\t') : e;
+                    current += e == u'n'   ? QChar(u'\n')
+                               : e == u'r' ? QChar(u'\r')
+                               : e == u't' ? QChar(u'\t')
+                                           : e;
                 } else {
                     current += source[i];
                 }
@@ -65,8 +67,9 @@ QStringList LiteralsOf(const QString& source) {
 // The literals of every source file under src/ but the list's own.
 QList<QStringList> SourceLiterals() {
     QList<QStringList> files;
-    QDirIterator it(QStringLiteral(TOVEL_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(TOVEL_SOURCE_DIR),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.contains(QStringLiteral("destroyingquestions"))) continue;
@@ -128,7 +131,8 @@ TEST(DestroyingQuestions, TheSettingsFileQuestionsAreListedInBothLanguages) {
         "Confirm deleting the data file:\n/x/Tovel.dat\nIt is kept as:\n/x/Tovel-1.dat\nand the "
         "program closes.",
         "אשר החלפת קובץ הנתונים בקובץ:\n/x/b.dat\nהקובץ הנוכחי יישמר בשם:\n/x/Tovel-1.dat",
-        "Confirm replacing the data file by:\n/x/b.dat\nThe current file is kept as:\n/x/Tovel-1.dat",
+        "Confirm replacing the data file by:\n/x/b.dat\nThe current file is kept "
+        "as:\n/x/Tovel-1.dat",
     };
     for (const char* text : asked) {
         const tovel::DestroyingQuestion* q = tovel::DestroyingQuestionIn(QString::fromUtf8(text));
