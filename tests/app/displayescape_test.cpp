@@ -21,34 +21,40 @@ using namespace tovel;
 
 namespace {
 
-class DisplayEscape : public RealStartupFixture {};
+class DisplayEscape : public RealStartupFixture {
+protected:
+    // The program started, a member record with a name typed and not saved
+    // put aside (so that the main menu's button shows), and the hall
+    // display shown over it.
+    void showDisplayOverTyping(FrmTovel& window) {
+        ASSERT_TRUE(RunStartup(window, folder.path()).ok);
+        ASSERT_TRUE(testsupport::Activate(&window));
+        EXPECT_EQ(scalar("SELECT count(*) FROM TBcompuser").toInt(), 1);
+        execAll(DbMain(), {"INSERT INTO TBplys (id, nem, bkCol, Sply, hid, hidShaBat) VALUES (1, "
+                           "'א', 16777215, 5, 0, 0)"});
+        testsupport::Press(window.mainMenu()->findChild<QPushButton*>("Command1(1)"));
+        for (QMdiSubWindow* s : window.findChild<QMdiArea*>()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == "FrmDetails") {
+                record = s;
+                family = s->widget()->findChild<QLineEdit*>("משפחה");
+            }
+        ASSERT_TRUE(family);
+        family->setText("כהן");
+        record->showMinimized();
+        testsupport::Press(window.mainMenu()->findChild<QPushButton*>("מצגת"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ply" && w->isVisible()) player = w;
+        ASSERT_TRUE(player);
+    }
+    QPointer<QLineEdit> family;
+    QPointer<QMdiSubWindow> record;
+    QPointer<QWidget> player;
+};
 
 TEST_F(DisplayEscape, EndsTheProgramAsTheExitButtonDoes) {
     FrmTovel window;
-    ASSERT_TRUE(RunStartup(window, folder.path()).ok);
-    ASSERT_TRUE(testsupport::Activate(&window));
-    EXPECT_EQ(scalar("SELECT count(*) FROM TBcompuser").toInt(), 1);
-    execAll(DbMain(), {"INSERT INTO TBplys (id, nem, bkCol, Sply, hid, hidShaBat) VALUES (1, "
-                       "'א', 16777215, 5, 0, 0)"});
-    // A member record with a name typed and not saved.
-    testsupport::Press(window.mainMenu()->findChild<QPushButton*>("Command1(1)"));
-    QLineEdit* family = nullptr;
-    QMdiSubWindow* record = nullptr;
-    for (QMdiSubWindow* s : window.findChild<QMdiArea*>()->subWindowList())
-        if (s->widget() && s->widget()->objectName() == "FrmDetails") {
-            record = s;
-            family = s->widget()->findChild<QLineEdit*>("משפחה");
-        }
-    ASSERT_NE(family, nullptr);
-    family->setText("כהן");
-    // Put aside, so that the main menu's button shows.
-    record->showMinimized();
-    // The hall display, and Escape on it.
-    testsupport::Press(window.mainMenu()->findChild<QPushButton*>("מצגת"));
-    QPointer<QWidget> player;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "ply" && w->isVisible()) player = w;
-    ASSERT_TRUE(player);
+    showDisplayOverTyping(window);
+    if (HasFatalFailure()) return;
     boxes.clear();
     QTest::keyClick(player, Qt::Key_Escape);
     QStringList asked;
@@ -64,26 +70,8 @@ TEST_F(DisplayEscape, EndsTheProgramAsTheExitButtonDoes) {
 // the typing, and the program stays open with it, its presence row kept.
 TEST_F(DisplayEscape, CancelOnTheRecordsQuestionGoesBackToTheTyping) {
     FrmTovel window;
-    ASSERT_TRUE(RunStartup(window, folder.path()).ok);
-    ASSERT_TRUE(testsupport::Activate(&window));
-    execAll(DbMain(), {"INSERT INTO TBplys (id, nem, bkCol, Sply, hid, hidShaBat) VALUES (1, "
-                       "'א', 16777215, 5, 0, 0)"});
-    testsupport::Press(window.mainMenu()->findChild<QPushButton*>("Command1(1)"));
-    QPointer<QLineEdit> family;
-    QPointer<QMdiSubWindow> record;
-    for (QMdiSubWindow* s : window.findChild<QMdiArea*>()->subWindowList())
-        if (s->widget() && s->widget()->objectName() == "FrmDetails") {
-            record = s;
-            family = s->widget()->findChild<QLineEdit*>("משפחה");
-        }
-    ASSERT_NE(family, nullptr);
-    family->setText("כהן");
-    record->showMinimized();
-    testsupport::Press(window.mainMenu()->findChild<QPushButton*>("מצגת"));
-    QPointer<QWidget> player;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "ply" && w->isVisible()) player = w;
-    ASSERT_TRUE(player);
+    showDisplayOverTyping(window);
+    if (HasFatalFailure()) return;
     std::vector<MsgBoxCall> asked;
     setMsgBoxHandler([&asked](const MsgBoxCall& c) {
         asked.push_back(c);

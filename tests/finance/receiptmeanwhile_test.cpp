@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace financetest;
 using tovel::finance::FrmTrumotD;
@@ -53,6 +54,22 @@ protected:
                              {"בנק", false},
                              {"type", 1}});
     }
+    // The money line window on line 3, as the hub opens it; then the other
+    // station issues the line's receipt.
+    void openLineThenReceiptIt() {
+        hub_.action = 3;
+        window_ = std::make_unique<FrmTrumotD>(&hub_);
+        window_->prmter = 1;
+        window_->Form_Load();
+        ASSERT_TRUE(Activate(window_.get()));
+        issueAtTheOtherStation();
+    }
+    void TearDown() override {
+        window_.reset();
+        FinanceFixture::TearDown();
+    }
+    HubDouble hub_;
+    std::unique_ptr<FrmTrumotD> window_;
     void issueAtTheOtherStation() {
         const auto station =
             testsupport::StartStation("ReceiptMeanwhileStation.IssuesTheReceipt", kReceiptVariable,
@@ -67,13 +84,8 @@ protected:
 // so by their names; the bank flag, which a receipted line may change, is
 // stored. The window then shows the line as its receipt has it.
 TEST_F(ReceiptMeanwhile, ChangesTheReceiptKeepsOutAreSaid) {
-    HubDouble hub;
-    hub.action = 3;
-    FrmTrumotD w(&hub);
-    w.prmter = 1;
-    w.Form_Load();
-    ASSERT_TRUE(Activate(&w));
-    issueAtTheOtherStation();
+    openLineThenReceiptIt();
+    FrmTrumotD& w = *window_;
     Boxes boxes(vb::vbYes);
     TypeInto(&w, "סכום", "500");
     TypeInto(&w, "אסמכתא_תרומות", "999");
@@ -96,13 +108,8 @@ TEST_F(ReceiptMeanwhile, ChangesTheReceiptKeepsOutAreSaid) {
 // A change the receipt keeps out of nothing (the bank flag alone) is stored
 // and nothing more is said.
 TEST_F(ReceiptMeanwhile, ABankChangeAloneIsStoredWithoutAWord) {
-    HubDouble hub;
-    hub.action = 3;
-    FrmTrumotD w(&hub);
-    w.prmter = 1;
-    w.Form_Load();
-    ASSERT_TRUE(Activate(&w));
-    issueAtTheOtherStation();
+    openLineThenReceiptIt();
+    FrmTrumotD& w = *window_;
     Boxes boxes(vb::vbYes);
     Press(&w, "בנק_תרומות");
     Press(&w, "שמור_תרומת_מתפלל");
