@@ -122,6 +122,9 @@ private:
     void buildMenus();
     void menuEnabling();
     bool addHall();
+    // A hall of the name is stored already: says so (another station's
+    // when this window did not list it) and shows it. True.
+    bool showHallStored(const QString& name);
     void toggleLine(const QVector<int>& tiles, bool row);
     void lineCommand(const QVector<int>& tiles, bool row, bool fill);
     bool addOne(int n);
