@@ -62,12 +62,10 @@ bool FrmMappingGraphics::showHallStored(const QString& name) {
     bool listed = false;
     for (const QAction* a : אזור1)
         listed = listed || a->data().toString() == name;
-    if (listed)
-        sayExists(this);
-    else
-        MsgBox(
-            QStringLiteral("אולם תפילה בשם '%1' נוסף בעמדה אחרת בינתיים; הוא מוצג כאן.").arg(name),
-            vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+    // A name this window lists ends the command without a word.
+    if (listed) return false;
+    MsgBox(QStringLiteral("אולם תפילה בשם '%1' נוסף בעמדה אחרת בינתיים; הוא מוצג כאן.").arg(name),
+           vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     עדכן_אזורים();
     loadGuard_ = false;
     for (int k = 0; k < אזור1.size(); ++k)
