@@ -80,14 +80,6 @@ protected:
         Line(2, 2, 200, false, "2024-01-15");
         Line(3, 2, 50, false, "2024-01-16");
     }
-    QTableView* grid(const char* name) { return Find<QTableView>(hub_.get(), name); }
-    QStringList column(const char* gridName, const char* key) {
-        auto* m = static_cast<HubGridModel*>(grid(gridName)->model());
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->cell(r, key).toString();
-        return out;
-    }
 };
 
 TEST_P(LineDelete, OnlyTheLineShownIsDeletedAndNeverSilently) {
