@@ -98,6 +98,29 @@ bool FreshIdentity(QSqlDatabase db, const QString& table, qint64* rowid, QString
     return true;
 }
 
+// Each field by its caption (its column when it has none) with the other
+// station's value and this window's.
+QStringList FieldLines(const QList<FieldClash>& fields, bool english,
+                       const QList<FieldCaption>& captions,
+                       const std::function<QString(const QString&, const QVariant&)>& shown) {
+    QStringList lines;
+    for (const FieldClash& f : fields) {
+        QString name = f.column;
+        for (const FieldCaption& c : captions)
+            if (c.column.compare(f.column, Qt::CaseInsensitive) == 0)
+                name = english && !c.english.isEmpty() ? c.english : c.hebrew;
+        auto text = [&](const QVariant& v) {
+            if (shown) return shown(f.column, v);
+            return IsBlank(v) ? (english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)"))
+                              : v.toString();
+        };
+        lines << (english ? QStringLiteral("%1: other station \"%2\", here \"%3\"")
+                          : QStringLiteral("%1: בעמדה האחרת \"%2\", כאן \"%3\""))
+                     .arg(name, text(f.theirs), text(f.mine));
+    }
+    return lines;
+}
+
 } // namespace
 
 QVariant ShownRow::value(const QString& column) const {
@@ -285,20 +308,7 @@ QString StoreClashText(const StoreClash& clash, bool english, const QList<FieldC
                       : QStringLiteral("רשומה מס' %1 שונתה בעמדה אחרת מאז שהוצגה כאן.\n"
                                        "שדות ששונו בשתי העמדות:"))
                  .arg(clash.id);
-    for (const FieldClash& f : clash.fields) {
-        QString name = f.column;
-        for (const FieldCaption& c : captions)
-            if (c.column.compare(f.column, Qt::CaseInsensitive) == 0)
-                name = english && !c.english.isEmpty() ? c.english : c.hebrew;
-        auto text = [&](const QVariant& v) {
-            if (shown) return shown(f.column, v);
-            return IsBlank(v) ? (english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)"))
-                              : v.toString();
-        };
-        lines << (english ? QStringLiteral("%1: other station \"%2\", here \"%3\"")
-                          : QStringLiteral("%1: בעמדה האחרת \"%2\", כאן \"%3\""))
-                     .arg(name, text(f.theirs), text(f.mine));
-    }
+    lines << FieldLines(clash.fields, english, captions, shown);
     lines << QString();
     lines << (english ? QStringLiteral("Store your values over theirs?\nYes: store mine.   "
                                        "No: keep the other station's values (reload).")
@@ -329,6 +339,143 @@ ClashQuestion AskOnBox(QWidget* parent, bool english, const QList<FieldCaption>&
 QString StoredAsNewText(qint64 id, bool english) {
     return english ? QStringLiteral("The record was stored as a new record, number %1.").arg(id)
                    : QStringLiteral("הרשומה נשמרה כרשומה חדשה, מספר %1.").arg(id);
+}
+
+// ------------------------------------------------------------ deleting
+
+namespace {
+
+// The rowid of the row numbered `id` now; 0 when none is.
+bool RowOfNumber(QSqlDatabase db, const ShownRow& row, qint64* rowid, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                  .arg(TableRef(row.table), QuoteId(row.keyField)));
+    q.addBindValue(row.id);
+    if (!q.exec()) {
+        SetError(error, q.lastError().text());
+        return false;
+    }
+    *rowid = q.next() ? q.value(0).toLongLong() : 0;
+    return true;
+}
+
+} // namespace
+
+DeletedShownRow DeleteShownRow(QSqlDatabase db, const ShownRow& row, const DeleteQuestion& ask,
+                               const AlsoWrite& check) {
+    DeletedShownRow out;
+    if (row.isNew()) {
+        out.result = DeleteResult::Gone;
+        return out;
+    }
+    const QStringList columns = ColumnsOf(row.loaded);
+    // The row the user agreed to delete and its values as last shown to him.
+    qint64 target = row.rowid;
+    FieldValues expected = row.loaded;
+    for (int round = 0; round < 8; ++round) {
+        Transaction t(db);
+        if (!t.isActive()) {
+            out.error = t.error();
+            return out;
+        }
+        StoredState s;
+        if (!ReadStored(db, row, columns, target, &s, &out.error)) return out;
+        DeleteClash clash;
+        clash.id = row.id;
+        if (!s.found || s.key != row.id) {
+            qint64 other = 0;
+            if (!RowOfNumber(db, row, &other, &out.error)) return out;
+            if (other == 0) {
+                out.result = DeleteResult::Gone;
+                return out;
+            }
+            StoredState o;
+            if (!ReadStored(db, row, columns, other, &o, &out.error)) return out;
+            t.rollback();
+            clash.kind = DeleteClash::NumberTaken;
+            for (int i = 0; i < columns.size(); ++i)
+                clash.fields.append({columns[i], o.values[i].second, row.loaded[i].second});
+            if (!ask || !ask(clash)) {
+                out.result = DeleteResult::Kept;
+                return out;
+            }
+            target = other;
+            expected = o.values;
+            continue;
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            if (!SameStoredValue(s.values[i].second, expected[i].second))
+                clash.fields.append({columns[i], s.values[i].second, expected[i].second});
+        if (!clash.fields.isEmpty()) {
+            t.rollback();
+            clash.kind = DeleteClash::Changed;
+            if (!ask || !ask(clash)) {
+                out.result = DeleteResult::Kept;
+                return out;
+            }
+            expected = s.values;
+            continue;
+        }
+        if (check && !check(row.id, false, &out.error)) return out;
+        QSqlQuery d(db);
+        d.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(TableRef(row.table)));
+        d.addBindValue(target);
+        if (!d.exec()) {
+            SetError(&out.error, d.lastError().text());
+            return out;
+        }
+        if (!t.commit(&out.error)) return out;
+        out.result = DeleteResult::Deleted;
+        return out;
+    }
+    // Another station that keeps changing the row keeps it.
+    out.result = DeleteResult::Kept;
+    return out;
+}
+
+QString DeleteClashText(const DeleteClash& clash, bool english, const QList<FieldCaption>& captions,
+                        const std::function<QString(const QString&, const QVariant&)>& shown) {
+    QStringList lines;
+    if (clash.kind == DeleteClash::NumberTaken)
+        lines << (english ? QStringLiteral("Record %1 shown here was deleted at another station, "
+                                           "and its number now belongs to another record:")
+                          : QStringLiteral("רשומה מס' %1 שמוצגת כאן נמחקה בעמדה אחרת, ומספרה "
+                                           "שייך כעת לרשומה אחרת:"))
+                     .arg(clash.id);
+    else
+        lines << (english ? QStringLiteral("Record %1 was changed at another station since it "
+                                           "was shown here:")
+                          : QStringLiteral("רשומה מס' %1 שונתה בעמדה אחרת מאז שהוצגה כאן:"))
+                     .arg(clash.id);
+    lines << FieldLines(clash.fields, english, captions, shown);
+    lines << QString();
+    if (clash.kind == DeleteClash::NumberTaken)
+        lines << (english ? QStringLiteral("Delete that other record?\nYes: delete it.   "
+                                           "No: keep it.")
+                          : QStringLiteral("למחוק את הרשומה האחרת?\nכן - מחק אותה.   "
+                                           "לא - השאר אותה."));
+    else
+        lines << (english ? QStringLiteral("Delete it all the same?\nYes: delete it.   "
+                                           "No: keep the record.")
+                          : QStringLiteral("למחוק אותה בכל זאת?\nכן - מחק אותה.   "
+                                           "לא - השאר את הרשומה."));
+    return lines.join(u'\n');
+}
+
+DeleteQuestion
+AskDeleteOnBox(QWidget* parent, bool english, const QList<FieldCaption>& captions,
+               const std::function<QString(const QString&, const QVariant&)>& shown) {
+    return [=](const DeleteClash& clash) {
+        return MsgBox(DeleteClashText(clash, english, captions, shown),
+                      kMsgStyleDefault + vb::vbYesNo + vb::vbExclamation + vb::vbDefaultButton2 +
+                          kMsgButtonsOnly,
+                      QString(), parent) == vb::vbYes;
+    };
+}
+
+QString DeletedMeanwhileText(qint64 id, bool english) {
+    return english ? QStringLiteral("Record %1 was already deleted at another station.").arg(id)
+                   : QStringLiteral("רשומה מס' %1 כבר נמחקה בעמדה אחרת.").arg(id);
 }
 
 } // namespace tovel

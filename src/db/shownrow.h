@@ -185,3 +185,68 @@ QString StoredAsNewText(qint64 id, bool english);
 bool SameStoredValue(const QVariant& a, const QVariant& b);
 
 } // namespace tovel
+
+namespace tovel {
+
+// Deleting a row that a window shows, by its identity (rowid) and the values
+// the window shows of it (ShownRow::loaded), while another station may
+// change or delete it. Inside one write transaction the routine reads the
+// row again:
+//
+//   - as shown: it is deleted;
+//   - changed at the other station: the question (DeleteClash::Changed)
+//     lists each changed field with both values; only Yes deletes it;
+//   - gone, and its number now belongs to another row (a row added under a
+//     number freed by a delete): the question (DeleteClash::NumberTaken)
+//     shows that row's values; only Yes deletes that row;
+//   - gone, and no row has the number: nothing is deleted (Gone).
+//
+// The question is asked with no transaction open; the check is made again
+// after it and asked again when the row changed once more. With no question
+// (an empty ask) a changed row is kept.
+struct DeleteClash {
+    enum Kind {
+        Changed,     // fields: the fields changed since the row was shown
+        NumberTaken, // fields: every field of the row that has the number now
+    };
+    Kind kind = Changed;
+    qint64 id = 0;            // the number the window shows
+    QList<FieldClash> fields; // theirs: as stored; mine: as shown here
+};
+
+// True: delete the row all the same.
+using DeleteQuestion = std::function<bool(const DeleteClash&)>;
+
+enum class DeleteResult {
+    Deleted, // the row is deleted
+    Kept,    // the question was answered No: nothing deleted
+    Gone,    // the row was deleted meanwhile and its number is free
+    Failed,  // the data file refused (error set); nothing deleted
+};
+
+struct DeletedShownRow {
+    DeleteResult result = DeleteResult::Failed;
+    QString error;
+};
+
+// Deletes the row as described above. `check`, when given, runs inside the
+// transaction just before the row is deleted (with the row's number; rows
+// that go with it, or a refusal): false with *error deletes nothing.
+DeletedShownRow DeleteShownRow(QSqlDatabase db, const ShownRow& row, const DeleteQuestion& ask,
+                               const AlsoWrite& check = {});
+
+// The delete question's text, in English or in Hebrew, naming the fields as
+// StoreClashText does.
+QString DeleteClashText(const DeleteClash& clash, bool english, const QList<FieldCaption>& captions,
+                        const std::function<QString(const QString&, const QVariant&)>& shown = {});
+
+// The delete question on the program's message box: Yes deletes, No (the
+// default) keeps the row. Answered only by its buttons.
+DeleteQuestion
+AskDeleteOnBox(QWidget* parent, bool english, const QList<FieldCaption>& captions,
+               const std::function<QString(const QString&, const QVariant&)>& shown = {});
+
+// What a window says when the row it was to delete was deleted meanwhile.
+QString DeletedMeanwhileText(qint64 id, bool english);
+
+} // namespace tovel

@@ -182,11 +182,22 @@ BoundQuery LineCondition(const LineChoices& choices) {
     return q;
 }
 
+const QStringList& LineIdentityFields() {
+    static const QStringList f{
+        QStringLiteral("IDחבר"),          QStringLiteral("סכום"),        QStringLiteral("סיבה"),
+        QStringLiteral("שולם"),           QStringLiteral("מספר_קבלה"),   QStringLiteral("אסמכתא"),
+        QStringLiteral("תאריך_התחייבות"), QStringLiteral("תאריך_פרעון"), QStringLiteral("type")};
+    return f;
+}
+
 BoundQuery LineQuery(const LineChoices& choices) {
     const QVector<GridColumn>& cols = LineColumns();
     QStringList select;
     for (const GridColumn& c : cols)
         select << QStringLiteral("%1 AS [%2]").arg(c.expression, c.key);
+    select << QStringLiteral("TBteromot.rowid AS [rowid]");
+    for (const QString& f : LineIdentityFields())
+        select << QStringLiteral("TBteromot.[%1] AS [%1]").arg(f);
     const int k = choices.sortColumn < 0 || choices.sortColumn > 7 ? 7 : choices.sortColumn;
     BoundQuery q = LineCondition(choices);
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +

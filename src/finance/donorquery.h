@@ -76,7 +76,12 @@ struct LineChoices {
 };
 // The condition shared by the lines grid and the status line.
 BoundQuery LineCondition(const LineChoices& choices);
+// The lines grid's statement: the eight columns, then hidden ones that tell
+// each line as it was read (its rowid and LineIdentityFields()).
 BoundQuery LineQuery(const LineChoices& choices);
+// The stored fields the lines grid's statement reads with each line, by
+// their own names.
+const QStringList& LineIdentityFields();
 
 // The sums of the status line: paid (credit) and unpaid (debit) amounts of
 // the lines the grid lists. False (with *error) when a query fails.

@@ -1,12 +1,14 @@
 #include "finance/expensegrid.h"
 
 #include "common/dbmain.h"
+#include "common/lang.h"
 #include "common/vbvalue.h"
 #include "members/listkit.h"
 #include "platform/msgbox.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace tovel::finance {
 namespace {
@@ -70,6 +72,7 @@ ExpenseQuery ExpenseGridQuery(const ExpenseGridChoice& choice) {
     const int s = (choice.sortColumn < 0 || choice.sortColumn > kExpenseIdColumn)
                       ? kExpenseIdColumn
                       : choice.sortColumn;
+    select << QStringLiteral("rowid");
     q.sql = QStringLiteral("SELECT ") + select.join(u',') +
             QStringLiteral(" FROM TBhothahot WHERE ") + where + QStringLiteral(" ORDER BY ") +
             SortKeys().at(s) + (choice.descending ? QStringLiteral(" DESC") : QString()) +
@@ -139,21 +142,41 @@ bool ExpenseGridModel::run(const ExpenseQuery& query, QString* error) {
     return true;
 }
 
-bool DeleteExpense(long long id, QWidget* parent) {
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT count(*) FROM TBhothahot WHERE ID = ?"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next() || q.value(0).toLongLong() == 0) return false;
-    const QString prompt = QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(id);
+ShownRow ExpenseGridModel::shownRow(int row) const {
+    const QSqlRecord r = record(row);
+    ShownRow shown = NewShownRow(QStringLiteral("TBhothahot"), NewKey::FirstFreeFrom1,
+                                 r.value(kExpenseIdColumn).toLongLong());
+    shown.rowid = r.value(kExpenseRowidColumn).toLongLong();
+    // The stored fields the grid shows (the bank column shows a text made
+    // from its field, so the field itself is read with the identity).
+    for (int i = 1; i < kExpenseIdColumn; ++i)
+        shown.loaded.append({r.fieldName(i), r.value(i)});
+    return shown;
+}
+
+bool DeleteExpense(const ShownRow& row, QWidget* parent) {
+    if (row.isNew()) return false;
+    const QString prompt = QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(row.id);
     if (MsgBox(prompt, kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly,
                QString(), parent) != vb::vbYes)
         return false;
-    QSqlQuery d(DbMain());
-    d.prepare(QStringLiteral("DELETE FROM TBhothahot WHERE ID = ?"));
-    d.addBindValue(id);
-    if (!d.exec()) {
-        MsgBox(d.lastError().text(), kMsgStyleDefault + vb::vbCritical, QString(), parent);
+    const bool english = GetLang(-1) == 1;
+    QList<FieldCaption> captions;
+    for (const ExpenseColumn& c : ExpenseColumns())
+        captions.append({c.expression, c.hebrew, c.caption});
+    const DeletedShownRow d =
+        DeleteShownRow(DbMain(), row, AskDeleteOnBox(parent, english, captions));
+    switch (d.result) {
+    case DeleteResult::Failed:
+        MsgBox(d.error, kMsgStyleDefault + vb::vbCritical, QString(), parent);
         return false;
+    case DeleteResult::Gone:
+        MsgBox(DeletedMeanwhileText(row.id, english), kMsgStyleDefault + vb::vbExclamation,
+               QString(), parent);
+        return true;
+    case DeleteResult::Deleted:
+    case DeleteResult::Kept:
+        return true;
     }
     return true;
 }

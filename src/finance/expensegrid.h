@@ -5,6 +5,7 @@
 // The report receives the grid's choices (period, kinds, sort), never SQL
 // text, and builds the same statement with the same bound values.
 #pragma once
+#include "db/shownrow.h"
 #include "finance/reportdata.h"
 
 #include <QSqlQueryModel>
@@ -27,8 +28,11 @@ struct ExpenseColumn {
 };
 // The nine columns in grid order (index 0 is the bank column, 8 the ID).
 const QVector<ExpenseColumn>& ExpenseColumns();
-// The index of the ID column (the grid's last column).
+// The index of the ID column (the grid's last shown column).
 constexpr int kExpenseIdColumn = 8;
+// The grid's statement also selects the row's identity, in a column after
+// the nine that the grid keeps hidden.
+constexpr int kExpenseRowidColumn = 9;
 
 // What the grid lists and how it is sorted.
 struct ExpenseGridChoice {
@@ -70,11 +74,18 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Runs the statement and reads all its rows; false with *error on failure.
     bool run(const ExpenseQuery& query, QString* error = nullptr);
+    // Grid row `row` as the grid shows it: its identity and stored values,
+    // for DeleteExpense.
+    ShownRow shownRow(int row) const;
 };
 
-// Deletes the TBhothahot row whose ID is `id` after asking "אשר מחיקת
-// רשומה מס' " + id (Yes/No, No the default). Nothing is asked when no row
-// has the ID. True when the row was deleted; the caller rebuilds its grid.
-bool DeleteExpense(long long id, QWidget* parent);
+// Deletes the TBhothahot row the window shows, as it shows it, after asking
+// "אשר מחיקת רשומה מס' " + its number (Yes/No, No the default); nothing is
+// asked for a row that is not stored. A row changed at another station
+// since it was shown, or whose number now belongs to another row, is asked
+// about again (No keeps it); a row deleted there meanwhile is said. True
+// when the stored rows may differ from those shown: the caller rebuilds its
+// grid.
+bool DeleteExpense(const ShownRow& row, QWidget* parent);
 
 } // namespace tovel::finance

@@ -5,6 +5,7 @@
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
 #include "db/keys.h"
+#include "db/storedrows.h"
 #include "finance/datebox.h"
 #include "finance/hubgrid.h"
 #include "finance/hublaunch.h"
@@ -172,6 +173,10 @@ ExpensesView::ExpensesView(QWidget* page, PageHost host)
         if (id > 0) מחק_הוצאה(QString::number(id));
         grid_->setFocus();
     });
+    // Rows other stations store or delete show when the user comes back to
+    // the window.
+    if (host_.window)
+        ShowStoredRowsOnActivation(host_.window, DbMain(), [this] { showStoredRows(); });
     for (int k = 0; k < 4; ++k) {
         reports_[k]->setEnabled(HasReport(QString::fromUtf8(kLaunchers[k].key)));
         connect(reports_[k], &QPushButton::clicked, this, [this, k] { report(k); });
@@ -213,6 +218,7 @@ void ExpensesView::עדכן_מיון_הוצאות() {
     const QVector<ExpenseColumn>& cols = ExpenseColumns();
     for (int i = 0; i < cols.size(); ++i)
         model_->setHeaderData(i, Qt::Horizontal, cols[i].caption);
+    grid_->setColumnHidden(kExpenseRowidColumn, true);
     layoutHeaders();
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, kExpenseIdColumn));
     rowChanged();
@@ -266,8 +272,40 @@ long long ExpensesView::currentId() const {
 }
 
 void ExpensesView::מחק_הוצאה(const QString& id) {
-    const long long n = static_cast<long long>(Val(id));
-    if (DeleteExpense(n, host_.window)) עדכן_מיון_הוצאות();
+    deleteRow(static_cast<long long>(Val(id)), host_.window);
+}
+
+void ExpensesView::deleteRow(long long id, QWidget* parent) {
+    if (id <= 0) return;
+    int row = -1;
+    for (int r = 0; r < model_->rowCount() && row < 0; ++r)
+        if (model_->index(r, kExpenseIdColumn).data().toLongLong() == id) row = r;
+    ShownRow shown;
+    if (row >= 0) {
+        shown = model_->shownRow(row);
+    } else {
+        // A row the grid does not list (another period): as stored now.
+        QStringList columns;
+        for (int i = 1; i < kExpenseIdColumn; ++i)
+            columns << ExpenseColumns().at(i).expression;
+        shown = NewShownRow(QStringLiteral("TBhothahot"), NewKey::FirstFreeFrom1);
+        if (!LoadShownRow(DbMain(), &shown, id, columns)) return;
+    }
+    if (DeleteExpense(shown, parent)) rebuildStanding();
+}
+
+void ExpensesView::showStoredRows() {
+    if (page_->isVisible()) rebuildStanding();
+}
+
+void ExpensesView::rebuildStanding() {
+    const long long id = currentId();
+    עדכן_מיון_הוצאות();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->index(r, kExpenseIdColumn).data().toLongLong() == id) {
+            grid_->setCurrentIndex(model_->index(r, kExpenseIdColumn));
+            break;
+        }
 }
 
 void ExpensesView::כל_ההוצאות_Click() {

@@ -48,6 +48,11 @@ public:
     // Deletes the row whose ID the text reads as, after asking; then
     // rebuilds the grid.
     void מחק_הוצאה(const QString& id);
+    // Deletes row `id` as the grid shows it (as stored now when the grid
+    // does not list it), asking over `parent`; then shows the stored rows.
+    void deleteRow(long long id, QWidget* parent);
+    // Rebuilds the grid while the page is shown, standing on the same row.
+    void showStoredRows();
     // "הכל": every year, both kinds.
     void כל_ההוצאות_Click();
 
@@ -70,6 +75,8 @@ public:
 
 private:
     void layoutHeaders();
+    // Rebuilds the grid standing on the row it stood on.
+    void rebuildStanding();
     void rowChanged();
     void openEntry(int k);
     void report(int k);

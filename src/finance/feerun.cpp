@@ -14,7 +14,6 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
-#include <set>
 
 namespace tovel::finance {
 
@@ -38,44 +37,26 @@ class FreeNumbers {
 public:
     explicit FreeNumbers(QVector<qint64> used) : used_(std::move(used)) {}
     qint64 take() {
-        const qint64 gap = peekGap();
-        if (!freed_.empty() && *freed_.begin() < gap) {
-            const qint64 v = *freed_.begin();
-            freed_.erase(freed_.begin());
-            return v;
-        }
-        next_ = gap + 1;
-        return gap;
-    }
-    void release(qint64 id) {
-        if (id < next_)
-            freed_.insert(id);
-        else
-            releasedAhead_.insert(id);
-    }
-
-private:
-    qint64 peekGap() {
         for (;;) {
             while (i_ < used_.size() && used_[i_] < next_)
                 ++i_;
-            if (i_ < used_.size() && used_[i_] == next_ && !releasedAhead_.count(next_)) {
+            if (i_ < used_.size() && used_[i_] == next_) {
                 ++next_;
                 ++i_;
                 continue;
             }
-            return next_;
+            return next_++;
         }
     }
+
+private:
     QVector<qint64> used_; // ascending
     qsizetype i_ = 0;
     qint64 next_ = 1;
-    std::set<qint64> freed_;
-    std::set<qint64> releasedAhead_;
 };
 
 struct YearRow {
-    qint64 id;
+    qint64 rowid;
     bool paid;
 };
 
@@ -102,7 +83,7 @@ bool yearTexts(QSqlDatabase db, const QString& year, QStringList* texts, FeeOutc
 FeeOutcome failed(FeeOutcome out, const QSqlQuery& q) {
     out.ok = false;
     out.error = q.lastError().text();
-    out.added = out.deleted = out.charged = out.repriced = out.already = 0;
+    out.added = out.deleted = out.charged = out.updated = out.repriced = out.already = 0;
     return out;
 }
 
@@ -238,10 +219,11 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
     QHash<qint64, QVector<YearRow>> rows;
     if (!texts.isEmpty()) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT ID, IDחבר, שולם FROM TBteromot WHERE type = 2 AND shana "
-                                 "IN (") +
-                  marks(texts.size()) + QStringLiteral(")") + memberCond +
-                  QStringLiteral(" ORDER BY ID"));
+        q.prepare(
+            QStringLiteral("SELECT rowid, IDחבר, שולם FROM TBteromot WHERE type = 2 AND shana "
+                           "IN (") +
+            marks(texts.size()) + QStringLiteral(")") + memberCond +
+            QStringLiteral(" ORDER BY ID"));
         for (const QString& s : texts)
             q.addBindValue(s);
         if (run.member > 0) q.addBindValue(run.member);
@@ -276,15 +258,20 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
     insert.prepare(QStringLiteral(
         "INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, תאריך_התחייבות, type, shana, שולם, הופק, "
         "בנק) VALUES (?, ?, ?, ?, ?, 2, ?, 0, 0, 0)"));
+    // An open charge is changed in place (its row stays, so a window that
+    // shows it sees another station's change), and deleted only when the
+    // member's price is now none.
+    QSqlQuery reprice(db);
+    reprice.prepare(
+        QStringLiteral("UPDATE TBteromot SET סכום = ?, shana = ? WHERE rowid = ? AND type = 2"));
     QSqlQuery remove(db);
-    remove.prepare(QStringLiteral("DELETE FROM TBteromot WHERE ID = ?"));
+    remove.prepare(QStringLiteral("DELETE FROM TBteromot WHERE rowid = ? AND type = 2"));
 
     while (members.next()) {
         const qint64 id = members.value(0).toLongLong();
         const double amount =
             run.fixedSum > 0 ? run.fixedSum : prices.value(members.value(1).toLongLong(), 0);
         const QVector<YearRow> mine = rows.value(id);
-        bool replacing = false;
         if (run.action == FeeAction::Create) {
             if (!mine.isEmpty() || byHand.contains(id)) {
                 ++out.already;
@@ -305,12 +292,19 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
                 continue;
             }
             if (unpaid) {
-                remove.bindValue(0, unpaid->id);
-                if (!remove.exec()) return failed(out, remove);
-                free.release(unpaid->id);
-                ++out.deleted;
                 ++out.repriced;
-                replacing = true;
+                if (amount > 0) {
+                    reprice.bindValue(0, amount);
+                    reprice.bindValue(1, year);
+                    reprice.bindValue(2, unpaid->rowid);
+                    if (!reprice.exec()) return failed(out, reprice);
+                    ++out.updated;
+                } else {
+                    remove.bindValue(0, unpaid->rowid);
+                    if (!remove.exec()) return failed(out, remove);
+                    ++out.deleted;
+                }
+                continue;
             }
             if (!(amount > 0)) continue;
         }
@@ -327,7 +321,7 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
         insert.bindValue(5, year);
         if (!insert.exec()) return failed(out, insert);
         ++out.added;
-        if (!replacing) ++out.charged;
+        ++out.charged;
     }
     QString error;
     if (!t.commit(&error)) {
@@ -368,7 +362,7 @@ QString FeeQuestionText(const QString& question, const FeeRun& run, const FeeOut
     else
         lines << (english ? QStringLiteral("Members to be charged: %1")
                           : QStringLiteral("חברים שיחויבו: %1"))
-                     .arg(preview.added);
+                     .arg(preview.added + preview.updated);
     return lines.join(QStringLiteral("\r\n"));
 }
 

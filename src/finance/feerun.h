@@ -35,7 +35,8 @@ struct FeeOutcome {
     int added = 0;    // charge rows added
     int deleted = 0;  // charge rows deleted
     int charged = 0;  // members charged who had no fee of the year
-    int repriced = 0; // members whose open charge was replaced (update)
+    int updated = 0;  // open charge rows changed in place (update)
+    int repriced = 0; // members whose open charge was re-priced (update)
     int already = 0;  // members left alone: they had a fee of the year
 };
 

@@ -8,6 +8,7 @@
 #include "db/keys.h"
 #include "db/membermarks.h"
 #include "db/settings.h"
+#include "db/shownrow.h"
 #include "finance/datebox.h"
 #include "finance/frmdmyhaver.h"
 #include "finance/frmmany.h"
@@ -566,35 +567,65 @@ void FrmMany::openMoneyLine(short prmter) {
 void FrmMany::מחק_תרומת_מתפלל_Click() {
     const QModelIndex i = ReshetTrumot->currentIndex();
     if (!i.isValid()) return;
+    const QString receipted = QStringLiteral("לא ניתן למחוק או לערוך חשבון שהופקה לו קבלה");
     if (ValNoNull(DbTrumotModel->cell(i.row(), QStringLiteral("Receipt"))) > 0) {
-        MsgBox(QStringLiteral("לא ניתן למחוק או לערוך חשבון שהופקה לו קבלה"),
-               vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+        MsgBox(receipted, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
-    const long long id = Action();
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT coalesce(מספר_קבלה, 0) FROM TBteromot WHERE ID = ?"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next()) return;
-    // Receipted meanwhile (another station): refused as well.
-    if (q.value(0).toLongLong() > 0) {
-        MsgBox(QStringLiteral("לא ניתן למחוק או לערוך חשבון שהופקה לו קבלה"),
-               vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
-        return;
+    // The line as the grid shows it: its identity and stored fields.
+    ShownRow line = NewShownRow(QStringLiteral("TBteromot"), NewKey::LargestPlusOne, Action());
+    line.rowid = DbTrumotModel->cell(i.row(), QStringLiteral("rowid")).toLongLong();
+    for (const QString& f : LineIdentityFields())
+        line.loaded.append({f, DbTrumotModel->cell(i.row(), f)});
+    const long long id = line.id;
+    // Receipted meanwhile (another station): refused before anything is asked.
+    {
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("SELECT coalesce(מספר_קבלה, 0) FROM TBteromot WHERE ID = ?"));
+        q.addBindValue(id);
+        if (q.exec() && q.next() && q.value(0).toLongLong() > 0) {
+            MsgBox(receipted, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+            return;
+        }
     }
-    q.finish();
     if (MsgBox(QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(id),
                vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
                applicationTitle(), this) != vb::vbYes)
         return;
-    QString error;
-    if (!RunSql(
-            DbMain(),
-            QStringLiteral("DELETE FROM TBteromot WHERE ID = ? AND coalesce(מספר_קבלה, 0) <= 0"),
-            {id}, &error)) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
-        return;
+    // A line receipted while the question was up is refused as well.
+    const auto notReceipted = [&receipted](qint64 number, bool, QString* error) {
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral(
+            "SELECT count(*) FROM TBteromot WHERE ID = ? AND coalesce(מספר_קבלה, 0) > 0"));
+        q.addBindValue(number);
+        if (!q.exec() || !q.next()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        if (q.value(0).toLongLong() == 0) return true;
+        *error = receipted;
+        return false;
+    };
+    const QList<FieldCaption> captions{
+        {QStringLiteral("IDחבר"), QStringLiteral("מתפלל"), QStringLiteral("Member")},
+        {QStringLiteral("סכום"), QStringLiteral("סכום"), QStringLiteral("Sum")},
+        {QStringLiteral("סיבה"), QStringLiteral("סיבה"), QStringLiteral("reason")},
+        {QStringLiteral("שולם"), QStringLiteral("זכות/חובה"), QStringLiteral("Credit/Debt")},
+        {QStringLiteral("מספר_קבלה"), QStringLiteral("קבלה"), QStringLiteral("Receipt")},
+        {QStringLiteral("אסמכתא"), QStringLiteral("אסמכתא"), QStringLiteral("Reference")},
+        {QStringLiteral("תאריך_התחייבות"), QStringLiteral("תאריך"), QStringLiteral("Date")},
+        {QStringLiteral("תאריך_פרעון"), QStringLiteral("פרעון"), QStringLiteral("Date paid")},
+        {QStringLiteral("type"), QStringLiteral("סוג תנועה"), QStringLiteral("Type")},
+    };
+    const DeletedShownRow d =
+        DeleteShownRow(DbMain(), line, AskDeleteOnBox(this, english(), captions), notReceipted);
+    if (d.result == DeleteResult::Failed) {
+        MsgBox(d.error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+    } else if (d.result == DeleteResult::Gone) {
+        MsgBox(DeletedMeanwhileText(id, english()), vb::vbExclamation + kMsgStyleDefault,
+               applicationTitle(), this);
     }
+    // The grids show the lines as stored now.
     const int row = ReshetTormimRow();
     סנן_תורמים();
     setReshetTormimRow(row);

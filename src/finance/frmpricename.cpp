@@ -503,10 +503,8 @@ void FrmPricename::שמור_תעריף_Click() {
 
 void FrmPricename::מחק_תעריף_Click() {
     const qint64 number = shownNumber();
-    QSqlQuery found(DbMain());
-    found.prepare(QStringLiteral("SELECT 1 FROM TBtarifdemihaver WHERE ID = ?;"));
-    found.addBindValue(number);
-    if (number <= 0 || !found.exec() || !found.next()) return;
+    // The tariff as the window loaded it; nothing when it shows none.
+    if (number <= 0 || loadedId_ == 0 || loadedId_ != number || row_.isNew()) return;
     QString question = QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(number);
     // Members on this tariff would be left without a price.
     QSqlQuery users(DbMain());
@@ -516,13 +514,20 @@ void FrmPricename::מחק_תעריף_Click() {
         question +=
             NewLines(1) +
             QStringLiteral("התעריף משמש %1 חברים; מחירם יהיה 0").arg(users.value(0).toLongLong());
+    users.finish();
     if (ask(question, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) != vb::vbYes) return;
-    QString error;
-    if (!RunSql(DbMain(), QStringLiteral("DELETE FROM TBtarifdemihaver WHERE ID = ?;"), {number},
-                &error)) {
-        ask(error, vb::vbOKOnly);
+    const DeletedShownRow d = DeleteShownRow(
+        DbMain(), row_,
+        AskDeleteOnBox(this, false,
+                       {{QStringLiteral("שם"), QStringLiteral("שם תעריף"), QString()},
+                        {QStringLiteral("מחיר"), QStringLiteral("מחיר"), QString()}}));
+    if (d.result == DeleteResult::Failed) {
+        ask(d.error, vb::vbOKOnly);
         return;
     }
+    if (d.result == DeleteResult::Gone) ask(DeletedMeanwhileText(number, false), vb::vbOKOnly);
+    // The window shows the tariff as stored now under the number, if any.
+    UpDataTarif();
     מיון_תעריף_Click(0);
     new_->setFocus();
 }

@@ -31,9 +31,7 @@ public:
     void tabShown() override { view_->tabShown(); }
     void languageSwitched() override { view_->עדכן_מיון_הוצאות(); }
     void עדכן_מיון_הוצאות() override { view_->עדכן_מיון_הוצאות(); }
-    void מחק_הוצאה(long long id, QWidget* parent) override {
-        if (DeleteExpense(id, parent)) view_->עדכן_מיון_הוצאות();
-    }
+    void מחק_הוצאה(long long id, QWidget* parent) override { view_->deleteRow(id, parent); }
 
 private:
     // Both live in the page box and go with it.

@@ -108,7 +108,9 @@ ShownRow LoadMoneyLine(long long id) {
     if (id <= 0) return row;
     MoneyLineEntry all;
     all.addressee = 1; // every field a save may write
-    LoadShownRow(DbMain(), &row, id, ColumnsOf(MoneyLineValues(all, false)));
+    // With its year, which a line stored again as new keeps.
+    LoadShownRow(DbMain(), &row, id,
+                 ColumnsOf(MoneyLineValues(all, false)) << QStringLiteral("shana"));
     return row;
 }
 
@@ -187,9 +189,13 @@ SaveOutcome StoreMoneyLine(const MoneyLineEntry& e, const ShownRow* shown,
                                "WHERE t.ID = ? AND t.מספר_קבלה IS NOT NULL)"),
                 {id, id}, error);
         };
-        // A new line has no receipt yet.
-        const StoredShownRow s =
-            StoreShownRow(DbMain(), row, values, ask, checks, {{QStringLiteral("הופק"), false}});
+        // A new line has no receipt yet; a line stored again as new (it was
+        // deleted meanwhile) keeps its year.
+        FieldValues newOnly{{QStringLiteral("הופק"), false}};
+        const QVariant year = row.value(QStringLiteral("shana"));
+        if (!row.isNew() && year.isValid() && !year.isNull())
+            newOnly.append({QStringLiteral("shana"), year});
+        const StoredShownRow s = StoreShownRow(DbMain(), row, values, ask, checks, newOnly);
         if (receiptedMeanwhile) {
             receipted = true;
             continue;

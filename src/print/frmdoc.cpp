@@ -430,16 +430,40 @@ void Frmdoc::שמור_Click() {
 
 void Frmdoc::מחק_Click() {
     const QString t = title();
-    if (isNoTitle(t) || !FindLetter(DbMain(), t)) return;
+    if (isNoTitle(t)) return;
+    // The letter shown, as loaded; for another title typed, its letter as
+    // stored now.
+    ShownRow letter = letter_;
+    if (t != shownTitle_ || letter.isNew()) {
+        const std::optional<ShownRow> typed = LoadShownLetter(DbMain(), t);
+        if (!typed) return;
+        letter = *typed;
+    }
     const int answer = MsgBox(QStringLiteral("אשר אם ברצונך למחוק את המכתב \"%1\" !!!").arg(t),
                               vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 +
                                   kMsgStyleDefault + kMsgButtonsOnly,
                               QString(), this);
     if (answer != vb::vbYes) return;
-    QString error;
-    if (!DeleteLetter(DbMain(), t, &error) && !error.isEmpty()) {
-        tell(error, this);
+    const DeletedShownRow d = DeleteShownLetter(
+        DbMain(), letter,
+        AskDeleteOnBox(this, false,
+                       {{QStringLiteral("כותרת"), QStringLiteral("כותרת"), QString()},
+                        {QStringLiteral("מכתב"), QStringLiteral("המכתב"), QString()}},
+                       questionText));
+    switch (d.result) {
+    case DeleteResult::Failed:
+        tell(d.error, this);
         return;
+    case DeleteResult::Kept:
+        // The other station's letter stays: the window shows it as stored.
+        updateכותרות();
+        showStored(t);
+        return;
+    case DeleteResult::Gone:
+        tell(DeletedMeanwhileText(letter.id, false), this);
+        break;
+    case DeleteResult::Deleted:
+        break;
     }
     // The deleted letter's text is given up with it.
     shownTitle_.clear();

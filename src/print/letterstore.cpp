@@ -73,12 +73,9 @@ StoredShownRow StoreShownLetter(QSqlDatabase db, const ShownRow& letter, const Q
         ask, {}, {{QStringLiteral("כותרת"), letter.value(QStringLiteral("כותרת"))}});
 }
 
-bool DeleteLetter(QSqlDatabase db, const QString& title, QString* error) {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM TBdoc WHERE \"כותרת\" = ?"));
-    q.addBindValue(title);
-    if (!q.exec()) return fail(q, error);
-    return q.numRowsAffected() > 0;
+DeletedShownRow DeleteShownLetter(QSqlDatabase db, const ShownRow& letter,
+                                  const DeleteQuestion& ask) {
+    return DeleteShownRow(db, letter, ask);
 }
 
 QStringList StatusTexts() {

@@ -35,8 +35,11 @@ QString ShownLetterText(const ShownRow& letter);
 // deleted meanwhile is offered back as a new letter under its title.
 StoredShownRow StoreShownLetter(QSqlDatabase db, const ShownRow& letter, const QString& text,
                                 const ClashQuestion& ask);
-// Deletes the letter of the title; false when there is none.
-bool DeleteLetter(QSqlDatabase db, const QString& title, QString* error = nullptr);
+// Deletes the one letter shown, as it was loaded (DeleteShownRow): a letter
+// changed at another station meanwhile, or whose number now belongs to
+// another letter, is asked about; other letters of the same title stay.
+DeletedShownRow DeleteShownLetter(QSqlDatabase db, const ShownRow& letter,
+                                  const DeleteQuestion& ask);
 
 // The recipient filter: the sexes and the five statuses ticked.
 struct RecipientFilter {

@@ -122,6 +122,10 @@ private:
     void buildMenus();
     void menuEnabling();
     bool addHall();
+    // A hall of the name is stored already. One this window lists: false,
+    // nothing said. Another station's, added meanwhile: says so, shows it
+    // and gives true.
+    bool showHallStored(const QString& name);
     void toggleLine(const QVector<int>& tiles, bool row);
     void lineCommand(const QVector<int>& tiles, bool row, bool fill);
     bool addOne(int n);

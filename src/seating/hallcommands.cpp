@@ -38,7 +38,7 @@ bool FrmMappingGraphics::addHall() {
         askName(QStringLiteral("הכנס שם אולם תפילה חדש"), QStringLiteral("שם אולם תפילה"),
                 QStringLiteral("אולם תפילה"), this);
     if (name.isEmpty()) return false;
-    if (HallExists(DbMain(), name)) return false;
+    if (HallExists(DbMain(), name)) return showHallStored(name);
     // The new hall's ark and bimah (0 x 0) are placed on the floor shown now:
     // the ark centred across at the top edge, the bimah in the middle.
     const double fw = ריצפה->widthTwips();
@@ -46,10 +46,30 @@ bool FrmMappingGraphics::addHall() {
     QString error;
     const qint64 id = AddHall(DbMain(), name, MetresOf(fw / 2), MetresOf(0), MetresOf(fw / 2),
                               MetresOf(fh / 2), &error);
-    if (id < 0) return check(false, error);
+    if (id < 0) {
+        // Another station stored a hall of this name between the look and
+        // the write.
+        if (HallExists(DbMain(), name)) return showHallStored(name);
+        return check(false, error);
+    }
     עדכן_אזורים();
     loadGuard_ = false;
     אזור1_Click(int(אזור1.size()) - 1);
+    return true;
+}
+
+bool FrmMappingGraphics::showHallStored(const QString& name) {
+    bool listed = false;
+    for (const QAction* a : אזור1)
+        listed = listed || a->data().toString() == name;
+    // A name this window lists ends the command without a word.
+    if (listed) return false;
+    MsgBox(QStringLiteral("אולם תפילה בשם '%1' נוסף בעמדה אחרת בינתיים; הוא מוצג כאן.").arg(name),
+           vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+    עדכן_אזורים();
+    loadGuard_ = false;
+    for (int k = 0; k < אזור1.size(); ++k)
+        if (אזור1[k]->data().toString() == name) אזור1_Click(k);
     return true;
 }
 

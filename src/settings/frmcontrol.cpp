@@ -15,6 +15,8 @@
 #include "db/logo.h"
 #include "db/lookups.h"
 #include "db/schema.h"
+#include "db/shownrow.h"
+#include "db/storedrows.h"
 #include "platform/apptitle.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
@@ -44,6 +46,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
+#include <algorithm>
 
 namespace tovel {
 namespace {
@@ -59,7 +62,36 @@ int indexOf(const QVariant& v, int count, int fallback = 0) {
     return i >= 0 && i < count ? i : fallback;
 }
 
-const QString kSettingsSql = QStringLiteral("SELECT * FROM TBcontrol WHERE record = 1");
+// The settings row with its identity, in one read.
+const QString kSettingsSql =
+    QStringLiteral("SELECT rowid AS [rowid], * FROM TBcontrol WHERE record = 1");
+
+// The settings the window writes, as the question about another station's
+// change names them.
+QList<FieldCaption> settingCaptions() {
+    return {
+        {QStringLiteral("מתנת_עליה"), QStringLiteral("מתנה בעליה לתורה"),
+         QStringLiteral("fixed donation")},
+        {QStringLiteral("money_symbol"), QStringLiteral("סימן מטבע"),
+         QStringLiteral("money symbol")},
+        {QStringLiteral("עשרוני"), QStringLiteral("אפסים בשבר עשרוני"), QStringLiteral("decimal")},
+        {QStringLiteral("city"), QStringLiteral("עיר/ישוב"), QStringLiteral("City")},
+        {QStringLiteral("clk"), QStringLiteral("שעון"), QStringLiteral("Time")},
+        {QStringLiteral("NewInput"), QStringLiteral("טופס קליטה חדש"), QStringLiteral("New Form")},
+        {QStringLiteral("סרט"), QStringLiteral("הפעלת סרט בפתיחה"), QStringLiteral("Cinema Play")},
+        {QStringLiteral("tital_doc"), QStringLiteral("כותרת מכתבים"),
+         QStringLiteral("letters caption")},
+        {QStringLiteral("סוג_כרטיס_חבר"), QStringLiteral("סוג כרטיס חבר"),
+         QStringLiteral("member card")},
+        {QStringLiteral("שם_בית_כנסת"), QStringLiteral("שם בית כנסת בדוחות"), QString()},
+        {QStringLiteral("כתובת_בית_הכנסת"), QStringLiteral("כתובת בית הכנסת"), QString()},
+        {QStringLiteral("שורה_תחתונה_בקבלות"), QStringLiteral("שורה תחתונה בקבלות"), QString()},
+        {QStringLiteral("ברכת_הדורמן_בקבלות"), QStringLiteral("ברכת הדורמן בקבלות"), QString()},
+        {QStringLiteral("מסגרת_קבלה"), QStringLiteral("תו מסגרת לקבלות"), QString()},
+        {QStringLiteral("מלכר"), QStringLiteral("מלכר"), QString()},
+        {QStringLiteral("מספר_עמותה"), QStringLiteral("מספר עמותה"), QString()},
+    };
+}
 
 // A text box of the window: name, design limit, position, and whether it is
 // shown (the receipt texts are carried hidden).
@@ -381,6 +413,10 @@ void FrmControl::Form_Load() {
     ApplyLang(this);
     busy_ = false;
     עדכן_רשימות();
+    // What another station stored shows when the user comes back to the
+    // window.
+    if (!watching_) ShowStoredRowsOnActivation(this, DbMain(), [this] { showStored(true); });
+    watching_ = true;
 }
 
 void FrmControl::עדכן_רשימות() {
@@ -391,6 +427,21 @@ void FrmControl::עדכן_רשימות() {
     const QSqlRecord row = q.record();
     q.finish();
     auto value = [&row](const char* field) { return row.value(QString::fromUtf8(field)); };
+    // The row as loaded, for each write to tell this user's change from
+    // another station's; switches and lists as the window writes them.
+    settings_ = NewShownRow(QStringLiteral("TBcontrol"), NewKey::FirstFreeFrom1, 1,
+                            QStringLiteral("record"));
+    settings_.rowid = row.value(QStringLiteral("rowid")).toLongLong();
+    for (const FieldCaption& c : settingCaptions())
+        settings_.loaded.append({c.column, row.value(c.column)});
+    settings_.shown = {
+        {QStringLiteral("NewInput"), truthOf(value("NewInput"))},
+        {QStringLiteral("סרט"), truthOf(value("סרט"))},
+        {QStringLiteral("tital_doc"), truthOf(value("tital_doc"))},
+        {QStringLiteral("סוג_כרטיס_חבר"), indexOf(value("סוג_כרטיס_חבר"), 2)},
+        {QStringLiteral("עשרוני"), indexOf(MoneyDecimals(value("עשרוני")), 3)},
+        {QStringLiteral("clk"), indexOf(value("clk"), 2)},
+    };
 
     for (QLineEdit* e : texts_)
         e->setText(VbText(NoNull(row.value(e->objectName()))));
@@ -451,16 +502,77 @@ void FrmControl::עדכן_רשימות() {
 
 bool FrmControl::writeField(const QString& field, const QVariant& value) {
     QString error;
-    if (CheckTextSize(QStringLiteral("TBcontrol"), field, value, &error)) {
-        QSqlQuery q(DbMain());
-        q.prepare(
-            QStringLiteral("UPDATE TBcontrol SET %1 = ? WHERE record = 1").arg(QuoteId(field)));
-        q.addBindValue(value);
-        if (q.exec()) return true;
-        error = q.lastError().text();
+    const bool english = GetLang(-1) == 1;
+    if (!CheckTextSize(QStringLiteral("TBcontrol"), field, value, &error)) {
+        MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+        return false;
     }
-    MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+    if (settings_.isNew()) return false; // no settings row was loaded
+    // Stored against the settings row as loaded: a setting changed at
+    // another station too is asked about; the settings row is never made
+    // again once deleted.
+    const ClashQuestion box = AskOnBox(this, english, settingCaptions(), settingText());
+    const StoredShownRow s =
+        StoreShownRow(DbMain(), settings_, {{field, value}}, [&box](const StoreClash& clash) {
+            return clash.kind == StoreClash::Gone ? ClashAnswer::Drop : box(clash);
+        });
+    const auto take = [this, &field](const ShownRow& stored) {
+        settings_.rowid = stored.rowid;
+        const QVariant v = stored.value(field);
+        for (auto& [column, loaded] : settings_.loaded)
+            if (column == field) loaded = v;
+        settings_.shown.erase(std::remove_if(settings_.shown.begin(), settings_.shown.end(),
+                                             [&field](const auto& f) { return f.first == field; }),
+                              settings_.shown.end());
+    };
+    switch (s.result) {
+    case StoreResult::Saved:
+        take(s.row);
+        return true;
+    case StoreResult::Reload:
+        // The other station's value is kept: the window shows what is stored.
+        take(s.row);
+        showStored(field != QStringLiteral("מתנת_עליה"));
+        return false;
+    case StoreResult::Dropped:
+        MsgBox(english ? QStringLiteral("There is no settings record; nothing was stored.")
+                       : QStringLiteral("אין שורת הגדרות; השינוי לא נשמר."),
+               vb::vbExclamation + kMsgStyleDefault, applicationTitle(), this);
+        return false;
+    case StoreResult::Failed:
+        MsgBox(s.error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+        return false;
+    }
     return false;
+}
+
+std::function<QString(const QString&, const QVariant&)> FrmControl::settingText() const {
+    return [this](const QString& field, const QVariant& v) {
+        const bool english = GetLang(-1) == 1;
+        if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+            return english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)");
+        const int i = static_cast<int>(ValNoNull(v));
+        if (field == u"city" && i >= 0 && i < place_->count()) return place_->itemText(i);
+        if (field == u"clk" && i >= 0 && i < clock_->count()) return clock_->itemText(i);
+        if (field == u"סוג_כרטיס_חבר" && (i == 0 || i == 1)) return card_[i]->text();
+        if (field == u"NewInput" || field == u"סרט" || field == u"tital_doc") {
+            // The two opening switches show the opposite of what they store.
+            const bool on = truthOf(v) != (field != u"NewInput");
+            return on ? (english ? QStringLiteral("on") : QStringLiteral("מסומן"))
+                      : (english ? QStringLiteral("off") : QStringLiteral("לא מסומן"));
+        }
+        return v.toString();
+    };
+}
+
+void FrmControl::showStored(bool keepTypedGift) {
+    const QString typed = gift_ ? gift_->text() : QString();
+    const bool pending = keepTypedGift && gift_ && typed != giftStored_;
+    עדכן_רשימות();
+    if (pending) {
+        FlagGuard quiet(busy_);
+        gift_->setText(typed);
+    }
 }
 
 bool FrmControl::eventFilter(QObject* watched, QEvent* event) {

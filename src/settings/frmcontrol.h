@@ -3,6 +3,8 @@
 // offset of the chosen place in TBmekomot. It also carries the backup,
 // restore and compaction buttons (db/backup.h).
 #pragma once
+#include "db/shownrow.h"
+
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -64,7 +66,15 @@ protected:
 private:
     void buildControls();
     void Form_Load();
+    // Stores one setting against the settings row as loaded; false when it
+    // was not stored (said, or the other station's value kept and shown).
     bool writeField(const QString& field, const QVariant& value);
+    // A setting's value as the question about another station's change
+    // shows it.
+    std::function<QString(const QString&, const QVariant&)> settingText() const;
+    // Shows the stored settings; a gift typed and not yet stored stays
+    // when `keepTypedGift`.
+    void showStored(bool keepTypedGift);
     void writeText(QLineEdit* box, bool trim);
     // Stores the typed gift; when it reads as no amount, or a negative one,
     // stores nothing and (with `tellRefusal`) says why and puts the keyboard
@@ -82,6 +92,8 @@ private:
     FrmControlHooks hooks_;
     bool busy_ = false;
     bool tellingGift_ = false;
+    bool watching_ = false;
+    ShownRow settings_; // the settings row as loaded or last stored
     QCheckBox* newInput_ = nullptr;
     QCheckBox* movie_ = nullptr;
     QCheckBox* titalDoc_ = nullptr;

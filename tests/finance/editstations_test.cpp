@@ -148,19 +148,7 @@ protected:
                              {"הופק", false},
                              {"בנק", true},
                              {"type", 3}});
-        for (int id : {1, 2, 3, 4, 5})
-            Insert("TBhothahot", {{"ID", id},
-                                  {"typ", "הוצאה"},
-                                  {"תיאור", "מים"},
-                                  {"סכום", 10.0 * id},
-                                  {"באמצעות", "מזומן"},
-                                  {"אסמכתא", "old"},
-                                  {"תאריך_תשלום", "2024-01-05"},
-                                  {"תאריך_פרעון", "2024-01-06"},
-                                  {"בנק", false}});
-        for (int id : {2, 3, 4, 5})
-            Insert("TBtarifdemihaver",
-                   {{"ID", id}, {"שם", QStringLiteral("תעריף %1").arg(id)}, {"מחיר", "50"}});
+        AddExpensesAndTariffs();
     }
     void TearDown() override {
         window_ = {};

@@ -65,6 +65,22 @@ void AddFeeCharge(long long id, long long member, double sum, bool paid, const Q
                          {"סיבה", "דמי חבר"}});
 }
 
+void AddExpensesAndTariffs() {
+    for (int id : {1, 2, 3, 4, 5})
+        Insert("TBhothahot", {{"ID", id},
+                              {"typ", "הוצאה"},
+                              {"תיאור", "מים"},
+                              {"סכום", 10.0 * id},
+                              {"באמצעות", "מזומן"},
+                              {"אסמכתא", "old"},
+                              {"תאריך_תשלום", "2024-01-05"},
+                              {"תאריך_פרעון", "2024-01-06"},
+                              {"בנק", false}});
+    for (int id : {2, 3, 4, 5})
+        Insert("TBtarifdemihaver",
+               {{"ID", id}, {"שם", QStringLiteral("תעריף %1").arg(id)}, {"מחיר", "50"}});
+}
+
 QString Dump(const QString& table) {
     QSqlQuery q(DbMain());
     if (!q.exec("SELECT * FROM " + table + " ORDER BY ID, rowid")) return "<error>";

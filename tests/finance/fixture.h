@@ -83,6 +83,9 @@ void AddMember(long long id, const QString& family, const QString& privt,
 QString FeeCharges(const QString& year);
 // A membership-fee charge of a year in the ledger.
 void AddFeeCharge(long long id, long long member, double sum, bool paid, const QString& year);
+// Expenses 1 to 5 (water, paid in cash, sum 10 times the number, reference
+// "old") and tariffs 2 to 5 ("תעריף" and the number, price 50).
+void AddExpensesAndTariffs();
 // Every field of a table's rows, in ID order, as one text (to see that
 // nothing changed).
 QString Dump(const QString& table);

@@ -54,14 +54,6 @@ protected:
         ASSERT_TRUE(Activate(hub_.get()));
         QTest::qWait(50);
     }
-    QTableView* grid(const char* name) { return Find<QTableView>(hub_.get(), name); }
-    QStringList column(const char* gridName, const char* key) {
-        auto* m = static_cast<HubGridModel*>(grid(gridName)->model());
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->cell(r, key).toString();
-        return out;
-    }
     QString current(const char* gridName, const char* key) {
         auto* m = static_cast<HubGridModel*>(grid(gridName)->model());
         const QModelIndex i = grid(gridName)->currentIndex();

@@ -1,7 +1,10 @@
 #include "hub.h"
 
+#include "finance/hubgrid.h"
+
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 
 namespace hubtest {
@@ -78,6 +81,18 @@ void Line(long long id, long long member, double amount, bool paid, const QStrin
     for (auto it = more.cbegin(); it != more.cend(); ++it)
         f[it.key()] = it.value();
     Insert("TBteromot", f);
+}
+
+QTableView* Hub::grid(const char* name) {
+    return Find<QTableView>(hub_.get(), name);
+}
+
+QStringList Hub::column(const char* gridName, const char* key) {
+    auto* m = static_cast<tovel::finance::HubGridModel*>(grid(gridName)->model());
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->cell(r, key).toString();
+    return out;
 }
 
 } // namespace hubtest

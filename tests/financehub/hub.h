@@ -5,9 +5,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <ostream>
+
+class QTableView;
 
 namespace hubtest {
 
@@ -24,6 +27,9 @@ protected:
     QWidget* page(int i) const;
     // The text a date box shows.
     QString shown(const QString& name) const;
+    // A grid of the hub, and the texts of one column of its rows by key.
+    QTableView* grid(const char* name);
+    QStringList column(const char* gridName, const char* key);
 
     std::unique_ptr<tovel::finance::FrmMany> hub_;
     int mainMenuSwitches_ = 0;

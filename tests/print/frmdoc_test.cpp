@@ -511,7 +511,11 @@ TEST(LetterEditStation, ChangesTheLetter) {
     QString error;
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
     if (parts[1] == QLatin1String("delete")) {
-        EXPECT_TRUE(DeleteLetter(DbMain(), QStringLiteral("ברכה"), &error)) << error.toStdString();
+        const std::optional<tovel::ShownRow> letter =
+            LoadShownLetter(DbMain(), QStringLiteral("ברכה"), &error);
+        ASSERT_TRUE(letter) << error.toStdString();
+        const tovel::DeletedShownRow d = DeleteShownLetter(DbMain(), *letter, {});
+        EXPECT_EQ(d.result, tovel::DeleteResult::Deleted) << d.error.toStdString();
     } else {
         ASSERT_EQ(parts.size(), 3);
         const std::optional<tovel::ShownRow> letter =
@@ -601,6 +605,51 @@ TEST_F(LetterEditedAtTwoStations, EnterOnTheDeletedLetterStoresItAsANewLetter) {
         << enter.asked[1].toStdString();
     EXPECT_EQ(stored(), QStringList{"שנה טובה מכאן"});
     EXPECT_GE(get<QComboBox>("כותרות")->findText(QStringLiteral("ברכה")), 1);
+}
+
+// A letter deleted here while the other station changed or deleted it: the
+// delete takes the letter as this window showed it, or asks (Enter keeps
+// theirs), or says it is gone.
+class LetterDeletedAtTwoStations : public LetterEditedAtTwoStations {
+protected:
+    void deleteAfter(const QString& theirs) {
+        open();
+        typeTitle(QStringLiteral("ברכה"));
+        ASSERT_EQ(text(), QStringLiteral("שנה טובה"));
+        std::vector<std::unique_ptr<QProcess>> stations;
+        stations.push_back(
+            testsupport::StartStation(QStringLiteral("LetterEditStation.ChangesTheLetter"),
+                                      kLetterStation, DbMain().databaseName() + u'|' + theirs));
+        testsupport::ExpectStationsSucceed(stations);
+        click("מחק");
+    }
+};
+
+TEST_F(LetterDeletedAtTwoStations, ALetterChangedThereIsAskedAndEnterKeepsIt) {
+    testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes);
+    deleteAfter(QStringLiteral("text|שנה טובה משם"));
+    ASSERT_EQ(boxes.asked.size(), 1);
+    EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("המכתב: בעמדה האחרת \"שנה טובה משם\"")))
+        << boxes.asked[0].toStdString();
+    EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    EXPECT_EQ(stored(), QStringList{"שנה טובה משם"});
+    EXPECT_EQ(text(), QStringLiteral("שנה טובה משם")) << "the stored letter is shown";
+}
+
+TEST_F(LetterDeletedAtTwoStations, ALetterDeletedThereIsSaid) {
+    testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes);
+    deleteAfter(QStringLiteral("delete"));
+    EXPECT_TRUE(boxes.said(QStringLiteral("רשומה מס' 1 כבר נמחקה בעמדה אחרת.")));
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+// A letter stored again as new under its title is another letter: deleting
+// the one shown leaves it.
+TEST_F(LetterDeletedAtTwoStations, OnlyTheLetterShownIsDeleted) {
+    Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (2, 'ברכה', 'שנה טובה מכאן')");
+    answer_ = [](const tovel::MsgBoxCall&) { return vb::vbYes; };
+    deleteAfter(QStringLiteral("text|שנה טובה"));
+    EXPECT_EQ(stored(), QStringList{"שנה טובה מכאן"});
 }
 
 } // namespace

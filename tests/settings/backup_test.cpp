@@ -674,7 +674,10 @@ TEST_F(Backup, AFailureInTheMiddleOfARestoreLeavesTheDataFileAsItWas) {
     QString error;
     EXPECT_FALSE(CopyTables(DbMain(), source, false, BackupTableList(), true, {}, &error));
     EXPECT_EQ(Everything(data), before);
-    EXPECT_EQ(Rows(DbMain(), "SELECT name FROM pragma_database_list ORDER BY seq"),
+    // (The connection's own temp schema, read by the window's watch for
+    // other stations' changes, is no attached file.)
+    EXPECT_EQ(Rows(DbMain(), "SELECT name FROM pragma_database_list WHERE name <> 'temp' "
+                             "ORDER BY seq"),
               QStringList{"main"});
 }
 

@@ -224,6 +224,8 @@ TEST_F(Settings, TheGiftIsReadAsEveryAmountIs) {
     const auto type = [&](const QString& text) {
         boxes.clear();
         Exec(DbMain(), "UPDATE TBcontrol SET [מתנת_עליה] = 7 WHERE record = 1");
+        // The window shows the gift as now stored, as after coming back to it.
+        window->עדכן_רשימות();
         gift->setFocus();
         gift->clear();
         QTest::keyClicks(gift, text);
