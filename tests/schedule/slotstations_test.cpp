@@ -143,8 +143,9 @@ TEST_F(SlotsAtTwoStations, ASlotChangedAtBothIsAsked) {
             ASSERT_EQ(enter->asked.size(), 1);
             EXPECT_TRUE(enter->asked[0].contains("\"eventB\"") && enter->asked[0].contains("\"א\""))
                 << enter->asked[0].toStdString();
-            if (!mine)
+            if (!mine) {
                 EXPECT_EQ(enter->pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+            }
             enter.reset();
             if (mine) {
                 EXPECT_EQ(firstThree(c), (QStringList{"א", "", ""}));
