@@ -95,6 +95,21 @@ protected:
         EXPECT_EQ(station_->exitCode(), 0);
     }
     QStringList firstThree(const SlotCase& c) { return rows(c.stored).mid(0, 3); }
+    // The window opened on the case's page, over empty lists.
+    FrmWeek& openEmpty(const SlotCase& c) {
+        window_.reset();
+        exec("DELETE FROM TBeroeimkvoeim");
+        exec("DELETE FROM TBmecirot");
+        window_.emplace();
+        window_->show();
+        showPageOf(&*window_, c.page);
+        return *window_;
+    }
+    void TearDown() override {
+        window_.reset();
+        WeekData::TearDown();
+    }
+    std::optional<FrmWeek> window_;
 
     QString ready_, go_;
     std::unique_ptr<QProcess> station_;
@@ -105,11 +120,7 @@ protected:
 TEST_F(SlotsAtTwoStations, EachStationsSlotIsKept) {
     for (const SlotCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM TBeroeimkvoeim");
-        exec("DELETE FROM TBmecirot");
-        FrmWeek w;
-        w.show();
-        showPageOf(&w, c.page);
+        FrmWeek& w = openEmpty(c);
         startOther(c, c.second, "eventB");
         type(&w, c.first, "eventA");
         letOtherType();
@@ -129,11 +140,7 @@ TEST_F(SlotsAtTwoStations, ASlotChangedAtBothIsAsked) {
     for (const SlotCase& c : kCases) {
         for (const bool mine : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (mine ? ", yes" : ", enter"));
-            exec("DELETE FROM TBeroeimkvoeim");
-            exec("DELETE FROM TBmecirot");
-            FrmWeek w;
-            w.show();
-            showPageOf(&w, c.page);
+            FrmWeek& w = openEmpty(c);
             startOther(c, c.first, "eventB");
             letOtherType();
             std::optional<testsupport::EnterOnBoxes> enter;
