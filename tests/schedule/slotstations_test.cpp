@@ -133,6 +133,25 @@ TEST_F(SlotsAtTwoStations, EachStationsSlotIsKept) {
     }
 }
 
+// Coming back to the window shows the other station's entries.
+TEST_F(SlotsAtTwoStations, ComingBackShowsTheOtherStationsSlot) {
+    for (const SlotCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FrmWeek& w = openEmpty(c);
+        ASSERT_TRUE(activate(&w));
+        startOther(c, c.second, "eventB");
+        letOtherType();
+        EXPECT_EQ(shown(&w, c.second), "") << "nothing moves while the user stays";
+        QWidget elsewhere(nullptr, Qt::Window);
+        ASSERT_TRUE(activate(&elsewhere));
+        elsewhere.hide();
+        ASSERT_TRUE(activate(&w));
+        QTest::qWait(50);
+        EXPECT_EQ(shown(&w, c.second), "eventB");
+        EXPECT_EQ(firstThree(c), (QStringList{"", "eventB", ""}));
+    }
+}
+
 // A slot typed into at both: the question names both texts; its default
 // keeps the other station's text, which the window then shows; Yes stores
 // this station's.

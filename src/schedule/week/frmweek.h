@@ -144,6 +144,7 @@ private:
     // keeps them as loaded.
     void showFixed(const ShownSlots& bySlot);
     void showSold(const ShownSlots& bySlot);
+    void showStoredSlots();
     void showSumsClicked(bool checked);
 
     void roleFocused(QLineEdit* box, Qt::FocusReason reason);

@@ -383,6 +383,12 @@ void FrmWeek::SaveMecirot() {
     showSold(r.bySlot);
 }
 
+void FrmWeek::showStoredSlots() {
+    if (loading_) return;
+    showFixed(LoadShownFixedEvents(DbMain()));
+    showSold(LoadShownSoldRoles(DbMain(), שנה->text(), רשימת_פרשיות->currentText()));
+}
+
 void FrmWeek::showSumsClicked(bool checked) {
     SetSetting(DbMain(), QStringLiteral("show_scum_bmcirot"), !checked);
 }
