@@ -121,7 +121,24 @@ QStringList FieldLines(const QList<FieldClash>& fields, bool english,
     return lines;
 }
 
+// This user changed the field when its value differs from the one right
+// after loading: the shown one, else the loaded one.
+bool MineChanged(const ShownRow& row, const QString& column, const QVariant& mine) {
+    bool shownHas = false;
+    const QVariant atLoad = ValueOf(row.shown, column, &shownHas);
+    if (shownHas) return !SameStoredValue(mine, atLoad);
+    bool loadedHas = false;
+    const QVariant loaded = ValueOf(row.loaded, column, &loadedHas);
+    return !loadedHas || !SameStoredValue(mine, loaded);
+}
+
 } // namespace
+
+bool ShownRowChanged(const ShownRow& row, const FieldValues& values) {
+    for (const auto& [column, mine] : values)
+        if (MineChanged(row, column, mine)) return true;
+    return false;
+}
 
 QVariant ShownRow::value(const QString& column) const {
     return ValueOf(loaded, column);
@@ -136,8 +153,20 @@ ShownRow NewShownRow(const QString& table, NewKey rule, qint64 shown, const QStr
     return r;
 }
 
+namespace {
+std::function<void(const QString&, qint64)>& BeforeLoad() {
+    static std::function<void(const QString&, qint64)> hook;
+    return hook;
+}
+} // namespace
+
+void SetBeforeShownRowLoad(std::function<void(const QString& table, qint64 id)> hook) {
+    BeforeLoad() = std::move(hook);
+}
+
 bool LoadShownRow(QSqlDatabase db, ShownRow* row, qint64 id, const QStringList& columns,
                   QString* error) {
+    if (const auto hook = BeforeLoad()) hook(row->table, id);
     row->id = id;
     row->rowid = 0;
     row->loaded.clear();
@@ -249,10 +278,7 @@ StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldVa
             bool loadedHas = false;
             const QVariant loaded = ValueOf(row.loaded, column, &loadedHas);
             const QVariant stored = ValueOf(s.values, column);
-            bool shownHas = false;
-            const QVariant atLoad = ValueOf(row.shown, column, &shownHas);
-            const bool mineChanged = shownHas ? !SameStoredValue(mine, atLoad)
-                                              : !loadedHas || !SameStoredValue(mine, loaded);
+            const bool mineChanged = MineChanged(row, column, mine);
             const bool theirsChanged = loadedHas && !SameStoredValue(stored, loaded);
             if (theirsChanged) theirs = true;
             if (mineChanged) write.append({column, mine});

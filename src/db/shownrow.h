@@ -88,6 +88,15 @@ ShownRow NewShownRow(const QString& table, NewKey rule, qint64 shown = 0,
 bool LoadShownRow(QSqlDatabase db, ShownRow* row, qint64 id, const QStringList& columns,
                   QString* error = nullptr);
 
+// True when `values` hold a change of this user's: a value that differs
+// from its value right after loading (ShownRow::shown, else the loaded one),
+// as the store routine tells it.
+bool ShownRowChanged(const ShownRow& row, const FieldValues& values);
+
+// Run by LoadShownRow right before it reads row `id` of `table`, when set
+// (tests set it to change the row at another station at that moment).
+void SetBeforeShownRowLoad(std::function<void(const QString& table, qint64 id)> hook);
+
 // One field changed at both stations.
 struct FieldClash {
     QString column;

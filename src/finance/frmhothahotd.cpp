@@ -265,40 +265,39 @@ void FrmHothahotD::UpDataהוצאה() {
     תאריך_פרעון_הוצאות->setToday();
     בנק_הוצאות->setChecked(false);
 
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT typ, תיאור, סכום, באמצעות, אסמכתא, תאריך_תשלום, תאריך_פרעון, "
-                             "בנק FROM TBhothahot WHERE ID = ?;"));
-    q.addBindValue(shownNumber());
-    if (!q.exec() || !q.next()) return;
+    // One read: the window shows the row it keeps as loaded, against which
+    // a save tells this user's changes from another station's.
+    const QStringList columns = {QStringLiteral("typ"),         QStringLiteral("תיאור"),
+                                 QStringLiteral("סכום"),        QStringLiteral("באמצעות"),
+                                 QStringLiteral("אסמכתא"),      QStringLiteral("תאריך_תשלום"),
+                                 QStringLiteral("תאריך_פרעון"), QStringLiteral("בנק")};
+    ShownRow row = NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1);
+    if (!LoadShownRow(DbMain(), &row, shownNumber(), columns)) return;
+    const auto stored = [&row](const char* column) { return row.value(QString::fromUtf8(column)); };
     loadedId_ = shownNumber();
-    סוג_הוצאות->setCurrentIndex(סוג_הוצאות->findText(NoNull(q.value(0)).toString()));
-    const QString description = NoNull(q.value(1)).toString();
+    סוג_הוצאות->setCurrentIndex(סוג_הוצאות->findText(NoNull(stored("typ")).toString()));
+    const QString description = NoNull(stored("תיאור")).toString();
     const int at = תיאור_הוצאות->findText(description, Qt::MatchExactly);
     תיאור_הוצאות->setCurrentIndex(at);
     // A description of a type this window does not list still shows.
     if (at < 0) תיאור_הוצאות->setEditText(description);
-    סכום_הוצאות->setText(FormatAmount(ValNoNull(q.value(2))));
+    סכום_הוצאות->setText(FormatAmount(ValNoNull(stored("סכום"))));
     באמצעות_הוצאות->setCurrentIndex(
-        באמצעות_הוצאות->findText(NoNull(q.value(3)).toString(), Qt::MatchExactly));
-    אסמכתא_הוצאות->setText(NoNull(q.value(4)).toString());
-    for (auto [box, value] :
-         {std::pair{תאריך_תשלום_הוצאות, q.value(5)}, std::pair{תאריך_פרעון_הוצאות, q.value(6)}}) {
+        באמצעות_הוצאות->findText(NoNull(stored("באמצעות")).toString(), Qt::MatchExactly));
+    אסמכתא_הוצאות->setText(NoNull(stored("אסמכתא")).toString());
+    for (auto [box, value] : {std::pair{תאריך_תשלום_הוצאות, stored("תאריך_תשלום")},
+                              std::pair{תאריך_פרעון_הוצאות, stored("תאריך_פרעון")}}) {
         if (IsDate(value))
             box->setStored(value);
         else
             box->setToday();
         if (!box->isValidDate()) box->setToday();
     }
-    const QVariant bank = q.value(7);
+    const QVariant bank = stored("בנק");
     בנק_הוצאות->setChecked(bank.typeId() == QMetaType::Bool ? bank.toBool() : ValNoNull(bank) != 0);
-    // The row as loaded and as the window shows it, for the save to tell
-    // this user's changes from another station's.
-    row_ = NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1);
-    const FieldValues shown = windowValues(ValNoNull(q.value(2)));
-    QStringList columns;
-    for (const auto& v : shown)
-        columns << v.first;
-    if (LoadShownRow(DbMain(), &row_, loadedId_, columns)) row_.shown = shown;
+    // What the window writes for what it shows is not this user's change.
+    row.shown = windowValues(ValNoNull(stored("סכום")));
+    row_ = row;
 }
 
 FieldValues FrmHothahotD::windowValues(double amount) const {

@@ -296,19 +296,19 @@ void FrmPricename::UpDataTarif() {
     loadedId_ = 0;
     price_->setText(FormatAmount(0));
     name_->clear();
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT שם, מחיר FROM TBtarifdemihaver WHERE ID = ?;"));
-    q.addBindValue(shownNumber());
-    if (!q.exec() || !q.next()) return;
+    // One read: the window shows the tariff it keeps as loaded, against
+    // which a save tells this user's changes from another station's.
+    ShownRow row = NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1);
+    if (!LoadShownRow(DbMain(), &row, shownNumber(),
+                      {QStringLiteral("שם"), QStringLiteral("מחיר")}))
+        return;
     loadedId_ = shownNumber();
-    price_->setText(FormatAmount(storedPrice(q.value(1))));
-    name_->setText(q.value(0).toString());
-    // The tariff as loaded and as the window shows it, for the save to tell
-    // this user's changes from another station's.
-    row_ = NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1);
-    if (LoadShownRow(DbMain(), &row_, loadedId_, {QStringLiteral("שם"), QStringLiteral("מחיר")}))
-        row_.shown = {{QStringLiteral("שם"), name_->text()},
-                      {QStringLiteral("מחיר"), plainNumber(storedPrice(q.value(1)))}};
+    const QVariant price = row.value(QStringLiteral("מחיר"));
+    price_->setText(FormatAmount(storedPrice(price)));
+    name_->setText(row.value(QStringLiteral("שם")).toString());
+    row.shown = {{QStringLiteral("שם"), name_->text()},
+                 {QStringLiteral("מחיר"), plainNumber(storedPrice(price))}};
+    row_ = row;
 }
 
 bool FrmPricename::typedChange() const {

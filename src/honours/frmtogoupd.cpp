@@ -11,6 +11,7 @@
 #include "db/keys.h"
 #include "db/settings.h"
 #include "finance/amount.h"
+#include "finance/moneyline.h"
 #include "honours/frmtogoup.h"
 #include "honours/honoursave.h"
 #include "members/listkit.h"
@@ -315,8 +316,11 @@ void FrmToGoUpD::UpDateRec() {
         if (רשימת_עליות->currentIndex() < 0) רשימת_עליות->setEditText(QString());
         // After portion and kind, whose changes write the default note.
         הערה->setText(h->note.toString());
-        if (h->hasPledge) תרומה->setText(QString::number(h->pledgeAmount));
     }
+    // The pledge line as loaded; the sum box shows it as loaded.
+    pledge_ = h && h->hasPledge ? finance::LoadMoneyLine(h->link) : ShownRow{};
+    if (!pledge_.isNew())
+        תרומה->setText(QString::number(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
     // The honour as loaded and as the window shows it, for the save to tell
     // this user's changes from another station's.
     row_ = LoadHonourRow(h ? h->id : 0);
@@ -331,8 +335,14 @@ void FrmToGoUpD::UpDateRec() {
         shown.note = הערה->text().trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString))
                                                       : QVariant(הערה->text());
         row_.shown = HonourValues(shown);
+        shown.sum = ValNoNull(pledge_.value(QStringLiteral("סכום")));
+        if (!pledge_.isNew()) SetShownPledge(&pledge_, shown, pledgeBank());
     }
     loading_ = false;
+}
+
+bool FrmToGoUpD::pledgeBank() const {
+    return ValNoNull(pledge_.value(QStringLiteral("בנק"))) != 0;
 }
 
 bool FrmToGoUpD::refuse(const QString& text, QWidget* focus) {
@@ -427,7 +437,8 @@ bool FrmToGoUpD::שמור_Click() {
                               {QStringLiteral("פרשה"), QStringLiteral("פרשה"), QString()},
                               {QStringLiteral("תאריך"), QStringLiteral("תאריך"), QString()},
                               {QStringLiteral("הערה"), QStringLiteral("הערה"), QString()}},
-                             valueText));
+                             valueText),
+                    &pledge_);
     if (saved.result == StoreResult::Reload || saved.result == StoreResult::Dropped) {
         // Theirs kept: the window shows the honour as stored; or the honour
         // is gone and the change dropped: the window shows a new one.
@@ -446,6 +457,15 @@ bool FrmToGoUpD::שמור_Click() {
     // The window goes on with the honour as stored, as it shows it.
     row_ = saved.row;
     row_.shown = HonourValues(e);
+    if (!saved.pledgeRow.table.isEmpty()) {
+        // The pledge as stored: a sum the money window changed meanwhile
+        // shows, and counts as loaded.
+        pledge_ = saved.pledgeRow;
+        HonourEntry now = e;
+        now.sum = ValNoNull(pledge_.value(QStringLiteral("סכום")));
+        if (now.sum != e.sum) תרומה->setText(QString::number(now.sum));
+        SetShownPledge(&pledge_, now, pledgeBank());
+    }
     setHonourId(saved.id, false);
     if (list_) {
         list_->refreshYears();

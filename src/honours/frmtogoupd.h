@@ -66,12 +66,16 @@ private:
     void NewRec_Click();
     void מחק_Click();
     bool refuse(const QString& text, QWidget* focus);
+    // The pledge line's bank flag as loaded.
+    bool pledgeBank() const;
 
     FrmToGoUp* list_;
     bool fresh_ = true; // no stored honour behind the window
     // The honour as loaded, for the save to compare with what another
     // station stored meanwhile.
     ShownRow row_;
+    // The honour's pledge line as loaded, for the same.
+    ShownRow pledge_;
     bool newHonour_ = false; // the number in ID is a new honour's
     bool loading_ = false;
     bool askingKind_ = false;

@@ -6,11 +6,53 @@
 #include "db/transaction.h"
 #include "finance/moneyline.h"
 
+#include <optional>
+
 namespace tovel::honours {
 
 namespace {
 const QString kHonours = QStringLiteral("TBaliot");
+
+// The pledge line as the honour's save writes it: an unpaid donation
+// pledge with the honour's member, sum, note and date.
+finance::MoneyLineEntry PledgeLine(const HonourEntry& e, long long id, bool bank) {
+    finance::MoneyLineEntry line;
+    line.id = id;
+    line.newLine = id == 0;
+    line.member = e.member;
+    line.amount = e.sum;
+    line.reason = e.note;
+    line.pledgeDate = e.date;
+    line.paid = false;
+    line.means = QVariant(QMetaType(QMetaType::QString));
+    line.reference = QVariant(QMetaType(QMetaType::QString));
+    line.paymentDate = QVariant(QMetaType(QMetaType::QString));
+    line.valueDate = QVariant(QMetaType(QMetaType::QString));
+    line.kind = 1;
+    line.bank = bank;
+    return line;
+}
+
+bool SameClash(const StoreClash& a, const StoreClash& b) {
+    if (a.kind != b.kind || a.id != b.id || a.fields.size() != b.fields.size()) return false;
+    for (int i = 0; i < a.fields.size(); ++i)
+        if (a.fields[i].column != b.fields[i].column ||
+            !SameStoredValue(a.fields[i].theirs, b.fields[i].theirs) ||
+            !SameStoredValue(a.fields[i].mine, b.fields[i].mine))
+            return false;
+    return true;
+}
 } // namespace
+
+void SetShownPledge(ShownRow* row, const HonourEntry& shown, bool bank) {
+    row->shown = finance::MoneyLineValues(PledgeLine(shown, row->id, bank), false);
+}
+
+ShownRow LoadPledgeRow(long long link, const HonourEntry& shown, bool bank) {
+    ShownRow row = finance::LoadMoneyLine(link);
+    if (!row.isNew()) SetShownPledge(&row, shown, bank);
+    return row;
+}
 
 FieldValues HonourValues(const HonourEntry& e) {
     return {
@@ -32,9 +74,35 @@ ShownRow LoadHonourRow(long long id) {
 }
 
 HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRecord* existing,
-                        const ShownRow* shown, const ClashQuestion& ask) {
+                        const ShownRow* shown, const ClashQuestion& ask,
+                        const ShownRow* pledgeShown) {
     HonourSaved out;
     QSqlDatabase db = DbMain();
+    // The questions answered so far: a save made again asks each once.
+    QList<std::pair<StoreClash, ClashAnswer>> answered;
+    const auto answerOf = [&](const StoreClash& clash) -> std::optional<ClashAnswer> {
+        for (const auto& [c, a] : answered)
+            if (SameClash(c, clash)) return a;
+        return std::nullopt;
+    };
+    const ClashQuestion honourAsk = [&](const StoreClash& clash) {
+        if (const auto a = answerOf(clash)) return *a;
+        const ClashAnswer a = ask                              ? ask(clash)
+                              : clash.kind == StoreClash::Gone ? ClashAnswer::Drop
+                                                               : ClashAnswer::KeepTheirs;
+        answered.append({clash, a});
+        return a;
+    };
+    // The pledge's question comes inside the honour's transaction: it is
+    // put after that is undone, and the save made again with its answer.
+    std::optional<StoreClash> pledgeClash;
+    const ClashQuestion pledgeAsk = [&](const StoreClash& clash) {
+        // The pledge was deleted meanwhile: the honour gets a new one.
+        if (clash.kind == StoreClash::Gone) return ClashAnswer::StoreAsNew;
+        if (const auto a = answerOf(clash)) return *a;
+        pledgeClash = clash;
+        return ClashAnswer::KeepTheirs;
+    };
     // The candidate date cleared and the pledge written and linked, in the
     // honour's own transaction.
     const AlsoWrite withHonour = [&](qint64 id, bool, QString* error) {
@@ -42,28 +110,22 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
                     {e.member}, error))
             return false;
         if (pledge == PledgeWrite::None) return true;
-        finance::MoneyLineEntry line;
         const bool update = pledge == PledgeWrite::Update && existing && existing->hasPledge;
-        line.id = update ? existing->link : 0;
-        line.newLine = !update;
-        line.member = e.member;
-        line.amount = e.sum;
-        line.reason = e.note;
-        line.pledgeDate = e.date;
-        line.paid = false;
-        line.means = QVariant(QMetaType(QMetaType::QString));
-        line.reference = QVariant(QMetaType(QMetaType::QString));
-        line.paymentDate = QVariant(QMetaType(QMetaType::QString));
-        line.valueDate = QVariant(QMetaType(QMetaType::QString));
-        line.kind = 1;
-        line.bank = update && existing->pledgeBank;
-        finance::SaveOutcome stored = finance::StoreMoneyLine(line);
+        finance::MoneyLineEntry line =
+            PledgeLine(e, update ? existing->link : 0, update && existing->pledgeBank);
+        const ShownRow* asLoaded =
+            update && pledgeShown && !pledgeShown->isNew() && pledgeShown->id == line.id
+                ? pledgeShown
+                : nullptr;
+        finance::SaveOutcome stored = finance::StoreMoneyLine(line, asLoaded, pledgeAsk);
+        if (pledgeClash) return false;
         if (stored.result == finance::SaveResult::Dropped) {
             // The pledge was deleted meanwhile: the honour gets a new one.
             line.newLine = true;
             stored = finance::StoreMoneyLine(line);
         }
-        if (stored.result != finance::SaveResult::Saved) {
+        if (stored.result != finance::SaveResult::Saved &&
+            stored.result != finance::SaveResult::KeptTheirs) {
             *error = stored.result == finance::SaveResult::MemberGone
                          ? QStringLiteral("החבר נמחק מרשימת החברים")
                          : stored.error;
@@ -74,6 +136,8 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
                     {stored.id, id}, error))
             return false;
         out.pledge = stored.id;
+        out.pledgeRow = stored.row;
+        out.pledgeKept = stored.result == finance::SaveResult::KeptTheirs;
         return true;
     };
     // A new honour's number is taken inside the write: another station's new
@@ -81,11 +145,25 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
     const ShownRow row = e.id == 0 ? NewShownRow(kHonours, NewKey::FirstFreeFrom1, e.shown)
                          : shown   ? *shown
                                    : LoadHonourRow(e.id);
-    const StoredShownRow s = StoreShownRow(db, row, HonourValues(e), ask, withHonour);
-    TakeStoredRow(&out, s);
-    out.result = s.result;
-    out.ok = s.result == StoreResult::Saved;
-    if (!out.ok) out.pledge = 0;
+    // Once more for each question about the pledge; the answers stand.
+    for (int round = 0; round < 8; ++round) {
+        pledgeClash.reset();
+        out.pledgeRow = {};
+        out.pledgeKept = false;
+        const StoredShownRow s = StoreShownRow(db, row, HonourValues(e), honourAsk, withHonour);
+        if (pledgeClash) {
+            const ClashAnswer a = ask ? ask(*pledgeClash) : ClashAnswer::KeepTheirs;
+            answered.append({*pledgeClash, a});
+            continue;
+        }
+        TakeStoredRow(&out, s);
+        out.result = s.result;
+        out.ok = s.result == StoreResult::Saved;
+        if (!out.ok) out.pledge = 0;
+        return out;
+    }
+    out.error = QStringLiteral("ההתחייבות שונתה שוב ושוב בעמדה אחרת; לא נשמר דבר");
+    out.result = StoreResult::Failed;
     return out;
 }
 

@@ -37,6 +37,11 @@ struct HonourSaved {
     // nothing, and `row` is then the honour as stored (Reload).
     StoreResult result = StoreResult::Failed;
     ShownRow row;
+    // The pledge line as stored after the save (when one was written or
+    // checked), for the window to keep as loaded; `pledgeKept`: a field of
+    // it changed at both stations kept the other station's values.
+    ShownRow pledgeRow;
+    bool pledgeKept = false;
     QString error;
 };
 
@@ -45,6 +50,14 @@ struct HonourSaved {
 ShownRow LoadHonourRow(long long id);
 // The fields a save of the entry writes.
 FieldValues HonourValues(const HonourEntry& entry);
+
+// The honour's pledge line `link` as a window loads it (a new row when
+// there is none), with what a save of `shown` (the honour as the window
+// shows it right after loading) would write into it, so that only a field
+// this user changes counts as his; `bank` is the line's bank flag.
+ShownRow LoadPledgeRow(long long link, const HonourEntry& shown, bool bank);
+// Sets what a save of `shown` would write into the pledge line `row`.
+void SetShownPledge(ShownRow* row, const HonourEntry& shown, bool bank);
 
 // In one transaction: the honour (a new one numbered inside it), the
 // member's candidate date cleared, the pledge written and then linked.
@@ -55,9 +68,13 @@ FieldValues HonourValues(const HonourEntry& entry);
 // the honour as the window loaded it (without it, as stored now): a field
 // another station changed meanwhile stays unless this user changed it too
 // and `ask` says to store his; an honour deleted meanwhile is stored only as
-// a new one, when `ask` says so.
+// a new one, when `ask` says so. An update of the pledge is checked the
+// same way against `pledgeShown`, the line as the window loaded it (without
+// it, as stored now): the money window's changes to other fields stay, a
+// field changed at both is asked about (with the file free: the save is
+// made again after the answer); a pledge deleted meanwhile is made anew.
 HonourSaved StoreHonour(const HonourEntry& entry, PledgeWrite pledge,
                         const HonourRecord* existing = nullptr, const ShownRow* shown = nullptr,
-                        const ClashQuestion& ask = {});
+                        const ClashQuestion& ask = {}, const ShownRow* pledgeShown = nullptr);
 
 } // namespace tovel::honours

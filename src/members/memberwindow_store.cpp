@@ -243,8 +243,14 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
     edit("ID")->setText(n > 0 ? QString::number(n) : QString());
     loaded_ = n > 0 ? n : 0;
 
+    // One read: the window shows the member it keeps as loaded, against
+    // which a save tells this user's changes from another station's.
+    ShownRow loadedRow = LoadMemberRow(loaded_);
+    const bool found = !loadedRow.isNew();
     QVariantMap row;
-    const bool found = loaded_ > 0 && ReadMember(loaded_, &row);
+    for (const auto& [column, value] : loadedRow.loaded)
+        row.insert(column, value);
+    if (found) row.insert(QStringLiteral("ID"), loadedRow.id);
     setShownPicture(placeholderPicture());
     if (found) {
         const QByteArray stored = ReadPicture(loaded_);
@@ -271,7 +277,7 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
     weddingShown_ = edit("תאריך_נישואין")->displayText();
     // The member as loaded, and what the window shows of him, for the save
     // to tell this user's changes from another station's.
-    shownRow_ = LoadMemberRow(loaded_);
+    shownRow_ = loadedRow;
     loadedPicture_ = IsNoPhoto(picture_) ? QByteArray() : picture_;
     if (!shownRow_.isNew()) {
         QString error;

@@ -25,13 +25,39 @@ QString switchField(int line) {
     return QString::fromUtf8(names[line]);
 }
 
-bool LoadLabelSettings(QSqlDatabase db, LabelSettings& out, QString* error) {
+namespace {
+
+// The settings row's label fields, in the order they are read.
+QStringList LabelColumns() {
     QStringList cols;
     for (int i = 0; i < kLayoutBoxes; ++i)
-        cols << quoted(layoutField(i));
+        cols << layoutField(i);
     for (int i = 0; i < kLineSwitches; ++i)
-        cols << quoted(switchField(i));
-    cols << quoted(QStringLiteral("שורות")) << QStringLiteral("lin");
+        cols << switchField(i);
+    cols << QStringLiteral("שורות") << QStringLiteral("lin");
+    return cols;
+}
+
+// The settings from the stored values of LabelColumns, in that order.
+void TakeLabelSettings(const QVariantList& values, LabelSettings& out) {
+    int c = 0;
+    for (int i = 0; i < kLayoutBoxes; ++i, ++c) {
+        const QVariant v = values.value(c);
+        out.hasValue[i] = v.isValid() && !v.isNull();
+        out.layout.setValue(i, out.hasValue[i] ? v.toDouble() : 0);
+    }
+    for (int i = 0; i < kLineSwitches; ++i, ++c)
+        out.lines[i] = Truth(values.value(c));
+    out.storedLines = values.value(c++).toInt();
+    out.frames = values.value(c).toInt();
+}
+
+} // namespace
+
+bool LoadLabelSettings(QSqlDatabase db, LabelSettings& out, QString* error) {
+    QStringList cols;
+    for (const QString& c : LabelColumns())
+        cols << quoted(c);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT %1 FROM TBcontrol WHERE record = 1").arg(cols.join(u',')))) {
         if (error) *error = q.lastError().text();
@@ -41,16 +67,10 @@ bool LoadLabelSettings(QSqlDatabase db, LabelSettings& out, QString* error) {
         if (error) *error = QStringLiteral("אין שורת הגדרות");
         return false;
     }
-    int c = 0;
-    for (int i = 0; i < kLayoutBoxes; ++i, ++c) {
-        const QVariant v = q.value(c);
-        out.hasValue[i] = v.isValid() && !v.isNull();
-        out.layout.setValue(i, out.hasValue[i] ? v.toDouble() : 0);
-    }
-    for (int i = 0; i < kLineSwitches; ++i, ++c)
-        out.lines[i] = Truth(q.value(c));
-    out.storedLines = q.value(c++).toInt();
-    out.frames = q.value(c).toInt();
+    QVariantList values;
+    for (int i = 0; i < cols.size(); ++i)
+        values << q.value(i);
+    TakeLabelSettings(values, out);
     return true;
 }
 
@@ -66,20 +86,20 @@ FieldValues LabelSettingsValues(const LabelSettings& in) {
 }
 
 bool LoadShownLabelSettings(QSqlDatabase db, LabelSettings& out, ShownRow* row, QString* error) {
-    if (!LoadLabelSettings(db, out, error)) return false;
-    const FieldValues values = LabelSettingsValues(out);
-    QStringList columns;
-    for (const auto& value : values)
-        columns << value.first;
     *row = NewShownRow(QStringLiteral("TBcontrol"), NewKey::LargestPlusOne, 1,
                        QStringLiteral("record"));
-    if (!LoadShownRow(db, row, 1, columns, error)) {
+    // One read: the settings come from the row kept as loaded.
+    if (!LoadShownRow(db, row, 1, LabelColumns(), error)) {
         if (error && error->isEmpty()) *error = QStringLiteral("אין שורת הגדרות");
         return false;
     }
+    QVariantList values;
+    for (const auto& value : row->loaded)
+        values << value.second;
+    TakeLabelSettings(values, out);
     // What the window writes for what it loaded (a truth value as 1, an
     // empty measure as 0) is not a change of this user's.
-    row->shown = values;
+    row->shown = LabelSettingsValues(out);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "common/dbmain.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
+#include "db/shownrow.h"
 #include "finance/amount.h"
 #include "finance/frmhothahotd.h"
 #include "finance/frmpricename.h"
@@ -155,12 +156,13 @@ protected:
         FinanceFixture::TearDown();
     }
     // The other station does `action` and ends.
-    void otherStation(const QString& action, const QString& text = {}) {
+    void otherStation(const QString& action, const QString& text = {}, QString box = {}) {
         const Kind& k = GetParam();
+        if (box.isEmpty()) box = QString::fromUtf8(k.boxA);
         const QString folder = QFileInfo(DbMain().databaseName()).path();
         const auto station = testsupport::StartStation(
             "EditStation.ChangesTheRow", kStationVariable,
-            QStringList{folder, k.kind, action, QString::number(k.id), k.boxA, text}.join(u'|'));
+            QStringList{folder, k.kind, action, QString::number(k.id), box, text}.join(u'|'));
         ASSERT_TRUE(station->waitForStarted());
         ASSERT_TRUE(station->waitForFinished(120000));
         ASSERT_EQ(station->exitStatus(), QProcess::NormalExit);
@@ -272,7 +274,58 @@ TEST_P(ReusedNumbers, ARowWhoseNumberIsAnothersIsStoredAsNewOnEnter) {
     gone("replace", true);
 }
 
+// The window reads its row once: a change the other station commits while
+// the window loads the row (here, right before the read the save is checked
+// against) is what the window shows, and a save of another field keeps it.
+using OneRead = EditStations;
+
+TEST_P(OneRead, AChangeMadeWhileTheRowLoadsIsShownAndKept) {
+    const Kind& k = GetParam();
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    bool changed = false;
+    tovel::SetBeforeShownRowLoad([&](const QString& table, qint64 id) {
+        if (changed || table != QString::fromUtf8(k.table) || id != k.id) return;
+        changed = true;
+        otherStation("save", "שלהם");
+    });
+    QWidget* w = open();
+    tovel::SetBeforeShownRowLoad({});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(Edit(w, k.boxA) ? Edit(w, k.boxA)->text() : Combo(w, k.boxA)->currentText(),
+              QStringLiteral("שלהם"));
+    TypeInto(w, k.boxB, k.typedB);
+    save();
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    EXPECT_EQ(stored(k.fieldA), QStringLiteral("שלהם"));
+    EXPECT_EQ(stored(k.fieldB), QString::fromUtf8(k.storedB));
+}
+
+// Stored forms the window writes otherwise (a date with its time, beside a
+// bank flag stored as -1 and no reference) are not this user's change: the
+// other station's change of the date stays when this user changes the sum.
+using StoredForms = EditStations;
+
+TEST_P(StoredForms, FieldsLeftAsLoadedInAnotherFormKeepTheirs) {
+    const Kind& k = GetParam();
+    Exec("UPDATE TBhothahot SET תאריך_תשלום = '2024-01-05 00:00:00', בנק = -1, אסמכתא = NULL "
+         "WHERE ID = ?",
+         {k.id});
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    QWidget* w = open();
+    otherStation("save", "10/03/2024", QStringLiteral("תאריך_תשלום_הוצאות"));
+    ASSERT_EQ(stored("תאריך_תשלום").left(10), QStringLiteral("2024-03-10"));
+    TypeInto(w, k.boxB, k.typedB);
+    save();
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    EXPECT_EQ(stored("תאריך_תשלום").left(10), QStringLiteral("2024-03-10"));
+    EXPECT_EQ(stored(k.fieldB), QString::fromUtf8(k.storedB));
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, EditStations, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Windows, OneRead, ::testing::ValuesIn(kKinds + 1, std::end(kKinds)),
+                         [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Windows, StoredForms, ::testing::Values(kKinds[1]),
                          [](const auto& info) { return std::string(info.param.kind); });
 INSTANTIATE_TEST_SUITE_P(Windows, ReusedNumbers, ::testing::ValuesIn(kKinds + 1, std::end(kKinds)),
                          [](const auto& info) { return std::string(info.param.kind); });

@@ -4,6 +4,7 @@
 // it) and ends; then this station saves what its user changed.
 #include "db/newdb.h"
 #include "entrydriver.h"
+#include "finance/moneyline.h"
 #include "support/boxes.h"
 #include "support/focus.h"
 #include "support/stations.h"
@@ -30,6 +31,29 @@ TEST(HonourEditStation, ChangesHonourFive) {
     });
     if (parts[1] == u"delete") {
         testsupport::Exec("DELETE FROM TBaliot WHERE ID = 5");
+    } else if (parts[1] == u"pledge") {
+        // The treasurer changes the honour's pledge line to the sum given,
+        // through the money line's store, as the money window saves it.
+        const long long id =
+            testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toLongLong();
+        const tovel::ShownRow row = tovel::finance::LoadMoneyLine(id);
+        ASSERT_FALSE(row.isNew());
+        const auto at = [&](const char* column) { return row.value(QString::fromUtf8(column)); };
+        tovel::finance::MoneyLineEntry line;
+        line.id = id;
+        line.member = at("IDחבר").toLongLong();
+        line.amount = parts[2].toDouble();
+        line.reason = at("סיבה");
+        line.pledgeDate = at("תאריך_התחייבות");
+        line.paid = at("שולם").toInt() != 0;
+        line.means = at("באמצעות");
+        line.reference = at("אסמכתא");
+        line.paymentDate = at("תאריך_תשלום");
+        line.valueDate = at("תאריך_פרעון");
+        line.kind = at("type").toInt();
+        line.bank = at("בנק").toInt() != 0;
+        const tovel::finance::SaveOutcome out = tovel::finance::StoreMoneyLine(line, &row);
+        EXPECT_EQ(out.result, tovel::finance::SaveResult::Saved) << out.error.toStdString();
     } else if (parts[1] == u"add") {
         EntryWindows e;
         e.fill("לוי דוד (2)", "תשפה", "וירא", "שלישי", "0", "נוסף");
@@ -126,6 +150,67 @@ TEST_F(HonourEditStations, AnHonourDeletedMeanwhileIsNeverSavedSilently) {
             EXPECT_TRUE(boxes.said(QStringLiteral("הרשומה נשמרה כרשומה חדשה, מספר 1")));
         } else {
             EXPECT_EQ(honours(), QString());
+        }
+    }
+}
+
+// The honour's pledge line, changed at the money window while the honours
+// window stays open on the honour: a save that changes only the note keeps
+// the treasurer's sum; a sum changed at both is asked about, and Enter
+// keeps the treasurer's.
+class PledgeEditedAtTwoStations : public HonourEditStations {
+protected:
+    // Honour 5 saved with a pledge of 18 at this station; the window stays.
+    void pledgeEighteen(EntryWindows& e) {
+        typeInto(e.c<QLineEdit>("תרומה"), "18");
+        e.save();
+        ASSERT_EQ(pledge(), QStringLiteral("18|שלישי,וירא"));
+    }
+    static QString pledge() {
+        return testsupport::Value("SELECT CAST(t.סכום AS INTEGER) || '|' || ifnull(t.סיבה, '') "
+                                  "FROM TBteromot t "
+                                  "JOIN TBaliot a ON t.ID = a.IDתרומה WHERE a.ID = 5")
+            .toString();
+    }
+};
+
+TEST_F(PledgeEditedAtTwoStations, TheTreasurersSumStaysWhenOnlyTheNoteChanges) {
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    EntryWindows e(5);
+    pledgeEighteen(e);
+    otherStation("pledge", "20");
+    typeInto(e.c<QLineEdit>("הערה"), "נדר שלי");
+    e.save();
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    EXPECT_EQ(pledge(), QStringLiteral("20|נדר שלי"));
+    // The window shows the sum as stored, and a later save keeps it.
+    EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), QStringLiteral("20"));
+    typeInto(e.c<QLineEdit>("הערה"), "נדר שני");
+    e.save();
+    EXPECT_EQ(pledge(), QStringLiteral("20|נדר שני"));
+}
+
+TEST_F(PledgeEditedAtTwoStations, ASumChangedAtBothIsAsked) {
+    for (const bool mine : {false, true}) {
+        SCOPED_TRACE(mine ? "yes" : "enter");
+        exec("DELETE FROM TBteromot");
+        exec("UPDATE TBaliot SET IDתרומה = NULL, הערה = 'שלישי,וירא'");
+        testsupport::RealBoxFor boxes(kChanged, vb::vbYes,
+                                      mine ? std::optional(QMessageBox::Yes) : std::nullopt);
+        EntryWindows e(5);
+        pledgeEighteen(e);
+        otherStation("pledge", "20");
+        typeInto(e.c<QLineEdit>("תרומה"), "25");
+        e.save();
+        ASSERT_EQ(boxes.asked.size(), 1);
+        EXPECT_TRUE(boxes.asked[0].contains("\"20\"") && boxes.asked[0].contains("\"25\""))
+            << boxes.asked[0].toStdString();
+        if (mine) {
+            EXPECT_EQ(pledge(), QStringLiteral("25|שלישי,וירא"));
+        } else {
+            EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+            EXPECT_EQ(pledge(), QStringLiteral("20|שלישי,וירא"));
+            EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), QStringLiteral("20"));
         }
     }
 }

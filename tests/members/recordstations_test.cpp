@@ -11,6 +11,7 @@
 
 #include "common/dbmain.h"
 #include "db/newdb.h"
+#include "db/shownrow.h"
 #include "support/stations.h"
 #include "support/typetext.h"
 
@@ -136,6 +137,28 @@ TEST_P(RecordStations, ChangesToOtherFieldsAreBothKept) {
     // The window shows the member as stored, with the other station's phone.
     EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("02-1111111"));
     EXPECT_EQ(Text(w.get(), "כתובת"), QStringLiteral("הרצל 99"));
+}
+
+// The window reads the member once: a change the other station commits
+// while the window loads him (right before the read a save is checked
+// against) is what the window shows, and a save of another field keeps it.
+TEST_P(RecordStations, AChangeMadeWhileTheMemberLoadsIsShownAndKept) {
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    bool changed = false;
+    tovel::SetBeforeShownRowLoad([&](const QString& table, qint64 id) {
+        if (changed || table != u"TBmitpall" || id != 1) return;
+        changed = true;
+        otherStation("save", "טלפון", "02-1111111");
+    });
+    auto w = Make(GetParam());
+    LoadMember(w.get(), 1);
+    tovel::SetBeforeShownRowLoad({});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("02-1111111"));
+    Retype(w.get(), "כתובת", "הרצל 99");
+    Click(w.get(), "שמור");
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 99|02-1111111"));
 }
 
 TEST_P(RecordStations, TheSameFieldIsAskedAboutAndEnterKeepsTheirs) {

@@ -3,6 +3,7 @@
 
 #include "common/dbmain.h"
 #include "db/dbdef.h"
+#include "db/shownrow.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "print/frmtyptags.h"
@@ -843,6 +844,48 @@ TEST_F(LayoutEditedAtTwoStations, ChangesToOtherFieldsAreBothKept) {
     enter("שוליים_עליון", "6");
     EXPECT_EQ(setting("שוליים_עליון").toDouble(), 6.0);
     EXPECT_EQ(setting("מדבקה_טלפון").toInt(), 0);
+}
+
+// The window reads the settings row once: a change the other station
+// commits while the window loads it (right before the read a change is
+// checked against) is what the window shows, and the next change keeps it.
+TEST_F(LayoutEditedAtTwoStations, AChangeMadeWhileTheRowLoadsIsShownAndKept) {
+    bool changed = false;
+    tovel::SetBeforeShownRowLoad([&](const QString& table, qint64 id) {
+        if (changed || table != u"TBcontrol" || id != 1) return;
+        changed = true;
+        std::vector<std::unique_ptr<QProcess>> stations;
+        stations.push_back(testsupport::StartStation(
+            QStringLiteral("LabelLayoutStation.ChangesTheLayout"), kLayoutStation,
+            DbMain().databaseName() + QStringLiteral("|שוליים_עליון|5")));
+        testsupport::ExpectStationsSucceed(stations);
+    });
+    open();
+    tovel::SetBeforeShownRowLoad({});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(text("שוליים_עליון"), "5");
+    click("לכבוד");
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(setting("מדבקה_לכבוד").toInt(), 1);
+    EXPECT_EQ(setting("שוליים_עליון").toDouble(), 5.0);
+}
+
+// Stored forms the window writes otherwise (a switch stored as -1, a
+// measure stored as NULL) are not this user's change: the other station's
+// change of those fields stays when this user changes another one.
+TEST_F(LayoutEditedAtTwoStations, FieldsLeftAsLoadedInAnotherFormKeepTheirs) {
+    Exec("UPDATE TBcontrol SET מדבקה_טלפון = -1, שוליים_עליון = NULL");
+    openThenTheirs(QStringLiteral("מדבקה_טלפון|0"));
+    std::vector<std::unique_ptr<QProcess>> stations;
+    stations.push_back(testsupport::StartStation(
+        QStringLiteral("LabelLayoutStation.ChangesTheLayout"), kLayoutStation,
+        DbMain().databaseName() + QStringLiteral("|שוליים_עליון|5")));
+    testsupport::ExpectStationsSucceed(stations);
+    click("לכבוד");
+    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(setting("מדבקה_לכבוד").toInt(), 1);
+    EXPECT_EQ(setting("מדבקה_טלפון").toInt(), 0);
+    EXPECT_EQ(setting("שוליים_עליון").toDouble(), 5.0);
 }
 
 TEST_F(LayoutEditedAtTwoStations, TheSameMeasureIsAskedAndEnterKeepsTheirs) {

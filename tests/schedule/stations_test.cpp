@@ -20,7 +20,7 @@ const char* const kStationVariable = "TOVEL_WEEK_STATION";
 
 // A station's side: opens the data file and stores weeks or fixed events in
 // a loop. Its task: FILE|weeks|N (the weeks 1..N of year תשפה) or
-// FILE|fixed|N (the fixed events rewritten N times), then the go file.
+// FILE|fixed|N (every fixed event stored N times), then the go file.
 TEST(WeekStation, StoresInALoop) {
     const QString task = qEnvironmentVariable(kStationVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of TwoStations";
@@ -31,6 +31,7 @@ TEST(WeekStation, StoresInALoop) {
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
     const int n = parts[2].toInt();
     int failed = 0;
+    tovel::week::ShownSlots fixed = tovel::week::LoadShownFixedEvents(DbMain());
     for (int i = 1; i <= n; ++i) {
         if (parts[1] == QLatin1String("weeks")) {
             const tovel::FieldValues values = {
@@ -40,10 +41,20 @@ TEST(WeekStation, StoresInALoop) {
                                        QStringLiteral("פרשה %1").arg(i), values, &error) < 0)
                 ++failed;
         } else {
+            // Every slot typed into, against the slots as this station saw
+            // them last; a slot the other station changed meanwhile keeps
+            // the other station's entry.
             QVector<tovel::week::Slot> entries(9);
             for (int k = 0; k < 9; ++k)
                 entries[k] = {QStringLiteral("אירוע %1 סבב %2").arg(k + 1).arg(i), QVariant()};
-            if (!tovel::week::SaveFixedEvents(DbMain(), entries, &error)) ++failed;
+            const tovel::week::StoredSlots r =
+                tovel::week::StoreFixedEvents(DbMain(), fixed, entries, {});
+            if (!r.ok) {
+                error = r.error;
+                ++failed;
+            }
+            fixed = r.bySlot;
+            tovel::week::SetShownSlots(&fixed, entries);
         }
     }
     tovel::CloseDb(kDbMainConnection);
@@ -90,7 +101,7 @@ TEST_F(TwoStations, SavingTheSameNewWeeksLeavesOneRowEach) {
     EXPECT_EQ(value("SELECT max(ID) FROM TBeroeihashboa").toInt(), 60);
 }
 
-TEST_F(TwoStations, RewritingTheFixedEventsAtOnceLeavesIDsOneToNine) {
+TEST_F(TwoStations, StoringTheFixedEventsAtOnceLeavesIDsOneToNine) {
     const QStringList nine = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
     int seen = 0, partial = 0;
     runTwo("fixed", 60, [&] {
@@ -101,10 +112,11 @@ TEST_F(TwoStations, RewritingTheFixedEventsAtOnceLeavesIDsOneToNine) {
     });
     EXPECT_EQ(partial, 0) << "of " << seen << " reads";
     EXPECT_EQ(rows("SELECT ID FROM TBeroeimkvoeim ORDER BY ID"), nine);
-    // One station's round, whole.
-    EXPECT_EQ(value("SELECT count(DISTINCT substr(אירוע, instr(אירוע, 'סבב'))) FROM TBeroeimkvoeim")
-                  .toInt(),
-              1);
+    // Every slot holds a station's entry for that slot.
+    EXPECT_EQ(
+        value("SELECT count(*) FROM TBeroeimkvoeim WHERE אירוע LIKE 'אירוע ' || ID || ' סבב %'")
+            .toInt(),
+        9);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 // which the shut-down closes it.
 #pragma once
 #include "db/shownrow.h"
+#include "schedule/week/weekstore.h"
 
 #include <QHash>
 #include <QString>
@@ -135,6 +136,15 @@ private:
     void LoadAliot();
     void LoadMecirot();
     void SaveMecirot();
+    // The fixed events and the sold roles as their boxes store them (an out
+    // of range time keeps the slot's time at focus, and is marked).
+    QVector<Slot> fixedEntries();
+    QVector<Slot> soldEntries() const;
+    // Shows the slots as stored where a box does not show that already, and
+    // keeps them as loaded.
+    void showFixed(const ShownSlots& bySlot);
+    void showSold(const ShownSlots& bySlot);
+    void showStoredSlots();
     void showSumsClicked(bool checked);
 
     void roleFocused(QLineEdit* box, Qt::FocusReason reason);
@@ -166,6 +176,10 @@ private:
     QVector<QLineEdit*> selectOnFocus_;
     QHash<QWidget*, QString> captions_;
     QHash<const QWidget*, std::function<QWidget*()>> enterOrder_;
+    // The fixed events and the week's sold roles as loaded, against which
+    // each keystroke's store is checked.
+    ShownSlots fixed_;
+    ShownSlots sold_;
     QVector<QVariant> fixedTimesStored_;
     QVector<QVariant> fixedTimesAtFocus_;
     QMetaObject::Connection focusWatch_;

@@ -1,11 +1,13 @@
 // The weekly events window: its pages, controls and the Enter order.
 #include "schedule/week/frmweek.h"
 
+#include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
 #include "db/settings.h"
+#include "db/storedrows.h"
 #include "platform/msgbox.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -76,6 +78,9 @@ FrmWeek::FrmWeek(QWidget* parent) : QWidget(parent, Qt::Window) {
     buildWindow();
     buildEnterOrder();
     Form_Load();
+    // Coming back to the window shows the fixed events and the sold roles as
+    // another station stored them meanwhile.
+    ShowStoredRowsOnActivation(this, DbMain(), [this] { showStoredSlots(); });
 }
 
 FrmWeek::~FrmWeek() {

@@ -244,19 +244,20 @@ void FrmWeek::מחק_Click() {
 
 void FrmWeek::LoadKvoeim() {
     loading_ = true;
-    const QVector<Slot> entries = LoadFixedEvents(DbMain());
+    fixed_ = LoadShownFixedEvents(DbMain());
     fixedTimesStored_.clear();
     for (int i = 0; i < 9; ++i) {
-        ארוע_קבוע[i]->setText(VbText(NoNull(entries[i].first)));
-        זמן_ארוע_קבוע[i]->setText(TimeBoxText(entries[i].second));
-        fixedTimesStored_ << entries[i].second;
+        const Slot s = SlotOf(fixed_.value(i));
+        ארוע_קבוע[i]->setText(VbText(NoNull(s.first)));
+        זמן_ארוע_קבוע[i]->setText(TimeBoxText(s.second));
+        fixedTimesStored_ << s.second;
     }
     fixedTimesAtFocus_ = fixedTimesStored_;
+    SetShownSlots(&fixed_, fixedEntries());
     loading_ = false;
 }
 
-void FrmWeek::SaveKvoeim() {
-    if (loading_) return;
+QVector<Slot> FrmWeek::fixedEntries() {
     QVector<Slot> entries(9);
     fixedTimesStored_.resize(9);
     for (int i = 0; i < 9; ++i) {
@@ -277,10 +278,42 @@ void FrmWeek::SaveKvoeim() {
         }
         entries[i].second = fixedTimesStored_[i].isValid() ? fixedTimesStored_[i] : NullValue();
     }
-    QString error;
-    if (!SaveFixedEvents(DbMain(), entries, &error))
-        MsgBox(QStringLiteral("האירועים הקבועים לא נשמרו: ") + error,
+    return entries;
+}
+
+void FrmWeek::showFixed(const ShownSlots& bySlot) {
+    const QVector<Slot> entries = fixedEntries();
+    loading_ = true;
+    for (int i = 0; i < 9 && i < bySlot.size(); ++i) {
+        const Slot s = SlotOf(bySlot[i]);
+        if (!SameStoredValue(s.first, entries[i].first))
+            ארוע_קבוע[i]->setText(VbText(NoNull(s.first)));
+        if (!SameStoredValue(s.second, entries[i].second)) {
+            זמן_ארוע_קבוע[i]->setText(TimeBoxText(s.second));
+            fixedTimesStored_[i] = s.second;
+            fixedTimesAtFocus_.resize(9);
+            fixedTimesAtFocus_[i] = s.second;
+        }
+    }
+    fixed_ = bySlot;
+    SetShownSlots(&fixed_, fixedEntries());
+    loading_ = false;
+}
+
+void FrmWeek::SaveKvoeim() {
+    if (loading_) return;
+    const StoredSlots r =
+        StoreFixedEvents(DbMain(), fixed_, fixedEntries(),
+                         AskOnBox(this, false,
+                                  {{QStringLiteral("אירוע"), QStringLiteral("אירוע"), QString()},
+                                   {QStringLiteral("זמן"), QStringLiteral("שעה"), QString()}}));
+    if (!r.ok) {
+        MsgBox(QStringLiteral("האירועים הקבועים לא נשמרו: ") + r.error,
                vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
+        return;
+    }
+    // The other station's slots show as it stored them.
+    showFixed(r.bySlot);
 }
 
 void FrmWeek::LoadAliot() {
@@ -299,15 +332,37 @@ void FrmWeek::LoadAliot() {
 
 void FrmWeek::LoadMecirot() {
     loading_ = true;
+    sold_ = LoadShownSoldRoles(DbMain(), שנה->text(), רשימת_פרשיות->currentText());
     for (int i = 0; i < 7; ++i) {
-        מכירה[i]->clear();
-        שם_מכירה[i]->clear();
+        const Slot s = SlotOf(sold_.value(i));
+        מכירה[i]->setText(VbText(NoNull(s.first)));
+        שם_מכירה[i]->setText(VbText(NoNull(s.second)));
     }
-    const QVector<Slot> entries = LoadSoldRoles(DbMain(), שנה->text(), רשימת_פרשיות->currentText());
-    for (int i = 0; i < entries.size() && i < 7; ++i) {
-        מכירה[i]->setText(VbText(NoNull(entries[i].first)));
-        שם_מכירה[i]->setText(VbText(NoNull(entries[i].second)));
+    SetShownSlots(&sold_, soldEntries());
+    loading_ = false;
+}
+
+QVector<Slot> FrmWeek::soldEntries() const {
+    QVector<Slot> entries(7);
+    for (int i = 0; i < 7; ++i) {
+        const QString role = מכירה[i]->text(), buyer = שם_מכירה[i]->text();
+        entries[i] = {role.isEmpty() ? NullValue() : QVariant(role),
+                      buyer.isEmpty() ? NullValue() : QVariant(buyer)};
     }
+    return entries;
+}
+
+void FrmWeek::showSold(const ShownSlots& bySlot) {
+    const QVector<Slot> entries = soldEntries();
+    loading_ = true;
+    for (int i = 0; i < 7 && i < bySlot.size(); ++i) {
+        const Slot s = SlotOf(bySlot[i]);
+        if (!SameStoredValue(s.first, entries[i].first)) מכירה[i]->setText(VbText(NoNull(s.first)));
+        if (!SameStoredValue(s.second, entries[i].second))
+            שם_מכירה[i]->setText(VbText(NoNull(s.second)));
+    }
+    sold_ = bySlot;
+    SetShownSlots(&sold_, soldEntries());
     loading_ = false;
 }
 
@@ -315,16 +370,23 @@ void FrmWeek::SaveMecirot() {
     if (loading_) return;
     const QString portion = רשימת_פרשיות->currentText();
     if (portion.trimmed().isEmpty()) return;
-    QVector<Slot> entries(7);
-    for (int i = 0; i < 7; ++i) {
-        const QString role = מכירה[i]->text(), buyer = שם_מכירה[i]->text();
-        entries[i] = {role.isEmpty() ? NullValue() : QVariant(role),
-                      buyer.isEmpty() ? NullValue() : QVariant(buyer)};
-    }
-    QString error;
-    if (!SaveSoldRoles(DbMain(), שנה->text(), portion, entries, &error))
-        MsgBox(QStringLiteral("רשימת התפקידים לא נשמרה: ") + error,
+    const StoredSlots r =
+        StoreSoldRoles(DbMain(), שנה->text(), portion, sold_, soldEntries(),
+                       AskOnBox(this, false,
+                                {{QStringLiteral("תפקיד"), QStringLiteral("תפקיד"), QString()},
+                                 {QStringLiteral("שם_חבר"), QStringLiteral("שם"), QString()}}));
+    if (!r.ok) {
+        MsgBox(QStringLiteral("רשימת התפקידים לא נשמרה: ") + r.error,
                vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
+        return;
+    }
+    showSold(r.bySlot);
+}
+
+void FrmWeek::showStoredSlots() {
+    if (loading_) return;
+    showFixed(LoadShownFixedEvents(DbMain()));
+    showSold(LoadShownSoldRoles(DbMain(), שנה->text(), רשימת_פרשיות->currentText()));
 }
 
 void FrmWeek::showSumsClicked(bool checked) {

@@ -189,71 +189,228 @@ bool DeleteWeek(QSqlDatabase db, qint64 id, QString* error) {
     return RunSql(db, QStringLiteral("DELETE FROM TBeroeihashboa WHERE ID = ?"), {id}, error);
 }
 
-QVector<Slot> LoadFixedEvents(QSqlDatabase db) {
-    QVector<Slot> entries(9);
+namespace {
+
+// A list of slots: the fixed events, or one week's sold roles.
+struct SlotList {
+    QString table;
+    QString first, second; // the slot's two fields
+    int count = 0;
+    FieldValues where; // the week's pair, for the sold roles
+    bool byId = false; // the slot is ID - 1; else the place in ID order
+};
+
+SlotList FixedList() {
+    return {kFixedTable, QStringLiteral("אירוע"), QStringLiteral("זמן"), 9, {}, true};
+}
+
+SlotList SoldList(const QString& year, const QString& portion) {
+    return {kSoldTable,
+            QStringLiteral("תפקיד"),
+            QStringLiteral("שם_חבר"),
+            7,
+            {{QStringLiteral("שנה"), year}, {QStringLiteral("פרשה"), portion}},
+            false};
+}
+
+QVariant OrNull(const QVariant& v) {
+    return v.isValid() ? v : NullValue();
+}
+
+FieldValues SlotValues(const SlotList& list, const Slot& slot) {
+    return {{list.first, OrNull(slot.first)}, {list.second, OrNull(slot.second)}};
+}
+
+// A slot's row as stored: rowid 0 when the slot has none.
+struct ListRow {
+    qint64 rowid = 0;
+    qint64 id = 0;
+    Slot values;
+};
+
+struct ListState {
+    QVector<ListRow> bySlot;
+    QVector<qint64> extra; // rows that no slot shows
+    bool whole() const {
+        if (!extra.isEmpty()) return false;
+        for (const ListRow& r : bySlot)
+            if (r.rowid == 0) return false;
+        return true;
+    }
+};
+
+// Reads the list's rows into their slots. A slot without a row gets the ID
+// its row is added under: ID = slot + 1 for the fixed events; for the sold
+// roles the slot's number, or more, so that the slots keep their order.
+bool ReadList(QSqlDatabase db, const SlotList& list, ListState* out, QString* error) {
+    QStringList where;
+    QVariantList params;
+    for (const auto& [field, value] : list.where) {
+        where << quoted(field) + QStringLiteral(" = ?");
+        params << value;
+    }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT ID, אירוע, זמן FROM TBeroeimkvoeim ORDER BY ID")))
-        return entries;
+    q.prepare(QStringLiteral("SELECT rowid, ID, %1, %2 FROM %3 %4 ORDER BY ID, rowid")
+                  .arg(quoted(list.first), quoted(list.second), list.table,
+                       where.isEmpty()
+                           ? QString()
+                           : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))));
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    *out = {};
+    out->bySlot.resize(list.count);
+    int place = 0;
     while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        if (q.value(0).isNull() || id < 1 || id > 9) continue;
-        entries[id - 1] = {q.value(1), q.value(2)};
+        const ListRow row{
+            q.value(0).toLongLong(), q.value(1).toLongLong(), {q.value(2), q.value(3)}};
+        int slot = list.byId ? static_cast<int>(row.id - 1) : place++;
+        if (list.byId && (q.value(1).isNull() || row.id < 1 || row.id > list.count)) slot = -1;
+        if (slot < 0 || slot >= list.count || out->bySlot[slot].rowid != 0) {
+            out->extra << row.rowid;
+            continue;
+        }
+        out->bySlot[slot] = row;
     }
-    return entries;
+    qint64 previous = -1;
+    for (int i = 0; i < list.count; ++i) {
+        ListRow& r = out->bySlot[i];
+        if (r.rowid == 0) r.id = list.byId ? i + 1 : std::max<qint64>(i, previous + 1);
+        previous = r.id;
+    }
+    return true;
 }
 
-bool SaveFixedEvents(QSqlDatabase db, const QVector<Slot>& entries, QString* error) {
+// Gives every slot its row and removes the rows no slot shows, in one
+// transaction; nothing else is written.
+bool MakeWhole(QSqlDatabase db, const SlotList& list, QString* error) {
     Transaction t(db);
     if (!t.isActive()) {
         setError(error, t.error());
         return false;
     }
-    if (!RunSql(db, QStringLiteral("DELETE FROM TBeroeimkvoeim"), {}, error)) return false;
-    for (int i = 0; i < 9; ++i) {
-        const Slot s = i < entries.size() ? entries[i] : Slot{};
-        const FieldValues row = {
-            {QStringLiteral("ID"), i + 1},
-            {QStringLiteral("אירוע"), s.first.isValid() ? s.first : NullValue()},
-            {QStringLiteral("זמן"), s.second.isValid() ? s.second : NullValue()}};
-        if (!InsertRow(db, kFixedTable, row, error)) return false;
+    ListState state;
+    if (!ReadList(db, list, &state, error)) return false;
+    for (const qint64 rowid : state.extra)
+        if (!RunSql(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(list.table), {rowid},
+                    error))
+            return false;
+    for (const ListRow& r : state.bySlot) {
+        if (r.rowid != 0) continue;
+        FieldValues row = {{QStringLiteral("ID"), r.id}};
+        row += list.where;
+        row += SlotValues(list, {});
+        if (!InsertRow(db, list.table, row, error)) return false;
     }
     return t.commit(error);
 }
 
-QVector<Slot> LoadSoldRoles(QSqlDatabase db, const QString& year, const QString& portion) {
-    QVector<Slot> entries;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT תפקיד, שם_חבר FROM TBmecirot WHERE שנה = ? AND פרשה = ? "
-                             "ORDER BY ID, rowid LIMIT 7"));
-    q.addBindValue(year);
-    q.addBindValue(portion);
-    if (!q.exec()) return entries;
-    while (q.next())
-        entries.append({q.value(0), q.value(1)});
-    return entries;
+ShownRow SlotRow(const SlotList& list, const ListRow& r) {
+    ShownRow row = NewShownRow(list.table, NewKey::FirstFreeFrom1, r.id);
+    row.rowid = r.rowid;
+    row.loaded = SlotValues(list, r.values);
+    return row;
 }
 
-bool SaveSoldRoles(QSqlDatabase db, const QString& year, const QString& portion,
-                   const QVector<Slot>& entries, QString* error) {
-    Transaction t(db);
-    if (!t.isActive()) {
-        setError(error, t.error());
-        return false;
+ShownSlots LoadSlots(QSqlDatabase db, const SlotList& list) {
+    ListState state;
+    if (!ReadList(db, list, &state, nullptr)) state.bySlot.resize(list.count);
+    ShownSlots out;
+    for (const ListRow& r : state.bySlot)
+        out << SlotRow(list, r);
+    return out;
+}
+
+StoredSlots StoreSlots(QSqlDatabase db, const SlotList& list, const ShownSlots& shown,
+                       const QVector<Slot>& entries, const ClashQuestion& ask) {
+    StoredSlots out;
+    ShownSlots pending = shown;
+    for (int i = pending.size(); i < list.count; ++i)
+        pending << SlotRow(list, {});
+    // Again when a slot's row went between the read and its store (nothing
+    // of this program deletes one; an older one may).
+    for (int round = 0; round < 4; ++round) {
+        ListState state;
+        if (!ReadList(db, list, &state, &out.error)) return out;
+        if (!state.whole() &&
+            (!MakeWhole(db, list, &out.error) || !ReadList(db, list, &state, &out.error)))
+            return out;
+        out.bySlot.clear();
+        bool gone = false;
+        for (int i = 0; i < list.count; ++i) {
+            const ListRow& now = state.bySlot[i];
+            out.bySlot << SlotRow(list, now);
+            // Checked against the slot as the window loaded it, whichever
+            // row holds the slot now.
+            ShownRow row = pending[i];
+            row.table = list.table;
+            row.keyField = QStringLiteral("ID");
+            row.rowid = now.rowid;
+            row.id = now.id;
+            if (row.loaded.isEmpty()) row.loaded = SlotValues(list, {});
+            const FieldValues values = SlotValues(list, entries.value(i));
+            if (!ShownRowChanged(row, values)) continue;
+            const ClashQuestion slotAsk = [&ask, i](const StoreClash& clash) {
+                if (clash.kind == StoreClash::Gone) return ClashAnswer::Drop;
+                if (!ask) return ClashAnswer::KeepTheirs;
+                StoreClash numbered = clash;
+                numbered.id = i + 1; // the slot's number as the window shows it
+                return ask(numbered);
+            };
+            const StoredShownRow s = StoreShownRow(db, row, values, slotAsk);
+            if (s.result == StoreResult::Failed) {
+                out.error = s.error;
+                return out;
+            }
+            if (s.result == StoreResult::Dropped) {
+                gone = true;
+                continue;
+            }
+            out.bySlot[i] = s.row;
+            pending[i] = s.row;
+            pending[i].shown = values;
+        }
+        if (!gone) break;
     }
-    if (!RunSql(db, QStringLiteral("DELETE FROM TBmecirot WHERE שנה = ? AND פרשה = ?"),
-                {year, portion}, error))
-        return false;
-    for (int i = 0; i < 7; ++i) {
-        const Slot s = i < entries.size() ? entries[i] : Slot{};
-        const FieldValues row = {
-            {QStringLiteral("ID"), i},
-            {QStringLiteral("שנה"), year},
-            {QStringLiteral("פרשה"), portion},
-            {QStringLiteral("תפקיד"), s.first.isValid() ? s.first : NullValue()},
-            {QStringLiteral("שם_חבר"), s.second.isValid() ? s.second : NullValue()}};
-        if (!InsertRow(db, kSoldTable, row, error)) return false;
+    out.ok = true;
+    return out;
+}
+
+} // namespace
+
+ShownSlots LoadShownFixedEvents(QSqlDatabase db) {
+    return LoadSlots(db, FixedList());
+}
+
+ShownSlots LoadShownSoldRoles(QSqlDatabase db, const QString& year, const QString& portion) {
+    return LoadSlots(db, SoldList(year, portion));
+}
+
+Slot SlotOf(const ShownRow& row) {
+    if (row.loaded.size() < 2) return {NullValue(), NullValue()};
+    return {row.loaded[0].second, row.loaded[1].second};
+}
+
+void SetShownSlots(ShownSlots* bySlot, const QVector<Slot>& shown) {
+    for (int i = 0; i < bySlot->size(); ++i) {
+        ShownRow& row = (*bySlot)[i];
+        const SlotList list = row.table == kFixedTable ? FixedList() : SoldList({}, {});
+        row.shown = SlotValues(list, shown.value(i));
     }
-    return t.commit(error);
+}
+
+StoredSlots StoreFixedEvents(QSqlDatabase db, const ShownSlots& shown, const QVector<Slot>& entries,
+                             const ClashQuestion& ask) {
+    return StoreSlots(db, FixedList(), shown, entries, ask);
+}
+
+StoredSlots StoreSoldRoles(QSqlDatabase db, const QString& year, const QString& portion,
+                           const ShownSlots& shown, const QVector<Slot>& entries,
+                           const ClashQuestion& ask) {
+    return StoreSlots(db, SoldList(year, portion), shown, entries, ask);
 }
 
 QVector<Honour> LoadHonours(const QString& year, const QString& portion) {

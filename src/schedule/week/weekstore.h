@@ -73,15 +73,39 @@ struct Slot {
     QVariant first;  // the event, or the role
     QVariant second; // its time, or the buyer
 };
-// The nine fixed events by slot (ID - 1); rows with other IDs are skipped.
-QVector<Slot> LoadFixedEvents(QSqlDatabase db);
-// Rewrites the table as nine rows with IDs 1 to 9, in one transaction.
-bool SaveFixedEvents(QSqlDatabase db, const QVector<Slot>& entries, QString* error = nullptr);
-// The week's sold roles in ID order, at most seven.
-QVector<Slot> LoadSoldRoles(QSqlDatabase db, const QString& year, const QString& portion);
-// Rewrites the week's seven rows (IDs 0 to 6), in one transaction.
-bool SaveSoldRoles(QSqlDatabase db, const QString& year, const QString& portion,
-                   const QVector<Slot>& entries, QString* error = nullptr);
+
+// The slots of the fixed events (nine) or of a week's sold roles (seven) as
+// the window loaded them: each slot's row, or a new row with empty values
+// when the slot has none, and in ShownRow::shown what the window showed.
+// The fixed events' slot is the row's ID - 1 (rows with other IDs are not
+// shown); a week's sold roles fill the slots in ID order.
+using ShownSlots = QVector<ShownRow>;
+ShownSlots LoadShownFixedEvents(QSqlDatabase db);
+ShownSlots LoadShownSoldRoles(QSqlDatabase db, const QString& year, const QString& portion);
+// A slot's values as stored (as loaded).
+Slot SlotOf(const ShownRow& row);
+// Sets what the window shows of each slot (the values its store would
+// write), against which a later store tells this user's changes.
+void SetShownSlots(ShownSlots* bySlot, const QVector<Slot>& shown);
+
+struct StoredSlots {
+    bool ok = false;
+    ShownSlots bySlot; // every slot as stored now, for the window to show
+    QString error;     // !ok: why nothing more was stored
+};
+// Stores the slots whose values (`entries`) this window changed since it
+// showed them, slot by slot through the store routine against the slot as
+// loaded: a slot or field another station changed meanwhile stays, a field
+// changed at both is asked about (`ask`, with the slot's number as the
+// record's; none keeps theirs). First, in one transaction, the list is made
+// whole: a row for every slot (the fixed events' IDs 1 to 9, the week's
+// IDs 0 to 6 in slot order), rows no slot shows removed. Returns every
+// slot as stored now.
+StoredSlots StoreFixedEvents(QSqlDatabase db, const ShownSlots& shown, const QVector<Slot>& entries,
+                             const ClashQuestion& ask);
+StoredSlots StoreSoldRoles(QSqlDatabase db, const QString& year, const QString& portion,
+                           const ShownSlots& shown, const QVector<Slot>& entries,
+                           const ClashQuestion& ask);
 
 // One honour of the week as the sales page shows it.
 struct Honour {
