@@ -188,10 +188,15 @@ QString QuoteId(const QString& name) {
 
 bool OpenDb(const QString& connection, const QString& path, QString* error) {
     CloseDb(connection);
+    // This station is present on the data file (db/presence.h) before it
+    // opens it, until its connection closes.
+    const bool main = connection == kDbMainConnection;
+    if (main && !HoldPresence(path, StationWaitTimeout(), error)) return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
     if (!db.open()) {
         if (error) *error = db.lastError().text();
+        CloseDb(connection);
         return false;
     }
     // While another station holds the file a statement waits for it, and
@@ -227,11 +232,14 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
 void CloseDb(const QString& connection) {
     if (connection == kDbMainConnection) PresenceFollowsDataFile(QString());
     if (!QSqlDatabase::contains(connection)) return;
+    QString path;
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
+        path = db.databaseName();
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    if (connection == kDbMainConnection) LetGoOfPresence(path);
 }
 
 ScopedDb::ScopedDb(const QString& path) {
