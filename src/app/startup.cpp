@@ -44,8 +44,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
@@ -425,12 +425,15 @@ bool TakeDataFileLock(DataFileLock& lock, const QString& datFile) {
         if (taken()) return true;
         if (language < 0) language = FileLanguage(datFile);
         const bool english = language == 1;
+        // Qt's own texts (the box's buttons) in the same language.
+        SpeakLanguage(language);
         // Why the lock cannot be had, in the program's words.
         auto reason = [&] {
             if (lock.heldElsewhere())
                 return Say(language, "קובץ הנתונים מוחלף כעת בתחנה אחרת.",
                            "The data file is being replaced at another station right now.");
-            return Say(language, "לא ניתן ליצור או לפתוח את קובץ הנעילה של קובץ הנתונים:\n%1\nכי %2.",
+            return Say(language,
+                       "לא ניתן ליצור או לפתוח את קובץ הנעילה של קובץ הנתונים:\n%1\nכי %2.",
                        "The lock file of the data file cannot be made or opened:\n%1\nbecause "
                        "%2.")
                 .arg(PathText(lock.path()), WriteErrorText(lock.errorNumber(), english));
@@ -451,12 +454,11 @@ bool TakeDataFileLock(DataFileLock& lock, const QString& datFile) {
             bool shown = false;
             while (waited.elapsed() < StationWaitTimeout()) {
                 // The line over the box's bottom says what it waits for.
-                WaitStep(waited.elapsed(),
-                         lock.heldElsewhere()
-                             ? Say(language, "ממתין שההחלפה שם תסתיים...",
-                                   "Waiting for the replacement there to end...")
-                             : Say(language, "ממתין לקובץ הנעילה...",
-                                   "Waiting for the lock file..."));
+                WaitStep(waited.elapsed(), lock.heldElsewhere()
+                                               ? Say(language, "ממתין שההחלפה שם תסתיים...",
+                                                     "Waiting for the replacement there to end...")
+                                               : Say(language, "ממתין לקובץ הנעילה...",
+                                                     "Waiting for the lock file..."));
                 if (!shown) {
                     shown = true;
                     SwapStep("waiting for the swap");
@@ -480,8 +482,7 @@ bool TakeDataFileLock(DataFileLock& lock, const QString& datFile) {
                           "no other station replaces it meanwhile.");
         const int answer =
             MsgBox(why + u'\n' +
-                       Say(language,
-                           "נסה שוב: להמשיך לחכות.\nביטול: לסגור את התוכנה. דבר לא שונה.",
+                       Say(language, "נסה שוב: להמשיך לחכות.\nביטול: לסגור את התוכנה. דבר לא שונה.",
                            "Retry: go on waiting.\nCancel: close the program. Nothing was "
                            "changed."),
                    vb::vbRetryCancel + vb::vbExclamation + (english ? 0 : kMsgStyleDefault),

@@ -55,16 +55,15 @@ QString& refusedFile() {
 class RefusedWriteWords : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*,
-                      int) const override {
+    QString translate(const char* context, const char* source, const char*, int) const override {
         // The windows' thread alone: the statements of other threads are
         // not the windows' saves.
         if (QThread::currentThread() != QCoreApplication::instance()->thread() ||
             refusedFile().isEmpty() || std::strcmp(context, "QSQLiteResult") != 0)
             return QString();
-        for (const char* s : {"Parameter count mismatch", "Unable to fetch row",
-                              "Unable to execute statement", "Unable to reset statement",
-                              "Unable to execute multiple statements at a time"}) {
+        for (const char* s :
+             {"Parameter count mismatch", "Unable to fetch row", "Unable to execute statement",
+              "Unable to reset statement", "Unable to execute multiple statements at a time"}) {
             if (std::strcmp(source, s) != 0) continue;
             // The language is read once, by a statement of its own, which
             // must not come back here.
@@ -90,8 +89,10 @@ void Tell(Watched* w) {
     // Put before every other translation, so that its words are the ones
     // the driver gives.
     static QPointer<RefusedWriteWords> words;
-    if (words) QCoreApplication::removeTranslator(words);
-    else words = new RefusedWriteWords;
+    if (words)
+        QCoreApplication::removeTranslator(words);
+    else
+        words = new RefusedWriteWords;
     words->setParent(QCoreApplication::instance());
     QCoreApplication::installTranslator(words);
     QMetaObject::invokeMethod(

@@ -18,8 +18,8 @@
 #include <QUuid>
 #include <QVariant>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
@@ -448,7 +448,7 @@ bool HoldPresence(const QString& dataFile, int waitMs, QString* error) {
                              "רגע:\n%1",
                              "The data file is being replaced at another station right now, so "
                              "it was not opened. Try again in a moment:\n%1")
-                                 .arg(PathText(dataFile));
+                             .arg(PathText(dataFile));
             return false;
         }
         l.unlock();

@@ -116,18 +116,16 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
             }
             return vb::vbOK;
         });
-        QPointer<FrmControl> control =
-            new FrmControl(FrmControlHooks{nullptr, [] {}, [] {}, {}});
+        QPointer<FrmControl> control = new FrmControl(FrmControlHooks{nullptr, [] {}, [] {}, {}});
         control->show();
         auto* button = control->findChild<QPushButton*>(QStringLiteral("גיבוי(0)"));
         ASSERT_NE(button, nullptr);
         testsupport::Press(button);
         delete control.data();
         QSqlQuery q(DbMain());
-        std::printf("members=%s\n",
-                    q.exec("SELECT count(*) FROM TBmitpall") && q.next()
-                        ? q.value(0).toString().toUtf8().constData()
-                        : "none");
+        std::printf("members=%s\n", q.exec("SELECT count(*) FROM TBmitpall") && q.next()
+                                        ? q.value(0).toString().toUtf8().constData()
+                                        : "none");
         swapped.clear(); // answered: no save to try
     }
     QFile(ready).open(QIODevice::WriteOnly);
@@ -521,26 +519,25 @@ TEST_F(SwapStations, AStationInALongWriteOrWithABoxOpenIsSeen) {
             const QStringList datedBefore =
                 QDir(run_).entryList({"??????????????.dat"}, QDir::Files);
             EXPECT_EQ(datedBefore.size(), write ? 0 : 1);
-            const QByteArray datedBytes =
-                datedBefore.isEmpty() ? QByteArray()
-                                      : FileBytes(QDir(run_).filePath(datedBefore.first()));
+            const QByteArray datedBytes = datedBefore.isEmpty()
+                                              ? QByteArray()
+                                              : FileBytes(QDir(run_).filePath(datedBefore.first()));
             const QByteArray datBytes = write ? QByteArray() : FileBytes(dat_);
             // The write begins while the question is open; the refusal comes
             // while it lasts.
             bool refusedInTheWrite = false;
-            const QString all =
-                Press(
-                    "גיבוי(2)",
-                    [&] {
-                        if (!write) return;
-                        QFile(go + ".begin").open(QIODevice::WriteOnly);
-                        EXPECT_TRUE(WaitForFile(go + ".writing"));
-                    },
-                    [&](const MsgBoxCall& c) {
-                        if (c.prompt.contains(kOtherComputer))
-                            refusedInTheWrite = !QFile::exists(go + ".committed");
-                    })
-                    .join(" | ");
+            const QString all = Press(
+                                    "גיבוי(2)",
+                                    [&] {
+                                        if (!write) return;
+                                        QFile(go + ".begin").open(QIODevice::WriteOnly);
+                                        EXPECT_TRUE(WaitForFile(go + ".writing"));
+                                    },
+                                    [&](const MsgBoxCall& c) {
+                                        if (c.prompt.contains(kOtherComputer))
+                                            refusedInTheWrite = !QFile::exists(go + ".committed");
+                                    })
+                                    .join(" | ");
             if (write) {
                 EXPECT_TRUE(refusedInTheWrite) << "the refusal came only once the write had ended";
             }
@@ -753,6 +750,97 @@ TEST_F(SwapStations, ABackupIsNotBrokenByAnotherStationsStartUp) {
     EXPECT_EQ(backup->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(backup->exitCode(), 0);
     EXPECT_TRUE(QFile::exists(target));
+}
+
+} // namespace
+
+namespace {
+
+// Start-up that cannot make or open the data file's lock file (here a
+// folder stands under its name, which no user can open as a file) does not
+// go on without the lock: it says why in the data file's language, shows
+// the wait and offers to try again or to close, as when a swap holds it.
+TEST_F(SwapStations, StartUpThatCannotOpenTheLockFileSaysWhyAndWaits) {
+    setStationWaitTimeout(300);
+    const auto restore = qScopeGuard([] { setStationWaitTimeout(10000); });
+    const struct {
+        int language;
+        const char* says;
+    } languages[] = {{0, "לא ניתן ליצור או לפתוח את קובץ הנעילה"},
+                     {1, "The lock file of the data file cannot be made or opened"}};
+    for (const auto& lang : languages) {
+        for (const int answer : {vb::vbCancel, vb::vbRetry}) {
+            SCOPED_TRACE(std::to_string(lang.language) +
+                         (answer == vb::vbCancel ? " closed" : " tried again"));
+            Fresh(QStringLiteral("lockfile-%1-%2").arg(lang.language).arg(answer));
+            {
+                dbtest::Conn c(dat_);
+                dbtest::Exec(c.db(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
+                             {lang.language});
+            }
+            ASSERT_TRUE(QDir().mkpath(LockPath(dat_)));
+            const QByteArray before = FileBytes(dat_);
+            boxes.clear();
+            setMsgBoxHandler([&](const MsgBoxCall& c) {
+                boxes.push_back(c);
+                if ((c.style & 0xF) != vb::vbRetryCancel) return vb::vbOK;
+                if (answer == vb::vbRetry) QDir().rmdir(LockPath(dat_));
+                return answer;
+            });
+            FrmTovel window;
+            const StartupResult r = RunStartup(window, run_);
+            ASSERT_GE(boxes.size(), 1u);
+            EXPECT_EQ(boxes.front().style & 0xF, vb::vbRetryCancel);
+            EXPECT_TRUE(boxes.front().prompt.contains(QString::fromUtf8(lang.says)))
+                << boxes.front().prompt.toStdString();
+            EXPECT_TRUE(boxes.front().prompt.contains(QFileInfo(LockPath(dat_)).fileName()))
+                << boxes.front().prompt.toStdString();
+            if (answer == vb::vbCancel) {
+                EXPECT_FALSE(r.ok);
+                EXPECT_TRUE(r.closedWhileReplaced);
+                EXPECT_FALSE(DbMain().isOpen());
+                EXPECT_TRUE(FileBytes(dat_) == before) << "the data file changed";
+                QDir().rmdir(LockPath(dat_));
+            } else {
+                EXPECT_TRUE(r.ok) << r.error.toStdString();
+            }
+            CloseDataFiles();
+        }
+    }
+}
+
+// A start-up held up by another program's write past the wait ends with a
+// start-up's words in the data file's language, not a save's ("what was
+// typed stays in the window").
+TEST_F(SwapStations, AStartUpHeldByAnotherWriteSaysSo) {
+    setStationWaitTimeout(300);
+    const auto restore = qScopeGuard([] { setStationWaitTimeout(10000); });
+    const struct {
+        int language;
+        const char* says;
+    } languages[] = {{0, "ולכן התוכנה לא הצליחה לעלות"}, {1, "so the program could not start"}};
+    for (const auto& lang : languages) {
+        SCOPED_TRACE(lang.language);
+        Fresh(QStringLiteral("held-%1").arg(lang.language));
+        dbtest::Conn writer(dat_);
+        dbtest::Exec(writer.db(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
+                     {lang.language});
+        // A member with no name, which start-up removes: a write it must make.
+        dbtest::Exec(writer.db(), "INSERT INTO TBmitpall (ID, family, privt) VALUES (9, '', '')");
+        dbtest::Exec(writer.db(), "BEGIN IMMEDIATE");
+        dbtest::Exec(writer.db(), "UPDATE TBmail SET Email = Email");
+        StartupResult r;
+        {
+            FrmTovel window;
+            r = RunStartup(window, run_);
+        }
+        dbtest::Exec(writer.db(), "ROLLBACK");
+        CloseDataFiles();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errorLanguage, lang.language);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(lang.says))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(StationBusyText())) << r.error.toStdString();
+    }
 }
 
 } // namespace

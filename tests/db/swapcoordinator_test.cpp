@@ -20,11 +20,11 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
 
@@ -130,7 +130,8 @@ TEST_F(PresenceRows, AStationIsSeenByItsLockWhateverItsRowOrItsClock) {
         PresenceClaim claim(dat_);
         QList<PresentStation> others;
         ASSERT_TRUE(claim.take(100, &others));
-        const int fd = ::open(QFile::encodeName(StationsLockPath(dat_)).constData(), O_RDWR | O_CLOEXEC);
+        const int fd =
+            ::open(QFile::encodeName(StationsLockPath(dat_)).constData(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         struct flock fl;
         std::memset(&fl, 0, sizeof fl);
@@ -356,13 +357,13 @@ namespace {
 TEST(SwapRecords, StartUpTellsOnlyWhatHappened) {
     const struct {
         const char* what;
-        bool setAside;     // a real set-aside of the data file, not a crafted file
-        const char* file;  // "marker" or "swap": crafted beside the data file
-        const char* text;  // its text
-        bool link;         // the dated name made a second name of the data file
-        bool dataMissing;  // the data file moved away (out of the folder)
+        bool setAside;    // a real set-aside of the data file, not a crafted file
+        const char* file; // "marker" or "swap": crafted beside the data file
+        const char* text; // its text
+        bool link;        // the dated name made a second name of the data file
+        bool dataMissing; // the data file moved away (out of the folder)
         RecoveryReport::Outcome outcome;
-        const char* he;    // the message says, in Hebrew and in English
+        const char* he; // the message says, in Hebrew and in English
         const char* en;
         const char* notHe; // and never says
         const char* notEn;
