@@ -492,7 +492,8 @@ void PresenceClaim::release() {
     if (own_) {
         // Back to this station's own presence.
         std::lock_guard<std::mutex> l(presenceMutex());
-        if (held_) SetRange(fd_, F_RDLCK, 0, 1);
+        const auto it = presences().constFind(path_);
+        if (held_ && it != presences().constEnd() && it->fd == fd_) SetRange(fd_, F_RDLCK, 0, 1);
     } else {
         ::close(fd_);
     }
