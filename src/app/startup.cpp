@@ -491,6 +491,14 @@ bool TakeDataFileLock(DataFileLock& lock, const QString& datFile) {
     }
 }
 
+// A write of start-up's that another station or program held up for the
+// whole wait (the program's own word for it, or SQLite's).
+bool HeldByAnother(const QString& error) {
+    return error == StationBusyText() ||
+           error.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+           error.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+}
+
 // Start-up could not write the data file: another station or program held
 // it for the whole wait.
 QString StartupBusyText(const QString& datFile, int language) {
@@ -519,7 +527,7 @@ StartupResult failWriting(StartupResult r, const QString& datFile, const QString
     const int l = db.isValid() && db.isOpen() ? GetLang(-1) : FileLanguage(datFile);
     // Held by another station's or program's write past the wait: a
     // start-up's words, not a save's.
-    if (IsStationBusy(error)) {
+    if (HeldByAnother(error)) {
         r.errorLanguage = l;
         return fail(r, StartupBusyText(datFile, l));
     }
@@ -705,7 +713,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     if (s.upDataEvents) {
         QString error;
         if (!s.upDataEvents(0, &error)) {
-            if (!DataFileWriteText(datFile, error, 0).isEmpty() || IsStationBusy(error))
+            if (!DataFileWriteText(datFile, error, 0).isEmpty() || HeldByAnother(error))
                 return failWriting(r, datFile, error);
             return fail(r, kEventsFailed + error);
         }

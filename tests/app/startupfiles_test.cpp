@@ -53,8 +53,11 @@ protected:
         EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
         return scalar("SELECT count(*) FROM TBmitpall").toInt();
     }
+    // The files of the program folder, but the stations' lock file, which
+    // stays for good once a station has opened the data file.
     QStringList Files() const {
         QStringList out = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        out.removeAll(QStringLiteral("Tovel.dat.stations"));
         return out;
     }
     QString Prompts() const {
