@@ -36,6 +36,7 @@
 #include "platform/programfolder.h"
 #include "platform/regional.h"
 #include "platform/waitline.h"
+#include "platform/writeproblem.h"
 #include "print/print.h"
 #include "reports/engine/reportservices.h"
 #include "schedule/diary/diaryreports.h"
@@ -412,45 +413,108 @@ bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool e
 }
 
 // Start-up never opens the data file without its lock. While another
-// station's swap holds it, the user is told that the data file is being
-// replaced there and sees the wait; when it lasts, he chooses to try again
-// or to close the program. False: he chose to close. A folder where no lock
-// can be made is left to the next step, which tells why.
-bool TakeDataFileLock(DataFileLock& lock) {
+// station's swap holds it, or the lock file can be neither made nor opened
+// (another user's lock file of a swap under way, a full drive), the user is
+// told why and sees the wait; when it lasts, he chooses to try again or to
+// close the program. False: he chose to close. A folder the program cannot
+// write at all is left to the next step, which tells why: no swap can be
+// made there either.
+bool TakeDataFileLock(DataFileLock& lock, const QString& datFile) {
+    int language = -1;
+    auto taken = [&] {
+        if (lock.lock(0)) return true;
+        if (lock.heldElsewhere()) return false;
+        if (language < 0) language = FileLanguage(datFile);
+        return !UnwritableFolderText(datFile, language).isEmpty();
+    };
     for (;;) {
-        if (lock.lock(0) || !lock.heldElsewhere()) return true;
+        if (taken()) return true;
+        if (language < 0) language = FileLanguage(datFile);
+        const bool english = language == 1;
+        // Qt's own texts (the box's buttons) in the same language.
+        SpeakLanguage(language);
+        // Why the lock cannot be had, in the program's words.
+        auto reason = [&] {
+            if (lock.heldElsewhere())
+                return Say(language, "קובץ הנתונים מוחלף כעת בתחנה אחרת.",
+                           "The data file is being replaced at another station right now.");
+            return Say(language,
+                       "לא ניתן ליצור או לפתוח את קובץ הנעילה של קובץ הנתונים:\n%1\nכי %2.",
+                       "The lock file of the data file cannot be made or opened:\n%1\nbecause "
+                       "%2.")
+                .arg(PathText(lock.path()), WriteErrorText(lock.errorNumber(), english));
+        };
         {
             QProgressDialog dlg;
             dlg.setObjectName(QStringLiteral("swapWait"));
             dlg.setWindowTitle(AppTitle().trimmed());
-            dlg.setLayoutDirection(Qt::RightToLeft);
+            dlg.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
             dlg.setCancelButton(nullptr);
             dlg.setRange(0, 0);
             dlg.setMinimumDuration(0);
             dlg.setMinimumWidth(420);
-            dlg.setLabelText(QStringLiteral("קובץ הנתונים מוחלף כעת בתחנה אחרת."));
+            dlg.setLabelText(reason());
             dlg.show();
             QElapsedTimer waited;
             waited.start();
             bool shown = false;
             while (waited.elapsed() < StationWaitTimeout()) {
                 // The line over the box's bottom says what it waits for.
-                WaitStep(waited.elapsed(), QStringLiteral("ממתין שההחלפה שם תסתיים..."));
+                WaitStep(waited.elapsed(), lock.heldElsewhere()
+                                               ? Say(language, "ממתין שההחלפה שם תסתיים...",
+                                                     "Waiting for the replacement there to end...")
+                                               : Say(language, "ממתין לקובץ הנעילה...",
+                                                     "Waiting for the lock file..."));
                 if (!shown) {
                     shown = true;
                     SwapStep("waiting for the swap");
                 }
-                if (lock.lock(0) || !lock.heldElsewhere()) return true;
+                if (taken()) return true;
             }
             EndWaitSigns();
         }
+        const QString why =
+            lock.heldElsewhere()
+                ? Say(language,
+                      "קובץ הנתונים מוחלף כעת בתחנה אחרת, והתוכנה אינה פותחת אותו עד שההחלפה "
+                      "שם תסתיים.",
+                      "The data file is being replaced at another station right now, and the "
+                      "program does not open it until the replacement there has ended.")
+                : reason() + u'\n' +
+                      Say(language,
+                          "התוכנה אינה פותחת את קובץ הנתונים בלי נעילתו, כדי שתחנה אחרת לא "
+                          "תחליף אותו בינתיים.",
+                          "The program does not open the data file without its lock, so that "
+                          "no other station replaces it meanwhile.");
         const int answer =
-            MsgBox(QStringLiteral("קובץ הנתונים מוחלף כעת בתחנה אחרת, והתוכנה אינה פותחת אותו עד "
-                                  "שההחלפה שם תסתיים.\nנסה שוב: להמשיך לחכות.\nביטול: לסגור את "
-                                  "התוכנה. דבר לא שונה."),
-                   vb::vbRetryCancel + vb::vbExclamation + kMsgStyleDefault, AppTitle().trimmed());
+            MsgBox(why + u'\n' +
+                       Say(language, "נסה שוב: להמשיך לחכות.\nביטול: לסגור את התוכנה. דבר לא שונה.",
+                           "Retry: go on waiting.\nCancel: close the program. Nothing was "
+                           "changed."),
+                   vb::vbRetryCancel + vb::vbExclamation + (english ? 0 : kMsgStyleDefault),
+                   AppTitle().trimmed());
         if (answer != vb::vbRetry) return false;
     }
+}
+
+// A write of start-up's that another station or program held up for the
+// whole wait (the program's own word for it, or SQLite's).
+bool HeldByAnother(const QString& error) {
+    return error == StationBusyText() ||
+           error.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+           error.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+}
+
+// Start-up could not write the data file: another station or program held
+// it for the whole wait.
+QString StartupBusyText(const QString& datFile, int language) {
+    return Say(language,
+               "קובץ הנתונים תפוס בידי תחנה אחרת או תוכנית אחרת, שלא שחררה אותו בזמן, ולכן "
+               "התוכנה לא הצליחה לעלות:\n%1\nהפעל את התוכנה שוב בעוד רגע.",
+               "The data file is held by another station or program, which did not let go of "
+               "it in time, so the program could not start:\n%1\nStart the program again in a "
+               "moment.")
+        .arg(PathText(datFile));
 }
 
 const QString kEventsFailed = QStringLiteral("בניית טבלת הארועים האישיים נכשלה: ");
@@ -467,6 +531,12 @@ StartupResult fail(StartupResult r, const QString& error) {
 StartupResult failWriting(StartupResult r, const QString& datFile, const QString& error) {
     const QSqlDatabase db = DbMain();
     const int l = db.isValid() && db.isOpen() ? GetLang(-1) : FileLanguage(datFile);
+    // Held by another station's or program's write past the wait: a
+    // start-up's words, not a save's.
+    if (HeldByAnother(error)) {
+        r.errorLanguage = l;
+        return fail(r, StartupBusyText(datFile, l));
+    }
     const QString text = DataFileWriteText(datFile, error, l);
     if (text.isEmpty()) return fail(r, error);
     r.errorLanguage = l;
@@ -561,7 +631,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     QString error;
     {
         DataFileLock files(datFile);
-        if (!TakeDataFileLock(files)) {
+        if (!TakeDataFileLock(files, datFile)) {
             r.closedWhileReplaced = true;
             return r;
         }
@@ -649,7 +719,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     if (s.upDataEvents) {
         QString error;
         if (!s.upDataEvents(0, &error)) {
-            if (!DataFileWriteText(datFile, error, 0).isEmpty())
+            if (!DataFileWriteText(datFile, error, 0).isEmpty() || HeldByAnother(error))
                 return failWriting(r, datFile, error);
             return fail(r, kEventsFailed + error);
         }

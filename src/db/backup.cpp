@@ -503,7 +503,7 @@ bool MoveFile(const QString& from, const QString& to, QString* error) {
 }
 
 bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
-                     QString* error) {
+                     QString* error, const std::function<void()>& tell) {
     SwapCoordinator swap(dataFile);
     if (!swap.lock(error) || !swap.watch(error)) return false;
     const QString part = WorkPartPath(dataFile);
@@ -526,10 +526,18 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
     }
     SwapStep("copied");
     // No data file to keep: the copy simply takes the empty place.
-    const bool ok =
-        swap.hold(error) && swap.replaceBy(part, aside, QStringLiteral("restore"), error);
-    if (!ok) RemoveWith(part);
-    return ok;
+    const bool ok = swap.hold(error) &&
+                    swap.replaceBy(part, aside, QStringLiteral("restore"), error, bool(tell));
+    if (!ok) {
+        RemoveWith(part);
+        return false;
+    }
+    if (tell) {
+        tell();
+        RemoveSwapRecord(dataFile);
+        SwapStep("told");
+    }
+    return true;
 }
 
 bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error) {

@@ -136,9 +136,12 @@ bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 // Replaces the data file by a copy of `source`, written first to
 // WorkPartPath(dataFile) (`source` may be that file itself, prepared
 // already); the previous file stays as `aside`. With no data file in its
-// place the copy simply takes the place (nothing to keep).
+// place the copy simply takes the place (nothing to keep). `tell`, when
+// given, runs once the new file stands, while the swap's record does and no
+// other station can open the file: it tells the user, so that a kill before
+// it has ended is told at the next start (db/recovery.h).
 bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
-                     QString* error = nullptr);
+                     QString* error = nullptr, const std::function<void()>& tell = {});
 // Replaces the data file by a compacted copy built in the work file
 // (WorkFilePath) and checked; the previous file stays as `aside`.
 bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error = nullptr);

@@ -189,10 +189,15 @@ QString QuoteId(const QString& name) {
 
 bool OpenDb(const QString& connection, const QString& path, QString* error) {
     CloseDb(connection);
+    // This station is present on the data file (db/presence.h) before it
+    // opens it, until its connection closes.
+    const bool main = connection == kDbMainConnection;
+    if (main && !HoldPresence(path, StationWaitTimeout(), error)) return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
     if (!db.open()) {
         if (error) *error = db.lastError().text();
+        CloseDb(connection);
         return false;
     }
     // While another station holds the file a statement waits for it, and
@@ -228,17 +233,19 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
 void CloseDb(const QString& connection) {
     if (connection == kDbMainConnection) PresenceFollowsDataFile(QString());
     if (!QSqlDatabase::contains(connection)) return;
-    QString closedCleanly;
+    QString path, closedCleanly;
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
+        path = db.databaseName();
         // The data file left as it stands is marked so, unless its name
         // leads to another file by now.
         if (connection == kDbMainConnection && db.isOpen() && !DataFileReplaced(db))
-            closedCleanly = db.databaseName();
+            closedCleanly = path;
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
     if (!closedCleanly.isEmpty()) MarkClosedCleanly(closedCleanly);
+    if (connection == kDbMainConnection) LetGoOfPresence(path);
 }
 
 ScopedDb::ScopedDb(const QString& path) {

@@ -144,6 +144,7 @@ bool DataFileLock::lock(int waitMs) {
     if (locked_) return true;
     heldElsewhere_ = false;
     error_.clear();
+    errno_ = 0;
     auto& held = heldLocks();
     if (auto it = held.find(path_); it != held.end()) {
         ++it->holders;
@@ -156,7 +157,8 @@ bool DataFileLock::lock(int waitMs) {
     for (;;) {
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
-            error_ = path_ + QStringLiteral(": ") + SystemError(errno);
+            errno_ = errno;
+            error_ = path_ + QStringLiteral(": ") + SystemError(errno_);
             return false;
         }
         if (LockWhole(fd)) {
@@ -175,6 +177,7 @@ bool DataFileLock::lock(int waitMs) {
         const int err = errno;
         ::close(fd);
         if (err != EAGAIN && err != EACCES) {
+            errno_ = err;
             error_ = path_ + QStringLiteral(": ") + SystemError(err);
             return false;
         }
@@ -298,15 +301,31 @@ RecordState ReadSwapRecord(const QString& dataFile, SwapRecord* record) {
     return RecordState::Damaged;
 }
 
-QString ReadSetAsideMarker(const QString& dataFile, bool* damaged) {
+QString ReadSetAsideMarker(const QString& dataFile, bool* damaged, QString* identity) {
     if (damaged) *damaged = false;
+    if (identity) identity->clear();
     QFile m(SetAsideMarkerPath(dataFile));
     if (!m.open(QIODevice::ReadOnly)) return QString();
     const QByteArray bytes = m.readAll();
-    const QString name = QString::fromUtf8(bytes).trimmed();
-    if (!bytes.contains('\0') && IsOwnAsideName(dataFile, name)) return name;
+    // The name, and on a line of its own the data file's identity.
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    const QString name = lines.value(0).trimmed();
+    static const QRegularExpression number(QStringLiteral("^\\d{1,20}$"));
+    const QString id = lines.value(1).trimmed();
+    const bool shaped = lines.size() <= 2 || (lines.size() == 3 && lines[2].isEmpty());
+    if (!bytes.contains('\0') && shaped && IsOwnAsideName(dataFile, name) &&
+        (id.isEmpty() || number.match(id).hasMatch())) {
+        if (identity) *identity = id;
+        return name;
+    }
     if (damaged) *damaged = !bytes.isEmpty();
     return QString();
+}
+
+QString FileIdentity(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    return QString::number(quint64(st.st_ino));
 }
 
 QString SetDamagedAside(const QString& path) {
@@ -373,7 +392,7 @@ bool PutInPlace(const QString& newFile, const QString& target, QString* error) {
 }
 
 bool SwapInto(const QString& newFile, const QString& target, const QString& aside,
-              const QString& action, QString* error, int targetFd) {
+              const QString& action, QString* error, int targetFd, bool keepRecord) {
     const bool old = QFileInfo::exists(target);
     const SwapRecord record{action, old ? QFileInfo(aside).fileName() : QString(),
                             QFileInfo(newFile).fileName()};
@@ -400,7 +419,7 @@ bool SwapInto(const QString& newFile, const QString& target, const QString& asid
     SwapStep("renamed");
     SyncFolder(FolderOf(target), &why);
     SwapStep("folder on disk");
-    RemoveSwapRecord(target);
+    if (!keepRecord) RemoveSwapRecord(target);
     return true;
 }
 
@@ -410,8 +429,9 @@ bool SetFileAside(const QString& file, const QString& aside, QString* error) {
     const QString marker = SetAsideMarkerPath(file);
     {
         QFile m(marker);
-        if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            m.write(QFileInfo(aside).fileName().toUtf8()) < 0)
+        const QByteArray text =
+            (QFileInfo(aside).fileName() + u'\n' + FileIdentity(file) + u'\n').toUtf8();
+        if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate) || m.write(text) != text.size())
             return Fail(error, marker + QStringLiteral(": ") + m.errorString());
     }
     QString why;

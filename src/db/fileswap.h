@@ -18,8 +18,9 @@
 // never taken for a set-aside one.
 //
 // Setting a data file aside empties its name on purpose: a marker file says
-// so before the move, so that start-up tells that from a file that was lost,
-// and stays until the new file stands in its place.
+// so before the move (naming the set-aside file and the data file's
+// identity), so that start-up tells that from a file that was lost, and
+// stays until the new file stands in its place.
 //
 // Stations sharing the folder swap one at a time: a swap, and start-up's
 // clearing of what a swap left, holds the file's lock. The lock is held
@@ -62,10 +63,15 @@ public:
     bool isLocked() const { return locked_; }
     bool heldElsewhere() const { return heldElsewhere_; }
     const QString& error() const { return error_; }
+    // The system's error number when the lock file could not be made or
+    // opened (0: it could, or it was held elsewhere).
+    int errorNumber() const { return errno_; }
+    const QString& path() const { return path_; }
 
 private:
     QString path_;
     QString error_;
+    int errno_ = 0;
     bool locked_ = false;
     bool heldElsewhere_ = false;
 };
@@ -101,7 +107,14 @@ enum class RecordState { None, Whole, CutShort, Damaged };
 RecordState ReadSwapRecord(const QString& dataFile, SwapRecord* record);
 // The name a set-aside marker holds, when it is one of the program's own
 // forms; empty otherwise (*damaged: there was a marker, and not empty).
-QString ReadSetAsideMarker(const QString& dataFile, bool* damaged = nullptr);
+// *identity gets the identity of the data file it set aside, as the marker
+// holds it (empty: it holds none).
+QString ReadSetAsideMarker(const QString& dataFile, bool* damaged = nullptr,
+                           QString* identity = nullptr);
+// A file's identity on its file system (its inode number), which a rename
+// keeps: the set-aside file is the data file the marker was made for only
+// when it has the identity the marker holds. Empty for no file.
+QString FileIdentity(const QString& path);
 // The program's own names beside `file` (Tovel.dat or Tovel.pic): a dated
 // set-aside name "yyyymmddhhmmss" + the file's suffix, and the work names
 // of its swaps (file + ".part", file + ".converting", and "prs.dat" beside
@@ -132,11 +145,13 @@ bool PutInPlace(const QString& newFile, const QString& target, QString* error = 
 
 // The whole swap: the record written, `target` kept as `aside` (KeepAside;
 // skipped when there is no `target`), then `newFile` put in its place
-// (PutInPlace), and the record removed. On failure `target` is as it was,
-// `aside` and the record are removed again and `newFile` stays for the
+// (PutInPlace), and the record removed (kept with keepRecord: the caller
+// removes it once the user has been told). On failure `target` is as it
+// was, `aside` and the record are removed again and `newFile` stays for the
 // caller to remove.
 bool SwapInto(const QString& newFile, const QString& target, const QString& aside,
-              const QString& action, QString* error = nullptr, int targetFd = -1);
+              const QString& action, QString* error = nullptr, int targetFd = -1,
+              bool keepRecord = false);
 
 // Sets `file` aside under `aside` (which must not exist): the marker first,
 // then one rename. Afterwards `file` is missing on purpose.

@@ -3,10 +3,15 @@
 #include "db/sqlitehandle.h"
 #include "platform/ltr.h"
 
+#include "common/lang.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QTranslator>
 #include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -36,10 +41,60 @@ bool Replaced(const Watched& w) {
     return ::stat(w.path.constData(), &now) != 0 || now.st_dev != w.dev || now.st_ino != w.ino;
 }
 
+// The file whose writes were refused, once one was.
+QString& refusedFile() {
+    static QString file;
+    return file;
+}
+
+// A statement whose write was refused fails in the SQLite driver with a
+// text of its own ("Parameter count mismatch" for a statement with bound
+// values, "Unable to execute statement" and the like for others): once the
+// data file was replaced, those texts are the program's words for what
+// happened, whichever window's save shows them.
+class RefusedWriteWords : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        // The windows' thread alone: the statements of other threads are
+        // not the windows' saves.
+        if (QThread::currentThread() != QCoreApplication::instance()->thread() ||
+            refusedFile().isEmpty() || std::strcmp(context, "QSQLiteResult") != 0)
+            return QString();
+        for (const char* s :
+             {"Parameter count mismatch", "Unable to fetch row", "Unable to execute statement",
+              "Unable to reset statement", "Unable to execute multiple statements at a time"}) {
+            if (std::strcmp(source, s) != 0) continue;
+            // The language is read once, by a statement of its own, which
+            // must not come back here.
+            static bool reading = false;
+            static int language = -1;
+            if (reading) return QString();
+            if (language < 0) {
+                reading = true;
+                language = GetLang(-1) == 1 ? 1 : 0;
+                reading = false;
+            }
+            return DataFileReplacedText(refusedFile(), language);
+        }
+        return QString();
+    }
+};
+
 void Tell(Watched* w) {
     if (w->told) return;
     w->told = true;
+    refusedFile() = QFile::decodeName(w->path);
     if (!QCoreApplication::instance()) return;
+    // Put before every other translation, so that its words are the ones
+    // the driver gives.
+    static QPointer<RefusedWriteWords> words;
+    if (words)
+        QCoreApplication::removeTranslator(words);
+    else
+        words = new RefusedWriteWords;
+    words->setParent(QCoreApplication::instance());
+    QCoreApplication::installTranslator(words);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [] {

@@ -2,10 +2,15 @@
 
 #include "common/lang.h"
 #include "db/sqlitehandle.h"
+#include "platform/ltr.h"
 #include "platform/waitline.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,11 +18,15 @@
 #include <QUuid>
 #include <QVariant>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tovel {
 namespace {
@@ -90,6 +99,82 @@ QList<Row> ReadRows(QSqlDatabase db, bool* ok, QString* why = nullptr) {
         rows << r;
     }
     return rows;
+}
+
+// The stations' lock file: byte 0 is held shared by every present station
+// and taken exclusively by a swap; each station also holds a byte of its
+// own, found from its id, far past byte 0.
+constexpr off_t kOwnBytes = off_t(1) << 40;
+
+off_t OwnByte(const QString& id) {
+    const QByteArray h = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1);
+    quint64 v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | quint8(h[i]);
+    return 1 + off_t(v % quint64(kOwnBytes));
+}
+
+struct flock Range(short type, off_t start, off_t length) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    return fl;
+}
+
+// A lock of the open file (an open-file lock where the system has them, a
+// process lock otherwise); false when another holds a conflicting one.
+bool SetRange(int fd, short type, off_t start, off_t length) {
+    struct flock fl = Range(type, start, length);
+#ifdef F_OFD_SETLK
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINVAL) return false;
+    fl = Range(type, start, length);
+#endif
+    return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+// True when a lock that a writer would conflict with is held on the range
+// by another than this open file.
+bool RangeHeld(int fd, off_t start, off_t length) {
+    struct flock fl = Range(F_WRLCK, start, length);
+#ifdef F_OFD_GETLK
+    if (::fcntl(fd, F_OFD_GETLK, &fl) == 0) return fl.l_type != F_UNLCK;
+    fl = Range(F_WRLCK, start, length);
+#endif
+    return ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+// The stations' lock file opened for writing where it may be, else for
+// reading; created when missing. -1 when neither is possible.
+int OpenStationsFile(const QString& path, bool* writable) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    *writable = fd >= 0;
+    if (fd < 0) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+// This station's presence, by stations' lock file: the descriptor that
+// holds it and the number of holders.
+struct Held {
+    int fd = -1;
+    int holders = 0;
+};
+std::mutex& presenceMutex() {
+    static std::mutex m;
+    return m;
+}
+QHash<QString, Held>& presences() {
+    static QHash<QString, Held> held;
+    return held;
+}
+
+QString Waiting(int language) {
+    return Say(language, "ממתין: תחנה אחרת מחליפה כעת את קובץ הנתונים...",
+               "Waiting: another station is replacing the data file right now...");
 }
 
 bool Fail(QSqlDatabase db, const QSqlQuery& q, QString* error) {
@@ -317,62 +402,192 @@ void PresenceFollowsDataFile(const QString& dataFile) {
     b.cv.wait(l, [&] { return b.done >= asked || b.stop; });
 }
 
-QList<PresentStation> OtherStationsOpen(const QString& dataFile, int watchMs) {
+QString StationsLockPath(const QString& dataFile) {
+    return QDir::cleanPath(QFileInfo(dataFile).absoluteFilePath()) + QStringLiteral(".stations");
+}
+
+long long StationLockByte(const QString& stationId) {
+    return OwnByte(stationId);
+}
+
+bool HoldPresence(const QString& dataFile, int waitMs, QString* error) {
+    const QString path = StationsLockPath(dataFile);
+    std::unique_lock<std::mutex> l(presenceMutex());
+    if (auto it = presences().find(path); it != presences().end()) {
+        ++it->holders;
+        return true;
+    }
+    // A file of no name, or in memory, has no folder to be seen in.
+    const bool named = !dataFile.isEmpty() && !dataFile.startsWith(u':');
+    bool writable = false;
+    const int fd = named ? OpenStationsFile(path, &writable) : -1;
+    if (fd < 0) {
+        presences().insert(path, Held{-1, 1});
+        return true;
+    }
+    const off_t own = OwnByte(ThisStation().id);
+    QElapsedTimer waited;
+    waited.start();
+    const int language = GetLang(-1) == 1 ? 1 : 0;
+    for (;;) {
+        // The own byte first: a swap that finds the first byte held looks
+        // for it.
+        if (SetRange(fd, F_RDLCK, own, 1) && SetRange(fd, F_RDLCK, 0, 1)) break;
+        if (errno != EAGAIN && errno != EACCES) {
+            // A system without such locks: no presence to hold.
+            ::close(fd);
+            presences().insert(path, Held{-1, 1});
+            return true;
+        }
+        if (waited.elapsed() >= waitMs) {
+            ::close(fd);
+            EndWaitSigns();
+            if (error)
+                *error = Say(language,
+                             "קובץ הנתונים מוחלף כעת בתחנה אחרת, ולכן לא נפתח. נסה שוב בעוד "
+                             "רגע:\n%1",
+                             "The data file is being replaced at another station right now, so "
+                             "it was not opened. Try again in a moment:\n%1")
+                             .arg(PathText(dataFile));
+            return false;
+        }
+        l.unlock();
+        WaitStep(waited.elapsed(), Waiting(language));
+        l.lock();
+    }
+    presences().insert(path, Held{fd, 1});
+    return true;
+}
+
+void LetGoOfPresence(const QString& dataFile) {
+    std::lock_guard<std::mutex> l(presenceMutex());
+    auto it = presences().find(StationsLockPath(dataFile));
+    if (it == presences().end() || --it->holders > 0) return;
+    if (it->fd >= 0) ::close(it->fd);
+    presences().erase(it);
+}
+
+bool HoldsPresence(const QString& dataFile) {
+    std::lock_guard<std::mutex> l(presenceMutex());
+    const auto it = presences().constFind(StationsLockPath(dataFile));
+    return it != presences().constEnd() && it->fd >= 0;
+}
+
+KeepPresent::KeepPresent(const QString& dataFile) : file_(dataFile) {
+    held_ = HoldPresence(file_, 0);
+}
+
+KeepPresent::~KeepPresent() {
+    if (held_) LetGoOfPresence(file_);
+}
+
+PresenceClaim::PresenceClaim(const QString& dataFile) : path_(StationsLockPath(dataFile)) {}
+
+PresenceClaim::~PresenceClaim() {
+    release();
+}
+
+void PresenceClaim::release() {
+    if (fd_ < 0) return;
+    if (own_) {
+        // Back to this station's own presence.
+        std::lock_guard<std::mutex> l(presenceMutex());
+        const auto it = presences().constFind(path_);
+        if (held_ && it != presences().constEnd() && it->fd == fd_) SetRange(fd_, F_RDLCK, 0, 1);
+    } else {
+        ::close(fd_);
+    }
+    fd_ = -1;
+    own_ = held_ = false;
+}
+
+bool PresenceClaim::take(int watchMs, QList<PresentStation>* others) {
+    if (held_) return true;
     if (watchMs < 0) watchMs = gWatchMs.load();
-    QList<PresentStation> found;
+    bool writable = true;
+    {
+        std::lock_guard<std::mutex> l(presenceMutex());
+        const auto it = presences().constFind(path_);
+        if (it != presences().constEnd() && it->fd >= 0) {
+            fd_ = it->fd;
+            own_ = true;
+            writable = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR;
+        }
+    }
+    if (fd_ < 0) fd_ = OpenStationsFile(path_, &writable);
+    // No lock file can be made or read here: no station can be present by
+    // it, and no swap can be made by this user either.
+    if (fd_ < 0) return true;
+    const QString me = ThisStation().id;
+    const off_t mine = OwnByte(me);
+    const int language = GetLang(-1) == 1 ? 1 : 0;
+    const QString text = Say(language, "בודק אם קובץ הנתונים פתוח בתחנות אחרות...",
+                             "Looking whether the data file is open at other stations...");
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        bool free = false;
+        if (writable) {
+            std::lock_guard<std::mutex> l(presenceMutex());
+            held_ = SetRange(fd_, F_WRLCK, 0, 1);
+            free = held_;
+            if (!held_ && errno != EAGAIN && errno != EACCES) free = true; // no such locks here
+        } else {
+            // Only readable: a test of the first byte, under the data file's
+            // lock, which every start-up takes before it opens the file.
+            free = !RangeHeld(fd_, 0, 1);
+        }
+        if (free) {
+            EndWaitSigns();
+            return true;
+        }
+        if (waited.elapsed() >= watchMs) break;
+        WaitStep(waited.elapsed(), text);
+    }
+    EndWaitSigns();
+    if (!others) return false;
+    others->clear();
+    // Named by the rows whose own byte is held.
+    const QString dataFile = path_.chopped(int(std::strlen(".stations")));
     static QAtomicInt counter;
     const QString name =
-        QStringLiteral("tovel_presence_watch_%1").arg(counter.fetchAndAddRelaxed(1));
+        QStringLiteral("tovel_presence_names_%1").arg(counter.fetchAndAddRelaxed(1));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(dataFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=50"));
-        const QString me = ThisStation().id;
-        const int language = GetLang(-1) == 1 ? 1 : 0;
-        const QString text = Say(language, "בודק אם קובץ הנתונים פתוח בתחנות אחרות...",
-                                 "Looking whether the data file is open at other stations...");
-        // The rows as first read (a read that finds the file held by a
-        // writer's commit is tried again), then each later read against them.
-        QHash<QString, QString> first;
-        bool haveFirst = false;
-        QElapsedTimer watched;
-        watched.start();
-        qint64 lastRead = -1000;
-        while (db.isOpen() || db.open()) {
-            if (watched.elapsed() - lastRead >= 100) {
-                lastRead = watched.elapsed();
-                bool ok = false;
-                QString why;
-                const QList<Row> rows = ReadRows(db, &ok, &why);
-                if (!ok && !why.contains(QLatin1String("locked"), Qt::CaseInsensitive) &&
-                    !why.contains(QLatin1String("busy"), Qt::CaseInsensitive))
-                    break; // no presence rows in this file
-                for (const Row& r : ok ? rows : QList<Row>()) {
-                    if (r.station.id == me) continue;
-                    if (!haveFirst) {
-                        first.insert(r.key, r.mark);
-                        continue;
-                    }
-                    const auto was = first.constFind(r.key);
-                    if (was != first.constEnd() && *was == r.mark) continue;
-                    if (!found.contains(r.station) || r.station.id.isEmpty()) found << r.station;
-                }
-                haveFirst = haveFirst || ok;
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (db.open()) {
+            bool ok = false;
+            const QList<Row> rows = ReadRows(db, &ok);
+            for (const Row& r : rows) {
+                if (r.station.id.isEmpty() || r.station.id == me || others->contains(r.station))
+                    continue;
+                const off_t byte = OwnByte(r.station.id);
+                if (byte != mine && RangeHeld(fd_, byte, 1)) *others << r.station;
             }
-            if (!found.isEmpty() || watched.elapsed() >= watchMs) break;
-            WaitStep(watched.elapsed(), text);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (others->isEmpty()) *others << PresentStation{};
+    return false;
+}
+
+QList<PresentStation> OtherStationsOpen(const QString& dataFile, int watchMs) {
+    QList<PresentStation> found;
+    PresenceClaim claim(dataFile);
+    claim.take(watchMs, &found);
     return found;
 }
 
 QString OtherStationsOpenText(const QList<PresentStation>& stations, int language) {
     QStringList lines;
     for (const PresentStation& s : stations)
-        lines << Say(language, "מחשב %1, משתמש %2", "computer %1, user %2")
-                     .arg(Isolated(s.computer), Isolated(s.user));
+        lines << (s.id.isEmpty() && s.computer.isEmpty() && s.user.isEmpty()
+                      ? Say(language, "תחנה ששמה לא ניתן לקריאה כעת",
+                            "a station whose name cannot be read right now")
+                      : Say(language, "מחשב %1, משתמש %2", "computer %1, user %2")
+                            .arg(Isolated(s.computer), Isolated(s.user)));
     return Say(language,
                "קובץ הנתונים פתוח כעת גם בתחנות אלה:\n%1\nסגור קודם את התוכנה שם, ואז נסה "
                "שוב. דבר לא שונה.",

@@ -1,14 +1,19 @@
-// Which other stations have the data file open, from their presence rows
-// (TBcompuser). Every running station has an id of its own for the run and
-// keeps one row under it, whose counter (`tick`) it bumps at every turn of
-// its presence beat (every 3 seconds), even while its windows are busy with
-// long work. A station about to replace the data file watches the rows, under
-// the data file's lock (db/fileswap.h), which every station holds through its
-// start-up until its first row stands: a station whose counter moves during
-// the watch, or whose row appears, has the file open. No station's clock is
-// compared with another's: a row whose counter stands still is stale however
-// its time reads, and the beat of every station removes rows that stood still
-// for ten turns as it watched them.
+// Which other stations have the data file open.
+//
+// A station is present by a lock the operating system holds for it: from
+// the moment it opens the data file until it lets go of it, whatever it does
+// meanwhile (a long write, a question, a message box), it holds a shared
+// lock on the stations' lock file beside the data file ("Tovel.dat.stations"):
+// on its first byte, which a swap takes exclusively, and on a byte of its
+// own, found from its id for the run. The system lets go of both when the
+// station ends, however it ends; no write to the data file and no clock
+// takes part. A swap (db/swapcoordinator.h) claims the first byte: refused,
+// it names the stations whose own bytes are held, from their rows.
+//
+// The rows (TBcompuser) only name the stations: every running station keeps
+// one row under its id, whose counter (`tick`) it bumps at every turn of its
+// presence beat (every 3 seconds); the beat of every station removes rows
+// that stood still for ten turns as it watched them.
 #pragma once
 #include <QList>
 #include <QSqlDatabase>
@@ -27,9 +32,9 @@ struct PresentStation {
 void setThisStation(const QString& computer, const QString& user);
 PresentStation ThisStation();
 
-// How often a station bumps its counter (3 seconds), and how long the rows
-// are watched before a file is replaced (3.5 seconds: a little more than one
-// turn). Tests shorten both.
+// How often a station bumps its counter (3 seconds), and how long a swap
+// waits for the other stations to let go of the file (3.5 seconds). Tests
+// shorten both.
 int PresenceTickMs();
 void setPresenceTickMs(int ms);
 int PresenceWatchMs();
@@ -50,13 +55,65 @@ void RemoveThisStation(QSqlDatabase db);
 // busy with long work stays seen. It follows the data file's connection
 // (DbMain): it opens the file OpenDb opened for it, lets go of it when that
 // connection closes, and stops once the file's name leads to another file.
+// It also takes and lets go of this station's presence on that file.
 void EnablePresenceBeat(const QString& computer, const QString& user);
 void DisablePresenceBeat();
 void PresenceFollowsDataFile(const QString& dataFile); // empty: let go
 
-// The other stations that have the data file `dataFile` open, watched for
-// watchMs (ended as soon as one is seen), the wait shown while it lasts.
-// This station's own row does not count.
+// The stations' lock file beside a data file, and the byte of it that the
+// station of an id holds (a test stands for another station by them).
+QString StationsLockPath(const QString& dataFile);
+long long StationLockByte(const QString& stationId);
+
+// This station present on `dataFile` (OpenDb does it for the data file's
+// connection, before the file is opened; a KeepPresent does it across an
+// action that closes the connection and opens it again). Taken twice it is
+// held once, until the last holder lets go. While a swap claims the file it
+// waits up to waitMs (the wait shown), then fails with the reason. A folder
+// where the lock file can be neither made nor opened holds no presence: no
+// swap can be made there by this user either.
+bool HoldPresence(const QString& dataFile, int waitMs, QString* error = nullptr);
+void LetGoOfPresence(const QString& dataFile);
+// True while this station holds its presence on `dataFile`.
+bool HoldsPresence(const QString& dataFile);
+
+class KeepPresent {
+public:
+    explicit KeepPresent(const QString& dataFile);
+    ~KeepPresent();
+    KeepPresent(const KeepPresent&) = delete;
+    KeepPresent& operator=(const KeepPresent&) = delete;
+
+private:
+    QString file_;
+    bool held_ = false;
+};
+
+// A swap's claim on the data file: no other station present, and none can
+// become present until the claim goes. This station's own presence does not
+// count: it is turned into the claim, and back when the claim goes.
+class PresenceClaim {
+public:
+    explicit PresenceClaim(const QString& dataFile);
+    ~PresenceClaim();
+    PresenceClaim(const PresenceClaim&) = delete;
+    PresenceClaim& operator=(const PresenceClaim&) = delete;
+    // Waits up to watchMs (the wait shown) for the other stations to let go.
+    // False: *others gets those still present, by their rows (a station of
+    // no readable row is named by empty names).
+    bool take(int watchMs, QList<PresentStation>* others);
+    void release();
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool own_ = false;  // the fd is this station's own presence
+    bool held_ = false; // the first byte taken exclusively
+};
+
+// The other stations that have the data file `dataFile` open, waited for
+// up to watchMs (the wait shown while it lasts); this station does not
+// count.
 QList<PresentStation> OtherStationsOpen(const QString& dataFile, int watchMs = -1);
 
 // The refusal of a swap while they are open, naming each (0 Hebrew, 1

@@ -144,12 +144,13 @@ Settled SettleRecordedSwap(const QString& file, const SwapRecord& record, bool w
     Settled settled = Settled::Unused;
     QString why;
     if (QFileInfo::exists(file)) {
-        // The new file still under its work name: the rename never came, the
-        // file in place is the old one and its second name goes.
-        if (QFileInfo::exists(newFile)) {
+        // The new file still under its work name, or the kept name still a
+        // second name of the file in place: the rename never came, the file
+        // in place is the old one and its second name goes.
+        const bool secondName = !aside.isEmpty() && SameFile(aside, file);
+        if (QFileInfo::exists(newFile) || secondName) {
             settled = Settled::AsItWas;
-            if (!aside.isEmpty() && SameFile(aside, file) && QFile::remove(aside))
-                *removed << aside;
+            if (secondName && QFile::remove(aside)) *removed << aside;
         } else {
             settled = Settled::Finished;
         }
@@ -225,8 +226,16 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
 
     const QString marker = SetAsideMarkerPath(dataFile);
     bool damagedMarker = false;
-    const QString markedName = ReadSetAsideMarker(dataFile, &damagedMarker);
+    QString markedIdentity;
+    const QString markedName = ReadSetAsideMarker(dataFile, &damagedMarker, &markedIdentity);
     if (damagedMarker) setDamagedAside(marker);
+    // The file the marker names is the data file it set aside only when it
+    // has the identity the marker holds: a dated copy of another origin
+    // under that name was never set aside by it.
+    const QString markedAside =
+        markedName.isEmpty() ? QString() : QDir(folder).filePath(markedName);
+    const bool markedMoved = !markedAside.isEmpty() && !markedIdentity.isEmpty() &&
+                             FileIdentity(markedAside) == markedIdentity;
     SwapRecord record;
     const bool recorded = readRecord(dataFile, &record);
     // Said after whatever else start-up has to say.
@@ -286,8 +295,8 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
 
     if (present) {
         const bool marked = QFileInfo::exists(marker);
-        const QString aside = markedName.isEmpty() ? QString() : QDir(folder).filePath(markedName);
-        if (marked && !aside.isEmpty() && QFileInfo::exists(aside) && !SameFile(aside, dataFile)) {
+        const QString aside = markedAside;
+        if (marked && markedMoved && !SameFile(aside, dataFile)) {
             // The set-aside was made and the new file stands: the user was
             // not yet told, and start-up removes the marker once he is.
             r.outcome = RecoveryReport::Outcome::SetAside;
@@ -321,12 +330,11 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
     }
 
     // The data file is missing.
-    if (QFileInfo::exists(marker)) {
+    if (QFileInfo::exists(marker) && markedMoved) {
         // A deliberate set-aside: the marker stays until the new file stands
         // (start-up removes it), so that a kill before then comes back here.
         r.outcome = RecoveryReport::Outcome::SetAside;
-        const QString kept = markedName.isEmpty() ? QString() : QDir(folder).filePath(markedName);
-        r.kept = QFileInfo::exists(kept) ? kept : QString();
+        r.kept = markedAside;
         ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
         const int l = lang(r.kept);
         r.message = r.kept.isEmpty()
@@ -342,8 +350,10 @@ RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs
                               .arg(PathText(r.kept), PathText(dataFile));
         return tellDamaged(r);
     }
-    // Missing, and no swap recorded: nothing is put in its place here; the
-    // user is told and chooses (start-up asks).
+    // Missing, and no swap recorded (a marker whose file is not the one it
+    // set aside records none): nothing is put in its place here; the user
+    // is told and chooses (start-up asks).
+    if (QFileInfo::exists(marker) && QFile::remove(marker)) r.removed << marker;
     ClearLeftovers(dataFile, QStringLiteral(".dat"), &r.removed);
     r.copies = DatedCopies(folder);
     r.outcome = RecoveryReport::Outcome::Missing;

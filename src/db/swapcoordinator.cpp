@@ -75,7 +75,8 @@ QString HolderText(int fd, int language) {
 
 } // namespace
 
-SwapCoordinator::SwapCoordinator(const QString& dataFile) : file_(dataFile), lock_(dataFile) {}
+SwapCoordinator::SwapCoordinator(const QString& dataFile)
+    : file_(dataFile), lock_(dataFile), claim_(dataFile) {}
 
 SwapCoordinator::~SwapCoordinator() {
     release();
@@ -91,6 +92,7 @@ void SwapCoordinator::release() {
     // ends every lock this process holds on it.
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    claim_.release();
     lock_.unlock();
 }
 
@@ -116,8 +118,8 @@ bool SwapCoordinator::lock(QString* error, int waitMs) {
 bool SwapCoordinator::watch(QString* error) {
     if (!QFileInfo::exists(file_) || !IsSqliteFile(file_)) return true;
     SwapStep("watching");
-    const QList<PresentStation> others = OtherStationsOpen(file_);
-    if (others.isEmpty()) return true;
+    QList<PresentStation> others;
+    if (claim_.take(PresenceWatchMs(), &others)) return true;
     return Fail(error, OtherStationsOpenText(others, Language()));
 }
 
@@ -197,8 +199,8 @@ QSqlDatabase SwapCoordinator::held() const {
 }
 
 bool SwapCoordinator::replaceBy(const QString& newFile, const QString& aside, const QString& action,
-                                QString* error) {
-    return SwapInto(newFile, file_, aside, action, error, fd_);
+                                QString* error, bool keepRecord) {
+    return SwapInto(newFile, file_, aside, action, error, fd_, keepRecord);
 }
 
 bool SwapCoordinator::setAside(const QString& aside, QString* error) {

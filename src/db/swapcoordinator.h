@@ -3,8 +3,10 @@
 // step out. The caller asks the user first; then, in this order:
 //  1. lock():  the data file's lock (db/fileswap.h), waited for with the
 //              wait shown while another station's swap holds it;
-//  2. watch(): the other stations' presence rows watched (db/presence.h);
-//              refused, naming them, while any has the file open;
+//  2. watch(): the other stations' presence claimed (db/presence.h): no
+//              other station has the file open, and none can open it until
+//              the coordinator goes; refused, naming them, while any has it
+//              open (in a long write or with a box open as much as idle);
 //  3. hold():  an exclusive SQLite lock on the file itself, so that nothing
 //              can write it, or be in the middle of a change, from here on;
 //              waited for (shown) while a writer is in the middle of a
@@ -16,6 +18,7 @@
 // have nothing to hold and pass.
 #pragma once
 #include "db/fileswap.h"
+#include "db/presence.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -41,8 +44,10 @@ public:
 
     // Puts `newFile` (a work name beside the data file, whole) in the data
     // file's place, the old file kept as `aside` (db/fileswap.h SwapInto).
+    // With keepRecord the swap's record stays, for the caller to remove once
+    // the user has been told (a kill before then is told at the next start).
     bool replaceBy(const QString& newFile, const QString& aside, const QString& action,
-                   QString* error);
+                   QString* error, bool keepRecord = false);
     // Sets the data file aside as `aside` (db/fileswap.h SetFileAside).
     bool setAside(const QString& aside, QString* error);
 
@@ -53,6 +58,7 @@ private:
     QString name_; // the holding connection's name; empty: none
     int fd_ = -1;  // a descriptor on the held file, kept until the end
     DataFileLock lock_;
+    PresenceClaim claim_;
 };
 
 } // namespace tovel

@@ -12,6 +12,7 @@
 #include "db/folderaccess.h"
 #include "db/jetconvert.h"
 #include "db/newdb.h"
+#include "db/presence.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
 #include "platform/ltr.h"
@@ -322,6 +323,10 @@ void FrmControl::גיבוי_Click(int index) {
                 "beside the data file, in the data folder:\n%2\n")
                 .arg(PathText(target), PathText(QFileInfo(data).absolutePath()));
         const int style = BoxStyle();
+        // This station stays present on the data file while it copies it and
+        // its box is open, though its connection is closed meanwhile: no
+        // other station replaces the file under it.
+        KeepPresent present(data);
         release();
         QString error;
         int datedError = 0;
@@ -403,12 +408,13 @@ void FrmControl::גיבוי_Click(int index) {
         const int style = BoxStyle();
         release();
         QString error;
-        if (!RestoreDataFile(data, source, aside, &error)) {
+        // Told while the swap's record stands: a kill before the user has
+        // been told is told at the next start.
+        if (!RestoreDataFile(data, source, aside, &error, [&] {
+                SwapStep("restored");
+                MsgBox(restored, style, applicationTitle(), this);
+            }))
             TellFailure(this, error);
-        } else {
-            SwapStep("restored");
-            MsgBox(restored, style, applicationTitle(), this);
-        }
         return finish();
     }
     default:

@@ -74,10 +74,15 @@ struct Action {
     const char* noReturn;
     // The program is started again after the action, as the set-aside asks.
     bool startAfter;
+    // The step once the user has been told that the action was made: a kill
+    // past the no-return step and before this one is told at the next start
+    // (empty: the action tells nothing of its own).
+    const char* told = "";
 };
 
-const Action kRestore{"restore", "גיבוי(2)", Action::Copy, 3, "renamed", false};
-const Action kRestoreAccess{"restore-access", "גיבוי(2)", Action::Access, 3, "renamed", false};
+const Action kRestore{"restore", "גיבוי(2)", Action::Copy, 3, "renamed", false, "told"};
+const Action kRestoreAccess{"restore-access", "גיבוי(2)", Action::Access, 3,
+                            "renamed",        false,      "told"};
 const Action kCompaction{"compaction", "גיבוי_שיחזור(4)", Action::NoSource, 2, "renamed", false};
 const Action kSetAside{"set-aside", "גיבוי(1)", Action::NoSource, 0, "set aside", true};
 const Action kTables{"tables", "גיבוי_שיחזור(1)", Action::Copy, 3, "", false};
@@ -226,9 +231,11 @@ protected:
     // mark of the data file's clean close is left by every closed run).
     QStringList Leftovers() const {
         QStringList out;
+        // The stations' lock file stays for good: the system let go of the
+        // killed station's presence on it.
         const QRegularExpression kept(
-            "^(Tovel\\.dat|Tovel\\.dat\\.closed|Tovel\\.pic|\\d{14}\\.(dat|pic)|"
-            "Tovel-conversion-\\d{14}\\.txt)$");
+            "^(Tovel\\.dat|Tovel\\.dat\\.closed|Tovel\\.pic|\\d{14}\\.(dat|pic)|Tovel\\.dat\\."
+            "stations|Tovel-conversion-\\d{14}\\.txt)$");
         for (const QString& f : QDir(run_).entryList(QDir::Files | QDir::Hidden)) {
             // A journal the database itself wrote no data into yet (its
             // header still zero) is ignored by it and stays until the next
@@ -247,11 +254,27 @@ protected:
         boxes.clear();
         questions.clear();
         int members = -1;
+        // The killed station's presence went with it: a swap could claim the
+        // file now.
+        {
+            const QString dat = QDir(run_).filePath("Tovel.dat");
+            PresenceClaim claim(dat);
+            QList<PresentStation> others;
+            EXPECT_TRUE(claim.take(0, &others)) << when << ": the killed station is still present";
+        }
         {
             FrmTovel window;
             const StartupResult r = RunStartup(window, run_);
             EXPECT_TRUE(r.ok) << when << ": " << r.error.toStdString();
             if (!r.ok) return -1;
+            // Killed once the new data stood and before its user was told:
+            // this start tells that the action was made.
+            if (*a.told && *a.noReturn &&
+                output.contains(QStringLiteral(" %1\n").arg(QString::fromUtf8(a.noReturn))) &&
+                !output.contains(QStringLiteral(" %1\n").arg(QString::fromUtf8(a.told)))) {
+                const QString all = r.notices.join(" | ");
+                EXPECT_TRUE(all.contains("הושלמה")) << when << ": not told: " << all.toStdString();
+            }
             EXPECT_EQ(dbtest::One(DbMain(), "PRAGMA integrity_check"), "ok") << when;
             members = dbtest::One(DbMain(), "SELECT count(*) FROM TBmitpall").toInt();
             if (a.source == Action::Sample) {

@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
@@ -73,14 +74,17 @@ class OpenStation : public RealStartupFixture {};
 
 // Its task: the folder, the files it is told by, how it works ("" plain;
 // "change": a change under way, begun before the swap and ended after it;
-// "busy": its windows held by long work once it runs), and its computer and
-// user names.
+// "busy": its windows held by long work once it runs; "write": a write of
+// its own held for 8 seconds once it runs; "box": the backup copy's box
+// left open until the "swapped" file comes), and its computer and user
+// names.
 TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
     const QString task = qEnvironmentVariable(kOpenVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs as a station of the swap tests only";
     const QStringList parts = task.split(u'|');
     ASSERT_EQ(parts.size(), 7);
-    const QString run = parts[0], ready = parts[1], stop = parts[2], swapped = parts[3];
+    const QString run = parts[0], ready = parts[1], stop = parts[2];
+    QString swapped = parts[3];
     const QString mode = parts[4], computer = parts[5], user = parts[6];
     services().computerName = [computer] { return computer; };
     services().userName = [user] { return user; };
@@ -97,7 +101,54 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
         ASSERT_TRUE(q.exec("BEGIN"));
         ASSERT_TRUE(q.exec("UPDATE TBcontrol SET שם_בית_כנסת = 'בתוך' WHERE record = 1"));
     }
+    if (mode == "box") {
+        // The backup copy's box left open, until the file `swapped` says to
+        // answer it: the data file's connection is closed meanwhile.
+        setFileChooser([run](const FileRequest&) { return run + QStringLiteral("-copy.dat"); });
+        setMsgBoxHandler([&](const MsgBoxCall& c) {
+            boxes.push_back(c);
+            QFile(ready).open(QIODevice::WriteOnly);
+            QElapsedTimer open;
+            open.start();
+            while (!QFile::exists(swapped) && open.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(20);
+            }
+            return vb::vbOK;
+        });
+        QPointer<FrmControl> control = new FrmControl(FrmControlHooks{nullptr, [] {}, [] {}, {}});
+        control->show();
+        auto* button = control->findChild<QPushButton*>(QStringLiteral("גיבוי(0)"));
+        ASSERT_NE(button, nullptr);
+        testsupport::Press(button);
+        delete control.data();
+        QSqlQuery q(DbMain());
+        std::printf("members=%s\n", q.exec("SELECT count(*) FROM TBmitpall") && q.next()
+                                        ? q.value(0).toString().toUtf8().constData()
+                                        : "none");
+        swapped.clear(); // answered: no save to try
+    }
     QFile(ready).open(QIODevice::WriteOnly);
+    if (mode == "write") {
+        // A write of its own that outlasts the other station's watch: the
+        // windows' thread holds the transaction, nothing else of this
+        // station runs meanwhile (its beat cannot write either).
+        // Begun once the other station's question is open.
+        QElapsedTimer begin;
+        begin.start();
+        while (!QFile::exists(swapped + ".begin") && begin.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(q.exec("UPDATE TBmitpall SET family = 'בכתיבה' WHERE ID = 1"));
+        QFile(swapped + ".writing").open(QIODevice::WriteOnly);
+        QThread::sleep(8);
+        ASSERT_TRUE(q.exec("COMMIT"));
+        QFile(swapped + ".committed").open(QIODevice::WriteOnly);
+        swapped.clear();
+    }
     if (mode == "busy") {
         // Long work: nothing of the windows runs meanwhile, past the end
         // of the other station's watch.
@@ -112,10 +163,14 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
         if (!tried && QFile::exists(swapped)) {
             tried = true;
             QSqlQuery q(DbMain());
-            bool saved =
-                q.exec(QStringLiteral("UPDATE TBmitpall SET family = 'נכתב' WHERE ID = 1"));
+            q.prepare(QStringLiteral("UPDATE TBmitpall SET family = ? WHERE ID = 1"));
+            q.addBindValue(QStringLiteral("נכתב"));
+            bool saved = q.exec();
+            // What a save's window would show of the failure.
+            const QString error = q.lastError().text();
             if (mode == "change") saved = q.exec("COMMIT") && saved;
             std::printf("saved=%d\n", saved ? 1 : 0);
+            if (!saved) std::printf("error=%s\n", error.toUtf8().constData());
         }
         QThread::msleep(20);
     }
@@ -226,10 +281,12 @@ protected:
     // Presses one of the settings window's buttons on this station, every
     // question answered Yes (`asked`, when set, runs first); the boxes it
     // showed.
-    QStringList Press(const char* name, const std::function<void()>& asked = {}) {
+    QStringList Press(const char* name, const std::function<void()>& asked = {},
+                      const std::function<void(const MsgBoxCall&)>& shown = {}) {
         boxes.clear();
-        setMsgBoxHandler([this, asked](const MsgBoxCall& c) {
+        setMsgBoxHandler([this, asked, shown](const MsgBoxCall& c) {
             boxes.push_back(c);
+            if (shown) shown(c);
             if ((c.style & 0xF) != vb::vbYesNo) return vb::vbOK;
             if (asked) asked();
             return vb::vbYes;
@@ -337,6 +394,12 @@ TEST_F(SwapStations, AStationWhoseFileWasReplacedWritesNothingIntoTheFileSetAsid
         EXPECT_EQ(other->exitCode(), 0)
             << out.toStdString() << QString::fromUtf8(other->readAllStandardError()).toStdString();
         EXPECT_TRUE(out.contains("saved=0")) << out.toStdString();
+        // The save's own failure is told in the program's words, not the
+        // driver's.
+        const QString error = out.section("error=", 1).section(u'\n', 0, 0);
+        EXPECT_TRUE(error.contains("הוחלף בתחנה אחרת")) << out.toStdString();
+        EXPECT_FALSE(error.contains("Parameter count") || error.contains("ספירת פרמטרים"))
+            << out.toStdString();
         EXPECT_TRUE(out.contains("closed=1")) << out.toStdString();
         EXPECT_TRUE(out.contains("הוחלף בתחנה אחרת")) << out.toStdString();
         EXPECT_TRUE(FileBytes(aside) == setAside) << "a write landed in the file set aside";
@@ -426,6 +489,86 @@ TEST_F(SwapStations, AStationIsSeenWhateverItsClockItsNamesOrItsWork) {
     }
 }
 
+// A station in a write of its own longer than the watch (its windows'
+// thread holding the transaction, its presence row standing still), and a
+// station whose backup box is open (its data file's connection closed
+// meanwhile), are seen: the swap is refused naming them, in the window's
+// language, and no file changes; what they do afterwards lands in the data
+// file.
+TEST_F(SwapStations, AStationInALongWriteOrWithABoxOpenIsSeen) {
+    const struct {
+        int language;
+        const char* close;
+    } languages[] = {{1, "Close the program there first"}, {0, "סגור קודם את התוכנה שם"}};
+    setPresenceWatchMs(1000);
+    const auto restore = qScopeGuard([] { setPresenceWatchMs(3500); });
+    for (const auto& lang : languages) {
+        for (const char* mode : {"write", "box"}) {
+            SCOPED_TRACE(std::string(mode) + " in language " + std::to_string(lang.language));
+            Fresh(QStringLiteral("%1-%2").arg(QString::fromUtf8(mode)).arg(lang.language));
+            {
+                dbtest::Conn c(dat_);
+                dbtest::Exec(c.db(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
+                             {lang.language});
+            }
+            const QString go = folder.file(QStringLiteral("go-%1-%2").arg(mode).arg(lang.language));
+            const ino_t inode = Inode(dat_);
+            auto other = OpenElsewhere(go, QString::fromUtf8(mode));
+            const bool write = QByteArray(mode) == "write";
+            // The backup's copy beside the data file, as it stands.
+            const QStringList datedBefore =
+                QDir(run_).entryList({"??????????????.dat"}, QDir::Files);
+            EXPECT_EQ(datedBefore.size(), write ? 0 : 1);
+            const QByteArray datedBytes = datedBefore.isEmpty()
+                                              ? QByteArray()
+                                              : FileBytes(QDir(run_).filePath(datedBefore.first()));
+            const QByteArray datBytes = write ? QByteArray() : FileBytes(dat_);
+            // The write begins while the question is open; the refusal comes
+            // while it lasts.
+            bool refusedInTheWrite = false;
+            const QString all = Press(
+                                    "גיבוי(2)",
+                                    [&] {
+                                        if (!write) return;
+                                        QFile(go + ".begin").open(QIODevice::WriteOnly);
+                                        EXPECT_TRUE(WaitForFile(go + ".writing"));
+                                    },
+                                    [&](const MsgBoxCall& c) {
+                                        if (c.prompt.contains(kOtherComputer))
+                                            refusedInTheWrite = !QFile::exists(go + ".committed");
+                                    })
+                                    .join(" | ");
+            if (write) {
+                EXPECT_TRUE(refusedInTheWrite) << "the refusal came only once the write had ended";
+            }
+            EXPECT_TRUE(all.contains(kOtherComputer)) << all.toStdString();
+            EXPECT_TRUE(all.contains(kOtherUser)) << all.toStdString();
+            EXPECT_TRUE(all.contains(QString::fromUtf8(lang.close))) << all.toStdString();
+            EXPECT_EQ(Inode(dat_), inode);
+            EXPECT_EQ(QDir(run_).entryList({"??????????????.dat"}, QDir::Files), datedBefore);
+            if (!datedBefore.isEmpty()) {
+                EXPECT_TRUE(FileBytes(QDir(run_).filePath(datedBefore.first())) == datedBytes)
+                    << "the backup's copy changed";
+                EXPECT_TRUE(FileBytes(dat_) == datBytes) << "the data file changed";
+            }
+            QFile(go).open(QIODevice::WriteOnly);
+            if (write) {
+                ASSERT_TRUE(WaitForFile(go + ".committed"));
+            }
+            const QString out = Close(other.get());
+            EXPECT_EQ(Members(), "2");
+            if (write) {
+                dbtest::Conn c(dat_);
+                EXPECT_EQ(dbtest::One(c.db(), "SELECT family FROM TBmitpall WHERE ID = 1"),
+                          "בכתיבה");
+            } else {
+                // Its box answered, it works on the data file it had.
+                EXPECT_TRUE(out.contains("members=2")) << out.toStdString();
+            }
+        }
+    }
+}
+
 // A writer in the middle of a change (a python3 sqlite3 client holding
 // BEGIN IMMEDIATE with 21 rows written, and one whose cache spilled into the
 // file) is waited for, the wait shown; a change that ends within the wait
@@ -459,7 +602,8 @@ print("committed")
         {"a change that outlasts the wait", 7, 21, 10, 2000, false},
         {"a change whose cache spilled into the file", 7, 3000, 40, 2, false},
     };
-    setPresenceWatchMs(300);
+    // A watch long enough for its own line to be shown, had it to wait.
+    setPresenceWatchMs(1500);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh(QStringLiteral("writer-%1").arg(&c - cases));
@@ -483,9 +627,12 @@ print("committed")
         window.activateWindow();
         QCoreApplication::processEvents();
         bool lineShown = false;
+        QString lineText;
         setSwapStepHook([&](const char* step) {
-            if (QByteArray(step) == "waiting for the file")
-                lineShown = window.findChild<QLabel*>(kWaitLineName) != nullptr;
+            if (QByteArray(step) != "waiting for the file") return;
+            const QLabel* line = window.findChild<QLabel*>(kWaitLineName);
+            lineShown = line != nullptr;
+            if (line) lineText = line->text();
         });
         QElapsedTimer took;
         took.start();
@@ -495,6 +642,8 @@ print("committed")
         setSwapStepHook({});
         EXPECT_EQ(restored, c.through) << all.toStdString();
         EXPECT_TRUE(lineShown) << "the wait was not shown";
+        // The line says what it waits for now: the writer.
+        EXPECT_TRUE(lineText.contains("באמצע שינוי")) << lineText.toStdString();
         const QStringList dated = QDir(run_).entryList({"??????????????.dat"}, QDir::Files);
         const QByteArray asideBytes =
             dated.isEmpty() ? QByteArray() : FileBytes(QDir(run_).filePath(dated.first()));
@@ -601,6 +750,97 @@ TEST_F(SwapStations, ABackupIsNotBrokenByAnotherStationsStartUp) {
     EXPECT_EQ(backup->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(backup->exitCode(), 0);
     EXPECT_TRUE(QFile::exists(target));
+}
+
+} // namespace
+
+namespace {
+
+// Start-up that cannot make or open the data file's lock file (here a
+// folder stands under its name, which no user can open as a file) does not
+// go on without the lock: it says why in the data file's language, shows
+// the wait and offers to try again or to close, as when a swap holds it.
+TEST_F(SwapStations, StartUpThatCannotOpenTheLockFileSaysWhyAndWaits) {
+    setStationWaitTimeout(300);
+    const auto restore = qScopeGuard([] { setStationWaitTimeout(10000); });
+    const struct {
+        int language;
+        const char* says;
+    } languages[] = {{0, "לא ניתן ליצור או לפתוח את קובץ הנעילה"},
+                     {1, "The lock file of the data file cannot be made or opened"}};
+    for (const auto& lang : languages) {
+        for (const int answer : {vb::vbCancel, vb::vbRetry}) {
+            SCOPED_TRACE(std::to_string(lang.language) +
+                         (answer == vb::vbCancel ? " closed" : " tried again"));
+            Fresh(QStringLiteral("lockfile-%1-%2").arg(lang.language).arg(answer));
+            {
+                dbtest::Conn c(dat_);
+                dbtest::Exec(c.db(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
+                             {lang.language});
+            }
+            ASSERT_TRUE(QDir().mkpath(LockPath(dat_)));
+            const QByteArray before = FileBytes(dat_);
+            boxes.clear();
+            setMsgBoxHandler([&](const MsgBoxCall& c) {
+                boxes.push_back(c);
+                if ((c.style & 0xF) != vb::vbRetryCancel) return vb::vbOK;
+                if (answer == vb::vbRetry) QDir().rmdir(LockPath(dat_));
+                return answer;
+            });
+            FrmTovel window;
+            const StartupResult r = RunStartup(window, run_);
+            ASSERT_GE(boxes.size(), 1u);
+            EXPECT_EQ(boxes.front().style & 0xF, vb::vbRetryCancel);
+            EXPECT_TRUE(boxes.front().prompt.contains(QString::fromUtf8(lang.says)))
+                << boxes.front().prompt.toStdString();
+            EXPECT_TRUE(boxes.front().prompt.contains(QFileInfo(LockPath(dat_)).fileName()))
+                << boxes.front().prompt.toStdString();
+            if (answer == vb::vbCancel) {
+                EXPECT_FALSE(r.ok);
+                EXPECT_TRUE(r.closedWhileReplaced);
+                EXPECT_FALSE(DbMain().isOpen());
+                EXPECT_TRUE(FileBytes(dat_) == before) << "the data file changed";
+                QDir().rmdir(LockPath(dat_));
+            } else {
+                EXPECT_TRUE(r.ok) << r.error.toStdString();
+            }
+            CloseDataFiles();
+        }
+    }
+}
+
+// A start-up held up by another program's write past the wait ends with a
+// start-up's words in the data file's language, not a save's ("what was
+// typed stays in the window").
+TEST_F(SwapStations, AStartUpHeldByAnotherWriteSaysSo) {
+    setStationWaitTimeout(300);
+    const auto restore = qScopeGuard([] { setStationWaitTimeout(10000); });
+    const struct {
+        int language;
+        const char* says;
+    } languages[] = {{0, "ולכן התוכנה לא הצליחה לעלות"}, {1, "so the program could not start"}};
+    for (const auto& lang : languages) {
+        SCOPED_TRACE(lang.language);
+        Fresh(QStringLiteral("held-%1").arg(lang.language));
+        dbtest::Conn writer(dat_);
+        dbtest::Exec(writer.db(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
+                     {lang.language});
+        // A member with no name, which start-up removes: a write it must make.
+        dbtest::Exec(writer.db(), "INSERT INTO TBmitpall (ID, family, privt) VALUES (9, '', '')");
+        dbtest::Exec(writer.db(), "BEGIN IMMEDIATE");
+        dbtest::Exec(writer.db(), "UPDATE TBmail SET Email = Email");
+        StartupResult r;
+        {
+            FrmTovel window;
+            r = RunStartup(window, run_);
+        }
+        dbtest::Exec(writer.db(), "ROLLBACK");
+        CloseDataFiles();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errorLanguage, lang.language);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(lang.says))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(StationBusyText())) << r.error.toStdString();
+    }
 }
 
 } // namespace

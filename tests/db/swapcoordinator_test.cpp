@@ -1,7 +1,7 @@
 // Who has the data file open, and what start-up trusts of a swap's record:
-// a station is seen by the counter of its presence row moving during the
-// watch, never by the time another computer's clock wrote; a row that
-// stands still goes after ten turns; a swap record or set-aside marker is
+// a station is seen by the lock it holds on the stations' lock file, never
+// by its row or the time another computer's clock wrote; a row that stands
+// still goes after ten turns; a swap record or set-aside marker is
 // acted on only when its names are the program's own forms, so a crafted
 // one moves or deletes nothing that is not the program's own.
 #include "common/dbmain.h"
@@ -20,7 +20,10 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
@@ -46,78 +49,101 @@ protected:
     QString dat_;
 };
 
-// Another station as its rows show: a thread with a connection of its own
-// that, while it runs, bumps the row's counter (or, for a row of no id, its
-// time) every 30 ms, or leaves it standing.
-class RowWriter {
+// Another station's presence as the operating system holds it: a
+// descriptor of its own on the stations' lock file, with shared locks on the
+// first byte and on the station's own byte.
+class OtherPresence {
 public:
-    RowWriter(const QString& file, const QString& set, bool moving) {
-        thread_ = std::thread([this, file, set, moving] {
-            sqlite3* h = nullptr;
-            sqlite3_open(QFile::encodeName(file).constData(), &h);
-            sqlite3_busy_timeout(h, 1000);
-            while (!stop_) {
-                if (moving) sqlite3_exec(h, set.toUtf8().constData(), nullptr, nullptr, nullptr);
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            }
-            sqlite3_close(h);
-        });
+    OtherPresence(const QString& dataFile, const QString& id) {
+        fd_ = ::open(QFile::encodeName(StationsLockPath(dataFile)).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        EXPECT_GE(fd_, 0);
+        for (const off_t at : {off_t(0), off_t(StationLockByte(id))}) {
+            struct flock fl;
+            std::memset(&fl, 0, sizeof fl);
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = at;
+            fl.l_len = 1;
+            EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &fl), 0);
+        }
     }
-    ~RowWriter() {
-        stop_ = true;
-        thread_.join();
-    }
+    ~OtherPresence() { ::close(fd_); }
 
 private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    int fd_ = -1;
 };
 
-TEST_F(PresenceRows, AStationIsSeenByItsCounterMovingNeverByItsClock) {
+// A station is seen by the lock it holds, whatever its row says: its
+// counter standing still through the watch (a long write, a box open), its
+// clock behind, its names this station's own, or no row at all; a row whose
+// station holds no lock (it crashed) is not; this station's own presence
+// never counts.
+TEST_F(PresenceRows, AStationIsSeenByItsLockWhateverItsRowOrItsClock) {
     setThisStation("עזרת-נשים", "גבאי");
+    ASSERT_TRUE(HoldsPresence(dat_)) << "the data file's connection holds no presence";
     const struct {
         const char* what;
-        const char* row; // the other station's row
-        const char* bump;
-        bool moving;
-        bool seen;
+        const char* row; // the other station's row, if any
+        const char* id;  // the other station's id; empty: it holds no lock
+        bool named;
     } cases[] = {
-        {"its clock 15 seconds behind, running",
+        {"its clock 15 seconds behind, its counter standing still",
          "INSERT INTO TBcompuser VALUES ('pc-behind', 'dan', "
          "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-15 seconds'), 'id-behind', 4)",
-         "UPDATE TBcompuser SET tick = tick + 1 WHERE station = 'id-behind'", true, true},
-        {"its clock an hour ahead, crashed",
-         "INSERT INTO TBcompuser VALUES ('pc-ahead', 'ruth', "
-         "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '+1 hour'), 'id-ahead', 9)",
-         "", false, false},
-        {"the same computer and user as this station, running",
+         "id-behind", true},
+        {"the same computer and user as this station",
          "INSERT INTO TBcompuser VALUES ('עזרת-נשים', 'גבאי', "
          "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), 'id-twin', 1)",
-         "UPDATE TBcompuser SET tick = tick + 1 WHERE station = 'id-twin'", true, true},
-        {"a row of no id whose time moves",
-         "INSERT INTO TBcompuser (comp, use, tim) VALUES ('pc-old', 'avi', '2020-01-01 10:00:00')",
-         "UPDATE TBcompuser SET tim = strftime('%Y-%m-%d %H:%M:%f', 'now') WHERE comp = 'pc-old'",
-         true, true},
-        {"a row of no id whose time stands, written this second",
-         "INSERT INTO TBcompuser (comp, use, tim) VALUES ('pc-still', 'eli', "
-         "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))",
-         "", false, false},
+         "id-twin", true},
+        {"no row of its own yet", "", "id-rowless", false},
+        {"crashed, its clock an hour ahead",
+         "INSERT INTO TBcompuser VALUES ('pc-ahead', 'ruth', "
+         "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '+1 hour'), 'id-ahead', 9)",
+         "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dbtest::Exec(DbMain(), "DELETE FROM TBcompuser");
         ASSERT_TRUE(PresenceTick(DbMain(), "עזרת-נשים", "גבאי"));
-        dbtest::Exec(DbMain(), c.row);
+        if (*c.row) dbtest::Exec(DbMain(), c.row);
         QList<PresentStation> open;
         {
-            RowWriter other(dat_, QString::fromUtf8(c.bump), c.moving);
-            open = OtherStationsOpen(dat_, 600);
+            std::unique_ptr<OtherPresence> other;
+            if (*c.id) other = std::make_unique<OtherPresence>(dat_, c.id);
+            QElapsedTimer took;
+            took.start();
+            open = OtherStationsOpen(dat_, 300);
+            if (!*c.id) {
+                EXPECT_LT(took.elapsed(), 250) << "no station present, and still waited";
+            }
         }
-        ASSERT_EQ(open.size(), c.seen ? 1 : 0);
-        if (c.seen) {
+        ASSERT_EQ(open.size(), *c.id ? 1 : 0);
+        if (*c.id) {
+            EXPECT_EQ(open.first().id, c.named ? QString(c.id) : QString());
             EXPECT_NE(open.first().id, ThisStation().id);
         }
     }
+    // With every other station gone the claim holds the file: no station
+    // can become present until it goes.
+    {
+        PresenceClaim claim(dat_);
+        QList<PresentStation> others;
+        ASSERT_TRUE(claim.take(100, &others));
+        const int fd =
+            ::open(QFile::encodeName(StationsLockPath(dat_)).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock fl;
+        std::memset(&fl, 0, sizeof fl);
+        fl.l_type = F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_len = 1;
+        EXPECT_NE(::fcntl(fd, F_OFD_SETLK, &fl), 0) << "a station became present under a claim";
+        claim.release();
+        EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+        ::close(fd);
+    }
+    EXPECT_TRUE(HoldsPresence(dat_));
 }
 
 TEST_F(PresenceRows, ARowThatStandsStillForTenTurnsIsRemovedAndARunningOneStays) {
@@ -197,7 +223,10 @@ TEST(SwapRecords, ACraftedRecordMovesOrDeletesNothingThatIsNotTheProgramsOwn) {
         QByteArray text;
         const char* work; // a work file made beside, if any
         bool noPictures;  // the pictures file missing (a record may name the data file as new)
+        const char* dated = ""; // a dated copy of the data file made beside, if any
     } cases[] = {
+        {"pictures record keeping a dated copy of the data file", "picswap",
+         "restore\n20240101000000.dat\nTovel.pic.part\n", "", true, "20240101000000.dat"},
         {"record naming the data file as the kept one", "swap",
          "restore\nTovel.dat\nTovel.dat.part\n", "Tovel.dat.part", false},
         {"record naming the data file as the new one", "swap", "restore\n\nTovel.dat\n", "", false},
@@ -232,6 +261,13 @@ TEST(SwapRecords, ACraftedRecordMovesOrDeletesNothingThatIsNotTheProgramsOwn) {
             work = QDir(run).filePath(QString::fromUtf8(c.work));
             ASSERT_TRUE(QFile::copy(dat, work));
         }
+        QString dated;
+        QByteArray datedBytes;
+        if (*c.dated) {
+            dated = QDir(run).filePath(QString::fromUtf8(c.dated));
+            ASSERT_TRUE(QFile::copy(dat, dated));
+            datedBytes = FileBytes(dated);
+        }
         const QString picAside = dir.file("pic.kept");
         if (c.noPictures) {
             ASSERT_TRUE(QFile::rename(pic, picAside));
@@ -255,9 +291,15 @@ TEST(SwapRecords, ACraftedRecordMovesOrDeletesNothingThatIsNotTheProgramsOwn) {
         EXPECT_TRUE(r.message.contains("damaged record")) << r.message.toStdString();
         EXPECT_TRUE(r.message.contains(QFileInfo(path).fileName() + ".damaged"))
             << r.message.toStdString();
-        // No file of the folder took a dated name.
-        EXPECT_TRUE(
-            QDir(run).entryList(QDir::Files).filter(QRegularExpression("^\\d{14}\\.")).isEmpty());
+        // No file of the folder took a dated name, nor left it.
+        QStringList datedNames =
+            QDir(run).entryList(QDir::Files).filter(QRegularExpression("^\\d{14}\\."));
+        if (!dated.isEmpty()) {
+            EXPECT_TRUE(FileBytes(dated) == datedBytes) << "the dated copy changed or went";
+            datedNames.removeAll(QFileInfo(dated).fileName());
+            QFile::remove(dated);
+        }
+        EXPECT_TRUE(datedNames.isEmpty()) << datedNames.join(", ").toStdString();
         QFile::remove(path + ".damaged");
         if (c.noPictures) {
             ASSERT_TRUE(QFile::rename(picAside, pic));
@@ -300,6 +342,107 @@ TEST(SwapRecords, TheProgramsOwnRecordsAreStillUsed) {
         EXPECT_FALSE(QFile::exists(SwapRecordPath(dat)));
         EXPECT_FALSE(QFile::exists(SwapRecordPath(dat) + ".damaged"));
         EXPECT_FALSE(r.message.contains("damaged")) << r.message.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What start-up tells of a swap's leftovers is only what happened, in
+// either language: a set-aside marker naming a dated copy that is not the
+// file it set aside tells no deletion; a record whose kept name is still a
+// second name of the data file (its rename never came) tells no finished
+// restore; a real set-aside is told with the name it is kept under.
+TEST(SwapRecords, StartUpTellsOnlyWhatHappened) {
+    const struct {
+        const char* what;
+        bool setAside;    // a real set-aside of the data file, not a crafted file
+        const char* file; // "marker" or "swap": crafted beside the data file
+        const char* text; // its text
+        bool link;        // the dated name made a second name of the data file
+        bool dataMissing; // the data file moved away (out of the folder)
+        RecoveryReport::Outcome outcome;
+        const char* he; // the message says, in Hebrew and in English
+        const char* en;
+        const char* notHe; // and never says
+        const char* notEn;
+    } cases[] = {
+        {"a stray marker naming a dated copy, the data file in place", false, "marker",
+         "20240101000000.dat", false, false, RecoveryReport::Outcome::Cleared, "נשאר כפי שהיה",
+         "is as it was", "נמחק לבקשתך", "deleted at your request"},
+        {"a stray marker naming a dated copy, the data file missing", false, "marker",
+         "20240101000000.dat\n12345\n", false, true, RecoveryReport::Outcome::Missing, "", "",
+         "נמחק לבקשתך", "deleted at your request"},
+        {"a record keeping a second name of the data file, no new file", false, "swap",
+         "restore\n20240101000000.dat\nTovel.dat.part\n", true, false,
+         RecoveryReport::Outcome::Cleared, "נשאר כפי שהיה", "is as it was", "הושלמה",
+         "has now been finished"},
+        {"a real set-aside", true, "", "", false, false, RecoveryReport::Outcome::SetAside,
+         "נמחק לבקשתך", "deleted at your request", "", ""},
+    };
+    for (int language : {0, 1}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in language " + std::to_string(language));
+            TempFolder dir;
+            {
+                QString error;
+                ASSERT_TRUE(OpenDataFiles(dir.path(), &error)) << error.toStdString();
+                dbtest::Exec(DbMain(), "INSERT INTO TBmitpall (ID, family) VALUES (1, 'כהן')");
+                CloseDataFiles();
+            }
+            const QString dat = dir.file("Tovel.dat");
+            const QString dated = dir.file("20240101000000.dat");
+            const QByteArray datBytes = FileBytes(dat);
+            if (c.setAside) {
+                QString error;
+                ASSERT_TRUE(SetFileAside(dat, dated, &error)) << error.toStdString();
+            } else if (c.link) {
+                ASSERT_EQ(::link(QFile::encodeName(dat).constData(),
+                                 QFile::encodeName(dated).constData()),
+                          0);
+            } else {
+                ASSERT_TRUE(QFile::copy(dat, dated));
+            }
+            const QByteArray datedBytes = FileBytes(dated);
+            if (*c.file) {
+                QFile f(QString::fromUtf8(c.file) == "marker" ? SetAsideMarkerPath(dat)
+                                                              : SwapRecordPath(dat));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.text);
+            }
+            if (c.dataMissing) {
+                ASSERT_TRUE(QFile::rename(dat, dir.file("elsewhere")));
+            }
+            const RecoveryReport r = RecoverDataFile(dat, language, 0);
+            EXPECT_EQ(r.outcome, c.outcome) << r.message.toStdString();
+            const char* says = language == 1 ? c.en : c.he;
+            const char* never = language == 1 ? c.notEn : c.notHe;
+            if (*says) {
+                EXPECT_TRUE(r.message.contains(QString::fromUtf8(says))) << r.message.toStdString();
+            }
+            if (*never) {
+                EXPECT_FALSE(r.message.contains(QString::fromUtf8(never)))
+                    << r.message.toStdString();
+            }
+            if (c.setAside) {
+                EXPECT_EQ(r.kept, dated);
+                EXPECT_TRUE(r.message.contains("20240101000000.dat")) << r.message.toStdString();
+            } else if (c.link) {
+                // The second name goes; the data file stays whole.
+                EXPECT_FALSE(QFile::exists(dated));
+                EXPECT_TRUE(FileBytes(dat) == datBytes);
+            } else {
+                EXPECT_TRUE(FileBytes(dated) == datedBytes) << "the dated copy changed";
+            }
+            if (c.dataMissing) {
+                EXPECT_TRUE(r.copies.contains(dated)) << r.copies.join(", ").toStdString();
+            }
+            EXPECT_FALSE(QFile::exists(SwapRecordPath(dat)));
+            if (!c.setAside) {
+                EXPECT_FALSE(QFile::exists(SetAsideMarkerPath(dat)));
+            }
+        }
     }
 }
 

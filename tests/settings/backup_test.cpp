@@ -791,11 +791,12 @@ TEST_F(BackupFromAccess, WholeFileRestoreTakesTheConvertedFile) {
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(Everything(folder.file(aside[0])), before);
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"old.dat"});
-    // Nothing of the conversion is left beside the data file (the mark of
-    // the old file's clean close, db/cleanclose.h, no longer matches it).
+    // Nothing of the conversion is left beside the data file (the stations'
+    // lock file stays for good; the mark of the old file's clean close,
+    // db/cleanclose.h, no longer matches the file in its place).
     QStringList beside = QDir(folder.path()).entryList({"Tovel.dat*"}, QDir::Files);
     beside.removeAll(QStringLiteral("Tovel.dat.closed"));
-    EXPECT_EQ(beside, QStringList{"Tovel.dat"});
+    EXPECT_EQ(beside, (QStringList{"Tovel.dat", "Tovel.dat.stations"}));
     EXPECT_FALSE(ClosedCleanlyAsIs(folder.file("Tovel.dat")));
 }
 
@@ -838,7 +839,8 @@ TEST_F(BackupFromAccess, AnAccessFileThatCannotServeIsRefusedAndNothingChanges) 
     EXPECT_EQ(boxes[0], "לא ניתן לשחזר נתונים מ" + PathText(nwind) + "מקור הנתונים לא תקין !!!\n" +
                             "אין בקובץ טבלת הגדרות של התוכנה " + LtrIsolate("(TBcontrol)"));
     EXPECT_EQ(Everything(data), before);
-    EXPECT_EQ(QDir(folder.path()).entryList({"Tovel.dat*"}, QDir::Files), QStringList{"Tovel.dat"});
+    EXPECT_EQ(QDir(folder.path()).entryList({"Tovel.dat*"}, QDir::Files),
+              (QStringList{"Tovel.dat", "Tovel.dat.stations"}));
 }
 
 TEST_F(BackupFromAccess, ABackupNeverWritesIntoAnAccessFile) {
