@@ -686,7 +686,8 @@ void FrmMany::batchStatements() {
         MsgBox(QStringLiteral("אין רשומות להדפסה"), kMsgStyleDefault, applicationTitle(), this);
         return;
     }
-    const QString range = מ_תרומות->shown() + QStringLiteral("*") + עד_תרומות->shown();
+    // The chosen members that the grid lists, in the grid's order.
+    QVector<long long> chosen;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const long long id =
             static_cast<long long>(ValNoNull(rows.cell(r, QStringLiteral("Memb"))));
@@ -694,14 +695,38 @@ void FrmMany::batchStatements() {
         q.prepare(
             QStringLiteral("SELECT 1 FROM TBmitpall WHERE coalesce(mark, 0) <> 0 AND ID = ?"));
         q.addBindValue(id);
-        if (!q.exec() || !q.next()) continue;
-        // A statement that did not go out (its save box cancelled, or the
-        // print failed and said so) ends the run: the next member waits for
-        // another run rather than another box.
-        if (!launch(QStringLiteral("Account"), QString::number(id) + QStringLiteral("*") + range,
-                    true))
-            break;
+        if (q.exec() && q.next()) chosen << id;
     }
+    if (chosen.isEmpty()) {
+        MsgBox(NoChosenStatementText(), kMsgStyleDefault, applicationTitle(), this);
+        return;
+    }
+    // One print run for all of them: one print job, and printed to a file
+    // one file, asked for once.
+    const QString range = מ_תרומות->shown() + QStringLiteral("*") + עד_תרומות->shown();
+    reports::report rep(this);
+    rep.שם_דוח->setText(QStringLiteral("Account"));
+    rep.PrintRun(
+        [&](int part) {
+            rep.תיאור_דוח->setText(QString::number(chosen[part]) + QStringLiteral("*") + range);
+            return true;
+        },
+        int(chosen.size()));
+}
+
+QString FrmMany::NoChosenStatementText() const {
+    QString shown;
+    for (QRadioButton* b : blns)
+        if (b->isChecked()) shown = b->text();
+    const auto* box = qobject_cast<const QGroupBox*>(blns[0]->parentWidget());
+    const QString frame = box ? box->title() : QString();
+    return english()
+               ? QStringLiteral("None of the members chosen is listed under \"%1\": %2. "
+                                "Nothing was printed; choose \"%3\" to print their statements.")
+                     .arg(frame, shown, blns[0]->text())
+               : QStringLiteral("אף אחד מהחברים שנבחרו אינו מופיע ברשימה לפי \"%1\": %2. "
+                                "לא הודפס דבר; בחר \"%3\" כדי להדפיס את חשבונותיהם.")
+                     .arg(frame, shown, blns[0]->text());
 }
 
 } // namespace tovel::finance
