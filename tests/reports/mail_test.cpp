@@ -2,15 +2,21 @@
 #include "reports/engine/formsendto.h"
 
 #include "common/dbmain.h"
+#include "common/lang.h"
+#include "db/dbdef.h"
 #include "db/newdb.h"
+#include "db/stationwait.h"
+#include "platform/ltr.h"
 #include "platform/mail.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "platform/waitline.h"
 #include "support/focus.h"
 #include "support/layoutcheck.h"
 #include "support/loglines.h"
 #include "support/longvalues.h"
 #include "support/press.h"
+#include "support/stations.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
 
@@ -20,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -32,6 +39,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -631,4 +639,118 @@ TEST_F(MailWindowTest, AHandOverStillRunningAfterTheWaitIsSaidAsNotKnownYet) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return log.has("ended with code 1"); }, 5000))
             << log.lines().join('\n').toStdString();
     }
+}
+
+namespace {
+
+const char kMailHoldVariable[] = "TOVEL_MAIL_HOLDING_STATION";
+
+// The other station: writes to the data file and keeps the write open (the
+// file's write lock) for the milliseconds given, saying so by creating
+// `held`; then lets go without keeping the change.
+TEST(MailHoldingStation, HoldsTheFile) {
+    const QString task = qEnvironmentVariable(kMailHoldVariable);
+    if (task.isEmpty()) GTEST_SKIP() << "runs as the other station only";
+    const QStringList parts = task.split(u'|');
+    ASSERT_EQ(parts.size(), 3);
+    QString error;
+    ASSERT_TRUE(OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
+    {
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(q.exec("INSERT INTO TBmail (Email) VALUES ('other@example.org')"));
+        QFile(parts[1]).open(QIODevice::WriteOnly);
+        QThread::msleep(parts[2].toULong());
+        ASSERT_TRUE(q.exec("ROLLBACK"));
+    }
+    CloseDb(kDbMainConnection);
+}
+
+// Whether the waiting line was shown, seen as it was shown.
+class WaitLineWatch : public QObject {
+public:
+    WaitLineWatch() { qApp->installEventFilter(this); }
+    ~WaitLineWatch() override { qApp->removeEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->objectName() == kWaitLineName) shown = true;
+        return false;
+    }
+};
+
+} // namespace
+
+// A new address typed, and "שלח" pressed while another station writes to
+// the data file: leaving the box waits for the file with the waiting line
+// (no SQLite words), and the press sends. A hold that ends within the wait
+// lets the address be remembered; one that outlasts it is said in the
+// windows' language, the address not remembered, and the mail goes all
+// the same.
+TEST_F(MailWindowTest, LeavingTheAddressBoxWhileAnotherStationWritesWaitsAndTheSendGoes) {
+    struct Case {
+        int language;
+        int holdMs;
+        bool remembered;
+        const char* said; // "" for no message
+    } cases[] = {
+        {0, 1600, true, ""},
+        {1, 1600, true, ""},
+        {0, 5000, false,
+         "הכתובת %1 לא נוספה לרשימת הכתובות: קובץ הנתונים תפוס בתחנה אחרת ולא "
+         "התפנה בזמן."},
+        {1, 5000, false,
+         "The address %1 was not added to the list of addresses: the data file "
+         "is held by another station and was not free in time."},
+    };
+    setStationWaitTimeout(2500);
+    int n = 0;
+    QStringList expected{"avraham@example.org"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        GetLang(c.language);
+        boxes_.clear();
+        recorder_->clear();
+        const QString address = QString("new%1@example.org").arg(n);
+        const QString held = folder_.file(QString("held%1").arg(n++));
+        FormSendTo w("Re_olim", 0, 0, {});
+        ASSERT_TRUE(testsupport::Activate(&w));
+        auto* box = w.findChild<QComboBox*>("כתובת");
+        box->setFocus();
+        testsupport::TypeText(box, address);
+        auto station = testsupport::StartStation(
+            "MailHoldingStation.HoldsTheFile", kMailHoldVariable,
+            QStringList{DbMain().databaseName(), held, QString::number(c.holdMs)}.join(u'|'));
+        ASSERT_TRUE(station->waitForStarted());
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(held) && t.elapsed() < 60000)
+            QThread::msleep(5);
+        ASSERT_TRUE(QFile::exists(held));
+        // The line shows over the active window.
+        ASSERT_TRUE(testsupport::Activate(&w));
+        box->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box->lineEdit(), 2000);
+        WaitLineWatch watch;
+        QElapsedTimer pressed;
+        pressed.start();
+        testsupport::Press(w.findChild<QPushButton*>("שלח"));
+        // The press waited for the file, and no longer than the wait lasts.
+        EXPECT_GE(pressed.elapsed(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder_->messages().size(), 1, 5000);
+        EXPECT_TRUE(watch.shown);
+        EXPECT_EQ(recorder_->messages()[0].address, address);
+        EXPECT_TRUE(station->waitForFinished(60000));
+        if (c.remembered) expected << address;
+        EXPECT_EQ(tbmail(), expected);
+        QStringList said;
+        for (const MsgBoxCall& b : boxes_)
+            said << b.prompt;
+        EXPECT_EQ(said, *c.said ? QStringList{QString::fromUtf8(c.said).arg(PathText(address))}
+                                : QStringList{});
+        EXPECT_EQ(box->currentText(), address);
+    }
+    setStationWaitTimeout(10000);
+    GetLang(0);
 }
