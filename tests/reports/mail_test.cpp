@@ -107,6 +107,12 @@ protected:
         testsupport::Press(w->findChild<QPushButton*>(QString::fromUtf8(name)));
     }
     static bool noticeShown(QWidget* w) { return !w->findChild<QLabel*>("sends")->isHidden(); }
+    // The installation's settings file, as a user writes it.
+    static void WriteFeedbackSettings(const QString& text) {
+        QFile f(FeedbackSettingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
 
     TempFolder folder_;
     std::shared_ptr<RecordingMailSender> recorder_;
@@ -299,13 +305,8 @@ TEST_F(MailWindowTest, MemberCommandOpensTheWindowOnlyForAnAddress) {
 }
 
 TEST_F(MailWindowTest, FeedbackWithBothBoxesSendsTwoMessagesInBoxOrder) {
-    {
-        QSettings s(FeedbackSettingsFile(), QSettings::IniFormat);
-        s.setValue("feedback/address1", "first@example.org");
-        s.setValue("feedback/name1", "צוות ראשון");
-        s.setValue("feedback/address2", " second@example.org ");
-        s.setValue("feedback/name2", "צוות שני");
-    }
+    WriteFeedbackSettings("[feedback]\naddress1=first@example.org\nname1=צוות ראשון\n"
+                          "address2= second@example.org \nname2=צוות שני\n");
     FormMail w;
     EXPECT_EQ(w.windowTitle(), "שלח משוב");
     EXPECT_EQ(w.findChildren<QCheckBox*>("mail").size(), 2);
@@ -338,7 +339,9 @@ TEST_F(MailWindowTest, FeedbackWithBothBoxesSendsTwoMessagesInBoxOrder) {
 }
 
 TEST_F(MailWindowTest, FeedbackValidationAndFailure) {
-    FormMail w; // no settings file: the default recipients
+    WriteFeedbackSettings("[feedback]\naddress1=first@example.org\nname1=צוות ראשון\n"
+                          "address2=second@example.org\nname2=צוות שני\n");
+    FormMail w;
     EXPECT_EQ(w.mail(0)->text(), FeedbackRecipients()[0].address);
     EXPECT_TRUE(IsMailAddress(FeedbackRecipients()[1].address));
 
@@ -469,6 +472,8 @@ TEST_F(MailWindowTest, NoMailProgramIsOneLineInTheWindowsLanguage) {
         {"tool refuses", bin.path(), "1", 0, "ההודעה לא נשלחה: תוכנת הדואר דחתה אותה (קוד 1)."},
     };
     setMailSender(nullptr); // the hand-over of the run
+    WriteFeedbackSettings("[feedback]\naddress1=first@example.org\nname1=צוות ראשון\n"
+                          "address2=second@example.org\nname2=צוות שני\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         qputenv("PATH", c.path.toLocal8Bit());
@@ -753,4 +758,63 @@ TEST_F(MailWindowTest, LeavingTheAddressBoxWhileAnotherStationWritesWaitsAndTheS
     }
     setStationWaitTimeout(10000);
     GetLang(0);
+}
+
+// With no recipient set (no settings file, or one that names none), the
+// feedback window says where to set them, in the windows' language, offers
+// no address and sends nothing; the recipients set show with their names
+// beside their addresses, and one set alone is the only one offered.
+TEST_F(MailWindowTest, FeedbackWithNoRecipientsSaysWhereToSetThemAndSendsNothing) {
+    const QString file = PathText(QDir::toNativeSeparators(folder_.file("tovel.ini")));
+    const QString said[2] = {
+        QString("לא נקבעו נמעני משוב. קבע אותם בקובץ %1, בקבוצה [feedback]: address1 ו-name1, "
+                "address2 ו-name2.")
+            .arg(file),
+        QString("No feedback recipients are set. Set them in the file %1, in the group "
+                "[feedback]: address1 and name1, address2 and name2.")
+            .arg(file),
+    };
+    for (const char* settings : {"", "[feedback]\nname1=הגבאי\n; address1=a@b.org\n"}) {
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(std::string(settings) + " " + std::to_string(language));
+            GetLang(language);
+            QFile::remove(FeedbackSettingsFile());
+            if (*settings) WriteFeedbackSettings(QString::fromUtf8(settings));
+            boxes_.clear();
+            FormMail w;
+            ASSERT_TRUE(testsupport::Activate(&w));
+            auto* notSet = w.findChild<QLabel*>("notSet");
+            ASSERT_NE(notSet, nullptr);
+            EXPECT_TRUE(notSet->isVisible());
+            EXPECT_EQ(notSet->text(), said[language]);
+            EXPECT_FALSE(w.mail(0)->isVisible());
+            EXPECT_FALSE(w.mail(1)->isVisible());
+            click(&w, "שלח");
+            ASSERT_EQ(boxes_.size(), 1);
+            EXPECT_EQ(boxes_[0].prompt, said[language]);
+            EXPECT_TRUE(recorder_->messages().isEmpty());
+            EXPECT_FALSE(noticeShown(&w));
+        }
+    }
+    GetLang(0);
+    // One recipient set: his box, with his name beside it, and no notice.
+    WriteFeedbackSettings("[feedback]\naddress2=treasurer@example.org\nname2=הגזבר, ראשי\n");
+    boxes_.clear();
+    FormMail w;
+    ASSERT_TRUE(testsupport::Activate(&w));
+    EXPECT_FALSE(w.findChild<QLabel*>("notSet")->isVisible());
+    EXPECT_FALSE(w.mail(0)->isVisible());
+    ASSERT_TRUE(w.mail(1)->isVisible());
+    EXPECT_EQ(w.mail(1)->text(), "treasurer@example.org");
+    auto* name = w.findChild<QLabel*>("name(1)");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), "הגזבר, ראשי");
+    testsupport::PressMark(w.mail(1));
+    click(&w, "שלח");
+    EXPECT_TRUE(boxes_.isEmpty());
+    ASSERT_EQ(recorder_->messages().size(), 1);
+    EXPECT_EQ(recorder_->messages()[0].address, "treasurer@example.org");
+    EXPECT_EQ(recorder_->messages()[0].displayName, "הגזבר, ראשי");
+    EXPECT_TRUE(noticeShown(&w));
 }

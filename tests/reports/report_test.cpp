@@ -1318,6 +1318,12 @@ TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
         tool.close();
         tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    // The feedback recipients the mail program is to get.
+    {
+        QFile ini(tovel::FeedbackSettingsFile());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[feedback]\naddress1=gabbai@example.org\nname1=Gabbai\n");
+    }
     for (int language : {0, 1}) {
         setSetting("Language", language);
         tovel::setMsgBoxesLeftToRight(language == 1);
