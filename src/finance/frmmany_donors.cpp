@@ -12,6 +12,7 @@
 #include "finance/frmmany.h"
 #include "finance/frmtrumotd.h"
 #include "finance/hubgrid.h"
+#include "finance/hublaunch.h"
 #include "finance/hubpicker.h"
 #include "members/frmselect.h"
 #include "members/listkit.h"
@@ -704,14 +705,13 @@ void FrmMany::batchStatements() {
     // One print run for all of them: one print job, and printed to a file
     // one file, asked for once.
     const QString range = מ_תרומות->shown() + QStringLiteral("*") + עד_תרומות->shown();
-    reports::report rep(this);
-    rep.שם_דוח->setText(QStringLiteral("Account"));
-    rep.PrintRun(
-        [&](int part) {
-            rep.תיאור_דוח->setText(QString::number(chosen[part]) + QStringLiteral("*") + range);
+    PrintReportRun(
+        QStringLiteral("Account"), int(chosen.size()),
+        [&](int part, QString* title) {
+            *title = QString::number(chosen[part]) + QStringLiteral("*") + range;
             return true;
         },
-        int(chosen.size()));
+        this);
 }
 
 QString FrmMany::NoChosenStatementText() const {
