@@ -720,13 +720,15 @@ QString FrmMany::NoChosenStatementText() const {
         if (b->isChecked()) shown = b->text();
     const auto* box = qobject_cast<const QGroupBox*>(blns[0]->parentWidget());
     const QString frame = box ? box->title() : QString();
-    return english()
-               ? QStringLiteral("None of the members chosen is listed under \"%1\": %2. "
-                                "Nothing was printed; choose \"%3\" to print their statements.")
-                     .arg(frame, shown, blns[0]->text())
-               : QStringLiteral("אף אחד מהחברים שנבחרו אינו מופיע ברשימה לפי \"%1\": %2. "
-                                "לא הודפס דבר; בחר \"%3\" כדי להדפיס את חשבונותיהם.")
-                     .arg(frame, shown, blns[0]->text());
+    if (!english())
+        return QStringLiteral("אף אחד מהחברים שנבחרו אינו מופיע ברשימה לפי \"%1\": %2. "
+                              "לא הודפס דבר; בחר \"%3\" כדי להדפיס את חשבונותיהם.")
+            .arg(frame, shown, blns[0]->text());
+    // The Hebrew captions keep their own direction inside the English line.
+    auto own = [](const QString& caption) { return QChar(0x2068) + caption + QChar(0x2069); };
+    return QStringLiteral("None of the members chosen is listed under \"%1\": %2. Nothing was "
+                          "printed; choose \"%3\" to print their statements.")
+        .arg(own(frame), own(shown), own(blns[0]->text()));
 }
 
 } // namespace tovel::finance

@@ -315,8 +315,9 @@ TEST_F(Hub, AStatementsRunWithNoneOfTheMembersChosenListedSaysWhy) {
     } cases[] = {
         {false, "אף אחד מהחברים שנבחרו אינו מופיע ברשימה לפי \"הצג יתרות\": חובה. לא הודפס "
                 "דבר; בחר \"הכל\" כדי להדפיס את חשבונותיהם."},
-        {true, "None of the members chosen is listed under \"הצג יתרות\": חובה. Nothing was "
-               "printed; choose \"הכל\" to print their statements."},
+        {true, "None of the members chosen is listed under \"\u2068הצג יתרות\u2069\": "
+               "\u2068חובה\u2069. Nothing was printed; choose \"\u2068הכל\u2069\" to print "
+               "their statements."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.english);

@@ -19,6 +19,7 @@
 #include "support/stations.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
+#include "support/waitlinewatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -671,20 +672,6 @@ TEST(MailHoldingStation, HoldsTheFile) {
     CloseDb(kDbMainConnection);
 }
 
-// Whether the waiting line was shown, seen as it was shown.
-class WaitLineWatch : public QObject {
-public:
-    WaitLineWatch() { qApp->installEventFilter(this); }
-    ~WaitLineWatch() override { qApp->removeEventFilter(this); }
-    bool shown = false;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show && o->objectName() == kWaitLineName) shown = true;
-        return false;
-    }
-};
-
 } // namespace
 
 // A new address typed, and "שלח" pressed while another station writes to
@@ -737,7 +724,7 @@ TEST_F(MailWindowTest, LeavingTheAddressBoxWhileAnotherStationWritesWaitsAndTheS
         ASSERT_TRUE(testsupport::Activate(&w));
         box->setFocus();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box->lineEdit(), 2000);
-        WaitLineWatch watch;
+        testsupport::WaitLineWatch watch;
         QElapsedTimer pressed;
         pressed.start();
         testsupport::Press(w.findChild<QPushButton*>("שלח"));
@@ -787,6 +774,10 @@ TEST_F(MailWindowTest, FeedbackWithNoRecipientsSaysWhereToSetThemAndSendsNothing
             ASSERT_NE(notSet, nullptr);
             EXPECT_TRUE(notSet->isVisible());
             EXPECT_EQ(notSet->text(), said[language]);
+            // The notice fits the window, and the window a small screen.
+            EXPECT_EQ(testsupport::LayoutFaults(&w), QStringList{});
+            EXPECT_LE(w.frameGeometry().width(), 1024);
+            EXPECT_LE(w.frameGeometry().height(), 768);
             EXPECT_FALSE(w.mail(0)->isVisible());
             EXPECT_FALSE(w.mail(1)->isVisible());
             click(&w, "שלח");
@@ -810,6 +801,7 @@ TEST_F(MailWindowTest, FeedbackWithNoRecipientsSaysWhereToSetThemAndSendsNothing
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->isVisible());
     EXPECT_EQ(name->text(), "הגזבר, ראשי");
+    EXPECT_EQ(testsupport::LayoutFaults(&w), QStringList{});
     testsupport::PressMark(w.mail(1));
     click(&w, "שלח");
     EXPECT_TRUE(boxes_.isEmpty());
