@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -465,6 +466,12 @@ TEST_F(ReportsPage, TheRunOfOneReportPerMemberWritesOneFile) {
     int saveBoxes = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // Qt's own question whether to replace a file: yes.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                QMetaObject::invokeMethod(yes, "click", Qt::QueuedConnection);
+            return;
+        }
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog->property("answered").toBool()) return;
         dialog->setProperty("answered", true);
