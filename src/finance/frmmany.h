@@ -127,6 +127,9 @@ private:
     bool english() const;
     long long receiptOfCurrentRow() const;
     void batchStatements();
+    // Why a statements run printed nothing: none of the members chosen is
+    // listed under the balance option shown.
+    QString NoChosenStatementText() const;
     // The lines, donors and receipts grids read again, on the rows they stood on.
     void showStoredRows();
     // Shows the report, or prints it; a print returns whether every page

@@ -14,6 +14,7 @@
 #include "finance/frmmany.h"
 #include "finance/frmtrumotd.h"
 #include "finance/hubgrid.h"
+#include "finance/hublaunch.h"
 #include "finance/hubpicker.h"
 #include "members/frmselect.h"
 #include "members/listkit.h"
@@ -711,8 +712,8 @@ void FrmMany::batchStatements() {
         picker.exec();
     }
     const QVector<long long> marked = MarkedIds(db);
-    const QSet<long long> chosen(marked.cbegin(), marked.cend());
-    if (chosen.isEmpty()) {
+    const QSet<long long> picked(marked.cbegin(), marked.cend());
+    if (picked.isEmpty()) {
         MsgBox(QStringLiteral("לא ניבחרו דוחות להדפסה!!!"), kMsgStyleDefault, applicationTitle(),
                this);
         return;
@@ -729,18 +730,44 @@ void FrmMany::batchStatements() {
         MsgBox(QStringLiteral("אין רשומות להדפסה"), kMsgStyleDefault, applicationTitle(), this);
         return;
     }
-    const QString range = מ_תרומות->shown() + QStringLiteral("*") + עד_תרומות->shown();
+    // The chosen members that the grid lists, in the grid's order.
+    QVector<long long> chosen;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const long long id =
             static_cast<long long>(ValNoNull(rows.cell(r, QStringLiteral("Memb"))));
-        if (!chosen.contains(id)) continue;
-        // A statement that did not go out (its save box cancelled, or the
-        // print failed and said so) ends the run: the next member waits for
-        // another run rather than another box.
-        if (!launch(QStringLiteral("Account"), QString::number(id) + QStringLiteral("*") + range,
-                    true))
-            break;
+        if (picked.contains(id)) chosen << id;
     }
+    if (chosen.isEmpty()) {
+        MsgBox(NoChosenStatementText(), kMsgStyleDefault, applicationTitle(), this);
+        return;
+    }
+    // One print run for all of them: one print job, and printed to a file
+    // one file, asked for once.
+    const QString range = מ_תרומות->shown() + QStringLiteral("*") + עד_תרומות->shown();
+    PrintReportRun(
+        QStringLiteral("Account"), int(chosen.size()),
+        [&](int part, QString* title) {
+            *title = QString::number(chosen[part]) + QStringLiteral("*") + range;
+            return true;
+        },
+        this);
+}
+
+QString FrmMany::NoChosenStatementText() const {
+    QString shown;
+    for (QRadioButton* b : blns)
+        if (b->isChecked()) shown = b->text();
+    const auto* box = qobject_cast<const QGroupBox*>(blns[0]->parentWidget());
+    const QString frame = box ? box->title() : QString();
+    if (!english())
+        return QStringLiteral("אף אחד מהחברים שנבחרו אינו מופיע ברשימה לפי \"%1\": %2. "
+                              "לא הודפס דבר; בחר \"%3\" כדי להדפיס את חשבונותיהם.")
+            .arg(frame, shown, blns[0]->text());
+    // The Hebrew captions keep their own direction inside the English line.
+    auto own = [](const QString& caption) { return QChar(0x2068) + caption + QChar(0x2069); };
+    return QStringLiteral("None of the members chosen is listed under \"%1\": %2. Nothing was "
+                          "printed; choose \"%3\" to print their statements.")
+        .arg(own(frame), own(shown), own(blns[0]->text()));
 }
 
 } // namespace tovel::finance

@@ -27,6 +27,22 @@ bool LaunchReport(const QString& key, const QString& title, QWidget* parent, boo
     return true;
 }
 
+int PrintReportRun(const QString& key, int parts,
+                   const std::function<bool(int part, QString* title)>& prepare, QWidget* parent) {
+    reports::report rep(parent ? parent->window() : nullptr);
+    rep.שם_דוח->setText(key);
+    int printed = 0;
+    const bool out = rep.PrintRun(
+        [&](int part) {
+            QString title;
+            if (!prepare(part, &title)) return false;
+            rep.תיאור_דוח->setText(title);
+            return true;
+        },
+        parts, &printed);
+    return out ? printed : -1;
+}
+
 void SayNoRows(QWidget* parent) {
     MsgBox(QStringLiteral("אין רשומות!!!"), kMsgStyleDefault, kApplicationTitle.trimmed(), parent);
 }

@@ -3,6 +3,7 @@
 // the page count, then the modal window (or printing at once).
 #pragma once
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -17,6 +18,14 @@ bool HasReport(const QString& key);
 // A print returns whether every page went out (false: cancelled or failed,
 // as the report window said); a report shown returns true.
 bool LaunchReport(const QString& key, const QString& title, QWidget* parent, bool print = false);
+
+// A print run: the report of each part printed at once, all in one print
+// job (printed to a file, one file, asked for once). For each part from 0 to
+// parts - 1, `prepare` builds the part's data and gives its title, or
+// returns false to pass the part over. Returns the number of parts printed,
+// or -1 when the run was cancelled or failed (as the report window said).
+int PrintReportRun(const QString& key, int parts,
+                   const std::function<bool(int part, QString* title)>& prepare, QWidget* parent);
 
 // "אין רשומות!!!" under the product name.
 void SayNoRows(QWidget* parent);

@@ -426,17 +426,23 @@ void ReportsView::הצג_Click() {
         return;
     }
     if (details_[1]->isChecked()) {
-        // One printed report per checked member with lines; the others are
-        // passed over.
-        for (int n = 1; n < list_->count(); ++n) {
-            if (list_->item(n)->checkState() != Qt::Checked) continue;
-            const long long member = list_->item(n)->data(Qt::UserRole).toLongLong();
-            // A report that did not go out (cancelled, or failed and said
-            // so) ends the run.
-            if (עדכן_דוח_חברים_נבחרים(i, member) &&
-                !LaunchReport(kMembersKey, memberTitle(i), parent, true))
-                break;
-        }
+        // One printed report per checked member with lines, the others
+        // passed over; all of them in one print run.
+        QVector<long long> checked;
+        for (int n = 1; n < list_->count(); ++n)
+            if (list_->item(n)->checkState() == Qt::Checked)
+                checked << list_->item(n)->data(Qt::UserRole).toLongLong();
+        if (checked.isEmpty()) return;
+        const int printed = PrintReportRun(
+            kMembersKey, int(checked.size()),
+            [&](int part, QString* title) {
+                if (!עדכן_דוח_חברים_נבחרים(i, checked[part])) return false;
+                *title = memberTitle(i);
+                return true;
+            },
+            parent);
+        // Not one of the members checked had lines: the run printed nothing.
+        if (printed == 0) SayNoRows(parent);
         return;
     }
     if (!עדכן_דוח_חברים_נבחרים(i, 0)) {

@@ -4,7 +4,9 @@
 #include "platform/windowedge.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -80,9 +82,34 @@ void SetUpFileDialog(QFileDialog* dialog) {
 
 namespace {
 
+// A save dialog whose file name ends in its suffix: a name typed without it
+// gets it when the dialog is accepted, so the question whether to replace a
+// file asks about the file that is written.
+class SuffixedDialog : public QFileDialog {
+public:
+    SuffixedDialog(QWidget* parent, const QString& title, const QString& start,
+                   const QString& filter, const QString& suffix)
+        : QFileDialog(parent, title, start, filter), ending_(u'.' + suffix) {}
+
+    void accept() override {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && ending_.size() > 1) {
+            const QString typed = name->text().trimmed();
+            // A folder's name opens the folder, as the dialog does.
+            if (!typed.isEmpty() && !typed.endsWith(ending_, Qt::CaseInsensitive) &&
+                !QFileInfo(QDir(directory()).filePath(typed)).isDir())
+                name->setText(typed + ending_);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString ending_;
+};
+
 QString Ask(QWidget* parent, const QString& title, const QString& filter, const QString& start,
-            bool save) {
-    QFileDialog dialog(parent, title, start, filter);
+            bool save, const QString& suffix = QString()) {
+    SuffixedDialog dialog(parent, title, start, filter, save ? suffix : QString());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     SetUpFileDialog(&dialog);
@@ -98,8 +125,8 @@ QString OpenFileName(QWidget* parent, const QString& title, const QString& filte
 }
 
 QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& start) {
-    return Ask(parent, title, filter, start, true);
+                     const QString& start, const QString& suffix) {
+    return Ask(parent, title, filter, start, true, suffix);
 }
 
 } // namespace tovel

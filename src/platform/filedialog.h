@@ -15,10 +15,13 @@ namespace tovel {
 void SetUpFileDialog(QFileDialog* dialog);
 
 // An existing file to open, or a file name to save under ("" when the user
-// cancels). `start` is the folder or file the dialog opens on.
+// cancels). `start` is the folder or file the dialog opens on. With a
+// suffix ("pdf"), a file name to save under that does not end in "." and
+// the suffix gets them, before the dialog asks whether to replace a file
+// of that name.
 QString OpenFileName(QWidget* parent, const QString& title, const QString& filter,
                      const QString& start = QString());
 QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& start = QString());
+                     const QString& start = QString(), const QString& suffix = QString());
 
 } // namespace tovel

@@ -9,11 +9,17 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/pdftext.h"
 #include "support/press.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -418,4 +424,75 @@ TEST_F(ReportsPage, OneReportPrintedPerMemberWithLines) {
     EXPECT_EQ(printed[1].title, "פרוט פעולות דמי חבר מ 01/01/2024 עד 31/12/2024");
     EXPECT_EQ(Value("SELECT count(*) FROM TBtmp").toInt(), 1); // the fee line alone
     EXPECT_TRUE(boxes.calls.isEmpty());
+}
+
+namespace {
+// Draws the members of TBtmp on one page.
+int DrawMembers(tovel::reports::report& rep, tovel::reports::DrawTarget& target, int page) {
+    QStringList members;
+    QSqlQuery q(DbMain());
+    if (q.exec("SELECT DISTINCT IDחבר FROM TBtmp ORDER BY IDחבר"))
+        while (q.next())
+            members << q.value(0).toString();
+    rep.SetPageButtons(page, 1);
+    target.setCurrentX(1440);
+    target.setCurrentY(1440);
+    target.Print("members " + members.join(','));
+    return 1;
+}
+} // namespace
+
+// The one-report-per-member run printed to a file: one save box for the
+// whole run and one PDF that holds each member's report on its own page;
+// members checked of whom none has lines are said to have none.
+TEST_F(ReportsPage, TheRunOfOneReportPerMemberWritesOneFile) {
+    tovel::reports::ScopedReport a({"דוח_כספים_פעולות", 1, {}, &DrawMembers});
+    Member(1, "א", "א", "חבר");
+    Member(2, "ב", "ב", "חבר");
+    Member(3, "ג", "ג", "חבר");
+    Line(1, 10, 2, "2024-02-01");
+    Line(3, 30, 2, "2024-02-01");
+    Boxes boxes;
+    Page page;
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    page.click("כל_החברים");
+    page.period("01/01/2024", "31/12/2024");
+    page.click("שולם_דוחות");
+    page.click("לא_שולם_דוחות");
+    page.click("פירוט(1)");
+    page.click("דוח(0)");
+    page.tick(0, true);
+    const QString file = folder_.file("run.pdf");
+    int saveBoxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // Qt's own question whether to replace a file: yes.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                QMetaObject::invokeMethod(yes, "click", Qt::QueuedConnection);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("answered").toBool()) return;
+        dialog->setProperty("answered", true);
+        ++saveBoxes;
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    watch.start(20);
+    Press(page.box, "הצג");
+    EXPECT_EQ(saveBoxes, 1);
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    const QStringList pages = testsupport::PdfPageTexts(file);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("members 1")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("members 3")) << pages[1].toStdString();
+    // Only member 2, who has no lines, checked.
+    page.tick(0, false);
+    page.tick(2, true);
+    QFile::remove(file);
+    Press(page.box, "הצג");
+    watch.stop();
+    EXPECT_EQ(boxes.prompts(), QStringList{"אין רשומות!!!"});
+    EXPECT_FALSE(QFile::exists(file));
 }

@@ -4,17 +4,25 @@
 // nothing and stays disabled.
 #include "hub.h"
 
+#include "common/lang.h"
 #include "finance/receipts.h"
+#include "finance/statement.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "support/boxes.h"
+#include "support/pdftext.h"
 #include "support/press.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
 
 #include <QCheckBox>
@@ -202,4 +210,132 @@ TEST_F(Hub, CancellingTheFirstStatementsSaveBoxEndsTheRun) {
     EXPECT_TRUE(boxes.said("אשר הדפסת חשבונות חבר")) << boxes.prompts().join('|').toStdString();
     EXPECT_EQ(saveBoxes, 1);
     EXPECT_TRUE(others.isEmpty()) << others.join('|').toStdString();
+}
+
+namespace {
+
+// Presses "הדפס חשבון חברים" with the hub open and answers what comes: the
+// picker takes the members of the lines given (all when none), each file
+// dialog gets the file name given and is counted, message boxes are
+// answered Yes and remembered.
+struct StatementsRun {
+    int saveBoxes = 0;
+    QStringList others;
+    QStringList prompts;
+};
+StatementsRun PressStatements(tovel::finance::FrmMany* hub, const QString& file,
+                              const QList<int>& pick = {}) {
+    StatementsRun run;
+    Boxes boxes(vb::vbYes);
+    QTimer watch;
+    QPointer<QWidget> last;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == last || w == hub) return;
+        last = w;
+        if (w->objectName() == "FrmSelect") {
+            if (pick.isEmpty()) {
+                testsupport::Press(Button(w, "CopyAll"));
+            } else {
+                auto* source = Find<QListWidget>(w, "source");
+                // Taken from the end, so that the earlier lines keep their place.
+                for (int i = int(pick.size()) - 1; i >= 0; --i) {
+                    QListWidgetItem* item = source->item(pick[i]);
+                    testsupport::Press(source->viewport(), Qt::LeftButton, {},
+                                       source->visualItemRect(item).center());
+                    testsupport::Press(Button(w, "Copy1"));
+                }
+            }
+            testsupport::Press(Button(w, "Action"));
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            ++run.saveBoxes;
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+            // Queued: a question the dialog asks is answered at a later tick.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            // Qt's own question whether to replace a file: yes.
+            run.others << box->text();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                QMetaObject::invokeMethod(yes, "click", Qt::QueuedConnection);
+        } else {
+            run.others << w->objectName();
+            w->close();
+        }
+    });
+    watch.start(20);
+    testsupport::Press(Button(hub, "Account(1)"));
+    watch.stop();
+    run.prompts = boxes.prompts();
+    return run;
+}
+
+} // namespace
+
+// "הדפס חשבון חברים" printed to a file: one save box for the whole run, and
+// one PDF that holds the statement of every member chosen, in the grid's
+// order, each beginning on a page of its own.
+TEST_F(Hub, TheStatementsRunWritesOneFileForAllTheMembersChosen) {
+    ScopedReport account({"Account", 1, {}, &tovel::finance::Account});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    for (long long m = 1; m <= 3; ++m) {
+        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
+        Line(m, m, 100 * m, false, "2024-01-10");
+    }
+    open();
+    const QString file = folder_.file("statements"); // typed without ".pdf"
+    const StatementsRun run = PressStatements(hub_.get(), file);
+    EXPECT_EQ(run.saveBoxes, 1);
+    EXPECT_TRUE(run.others.isEmpty()) << run.others.join('|').toStdString();
+    EXPECT_EQ(run.prompts, QStringList{"אשר הדפסת חשבונות חבר לכל החברים שנבחרו!!!"});
+    const QStringList pages = testsupport::PdfPageTexts(file + ".pdf");
+    ASSERT_EQ(pages.size(), 3);
+    for (int m = 1; m <= 3; ++m) {
+        // The member's number and his debt (the text as pdftotext reads it
+        // out of a right-to-left page).
+        EXPECT_TRUE(pages[m - 1].contains(QString("%1#").arg(m))) << pages[m - 1].toStdString();
+        EXPECT_TRUE(pages[m - 1].contains(QString("₪ %1.00").arg(100 * m)))
+            << pages[m - 1].toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder_.file("statements.pdf.part")));
+}
+
+// Members chosen of whom the grid, under the balance option shown, lists
+// none: the run says so, in the hub's language, and asks for no file.
+TEST_F(Hub, AStatementsRunWithNoneOfTheMembersChosenListedSaysWhy) {
+    ScopedReport account({"Account", 1, {}, &tovel::finance::Account});
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    AddMember(1, "משפחה1", "פלוני");
+    Line(1, 1, 100, true, "2024-01-10"); // in credit
+    AddMember(2, "משפחה2", "פלוני");
+    Line(2, 2, 50, false, "2024-01-10"); // owing
+    struct Case {
+        bool english;
+        const char* said;
+    } cases[] = {
+        {false, "אף אחד מהחברים שנבחרו אינו מופיע ברשימה לפי \"הצג יתרות\": חובה. לא הודפס "
+                "דבר; בחר \"הכל\" כדי להדפיס את חשבונותיהם."},
+        {true, "None of the members chosen is listed under \"\u2068הצג יתרות\u2069\": "
+               "\u2068חובה\u2069. Nothing was printed; choose \"\u2068הכל\u2069\" to print "
+               "their statements."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        hub_.reset();
+        open();
+        if (c.english != (tovel::GetLang(-1) == 1))
+            testsupport::Press(Find<QCheckBox>(hub_.get(), "שפה"));
+        auto* debit = Find<QRadioButton>(hub_.get(), "blns(1)");
+        testsupport::Press(
+            debit, Qt::LeftButton, {},
+            QPoint(debit->isRightToLeft() ? debit->width() - 8 : 8, debit->height() / 2));
+        ASSERT_TRUE(debit->isChecked());
+        const StatementsRun run = PressStatements(hub_.get(), folder_.file("none.pdf"), {0});
+        EXPECT_EQ(run.saveBoxes, 0);
+        EXPECT_EQ(run.prompts, (QStringList{"אשר הדפסת חשבונות חבר לכל החברים שנבחרו!!!",
+                                            QString::fromUtf8(c.said)}));
+        EXPECT_FALSE(QFile::exists(folder_.file("none.pdf")));
+        // Only the member chosen was marked.
+        EXPECT_EQ(Value("SELECT group_concat(ID) FROM TBmitpall WHERE mark <> 0").toString(), "1");
+    }
 }

@@ -2,17 +2,24 @@
 #include "reports/engine/formsendto.h"
 
 #include "common/dbmain.h"
+#include "common/lang.h"
+#include "db/dbdef.h"
 #include "db/newdb.h"
+#include "db/stationwait.h"
+#include "platform/ltr.h"
 #include "platform/mail.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "platform/waitline.h"
 #include "support/focus.h"
 #include "support/layoutcheck.h"
 #include "support/loglines.h"
 #include "support/longvalues.h"
 #include "support/press.h"
+#include "support/stations.h"
 #include "support/tempfolder.h"
 #include "support/typetext.h"
+#include "support/waitlinewatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +27,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -32,6 +40,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -99,6 +108,12 @@ protected:
         testsupport::Press(w->findChild<QPushButton*>(QString::fromUtf8(name)));
     }
     static bool noticeShown(QWidget* w) { return !w->findChild<QLabel*>("sends")->isHidden(); }
+    // The installation's settings file, as a user writes it.
+    static void WriteFeedbackSettings(const QString& text) {
+        QFile f(FeedbackSettingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
 
     TempFolder folder_;
     std::shared_ptr<RecordingMailSender> recorder_;
@@ -291,13 +306,8 @@ TEST_F(MailWindowTest, MemberCommandOpensTheWindowOnlyForAnAddress) {
 }
 
 TEST_F(MailWindowTest, FeedbackWithBothBoxesSendsTwoMessagesInBoxOrder) {
-    {
-        QSettings s(FeedbackSettingsFile(), QSettings::IniFormat);
-        s.setValue("feedback/address1", "first@example.org");
-        s.setValue("feedback/name1", "צוות ראשון");
-        s.setValue("feedback/address2", " second@example.org ");
-        s.setValue("feedback/name2", "צוות שני");
-    }
+    WriteFeedbackSettings("[feedback]\naddress1=first@example.org\nname1=צוות ראשון\n"
+                          "address2= second@example.org \nname2=צוות שני\n");
     FormMail w;
     EXPECT_EQ(w.windowTitle(), "שלח משוב");
     EXPECT_EQ(w.findChildren<QCheckBox*>("mail").size(), 2);
@@ -330,7 +340,9 @@ TEST_F(MailWindowTest, FeedbackWithBothBoxesSendsTwoMessagesInBoxOrder) {
 }
 
 TEST_F(MailWindowTest, FeedbackValidationAndFailure) {
-    FormMail w; // no settings file: the default recipients
+    WriteFeedbackSettings("[feedback]\naddress1=first@example.org\nname1=צוות ראשון\n"
+                          "address2=second@example.org\nname2=צוות שני\n");
+    FormMail w;
     EXPECT_EQ(w.mail(0)->text(), FeedbackRecipients()[0].address);
     EXPECT_TRUE(IsMailAddress(FeedbackRecipients()[1].address));
 
@@ -461,6 +473,8 @@ TEST_F(MailWindowTest, NoMailProgramIsOneLineInTheWindowsLanguage) {
         {"tool refuses", bin.path(), "1", 0, "ההודעה לא נשלחה: תוכנת הדואר דחתה אותה (קוד 1)."},
     };
     setMailSender(nullptr); // the hand-over of the run
+    WriteFeedbackSettings("[feedback]\naddress1=first@example.org\nname1=צוות ראשון\n"
+                          "address2=second@example.org\nname2=צוות שני\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         qputenv("PATH", c.path.toLocal8Bit());
@@ -631,4 +645,168 @@ TEST_F(MailWindowTest, AHandOverStillRunningAfterTheWaitIsSaidAsNotKnownYet) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return log.has("ended with code 1"); }, 5000))
             << log.lines().join('\n').toStdString();
     }
+}
+
+namespace {
+
+const char kMailHoldVariable[] = "TOVEL_MAIL_HOLDING_STATION";
+
+// The other station: writes to the data file and keeps the write open (the
+// file's write lock) for the milliseconds given, saying so by creating
+// `held`; then lets go without keeping the change.
+TEST(MailHoldingStation, HoldsTheFile) {
+    const QString task = qEnvironmentVariable(kMailHoldVariable);
+    if (task.isEmpty()) GTEST_SKIP() << "runs as the other station only";
+    const QStringList parts = task.split(u'|');
+    ASSERT_EQ(parts.size(), 3);
+    QString error;
+    ASSERT_TRUE(OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
+    {
+        QSqlQuery q(DbMain());
+        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(q.exec("INSERT INTO TBmail (Email) VALUES ('other@example.org')"));
+        QFile(parts[1]).open(QIODevice::WriteOnly);
+        QThread::msleep(parts[2].toULong());
+        ASSERT_TRUE(q.exec("ROLLBACK"));
+    }
+    CloseDb(kDbMainConnection);
+}
+
+} // namespace
+
+// A new address typed, and "שלח" pressed while another station writes to
+// the data file: leaving the box waits for the file with the waiting line
+// (no SQLite words), and the press sends. A hold that ends within the wait
+// lets the address be remembered; one that outlasts it is said in the
+// windows' language, the address not remembered, and the mail goes all
+// the same.
+TEST_F(MailWindowTest, LeavingTheAddressBoxWhileAnotherStationWritesWaitsAndTheSendGoes) {
+    struct Case {
+        int language;
+        int holdMs;
+        bool remembered;
+        const char* said; // "" for no message
+    } cases[] = {
+        {0, 1600, true, ""},
+        {1, 1600, true, ""},
+        {0, 5000, false,
+         "הכתובת %1 לא נוספה לרשימת הכתובות: קובץ הנתונים תפוס בתחנה אחרת ולא "
+         "התפנה בזמן."},
+        {1, 5000, false,
+         "The address %1 was not added to the list of addresses: the data file "
+         "is held by another station and was not free in time."},
+    };
+    setStationWaitTimeout(2500);
+    int n = 0;
+    QStringList expected{"avraham@example.org"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        GetLang(c.language);
+        boxes_.clear();
+        recorder_->clear();
+        const QString address = QString("new%1@example.org").arg(n);
+        const QString held = folder_.file(QString("held%1").arg(n++));
+        FormSendTo w("Re_olim", 0, 0, {});
+        ASSERT_TRUE(testsupport::Activate(&w));
+        auto* box = w.findChild<QComboBox*>("כתובת");
+        box->setFocus();
+        testsupport::TypeText(box, address);
+        auto station = testsupport::StartStation(
+            "MailHoldingStation.HoldsTheFile", kMailHoldVariable,
+            QStringList{DbMain().databaseName(), held, QString::number(c.holdMs)}.join(u'|'));
+        ASSERT_TRUE(station->waitForStarted());
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(held) && t.elapsed() < 60000)
+            QThread::msleep(5);
+        ASSERT_TRUE(QFile::exists(held));
+        // The line shows over the active window.
+        ASSERT_TRUE(testsupport::Activate(&w));
+        box->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box->lineEdit(), 2000);
+        testsupport::WaitLineWatch watch;
+        QElapsedTimer pressed;
+        pressed.start();
+        testsupport::Press(w.findChild<QPushButton*>("שלח"));
+        // The press waited for the file, and no longer than the wait lasts.
+        EXPECT_GE(pressed.elapsed(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder_->messages().size(), 1, 5000);
+        EXPECT_TRUE(watch.shown);
+        EXPECT_EQ(recorder_->messages()[0].address, address);
+        EXPECT_TRUE(station->waitForFinished(60000));
+        if (c.remembered) expected << address;
+        EXPECT_EQ(tbmail(), expected);
+        QStringList said;
+        for (const MsgBoxCall& b : boxes_)
+            said << b.prompt;
+        EXPECT_EQ(said, *c.said ? QStringList{QString::fromUtf8(c.said).arg(PathText(address))}
+                                : QStringList{});
+        EXPECT_EQ(box->currentText(), address);
+    }
+    setStationWaitTimeout(10000);
+    GetLang(0);
+}
+
+// With no recipient set (no settings file, or one that names none), the
+// feedback window says where to set them, in the windows' language, offers
+// no address and sends nothing; the recipients set show with their names
+// beside their addresses, and one set alone is the only one offered.
+TEST_F(MailWindowTest, FeedbackWithNoRecipientsSaysWhereToSetThemAndSendsNothing) {
+    const QString file = PathText(QDir::toNativeSeparators(folder_.file("tovel.ini")));
+    const QString said[2] = {
+        QString("לא נקבעו נמעני משוב. קבע אותם בקובץ %1, בקבוצה [feedback]: address1 ו-name1, "
+                "address2 ו-name2.")
+            .arg(file),
+        QString("No feedback recipients are set. Set them in the file %1, in the group "
+                "[feedback]: address1 and name1, address2 and name2.")
+            .arg(file),
+    };
+    for (const char* settings : {"", "[feedback]\nname1=הגבאי\n; address1=a@b.org\n"}) {
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(std::string(settings) + " " + std::to_string(language));
+            GetLang(language);
+            QFile::remove(FeedbackSettingsFile());
+            if (*settings) WriteFeedbackSettings(QString::fromUtf8(settings));
+            boxes_.clear();
+            FormMail w;
+            ASSERT_TRUE(testsupport::Activate(&w));
+            auto* notSet = w.findChild<QLabel*>("notSet");
+            ASSERT_NE(notSet, nullptr);
+            EXPECT_TRUE(notSet->isVisible());
+            EXPECT_EQ(notSet->text(), said[language]);
+            // The notice fits the window, and the window a small screen.
+            EXPECT_EQ(testsupport::LayoutFaults(&w), QStringList{});
+            EXPECT_LE(w.frameGeometry().width(), 1024);
+            EXPECT_LE(w.frameGeometry().height(), 768);
+            EXPECT_FALSE(w.mail(0)->isVisible());
+            EXPECT_FALSE(w.mail(1)->isVisible());
+            click(&w, "שלח");
+            ASSERT_EQ(boxes_.size(), 1);
+            EXPECT_EQ(boxes_[0].prompt, said[language]);
+            EXPECT_TRUE(recorder_->messages().isEmpty());
+            EXPECT_FALSE(noticeShown(&w));
+        }
+    }
+    GetLang(0);
+    // One recipient set: his box, with his name beside it, and no notice.
+    WriteFeedbackSettings("[feedback]\naddress2=treasurer@example.org\nname2=הגזבר, ראשי\n");
+    boxes_.clear();
+    FormMail w;
+    ASSERT_TRUE(testsupport::Activate(&w));
+    EXPECT_FALSE(w.findChild<QLabel*>("notSet")->isVisible());
+    EXPECT_FALSE(w.mail(0)->isVisible());
+    ASSERT_TRUE(w.mail(1)->isVisible());
+    EXPECT_EQ(w.mail(1)->text(), "treasurer@example.org");
+    auto* name = w.findChild<QLabel*>("name(1)");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), "הגזבר, ראשי");
+    EXPECT_EQ(testsupport::LayoutFaults(&w), QStringList{});
+    testsupport::PressMark(w.mail(1));
+    click(&w, "שלח");
+    EXPECT_TRUE(boxes_.isEmpty());
+    ASSERT_EQ(recorder_->messages().size(), 1);
+    EXPECT_EQ(recorder_->messages()[0].address, "treasurer@example.org");
+    EXPECT_EQ(recorder_->messages()[0].displayName, "הגזבר, ראשי");
+    EXPECT_TRUE(noticeShown(&w));
 }

@@ -1,8 +1,10 @@
 #include "platform/mail.h"
 #include "platform/stationfolder.h"
+#include "platform/writeproblem.h"
 #include "reportfixture.h"
 #include "reports/engine/formmail.h"
 #include "reports/engine/formsendto.h"
+#include "reports/engine/pipedfile.h"
 #include "reports/engine/previewbox.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
@@ -1060,6 +1062,122 @@ TEST_F(ReportWindowTest, AReplacedPdfIsKeptWhenItsReplacementFails) {
     }
 }
 
+// A PDF that runs out of room part-way, on a small disk of its own that
+// still takes a small probe file once the partial file is gone: the message
+// says the disk is full, from the failed write itself, in the windows'
+// language; nothing is left of the partial file, and a file of that name is
+// kept as it was.
+TEST_F(ReportWindowTest, APdfThatRunsOutOfRoomPartWaySaysTheDiskIsFull) {
+    if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
+    const QString small = folder_.file("small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    testsupport::SmallDisk disk(small, 200 * 1024);
+    ASSERT_TRUE(disk.mounted());
+    // The folder takes the probe of some kilobytes that told the reason
+    // before: only the write itself can tell that the disk is full.
+    ASSERT_EQ(tovel::WhyFolderCannotBeWritten(small, false), QString());
+    struct Case {
+        int language;
+        bool replacing;
+        const char* full;
+        const char* kept;
+    } cases[] = {
+        {0, false, "הדיסק מלא", "הקובץ שכבר היה בשם זה נשמר כפי שהיה."},
+        {1, false, "the disk is full", "The file that already had this name is kept as it was."},
+        {0, true, "הדיסק מלא", "הקובץ שכבר היה בשם זה נשמר כפי שהיה."},
+        {1, true, "the disk is full", "The file that already had this name is kept as it was."},
+    };
+    launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + (c.replacing ? " replacing" : ""));
+        setSetting("Language", c.language);
+        const QString target = small + QString("/large%1%2.pdf").arg(c.language).arg(c.replacing);
+        QByteArray old;
+        if (c.replacing) {
+            ProgramPrinter().setOutputFileName(target);
+            rep_->מ_->setText("1");
+            rep_->עד_->setText("1");
+            ASSERT_TRUE(rep_->הדפס_Click());
+            old = FileBytes(target);
+            ASSERT_FALSE(old.isEmpty());
+        }
+        boxes_.clear();
+        ProgramPrinter().setOutputFileName(target);
+        rep_->מ_->setText("1");
+        rep_->עד_->setText("5");
+        rep_->עותקים->setText("100"); // 500 pages, far more than the disk holds
+        EXPECT_FALSE(rep_->הדפס_Click());
+        rep_->עותקים->setText("1");
+        ASSERT_EQ(boxes_.size(), 1);
+        const QString said = boxes_[0].prompt;
+        EXPECT_TRUE(said.contains(target)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.full))) << said.toStdString();
+        EXPECT_EQ(said.contains(QString::fromUtf8(c.kept)), c.replacing) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(target + ".part"));
+        EXPECT_EQ(QFile::exists(target), c.replacing);
+        if (c.replacing) {
+            EXPECT_TRUE(FileBytes(target) == old) << "the old file changed";
+        }
+    }
+}
+
+// A PDF whose last step, forcing it to disk, fails (as a network folder
+// says only then that it is full) is no PDF written: the file of that name
+// is kept, nothing is put in its place, and the reason is said.
+TEST_F(ReportWindowTest, APdfWhoseSyncFailsIsNotPutInPlace) {
+    launch();
+    const QString target = folder_.file("synced.pdf");
+    ProgramPrinter().setOutputFileName(target);
+    ASSERT_TRUE(rep_->הדפס_Click());
+    const QByteArray old = FileBytes(target);
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        setSetting("Language", language);
+        boxes_.clear();
+        setPipedFileSyncFault(ENOSPC);
+        EXPECT_FALSE(rep_->הדפס_Click());
+        setPipedFileSyncFault(0);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_[0].prompt.contains(language ? "the disk is full" : "הדיסק מלא"))
+            << boxes_[0].prompt.toStdString();
+        EXPECT_TRUE(FileBytes(target) == old) << "the old file changed";
+        EXPECT_FALSE(QFile::exists(target + ".part"));
+    }
+    EXPECT_TRUE(rep_->הדפס_Click());
+    EXPECT_EQ(PdfPageTexts(target, PdfLayout::Columns).size(), 5);
+}
+
+// A file name typed without ".pdf" gets it; one that ends in it, in any
+// case, is kept as typed.
+TEST_F(ReportWindowTest, APdfNameTypedWithoutItsEndingGetsIt) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"plain", "plain.pdf"},
+        {"דוח.ינואר", "דוח.ינואר.pdf"},
+        {"upper.PDF", "upper.PDF"},
+        {"whole.pdf", "whole.pdf"},
+    };
+    launch();
+    ProgramPrinter().setOutputFileName(QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        {
+            FileDialogAnswers answers({folder_.file(QString::fromUtf8(c.typed))});
+            rep_->show();
+            EXPECT_TRUE(rep_->הדפס_Click());
+            EXPECT_EQ(answers.shown, 1);
+        }
+        const QString written = folder_.file(QString::fromUtf8(c.written));
+        EXPECT_EQ(PdfPageTexts(written, PdfLayout::Columns).size(), 5);
+        if (QString::fromUtf8(c.typed) != QString::fromUtf8(c.written)) {
+            EXPECT_FALSE(QFile::exists(folder_.file(QString::fromUtf8(c.typed))));
+        }
+    }
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
 // Copies or pages that are no count: "הדפס" says why and prints nothing.
 TEST_F(ReportWindowTest, CopiesOrPagesThatAreNoCountAreSaid) {
     struct Case {
@@ -1199,6 +1317,12 @@ TEST_F(ReportWindowTest, TheFailureBoxesLieInsideTheScreen) {
         tool.write("#!/bin/sh\nsleep 2\n");
         tool.close();
         tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The feedback recipients the mail program is to get.
+    {
+        QFile ini(tovel::FeedbackSettingsFile());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[feedback]\naddress1=gabbai@example.org\nname1=Gabbai\n");
     }
     for (int language : {0, 1}) {
         setSetting("Language", language);

@@ -15,6 +15,7 @@
 #include "support/press.h"
 #include "support/stations.h"
 #include "support/tempfolder.h"
+#include "support/waitlinewatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,20 +54,6 @@ TEST(SettingsHoldingStation, HoldsTheFile) {
     }
     CloseDb(kDbMainConnection);
 }
-
-// Whether a waiting line was shown, seen as it was shown.
-class LineWatch : public QObject {
-public:
-    LineWatch() { qApp->installEventFilter(this); }
-    ~LineWatch() override { qApp->removeEventFilter(this); }
-    bool shown = false;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show && o->objectName() == kWaitLineName) shown = true;
-        return false;
-    }
-};
 
 // What was on the screen when a message box came.
 struct AtTheBox {
@@ -111,7 +98,7 @@ TEST(SettingsStationWait, AWaitThatGivesUpTakesItsLineDownBeforeTheMessage) {
 
         // The box is pressed while the file is held: the write waits, the
         // line comes after a second, the wait gives up after two.
-        LineWatch watch;
+        testsupport::WaitLineWatch watch;
         testsupport::PressMark(window.findChild<QCheckBox*>("סרט"));
         EXPECT_TRUE(watch.shown);
         QFile(folder.file("release")).open(QIODevice::WriteOnly);

@@ -2,7 +2,7 @@
 
 #include "common/lang.h"
 #include "platform/installsettings.h"
-
+#include "platform/ltr.h"
 #include "platform/mail.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -16,38 +16,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace tovel {
-
-namespace {
-
-// Used where the installation's settings file names no recipient.
-const FeedbackRecipient kDefaultRecipients[2] = {
-    {QStringLiteral("feedback@tovel.example"), QStringLiteral("משוב טובלון")},
-    {QStringLiteral("support@tovel.example"), QStringLiteral("תמיכה טובלון")},
-};
-
-} // namespace
 
 QString FeedbackSettingsFile() {
     return InstallationSettingsFile();
 }
 
 std::array<FeedbackRecipient, 2> FeedbackRecipients() {
-    QSettings s(FeedbackSettingsFile(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("feedback"));
     std::array<FeedbackRecipient, 2> r;
+    const QString group = QStringLiteral("feedback");
     for (int i = 0; i < 2; ++i) {
         const QString n = QString::number(i + 1);
-        r[i].address =
-            s.value(QStringLiteral("address") + n, kDefaultRecipients[i].address).toString();
-        r[i].displayName =
-            s.value(QStringLiteral("name") + n, kDefaultRecipients[i].displayName).toString();
+        r[i].address = InstallationSetting(group, QStringLiteral("address") + n, QString());
+        r[i].displayName = InstallationSetting(group, QStringLiteral("name") + n, QString());
     }
     return r;
+}
+
+QString NoFeedbackRecipientsText(bool english) {
+    const QString file = PathText(QDir::toNativeSeparators(FeedbackSettingsFile()));
+    return english ? QStringLiteral("No feedback recipients are set. Set them in the file %1, "
+                                    "in the group [feedback]: address1 and name1, address2 and "
+                                    "name2.")
+                         .arg(file)
+                   : QStringLiteral("לא נקבעו נמעני משוב. קבע אותם בקובץ %1, בקבוצה "
+                                    "[feedback]: address1 ו-name1, address2 ו-name2.")
+                         .arg(file);
 }
 
 FormMail::FormMail(QWidget* parent) : QDialog(parent), recipients_(FeedbackRecipients()) {
@@ -55,7 +52,9 @@ FormMail::FormMail(QWidget* parent) : QDialog(parent), recipients_(FeedbackRecip
     setWindowTitle(QStringLiteral("שלח משוב"));
     setLayoutDirection(Qt::RightToLeft);
 
-    auto* boxes = new QVBoxLayout;
+    // Each recipient's box shows his address, his name beside it; a
+    // recipient the settings do not name has no box.
+    auto* boxes = new QGridLayout;
     for (int i = 0; i < 2; ++i) {
         auto* box = new QCheckBox(recipients_[i].address, this);
         box->setObjectName(QStringLiteral("mail"));
@@ -64,8 +63,22 @@ FormMail::FormMail(QWidget* parent) : QDialog(parent), recipients_(FeedbackRecip
         box->installEventFilter(this);
         connect(box, &QCheckBox::clicked, this, [this] { f_.sends->hide(); });
         mail_[i] = box;
-        boxes->addWidget(box);
+        auto* name = new QLabel(recipients_[i].displayName, this);
+        name->setObjectName(QStringLiteral("name(%1)").arg(i));
+        const bool set = !recipients_[i].address.trimmed().isEmpty();
+        box->setVisible(set);
+        name->setVisible(set);
+        boxes->addWidget(box, i, 0);
+        boxes->addWidget(name, i, 1);
     }
+    boxes->setColumnStretch(1, 1);
+    // Without recipients the window says where to set them.
+    notSet_ = new QLabel(NoFeedbackRecipientsText(GetLang(-1) == 1), this);
+    notSet_->setObjectName(QStringLiteral("notSet"));
+    notSet_->setWordWrap(true);
+    notSet_->setStyleSheet(QStringLiteral("color: #CC0000;"));
+    notSet_->setVisible(!hasRecipients());
+    boxes->addWidget(notSet_, 2, 0, 1, 2);
     f_ = CreateMailFormFields(this);
     f_.נושא->setText(QStringLiteral("תוכנת טובלון"));
     f_.הודעה->setPlainText(QStringLiteral("אחלה של תוכנה!!!"));
@@ -79,7 +92,16 @@ FormMail::FormMail(QWidget* parent) : QDialog(parent), recipients_(FeedbackRecip
     connect(f_.סיים, &QPushButton::clicked, this, &FormMail::סיים_Click);
 }
 
+bool FormMail::hasRecipients() const {
+    return !recipients_[0].address.trimmed().isEmpty() ||
+           !recipients_[1].address.trimmed().isEmpty();
+}
+
 void FormMail::שלח_Click() {
+    if (!hasRecipients()) {
+        SayMail(NoFeedbackRecipientsText(GetLang(-1) == 1), this);
+        return;
+    }
     if (!mail_[0]->isChecked() && !mail_[1]->isChecked()) {
         SayMail(QStringLiteral("בחר נמען דאר!!!"), this);
         return;

@@ -21,10 +21,13 @@ struct FeedbackRecipient {
 
 // The two feedback recipients, settings of the installation: the file
 // tovel.ini in the program folder, group [feedback], keys address1, name1,
-// address2, name2. A key that is missing takes its default.
+// address2, name2, read as every installation setting is. A recipient the
+// file does not set has an empty address: there is no built-in one.
 std::array<FeedbackRecipient, 2> FeedbackRecipients();
 // The settings file that holds them.
 QString FeedbackSettingsFile();
+// What the window says when no recipient is set: where to set them.
+QString NoFeedbackRecipientsText(bool english);
 
 class FormMail : public QDialog {
     Q_OBJECT
@@ -44,7 +47,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when the settings name at least one recipient.
+    bool hasRecipients() const;
+
     std::array<FeedbackRecipient, 2> recipients_;
+    QLabel* notSet_ = nullptr;
     std::array<QCheckBox*, 2> mail_{};
     MailFormFields f_;
 };

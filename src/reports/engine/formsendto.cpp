@@ -2,6 +2,8 @@
 
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/folderaccess.h"
+#include "db/stationwait.h"
 #include "platform/leavecheck.h"
 #include "platform/ltr.h"
 #include "platform/mail.h"
@@ -64,18 +66,38 @@ bool RememberMailAddress(const QString& text, QString* error) {
     if (address.size() > kMailAddressMaxLength)
         return fail(QStringLiteral("כתובת ארוכה מ-%1 תווים אינה נשמרת ברשימת הכתובות!!!")
                         .arg(kMailAddressMaxLength));
-    QSqlDatabase db = DbMain();
-    QSqlQuery find(db);
+    // One statement looks and adds: no read of the lookup is left open
+    // while the row is added (an open read keeps the file's shared lock,
+    // and a file held by another station is then refused at once instead
+    // of waited for), and two stations never add the same address twice.
     // Addresses compare without regard to case, as the data file always did.
-    find.prepare(QStringLiteral("SELECT count(*) FROM TBmail WHERE Email = ? COLLATE NOCASE;"));
-    find.addBindValue(address);
-    if (!find.exec() || !find.next()) return fail(find.lastError().text());
-    if (find.value(0).toLongLong() > 0) return true;
-    QSqlQuery add(db);
-    add.prepare(QStringLiteral("INSERT INTO TBmail (Email) VALUES (?);"));
+    QSqlQuery add(DbMain());
+    add.prepare(QStringLiteral("INSERT INTO TBmail (Email) SELECT ? WHERE NOT EXISTS "
+                               "(SELECT 1 FROM TBmail WHERE Email = ? COLLATE NOCASE);"));
     add.addBindValue(address);
-    if (!add.exec()) return fail(add.lastError().text());
+    add.addBindValue(address);
+    if (!add.exec()) return fail(MailAddressNotStoredText(address, add.lastError().text()));
     return true;
+}
+
+QString MailAddressNotStoredText(const QString& address, const QString& error) {
+    const int language = GetLang(-1) == 1 ? 1 : 0;
+    const bool en = language == 1;
+    QString why;
+    if (IsStationBusy(error))
+        why = en ? QStringLiteral("the data file is held by another station and was not free "
+                                  "in time")
+                 : QStringLiteral("קובץ הנתונים תפוס בתחנה אחרת ולא התפנה בזמן");
+    QString text = en ? QStringLiteral("The address %1 was not added to the list of addresses")
+                            .arg(PathText(address))
+                      : QStringLiteral("הכתובת %1 לא נוספה לרשימת הכתובות").arg(PathText(address));
+    if (why.isEmpty()) {
+        // A full disk or a file that may not be written, in the program's words.
+        const QString file = DataFileWriteText(DbMain().databaseName(), error, language);
+        if (!file.isEmpty()) return text + QStringLiteral(".\n") + file;
+        return text + QStringLiteral(".");
+    }
+    return text + QStringLiteral(": ") + why + QStringLiteral(".");
 }
 
 FormSendTo::FormSendTo(const QString& reportKey, int fromPage, int toPage,

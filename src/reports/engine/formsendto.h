@@ -27,6 +27,10 @@ QStringList MailAddressList(QString* error = nullptr);
 // failure.
 constexpr int kMailAddressMaxLength = 50;
 bool RememberMailAddress(const QString& text, QString* error = nullptr);
+// Why an address could not be remembered, in the windows' language and the
+// program's words, from the failed statement's error: the data file held by
+// another station past the wait, full or not to be written.
+QString MailAddressNotStoredText(const QString& address, const QString& error);
 
 class FormSendTo : public QDialog {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "platform/writeproblem.h"
 #include "reports/engine/engineutil.h"
 #include "reports/engine/formsendto.h"
+#include "reports/engine/pipedfile.h"
 #include "reports/engine/previewbox.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
@@ -463,11 +464,10 @@ QString PdfWorkFile(const QString& target) {
     return target + QStringLiteral(".part");
 }
 
-// Puts the whole work file in the place of the target (replaced in one
-// step) and forces it to disk. False, with the system's error number, when
-// it could not be renamed: the target is then as it was.
+// Puts the whole work file, forced to disk by its writer, in the place of
+// the target (replaced in one step). False, with the system's error number,
+// when it could not be renamed: the target is then as it was.
 bool PutInPlace(const QString& work, const QString& target, int* error) {
-    SyncFile(work);
     if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
         *error = errno;
         return false;
@@ -481,24 +481,90 @@ bool PutInPlace(const QString& work, const QString& target, int* error) {
 bool report::הדפס_Click() {
     const int remembered = numberOf(cmdStatus);
     zoom->setEditText(QStringLiteral("100"));
-    const bool en = englishWindows();
     const QString refused = CheckPrintBoxes();
-    if (!refused.isEmpty())
+    bool handedOver = false;
+    bool drewPages = false;
+    if (!refused.isEmpty()) {
         MsgBox(refused, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("דוחות"), this);
-    const int copies = numberOf(עותקים);
-    const int from = numberOf(מ_);
-    const int to = numberOf(עד_);
+    } else {
+        const int copies = numberOf(עותקים);
+        const int from = numberOf(מ_);
+        const int to = numberOf(עד_);
+        handedOver = printJob(
+            [&](PrinterTarget& printer, const std::function<bool()>& goOn) {
+                for (int c = 1; c <= copies && goOn(); ++c)
+                    for (int p = from; p <= to && goOn(); ++p)
+                        printPage(printer, p);
+            },
+            &drewPages);
+    }
+    // What waits for the job (receipts marked as printed) is done only once
+    // the whole document has been handed over, before the preview is drawn
+    // again to show what the job left.
+    EndPrintJob(handedOver && drewPages);
+    הפעל_דוח(הצג(), remembered);
+    Printer().EndDoc();
+    setApplicationTitle(kApplicationTitle);
+    return handedOver;
+}
+
+bool report::PrintRun(const std::function<bool(int part)>& prepare, int parts, int* printed) {
+    zoom->setEditText(QStringLiteral("100"));
+    int done = 0;
+    bool drewPages = false;
+    const bool handedOver = printJob(
+        [&](PrinterTarget& printer, const std::function<bool()>& goOn) {
+            done = 0;
+            for (int part = 0; part < parts && goOn(); ++part) {
+                if (!prepare(part)) continue;
+                // The page count of this part, as the launch protocol learns it.
+                מספר_הדפים->setText(QString());
+                הפעל_דוח(הצג(), 1);
+                const int pages = int(leadingNumber(מספר_הדפים->text()));
+                if (pages < 1) continue;
+                ++done;
+                for (int p = 1; p <= pages && goOn(); ++p)
+                    printPage(printer, p);
+            }
+        },
+        &drewPages);
+    if (printed) *printed = done;
+    EndPrintJob(handedOver && drewPages);
+    Printer().EndDoc();
+    setApplicationTitle(kApplicationTitle);
+    return handedOver;
+}
+
+void report::printPage(PrinterTarget& printer, int page) {
+    setApplicationTitle(kApplicationTitle + QString::number(page));
+    if (!printG->isChecked()) {
+        הפעל_דוח(printer, page);
+    } else {
+        previewToPaper_ = true;
+        הפעל_דוח(הצג(), page);
+        previewToPaper_ = false;
+        printer.PaintPicture(preview_.image(), 0, 0, preview_.ScaleWidth(), preview_.ScaleHeight());
+    }
+    // One document for the whole job: each page on a sheet of its own, and
+    // a PDF file that holds every page.
+    printer.EndPage();
+}
+
+bool report::printJob(
+    const std::function<void(PrinterTarget&, const std::function<bool()>& goOn)>& drawPages,
+    bool* drewPages) {
+    const bool en = englishWindows();
     // The PDF printer writes a file: ask where, unless the caller named it.
     const QString named = ProgramPrinter().outputFileName();
     const bool askForFile = isPdfPrinter(ProgramPrinter()) && named.isEmpty();
     QString file = QDir(programFolder()).filePath(שם_דוח->text() + QStringLiteral(".pdf"));
     bool handedOver = false;
-    bool drewPages = false;
-    bool go = refused.isEmpty();
-    while (go) {
+    *drewPages = false;
+    for (;;) {
         if (askForFile) {
+            // A name typed without ".pdf" gets it.
             file = SaveFileName(this, QStringLiteral("שמירת הדוח כקובץ PDF"),
-                                QStringLiteral("PDF (*.pdf)"), file);
+                                QStringLiteral("PDF (*.pdf)"), file, QStringLiteral("pdf"));
             if (file.isEmpty()) break;
         }
         const QString target = askForFile ? file : named;
@@ -508,57 +574,55 @@ bool report::הדפס_Click() {
         QPrinter& pr = RenewProgramPrinter();
         const bool toFile = isPdfPrinter(pr);
         // A PDF file is written beside its place and put there once whole,
-        // so that a failed job leaves a file of that name as it was.
+        // so that a failed job leaves a file of that name as it was. The
+        // printer writes it through a pipe of ours, so that a write that
+        // fails keeps its reason.
         const QString work = PdfWorkFile(target);
         const bool replacing = toFile && QFileInfo::exists(target);
-        if (toFile) pr.setOutputFileName(work);
-        PrinterTarget& printer = Printer();
-        for (int c = 1; c <= copies && !printer.failed(); ++c) {
-            for (int p = from; p <= to && !printer.failed(); ++p) {
-                setApplicationTitle(kApplicationTitle + QString::number(p));
-                if (!printG->isChecked()) {
-                    הפעל_דוח(printer, p);
-                } else {
-                    previewToPaper_ = true;
-                    הפעל_דוח(הצג(), p);
-                    previewToPaper_ = false;
-                    printer.PaintPicture(preview_.image(), 0, 0, preview_.ScaleWidth(),
-                                         preview_.ScaleHeight());
-                }
-                // One document for the whole range: each page on a sheet of
-                // its own, and a PDF file that holds every page.
-                printer.EndPage();
+        PipedFile piped;
+        int writeError = 0;
+        bool opened = false;
+        bool ended = false;
+        if (!toFile || piped.open(work, &writeError)) {
+            if (toFile) pr.setOutputFileName(piped.writerPath());
+            PrinterTarget& printer = Printer();
+            drawPages(printer, [&] { return !printer.failed() && !piped.failed(); });
+            opened = printer.pagesOpened() > 0 || printer.failed();
+            ended = printer.EndDoc();
+            if (toFile) {
+                pr.setOutputFileName(askForFile ? QString() : target);
+                writeError = piped.finish();
+            }
+            if (!opened) {
+                // The report drew nothing: nothing to hand over.
+                if (toFile) QFile::remove(work);
+                handedOver = true;
+                break;
+            }
+            *drewPages = true;
+            if (!toFile) {
+                handedOver = ended;
+                if (!ended)
+                    MsgBox(en ? QStringLiteral("The printer %1 did not take the print job.")
+                                    .arg(printerDeviceName(pr))
+                              : QStringLiteral("המדפסת %1 לא קיבלה את עבודת ההדפסה.")
+                                    .arg(printerDeviceName(pr)),
+                           vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
+                break;
             }
         }
-        const bool opened = printer.pagesOpened() > 0 || printer.failed();
-        const bool ended = printer.EndDoc();
-        if (toFile) pr.setOutputFileName(askForFile ? QString() : target);
-        if (!opened) {
-            handedOver = true; // the report drew nothing: nothing to hand over
-            break;
-        }
-        drewPages = true;
-        if (!toFile) {
-            handedOver = ended;
-            if (!ended)
-                MsgBox(en ? QStringLiteral("The printer %1 did not take the print job.")
-                                .arg(printerDeviceName(pr))
-                          : QStringLiteral("המדפסת %1 לא קיבלה את עבודת ההדפסה.")
-                                .arg(printerDeviceName(pr)),
-                       vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
-            break;
-        }
         int renameError = 0;
-        if (ended && IsWholePdfFile(work) && PutInPlace(work, target, &renameError)) {
+        if (ended && !writeError && IsWholePdfFile(work) &&
+            PutInPlace(work, target, &renameError)) {
             handedOver = true;
             break;
         }
         // A work file cut short (a full disk) is no document: it goes. The
         // file of that name, if there is one, is not touched.
         QFile::remove(work);
-        const QString why = renameError
-                                ? WriteErrorText(renameError, en)
-                                : WhyFolderCannotBeWritten(QFileInfo(target).absolutePath(), en);
+        // The reason is the failed write's own (or the failed rename's).
+        const int error = writeError ? writeError : renameError;
+        const QString why = error ? WriteErrorText(error, en) : QString();
         QString text = en ? QStringLiteral("The file %1 could not be written").arg(PathText(target))
                           : QStringLiteral("לא ניתן לכתוב את הקובץ %1").arg(PathText(target));
         text +=
@@ -571,15 +635,8 @@ bool report::הדפס_Click() {
                        : QStringLiteral("\nבחר תיקייה אחרת או שם קובץ אחר.");
         MsgBox(text, vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
         // Where the file was asked for, the dialog comes again on the name.
-        go = askForFile;
+        if (!askForFile) break;
     }
-    // What waits for the job (receipts marked as printed) is done only once
-    // the whole document has been handed over, before the preview is drawn
-    // again to show what the job left.
-    EndPrintJob(handedOver && drewPages);
-    הפעל_דוח(הצג(), remembered);
-    Printer().EndDoc();
-    setApplicationTitle(kApplicationTitle);
     return handedOver;
 }
 

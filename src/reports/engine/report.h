@@ -115,6 +115,14 @@ public:
     // when nothing was printed (a refused copies or page box, the file
     // dialog cancelled) or the job failed, which it has said in a message.
     bool הדפס_Click();
+    // A print run: several reports in one print job, one document (one PDF
+    // file, asked for once) for the whole run. For each part from 0 to
+    // parts - 1, `prepare` sets up the report (key, description, its data)
+    // and returns false to pass the part over; the part's page 1 is then
+    // drawn on the preview for its page count and every page of it printed.
+    // Returns what the print command returns; *printed is the number of
+    // parts that had pages.
+    bool PrintRun(const std::function<bool(int part)>& prepare, int parts, int* printed = nullptr);
     // Why the copies and page boxes print nothing ("" when they are fine).
     QString CheckPrintBoxes() const;
     void הדפס_דף_Click();
@@ -162,6 +170,15 @@ protected:
 
 private:
     void buildWindow();
+    // One print job: asks for the PDF file (unless the caller named it),
+    // lets drawPages draw on the printer while goOn() holds, and hands the
+    // document over, or says why it could not. True when it went out whole;
+    // *drewPages tells whether any page was drawn.
+    bool printJob(
+        const std::function<void(PrinterTarget&, const std::function<bool()>& goOn)>& drawPages,
+        bool* drewPages);
+    // Draws one page of the report on the printer, as a sheet of its own.
+    void printPage(PrinterTarget& printer, int page);
     // Writes the preview page to the bitmap file; false when the file could
     // not be written whole.
     bool CopyPageToBitmap(const QString& bmp);
