@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the program need,
-# skipping what is already there.
+# skipping what is already there. The program draws with the culmus and DejaVu
+# faces; fonts-noto-core is there as on an office desktop (LibreOffice brings
+# it), where it becomes fontconfig's default face, so that the tests see the
+# program keep its own faces (scripts/test.sh runs the tests that depend on
+# the faces once more with it hidden).
 set -euo pipefail
 
 PKGS=(
@@ -10,7 +14,7 @@ PKGS=(
   libsqlite3-dev sqlite3 libxcb1-dev
   mdbtools-dev mdbtools
   libgtest-dev libgmock-dev libbenchmark-dev
-  culmus fonts-dejavu-core fontconfig
+  culmus fonts-dejavu-core fontconfig fonts-noto-core
   xvfb xauth x11-apps imagemagick openbox
   poppler-utils hebcal
   clang-format xdg-utils valgrind faketime python3

@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     tovel::KeepFreedHeap();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tovel"));
+    // The program's own faces, before any window (a message about the
+    // program folder included).
+    tovel::UseProgramFonts();
     tovel::setApplicationTitle(tovel::kApplicationTitle);
     tovel::UseQtTranslations(0);
     tovel::UseCaptionDirectionStyle();
@@ -38,7 +41,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     tovel::setProgramFolder(folder);
-    tovel::installFontSubstitutions();
 
     // The run's date format is the program's own setting; the system's is
     // never touched.

@@ -55,8 +55,25 @@ bool KeysWithAnotherClient() {
     for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem;
          xcb_screen_next(&roots))
         if (roots.data->root == focus) return false;
-    for (QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && w->winId() == focus) return false;
+    for (QWindow* w : QGuiApplication::allWindows()) {
+        if (!w->handle()) continue;
+        if (w->winId() == focus) return false;
+        if (!w->isTopLevel()) continue;
+        // The frame a window manager put one of the program's windows in
+        // (the keyboard falls back to it for a moment as a window of the
+        // program closes) is the program's too.
+        xcb_window_t id = xcb_window_t(w->winId());
+        for (int depth = 0; depth < 4; ++depth) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+            if (!tree) break;
+            const xcb_window_t parent = tree->parent;
+            const xcb_window_t root = tree->root;
+            std::free(tree);
+            if (parent == focus) return false;
+            if (parent == XCB_NONE || parent == root) break;
+            id = parent;
+        }
+    }
     return true;
 }
 
@@ -129,17 +146,17 @@ protected:
         // The keys are passed on only inside the program: while another
         // application has them, a window that shows or hides leaves them
         // there. (The first window of the run, which the user has just
-        // started, takes them.)
-        if (everHadKeys_ && !QApplication::activeWindow()) {
-            // A window that comes up then comes up aside, where the server
-            // says who has them.
-            const bool elsewhere = type == QEvent::Show && KeysWithAnotherClient();
-            if (elsewhere) showAside(w);
-            if (elsewhere || !haveKeys_) {
-                haveKeys_ = false;
-                return false;
-            }
+        // started, takes them.) A window that comes up then comes up aside,
+        // where the server says who has them. The server is asked also while
+        // the program thinks it has them: the user may have moved to another
+        // application while the program was held in a wait, and the program
+        // hears of that only once the wait is over.
+        if (everHadKeys_ && type == QEvent::Show && KeysWithAnotherClient()) {
+            showAside(w);
+            haveKeys_ = false;
+            return false;
         }
+        if (everHadKeys_ && !QApplication::activeWindow() && !haveKeys_) return false;
         const QPointer<QWidget> window(w);
         if (event->type() == QEvent::Show) {
             // After the show has run its course: by then a window manager

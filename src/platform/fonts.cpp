@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <cstdlib>
@@ -50,6 +51,26 @@ QStringList installFontSubstitutions() {
         QFont::insertSubstitutions(s.name, subs);
     }
     return missing;
+}
+
+QFont windowFont() {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(9);
+    return f;
+}
+
+QStringList programFaces() {
+    QStringList faces{windowFont().family()};
+    for (const FontSubstitution& s : fontSubstitutionTable())
+        for (const QString& c : s.candidates)
+            if (!faces.contains(c)) faces << c;
+    return faces;
+}
+
+QStringList UseProgramFonts() {
+    QApplication::setFont(windowFont());
+    return installFontSubstitutions();
 }
 
 QFont makeFont(const QString& family, double points, bool bold) {

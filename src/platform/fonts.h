@@ -1,8 +1,10 @@
-// The font names that windows and reports store ("David", "Narkisim",
-// "MS Serif", "MS Sans Serif", "Arial") are Windows fonts. They stay the
-// stored names; at start the program maps each to the installed Culmus
-// family that stands in for it, with a Latin family after it for text the
-// Hebrew family lacks.
+// The program's own faces. The font names that windows and reports store
+// ("David", "Narkisim", "MS Serif", "MS Sans Serif", "Arial") are Windows
+// fonts. They stay the stored names; at start the program maps each to the
+// installed Culmus family that stands in for it, with a Latin family after it
+// for text the Hebrew family lacks. A control whose design names no face
+// takes the program's window face, never the desktop's default one, so a
+// window looks the same whatever other fonts a machine has.
 #pragma once
 #include <QFont>
 #include <QList>
@@ -27,6 +29,22 @@ QStringList installedSubstitutes(const QString& name);
 // after the application object exists. Returns the names that got no
 // installed stand-in (empty on a complete installation).
 QStringList installFontSubstitutions();
+
+// The face of the windows where the design names none, as the platform's
+// form default once was: DejaVu Sans at 9 points (fonts-dejavu-core), the
+// face and size the windows are laid out for.
+QFont windowFont();
+
+// Every face the program draws its windows with: the window face and the
+// stand-ins of the stored names (culmus and fonts-dejavu-core).
+QStringList programFaces();
+
+// Sets the program's fonts for the whole application: the window face as
+// its default font and the stand-ins of the stored names
+// (installFontSubstitutions). Call once, right after the application object
+// is made, before any window. Returns the names without an installed
+// stand-in.
+QStringList UseProgramFonts();
 
 // A window font by its stored name, size in points and weight.
 QFont makeFont(const QString& family, double points, bool bold);

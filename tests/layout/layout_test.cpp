@@ -24,6 +24,7 @@
 #include "common/lang.h"
 #include "layout/windowtable.h"
 #include "members/listkit.h"
+#include "platform/fonts.h"
 #include "print/frmtyptags.h"
 #include "print/print.h"
 #include "support/captionink.h"
@@ -35,6 +36,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -299,6 +301,29 @@ TEST_P(HebrewRun, ButtonsCarryNoEnglishStandardWords) {
     inWindow(row, [&](QWidget* w) {
         const QStringList english = testsupport::EnglishStandardButtons(w);
         EXPECT_TRUE(english.isEmpty()) << row.name << ": " << english.join(", ").toStdString();
+    });
+}
+
+// Every control of a window, the window itself included, draws with one of
+// the program's own faces (the face its design names, through its stand-in,
+// or the program's window face), never with the desktop's default face,
+// whatever other fonts the machine has.
+TEST_P(HebrewRun, ControlsDrawWithTheProgramsFacesOnly) {
+    const WindowRow& row = WindowRows()[GetParam().row];
+    const QStringList faces = programFaces();
+    inWindow(row, [&](QWidget* w) {
+        QWidget* window = w->window();
+        QList<QWidget*> controls = window->findChildren<QWidget*>();
+        controls.prepend(window);
+        QStringList strays;
+        for (const QWidget* c : controls) {
+            const QString family = QFontInfo(c->font()).family();
+            if (!faces.contains(family))
+                strays << testsupport::WidgetName(c) + QStringLiteral(": ") + family;
+        }
+        EXPECT_TRUE(strays.isEmpty())
+            << row.name << " (the program's faces are " << faces.join(", ").toStdString() << "):\n"
+            << strays.join(u'\n').toStdString();
     });
 }
 

@@ -2,9 +2,11 @@
 #include "platform/fonts.h"
 #include "support/tools.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace tovel;
@@ -31,6 +33,22 @@ TEST(Fonts, DavidIsTheCulmusDavid) {
                  "the culmus fonts (Debian package culmus)");
     EXPECT_EQ(QFontInfo(QFont("David", 10)).family(), "David CLM");
     EXPECT_EQ(QFontInfo(QFont("david", 10)).family(), "David CLM");
+}
+
+// The program's start sets its window face for the whole application (the
+// tests' start does it alike): a control that names no face draws with it,
+// whatever the desktop's default face is; and every face the program draws
+// with is installed, so none falls back to another font.
+TEST(Fonts, ControlsThatNameNoFaceTakeTheProgramsWindowFace) {
+    for (const QString& face : programFaces())
+        REQUIRE_TOOL(QFontDatabase::families().contains(face),
+                     "the culmus and DejaVu fonts (Debian packages culmus, fonts-dejavu-core)");
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(QApplication::font().pointSizeF(), 9);
+    QWidget plain;
+    EXPECT_EQ(QFontInfo(plain.font()).family(), QStringLiteral("DejaVu Sans"));
+    for (const QString& face : programFaces())
+        EXPECT_EQ(QFontInfo(QFont(face, 10)).family(), face);
 }
 
 TEST(Fonts, UnknownNamesHaveNoStandIn) {

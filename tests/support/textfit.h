@@ -23,14 +23,13 @@
 namespace testsupport {
 
 // The stand-ins the program gives its stored font names, for the life of the
-// object (the program installs them at its start).
+// object (the program installs them at its start, and so does the tests'
+// start): a test that changed them gets the program's back, and so do the
+// tests after it.
 class ProgramFonts {
 public:
     ProgramFonts() { tovel::installFontSubstitutions(); }
-    ~ProgramFonts() {
-        for (const tovel::FontSubstitution& s : tovel::fontSubstitutionTable())
-            QFont::removeSubstitutions(s.name);
-    }
+    ~ProgramFonts() { tovel::installFontSubstitutions(); }
     ProgramFonts(const ProgramFonts&) = delete;
     ProgramFonts& operator=(const ProgramFonts&) = delete;
 };

@@ -6,6 +6,7 @@
 #include "db/fileswap.h"
 #include "platform/apptitle.h"
 #include "platform/filedialog.h"
+#include "platform/fonts.h"
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -138,7 +139,7 @@ void report::buildWindow() {
 
     המתן = new QLabel(pageArea_);
     המתן->setObjectName(QStringLiteral("המתן"));
-    QFont waitFont(QStringLiteral("Sans Serif"));
+    QFont waitFont = windowFont();
     waitFont.setPointSize(24);
     המתן->setFont(waitFont);
     המתן->setAutoFillBackground(true);

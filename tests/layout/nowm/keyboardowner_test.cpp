@@ -19,10 +19,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
@@ -167,6 +167,24 @@ protected:
         return false;
     }
 
+    // Until the server and the program agree that `w` has the keyboard; a
+    // window manager still busy with an earlier request may move it once
+    // more, so it is given again, as a user's click gives it.
+    bool keyboardStaysWith(QWidget* w) {
+        const auto id = std::uint32_t(w->winId());
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 15000) {
+            if (x_.focus() == id && QApplication::activeWindow() == w) {
+                settle(300);
+                if (x_.focus() == id && QApplication::activeWindow() == w) return true;
+            }
+            x_.giveFocus(id);
+            QTest::qWait(200);
+        }
+        return false;
+    }
+
     nowm::XConnection x_;
     std::unique_ptr<nowm::WindowManager> wm_;
 };
@@ -234,8 +252,10 @@ TEST_P(KeyboardOfAnotherApplication, StaysThereAsTheProgramsWindowsCloseAndComeU
 // A box that comes up at the end of a wait (a save that waited for another
 // station and gave up), and windows the program shows on a timer, while the
 // user has gone on to another application: the keyboard stays with it, and
-// keys typed there go on going there. Until the user comes back to the box,
-// the program's other windows take no input.
+// keys typed there go on going there. The user goes there as a user does:
+// the program has the keyboard when the wait starts, and the user clicks
+// into the other application while the program waits. Until the user comes
+// back to the box, the program's other windows take no input.
 TEST_P(KeyboardOfAnotherApplication, ABoxAfterAWaitAndAWindowOnATimerLeaveIt) {
     QWidget main;
     main.setWindowTitle(QStringLiteral("main"));
@@ -244,21 +264,24 @@ TEST_P(KeyboardOfAnotherApplication, ABoxAfterAWaitAndAWindowOnATimerLeaveIt) {
     save->setGeometry(10, 10, 100, 30);
     int saves = 0;
     QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+
+    // The other application is up; the user works in the program.
     ASSERT_TRUE(showActive(&main));
     settle(1000);
-
     OtherApplication other;
     QString why;
     ASSERT_TRUE(other.start(GetParam().windowManager, &why)) << why.toStdString();
     ASSERT_TRUE(focusComesTo(x_, other.window())) << "the other application has no keyboard";
-    ASSERT_TRUE(noWindowActive()) << "the program did not hear that it lost the keyboard";
+    ASSERT_TRUE(keyboardStaysWith(&main)) << "the program has no keyboard when the wait starts";
 
-    // The wait: the busy pointer and the waiting line for a second and a
-    // half, then the box that says the record was not saved.
+    // The wait: the busy pointer and the waiting line for two seconds, then
+    // the box that says the record was not saved. Half a second into it the
+    // user clicks into the other application, and goes on waiting there.
     // The box lives on the stack of the call that shows it: a guarded
     // pointer, null once it is gone.
     QPointer<QMessageBox> shownBox;
     bool boxCameUp = false;
+    bool movedDuringWait = false;
     bool keptWhileUp = false;
     bool otherWindowsHeld = false;
     // Looks for the box once it is up (the wait holds timers back).
@@ -280,12 +303,20 @@ TEST_P(KeyboardOfAnotherApplication, ABoxAfterAWaitAndAWindowOnATimerLeaveIt) {
         otherWindowsHeld = saves == 0;
         shownBox->done(QMessageBox::Ok);
     });
+    QString moveProblem;
     QTimer::singleShot(0, [&] {
         poll.start();
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 1500)
+        bool moved = false;
+        while (waited.elapsed() < 2000) {
             tovel::WaitStep(waited.elapsed(), QStringLiteral("ממתין לתחנה אחרת"));
+            if (!moved && waited.elapsed() >= 500) {
+                moved = true;
+                if (!other.takeKeyboard(&moveProblem)) break;
+            }
+            if (moved && x_.focus() == other.window()) movedDuringWait = true;
+        }
         tovel::EndWaitSigns();
         tovel::MsgBox(QStringLiteral("הרשומה לא נשמרה!!!\r\nהקובץ תפוס בתחנה אחרת"),
                       vb::vbOKOnly + kMsgStyleDefault);
@@ -294,9 +325,11 @@ TEST_P(KeyboardOfAnotherApplication, ABoxAfterAWaitAndAWindowOnATimerLeaveIt) {
     t.start();
     while (!boxCameUp && t.elapsed() < 20000)
         QTest::qWait(50);
+    ASSERT_TRUE(moveProblem.isEmpty()) << moveProblem.toStdString();
     ASSERT_TRUE(boxCameUp) << "the box did not come up";
     while (shownBox && shownBox->isVisible() && t.elapsed() < 40000)
         QTest::qWait(50);
+    ASSERT_TRUE(movedDuringWait) << "the other application did not get the keyboard in the wait";
     EXPECT_TRUE(keptWhileUp) << "the box took the keyboard (it is with " << x_.focus()
                              << ", the other application's is " << other.window() << ")";
     EXPECT_TRUE(otherWindowsHeld) << "a press on the window beneath acted while the box was up";

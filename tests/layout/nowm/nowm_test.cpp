@@ -25,6 +25,7 @@
 #include "layout/windowtable.h"
 #include "platform/activation.h"
 #include "platform/enterbuttons.h"
+#include "platform/fonts.h"
 #include "support/layoutcheck.h"
 #include "support/tools.h"
 
@@ -423,7 +424,9 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication app(argc, argv);
-        // The windows take the keys as in the program.
+        // The windows draw with the program's faces and take the keys as in
+        // the program.
+        tovel::UseProgramFonts();
         tovel::UseEnterOnButtons();
         tovel::UseWindowActivation();
         result = RUN_ALL_TESTS();
