@@ -1,12 +1,13 @@
 // Costs of the calendar object: one full recompute of a date (events, times
 // of the day and the bar and bat mitzvah dates included), the conversion of
-// every day of a century, building an object, the Shabbat Mevarchim walk and
-// a printed walk of 1900..2100.
+// every day of a century, building an object, the Shabbat Mevarchim walk, a
+// printed walk of 1900..2100, and the sun's part of a place's times.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "calendar/luh.h"
+#include "calendar/sun.h"
 #include "support/measured.h"
 
 using tovel::LUH;
@@ -118,6 +119,23 @@ void BM_RecomputeWithPlaceAndSummerClock(benchmark::State& state) {
     benchsupport::Measured(state, double(l.Times(10).size()), "times of the day");
 }
 BENCHMARK(BM_RecomputeWithPlaceAndSummerClock);
+
+// What the sun adds to that recompute: the day's sun (one new sample a day,
+// as days are walked in order) and sunrise and sunset at the place and at
+// Jerusalem, whose difference moves Jerusalem's tables to the place.
+void BM_SunShiftOfAPlace(benchmark::State& state) {
+    long day = 2451544 - 347996; // 1 January 2000 (Julian day 2451544.5)
+    double sum = 0;
+    for (auto _ : state) {
+        const tovel::SunDay sun = tovel::sunDayOf(day++);
+        const tovel::SunEvents here = tovel::sunEventsOf(sun, 51.5, -0.12);
+        const tovel::SunEvents there = tovel::sunEventsOf(sun, 31.78, 35.231);
+        sum += here.rise - there.rise + here.set - there.set;
+        benchmark::DoNotOptimize(sum);
+    }
+    benchsupport::Measured(state, sum / double(state.iterations()), "mean shift (minutes)");
+}
+BENCHMARK(BM_SunShiftOfAPlace);
 
 // The molad of the month blessed on the Sabbath of each week of a year, as
 // a printout of many weeks asks for it.
