@@ -33,6 +33,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/regional.h"
+#include "platform/stationfolder.h"
 #include "platform/waitline.h"
 #include "print/print.h"
 #include "reports/engine/reportservices.h"
@@ -531,6 +532,11 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         r.otherCopy = true;
         return r;
     }
+    // What a run of this user ended by a kill or a signal left: its
+    // temporary folder and the PDF work files it listed. Running stations
+    // hold theirs locked and keep them.
+    for (const QString& left : RemoveLeftStationFiles())
+        qInfo("Removed what a stopped run left: %s", qPrintable(left));
     // A later copy asks this one to come to the front.
     QObject::connect(&instanceGuard(), &InstanceGuard::raiseRequested, &window, [&window] {
         window.showNormal();

@@ -510,6 +510,8 @@ bool report::הדפס_Click() {
         // A PDF file is written beside its place and put there once whole,
         // so that a failed job leaves a file of that name as it was.
         const QString work = PdfWorkFile(target);
+        // A run killed meanwhile leaves the work file to the next start.
+        const StationWorkFileNote noted(toFile ? work : QString());
         const bool replacing = toFile && QFileInfo::exists(target);
         if (toFile) pr.setOutputFileName(work);
         PrinterTarget& printer = Printer();
