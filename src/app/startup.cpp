@@ -18,6 +18,7 @@
 #include "db/folderaccess.h"
 #include "db/jetconvert.h"
 #include "db/lookups.h"
+#include "db/newdb.h"
 #include "db/presence.h"
 #include "db/recovery.h"
 #include "db/stationwait.h"
@@ -44,8 +45,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
@@ -679,7 +680,18 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         QString converted;
         if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
         if (!converted.isEmpty()) r.notices << converted;
-        if (s.newDb && !s.newDb(datFile, &error)) return failWriting(r, datFile, error);
+        // A file the schema writer makes and cannot finish (no room) is
+        // removed again: nothing half made stays for the next start.
+        const bool datWas = QFileInfo::exists(datFile), picWas = QFileInfo::exists(picFile);
+        if (s.newDb && !s.newDb(datFile, &error)) {
+            CloseDataFiles();
+            for (const auto& [file, was] : {std::pair{datFile, datWas}, std::pair{picFile, picWas}})
+                if (!was) {
+                    QFile::remove(file);
+                    QFile::remove(file + QStringLiteral("-journal"));
+                }
+            return failWriting(r, datFile, error);
+        }
         SwapStep("new file made");
         // 10. The data file for the whole run, and this station's presence.
         if (!openDbMain(datFile, &error)) return failWriting(r, datFile, error);
