@@ -415,10 +415,14 @@ bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool e
     const QString suffix = pictures ? QStringLiteral(".pic") : QStringLiteral(".dat");
     const QStringList copies = DatedCopies(QFileInfo(datFile).absolutePath(), suffix);
     if (l < 0) l = copies.isEmpty() ? 0 : FileLanguage(copies.first());
-    const QString damage = (empty ? About(w, l, "{the} ריק", "The {file} is empty")
-                                  : About(w, l, "{the} פגום ואינו ניתן לקריאה",
-                                          "The {file} is damaged and cannot be read")) +
-                           u' ' + LtrIsolate(u'(' + detail + u')');
+    const QString damage =
+        (empty ? About(w, l, "{the} ריק", "The {file} is empty")
+               : About(w, l, "{the} פגום ואינו ניתן לקריאה",
+                       "The {file} is damaged and cannot be read")) +
+        u' ' +
+        // SQLite's words read left to right; the program's own in
+        // the sentence's direction.
+        (detail.isRightToLeft() ? u'(' + detail + u')' : LtrIsolate(u'(' + detail + u')'));
     QString aside;
     QDateTime t = QDateTime::currentDateTime();
     do {
