@@ -114,14 +114,7 @@ TEST_F(FailurePictures, PicturesOfTheMessages) {
             membertest::Click(&w, "שמור");
             QFile::remove(QDir(small).filePath("fill"));
         }
-        {
-            QFile f(pic);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.seek(24);
-            f.write(QByteArray(4, char(0x7f)));
-            f.seek(100);
-            f.write(QByteArray(int(f.size()) - 100, char(0x5a)));
-        }
+        DamageUnderTheProgram(pic);
         ShootBox(l == 1 ? "damaged" : "פגום", "save-damaged-" + lang);
         {
             members::FrmAlfonD w;

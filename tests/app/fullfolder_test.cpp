@@ -34,6 +34,13 @@ protected:
         FrmTovel window;
         return RunStartup(window, where);
     }
+    // A small disk of its own mounted on the program folder `small`.
+    std::unique_ptr<testsupport::SmallDisk> MountSmall(qint64 bytes) {
+        EXPECT_TRUE(QDir().mkpath(small));
+        return std::make_unique<testsupport::SmallDisk>(small, bytes);
+    }
+    const QString small = folder.file("small");
+    const QString dat = QDir(small).filePath("Tovel.dat"), pic = QDir(small).filePath("Tovel.pic");
     void ExpectNoRawText(const QString& text) {
         for (const char* raw : {"database or disk is full", "Unable to fetch row",
                                 "אין אפשרות להביא שורה", "malformed"})
@@ -62,11 +69,8 @@ const struct Language {
 // files byte for byte as they were.
 TEST_F(FullFolder, StartingOnAFullFolderSaysSoAndChangesNothing) {
     if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
-    const QString small = folder.file("small");
-    ASSERT_TRUE(QDir().mkpath(small));
-    testsupport::SmallDisk disk(small, 4 * 1024 * 1024);
-    ASSERT_TRUE(disk.mounted());
-    const QString dat = QDir(small).filePath("Tovel.dat"), pic = QDir(small).filePath("Tovel.pic");
+    const auto disk = MountSmall(4 * 1024 * 1024);
+    ASSERT_TRUE(disk->mounted());
     for (const Language& c : kLanguages) {
         SCOPED_TRACE(c.language);
         QFile::remove(QDir(small).filePath("fill"));
@@ -93,10 +97,8 @@ TEST_F(FullFolder, StartingOnAFullFolderSaysSoAndChangesNothing) {
 // start-up says why, and no file of the two is left, empty or half made.
 TEST_F(FullFolder, ANewFolderThatCannotBeMadeLeavesNothing) {
     if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
-    const QString small = folder.file("small");
-    ASSERT_TRUE(QDir().mkpath(small));
-    testsupport::SmallDisk disk(small, 64 * 1024);
-    ASSERT_TRUE(disk.mounted());
+    const auto disk = MountSmall(64 * 1024);
+    ASSERT_TRUE(disk->mounted());
     const StartupResult r = Start(small);
     CloseDataFiles();
     EXPECT_FALSE(r.ok);
@@ -113,11 +115,8 @@ TEST_F(FullFolder, ANewFolderThatCannotBeMadeLeavesNothing) {
 // was, in the window's language, with no SQLite or Qt text.
 TEST_F(FullFolder, AFailedMemberSaveNamesTheFileAndTheReason) {
     if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
-    const QString small = folder.file("small");
-    ASSERT_TRUE(QDir().mkpath(small));
-    testsupport::SmallDisk disk(small, 4 * 1024 * 1024);
-    ASSERT_TRUE(disk.mounted());
-    const QString dat = QDir(small).filePath("Tovel.dat"), pic = QDir(small).filePath("Tovel.pic");
+    const auto disk = MountSmall(4 * 1024 * 1024);
+    ASSERT_TRUE(disk->mounted());
     setMsgBoxHandler([this](const MsgBoxCall& c) {
         boxes.push_back(c);
         return (c.style & 0xF) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
@@ -158,17 +157,8 @@ TEST_F(FullFolder, AFailedMemberSaveNamesTheFileAndTheReason) {
         ASSERT_EQ(save(QStringLiteral("כהן")), QString());
         ASSERT_EQ(scalar("SELECT count(*) FROM TBmitpall").toInt(), 1);
 
-        // The pictures file damaged under the running program: all but its
-        // header overwritten, its change counter moved on so that no page
-        // read before is taken for it.
-        {
-            QFile f(pic);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.seek(24);
-            f.write(QByteArray(4, char(0x7f)));
-            f.seek(100);
-            f.write(QByteArray(int(f.size()) - 100, char(0x5a)));
-        }
+        // The pictures file damaged under the running program.
+        DamageUnderTheProgram(pic);
         const QString damaged = save(QStringLiteral("לוי"));
         EXPECT_TRUE(damaged.startsWith(notSaved + QString::fromUtf8(c.damaged) + PathText(pic)))
             << damaged.toStdString();

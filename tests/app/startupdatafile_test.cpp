@@ -37,13 +37,6 @@ namespace {
 
 class StartupDataFile : public RealStartupFixture {
 protected:
-    QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
-    QString Prompts() const {
-        QStringList p;
-        for (const MsgBoxCall& b : boxes)
-            p << b.prompt;
-        return p.join(" | ");
-    }
     // A data file of this program with `members` members, in `language`.
     QByteArray DataFile(int members, int language) {
         TempFolder scratch;

@@ -25,13 +25,6 @@ namespace {
 
 class StartupPictures : public RealStartupFixture {
 protected:
-    QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
-    QString Prompts() const {
-        QStringList p;
-        for (const MsgBoxCall& b : boxes)
-            p << b.prompt;
-        return p.join(" | ");
-    }
     // The two files of this program, three members in the data file (in
     // `language`), and member 1's picture of `pictureBytes` bytes.
     void MakeFiles(int language, int pictureBytes, QByteArray* dat, QByteArray* pic) {
