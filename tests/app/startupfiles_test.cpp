@@ -53,6 +53,16 @@ protected:
         EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
         return scalar("SELECT count(*) FROM TBmitpall").toInt();
     }
+    QStringList Files() const {
+        QStringList out = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        return out;
+    }
+    QString Prompts() const {
+        QStringList p;
+        for (const MsgBoxCall& b : boxes)
+            p << b.prompt;
+        return p.join(" | ");
+    }
 };
 
 TEST_F(StartupFiles, AMissingDataFileIsSettledAsItsSwapRecordSaysOrAsTheUserChooses) {
