@@ -685,15 +685,19 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
         if (!converted.isEmpty()) r.notices << converted;
         // A file the schema writer makes and cannot finish (no room) is
-        // removed again: nothing half made stays for the next start.
-        const bool datWas = QFileInfo::exists(datFile), picWas = QFileInfo::exists(picFile);
+        // removed again, with what was made beside it (its journal): nothing
+        // half made stays for the next start. Only a file that was not there
+        // before goes, so no other station can have it open.
+        const QDir folder(programFolder);
+        const QStringList made = {QFileInfo(datFile).fileName(), QFileInfo(picFile).fileName()};
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
         if (s.newDb && !s.newDb(datFile, &error)) {
             CloseDataFiles();
-            for (const auto& [file, was] : {std::pair{datFile, datWas}, std::pair{picFile, picWas}})
-                if (!was) {
-                    QFile::remove(file);
-                    QFile::remove(file + QStringLiteral("-journal"));
-                }
+            for (const QString& name : made) {
+                if (before.contains(name)) continue;
+                for (const QString& f : folder.entryList({name + u'*'}, QDir::Files | QDir::Hidden))
+                    if (!before.contains(f)) QFile::remove(folder.filePath(f));
+            }
             return failWriting(r, datFile, error);
         }
         SwapStep("new file made");
