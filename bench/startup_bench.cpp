@@ -4,6 +4,7 @@
 #include "app/services.h"
 #include "app/startup.h"
 #include "common/dbmain.h"
+#include "db/cleanclose.h"
 #include "db/newdb.h"
 #include "honours/personalevents.h"
 #include "platform/inputbox.h"
@@ -11,6 +12,9 @@
 #include "support/measured.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -124,6 +128,67 @@ void BM_StartupWith2000Members(benchmark::State& state) {
         if (!startOnce(state, folder)) break;
 }
 BENCHMARK(BM_StartupWith2000Members)->Unit(benchmark::kMillisecond);
+
+// A program folder whose data file holds 2,000 members and ledger lines
+// enough to make it about 80 MB; made once per run.
+QString folderOf80Mb() {
+    static QTemporaryDir dir;
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        QString error;
+        if (!tovel::OpenDataFiles(dir.path(), &error)) qFatal("%s", qPrintable(error));
+        fill(2000);
+        QSqlDatabase db = DbMain();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("INSERT INTO TBteromot (ID, [IDחבר], [סכום], [סיבה], [שולם], "
+                  "[תאריך_התחייבות], [באמצעות], [אסמכתא]) "
+                  "VALUES (?, ?, 18, ?, 1, '2020-01-01', ?, '12345678901234567890')");
+        const QString through = QString(50, QChar(0x05D1));
+        for (int id = 2001; id <= 300000; ++id) {
+            q.addBindValue(id);
+            q.addBindValue(1 + id % 2000);
+            q.addBindValue(QString(40, QChar(0x05D0)) + QString::number(id));
+            q.addBindValue(through);
+            if (!q.exec()) qFatal("cannot fill the data file");
+        }
+        db.commit();
+        tovel::CloseDataFiles();
+    }
+    return dir.path();
+}
+
+// A later start on the 80 MB file: as the last station left it (closed
+// cleanly: the start only opens it), or left otherwise (a station killed,
+// another program's write: the start reads the whole file before it opens
+// it), which every later start was before the clean close was marked.
+void BM_LaterStartupWith80MbFile(benchmark::State& state) {
+    const QString folder = folderOf80Mb();
+    const bool cleanly = state.range(0) == 1;
+    setUpStartup();
+    {
+        tovel::FrmTovel window;
+        const tovel::StartupResult r = tovel::RunStartup(window, folder);
+        if (!r.ok) state.SkipWithError(qPrintable(r.error));
+        tovel::CloseDataFiles();
+    }
+    const QString dat = QDir(folder).filePath("Tovel.dat");
+    benchsupport::Measured(state, QFileInfo(dat).size() / (1024 * 1024), "MB in the data file");
+    for (auto _ : state) {
+        if (!cleanly) {
+            state.PauseTiming();
+            QFile::remove(tovel::CleanCloseMarkName(dat));
+            state.ResumeTiming();
+        }
+        if (!startOnce(state, folder)) break;
+    }
+}
+BENCHMARK(BM_LaterStartupWith80MbFile)
+    ->ArgName("closedCleanly")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // One member's rebuild, as a save of the member record runs it.
 void BM_RebuildOneMembersEvents(benchmark::State& state) {

@@ -142,6 +142,7 @@ bool FrmTovel::Timer1_Timer() {
 void FrmTovel::dataFileReplaced() {
     if (replacedTold_ || shutDown_) return;
     replacedTold_ = true;
+    forcedClose_ = true;
     timer1_.stop();
     const int lang = GetLang(-1) == 1 ? 1 : 0;
     MsgBox(DataFileReplacedText(DbMain().databaseName(), lang),
@@ -155,31 +156,47 @@ void FrmTovel::changeEvent(QEvent* e) {
 }
 
 void FrmTovel::closeEvent(QCloseEvent* e) {
-    shutDown();
+    if (!shutDown(!forcedClose_)) {
+        e->ignore();
+        return;
+    }
     QMainWindow::closeEvent(e);
 }
 
-void FrmTovel::shutDown() {
-    if (shutDown_) return;
+bool FrmTovel::shutDown(bool mayStay) {
+    if (shutDown_) return true;
     shutDown_ = true;
     // 1. The main menu's movie timer.
+    const bool movie = menu_ && menu_->Timer1()->isActive();
+    const bool heartbeat = timer1_.isActive();
     if (menu_) menu_->Timer1()->stop();
     timer1_.stop();
     setDataFileReplacedHandler({});
+    // A window that stays open (its user went back to what he typed) ends
+    // the shut-down: the program goes on as before it.
+    auto stay = [&] {
+        shutDown_ = false;
+        if (movie && menu_) menu_->Timer1()->start();
+        if (heartbeat) timer1_.start();
+        setDataFileReplacedHandler([this] { dataFileReplaced(); });
+        return false;
+    };
     // 2. The open windows, one after the other in a fixed order; a window
     //    that is not open is skipped.
     for (const char* name : kShutDownOrder) {
         const QString n = QString::fromUtf8(name);
         for (QMdiSubWindow* w : mdi_->subWindowList()) {
-            if (w->widget() && w->widget()->objectName() == n) w->close();
+            if (w->widget() && w->widget()->objectName() == n && !w->close() && mayStay)
+                return stay();
         }
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w != this && w->objectName() == n && w->isVisible()) w->close();
+            if (w != this && w->objectName() == n && w->isVisible() && !w->close() && mayStay)
+                return stay();
         }
     }
     // Child windows outside the list close last, with the main window.
     for (QMdiSubWindow* w : mdi_->subWindowList())
-        w->close();
+        if (!w->close() && mayStay) return stay();
     // 3. The short-date format found at start-up.
     if (OldDatFrmtRead) SetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
     // This station's presence row goes with it, so that a station about to
@@ -190,6 +207,7 @@ void FrmTovel::shutDown() {
         NoStationWait quiet;
         RemoveThisStation(db);
     }
+    return true;
 }
 
 } // namespace tovel

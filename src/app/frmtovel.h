@@ -56,7 +56,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void shutDown();
+    // Closes the windows and ends the run's work. With `mayStay`, a window
+    // that refuses to close (a member record whose user went back to his
+    // typing) stops it: what was stopped runs again and false is returned.
+    bool shutDown(bool mayStay = false);
 
     QMdiArea* mdi_;
     QMdiSubWindow* menuWindow_ = nullptr;
@@ -67,6 +70,7 @@ private:
     int failedHeartbeats_ = 0;
     bool shutDown_ = false;
     bool replacedTold_ = false;
+    bool forcedClose_ = false; // the data file was replaced: no window may stay
 };
 
 } // namespace tovel

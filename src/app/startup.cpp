@@ -13,6 +13,7 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "db/backup.h"
+#include "db/cleanclose.h"
 #include "db/dbdef.h"
 #include "db/fileswap.h"
 #include "db/folderaccess.h"
@@ -339,7 +340,10 @@ bool SettleMissingDataFile(const QString& datFile, const QStringList& copies, bo
 // or an SQLite file that cannot be read whole (SQLite's words). Empty when
 // it can serve, or when it is another kind of file (an earlier
 // installation's, or none of this program's, which are looked at apart).
-// Looked at read-only, so that the file stays as it is.
+// Looked at read-only, so that the file stays as it is. The whole file is
+// read only when it may have been left mid-change or changed by other hands
+// since a station closed it cleanly: a file in the state its last clean
+// close recorded is only opened.
 QString DataFileDamage(const QString& datFile, bool* empty) {
     *empty = false;
     QFile f(datFile);
@@ -366,7 +370,8 @@ QString DataFileDamage(const QString& datFile, bool* empty) {
         };
         if (!db.open()) {
             if (damaged(db.lastError())) why = db.lastError().databaseText();
-        } else {
+        } else if (!ClosedCleanlyAsIs(datFile)) {
+            SwapStep("whole file checked");
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
                 if (damaged(q.lastError())) why = q.lastError().databaseText();
@@ -777,7 +782,11 @@ int RunTovel(QApplication& app, const QString& programFolder) {
                AppTitle().trimmed());
         return 1;
     }
-    return app.exec();
+    const int rc = app.exec();
+    // Closed here, the data file is marked as left whole (db/cleanclose.h),
+    // so that the next start need not read it all.
+    CloseDataFiles();
+    return rc;
 }
 
 } // namespace tovel

@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/showndate.h"
+#include "db/cleanclose.h"
 #include "db/filewatch.h"
 #include "db/presence.h"
 #include "db/schema.h"
@@ -227,11 +228,17 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
 void CloseDb(const QString& connection) {
     if (connection == kDbMainConnection) PresenceFollowsDataFile(QString());
     if (!QSqlDatabase::contains(connection)) return;
+    QString closedCleanly;
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
+        // The data file left as it stands is marked so, unless its name
+        // leads to another file by now.
+        if (connection == kDbMainConnection && db.isOpen() && !DataFileReplaced(db))
+            closedCleanly = db.databaseName();
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    if (!closedCleanly.isEmpty()) MarkClosedCleanly(closedCleanly);
 }
 
 ScopedDb::ScopedDb(const QString& path) {

@@ -6,6 +6,7 @@
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
 #include "db/keys.h"
+#include "db/membermarks.h"
 #include "db/settings.h"
 #include "finance/datebox.h"
 #include "finance/frmdmyhaver.h"
@@ -32,6 +33,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
@@ -654,26 +657,35 @@ void FrmMany::Account_Click(int i) {
 void FrmMany::batchStatements() {
     QSqlDatabase db = DbMain();
     QString error;
-    if (!RunSql(db, QStringLiteral("UPDATE TBmitpall SET mark = ?"), {false}, &error) ||
-        !RunSql(db,
-                QStringLiteral(
-                    "UPDATE TBmitpall SET mark = ? WHERE ID IN (SELECT IDחבר FROM TBteromot)"),
-                {true}, &error)) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+    // The picker offers the members with lines; the choice is this
+    // station's own (db/membermarks.h), so the run prints the members its
+    // user chose whatever another station chooses meanwhile.
+    QVector<long long> proposed;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral(
+                "SELECT ID FROM TBmitpall WHERE ID IN (SELECT IDחבר FROM TBteromot)")))
+            while (q.next())
+                proposed << q.value(0).toLongLong();
+        else
+            error = q.lastError().text();
+    }
+    if (!error.isEmpty() || !SetMarks(db, proposed, &error)) {
+        MsgBox(QStringLiteral("לא ניתן היה להכין את רשימת החברים לבחירה!!!\r\n") + error,
+               vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
     {
         members::FrmSelect picker(this);
         picker.exec();
     }
-    QSqlQuery marked(db);
-    if (!marked.exec(QStringLiteral("SELECT ID FROM TBmitpall WHERE coalesce(mark, 0) <> 0")) ||
-        !marked.next()) {
+    const QVector<long long> marked = MarkedIds(db);
+    const QSet<long long> chosen(marked.cbegin(), marked.cend());
+    if (chosen.isEmpty()) {
         MsgBox(QStringLiteral("לא ניבחרו דוחות להדפסה!!!"), kMsgStyleDefault, applicationTitle(),
                this);
         return;
     }
-    marked.finish();
     if (MsgBox(QStringLiteral("אשר הדפסת חשבונות חבר לכל החברים שנבחרו!!!"),
                vb::vbYesNo + kMsgStyleDefault, applicationTitle(), this) != vb::vbYes)
         return;
@@ -690,11 +702,7 @@ void FrmMany::batchStatements() {
     for (int r = 0; r < rows.rowCount(); ++r) {
         const long long id =
             static_cast<long long>(ValNoNull(rows.cell(r, QStringLiteral("Memb"))));
-        QSqlQuery q(db);
-        q.prepare(
-            QStringLiteral("SELECT 1 FROM TBmitpall WHERE coalesce(mark, 0) <> 0 AND ID = ?"));
-        q.addBindValue(id);
-        if (!q.exec() || !q.next()) continue;
+        if (!chosen.contains(id)) continue;
         // A statement that did not go out (its save box cancelled, or the
         // print failed and said so) ends the run: the next member waits for
         // another run rather than another box.

@@ -214,6 +214,10 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
         say(StoredAsNewText(out.id, english()));
     else if (out.taken)
         say(TakenNumberText(e.id, out.id, english()));
+    // The window shows the line as its receipt has it; what was typed and
+    // not stored is said.
+    if (!out.notStored.isEmpty())
+        say(NotStoredForReceiptText(out.notStored, english(), lineCaptions()));
     NewRec->setFocus();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace tovel::finance {
 
@@ -37,6 +38,46 @@ QStringList ColumnsOf(const FieldValues& values) {
 }
 
 } // namespace
+
+namespace {
+
+// The fields of an unreceipted line's save that this user changed (the
+// window's value differs from the line as the window showed it) and that a
+// receipted line's save leaves out.
+QStringList ChangedBeyondReceipt(const MoneyLineEntry& e, const ShownRow& row) {
+    const FieldValues kept = MoneyLineValues(e, true);
+    QStringList out;
+    for (const auto& [field, value] : MoneyLineValues(e, false)) {
+        if (std::any_of(kept.cbegin(), kept.cend(),
+                        [&field](const auto& k) { return k.first == field; }))
+            continue;
+        QVariant before = row.value(field);
+        for (const auto& s : row.shown)
+            if (s.first == field) before = s.second;
+        if (!SameStoredValue(before, value)) out << field;
+    }
+    return out;
+}
+
+} // namespace
+
+QString NotStoredForReceiptText(const QStringList& fields, bool english,
+                                const QList<FieldCaption>& captions) {
+    QStringList names;
+    for (const QString& f : fields) {
+        QString name = f;
+        for (const FieldCaption& c : captions)
+            if (c.column == f) name = english && !c.english.isEmpty() ? c.english : c.hebrew;
+        names << name;
+    }
+    return english ? QStringLiteral("The receipt of this line was issued at another station "
+                                    "meanwhile: a line with a receipt keeps its values, so these "
+                                    "changes were not stored: ") +
+                         names.join(QStringLiteral(", "))
+                   : QStringLiteral("הקבלה של שורה זו הופקה בינתיים בעמדה אחרת: שורה שהופקה לה "
+                                    "קבלה שומרת על ערכיה, ולכן השינויים האלה לא נשמרו: ") +
+                         names.join(QStringLiteral(", "));
+}
 
 QList<FieldCaption> PaymentCaptions() {
     return {
@@ -154,6 +195,8 @@ SaveOutcome StoreMoneyLine(const MoneyLineEntry& e, const ShownRow* shown,
             continue;
         }
         TakeStoredRow(&out, s);
+        if (receipted && !e.receipted && s.result == StoreResult::Saved)
+            out.notStored = ChangedBeyondReceipt(e, row);
         out.inserted = s.inserted;
         switch (s.result) {
         case StoreResult::Saved:

@@ -3,6 +3,7 @@
 #include "db/shownrow.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace tovel::finance {
@@ -43,6 +44,10 @@ struct SaveOutcome {
     bool asNew = false;    // the line was gone and was stored as a new line
     ShownRow row;          // Saved, KeptTheirs: the line as stored, for the window to keep
     QString error;
+    // Saved: the fields this user changed that were not stored, because
+    // another station issued the line's receipt meanwhile (a receipted line
+    // keeps its amount, dates and the rest as its receipt has them).
+    QStringList notStored;
 };
 
 // The line `id` as a window loads it to show it, with the fields a save
@@ -55,6 +60,11 @@ QList<FieldCaption> PaymentCaptions();
 // "(ריק)"/"(empty)" for none, a date as dd/mm/yyyy, the amount in the money
 // format, a flag (שולם, בנק) as yes or no, else its text.
 QString PaymentValueText(const QString& field, const QVariant& value, bool english);
+
+// What a window says when a save stored only the receipted line's fields:
+// the fields not stored, by their captions, and why.
+QString NotStoredForReceiptText(const QStringList& fields, bool english,
+                                const QList<FieldCaption>& captions);
 
 // The fields a save of the entry writes: every field while the line has no
 // receipt, else only the addressee (when one is chosen) and the bank flag.

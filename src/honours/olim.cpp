@@ -9,6 +9,7 @@
 #include "db/dbdef.h"
 #include "db/directstatement.h"
 #include "db/lookups.h"
+#include "db/membermarks.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
@@ -171,8 +172,9 @@ public:
         d_ = result.date;
         dDate_ = QDate::fromString(d_, QStringLiteral("dd/MM/yyyy"));
         // 1. The run starts with no member marked: the marks it sets are kept
-        // in marked_ and written once at the end (saveMarks), so the queue
-        // and the missed list read no stored mark; 2. last aliyah dates.
+        // in marked_ and made this station's choice once at the end
+        // (saveMarks), so the queue and the missed list read no stored
+        // mark; 2. last aliyah dates.
         QString error;
         if (!SetLastAliya(&error)) throw Failure(error);
         // 3. A fresh scratch table.
@@ -402,26 +404,19 @@ private:
     }
     bool isMarked(qint64 rowid) const { return marked_.count(rowid) != 0; }
 
-    // The stored marks as the run leaves them: set on the rows of its
-    // candidates, cleared on every other row. Only a row whose mark changes
-    // is written.
+    // The run's candidates become this station's choice of members for
+    // the member cards (db/membermarks.h); another station's choice stays
+    // its own.
     void saveMarks() {
-        std::vector<std::pair<qint64, qint64>> changes; // rowid, mark
+        QVector<long long> ids;
         {
-            DirectStatement q = direct(QStringLiteral(
-                "SELECT rowid, mark IS NOT 0, typeof(mark) = 'integer' AND mark = 1 FROM "
-                "TBmitpall"));
-            while (q.next()) {
-                const qint64 rowid = q.int64At(0);
-                if (isMarked(rowid)) {
-                    if (q.int64At(2) == 0) changes.push_back({rowid, 1});
-                } else if (q.int64At(1) != 0) {
-                    changes.push_back({rowid, 0});
-                }
-            }
+            DirectStatement q = direct(QStringLiteral("SELECT rowid, ID FROM TBmitpall"));
+            while (q.next())
+                if (isMarked(q.int64At(0))) ids << q.int64At(1);
             if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         }
-        setRows(QStringLiteral("TBmitpall"), QStringLiteral("mark"), changes);
+        QString error;
+        if (!SetMarks(DbMain(), ids, &error)) throw Failure(error);
     }
 
     // Writes each value into the column of its rows (by rowid): one

@@ -2,6 +2,10 @@
 
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/membermarks.h"
+#include "db/stationwait.h"
+#include "platform/apptitle.h"
+#include "platform/msgbox.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>
@@ -122,7 +126,8 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
     };
     QVector<Row> rows;
     QSqlQuery q(DbMain());
-    if (q.exec(QStringLiteral("SELECT ID, family, privt FROM TBmitpall WHERE mark <> 0")))
+    if (q.exec(QStringLiteral("SELECT ID, family, privt FROM TBmitpall WHERE ") +
+               MarkedCondition(DbMain())))
         while (q.next())
             rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
     QCollator coll(QLocale(QLocale::Hebrew));
@@ -138,7 +143,6 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
     }
     source_->setCurrentRow(-1);
     enableButtons();
-    QSqlQuery(DbMain()).exec(QStringLiteral("UPDATE TBmitpall SET mark = 0"));
 }
 
 void FrmSelect::enableButtons() {
@@ -172,14 +176,26 @@ void FrmSelect::ReCopyAll_Click() {
 }
 
 void FrmSelect::Action_Click() {
-    QSqlQuery(DbMain()).exec(QStringLiteral("UPDATE TBmitpall SET mark = 0"));
-    for (int i = 0; i < target_->count(); ++i) {
-        QSqlQuery q(DbMain());
-        q.prepare(QStringLiteral("UPDATE TBmitpall SET mark = 1 WHERE ID = ?"));
-        q.addBindValue(target_->item(i)->data(Qt::UserRole).toLongLong());
-        q.exec();
+    // The chosen members become this station's choice, whole or not at all.
+    QVector<long long> ids;
+    for (int i = 0; i < target_->count(); ++i)
+        ids << target_->item(i)->data(Qt::UserRole).toLongLong();
+    QString error;
+    if (!SetMarks(DbMain(), ids, &error)) {
+        const bool english = GetLang(-1) == 1;
+        MsgBox((english ? QStringLiteral("The choice was not stored!!!\r\n")
+                        : QStringLiteral("הבחירה לא נשמרה!!!\r\n")) +
+                   (IsStationBusy(error) ? StationBusyText() : error),
+               vb::vbExclamation + (english ? 0 : kMsgStyleDefault), applicationTitle(), this);
+        return;
     }
     accept();
+}
+
+void FrmSelect::done(int result) {
+    // Closed without confirming: no member is chosen.
+    if (result != QDialog::Accepted) SetMarks(DbMain(), {});
+    QDialog::done(result);
 }
 
 void FrmSelect::onLanguage() {

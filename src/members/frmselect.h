@@ -1,6 +1,7 @@
-// The member picker: the caller marks the proposed members (mark), the user
-// moves the ones to work on into the chosen list, and confirming marks
-// exactly those.
+// The member picker: the caller makes the proposed members this station's
+// choice (db/membermarks.h), the user moves the ones to work on into the
+// chosen list, and confirming makes exactly those the choice, in one
+// transaction; closed without confirming, none is chosen.
 #pragma once
 #include <QDialog>
 
@@ -18,6 +19,7 @@ public:
     void ReCopy1_Click();
     void ReCopyAll_Click();
     void Action_Click();
+    void done(int result) override;
 
 private:
     void enableButtons();

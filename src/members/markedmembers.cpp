@@ -4,7 +4,6 @@
 #include "common/showndate.h"
 #include "common/vbvalue.h"
 #include "db/sqlitehandle.h"
-#include "db/transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,43 +15,14 @@ namespace {
 const QString kPrintOrder = QStringLiteral(
     " ORDER BY coalesce(family, '') || ' ' || coalesce(privt, '') COLLATE HEBREW, ID");
 
-void fail(QString* error, const QSqlQuery& q) {
-    if (error) *error = q.lastError().text();
-}
-
 } // namespace
-
-bool SetMarks(QSqlDatabase db, const QVector<long long>& ids, QString* error) {
-    Transaction tr(db);
-    if (!tr.isActive()) {
-        if (error) *error = tr.error();
-        return false;
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("UPDATE TBmitpall SET mark = 0 WHERE mark IS NULL OR mark <> 0"))) {
-        fail(error, q);
-        return false;
-    }
-    if (!ids.isEmpty() &&
-        !q.prepare(QStringLiteral("UPDATE TBmitpall SET mark = 1 WHERE ID = ?"))) {
-        fail(error, q);
-        return false;
-    }
-    for (long long id : ids) {
-        q.addBindValue(id);
-        if (!q.exec()) {
-            fail(error, q);
-            return false;
-        }
-    }
-    return tr.commit(error);
-}
 
 QVector<long long> MarkedMembers(QSqlDatabase db) {
     QVector<long long> out;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ID FROM TBmitpall WHERE mark <> 0") + kPrintOrder))
+    if (!q.exec(QStringLiteral("SELECT ID FROM TBmitpall WHERE ") + MarkedCondition(db) +
+                kPrintOrder))
         return out;
     while (q.next())
         out << q.value(0).toLongLong();
@@ -85,7 +55,8 @@ int CountMarked(QSqlDatabase db) {
     if (now == keptOrder().stamp) return int(keptOrder().rows.size());
     if (now == kept.stamp) return kept.count;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM TBmitpall WHERE mark <> 0")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM TBmitpall WHERE ") + MarkedCondition(db)) ||
+        !q.next())
         return 0;
     kept.count = q.value(0).toInt();
     kept.stamp = now;
@@ -99,7 +70,8 @@ QSqlRecord MarkedMemberAt(QSqlDatabase db, int place) {
     if (!(now == kept.stamp)) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT rowid FROM TBmitpall WHERE mark <> 0") + kPrintOrder))
+        if (!q.exec(QStringLiteral("SELECT rowid FROM TBmitpall WHERE ") + MarkedCondition(db) +
+                    kPrintOrder))
             return {};
         QVector<qint64> rows;
         while (q.next())

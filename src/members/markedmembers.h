@@ -1,8 +1,10 @@
-// The members chosen for the member sheets and cards: the selection flag
-// mark of the member table, set by the card selection window and the
+// The members chosen for the member sheets and cards: this station's
+// choice (db/membermarks.h), made by the card selection window and the
 // candidates window and read back by the printouts; the print order of the
 // chosen members and their children.
 #pragma once
+#include "db/membermarks.h"
+
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -11,10 +13,9 @@
 
 namespace tovel::members {
 
-// Clears every member's mark and sets it for the members given, in one
-// transaction: a failure leaves the marks as they were and another station
-// never sees half a choice. False with *error when the file refuses.
-bool SetMarks(QSqlDatabase db, const QVector<long long>& ids, QString* error = nullptr);
+// This station's choice of members (db/membermarks.h): replaced whole in
+// one transaction, and never another station's.
+using tovel::SetMarks;
 
 // The marked members' numbers in print order: family name, a blank and
 // first name as one text (a missing part reads as empty) in the Hebrew

@@ -37,6 +37,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace tovel::members {
@@ -435,7 +436,10 @@ void MemberWindow::onMemberSelection() {
         return;
     }
     const long long id = box->itemData(found).toLongLong();
-    if (isAlfon()) TstRecord();
+    if (isAlfon() && !TstRecord()) {
+        backToShown();
+        return;
+    }
     UpDaterecord(id);
     box->setFocus();
     if (box->lineEdit()) {
@@ -461,6 +465,16 @@ void MemberWindow::onTariffLeave() {
 
 // ---------------------------------------------------------------- number box and paging
 
+void MemberWindow::backToShown() {
+    auto* id = edit("ID");
+    id->setText(loaded_ > 0 ? QString::number(loaded_) : QString());
+    auto* box = combo("רשימת_חברים");
+    const QSignalBlocker quiet(box);
+    const int i = loaded_ > 0 ? box->findData(loaded_) : -1;
+    box->setCurrentIndex(i);
+    if (i < 0 && box->lineEdit()) box->lineEdit()->clear();
+}
+
 void MemberWindow::onIdEntered(bool moveFocus) {
     auto* id = edit("ID");
     const QString t = id->text().trimmed();
@@ -484,7 +498,7 @@ void MemberWindow::onPage(bool up) {
     if (!up && n > 0) target = n - 1;
     if (target < 0) return;
     if (isAlfon()) {
-        TstRecord();
+        if (!TstRecord()) return;
         UpDaterecord(target);
         focusTo("משפחה");
     } else
@@ -744,7 +758,15 @@ void MemberWindow::closeEvent(QCloseEvent* event) {
     // Every way of closing offers to keep the shown member's changes.
     if (!closing_) {
         closing_ = true;
-        offerSave();
+        if (!offerSave()) {
+            // Back to the typing: the window stays, in front.
+            closing_ = false;
+            event->ignore();
+            auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+            if (sub && sub->isMinimized()) sub->showNormal();
+            activateWindow();
+            return;
+        }
     }
     QDialog::closeEvent(event);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());

@@ -39,18 +39,22 @@ public:
     void UpDataListID();
     void UpDataתעריף();
     // Offers to save a changed window (modal variant's check); the question's default
-    // button as a message box style (Yes when 0).
-    void TstRecord(int defaultButton = 0);
+    // button as a message box style (Yes when 0). Yes saves, No drops the
+    // changes, Cancel goes back to them: false when the window is to stay on
+    // its member (Cancel, or a Yes whose save stored nothing).
+    bool TstRecord(int defaultButton = 0);
     // True when there is nothing to save for the member of the number.
     bool CompID(const QVariant& number);
-    void שמור_Click();
+    // True when the member was stored.
+    bool שמור_Click();
     void מחק_Click();
 
     // The number of the member the last load showed (0 for a new member).
     long long loadedNumber() const { return loaded_; }
     bool loading() const { return loading_; }
-    // True when the window's entries differ from what is stored for the
-    // shown member (or, for a new member, when names were typed).
+    // True when the window's entries differ from the shown member as the
+    // window loaded him (or, for a new member, when names were typed): a
+    // change another station stored since is not this user's typing.
     bool isChanged();
     // The values the save would write, field to value, or an error text
     // naming the first entry that cannot be stored.
@@ -100,7 +104,14 @@ private:
     void setDefaults();
     void loadRow(const QVariantMap& row);
     void selectByText(QComboBox* box, const QString& text);
-    void offerSave();
+    // Leaving the shown member: the change question with Cancel, as
+    // TstRecord; false when the window is to stay on him.
+    bool offerSave();
+    // The change question, when `changed`; the answer as TstRecord's.
+    bool askToKeep(const QString& question, bool changed, int defaultButton);
+    // The number box and the member list show the shown member again, after
+    // a move to another one was given up.
+    void backToShown();
     void showNewMember();
     QString appTitle() const;
     int msg(const QString& text, int buttons = 0, const QString& title = QString());

@@ -234,9 +234,10 @@ void MemberWindow::loadRow(const QVariantMap& row) {
 }
 
 void MemberWindow::UpDaterecord(const QVariant& number) {
-    if (!isAlfon() && !loading_ && !CompID(loaded_)) {
-        if (msg(kAskDetails, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes)
-            שמור_Click();
+    if (!isAlfon() && !loading_ &&
+        !askToKeep(kAskDetails, !CompID(loaded_), vb::vbDefaultButton2)) {
+        backToShown();
+        return;
     }
     FlagGuard guard(loading_);
     const long long n = LeadingNumber(number.toString());
@@ -384,12 +385,16 @@ QVariantMap MemberWindow::collectValues(QString* error, QWidget** badControl) {
 }
 
 bool MemberWindow::isChanged() {
-    QVariantMap row;
-    if (loaded_ <= 0 || !ReadMember(loaded_, &row)) {
+    if (loaded_ <= 0 || shownRow_.isNew()) {
         // A new member with a name typed holds entries worth keeping.
         return !(edit("משפחה")->text().trimmed().isEmpty() &&
                  edit("פרטי")->text().trimmed().isEmpty());
     }
+    // Against the member as loaded: what another station stored since is
+    // not this user's change (the save itself keeps theirs, or asks).
+    QVariantMap row;
+    for (const auto& [field, value] : shownRow_.loaded)
+        row.insert(field, value);
     for (const MemberField& f : MemberFieldMap()) {
         if (f.alfonOnly && !isAlfon()) continue;
         const QVariant v = row.value(f.field);
@@ -440,14 +445,20 @@ bool MemberWindow::isChanged() {
     }
     // Picture: a picture added, removed or replaced counts; the placeholder
     // shown for a member without one does not.
-    const QByteArray stored = ReadPicture(loaded_);
+    const QByteArray& stored = loadedPicture_;
     if (stored.isEmpty()) return !(picture_.isEmpty() || picture_ == placeholderPicture());
     return stored != picture_;
 }
 
-void MemberWindow::TstRecord(int defaultButton) {
-    if (isChanged() && msg(kAskAlfon, vb::vbYesNo + defaultButton + kMsgButtonsOnly) == vb::vbYes)
-        שמור_Click();
+bool MemberWindow::askToKeep(const QString& question, bool changed, int defaultButton) {
+    if (!changed) return true;
+    const int answer = msg(question, vb::vbYesNoCancel + defaultButton + kMsgButtonsOnly);
+    if (answer == vb::vbCancel) return false;
+    return answer != vb::vbYes || שמור_Click();
+}
+
+bool MemberWindow::TstRecord(int defaultButton) {
+    return askToKeep(kAskAlfon, isChanged(), defaultButton);
 }
 
 bool MemberWindow::CompID(const QVariant& number) {
@@ -465,12 +476,9 @@ bool MemberWindow::CompID(const QVariant& number) {
 
 // Leaving the shown member: a reflex Enter on the question keeps the stored
 // record as it is, so No is its default.
-void MemberWindow::offerSave() {
-    if (isAlfon())
-        TstRecord(vb::vbDefaultButton2);
-    else if (!CompID(loaded_) &&
-             msg(kAskDetails, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes)
-        שמור_Click();
+bool MemberWindow::offerSave() {
+    if (isAlfon()) return TstRecord(vb::vbDefaultButton2);
+    return askToKeep(kAskDetails, !CompID(loaded_), vb::vbDefaultButton2);
 }
 
 // ---------------------------------------------------------------- commands
@@ -489,18 +497,18 @@ void MemberWindow::showNewMember() {
 }
 
 void MemberWindow::חדש_Click() {
-    offerSave();
+    if (!offerSave()) return;
     if (!isAlfon()) raise();
     showNewMember();
 }
 
-void MemberWindow::שמור_Click() {
+bool MemberWindow::שמור_Click() {
     // A date box can be left without the window hearing of it (a press in a
     // window that a closed message box left inactive moves no focus): the
     // check of leaving it runs here. What goes beside the dates the store
     // derives from the dates saved.
     for (const char* box : {"תאריך_לידה", "תאריך_נישואין"})
-        if (!formatCheck(edit(QString::fromUtf8(box)))) return;
+        if (!formatCheck(edit(QString::fromUtf8(box)))) return false;
     auto* family = edit("משפחה");
     auto* privt = edit("פרטי");
     if (!isAlfon()) {
@@ -516,12 +524,12 @@ void MemberWindow::שמור_Click() {
     if (family->text().isEmpty()) {
         msg(QStringLiteral("הכנס 'משפחה'"));
         family->setFocus();
-        return;
+        return false;
     }
     if (privt->text().isEmpty()) {
         msg(QStringLiteral("הכנס 'פרטי'"));
         privt->setFocus();
-        return;
+        return false;
     }
     auto* tariff = combo("תעריף");
     if (tariff->currentIndex() < 0 && tariff->count() > 0) tariff->setCurrentIndex(0);
@@ -534,7 +542,7 @@ void MemberWindow::שמור_Click() {
     if (!error.isEmpty()) {
         msg(error);
         if (bad) bad->setFocus();
-        return;
+        return false;
     }
     // An edit of the member the window loaded, even when another station
     // deleted him since: the store then asks before storing him anew.
@@ -544,13 +552,12 @@ void MemberWindow::שמור_Click() {
             msg(QStringLiteral("השם ") + family->text() + ' ' + privt->text() + kCrLf +
                     QStringLiteral("קיים ברשימת המתפללים "),
                 vb::vbYesNo) == vb::vbNo)
-            return;
+            return false;
     } else if (!isAlfon() &&
                msg(QStringLiteral("שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!"),
                    vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbNo) {
-        UpDaterecord(n);
-        UpDataListID();
-        return;
+        // No stores nothing: the typing stays in the window.
+        return false;
     }
     // The grey figure of a member without a photo is never stored as his photo.
     // The portion shown belongs to portionBirth_, the married box to the
@@ -565,19 +572,20 @@ void MemberWindow::שמור_Click() {
                                  }),
                         &loadedPicture_);
     if (out.result == StoreResult::Reload) {
-        // The other station's values are kept: the window shows them.
+        // The other station's values are kept, as the user answered: the
+        // window shows them.
         {
             FlagGuard noQuestion(loading_);
             UpDaterecord(n);
         }
         UpDataListID();
-        return;
+        return true;
     }
     if (out.result == StoreResult::Dropped) {
-        // The member is gone and the change dropped.
+        // The member is gone and the change dropped, as the user answered.
         showNewMember();
         UpDataListID();
-        return;
+        return true;
     }
     if (!out.ok) {
         // Another station held the file for the whole wait: the window keeps
@@ -591,7 +599,7 @@ void MemberWindow::שמור_Click() {
             (!why.isEmpty()             ? why
              : IsStationBusy(out.error) ? StationBusyText()
                                         : out.error));
-        return;
+        return false;
     }
     // The member is stored; his personal events follow him. When they cannot
     // be rebuilt his old rows stay and the user is told.
@@ -616,6 +624,7 @@ void MemberWindow::שמור_Click() {
     }
     UpDataListID();
     if (isAlfon()) focusTo("משפחה");
+    return true;
 }
 
 void MemberWindow::מחק_Click() {

@@ -1,6 +1,7 @@
 #include "print/letterstore.h"
 
 #include "db/keys.h"
+#include "db/membermarks.h"
 #include "db/transaction.h"
 
 #include <QSqlError>
@@ -114,27 +115,16 @@ QList<Recipient> FilteredMembers(QSqlDatabase db, const RecipientFilter& f, QStr
 }
 
 bool MarkRecipients(QSqlDatabase db, const QList<qint64>& ids, QString* error) {
-    Transaction t(db);
-    if (!t.isActive()) {
-        if (error) *error = t.error();
-        return false;
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("UPDATE TBmitpall SET mark = 0"))) return fail(q, error);
-    q.prepare(QStringLiteral("UPDATE TBmitpall SET mark = 1 WHERE ID = ?"));
-    for (qint64 id : ids) {
-        q.addBindValue(id);
-        if (!q.exec()) return fail(q, error);
-    }
-    return t.commit(error);
+    return SetMarks(db, QVector<long long>(ids.cbegin(), ids.cend()), error);
 }
 
 QList<Addressee> MarkedMembers(QSqlDatabase db) {
     QList<Addressee> out;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral(
-            "SELECT privt, family, address, city FROM TBmitpall WHERE mark <> 0 "
-            "ORDER BY coalesce(family, '') || ' ' || coalesce(privt, '') COLLATE HEBREW, rowid")))
+    if (!q.exec(QStringLiteral("SELECT privt, family, address, city FROM TBmitpall WHERE ") +
+                MarkedCondition(db) +
+                QStringLiteral(" ORDER BY coalesce(family, '') || ' ' || coalesce(privt, '') "
+                               "COLLATE HEBREW, rowid")))
         return out;
     while (q.next())
         out.push_back({text(q.value(0)), text(q.value(1)), text(q.value(2)), text(q.value(3))});

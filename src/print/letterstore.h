@@ -57,11 +57,11 @@ struct Recipient {
 QList<Recipient> FilteredMembers(QSqlDatabase db, const RecipientFilter& filter,
                                  QString* error = nullptr);
 
-// Clears every member's mark and marks the members given, in one
-// transaction: a failure leaves the marks as they were.
+// Makes the members given this station's choice of recipients, in one
+// transaction (db/membermarks.h): a failure keeps the earlier choice.
 bool MarkRecipients(QSqlDatabase db, const QList<qint64>& ids, QString* error = nullptr);
 
-// The marked members in the letters' order (family, a blank, first name,
+// This station's chosen members in the letters' order (family, a blank, first name,
 // in Hebrew order).
 struct Addressee {
     QString privt, family, address, city;

@@ -222,11 +222,13 @@ protected:
         return true;
     }
 
-    // The files of the program folder that no finished action leaves.
+    // The files of the program folder that no finished action leaves (the
+    // mark of the data file's clean close is left by every closed run).
     QStringList Leftovers() const {
         QStringList out;
         const QRegularExpression kept(
-            "^(Tovel\\.dat|Tovel\\.pic|\\d{14}\\.(dat|pic)|Tovel-conversion-\\d{14}\\.txt)$");
+            "^(Tovel\\.dat|Tovel\\.dat\\.closed|Tovel\\.pic|\\d{14}\\.(dat|pic)|"
+            "Tovel-conversion-\\d{14}\\.txt)$");
         for (const QString& f : QDir(run_).entryList(QDir::Files | QDir::Hidden)) {
             // A journal the database itself wrote no data into yet (its
             // header still zero) is ignored by it and stays until the next

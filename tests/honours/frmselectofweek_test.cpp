@@ -1,4 +1,5 @@
 // The candidates window driven through its named controls.
+#include "db/membermarks.h"
 #include "honoursfixture.h"
 
 #include "common/hebdate.h"
@@ -320,7 +321,7 @@ TEST_F(SelectWindow, ShowRunsTheChosenReportAndClosesTheWindowAfterIt) {
     }
     // The queue took the kohen that the count asked for.
     QSqlQuery q(DbMain());
-    q.exec("SELECT ID FROM TBmitpall WHERE mark");
+    q.exec("SELECT ID FROM TBmitpall WHERE " + tovel::MarkedCondition(DbMain()));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_FALSE(q.next());

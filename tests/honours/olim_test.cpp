@@ -5,6 +5,7 @@
 
 #include "common/hebdate.h"
 #include "common/vbvalue.h"
+#include "db/membermarks.h"
 #include "honours/olim.h"
 #include "honours/personalevents.h"
 #include "reports/engine/report.h"
@@ -173,7 +174,8 @@ protected:
     static QList<int> marked() {
         QList<int> ids;
         QSqlQuery q(DbMain());
-        q.exec("SELECT ID FROM TBmitpall WHERE mark ORDER BY ID");
+        q.exec("SELECT ID FROM TBmitpall WHERE " + tovel::MarkedCondition(DbMain()) +
+               " ORDER BY ID");
         while (q.next())
             ids << q.value(0).toInt();
         return ids;
@@ -398,18 +400,21 @@ TEST_F(Olim, EachRunMarksItsOwnCandidatesOnly) {
     in.israelim = 3;
     in.memberSonCap = 1;
     in.missed = true;
+    // The choice is this station's: the data file's own flag is left as
+    // stored.
+    auto storedFlags = [] {
+        QSqlQuery q(DbMain());
+        q.exec("SELECT group_concat(ID || ':' || coalesce(mark, 'null')) FROM TBmitpall");
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    const QString flags = storedFlags();
     select(in);
     EXPECT_EQ(marked(), (QList<int>{1, 2, 4, 5, 9, 10, 11, 18, 22}));
-    {
-        QSqlQuery q(DbMain());
-        ASSERT_TRUE(q.exec("SELECT count(*) FROM TBmitpall WHERE typeof(mark) <> 'integer' OR "
-                           "mark NOT IN (0, 1)"));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), 0); // no mark left empty
-    }
-    // Marked by hand: 4 heads the kohen queue and waits for a missed aliyah,
-    // 13 waits for one, 12 is no candidate of the next run.
-    exec("UPDATE TBmitpall SET mark = 1 WHERE ID IN (4, 12, 13)");
+    EXPECT_EQ(storedFlags(), flags);
+    // Chosen at this station by another window: 4 heads the kohen queue and
+    // waits for a missed aliyah, 13 waits for one, 12 is no candidate of the
+    // next run.
+    ASSERT_TRUE(tovel::SetMarks(DbMain(), {4, 12, 13}));
     exec("UPDATE TBmitpall SET [מועמד_שלא_עלה] = ? WHERE ID = 4", {iso(D.addDays(-14))});
     exec("UPDATE TBmitpall SET [מועמד_שלא_עלה] = ? WHERE ID = 13", {iso(D.addDays(-21))});
     in.kohanim = 1;
@@ -478,7 +483,8 @@ TEST_F(Olim, AgeCountsByTheShabbatOfTheWeek) {
 
 TEST_F(Olim, BadInputsChangeNothing) {
     congregation();
-    exec("UPDATE TBmitpall SET mark = 1, gil_13 = 1, [תאריך_עליה] = '2000-01-01' WHERE ID = 3");
+    exec("UPDATE TBmitpall SET gil_13 = 1, [תאריך_עליה] = '2000-01-01' WHERE ID = 3");
+    ASSERT_TRUE(tovel::SetMarks(DbMain(), {3}));
     exec("CREATE TEMP TABLE TBtmp (x INTEGER)");
     exec("INSERT INTO temp.TBtmp VALUES (7)");
     struct Case {
@@ -517,7 +523,7 @@ TEST_F(Olim, BadInputsChangeNothing) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(caller.window && caller.window->isVisible());
     }
-    EXPECT_EQ(field(3, "mark").toInt(), 1);
+    EXPECT_EQ(marked(), QList<int>{3});
     EXPECT_EQ(field(3, "gil_13").toInt(), 1);
     EXPECT_EQ(DateOf(field(3, "תאריך_עליה"))->date(), QDate(2000, 1, 1));
     EXPECT_EQ(DateOf(field(19, "מועמד_שלא_עלה"))->date(), D.addDays(-35));
@@ -526,14 +532,14 @@ TEST_F(Olim, BadInputsChangeNothing) {
 
 TEST_F(Olim, ADatabaseErrorUndoesTheWholeRun) {
     congregation();
-    exec("UPDATE TBmitpall SET mark = 1 WHERE ID = 3");
+    ASSERT_TRUE(tovel::SetMarks(DbMain(), {3}));
     exec("DROP TABLE TBeroim_eishiim"); // the age flags cannot be copied
     OlimInputs in = shemot();
     in.missed = true;
     const OlimRun r = SelectOlim(in);
     EXPECT_EQ(r.outcome, OlimRun::Failed);
     EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_EQ(field(3, "mark").toInt(), 1);
+    EXPECT_EQ(marked(), QList<int>{3});
     EXPECT_TRUE(field(3, "gil_13").isNull());
     EXPECT_TRUE(field(3, "תאריך_עליה").isNull());
     EXPECT_EQ(DateOf(field(19, "מועמד_שלא_עלה"))->date(), D.addDays(-35));
@@ -550,9 +556,10 @@ TEST_F(Olim, NoCandidateOrNoManSaysSoAndKeepsTheRunsWrites) {
     EXPECT_EQ(select(in).outcome, OlimRun::NoRows);
     EXPECT_EQ(field(1, "gil_13").toInt(), 1);
     EXPECT_TRUE(field(1, "מועמד_שלא_עלה").isNull());
-    exec("UPDATE TBmitpall SET min = 0, mark = 1");
+    exec("UPDATE TBmitpall SET min = 0");
+    ASSERT_TRUE(tovel::SetMarks(DbMain(), {1}));
     EXPECT_EQ(select(in).outcome, OlimRun::NoMembers);
-    EXPECT_EQ(field(1, "mark").toInt(), 0);
+    EXPECT_TRUE(marked().isEmpty());
     EXPECT_TRUE(tmpRows().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // a save or delete that fails half way leaves nothing half written.
 #include "boxes.h"
 #include "common/dbmain.h"
+#include "db/membermarks.h"
 #include "fixture.h"
 #include "helpers.h"
 #include "members/frmnewid.h"
@@ -237,17 +238,20 @@ TEST(QuickNewMember, AddsUnderTheFirstGapWithoutApostrophes) {
 TEST(MemberPicker, ConfirmMarksExactlyTheChosen) {
     DataFiles files;
     ASSERT_TRUE(files.ok());
-    AddMember({{"ID", 1}, {"family", "ב"}, {"privt", "א"}, {"mark", 1}});
-    AddMember({{"ID", 2}, {"family", "א"}, {"privt", "ב"}, {"mark", 1}});
-    AddMember({{"ID", 3}, {"family", "ג"}, {"privt", "ג"}, {"mark", 0}});
-    AddMember({{"ID", 4}, {"family", "ד"}, {"mark", 1}});
+    AddMember({{"ID", 1}, {"family", "ב"}, {"privt", "א"}});
+    AddMember({{"ID", 2}, {"family", "א"}, {"privt", "ב"}});
+    AddMember({{"ID", 3}, {"family", "ג"}, {"privt", "ג"}});
+    AddMember({{"ID", 4}, {"family", "ד"}});
+    // The caller proposes 1, 2 and 4.
+    ASSERT_TRUE(tovel::SetMarks(DbMain(), {1, 2, 4}));
     FrmSelect w;
     auto* source = w.findChild<QListWidget*>("source");
     auto* target = w.findChild<QListWidget*>("target");
     ASSERT_EQ(source->count(), 3);
     EXPECT_EQ(source->item(0)->text(), QStringLiteral("א ב (2)"));
     EXPECT_EQ(source->item(2)->text(), QStringLiteral("ד  (4)"));
-    EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall WHERE mark <> 0").toInt(), 0);
+    // Nothing is stored before the choice is confirmed.
+    EXPECT_EQ(tovel::MarkedIds(DbMain()), (QVector<long long>{1, 2, 4}));
     EXPECT_FALSE(w.findChild<QPushButton*>("Copy1")->isEnabled());
     EXPECT_FALSE(w.findChild<QPushButton*>("ReCopyAll")->isEnabled());
     source->setCurrentRow(1);
@@ -260,10 +264,21 @@ TEST(MemberPicker, ConfirmMarksExactlyTheChosen) {
     Click(&w, "ReCopy1"); // back to the end of the proposals
     EXPECT_EQ(source->count(), 1);
     Click(&w, "Action");
-    EXPECT_EQ(
-        Value("SELECT group_concat(ID) FROM (SELECT ID FROM TBmitpall WHERE mark <> 0 ORDER BY ID)")
-            .toString(),
-        QStringLiteral("2,4"));
+    EXPECT_EQ(tovel::MarkedIds(DbMain()), (QVector<long long>{2, 4}));
+}
+
+// Closed without confirming, the picker leaves no member chosen.
+TEST(MemberPicker, ClosedWithoutConfirmingChoosesNone) {
+    DataFiles files;
+    ASSERT_TRUE(files.ok());
+    AddMember({{"ID", 1}, {"family", "ב"}, {"privt", "א"}});
+    ASSERT_TRUE(tovel::SetMarks(DbMain(), {1}));
+    FrmSelect w;
+    w.show();
+    ASSERT_TRUE(Activate(&w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(tovel::MarkedIds(DbMain()).isEmpty());
 }
 
 } // namespace

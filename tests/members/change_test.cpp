@@ -7,6 +7,7 @@
 #include "support/focus.h"
 #include "support/pictures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace membertest;
@@ -220,7 +221,9 @@ TEST_P(Changes, ClosingAsksToo) {
     EXPECT_EQ(Value("SELECT city FROM TBmitpall WHERE ID = 1").toString(), QStringLiteral("נתניה"));
 }
 
-TEST(ChangesDetails, SaveAsksBeforeOverwritingAndNoDropsTheEdits) {
+// "No" on the question about overwriting the stored member stores nothing
+// and keeps what was typed in the window, on the member shown.
+TEST(ChangesDetails, SaveAsksBeforeOverwritingAndNoKeepsTheTyping) {
     DataFiles files;
     ASSERT_TRUE(files.ok());
     AddMember({{"ID", 1}, {"family", "כהן"}, {"privt", "משה"}, {"status", "חבר"}, {"typ", "כהן"}});
@@ -229,12 +232,61 @@ TEST(ChangesDetails, SaveAsksBeforeOverwritingAndNoDropsTheEdits) {
     w.UpDaterecord(1);
     Edit(&w, "עיר")->setText("אילת");
     boxes.next(vb::vbNo); // overwrite? no
-    boxes.next(vb::vbNo); // the reload asks to keep the edits: no
     Click(&w, "שמור");
-    EXPECT_EQ(boxes.prompts(),
-              QStringList({"שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!", kAskD}));
+    EXPECT_EQ(boxes.prompts(), QStringList({"שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!"}));
     EXPECT_TRUE(Value("SELECT city FROM TBmitpall WHERE ID = 1").isNull());
-    EXPECT_EQ(Text(&w, "עיר"), QString());
+    EXPECT_EQ(Text(&w, "עיר"), QStringLiteral("אילת"));
+    EXPECT_EQ(w.loadedNumber(), 1);
+    // Saved again with Yes, it is stored.
+    boxes.clear();
+    Click(&w, "שמור");
+    EXPECT_EQ(Value("SELECT city FROM TBmitpall WHERE ID = 1").toString(), QStringLiteral("אילת"));
+}
+
+// The question about the changes of a member being left offers Cancel,
+// which goes back to them: the window stays on the member with what was
+// typed, whether he was being left for another member, for a new one or by
+// closing. A Yes whose save stores nothing (its overwrite question answered
+// No) goes back to the typing too.
+TEST_P(Changes, CancelGoesBackToTheTyping) {
+    struct Leave {
+        const char* how;
+        std::function<void(MemberWindow*)> leave;
+    };
+    const Leave leaves[] = {
+        {"PageUp", [](MemberWindow* w) { QTest::keyClick(Edit(w, "עיר"), Qt::Key_PageUp); }},
+        {"New", [](MemberWindow* w) { Click(w, "חדש"); }},
+        {"close", [](MemberWindow* w) { w->close(); }},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.how);
+        Boxes boxes(vb::vbCancel);
+        auto w = make();
+        w->show();
+        ASSERT_TRUE(Activate(w.get()));
+        w->UpDaterecord(1);
+        Edit(w.get(), "עיר")->setText("צפת");
+        l.leave(w.get());
+        ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+        EXPECT_EQ(boxes.calls[0].prompt, ask());
+        EXPECT_EQ(boxes.calls[0].style & 0x7, vb::vbYesNoCancel);
+        EXPECT_EQ(w->loadedNumber(), 1);
+        EXPECT_EQ(Text(w.get(), "עיר"), QStringLiteral("צפת"));
+        EXPECT_EQ(Text(w.get(), "ID"), QStringLiteral("1"));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(Value("SELECT city FROM TBmitpall WHERE ID = 1").isNull());
+    }
+    if (GetParam()) return; // the modal record asks no overwrite question
+    Boxes boxes;
+    auto w = make();
+    w->UpDaterecord(1);
+    Edit(w.get(), "עיר")->setText("צפת");
+    boxes.next(vb::vbYes); // keep the changes? yes
+    boxes.next(vb::vbNo);  // overwrite? no
+    QTest::keyClick(Edit(w.get(), "עיר"), Qt::Key_PageUp);
+    EXPECT_EQ(boxes.calls.size(), 2) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(w->loadedNumber(), 1);
+    EXPECT_EQ(Text(w.get(), "עיר"), QStringLiteral("צפת"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, Changes, ::testing::Values(true, false),

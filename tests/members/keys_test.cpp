@@ -138,7 +138,7 @@ TEST_P(MemberKeys, QuestionsThatOverwriteOrDeleteAreAnsweredOnTheirButtonsOnly) 
     Click(w.get(), "מחק");
     QStringList asked;
     for (const tovel::MsgBoxCall& c : boxes.calls) {
-        if ((c.style & 7) != vb::vbYesNo) continue;
+        if ((c.style & 7) != vb::vbYesNo && (c.style & 7) != vb::vbYesNoCancel) continue;
         asked << c.prompt;
         EXPECT_TRUE(c.style & kMsgButtonsOnly) << c.prompt.toStdString();
     }

@@ -200,6 +200,30 @@ TEST_P(RecordStations, AMemberDeletedMeanwhileIsNeverSavedSilently) {
     }
 }
 
+// After the other station changed the member, a user who typed nothing is
+// not asked to save when he moves on, and the next member shows; one who
+// typed is asked once, about his own typing.
+TEST_P(RecordStations, ChangedOnlyAtTheOtherStationAsksNothing) {
+    Boxes boxes(vb::vbNo);
+    auto w = Make(GetParam());
+    LoadMember(w.get(), 1);
+    otherStation("save", "טלפון", "02-1111111");
+    QTest::keyClick(Edit(w.get(), "משפחה"), Qt::Key_PageUp);
+    EXPECT_TRUE(boxes.prompts().isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(w->loadedNumber(), 2);
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 1|02-1111111"));
+    // Back on member 1, as stored now; the other station changes him again
+    // and this user types: the question comes, about his typing.
+    QTest::keyClick(Edit(w.get(), "משפחה"), Qt::Key_PageDown);
+    ASSERT_EQ(w->loadedNumber(), 1);
+    EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("02-1111111"));
+    otherStation("save", "טלפון", "02-2222222");
+    Retype(w.get(), "כתובת", "הרצל 99");
+    QTest::keyClick(Edit(w.get(), "משפחה"), Qt::Key_PageUp);
+    EXPECT_EQ(boxes.prompts().size(), 1) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 1|02-2222222"));
+}
+
 // The member list shows the members another station stored once the user
 // comes back to it, standing on the member it stood on.
 TEST_P(RecordStations, TheMemberListShowsOtherStationsMembersOnComingBack) {

@@ -3,6 +3,7 @@
 
 #include "common/dbmain.h"
 #include "db/dbdef.h"
+#include "db/membermarks.h"
 #include "print/frmdoc.h"
 #include "print/letterreport.h"
 #include "print/letterstore.h"
@@ -126,7 +127,8 @@ protected:
     QList<int> marked() {
         QList<int> ids;
         QSqlQuery q(DbMain());
-        q.exec("SELECT ID FROM TBmitpall WHERE mark <> 0 ORDER BY ID");
+        q.exec("SELECT ID FROM TBmitpall WHERE " + tovel::MarkedCondition(DbMain()) +
+               " ORDER BY ID");
         while (q.next())
             ids << q.value(0).toInt();
         return ids;
@@ -374,7 +376,7 @@ TEST_F(LettersWindow, ChangingTheLetterAfterAnEditAsksOnce) {
 }
 
 TEST_F(LettersWindow, TitleAndRecipientsAreCheckedBeforeAnyMark) {
-    Exec("UPDATE TBmitpall SET mark = 1 WHERE ID IN (4, 5)");
+    ASSERT_TRUE(tovel::SetMarks(DbMain(), {4, 5}));
     open();
     tick(QStringLiteral("כהן דוד"));
     click("הצג_דוח");

@@ -2,6 +2,7 @@
 #include "printfixture.h"
 
 #include "db/lookups.h"
+#include "db/membermarks.h"
 #include "print/letterreport.h"
 #include "print/letterstore.h"
 #include "reports/engine/drawtarget.h"
@@ -46,6 +47,8 @@ protected:
         AddMember({{"ID", 2}, {"family", "כהן"}, {"privt", "דוד"}, {"mark", 1}});
         AddMember({{"ID", 3}, {"family", "מזרחי"}, {"privt", "יוסי"}, {"mark", 1}});
         AddMember({{"ID", 4}, {"family", "אבו"}, {"privt", "רון"}, {"mark", 0}});
+        // The members chosen at this station for the letters.
+        ASSERT_TRUE(tovel::SetMarks(DbMain(), {1, 2, 3}));
         Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (1, 'דמי חבר', ?)",
              {QStringLiteral("שורה ראשונה\r\nשורה שנייה\r\nשורה שלישית\r\nשורה רביעית")});
         setSetting("tital_doc", 0);
@@ -172,9 +175,9 @@ TEST_F(LettersReport, StationeryWithoutLetterhead) {
 TEST_F(LettersReport, NothingMarkedOrNoLetterGivesNoPagesAndNoPrinting) {
     for (int which = 0; which < 2; ++which) {
         if (which == 0)
-            Exec("UPDATE TBmitpall SET mark = 0");
+            ASSERT_TRUE(tovel::SetMarks(DbMain(), {}));
         else {
-            Exec("UPDATE TBmitpall SET mark = 1");
+            ASSERT_TRUE(tovel::SetMarks(DbMain(), {1, 2, 3, 4}));
             rep->תיאור_דוח->setText(QStringLiteral("אין מכתב כזה"));
         }
         rep->מספר_הדפים->setText("5");

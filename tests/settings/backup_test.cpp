@@ -2,6 +2,7 @@
 // driven through the settings window's buttons with the file dialog and the
 // message boxes answered by the test.
 #include "db/backup.h"
+#include "db/cleanclose.h"
 
 #include "common/dbmain.h"
 #include "common/lang.h"
@@ -787,8 +788,12 @@ TEST_F(BackupFromAccess, WholeFileRestoreTakesTheConvertedFile) {
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(Everything(folder.file(aside[0])), before);
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"old.dat"});
-    // Nothing of the conversion is left beside the data file.
-    EXPECT_EQ(QDir(folder.path()).entryList({"Tovel.dat*"}, QDir::Files), QStringList{"Tovel.dat"});
+    // Nothing of the conversion is left beside the data file (the mark of
+    // the old file's clean close, db/cleanclose.h, no longer matches it).
+    QStringList beside = QDir(folder.path()).entryList({"Tovel.dat*"}, QDir::Files);
+    beside.removeAll(QStringLiteral("Tovel.dat.closed"));
+    EXPECT_EQ(beside, QStringList{"Tovel.dat"});
+    EXPECT_FALSE(ClosedCleanlyAsIs(folder.file("Tovel.dat")));
 }
 
 TEST_F(BackupFromAccess, TableRestoreTakesTheConvertedFile) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 
 namespace tovel::reports {
 
@@ -167,14 +168,35 @@ namespace {
 // 1200 or 1440 dpi of the measuring devices) measures as garbage. Larger
 // sizes are measured here and scaled, which text measures allow.
 constexpr double kLargestMeasuredSize = 1000;
+
+// How many fonts, and texts of one font, are kept measured: a page uses a
+// handful of fonts, and a long report's texts are forgotten now and then.
+constexpr std::size_t kMeasuredFonts = 12;
+constexpr qsizetype kMeasuredTexts = 4096;
 } // namespace
 
 QSizeF DrawTarget::measureText(const QFont& font, const QString& text) {
+    auto kept = std::find_if(measured_.begin(), measured_.end(),
+                             [&font](const FontMeasures& m) { return m.font == font; });
+    if (kept == measured_.end()) {
+        if (measured_.size() >= kMeasuredFonts) measured_.erase(measured_.begin());
+        measured_.push_back(FontMeasures{font, {}});
+        kept = measured_.end() - 1;
+    }
+    const auto found = kept->sizes.constFind(text);
+    if (found != kept->sizes.constEnd()) return *found;
     const double size = font.pointSizeF();
-    if (size <= kLargestMeasuredSize) return measure(font, text);
-    QFont smaller(font);
-    smaller.setPointSizeF(kLargestMeasuredSize);
-    return measure(smaller, text) * (size / kLargestMeasuredSize);
+    QSizeF measures;
+    if (size <= kLargestMeasuredSize) {
+        measures = measure(font, text);
+    } else {
+        QFont smaller(font);
+        smaller.setPointSizeF(kLargestMeasuredSize);
+        measures = measure(smaller, text) * (size / kLargestMeasuredSize);
+    }
+    if (kept->sizes.size() >= kMeasuredTexts) kept->sizes.clear();
+    kept->sizes.insert(text, measures);
+    return measures;
 }
 
 QFont DrawTarget::currentFont() const {

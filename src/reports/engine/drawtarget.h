@@ -12,6 +12,7 @@
 #include "platform/vbcolor.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -159,10 +160,22 @@ protected:
     // Width and height of a text in a font, in twips, on this device.
     virtual QSizeF measure(const QFont& font, const QString& text) = 0;
 
+    // Forgets the measures kept so far: for a target whose measure() of a
+    // font and text has come to answer otherwise.
+    void forgetMeasures() { measured_.clear(); }
+
 private:
     DrawItem stateItem(DrawItem::Kind kind) const;
-    // measure(), also for fonts too large for the font engine.
+    // measure(), also for fonts too large for the font engine. A report
+    // measures the same texts in the same few fonts again and again (a
+    // member's name on each of his lines, a cell before and as it prints):
+    // each font's measures are kept, so that a text is laid out once.
     QSizeF measureText(const QFont& font, const QString& text);
+    struct FontMeasures {
+        QFont font;
+        QHash<QString, QSizeF> sizes;
+    };
+    std::vector<FontMeasures> measured_;
 
     double currentX_ = 0, currentY_ = 0;
     QString fontName_ = QStringLiteral("David");

@@ -28,7 +28,10 @@ protected:
     QSizeF measure(const QFont& font, const QString& text) override;
     // Forgets the font metrics kept for the last font measured (the device
     // changed).
-    void forgetMetrics() { metrics_.reset(); }
+    void forgetMetrics() {
+        metrics_.reset();
+        forgetMeasures();
+    }
 
 private:
     // Measures come in runs of one font: its metrics are kept until another

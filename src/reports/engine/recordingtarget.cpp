@@ -37,6 +37,7 @@ void RecordingTarget::setFixedMetrics(double charWidth, double lineHeight) {
     fixed_ = true;
     charWidth_ = charWidth;
     lineHeight_ = lineHeight;
+    forgetMeasures();
 }
 
 QSizeF RecordingTarget::measure(const QFont& font, const QString& text) {

@@ -63,10 +63,48 @@ QStringList wrapWords(DrawTarget& surface, const QString& text, double width) {
 }
 
 // What of text fits width with kCutMark after it (blanks before the mark go).
+// A start's width grows with its length, so the longest start that fits is
+// searched for: first where the text's width spread evenly over its letters
+// puts it, then in steps that double away from there, then by halves. A
+// cell cut by a few letters takes two or three measures, not one a letter.
 QString cutToWidth(DrawTarget& surface, const QString& text, double width) {
-    QString kept = text;
-    while (!kept.isEmpty() && surface.TextWidth(kept + kCutMark) > width)
-        kept.chop(1);
+    const qsizetype n = text.size();
+    auto fits = [&](qsizetype k) { return surface.TextWidth(text.left(k) + kCutMark) <= width; };
+    const double whole = surface.TextWidth(text + kCutMark);
+    // The longest start known to fit (-1: none yet) and the shortest known
+    // not to (n + 1: none).
+    qsizetype lo = -1, hi = n + 1;
+    if (whole <= width) {
+        lo = n;
+    } else {
+        hi = n;
+        const qsizetype guess = std::clamp<qsizetype>(qsizetype(double(n) * width / whole), 0,
+                                                      std::max<qsizetype>(0, n - 1));
+        if (fits(guess)) {
+            lo = guess;
+            for (qsizetype step = 1; lo + step < hi; step *= 2) {
+                if (!fits(lo + step)) {
+                    hi = lo + step;
+                    break;
+                }
+                lo += step;
+            }
+        } else {
+            hi = guess;
+            for (qsizetype step = 1; hi - step > lo; step *= 2) {
+                if (fits(hi - step)) {
+                    lo = hi - step;
+                    break;
+                }
+                hi -= step;
+            }
+        }
+    }
+    while (hi - lo > 1) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    QString kept = lo > 0 ? text.left(lo) : QString();
     while (kept.endsWith(u' '))
         kept.chop(1);
     return kept.isEmpty() ? QString() : kept + kCutMark;

@@ -1,11 +1,19 @@
-// The selection flag: cleared and set in one transaction, so that a failure
-// keeps the earlier choice and two stations printing at once never leave a
-// mix of their choices. The second station is this test program run again
-// (support/stations.h).
+// The members chosen for a printout are the station's own: replaced whole in
+// one transaction, so that a failure keeps the earlier choice, and never
+// another station's, so that a station's print uses its own choice whatever
+// another one chooses meanwhile. The second station is this test program
+// run again (support/stations.h).
 #include "cardfixture.h"
 #include "db/dbdef.h"
 #include "db/newdb.h"
+#include "members/frmselect.h"
+#include "support/focus.h"
+#include "support/press.h"
 #include "support/stations.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QThread>
 
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +26,7 @@ using namespace tovel::members;
 namespace {
 
 const char* const kFolderVariable = "TOVEL_CARDS_OTHER_STATION";
+const char* const kPrintVariable = "TOVEL_CARDS_PRINT_STATION";
 constexpr int kRounds = 60;
 
 QVector<long long> sorted(QVector<long long> ids) {
@@ -27,8 +36,8 @@ QVector<long long> sorted(QVector<long long> ids) {
 
 } // namespace
 
-// The other station chooses members 2 and 4 again and again. Runs only as
-// the child of the test below.
+// The other station chooses members 2 and 4 again and again, and reads its
+// own choice back each time. Runs only as the child of the test below.
 TEST(OtherCardStation, ChoosesTwoAndFour) {
     const QString folder = qEnvironmentVariable(kFolderVariable);
     if (folder.isEmpty()) GTEST_SKIP() << "runs as the second station only";
@@ -36,10 +45,30 @@ TEST(OtherCardStation, ChoosesTwoAndFour) {
     int done = 0;
     for (int i = 0; i < kRounds; ++i) {
         QString error;
-        if (SetMarks(DbMain(), {2, 4}, &error)) ++done;
+        if (SetMarks(DbMain(), {2, 4}, &error) &&
+            sorted(MarkedMembers(DbMain())) == QVector<long long>{2, 4})
+            ++done;
     }
     std::printf("DONE:%d\n", done);
     std::fflush(stdout);
+    tovel::CloseDataFiles();
+}
+
+// The other station of the print test: FOLDER. It ticks member 3 for the
+// member cards (the card window's choice), says so in FOLDER/chosen, waits
+// for FOLDER/go and writes what its cards would print into FOLDER/printed.
+TEST(OtherCardStation, ChoosesThreeAndPrints) {
+    const QString folder = qEnvironmentVariable(kPrintVariable);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs as the second station only";
+    ASSERT_TRUE(tovel::OpenDataFiles(folder));
+    QString error;
+    ASSERT_TRUE(SetMarks(DbMain(), {3}, &error)) << error.toStdString();
+    testsupport::WriteStationFile(folder + "/chosen", "1");
+    testsupport::WaitForGo(folder + "/go");
+    QStringList printed;
+    for (long long id : MarkedMembers(DbMain()))
+        printed << QString::number(id);
+    testsupport::WriteStationFile(folder + "/printed", printed.join(u','));
     tovel::CloseDataFiles();
 }
 
@@ -54,8 +83,8 @@ protected:
 
 TEST_F(Marks, AFailedChoiceKeepsTheEarlierOne) {
     mark({2});
-    Exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF mark ON TBmitpall "
-         "WHEN NEW.ID = 3 AND NEW.mark = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON temp.TBmarked "
+         "WHEN NEW.ID = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QString error;
     EXPECT_FALSE(SetMarks(DbMain(), {1, 3}, &error));
     EXPECT_TRUE(error.contains("refused")) << error.toStdString();
@@ -63,14 +92,15 @@ TEST_F(Marks, AFailedChoiceKeepsTheEarlierOne) {
     Exec("DROP TRIGGER temp.refuse");
     EXPECT_TRUE(SetMarks(DbMain(), {1, 3}, &error));
     EXPECT_EQ(sorted(MarkedMembers(DbMain())), (QVector<long long>{1, 3}));
-    // A Null mark counts as not marked and is cleared like the others.
-    Exec("UPDATE TBmitpall SET mark = NULL WHERE ID = 5");
+    // The data file's own flag is no choice of this station.
+    Exec("UPDATE TBmitpall SET mark = 1 WHERE ID = 5");
     EXPECT_EQ(CountMarked(DbMain()), 2);
 }
 
 // A page reads the member at its place of the print order; a change of the
 // marks, of a name or of a member's fields between two pages shows on the
-// next one, whether this station or another one made it.
+// next one, whether this station or another one made it. Another station's
+// choice is its own and changes nothing here.
 TEST_F(Marks, TheMemberAtAPlaceFollowsEveryChange) {
     mark({1, 2, 3});
     auto at = [](int place) { return RowId(MarkedMemberAt(DbMain(), place)); };
@@ -85,16 +115,17 @@ TEST_F(Marks, TheMemberAtAPlaceFollowsEveryChange) {
     EXPECT_EQ(at(0), 3);
     EXPECT_EQ(at(1), 5);
     EXPECT_EQ(at(2), 0);
-    Exec("UPDATE TBmitpall SET address = 'הגפן 3' WHERE ID = 5");
-    EXPECT_EQ(FieldText(MarkedMemberAt(DbMain(), 1), "address"), QString("הגפן 3"));
     {
         tovel::ScopedDb other(DbMain().databaseName());
         ASSERT_TRUE(other.isOpen());
         QSqlQuery q(other.db());
-        ASSERT_TRUE(q.exec("UPDATE TBmitpall SET mark = 1 WHERE ID = 4"));
+        ASSERT_TRUE(q.exec("UPDATE TBmitpall SET address = 'הגפן 3' WHERE ID = 5"));
+        ASSERT_TRUE(SetMarks(other.db(), {4}));
     }
-    EXPECT_EQ(at(1), 4);
-    EXPECT_EQ(at(2), 5);
+    EXPECT_EQ(FieldText(MarkedMemberAt(DbMain(), 1), "address"), QString("הגפן 3"));
+    EXPECT_EQ(at(0), 3);
+    EXPECT_EQ(at(1), 5);
+    EXPECT_EQ(at(2), 0);
 }
 
 // What a page read inside a transaction that is then rolled back is not
@@ -104,7 +135,7 @@ TEST_F(Marks, ARolledBackChangeIsNotKept) {
     EXPECT_EQ(CountMarked(DbMain()), 2);
     EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 0)), 1);
     Exec("BEGIN");
-    Exec("UPDATE TBmitpall SET mark = 1 WHERE ID = 3");
+    Exec("INSERT INTO temp.TBmarked (ID) VALUES (3)");
     Exec("UPDATE TBmitpall SET family = 'משפחה 9' WHERE ID = 1");
     EXPECT_EQ(CountMarked(DbMain()), 3);
     EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 0)), 2);
@@ -114,30 +145,69 @@ TEST_F(Marks, ARolledBackChangeIsNotKept) {
     EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 1)), 2);
 }
 
-TEST_F(Marks, TwoStationsPrintingAtOnceLeaveOneChoice) {
+// Two stations choosing at once: each reads its own whole choice, every time.
+TEST_F(Marks, TwoStationsChoosingAtOnceEachKeepTheirOwn) {
     const auto other = testsupport::StartStation(
         QStringLiteral("OtherCardStation.ChoosesTwoAndFour"), kFolderVariable,
         QFileInfo(DbMain().databaseName()).absolutePath(), QProcess::SeparateChannels);
     ASSERT_TRUE(other->waitForStarted(30000));
-    const QVector<long long> mine = {1, 3}, theirs = {2, 4};
-    int seenMine = 0, seenTheirs = 0;
+    const QVector<long long> mine = {1, 3};
     for (int i = 0; i < kRounds; ++i) {
         QString error;
         ASSERT_TRUE(SetMarks(DbMain(), mine, &error)) << error.toStdString();
-        // Whatever this station reads is one station's whole choice.
-        const QVector<long long> now = sorted(MarkedMembers(DbMain()));
-        if (now == mine)
-            ++seenMine;
-        else if (now == theirs)
-            ++seenTheirs;
-        else
-            ADD_FAILURE() << "a mix of two choices, round " << i;
+        EXPECT_EQ(sorted(MarkedMembers(DbMain())), mine) << "round " << i;
     }
     ASSERT_TRUE(other->waitForFinished(60000));
     EXPECT_EQ(other->exitCode(), 0) << other->readAllStandardError().toStdString();
     EXPECT_TRUE(QString::fromUtf8(other->readAllStandardOutput())
                     .contains(QString("DONE:%1").arg(kRounds)));
-    const QVector<long long> last = sorted(MarkedMembers(DbMain()));
-    EXPECT_TRUE(last == mine || last == theirs);
-    EXPECT_EQ(seenMine + seenTheirs, kRounds);
+    EXPECT_EQ(sorted(MarkedMembers(DbMain())), mine);
+}
+
+// A chooses members 1 and 2 in the member picker (as the finance hub's
+// members' statements offer them); B meanwhile ticks member 3 for the
+// member cards. B's print prints member 3, and A's prints 1 and 2.
+TEST_F(Marks, EachStationsPrintUsesItsOwnChoice) {
+    const QString folder = QFileInfo(DbMain().databaseName()).absolutePath();
+    // The members the hub proposes.
+    mark({1, 2, 3});
+    tovel::members::FrmSelect picker;
+    picker.show();
+    ASSERT_TRUE(testsupport::Activate(&picker));
+    auto* source = picker.findChild<QListWidget*>("source");
+    ASSERT_EQ(source->count(), 3);
+    auto press = [&picker](const char* name) {
+        testsupport::Press(picker.findChild<QPushButton*>(QString::fromUtf8(name)));
+    };
+    // The first two proposals (משפחה 1, משפחה 2) to the chosen list.
+    for (int i = 0; i < 2; ++i) {
+        testsupport::Press(source->viewport(), Qt::LeftButton, {},
+                           source->visualItemRect(source->item(0)).center());
+        press("Copy1");
+    }
+    const auto other = testsupport::StartStation(
+        QStringLiteral("OtherCardStation.ChoosesThreeAndPrints"), kPrintVariable, folder);
+    ASSERT_TRUE(other->waitForStarted(30000));
+    for (int i = 0; i < 60000 && testsupport::ReadStationFile(folder + "/chosen").isEmpty(); ++i)
+        QThread::msleep(1);
+    ASSERT_FALSE(testsupport::ReadStationFile(folder + "/chosen").isEmpty());
+    press("Action");
+    EXPECT_FALSE(picker.isVisible());
+    QFile(folder + "/go").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(other->waitForFinished(60000));
+    EXPECT_EQ(other->exitCode(), 0);
+    EXPECT_EQ(testsupport::ReadStationFile(folder + "/printed"), QStringLiteral("3"));
+    EXPECT_EQ(sorted(MarkedMembers(DbMain())), (QVector<long long>{1, 2}));
+    // A's member sheets: one page for each of its members, in order.
+    auto rep = open(QStringLiteral("דוח_פרטי_חבר"));
+    QStringList families;
+    for (int page = 1; page <= 2; ++page) {
+        const auto t = run(*rep, page);
+        for (const DrawItem& item : t->texts())
+            if (item.text.startsWith(QStringLiteral("משפחה "))) families << item.text;
+    }
+    EXPECT_EQ(rep->מספר_הדפים->text(), "2");
+    EXPECT_TRUE(families.contains(QStringLiteral("משפחה 1"))) << families.join('|').toStdString();
+    EXPECT_TRUE(families.contains(QStringLiteral("משפחה 2"))) << families.join('|').toStdString();
+    EXPECT_FALSE(families.contains(QStringLiteral("משפחה 3"))) << families.join('|').toStdString();
 }

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Compares the benchmarks of two commits in one run:
+#   bash scripts/bench-compare.sh OLD NEW [FILTER]
+# Each commit is checked out in a worktree of its own under build-bench/
+# (kept for the next run) and built Release without the test suite, so
+# that only the program and its benchmarks are made. Then every benchmark program that both commits have runs on
+# one core, the two commits interleaved (old first in odd rounds, new first
+# in even ones), ROUNDS times (3 unless set). The table gives each
+# benchmark's minimum real time for both and their ratio NEW/OLD; a ratio
+# over 1.1 is flagged with "<<".
+# FILTER is Google Benchmark's --benchmark_filter (a regular expression over
+# "program/benchmark" is not supported: name programs in BENCHES instead,
+# e.g. BENCHES="financereports_bench startup_bench"). CORE picks the core
+# (default: the last one this process may use).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ $# -lt 2 ]; then
+  echo "usage: $0 OLD NEW [FILTER]" >&2
+  exit 2
+fi
+old=$(git -C "$here" rev-parse --verify "$1^{commit}")
+new=$(git -C "$here" rev-parse --verify "$2^{commit}")
+filter="${3:-.}"
+rounds="${ROUNDS:-3}"
+core="${CORE:-$(taskset -cp $$ | sed 's/.*: //; s/.*[,-]//')}"
+work="$here/build-bench"
+mkdir -p "$work"
+bash "$here/scripts/setup.sh"
+
+# Builds the benchmark programs of one commit; prints the folder that holds them.
+build_commit() {
+  # The build folder sits inside the worktree, so that a compiler cache
+  # finds the same relative paths for both commits.
+  local sha=$1 tree="$work/src-${1:0:12}"
+  local out="$tree/build-release"
+  if [ ! -d "$tree" ]; then
+    git -C "$here" worktree add --detach --force "$tree" "$sha" >/dev/null 2>&1
+  fi
+  # Without the test suite, with the benchmarks in the default build (the
+  # option every commit knows: later ones build them only when asked).
+  cmake -S "$tree" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVEL_BUILD_TESTS=OFF \
+    -DTOVEL_BUILD_BENCH=ON >/dev/null
+  cmake --build "$out" -j"$(nproc)" >&2
+  echo "$out/bench"
+}
+
+echo "== building $old" >&2
+old_bin=$(build_commit "$old")
+echo "== building $new" >&2
+new_bin=$(build_commit "$new")
+
+if [ -n "${BENCHES:-}" ]; then
+  read -r -a programs <<<"$BENCHES"
+else
+  programs=()
+  for p in "$old_bin"/*_bench; do
+    n=$(basename "$p")
+    [ -x "$new_bin/$n" ] && programs+=("$n")
+  done
+fi
+
+results="$work/results-${old:0:12}-${new:0:12}"
+rm -rf "$results"
+mkdir -p "$results"
+export QT_QPA_PLATFORM=offscreen
+for ((r = 1; r <= rounds; r++)); do
+  for n in "${programs[@]}"; do
+    if ((r % 2)); then order=(old new); else order=(new old); fi
+    for side in "${order[@]}"; do
+      if [ "$side" = old ]; then bin=$old_bin; else bin=$new_bin; fi
+      [ -x "$bin/$n" ] || continue
+      echo "== round $r: $n ($side)" >&2
+      taskset -c "$core" "$bin/$n" --benchmark_filter="$filter" --benchmark_format=json \
+        --benchmark_out="$results/$side-$n-$r.json" --benchmark_out_format=json >/dev/null
+    done
+  done
+done
+
+python3 - "$results" "${old:0:7}" "${new:0:7}" <<'PY'
+import glob, json, os, sys
+folder, old, new = sys.argv[1:4]
+best = {"old": {}, "new": {}}
+order = []
+for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
+    side, rest = os.path.basename(path).split("-", 1)
+    program = rest.rsplit("-", 1)[0]
+    with open(path) as f:
+        data = json.load(f)
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate":
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
+        key = program + " " + b["name"]
+        if key not in order:
+            order.append(key)
+        t = b["real_time"] * scale
+        best[side][key] = min(t, best[side].get(key, t))
+
+def shown(t):
+    for unit, f in (("s", 1.0), ("ms", 1e-3), ("us", 1e-6)):
+        if t >= f:
+            return "%.3g %s" % (t / f, unit)
+    return "%.3g ns" % (t / 1e-9)
+
+width = max([len(k) for k in order] + [9])
+print("%-*s  %12s  %12s  %6s" % (width, "benchmark", old, new, "ratio"))
+flagged = 0
+for key in order:
+    o, n = best["old"].get(key), best["new"].get(key)
+    if o is None or n is None:
+        print("%-*s  %12s  %12s" % (width, key, shown(o) if o else "-", shown(n) if n else "-"))
+        continue
+    ratio = n / o if o > 0 else float("inf")
+    mark = "  <<" if ratio > 1.1 else ""
+    flagged += ratio > 1.1
+    print("%-*s  %12s  %12s  %6.2f%s" % (width, key, shown(o), shown(n), ratio, mark))
+print("%d benchmarks, %d over 1.1" % (len(order), flagged))
+PY
