@@ -53,12 +53,13 @@ protected:
         EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
         return scalar("SELECT count(*) FROM TBmitpall").toInt();
     }
-    // The folder's files, less the mark of the data file's last clean close
-    // (db/cleanclose.h), which every closed run leaves and its own test
-    // looks at.
+    // The folder's files, less the marks of the data and pictures files'
+    // last clean close (db/cleanclose.h), which every closed run leaves and
+    // its own test looks at.
     QStringList Files() const {
         QStringList out = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         out.removeAll(QStringLiteral("Tovel.dat.closed"));
+        out.removeAll(QStringLiteral("Tovel.pic.closed"));
         return out;
     }
     QString Prompts() const {
