@@ -59,7 +59,8 @@ FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("שם_בית_כנסת"));
     name_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    name_->setMaxLength(50);
+    // As much as the field stores, as at the first start.
+    name_->setMaxLength(InstitutionNameLength());
     placeTwips(name_, 90, 1110, 1710, 315);
     connect(name_, &QLineEdit::textChanged, this, &FrmAbout::שם_בית_כנסת_Change);
 

@@ -297,16 +297,27 @@ void FrmMain::Form_Load() {
     langBusy_ = false;
     // 8. First run: the institution's name.
     if (SettingValue(db, QStringLiteral("שם_בית_כנסת")).toString().trimmed().isEmpty()) {
+        // The box takes no more than the field stores.
         const std::optional<QString> answer =
             InputBox(QStringLiteral("להפעלה ראשונית הקלד את שם בית הכנסת"),
-                     QStringLiteral("ברוך הבא לטובלון"), this);
+                     QStringLiteral("ברוך הבא לטובלון"), this, QString(), InstitutionNameLength());
         QVariant name = NullValue();
         if (answer && !answer->isEmpty()) name = answer->trimmed();
         // Another station starting on the same new folder may have stored
         // its answer meanwhile: that one stands, and this user is told it.
         bool stored = false;
-        const QString standing = StoreFirstName(db, name, &stored);
-        if (!stored && !standing.isEmpty() && standing != name.toString()) {
+        QString notStored;
+        const QString standing = StoreFirstName(db, name, &stored, &notStored, GetLang(-1));
+        if (!notStored.isEmpty()) {
+            // What was typed is not dropped unsaid.
+            const bool en = GetLang(-1) == 1;
+            MsgBox((en ? QStringLiteral("The synagogue's name was not stored:\n%1\n%2\nThe "
+                                        "question comes again at the next start.")
+                       : QStringLiteral("שם בית הכנסת לא נשמר:\n%1\n%2\nהשאלה תחזור בהפעלה "
+                                        "הבאה."))
+                       .arg(name.toString(), notStored),
+                   vb::vbExclamation + (en ? 0 : kMsgStyleDefault), QString(), this);
+        } else if (!stored && !standing.isEmpty() && standing != name.toString()) {
             const bool en = GetLang(-1) == 1;
             MsgBox((en ? QStringLiteral("Another station stored the synagogue's name "
                                         "meanwhile:\n%1\nThat name is kept.")

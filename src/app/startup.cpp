@@ -35,6 +35,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/regional.h"
+#include "platform/stationfolder.h"
 #include "platform/waitline.h"
 #include "platform/writeproblem.h"
 #include "print/print.h"
@@ -238,29 +239,50 @@ QString CopiesList(const QStringList& copies, int language) {
 // What the user chose for a data file that is missing, damaged or empty.
 enum class Choice { Restore, NewFile, Close };
 
-// Tells the user what is wrong with the data file (`problem`) and asks what
-// to do: with dated copies, restore the newest or start a new file; without
+// The two files the questions are about, by the words that name them.
+struct FileWords {
+    const char* the;     // Hebrew, with the article ("קובץ הנתונים")
+    const char* bare;    // Hebrew, without it ("קובץ נתונים")
+    const char* english; // "data file"
+};
+constexpr FileWords kDataFileWords{"קובץ הנתונים", "קובץ נתונים", "data file"};
+constexpr FileWords kPicturesFileWords{"קובץ התמונות", "קובץ תמונות", "pictures file"};
+
+// A sentence about the file: "{the}" and "{a}" stand for its Hebrew words
+// with and without the article, "{file}" for its English ones.
+QString About(const FileWords& w, int l, const char* hebrew, const char* english) {
+    if (l == 1)
+        return QString::fromUtf8(english).replace(QStringLiteral("{file}"),
+                                                  QString::fromUtf8(w.english));
+    return QString::fromUtf8(hebrew)
+        .replace(QStringLiteral("{the}"), QString::fromUtf8(w.the))
+        .replace(QStringLiteral("{a}"), QString::fromUtf8(w.bare));
+}
+
+// Tells the user what is wrong with the file (`problem`) and asks what to
+// do: with dated copies, restore the newest or start a new file; without
 // any, start a new file. Cancel, Escape and the title bar's close button
 // close the program and change nothing. The question and its buttons speak
-// the language of `copies`' newest (else `language`).
-Choice AskAboutDataFile(const QString& problem, const QStringList& copies, int l) {
+// `l`.
+Choice AskAboutDataFile(const QString& problem, const QStringList& copies, int l,
+                        const FileWords& w = kDataFileWords) {
     QString question = problem;
     int buttons = vb::vbOKCancel;
     if (!copies.isEmpty()) {
         buttons = vb::vbYesNoCancel;
-        question += Say(l,
-                        "בתיקייה נמצאו עותקים מתוארכים של קובץ הנתונים:\n%1\n"
-                        "לשחזר את קובץ הנתונים מהעותק החדש ביותר, %2?\n"
-                        "כן: קובץ הנתונים ישוחזר מעותק זה.\n"
-                        "לא: ייווצר קובץ נתונים חדש וריק.\n",
-                        "The folder holds dated copies of the data file:\n%1\n"
-                        "Restore the data file from the newest copy, %2?\n"
-                        "Yes: the data file is restored from that copy.\n"
-                        "No: a new, empty data file is made.\n")
+        question += About(w, l,
+                          "בתיקייה נמצאו עותקים מתוארכים של {the}:\n%1\n"
+                          "לשחזר את {the} מהעותק החדש ביותר, %2?\n"
+                          "כן: {the} ישוחזר מעותק זה.\n"
+                          "לא: ייווצר {a} חדש וריק.\n",
+                          "The folder holds dated copies of the {file}:\n%1\n"
+                          "Restore the {file} from the newest copy, %2?\n"
+                          "Yes: the {file} is restored from that copy.\n"
+                          "No: a new, empty {file} is made.\n")
                         .arg(CopiesList(copies, l), PathText(QFileInfo(copies.first()).fileName()));
     } else {
-        question += Say(l, "אישור: ייווצר קובץ נתונים חדש וריק.\n",
-                        "OK: a new, empty data file is made.\n");
+        question +=
+            About(w, l, "אישור: ייווצר {a} חדש וריק.\n", "OK: a new, empty {file} is made.\n");
     }
     question += Say(l, "ביטול: התוכנה תיסגר ולא ישתנה דבר.",
                     "Cancel: the program closes and nothing is changed.");
@@ -364,36 +386,69 @@ QString DataFileDamage(const QString& datFile, bool* empty) {
     return why.left(200);
 }
 
-// A data file that is damaged or empty is treated as a missing one: the user
-// is told and chooses; the file itself is kept untouched under a name of its
-// own ("Tovel-damaged-yyyymmddhhmmss.dat", with its journal, if any), never
-// taken for a dated copy, once he has chosen to restore or to start afresh.
+// Puts a copy of the newest dated pictures file in the place of the
+// pictures file: copied under the work name first and forced to disk, then
+// renamed into place, so that the copy itself stays as it was.
+bool RestorePicturesCopy(const QString& picFile, const QString& newest, int l, QString* notice,
+                         QString* error) {
+    const QString work = picFile + QStringLiteral(".part");
+    QFile::remove(work);
+    QString why;
+    if (!QFile::copy(newest, work) || !SyncFile(work, &why) || !PutInPlace(work, picFile, &why)) {
+        QFile::remove(work);
+        *error = Say(l, "שחזור קובץ התמונות מהעותק נכשל:\n%1\n%2",
+                     "The pictures file could not be restored from the copy:\n%1\n%2")
+                     .arg(PathText(newest), LtrIsolate(why));
+        return false;
+    }
+    *notice += Say(l, "קובץ התמונות שוחזר מהעותק:\n%1\nאל:\n%2",
+                   "The pictures file was restored from the copy:\n%1\nto:\n%2")
+                   .arg(PathText(newest), PathText(picFile));
+    return true;
+}
+
+// A data or pictures file that is damaged or empty is treated as a missing
+// one: the user is told and chooses; the file itself is kept untouched
+// under a name of its own ("Tovel-damaged-yyyymmddhhmmss.dat", or ".pic",
+// with its journal, if any), never taken for a dated copy, once he has
+// chosen to restore or to start afresh. The question speaks `l`, or the
+// newest dated copy's language when l < 0. The pictures file's question says
+// that the members' data is not touched.
 bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool empty, bool* closed,
-                           QString* notice, QString* error) {
-    const QStringList copies = DatedCopies(QFileInfo(datFile).absolutePath());
-    const int l = copies.isEmpty() ? 0 : FileLanguage(copies.first());
-    const QString damage = (empty ? Say(l, "קובץ הנתונים ריק", "The data file is empty")
-                                  : Say(l, "קובץ הנתונים פגום ואינו ניתן לקריאה",
-                                        "The data file is damaged and cannot be read")) +
-                           u' ' + LtrIsolate(u'(' + detail + u')');
+                           QString* notice, QString* error, const FileWords& w = kDataFileWords,
+                           int l = -1) {
+    const bool pictures = &w == &kPicturesFileWords;
+    const QString suffix = pictures ? QStringLiteral(".pic") : QStringLiteral(".dat");
+    const QStringList copies = DatedCopies(QFileInfo(datFile).absolutePath(), suffix);
+    if (l < 0) l = copies.isEmpty() ? 0 : FileLanguage(copies.first());
+    const QString damage =
+        (empty ? About(w, l, "{the} ריק", "The {file} is empty")
+               : About(w, l, "{the} פגום ואינו ניתן לקריאה",
+                       "The {file} is damaged and cannot be read")) +
+        u' ' +
+        // SQLite's words read left to right; the program's own in
+        // the sentence's direction.
+        (detail.isRightToLeft() ? u'(' + detail + u')' : LtrIsolate(u'(' + detail + u')'));
     QString aside;
     QDateTime t = QDateTime::currentDateTime();
     do {
-        aside =
-            QDir(QFileInfo(datFile).absolutePath())
-                .filePath(QStringLiteral("Tovel-damaged-") +
-                          t.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".dat"));
+        aside = QDir(QFileInfo(datFile).absolutePath())
+                    .filePath(QStringLiteral("Tovel-damaged-") +
+                              t.toString(QStringLiteral("yyyyMMddHHmmss")) + suffix);
         t = t.addSecs(1);
     } while (QFileInfo::exists(aside));
-    const QString problem = Say(l, "%1:\n%2\nהוא יישמר כפי שהוא, בלי שינוי, בשם:\n%3\n",
-                                "%1:\n%2\nIt will be kept as it is, unchanged, as:\n%3\n")
-                                .arg(damage, PathText(datFile), PathText(aside));
-    const Choice choice = AskAboutDataFile(problem, copies, l);
+    QString problem = Say(l, "%1:\n%2\nהוא יישמר כפי שהוא, בלי שינוי, בשם:\n%3\n",
+                          "%1:\n%2\nIt will be kept as it is, unchanged, as:\n%3\n")
+                          .arg(damage, PathText(datFile), PathText(aside));
+    if (pictures)
+        problem += Say(l, "נתוני החברים שבקובץ הנתונים אינם משתנים בכל מקרה.\n",
+                       "The members' data in the data file is not changed either way.\n");
+    const Choice choice = AskAboutDataFile(problem, copies, l, w);
     *closed = choice == Choice::Close;
     if (*closed) return true;
     if (!MoveFile(datFile, aside, error)) {
-        *error = Say(l, "לא ניתן להעביר את קובץ הנתונים הפגום הצידה:\n%1\n%2",
-                     "The damaged data file cannot be moved aside:\n%1\n%2")
+        *error = About(w, l, "לא ניתן להעביר את {the} הפגום הצידה:\n%1\n%2",
+                       "The damaged {file} cannot be moved aside:\n%1\n%2")
                      .arg(PathText(datFile), LtrIsolate(*error));
         return false;
     }
@@ -401,15 +456,28 @@ bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool e
     // file that takes its place.
     const QString journal = datFile + QStringLiteral("-journal");
     if (QFileInfo::exists(journal)) MoveFile(journal, aside + QStringLiteral("-journal"));
-    *notice = Say(l, "קובץ הנתונים הפגום נשמר כפי שהיה בשם:\n%1\n",
-                  "The damaged data file is kept as it was, as:\n%1\n")
+    *notice = About(w, l, "{the} הפגום נשמר כפי שהיה בשם:\n%1\n",
+                    "The damaged {file} is kept as it was, as:\n%1\n")
                   .arg(PathText(aside));
     if (choice == Choice::NewFile) {
-        *notice += Say(l, "נוצר קובץ נתונים חדש וריק:\n%1", "A new, empty data file is made:\n%1")
+        *notice += About(w, l, "נוצר {a} חדש וריק:\n%1", "A new, empty {file} is made:\n%1")
                        .arg(PathText(datFile));
         return true;
     }
+    if (pictures) return RestorePicturesCopy(datFile, copies.first(), l, notice, error);
     return RestoreNewestCopy(datFile, copies.first(), l, notice, error);
+}
+
+// What keeps the pictures file from serving: it is damaged (SQLite's
+// words), or it is neither this program's kind of file nor an earlier
+// installation's. Empty when it can serve or is missing. The file stays as
+// it is.
+QString PicturesFileDamage(const QString& picFile, int l) {
+    bool empty = false;
+    const QString damage = DataFileDamage(picFile, &empty);
+    if (!damage.isEmpty() && !empty) return damage;
+    if (jet::UnknownFileError(picFile).isEmpty()) return QString();
+    return Say(l, "אינו קובץ SQLite ואינו קובץ Access", "neither an SQLite nor an Access file");
 }
 
 // Start-up never opens the data file without its lock. While another
@@ -607,6 +675,11 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         r.otherCopy = true;
         return r;
     }
+    // What a run of this user ended by a kill or a signal left: its
+    // temporary folder and the PDF work files it listed. Running stations
+    // hold theirs locked and keep them.
+    for (const QString& left : RemoveLeftStationFiles())
+        qInfo("Removed what a stopped run left: %s", qPrintable(left));
     // A later copy asks this one to come to the front.
     QObject::connect(&instanceGuard(), &InstanceGuard::raiseRequested, &window, [&window] {
         window.showNormal();
@@ -665,10 +738,43 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
             return r;
         }
         if (!settled.isEmpty()) r.notices << settled;
+        // A pictures file that is damaged, or of no kind the program knows,
+        // is met as a damaged data file is, in the data file's language; the
+        // data file is not touched.
+        const QString picFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.pic"));
+        const int picLanguage = FileLanguage(datFile);
+        if (const QString damage = PicturesFileDamage(picFile, picLanguage); !damage.isEmpty()) {
+            QString pictures;
+            if (!SettleDamagedDataFile(picFile, damage, false, &closed, &pictures, &error,
+                                       kPicturesFileWords, picLanguage)) {
+                r.errorLanguage = picLanguage;
+                return fail(r, error);
+            }
+            if (closed) {
+                r.closed = true;
+                return r;
+            }
+            r.notices << pictures;
+        }
         QString converted;
         if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
         if (!converted.isEmpty()) r.notices << converted;
-        if (s.newDb && !s.newDb(datFile, &error)) return failWriting(r, datFile, error);
+        // A file the schema writer makes and cannot finish (no room) is
+        // removed again, with what was made beside it (its journal): nothing
+        // half made stays for the next start. Only a file that was not there
+        // before goes, so no other station can have it open.
+        const QDir folder(programFolder);
+        const QStringList made = {QFileInfo(datFile).fileName(), QFileInfo(picFile).fileName()};
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        if (s.newDb && !s.newDb(datFile, &error)) {
+            CloseDataFiles();
+            for (const QString& name : made) {
+                if (before.contains(name)) continue;
+                for (const QString& f : folder.entryList({name + u'*'}, QDir::Files | QDir::Hidden))
+                    if (!before.contains(f)) QFile::remove(folder.filePath(f));
+            }
+            return failWriting(r, datFile, error);
+        }
         SwapStep("new file made");
         // 10. The data file for the whole run, and this station's presence.
         if (!openDbMain(datFile, &error)) return failWriting(r, datFile, error);

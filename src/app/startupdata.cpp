@@ -1,6 +1,8 @@
 #include "app/startupdata.h"
 
+#include "db/folderaccess.h"
 #include "db/presence.h"
+#include "db/schema.h"
 
 #include "common/global.h"
 
@@ -132,14 +134,31 @@ bool MovieWanted(const QVariant& setting) {
     return isNumber && n == 0;
 }
 
-QString StoreFirstName(QSqlDatabase db, const QVariant& answer, bool* stored, QString* error) {
+int InstitutionNameLength() {
+    const FieldDecl* f = FindField(QStringLiteral("TBcontrol"), QStringLiteral("שם_בית_כנסת"));
+    return f ? f->size : 255;
+}
+
+QString StoreFirstName(QSqlDatabase db, const QVariant& answer, bool* stored, QString* error,
+                       int language) {
     *stored = false;
+    const qsizetype length = answer.isNull() ? 0 : answer.toString().toUcs4().size();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE TBcontrol SET [שם_בית_כנסת] = ? WHERE record = 1 AND "
                              "trim(coalesce([שם_בית_כנסת], '')) = ''"));
     q.addBindValue(answer);
-    if (!q.exec()) {
-        if (error) *error = q.lastError().text();
+    if (length > InstitutionNameLength()) {
+        if (error)
+            *error = (language == 1 ? QStringLiteral("The name has %1 letters, and the field "
+                                                     "holds up to %2.")
+                                    : QStringLiteral("בשם %1 אותיות, והשדה מקבל עד %2."))
+                         .arg(length)
+                         .arg(InstitutionNameLength());
+    } else if (!q.exec()) {
+        if (error) {
+            *error = DataFilesFailureText(db, q.lastError().text(), language);
+            if (error->isEmpty()) *error = q.lastError().text();
+        }
     } else {
         *stored = q.numRowsAffected() > 0;
     }

@@ -57,13 +57,19 @@ bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& use
 // -1 on failure (with *error).
 int FillFamilyHeads(QSqlDatabase db, QString* error = nullptr);
 
+// The most characters the institution's name field stores: the first
+// start's question and the About window take no more.
+int InstitutionNameLength();
+
 // The institution's name asked at the first start: stored only while the
 // settings row holds none, so that of two stations asking at once the first
 // answer stands. Returns the name stored afterwards (trimmed; the answer
 // itself when it was stored); *stored says whether the answer was. A null
-// answer clears nothing another station stored.
+// answer clears nothing another station stored. An answer that could not be
+// stored (longer than the field, or a failed write) leaves *error, in the
+// program's words and `language` where they have them.
 QString StoreFirstName(QSqlDatabase db, const QVariant& answer, bool* stored,
-                       QString* error = nullptr);
+                       QString* error = nullptr, int language = 0);
 
 // The intro movie plays at start when the setting `סרט` is false; null or
 // true keep it off.

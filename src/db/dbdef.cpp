@@ -237,9 +237,11 @@ void CloseDb(const QString& connection) {
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
         path = db.databaseName();
-        // The data file left as it stands is marked so, unless its name
-        // leads to another file by now.
-        if (connection == kDbMainConnection && db.isOpen() && !DataFileReplaced(db))
+        // The data file (and the pictures file, looked at the same way at
+        // start) left as it stands is marked so, unless its name leads to
+        // another file by now.
+        if ((connection == kDbMainConnection || connection == kPicDbConnection) && db.isOpen() &&
+            !DataFileReplaced(db))
             closedCleanly = path;
         db.close();
     }

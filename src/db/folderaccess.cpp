@@ -1,11 +1,14 @@
 #include "db/folderaccess.h"
 
+#include "db/stationwait.h"
 #include "platform/ltr.h"
+#include "platform/writeproblem.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -84,6 +87,18 @@ QString UnwritableFolderText(const QString& dataFile, int language) {
                    "The data folder cannot be written:\n%1\nbecause %2. %3")
             .arg(PathText(folder), Reason(language, err, true),
                  Say(language, kCannotWorkHe, kCannotWorkEn));
+    // A full disk still takes an empty file: some kilobytes tell.
+    const int room = FolderWriteProbe(folder);
+    if (room == ENOSPC || room == EDQUOT)
+        return Say(language,
+                   "אין מקום פנוי בכונן של תיקיית הנתונים:\n%1\nהתוכנה שומרת שם את הנתונים, "
+                   "ולכן אינה יכולה לעבוד כך. פנה מקום בכונן והפעל את התוכנה שוב.\nדבר לא "
+                   "שונה: קבצי הנתונים נשארו כפי שהיו.",
+                   "There is no room left on the drive of the data folder:\n%1\nThe program "
+                   "keeps its data there, so it cannot work this way. Free some room on the "
+                   "drive and start the program again.\nNothing was changed: the data files "
+                   "are as they were.")
+            .arg(PathText(folder));
     for (const QString& file : {dataFile, QDir(folder).filePath(QStringLiteral("Tovel.pic"))})
         if (const int err = FileWriteError(file))
             return Say(language, "לא ניתן לכתוב בקובץ הנתונים:\n%1\nכי %2. %3",
@@ -129,6 +144,79 @@ QString DataFileWriteText(const QString& dataFile, const QString& error, int lan
                                    "Free some room on the drive and try again.")
                              : Say(language, kCannotWorkHe, kCannotWorkEn);
     return what + Say(language, kUnchangedHe, kUnchangedEn) + u'\n' + todo;
+}
+
+namespace {
+
+// The file of the connection that fails SQLite's quick check: the data
+// file (main), or the pictures file attached to it. *pictures says which;
+// empty when every file passes.
+QString DamagedFileOf(QSqlDatabase db, bool* pictures) {
+    *pictures = false;
+    QStringList schemas, files;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA database_list")))
+            while (q.next()) {
+                if (q.value(2).toString().isEmpty()) continue;
+                schemas << q.value(1).toString();
+                files << q.value(2).toString();
+            }
+    }
+    for (qsizetype i = 0; i < schemas.size(); ++i) {
+        QSqlQuery q(db);
+        const bool ok = q.exec(QStringLiteral("PRAGMA \"%1\".quick_check(1)").arg(schemas[i])) &&
+                        q.next() && q.value(0).toString() == QLatin1String("ok");
+        if (ok) continue;
+        *pictures = QFileInfo(files[i]).fileName().compare(QLatin1String("Tovel.pic"),
+                                                           Qt::CaseInsensitive) == 0;
+        return files[i];
+    }
+    return QString();
+}
+
+bool IsDamage(const QString& error) {
+    return error.contains(QLatin1String("malformed"), Qt::CaseInsensitive) ||
+           error.contains(QLatin1String("file is not a database"), Qt::CaseInsensitive);
+}
+
+bool IsHeldElsewhere(const QString& error) {
+    return error == StationBusyText() ||
+           error.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+           error.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString DataFilesFailureText(QSqlDatabase db, const QString& error, int language) {
+    QString dataFile = db.databaseName();
+    // The pictures file's own connection: the data file lies beside it.
+    if (QFileInfo(dataFile).fileName().compare(QLatin1String("Tovel.pic"), Qt::CaseInsensitive) ==
+        0)
+        dataFile = QFileInfo(dataFile).dir().filePath(QStringLiteral("Tovel.dat"));
+    const QString written = DataFileWriteText(dataFile, error, language);
+    if (!written.isEmpty()) return written;
+    if (IsHeldElsewhere(error)) {
+        if (language != 1) return StationBusyText();
+        return QStringLiteral("The data file is held by another station and was not freed in "
+                              "time, so nothing was stored: what was stored is as it was. What "
+                              "was typed stays in the window: try to save again in a moment.");
+    }
+    if (!IsDamage(error)) return QString();
+    bool pictures = false;
+    QString damaged = DamagedFileOf(db, &pictures);
+    if (damaged.isEmpty()) damaged = dataFile;
+    const QString which = pictures ? Say(language, "קובץ התמונות", "The pictures file")
+                                   : Say(language, "קובץ הנתונים", "The data file");
+    return Say(language,
+               "%1 פגום ואינו ניתן לקריאה:\n%2\nהשינוי לא נעשה, ומה שנשמר נשאר כפי שהיה. סגור "
+               "את התוכנה והפעל אותה שוב: היא תציע לשמור את הקובץ הפגום בצד, כפי שהוא, ולקחת "
+               "במקומו את העותק המתוארך החדש ביותר או קובץ חדש וריק.",
+               "%1 is damaged and cannot be read:\n%2\nThe change was not made: what was stored "
+               "is as it was. Close the program and start it again: it offers to keep the damaged "
+               "file aside, as it is, and to take the newest dated copy or a new, empty file in "
+               "its place.")
+        .arg(which, PathText(damaged));
 }
 
 } // namespace tovel

@@ -1,14 +1,16 @@
 // Whether the program may write its data folder and data files, and what to
 // tell the user when it may not.
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 
 namespace tovel {
 
-// Empty when the folder of `dataFile` can be written and so can the data
-// file and the pictures file beside it (those that exist). Otherwise the
-// message, in `language` (0 Hebrew, 1 English): which folder or file cannot
-// be written and why, in the program's words.
+// Empty when the folder of `dataFile` can be written, has room for a
+// change, and the data file and the pictures file beside it (those that
+// exist) can be written. Otherwise the message, in `language` (0 Hebrew, 1
+// English): which folder or file cannot be written and why, in the
+// program's words.
 QString UnwritableFolderText(const QString& dataFile, int language);
 
 // The message for a write to the data file that failed for want of room or
@@ -21,5 +23,15 @@ QString UnwritableFolderText(const QString& dataFile, int language);
 // as it was (SQLite writes a change whole or not at all). Empty for any other
 // failure.
 QString DataFileWriteText(const QString& dataFile, const QString& error, int language);
+
+// A failed read or write of the data files, told in the program's words and
+// in `language`: which file, why (no room, read-only, held by another
+// station, damaged) and that what was stored is as it was. `db` is the
+// connection the failure came from (the data file, with the pictures file
+// attached or not, or the pictures file itself); `error` the failure as the
+// statement or the transaction gave it. A damaged file is found by SQLite's
+// quick check of each file of the connection. Empty for a failure of any
+// other kind.
+QString DataFilesFailureText(QSqlDatabase db, const QString& error, int language);
 
 } // namespace tovel

@@ -168,8 +168,8 @@ Settled SettleRecordedSwap(const QString& file, const SwapRecord& record, bool w
 
 } // namespace
 
-QStringList DatedCopies(const QString& folder) {
-    return SetAsideFiles(folder, QStringLiteral(".dat"));
+QStringList DatedCopies(const QString& folder, const QString& suffix) {
+    return SetAsideFiles(folder, suffix);
 }
 
 RecoveryReport RecoverDataFile(const QString& dataFile, int language, int waitMs) {

@@ -47,8 +47,8 @@ struct RecoveryReport {
 RecoveryReport RecoverDataFile(const QString& dataFile, int language = -1, int waitMs = 10000);
 
 // The dated copies of the data file in a folder ("yyyymmddhhmmss.dat"),
-// newest first.
-QStringList DatedCopies(const QString& folder);
+// newest first; of the pictures file with the suffix ".pic".
+QStringList DatedCopies(const QString& folder, const QString& suffix = QStringLiteral(".dat"));
 
 // The language setting of a data file (0 Hebrew, 1 English), read without
 // changing the file; 0 for a file that is missing or not this program's.

@@ -11,6 +11,7 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "common/nophoto.h"
+#include "db/folderaccess.h"
 #include "db/stationwait.h"
 #include "members/frmfather.h"
 #include "members/memberfields.h"
@@ -595,8 +596,15 @@ bool MemberWindow::שמור_Click() {
     if (!out.ok) {
         // Another station held the file for the whole wait: the window keeps
         // what was typed, so the save can be pressed again.
-        msg(QStringLiteral("הרשומה לא נשמרה!!!") + kCrLf +
-            (IsStationBusy(out.error) ? StationBusyText() : out.error));
+        // A failed write is told in the program's words: which file, why,
+        // and that what was stored is as it was.
+        const QString why = DataFilesFailureText(DbMain(), out.error, english ? 1 : 0);
+        msg((english ? QStringLiteral("The record was not saved!!!")
+                     : QStringLiteral("הרשומה לא נשמרה!!!")) +
+            kCrLf +
+            (!why.isEmpty()             ? why
+             : IsStationBusy(out.error) ? StationBusyText()
+                                        : out.error));
         return false;
     }
     // The member is stored; his personal events follow him. When they cannot

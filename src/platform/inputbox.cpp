@@ -17,8 +17,8 @@ InputBoxHandler& handler() {
 } // namespace
 
 std::optional<QString> InputBox(const QString& prompt, const QString& title, QWidget* parent,
-                                const QString& defaultText) {
-    if (handler()) return handler()(InputBoxCall{prompt, title, defaultText});
+                                const QString& defaultText, int maxLength) {
+    if (handler()) return handler()(InputBoxCall{prompt, title, defaultText, maxLength});
     QInputDialog box(parent);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setWindowTitle(title);
@@ -30,6 +30,8 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, QWi
     if (auto* label = box.findChild<QLabel*>())
         label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     box.setTextEchoMode(QLineEdit::Normal);
+    if (maxLength > 0)
+        if (auto* edit = box.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
     box.setTextValue(defaultText);
     box.setOkButtonText(QStringLiteral("אישור"));
     box.setCancelButtonText(QStringLiteral("ביטול"));

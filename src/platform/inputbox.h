@@ -13,12 +13,15 @@ struct InputBoxCall {
     QString prompt;
     QString title;
     QString defaultText;
+    int maxLength = 0;
 };
 
 // The typed answer, or std::nullopt when the user cancelled. The box opens
-// holding defaultText, selected, so typing replaces it.
+// holding defaultText, selected, so typing replaces it. With `maxLength`
+// (the most characters the answer's field stores) the box takes no more.
 std::optional<QString> InputBox(const QString& prompt, const QString& title,
-                                QWidget* parent = nullptr, const QString& defaultText = QString());
+                                QWidget* parent = nullptr, const QString& defaultText = QString(),
+                                int maxLength = 0);
 
 using InputBoxHandler = std::function<std::optional<QString>(const InputBoxCall&)>;
 void setInputBoxHandler(InputBoxHandler handler);

@@ -34,11 +34,11 @@ QString WriteErrorText(int errorNumber, bool english) {
     }
 }
 
-QString WhyFolderCannotBeWritten(const QString& folder, bool english) {
+int FolderWriteProbe(const QString& folder) {
     QByteArray pattern =
         QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-probe-XXXXXX")));
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return WriteErrorText(errno, english);
+    if (fd < 0) return errno;
     int error = 0;
     // Some kilobytes: a full disk still takes an empty file.
     const QByteArray block(16 * 1024, '\0');
@@ -55,6 +55,11 @@ QString WhyFolderCannotBeWritten(const QString& folder, bool english) {
     if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
     ::unlink(pattern.constData());
+    return error;
+}
+
+QString WhyFolderCannotBeWritten(const QString& folder, bool english) {
+    const int error = FolderWriteProbe(folder);
     return error ? WriteErrorText(error, english) : QString();
 }
 

@@ -10,7 +10,12 @@ namespace tovel {
 // The reason for a system error number (errno), one short phrase.
 QString WriteErrorText(int errorNumber, bool english);
 
-// Writes and removes a probe file of some kilobytes in the folder. Returns
+// Writes and removes a probe file of some kilobytes in the folder, forced to
+// disk. Returns 0 when it was written, else the system's error number
+// (ENOSPC for a full disk: a full disk still takes an empty file).
+int FolderWriteProbe(const QString& folder);
+
+// The probe above. Returns
 // the reason the probe could not be written, or "" when it was written (the
 // folder takes files: the cause lies elsewhere).
 QString WhyFolderCannotBeWritten(const QString& folder, bool english);

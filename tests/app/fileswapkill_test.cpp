@@ -228,14 +228,15 @@ protected:
     }
 
     // The files of the program folder that no finished action leaves (the
-    // mark of the data file's clean close is left by every closed run).
+    // marks of the data and pictures files' clean close are left by every
+    // closed run).
     QStringList Leftovers() const {
         QStringList out;
         // The stations' lock file stays for good: the system let go of the
         // killed station's presence on it.
-        const QRegularExpression kept(
-            "^(Tovel\\.dat|Tovel\\.dat\\.closed|Tovel\\.pic|\\d{14}\\.(dat|pic)|Tovel\\.dat\\."
-            "stations|Tovel-conversion-\\d{14}\\.txt)$");
+        const QRegularExpression kept("^(Tovel\\.dat|Tovel\\.pic|Tovel\\.(dat|pic)\\.closed|\\d{14}"
+                                      "\\.(dat|pic)|Tovel\\.dat\\."
+                                      "stations|Tovel-conversion-\\d{14}\\.txt)$");
         for (const QString& f : QDir(run_).entryList(QDir::Files | QDir::Hidden)) {
             // A journal the database itself wrote no data into yet (its
             // header still zero) is ignored by it and stays until the next

@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/intromovie.h"
+#include "app/startupdata.h"
 #include "common/lang.h"
 #include "platform/help.h"
 #include "platform/ltr.h"
@@ -503,7 +504,7 @@ TEST_F(AboutWindow, LoadTrimsTheStoredNameAndShowsTheKind) {
     EXPECT_EQ(about.findChild<QLabel*>("Label2")->text(),
               "בישום זה כמו כל ישום קיימת אפשרות של BUG-ים אם נתקלת באחד כזה אנא מסור לנו "
               "ונעשה כמיטב יכולתנו!!!");
-    EXPECT_EQ(about.findChild<QLineEdit*>("שם_בית_כנסת")->maxLength(), 50);
+    EXPECT_EQ(about.findChild<QLineEdit*>("שם_בית_כנסת")->maxLength(), InstitutionNameLength());
 }
 
 TEST_F(AboutWindow, NullKindShowsTheFirstKindAndStoresZero) {

@@ -12,6 +12,8 @@
 #include "platform/inputbox.h"
 #include "reports/engine/reportregistry.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -143,4 +145,25 @@ protected:
         tovel::CloseDataFiles();
         ShellFixture::TearDown();
     }
+    // The files of the program folder, hidden ones too.
+    QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
+    // What the boxes said, for a failure's message.
+    QString Prompts() const {
+        QStringList p;
+        for (const tovel::MsgBoxCall& b : boxes)
+            p << b.prompt;
+        return p.join(" | ");
+    }
 };
+
+// Damages an SQLite file under a program that has it open: all but its
+// header overwritten, its change counter moved on so that no page read
+// before is taken for it.
+inline void DamageUnderTheProgram(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(24);
+    f.write(QByteArray(4, char(0x7f)));
+    f.seek(100);
+    f.write(QByteArray(int(f.size()) - 100, char(0x5a)));
+}

@@ -37,13 +37,6 @@ namespace {
 
 class StartupDataFile : public RealStartupFixture {
 protected:
-    QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
-    QString Prompts() const {
-        QStringList p;
-        for (const MsgBoxCall& b : boxes)
-            p << b.prompt;
-        return p.join(" | ");
-    }
     // A data file of this program with `members` members, in `language`.
     QByteArray DataFile(int members, int language) {
         TempFolder scratch;
@@ -220,8 +213,8 @@ TEST_F(StartupDataFile, ClosingTheDataFileQuestionClosesTheProgramAndMakesNothin
 }
 
 // The data folder's disk full at start-up: the program says so in its own
-// words, in the data file's language, names the data file, says the data
-// file is as it was and ends; the file is byte for byte what it was. Run with
+// words, in the data file's language, names the data folder, says the data
+// files are as they were and ends; the file is byte for byte what it was. Run with
 // mounts of its own whoever runs the tests.
 TEST_F(StartupDataFile, AFullDiskAtStartIsToldInTheProgramsWords) {
     if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
@@ -235,10 +228,10 @@ TEST_F(StartupDataFile, AFullDiskAtStartIsToldInTheProgramsWords) {
         int language;
         const char *room, *unchanged;
     } cases[] = {
-        {0, "אין מקום פנוי בכונן של קובץ הנתונים:\n",
-         "השינוי שלא ניתן היה לכתוב לא נעשה, וקובץ הנתונים נשאר כפי שהיה."},
-        {1, "There is no room left on the drive of the data file:\n",
-         "The change that could not be written was not made: the data file is as it was."},
+        {0, "אין מקום פנוי בכונן של תיקיית הנתונים:\n",
+         "דבר לא שונה: קבצי הנתונים נשארו כפי שהיו."},
+        {1, "There is no room left on the drive of the data folder:\n",
+         "Nothing was changed: the data files are as they were."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -263,7 +256,7 @@ TEST_F(StartupDataFile, AFullDiskAtStartIsToldInTheProgramsWords) {
         CloseDataFiles();
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.errorLanguage, c.language);
-        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(c.room) + PathText(dat)))
+        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(c.room) + PathText(small)))
             << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.unchanged))) << r.error.toStdString();
         EXPECT_FALSE(r.error.contains("database or disk is full")) << r.error.toStdString();

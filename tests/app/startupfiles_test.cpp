@@ -54,13 +54,14 @@ protected:
         return scalar("SELECT count(*) FROM TBmitpall").toInt();
     }
     // The files of the program folder, but the stations' lock file, which
-    // stays for good once a station has opened the data file, and the mark
-    // of the data file's last clean close (db/cleanclose.h), which every
-    // closed run leaves and its own test looks at.
+    // stays for good once a station has opened the data file, and the marks
+    // of the data and pictures files' last clean close (db/cleanclose.h),
+    // which every closed run leaves and its own test looks at.
     QStringList Files() const {
         QStringList out = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         out.removeAll(QStringLiteral("Tovel.dat.stations"));
         out.removeAll(QStringLiteral("Tovel.dat.closed"));
+        out.removeAll(QStringLiteral("Tovel.pic.closed"));
         return out;
     }
     QString Prompts() const {

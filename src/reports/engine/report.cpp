@@ -579,6 +579,8 @@ bool report::printJob(
         // printer writes it through a pipe of ours, so that a write that
         // fails keeps its reason.
         const QString work = PdfWorkFile(target);
+        // A run killed meanwhile leaves the work file to the next start.
+        const StationWorkFileNote noted(toFile ? work : QString());
         const bool replacing = toFile && QFileInfo::exists(target);
         PipedFile piped;
         int writeError = 0;
