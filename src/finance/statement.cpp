@@ -181,23 +181,28 @@ double StatementFrame::room(int k) const {
 }
 
 void StatementFrame::textCell(DrawTarget& t, int k, double y, const QString& text) const {
-    reports::PrintCell(t, x(k) + m_, y, text, room(k));
+    reports::PrintCell(t, x(k) + m_, y, text, room(k), reports::kLegibleSize * z_);
 }
 
 void StatementFrame::wholeCell(DrawTarget& t, int k, double y, const QString& text) const {
-    reports::PrintWhole(t, x(k) + m_, y, text, room(k));
+    reports::PrintWhole(t, x(k) + m_, y, text, room(k), reports::kLegibleSize * z_);
 }
 
 namespace {
-// A text ending at x: a text read whole in the size that fits width, any
-// other cut to it.
-void printEndingAt(DrawTarget& t, double x, double y, const QString& text, double width) {
+// A text ending at x: a text read whole in the size that fits width, down
+// to floorSize and cut there, any other cut to it.
+void printEndingAt(DrawTarget& t, double x, double y, const QString& text, double width,
+                   double floorSize) {
     const double size = t.FontSize();
     QString shown = text;
-    if (reports::ReadsWhole(text))
-        t.setFontSize(reports::WholeFitSize(t, text, width));
-    else
+    if (reports::ReadsWhole(text)) {
+        const double fit = reports::WholeFitSize(t, text, width);
+        const double floor = std::min(floorSize, size);
+        t.setFontSize(std::max(fit, floor));
+        if (fit < floor) shown = reports::CutFigure(t, text, width);
+    } else {
         shown = reports::CutToWidth(t, text, width);
+    }
     printAt(t, x - t.TextWidth(shown), y, shown);
     t.setFontSize(size);
 }
@@ -214,7 +219,8 @@ void StatementFrame::moneyCell(DrawTarget& t, int k, double y, const QString& te
 void StatementFrame::endingAt(DrawTarget& t, int endK, int cutK, double y,
                               const QString& text) const {
     // From column cutK's cells, 50 twips after its rule, to the end.
-    printEndingAt(t, x(endK), y, text, std::max(0.0, x(endK) - x(cutK) - m_));
+    printEndingAt(t, x(endK), y, text, std::max(0.0, x(endK) - x(cutK) - m_),
+                  reports::kLegibleSize * z_);
 }
 
 void StatementFrame::rowRule(DrawTarget& t, double y) const {
@@ -663,9 +669,10 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
             f.endingAt(t, 4, 3, ly, f.english() ? sums[i].english : sums[i].hebrew);
             const QString value = money(sums[i].value);
             if (f.english())
-                printEndingAt(t, f.x(6), ly, value, f.width(4));
+                printEndingAt(t, f.x(6), ly, value, f.width(4), reports::kLegibleSize * z);
             else
-                reports::PrintWhole(t, f.x(5) + m, ly, value, f.width(4));
+                reports::PrintWhole(t, f.x(5) + m, ly, value, f.width(4),
+                                    reports::kLegibleSize * z);
         }
     }
 

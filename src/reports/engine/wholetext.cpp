@@ -21,12 +21,21 @@ double WholeFitSize(DrawTarget& surface, const QString& text, double width) {
     return s;
 }
 
-void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width) {
+void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width,
+                double floorSize) {
     const double size = surface.FontSize();
-    surface.setFontSize(WholeFitSize(surface, text, width));
+    const double floor = std::min(floorSize, size);
+    const double fit = WholeFitSize(surface, text, width);
+    QString shown = text;
+    if (fit >= floor) {
+        surface.setFontSize(fit);
+    } else {
+        surface.setFontSize(floor);
+        shown = CutFigure(surface, text, width);
+    }
     surface.setCurrentX(x);
     surface.setCurrentY(y);
-    surface.Print(text);
+    surface.Print(shown);
     surface.setFontSize(size);
 }
 
@@ -74,9 +83,26 @@ QString cutToWidth(DrawTarget& surface, const QString& text, double width) {
 
 } // namespace
 
-void PrintCell(DrawTarget& surface, double x, double y, const QString& text, double width) {
+QString CutFigure(DrawTarget& surface, const QString& text, double width) {
+    const QString cut = CutToWidth(surface, text, width);
+    if (cut == text || !cut.endsWith(kCutMark) || cut == kCutMark) return cut;
+    QString kept = cut.chopped(kCutMark.size());
+    // A cut inside a figure drops what is left of it where a whole figure
+    // stands before it; the separators before the cut go too ("/", "-").
+    if (!text.at(kept.size()).isSpace()) {
+        const qsizetype blank = kept.lastIndexOf(u' ');
+        if (blank > 0) kept.truncate(blank);
+    }
+    QString whole = kept;
+    while (!whole.isEmpty() && !whole.back().isLetterOrNumber() && whole.back() != u')')
+        whole.chop(1);
+    return whole.isEmpty() ? cut : whole + kCutMark;
+}
+
+void PrintCell(DrawTarget& surface, double x, double y, const QString& text, double width,
+               double floorSize) {
     if (ReadsWhole(text)) {
-        PrintWhole(surface, x, y, text, width);
+        PrintWhole(surface, x, y, text, width, floorSize);
         return;
     }
     surface.setCurrentX(x);
@@ -107,7 +133,7 @@ QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, doub
 void PrintShrunk(DrawTarget& surface, double x, double y, const QString& text, double width,
                  double floorSize) {
     if (ReadsWhole(text)) {
-        PrintWhole(surface, x, y, text, width);
+        PrintWhole(surface, x, y, text, width, floorSize);
         return;
     }
     const double size = surface.FontSize();
