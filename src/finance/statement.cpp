@@ -224,8 +224,7 @@ void StatementFrame::endingAt(DrawTarget& t, int endK, int cutK, double y,
 }
 
 void StatementFrame::rowRule(DrawTarget& t, double y) const {
-    t.setDrawWidth(1);
-    t.Line(0, y, W_, y, reports::kBlack);
+    frameLine(t, y, 1, reports::kBlack);
 }
 
 void StatementFrame::closingRule(DrawTarget& t, double y) const {
@@ -234,9 +233,7 @@ void StatementFrame::closingRule(DrawTarget& t, double y) const {
 
 void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
     t.setFontName(kDavid);
-    t.setDrawWidth(5);
-    t.Line(0, footY, W_, footY, reports::kNavy);
-    t.setDrawWidth(1);
+    frameLine(t, footY, 5, reports::kNavy);
     font(t, kDavid, 10 * z_);
     t.setForeColor(reports::kBlack);
     printAt(t, m_, footY + m_ / 6, reports::ListPage::pageLine(page, pages_, 27));

@@ -327,6 +327,46 @@ TEST_F(StatementTest, EveryTextStaysOnThePage) {
     }
 }
 
+// Every rule across a statement page (under the head, under each row, the
+// closing and the foot) runs from the first column's rule to the last one's,
+// not past them to the paper's edges, in Hebrew and in English.
+TEST_F(StatementTest, EveryRuleAcrossThePageStaysInsideTheFrame) {
+    line(1, 1, 150, false, "2024-01-05");
+    line(2, 1, 40, true, "2024-01-06");
+    const struct {
+        const char* key;
+        QString description;
+    } reports[] = {{"Account", kPeriod},
+                   {"BalanceAll", "01/01/2024*31/01/2024"},
+                   {"Balance", DonorChoicesText({})}};
+    for (int lang : {0, 1}) {
+        ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
+        for (const auto& r : reports) {
+            SCOPED_TRACE(std::string(r.key) + (lang ? " en" : " he"));
+            report rep;
+            RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
+            ASSERT_EQ(run(rep, r.key, r.description, 1, t), 1);
+            // The frame's sides: its outermost column rules.
+            double first = 1e9, last = -1e9;
+            for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+                if (std::abs(l.x - l.x2) < 0.5 && std::abs(l.y2 - l.y) > t.ScaleHeight() / 2) {
+                    first = std::min(first, l.x);
+                    last = std::max(last, l.x);
+                }
+            ASSERT_LT(first, last);
+            int across = 0;
+            for (const DrawItem& l : t.itemsOf(DrawItem::Line)) {
+                if (std::abs(l.y - l.y2) > 0.5) continue;
+                ++across;
+                EXPECT_GE(std::min(l.x, l.x2), first - 0.5) << "the rule at y " << l.y;
+                EXPECT_LE(std::max(l.x, l.x2), last + 0.5) << "the rule at y " << l.y;
+            }
+            // The head rule, a row rule or more, the closing and the foot.
+            EXPECT_GE(across, 4);
+        }
+    }
+}
+
 // The statement's head with the longest name and address a member has:
 // the name and the address beside the period's lines keep clear of them in
 // Hebrew and in English, each printed whole in a smaller size, or cut with
