@@ -47,6 +47,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QUrl>
 
 namespace tovel {
@@ -54,6 +55,23 @@ namespace tovel {
 int MsgStyle = 0;
 
 namespace {
+
+// The text as the read-only box shows it from its start: whole where it
+// fits the box's text room, else its start and "…" (a box would scroll to
+// show a long text's end, cut at its start without a mark).
+QString startOfText(QLineEdit* box, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    // The box's own room for text: its contents less its text margins, less
+    // the two pixels it keeps at each end and its cursor's pixel.
+    const QRect contents = box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                               .marginsRemoved(box->textMargins());
+    const int room = contents.width() - 2 * 2 - 1;
+    return box->fontMetrics().elidedText(text, Qt::ElideRight, room);
+}
 
 // Main buttons: index, left, top, Hebrew caption, English caption.
 struct MainButton {
@@ -317,7 +335,8 @@ void FrmMain::Form_Load() {
         }
     }
     // 9. Title.
-    if (services().institutionTitle) title_->setText(services().institutionTitle());
+    if (services().institutionTitle)
+        title_->setText(startOfText(title_, services().institutionTitle()));
     // 10. Version.
     ver_->setText(QStringLiteral("Ver ") + VersionText());
     // 11. Logo: only the stored picture.
