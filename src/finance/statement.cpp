@@ -195,14 +195,10 @@ void printEndingAt(DrawTarget& t, double x, double y, const QString& text, doubl
                    double floorSize) {
     const double size = t.FontSize();
     QString shown = text;
-    if (reports::ReadsWhole(text)) {
-        const double fit = reports::WholeFitSize(t, text, width);
-        const double floor = std::min(floorSize, size);
-        t.setFontSize(std::max(fit, floor));
-        if (fit < floor) shown = reports::CutFigure(t, text, width);
-    } else {
+    if (reports::ReadsWhole(text))
+        shown = reports::WholeOrCut(t, text, width, floorSize);
+    else
         shown = reports::CutToWidth(t, text, width);
-    }
     printAt(t, x - t.TextWidth(shown), y, shown);
     t.setFontSize(size);
 }

@@ -21,18 +21,21 @@ double WholeFitSize(DrawTarget& surface, const QString& text, double width) {
     return s;
 }
 
+QString WholeOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
+    const double floor = std::min(floorSize, surface.FontSize());
+    const double fit = WholeFitSize(surface, text, width);
+    if (fit >= floor) {
+        surface.setFontSize(fit);
+        return text;
+    }
+    surface.setFontSize(floor);
+    return CutFigure(surface, text, width);
+}
+
 void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width,
                 double floorSize) {
     const double size = surface.FontSize();
-    const double floor = std::min(floorSize, size);
-    const double fit = WholeFitSize(surface, text, width);
-    QString shown = text;
-    if (fit >= floor) {
-        surface.setFontSize(fit);
-    } else {
-        surface.setFontSize(floor);
-        shown = CutFigure(surface, text, width);
-    }
+    const QString shown = WholeOrCut(surface, text, width, floorSize);
     surface.setCurrentX(x);
     surface.setCurrentY(y);
     surface.Print(shown);

@@ -21,6 +21,9 @@ double WholeFitSize(DrawTarget& surface, const QString& text, double width);
 // font size is put back.
 void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width,
                 double floorSize);
+// A figure kept to width as PrintWhole keeps it: the target's font size is
+// left at the size it is to print in, and the text as it prints there.
+QString WholeOrCut(DrawTarget& surface, const QString& text, double width, double floorSize);
 // A figure kept to width in the current font: whole when it fits; else the
 // figures of it, between blanks, that fit before kCutMark ("050-1234567 /
 // 052-7654321 / 054-…" gives "050-1234567 / 052-7654321…"), or one figure
