@@ -18,6 +18,7 @@
 #include "honours/frmtogoup.h"
 #include "members/frmticket.h"
 #include "members/members.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
 #include "platform/inputbox.h"
@@ -47,7 +48,6 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QUrl>
 
 namespace tovel {
@@ -58,19 +58,10 @@ namespace {
 
 // The text as the read-only box shows it from its start: whole where it
 // fits the box's text room, else its start and "…" (a box would scroll to
-// show a long text's end, cut at its start without a mark).
+// show a long text's end, cut at its start without a mark). The room keeps
+// a pixel for the cursor.
 QString startOfText(QLineEdit* box, const QString& text) {
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.lineWidth =
-        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
-    // The box's own room for text: its contents less its text margins, less
-    // the two pixels it keeps at each end and its cursor's pixel.
-    const QRect contents = box->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
-                               .marginsRemoved(box->textMargins());
-    const int room = contents.width() - 2 * 2 - 1;
-    return box->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    return box->fontMetrics().elidedText(text, Qt::ElideRight, LineEditTextRoom(box) - 1);
 }
 
 // Main buttons: index, left, top, Hebrew caption, English caption.

@@ -21,17 +21,6 @@ double WholeFitSize(DrawTarget& surface, const QString& text, double width) {
     return s;
 }
 
-QString WholeOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
-    const double floor = std::min(floorSize, surface.FontSize());
-    const double fit = WholeFitSize(surface, text, width);
-    if (fit >= floor) {
-        surface.setFontSize(fit);
-        return text;
-    }
-    surface.setFontSize(floor);
-    return CutFigure(surface, text, width);
-}
-
 void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width,
                 double floorSize) {
     const double size = surface.FontSize();
@@ -121,7 +110,12 @@ QString CutToWidth(DrawTarget& surface, const QString& text, double width) {
     return cut.isEmpty() && surface.TextWidth(kCutMark) <= width ? kCutMark : cut;
 }
 
-QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
+namespace {
+// The text kept to width: whole in the size that fits it, down to floorSize
+// (the current size where that is smaller); at that size, what `cut` keeps
+// of it. The font size is left at the size it prints in.
+QString shrinkThenCut(DrawTarget& surface, const QString& text, double width, double floorSize,
+                      QString (*cut)(DrawTarget&, const QString&, double)) {
     if (width <= 0 || surface.TextWidth(text) <= width) return text;
     const double floor = std::min(floorSize, surface.FontSize());
     const double fit = WholeFitSize(surface, text, width);
@@ -130,7 +124,16 @@ QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, doub
         return text;
     }
     surface.setFontSize(floor);
-    return cutToWidth(surface, text, width);
+    return cut(surface, text, width);
+}
+} // namespace
+
+QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
+    return shrinkThenCut(surface, text, width, floorSize, cutToWidth);
+}
+
+QString WholeOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
+    return shrinkThenCut(surface, text, width, floorSize, CutFigure);
 }
 
 void PrintShrunk(DrawTarget& surface, double x, double y, const QString& text, double width,
