@@ -18,6 +18,7 @@
 #include "honours/frmtogoup.h"
 #include "members/frmticket.h"
 #include "members/members.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
 #include "platform/inputbox.h"
@@ -54,6 +55,14 @@ namespace tovel {
 int MsgStyle = 0;
 
 namespace {
+
+// The text as the read-only box shows it from its start: whole where it
+// fits the box's text room, else its start and "…" (a box would scroll to
+// show a long text's end, cut at its start without a mark). The room keeps
+// a pixel for the cursor.
+QString startOfText(QLineEdit* box, const QString& text) {
+    return box->fontMetrics().elidedText(text, Qt::ElideRight, LineEditTextRoom(box) - 1);
+}
 
 // Main buttons: index, left, top, Hebrew caption, English caption.
 struct MainButton {
@@ -328,7 +337,8 @@ void FrmMain::Form_Load() {
         }
     }
     // 9. Title.
-    if (services().institutionTitle) title_->setText(services().institutionTitle());
+    if (services().institutionTitle)
+        title_->setText(startOfText(title_, services().institutionTitle()));
     // 10. Version.
     ver_->setText(QStringLiteral("Ver ") + VersionText());
     // 11. Logo: only the stored picture.

@@ -94,8 +94,10 @@ IssueRunResult IssueReceipts(long long firstNumber,
             return r;
         }
         r.receipts << out.receipt;
-        if (out.shortened && !r.shortenedNames.contains(out.addressee))
-            r.shortenedNames << out.addressee;
+        if (out.shortened) {
+            ++r.shortenedReceipts;
+            if (!r.shortenedNames.contains(out.addressee)) r.shortenedNames << out.addressee;
+        }
         if (progress) progress(done, total);
     }
     if (!t.commit(&r.error)) {
@@ -128,13 +130,14 @@ QString IssueRunText(const IssueRunResult& run, bool english) {
                           : QStringLiteral("חשבונות שאושרו כאן ותחנה אחרת שינתה או מחקה בינתיים, "
                                            "ללא קבלה: %1"))
                      .arg(run.changedElsewhere);
-    // The names the receipts hold shortened, in the same box.
-    if (!run.shortenedNames.isEmpty()) {
+    // How many receipts hold a shortened name, and the names, each once, in
+    // the same box.
+    if (run.shortenedReceipts > 0) {
         lines << (english ? QStringLiteral("Receipts whose payer's name is longer than %1 letters "
                                            "hold it shortened: %2")
                           : QStringLiteral("קבלות ששם המשלם בהן ארוך מ-%1 תווים ונרשם מקוצר: %2"))
                      .arg(kAddresseeLength)
-                     .arg(run.shortenedNames.size());
+                     .arg(run.shortenedReceipts);
         lines << run.shortenedNames;
     }
     return lines.join(QStringLiteral("\r\n"));

@@ -31,6 +31,9 @@ struct IssueRunResult {
     // Payers whose names are longer than a receipt's addressee: their
     // receipts hold the names shortened (ReceiptAddressee), each name once.
     QStringList shortenedNames;
+    // The receipts of the run that hold such a name (a payer of many lines
+    // counts once for each of his receipts).
+    int shortenedReceipts = 0;
     // Of the lines the user confirmed: those that another station receipted
     // between the question and this run, and those that it changed or
     // deleted so that they need no receipt any more.

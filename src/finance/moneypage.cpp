@@ -228,7 +228,7 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
         // A caption prints whole within its column's cells, smaller where
         // the column is narrow.
         PrintWhole(t, mx + xs[k], headTop, spec.columns[k].caption,
-                   std::max(0.0, spec.columns[k].width * z - 100));
+                   std::max(0.0, spec.columns[k].width * z - 100), reports::kLegibleSize * z);
     }
 
     // Rows of the page.
@@ -264,9 +264,9 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
             const double room = std::max(0.0, spec.columns[k].width * z - 100);
             if (spec.moneyColumns.contains(k) || spec.wholeColumns.contains(k) ||
                 reports::MarksAlone(cells[k]))
-                PrintWhole(t, mx + xs[k], y, cells[k], room);
+                PrintWhole(t, mx + xs[k], y, cells[k], room, reports::kLegibleSize * z);
             else
-                reports::PrintCell(t, mx + xs[k], y, cells[k], room);
+                reports::PrintCell(t, mx + xs[k], y, cells[k], room, reports::kLegibleSize * z);
         }
         t.Line(0, y, W, y, kBlack);
     }

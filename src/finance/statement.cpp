@@ -181,21 +181,22 @@ double StatementFrame::room(int k) const {
 }
 
 void StatementFrame::textCell(DrawTarget& t, int k, double y, const QString& text) const {
-    reports::PrintCell(t, x(k) + m_, y, text, room(k));
+    reports::PrintCell(t, x(k) + m_, y, text, room(k), reports::kLegibleSize * z_);
 }
 
 void StatementFrame::wholeCell(DrawTarget& t, int k, double y, const QString& text) const {
-    reports::PrintWhole(t, x(k) + m_, y, text, room(k));
+    reports::PrintWhole(t, x(k) + m_, y, text, room(k), reports::kLegibleSize * z_);
 }
 
 namespace {
-// A text ending at x: a text read whole in the size that fits width, any
-// other cut to it.
-void printEndingAt(DrawTarget& t, double x, double y, const QString& text, double width) {
+// A text ending at x: a text read whole in the size that fits width, down
+// to floorSize and cut there, any other cut to it.
+void printEndingAt(DrawTarget& t, double x, double y, const QString& text, double width,
+                   double floorSize) {
     const double size = t.FontSize();
     QString shown = text;
     if (reports::ReadsWhole(text))
-        t.setFontSize(reports::WholeFitSize(t, text, width));
+        shown = reports::WholeOrCut(t, text, width, floorSize);
     else
         shown = reports::CutToWidth(t, text, width);
     printAt(t, x - t.TextWidth(shown), y, shown);
@@ -214,12 +215,12 @@ void StatementFrame::moneyCell(DrawTarget& t, int k, double y, const QString& te
 void StatementFrame::endingAt(DrawTarget& t, int endK, int cutK, double y,
                               const QString& text) const {
     // From column cutK's cells, 50 twips after its rule, to the end.
-    printEndingAt(t, x(endK), y, text, std::max(0.0, x(endK) - x(cutK) - m_));
+    printEndingAt(t, x(endK), y, text, std::max(0.0, x(endK) - x(cutK) - m_),
+                  reports::kLegibleSize * z_);
 }
 
 void StatementFrame::rowRule(DrawTarget& t, double y) const {
-    t.setDrawWidth(1);
-    t.Line(0, y, W_, y, reports::kBlack);
+    frameLine(t, y, 1, reports::kBlack);
 }
 
 void StatementFrame::closingRule(DrawTarget& t, double y) const {
@@ -228,9 +229,7 @@ void StatementFrame::closingRule(DrawTarget& t, double y) const {
 
 void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
     t.setFontName(kDavid);
-    t.setDrawWidth(5);
-    t.Line(0, footY, W_, footY, reports::kNavy);
-    t.setDrawWidth(1);
+    frameLine(t, footY, 5, reports::kNavy);
     font(t, kDavid, 10 * z_);
     t.setForeColor(reports::kBlack);
     printAt(t, m_, footY + m_ / 6, reports::ListPage::pageLine(page, pages_, 27));
@@ -663,9 +662,10 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
             f.endingAt(t, 4, 3, ly, f.english() ? sums[i].english : sums[i].hebrew);
             const QString value = money(sums[i].value);
             if (f.english())
-                printEndingAt(t, f.x(6), ly, value, f.width(4));
+                printEndingAt(t, f.x(6), ly, value, f.width(4), reports::kLegibleSize * z);
             else
-                reports::PrintWhole(t, f.x(5) + m, ly, value, f.width(4));
+                reports::PrintWhole(t, f.x(5) + m, ly, value, f.width(4),
+                                    reports::kLegibleSize * z);
         }
     }
 

@@ -73,11 +73,13 @@ public:
     // A text ending at column endK's start, in the room from column cutK's
     // cells to there (whole or cut as a text cell).
     void endingAt(reports::DrawTarget& t, int endK, int cutK, double y, const QString& text) const;
-    // The black rule under a row, across the page.
+    // The black rule under a row, from the first column's rule to the last
+    // one's.
     void rowRule(reports::DrawTarget& t, double y) const;
     // The thick closing rule, from the first column's rule to the last one's.
     void closingRule(reports::DrawTarget& t, double y) const;
-    // The foot: its rule at footY, the page line, the credit line, the marks.
+    // The foot: its rule at footY (from the first column's rule to the last
+    // one's), the page line, the credit line, the marks.
     void foot(reports::DrawTarget& t, int page, double footY) const;
 
 private:

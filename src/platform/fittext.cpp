@@ -329,7 +329,7 @@ bool FitsCaptionsWithLanguage(const QWidget* window) {
     return window && window->property(kFitWithLanguage).toBool();
 }
 
-void FitLineEdit(QLineEdit* box, double floor) {
+int LineEditTextRoom(QLineEdit* box) {
     QStyleOptionFrame opt;
     opt.initFrom(box);
     opt.lineWidth =
@@ -339,7 +339,11 @@ void FitLineEdit(QLineEdit* box, double floor) {
     const QRect room = box->style()
                            ->subElementRect(QStyle::SE_LineEditContents, &opt, box)
                            .marginsRemoved(box->textMargins());
-    fitFont(box, box->displayText(), TextRoom{room.width() - 4.0}, floor);
+    return room.width() - 4;
+}
+
+void FitLineEdit(QLineEdit* box, double floor) {
+    fitFont(box, box->displayText(), TextRoom{double(LineEditTextRoom(box))}, floor);
 }
 
 void KeepTextFitting(QLineEdit* box, double floor) {

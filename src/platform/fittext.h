@@ -115,6 +115,10 @@ void FitCaptions(QWidget* window, double floor = kLegiblePoints);
 void FitCaptionsWithLanguage(QWidget* window);
 bool FitsCaptionsWithLanguage(const QWidget* window);
 
+// The width in pixels a box leaves its text: its contents less its frame,
+// its text margins and the two pixels it keeps at each end.
+int LineEditTextRoom(QLineEdit* box);
+
 // Gives a box the font at which its text fits the room inside its frame and
 // text margins (a date, a number or a year is never to scroll out of
 // sight). Call again after its text changes.

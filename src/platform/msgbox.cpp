@@ -8,12 +8,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 
 namespace tovel {
@@ -62,6 +65,44 @@ QString withoutMarkedLetter(const QString& caption) {
         }
     }
     return out;
+}
+
+// A text taller than a part of the screen (a list of many names, one a
+// line) is shown in a part of the box that scrolls, as tall as that part,
+// so that the box stays on the screen with its buttons in sight under it.
+void scrollTallText(QMessageBox& box, QLabel* label, const QRect& screen) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int at = grid ? grid->indexOf(label) : -1;
+    if (at < 0) return;
+    // The label's width as the box wraps it (or the width set for a long
+    // word), and its height at that width.
+    const QFontMetrics fm(label->font());
+    int natural = 0;
+    for (const QString& line : label->text().split(u'\n'))
+        natural = std::max(natural, fm.horizontalAdvance(line));
+    const int wraps = std::min(screen.width() / 2, 500);
+    const int width =
+        std::max(label->minimumWidth(), std::min(natural + fm.averageCharWidth(), wraps));
+    label->setWordWrap(true);
+    // The rest of the screen holds the title bar, the buttons and the margins.
+    const int room = screen.height() * 3 / 5;
+    if (label->heightForWidth(width) <= room) return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("tovel_msgbox_scroll"));
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab reaches it for the keys that scroll; the focus starts on a button.
+    area->setFocusPolicy(Qt::TabFocus);
+    area->setWidget(label);
+    area->setMinimumSize(width + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                             2 * area->frameWidth(),
+                         room);
+    area->setMaximumHeight(room);
+    grid->addWidget(area, row, column, rows, columns);
 }
 
 } // namespace
@@ -125,6 +166,8 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
             label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
 
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // A line that is one word, as a path on a line of its own, is shown
     // whole: a box that would break it is made wide enough for it, as far as
     // the screen allows (beyond that the box breaks it where it must). The
@@ -138,8 +181,7 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
         for (const QString& line : prompt.split(u'\n'))
             if (!line.trimmed().contains(u' '))
                 widest = std::max(widest, fm.horizontalAdvance(line) + fm.averageCharWidth());
-        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-        const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+        const int screenWidth = room.width();
         const int wraps = std::min(screenWidth / 2, 500);
         if (widest > wraps - 120)
             label->setMinimumWidth(std::min(std::max(widest, wraps), screenWidth * 4 / 5));
@@ -165,6 +207,9 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
     for (const auto& s : specs)
         if (s.answer == vb::vbCancel) box.setEscapeButton(s.button);
     if (specs.size() == 1) box.setEscapeButton(specs[0].button);
+
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        scrollTallText(box, label, room);
 
     DrawWindowEdge(&box);
     box.exec();

@@ -12,6 +12,7 @@
 #include "reports/engine/reportregistry.h"
 #include "schedule/diary/frmyomn.h"
 #include "shellfixture.h"
+#include "support/longvalues.h"
 #include "support/pictures.h"
 #include "support/press.h"
 
@@ -260,6 +261,34 @@ TEST_F(MainMenu, FirstRunAsksForTheNameAndStoresItTrimmed) {
     window.reset();
     load();
     EXPECT_TRUE(questions.empty());
+}
+
+// A synagogue's name longer than the menu's box shows its start and "…",
+// inside the box's room, in Hebrew and in English; a short one shows whole.
+TEST_F(MainMenu, ALongNameShowsItsStartAndTheMark) {
+    const QString longest = testsupport::kLongestSynagogueName;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "en" : "he");
+        SetSetting(DbMain(), "Language", english ? 1 : 0);
+        for (const QString& name : {longest, QStringLiteral("אהל משה")}) {
+            SetSetting(DbMain(), "שם_בית_כנסת", name);
+            services().institutionTitle = [] {
+                return SettingValue(DbMain(), "שם_בית_כנסת").toString();
+            };
+            load();
+            auto* box = control<QLineEdit>("שם_בית_כנסת");
+            const QString shown = box->text();
+            if (name != longest) {
+                EXPECT_EQ(shown, name);
+            } else {
+                ASSERT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+                EXPECT_TRUE(longest.startsWith(shown.chopped(1))) << shown.toStdString();
+                EXPECT_GT(shown.size(), 20);
+            }
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), box->width() - 4);
+            window.reset();
+        }
+    }
 }
 
 TEST_F(MainMenu, CancelledOrBlankFirstRunAnswerStoresNull) {

@@ -11,11 +11,16 @@
 #include "finance/receipts.h"
 #include "support/press.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 
 using namespace hubtest;
 using namespace tovel::finance;
@@ -280,6 +285,87 @@ TEST_F(Receipts, LongNamesAreReceiptedShortenedAndNamedInTheRunsOneBox) {
     EXPECT_TRUE(summary.contains(deceased));
     // A name that fits is stored as it always was.
     EXPECT_EQ(Value("SELECT לכבוד FROM TBkabalot WHERE IDחבר = 1").toString(), "כהן משה  ");
+}
+
+// Many payers of many lines whose names a receipt's addressee cannot hold:
+// the run's box counts the receipts that hold a shortened name, as its text
+// says, names each payer once, and stands inside the screen (and 1024x768)
+// with its OK button in sight, pressed there with the pointer.
+TEST_F(Receipts, ManyShortenedNamesCountTheirReceiptsInABoxOnTheScreen) {
+    const QString letters = QStringLiteral("אבגדהוזחטיכלמנסעפצקרשת");
+    const struct {
+        int members;
+        int linesEach;
+    } cases[] = {{45, 2}, {64, 10}};
+    long long line = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.members) + " members");
+        // Family names of 50 letters, each its own: with the first name the
+        // addressee is longer than its field.
+        for (int m = 0; m < c.members; ++m) {
+            const long long id = 100 * c.linesEach + m;
+            const QString family =
+                QString(48, letters[c.linesEach % 22]) + letters[m / 22] + letters[m % 22];
+            Insert("TBmitpall", {{"ID", id}, {"family", family}, {"privt", "משה"}});
+            for (int k = 0; k < c.linesEach; ++k)
+                Line(++line, id, 5, true, "2024-01-01");
+        }
+        if (!hub_) {
+            open();
+            showReceipts();
+        }
+        struct Seen {
+            QStringList prompts;
+            QRect screen, frame;
+            QVector<QRect> buttons;
+        } seen;
+        Seen* const state = &seen;
+        tovel::setMsgBoxHandler([state](const tovel::MsgBoxCall& call) {
+            // The real box replaces this handler, and with it this closure,
+            // while it is up: only copies are read after that.
+            Seen* const self = state;
+            const tovel::MsgBoxCall asked = call;
+            self->prompts << asked.prompt;
+            if (!asked.prompt.startsWith("הופקו בהצלחה")) return vb::vbYes;
+            testsupport::OnEachBox real([self](QMessageBox* box, QWidget*) {
+                self->screen = box->screen()->availableGeometry();
+                self->frame = box->frameGeometry();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->isVisible()) self->buttons << QRect(b->mapToGlobal(QPoint()), b->size());
+                QPointer<QAbstractButton> ok = box->button(QMessageBox::Ok);
+                QTimer::singleShot(0, box, [ok] {
+                    if (ok) QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                });
+            });
+            return tovel::MsgBox(asked.prompt, asked.style, asked.title,
+                                 QApplication::activeWindow());
+        });
+        Inputs inputs;
+        Press(hub_.get(), "הפק_קבלות");
+        tovel::setMsgBoxHandler({});
+        const int receipts = c.members * c.linesEach;
+        ASSERT_EQ(seen.prompts.size(), 2) << seen.prompts.join("\n").toStdString();
+        const QString summary = seen.prompts[1];
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("הופקו בהצלחה %1 קבלות").arg(receipts)))
+            << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral("ונרשם מקוצר: %1").arg(receipts)))
+            << summary.toStdString();
+        // Each payer's name once.
+        const QStringList lines = summary.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.size(), 2 + c.members);
+        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot WHERE length(לכבוד) = 50 AND IDחבר >= ?",
+                        {100 * c.linesEach})
+                      .toInt(),
+                  receipts);
+        const QRect small(0, 0, 1024, 768);
+        EXPECT_TRUE(seen.screen.contains(seen.frame))
+            << seen.frame.width() << "x" << seen.frame.height() << " at " << seen.frame.y();
+        EXPECT_TRUE(small.contains(seen.frame))
+            << seen.frame.width() << "x" << seen.frame.height() << " at " << seen.frame.y();
+        ASSERT_EQ(seen.buttons.size(), 1);
+        EXPECT_TRUE(seen.frame.contains(seen.buttons[0]));
+        EXPECT_TRUE(seen.screen.contains(seen.buttons[0]));
+    }
 }
 
 // The rule a receipt's addressee is shortened by.

@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -208,6 +211,72 @@ TEST(MsgBox, EmptyTitleShowsTheApplicationTitle) {
     runBox(vb::vbOKOnly + kMsgStyleDefault, QString(), QMessageBox::Ok, &seen);
     setApplicationTitle(QString());
     EXPECT_EQ(seen.title, "טובלון ");
+}
+
+// A box whose text is a list of many lines (names, one a line, as a run
+// lists those it shortened) stays on the screen, and inside 1024x768, with
+// its buttons in sight: the lines scroll in a part of their own, which holds
+// the whole text. A text of a few lines shows as it always did, without one.
+// In both reading directions, pressed at its button's place.
+TEST(MsgBox, ATallListScrollsAndTheBoxKeepsItsButtonsOnTheScreen) {
+    const QString name = QStringLiteral("אבגדהוזחטיכלמנסעפצקרשתאבגדהוזחטיכלמנסעפצקרשתאבגדה");
+    const struct {
+        int lines;
+        int style;
+        QMessageBox::StandardButton press;
+        int answer;
+        bool scrolls;
+    } cases[] = {
+        {3, vb::vbOKOnly, QMessageBox::Ok, vb::vbOK, false},
+        {64, vb::vbOKOnly, QMessageBox::Ok, vb::vbOK, true},
+        {640, vb::vbYesNo, QMessageBox::No, vb::vbNo, true},
+    };
+    const QRect small(0, 0, 1024, 768);
+    for (const bool english : {false, true}) {
+        setMsgBoxesLeftToRight(english);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.lines) + (english ? " en" : " he"));
+            QStringList lines{
+                QStringLiteral("קבלות ששם המשלם בהן ארוך מ-50 תווים ונרשם מקוצר: %1").arg(c.lines)};
+            for (int i = 0; i < c.lines; ++i)
+                lines << name.left(45) + QString::number(i);
+            bool seen = false;
+            testsupport::OnEachBox onBox([&](QMessageBox* box, QWidget*) {
+                seen = true;
+                const QRect screen = box->screen()->availableGeometry();
+                const QRect frame = box->frameGeometry();
+                EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height();
+                EXPECT_TRUE(small.contains(frame)) << frame.width() << "x" << frame.height();
+                for (QAbstractButton* b : box->buttons()) {
+                    const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+                    EXPECT_TRUE(b->isVisible());
+                    EXPECT_TRUE(screen.contains(at)) << b->text().toStdString();
+                    EXPECT_TRUE(frame.contains(at)) << b->text().toStdString();
+                }
+                auto* area = box->findChild<QScrollArea*>();
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                EXPECT_EQ(area != nullptr, c.scrolls);
+                if (area && label) {
+                    // The whole text is laid out in it, and scrolls to its end.
+                    EXPECT_EQ(area->widget(), label);
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+                    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+                    EXPECT_GT(area->viewport()->height(), 10 * label->fontMetrics().height());
+                }
+                QPointer<QAbstractButton> target = box->button(c.press);
+                QTimer::singleShot(0, box, [target] {
+                    if (target)
+                        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+                });
+            });
+            const int answer =
+                MsgBox(lines.join(QStringLiteral("\r\n")), c.style + kMsgStyleDefault, "כותרת");
+            EXPECT_TRUE(seen);
+            EXPECT_EQ(answer, c.answer);
+        }
+    }
+    setMsgBoxesLeftToRight(false);
 }
 
 // A plain letter that a button's caption marks answers an ordinary box with

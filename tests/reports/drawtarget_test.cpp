@@ -230,15 +230,16 @@ TEST(DrawRoutines, FitTextCutsFromTheEnd) {
     EXPECT_FALSE(null.isValid()); // written back as the empty value
 }
 
-// Every character is 100 twips wide at 10 points.
+// Every character is 100 twips wide at 10 points; each figure's room holds
+// it at the legible size or more.
 TEST(DrawRoutines, DatesNumbersAndPhonesPrintWholeTextIsCut) {
     struct Case {
         QString text;
         double width;
         bool whole;
     } cases[] = {
-        {"19/09/1945", 900, true}, {"050-200000", 800, true}, {"12:30", 300, true},
-        {"(1,250)", 500, true},    {"-227", 200, true},       {"19/09/1945", 2000, true},
+        {"19/09/1945", 900, true}, {"050-200000", 800, true}, {"12:30", 400, true},
+        {"(1,250)", 500, true},    {"-227", 300, true},       {"19/09/1945", 2000, true},
         {"כהן משה", 400, false},   {"X*", 100, false},        {"abc 12", 300, false},
     };
     for (const Case& c : cases) {
@@ -246,7 +247,7 @@ TEST(DrawRoutines, DatesNumbersAndPhonesPrintWholeTextIsCut) {
         t.setFixedMetrics(100, 200);
         t.setFontSize(10);
         EXPECT_EQ(ReadsWhole(c.text), c.whole) << c.text.toStdString();
-        PrintCell(t, 500, 700, c.text, c.width);
+        PrintCell(t, 500, 700, c.text, c.width, kLegibleSize);
         ASSERT_EQ(t.texts().size(), 1) << c.text.toStdString();
         const DrawItem& it = t.texts()[0];
         EXPECT_EQ(it.x, 500);
@@ -270,6 +271,60 @@ TEST(DrawRoutines, DatesNumbersAndPhonesPrintWholeTextIsCut) {
         // The font is put back for what follows.
         EXPECT_DOUBLE_EQ(t.FontSize(), 10);
     }
+}
+
+// A figure shrinks to fit its room down to the legible size and no further:
+// one that does not fit there prints at that size cut, with the mark, keeping
+// the whole figures that fit before it (every character is 100 twips wide at
+// 10 points, 70 at 7).
+TEST(DrawRoutines, AFigurePrintsNoSmallerThanTheLegibleSize) {
+    const QString phones = QStringLiteral("050-1234567 / 052-7654321 / 054-1111111 / 058-2222");
+    const struct {
+        QString text;
+        double width;
+        double size; // the size it prints at
+        QString shown;
+    } cases[] = {
+        // Fits at 10 points: as it is.
+        {"050-1234567", 1100, 10, "050-1234567"},
+        // Fits at 8 points: whole and smaller.
+        {"050-1234567", 880, 8, "050-1234567"},
+        // 50 characters in 2000 twips would take 4 points: at 7 the first
+        // two numbers, then the mark.
+        {phones, 2000, 7, "050-1234567 / 052-7654321…"},
+        // Room for less than the first number: it is cut at a digit.
+        {phones, 710, 7, "050-12345…"},
+        // One long figure.
+        {"12345678901234567890", 1000, 7, "1234567890123…"},
+        // A cut inside the second figure drops what it kept of it.
+        {"12345 67890", 600, 7, "12345…"},
+    };
+    for (const auto& c : cases) {
+        for (const bool cell : {true, false}) {
+            RecordingTarget t;
+            t.setFixedMetrics(100, 200);
+            t.setFontSize(10);
+            if (cell)
+                PrintCell(t, 500, 700, c.text, c.width, kLegibleSize);
+            else
+                PrintWhole(t, 500, 700, c.text, c.width, kLegibleSize);
+            ASSERT_EQ(t.texts().size(), 1) << c.text.toStdString();
+            const DrawItem& it = t.texts()[0];
+            EXPECT_NEAR(it.fontSize, c.size, 0.5) << c.text.toStdString() << " in " << c.width;
+            EXPECT_GE(it.fontSize, kLegibleSize - 1e-9) << c.text.toStdString();
+            EXPECT_EQ(it.text, c.shown) << c.text.toStdString() << " in " << c.width;
+            EXPECT_LE(it.width, c.width + 1e-6) << c.text.toStdString();
+            EXPECT_DOUBLE_EQ(t.FontSize(), 10);
+        }
+    }
+    // A font already below the floor prints in its own size, not larger.
+    RecordingTarget t;
+    t.setFixedMetrics(100, 200);
+    t.setFontSize(5);
+    PrintWhole(t, 0, 0, phones, 1000, kLegibleSize);
+    ASSERT_EQ(t.texts().size(), 1);
+    EXPECT_DOUBLE_EQ(t.texts()[0].fontSize, 5);
+    EXPECT_TRUE(t.texts()[0].text.endsWith(kCutMark));
 }
 
 TEST(DrawRoutines, DrawBoxRoundedCornersAndWhiteInside) {

@@ -1,5 +1,7 @@
 #include "db/dbdef.h"
 #include "reportfixture.h"
+#include "reports/engine/listpage.h"
+#include "reports/engine/printers.h"
 #include "reports/engine/printsettings.h"
 #include "reports/engine/reportregistry.h"
 #include "support/focus.h"
@@ -170,13 +172,16 @@ TEST_F(PrintPropertiesTest, BadInputGetsAMessageAndStoresNothing) {
     setFrmRprt(&rep());
     Proprtis& p = CurrentProprtis();
     p.עדכן_מאפיינים();
+    const QString range = QStringLiteral("גודל הגופן חייב להיות בין 1 ל-%1, הגודל שהדף מכיל")
+                              .arg(LargestFontSize("David"));
     struct Case {
         QString size;
         QString message;
     } cases[] = {
-        {"-5", "גודל הגופן חייב להיות בין 1 ל-9999"},
-        {"0", "גודל הגופן חייב להיות בין 1 ל-9999"},
-        {"12000", "גודל הגופן חייב להיות בין 1 ל-9999"},
+        {"-5", range},
+        {"0", range},
+        {"12000", range},
+        {"9999", range},
         {"abc", "גודל הגופן חייב להיות מספר"},
         {"12pt", "גודל הגופן חייב להיות מספר"},
         {"", "גודל הגופן חייב להיות מספר"},
@@ -195,6 +200,49 @@ TEST_F(PrintPropertiesTest, BadInputGetsAMessageAndStoresNothing) {
     press(p.אישור[1]);
     EXPECT_TRUE(boxes_.isEmpty());
     EXPECT_EQ(setting("Re_test"), stored);
+}
+
+// The window takes the sizes a page of the printer holds, and names the
+// largest for the others: on A4 upright and on its side, the size one above
+// it is refused and nothing is stored, the largest is stored; at that size a
+// list page (its head rule an eighth or a seventeenth of the page down)
+// holds a dozen rows or more, with its column heads on the page.
+TEST_F(PrintPropertiesTest, OnlyASizeThePageHoldsIsTaken) {
+    const QString stored = "0010          David0009000100000";
+    for (const int orientation : {1, 2}) {
+        SCOPED_TRACE(orientation == 1 ? "portrait" : "landscape");
+        setSetting("Re_test", stored);
+        rep().שם_דוח->setText("Re_test");
+        setFrmRprt(&rep());
+        Proprtis& p = CurrentProprtis();
+        p.עדכן_מאפיינים();
+        setOrientationCode(ProgramPrinter(), orientation);
+        const int largest = LargestFontSize("David");
+        EXPECT_GE(largest, orientation == 1 ? 24 : 16);
+        EXPECT_LT(largest, 100);
+        for (const int size : {9999, largest + 1}) {
+            boxes_.clear();
+            p.גודל_גופן->setText(QString::number(size));
+            press(p.אישור[0]);
+            ASSERT_EQ(boxes_.size(), 1) << size;
+            EXPECT_EQ(
+                boxes_[0].prompt,
+                QStringLiteral("גודל הגופן חייב להיות בין 1 ל-%1, הגודל שהדף מכיל").arg(largest));
+            EXPECT_EQ(setting("Re_test"), stored);
+        }
+        boxes_.clear();
+        p.גודל_גופן->setText(QString::number(largest));
+        press(p.אישור[0]);
+        EXPECT_TRUE(boxes_.isEmpty());
+        EXPECT_EQ(setting("Re_test").left(4), QStringLiteral("%1").arg(largest, 4, 10, QChar('0')));
+        ASSERT_EQ(rep().PrintProps().fontSize, largest);
+        for (const double divisor : {8.0, 17.0}) {
+            const ListPage page(rep(), 1000, divisor);
+            EXPECT_GE(page.rowsPerPage(), 12) << divisor;
+            EXPECT_GT(page.headTop(), 0) << divisor;
+        }
+        setOrientationCode(ProgramPrinter(), 1);
+    }
 }
 
 TEST_F(PrintPropertiesTest, ConfirmRedrawsThePageShown) {

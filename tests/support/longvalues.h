@@ -16,6 +16,10 @@ inline const QString kLongestAddress =
     QStringLiteral("שדרות הרב יוסף חיים זוננפלד 117 כניסה ב' דירה 1408");
 inline const QString kLongestCity =
     QStringLiteral("קריית יערים טלז סטון מזרח שכונת משכנות יעקב הגפנים");
+// A phone field, Text(50), as a converted file holds it: several numbers in
+// one field, digits and separators only, 50 characters.
+inline const QString kLongestPhones =
+    QStringLiteral("050-1234567 / 052-7654321 / 054-1111111 / 058-2222");
 // A pledge's reason, Text(50).
 inline const QString kLongestReason =
     QStringLiteral("תרומה לקרן הבניין לזכר הורינו היקרים עליהם השלום!!");

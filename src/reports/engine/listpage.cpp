@@ -326,7 +326,7 @@ void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
     const double gap = !options_.columnHeads ? 0 : options_.scaleSeparatorGap ? 50 * z_ : 50;
     for (int c = 0; c < columns.size() && c < cells.size(); ++c)
         PrintCell(t, columnStart(columns[c]) + options_.cellIndentMargins * mx_, y, cells[c],
-                  std::max(0.0, columns[c].width * z_ - 2 * gap));
+                  std::max(0.0, columns[c].width * z_ - 2 * gap), kLegibleSize * z_);
 }
 
 } // namespace tovel::reports

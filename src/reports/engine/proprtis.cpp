@@ -185,11 +185,34 @@ bool Proprtis::עדכן_טבלה() {
 QString Proprtis::validate() const {
     const QString size = גודל_גופן->text().trimmed();
     if (size.isEmpty() || !isNumberText(size)) return QStringLiteral("גודל הגופן חייב להיות מספר");
-    const double v = size.toDouble();
-    if (std::lround(v) < 1 || std::lround(v) > 9999)
-        return QStringLiteral("גודל הגופן חייב להיות בין 1 ל-9999");
     if (שם_גופן->text().trimmed().isEmpty()) return QStringLiteral("יש לבחור גופן");
+    // The largest size the page holds, for the font chosen.
+    const long v = std::lround(size.toDouble());
+    const int largest = LargestFontSize(שם_גופן->text().trimmed());
+    if (v < 1 || v > largest)
+        return QStringLiteral("גודל הגופן חייב להיות בין 1 ל-%1, הגודל שהדף מכיל").arg(largest);
     return QString();
+}
+
+int LargestFontSize(const QString& fontName) {
+    PrinterTarget t(&ProgramPrinter());
+    t.setFontName(fontName.isEmpty() ? QStringLiteral("David") : fontName);
+    t.setFontBold(false);
+    t.setFontItalic(false);
+    const double room = t.ScaleHeight() / 20;
+    auto fits = [&](int size) {
+        t.setFontSize(size);
+        return 1.1 * t.TextHeight(QStringLiteral("א")) <= room;
+    };
+    // The row grows with the size: the largest that fits, from 1 (a page too
+    // small for even that still takes 1) up to the stored text's 9999.
+    int low = 1, high = 9999;
+    if (fits(high)) return high;
+    while (high - low > 1) {
+        const int mid = (low + high) / 2;
+        (fits(mid) ? low : high) = mid;
+    }
+    return low;
 }
 
 void Proprtis::אישור_Click(int index) {

@@ -54,6 +54,15 @@ private:
     void showPrinterState();
 };
 
+// The largest font size, in whole points, that a page of the program's
+// printer (its paper and orientation as they stand) holds in the font named:
+// a row of body text, measured as the list pages measure it (1.1 times the
+// height of "א"), no taller than a twentieth of the page. The list pages keep
+// their head rule a seventeenth to an eighth of the page from the top and
+// their column heads a row above it: a taller row lifts the heads into the
+// page's head and leaves the page few rows, or none.
+int LargestFontSize(const QString& fontName);
+
 // The print properties window of the run, loaded hidden at the first use.
 Proprtis& CurrentProprtis();
 // Unloads it (the shut-down); the next use loads it afresh.

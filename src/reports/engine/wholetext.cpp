@@ -21,12 +21,13 @@ double WholeFitSize(DrawTarget& surface, const QString& text, double width) {
     return s;
 }
 
-void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width) {
+void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width,
+                double floorSize) {
     const double size = surface.FontSize();
-    surface.setFontSize(WholeFitSize(surface, text, width));
+    const QString shown = WholeOrCut(surface, text, width, floorSize);
     surface.setCurrentX(x);
     surface.setCurrentY(y);
-    surface.Print(text);
+    surface.Print(shown);
     surface.setFontSize(size);
 }
 
@@ -112,9 +113,26 @@ QString cutToWidth(DrawTarget& surface, const QString& text, double width) {
 
 } // namespace
 
-void PrintCell(DrawTarget& surface, double x, double y, const QString& text, double width) {
+QString CutFigure(DrawTarget& surface, const QString& text, double width) {
+    const QString cut = CutToWidth(surface, text, width);
+    if (cut == text || !cut.endsWith(kCutMark) || cut == kCutMark) return cut;
+    QString kept = cut.chopped(kCutMark.size());
+    // A cut inside a figure drops what is left of it where a whole figure
+    // stands before it; the separators before the cut go too ("/", "-").
+    if (!text.at(kept.size()).isSpace()) {
+        const qsizetype blank = kept.lastIndexOf(u' ');
+        if (blank > 0) kept.truncate(blank);
+    }
+    QString whole = kept;
+    while (!whole.isEmpty() && !whole.back().isLetterOrNumber() && whole.back() != u')')
+        whole.chop(1);
+    return whole.isEmpty() ? cut : whole + kCutMark;
+}
+
+void PrintCell(DrawTarget& surface, double x, double y, const QString& text, double width,
+               double floorSize) {
     if (ReadsWhole(text)) {
-        PrintWhole(surface, x, y, text, width);
+        PrintWhole(surface, x, y, text, width, floorSize);
         return;
     }
     surface.setCurrentX(x);
@@ -130,7 +148,12 @@ QString CutToWidth(DrawTarget& surface, const QString& text, double width) {
     return cut.isEmpty() && surface.TextWidth(kCutMark) <= width ? kCutMark : cut;
 }
 
-QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
+namespace {
+// The text kept to width: whole in the size that fits it, down to floorSize
+// (the current size where that is smaller); at that size, what `cut` keeps
+// of it. The font size is left at the size it prints in.
+QString shrinkThenCut(DrawTarget& surface, const QString& text, double width, double floorSize,
+                      QString (*cut)(DrawTarget&, const QString&, double)) {
     if (width <= 0 || surface.TextWidth(text) <= width) return text;
     const double floor = std::min(floorSize, surface.FontSize());
     const double fit = WholeFitSize(surface, text, width);
@@ -139,13 +162,22 @@ QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, doub
         return text;
     }
     surface.setFontSize(floor);
-    return cutToWidth(surface, text, width);
+    return cut(surface, text, width);
+}
+} // namespace
+
+QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
+    return shrinkThenCut(surface, text, width, floorSize, cutToWidth);
+}
+
+QString WholeOrCut(DrawTarget& surface, const QString& text, double width, double floorSize) {
+    return shrinkThenCut(surface, text, width, floorSize, CutFigure);
 }
 
 void PrintShrunk(DrawTarget& surface, double x, double y, const QString& text, double width,
                  double floorSize) {
     if (ReadsWhole(text)) {
-        PrintWhole(surface, x, y, text, width);
+        PrintWhole(surface, x, y, text, width, floorSize);
         return;
     }
     const double size = surface.FontSize();

@@ -1,7 +1,9 @@
 // Texts that are read whole (a date, a time, a number, an amount, a phone
 // number, a money line's reference) lose their meaning when cut: every
 // report prints them whole, in a smaller font where their room is too
-// narrow. Names and free text are cut, with a mark that shows it.
+// narrow, down to the legible size; only a figure longer than its room holds
+// at that size is cut, with the mark that shows it. Names and free text are
+// cut, with that mark.
 #pragma once
 #include "reports/engine/drawtarget.h"
 
@@ -13,22 +15,36 @@ namespace tovel::reports {
 // The font size at which text fits width in the target's current font: the
 // current size when it fits already (or width is not positive).
 double WholeFitSize(DrawTarget& surface, const QString& text, double width);
-// Prints text whole at (x, y), at WholeFitSize; the font size is put back.
-void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width);
+// Prints text whole at (x, y), at WholeFitSize but never below floorSize
+// (kLegibleSize times the zoom; the current size where that is smaller).
+// A text too wide for width at floorSize prints there cut (CutFigure). The
+// font size is put back.
+void PrintWhole(DrawTarget& surface, double x, double y, const QString& text, double width,
+                double floorSize);
+// A figure kept to width as PrintWhole keeps it: the target's font size is
+// left at the size it is to print in, and the text as it prints there.
+QString WholeOrCut(DrawTarget& surface, const QString& text, double width, double floorSize);
+// A figure kept to width in the current font: whole when it fits; else the
+// figures of it, between blanks, that fit before kCutMark ("050-1234567 /
+// 052-7654321 / 054-…" gives "050-1234567 / 052-7654321…"), or one figure
+// cut at a letter where the first alone does not fit.
+QString CutFigure(DrawTarget& surface, const QString& text, double width);
 // True for a text read whole: it holds a digit and no letter ("19/09/1945",
 // "050-200000", "12:30", "(1,250)", "-227").
 bool ReadsWhole(const QString& text);
-// A cell of a column at (x, y): a text read whole prints whole, any other is
-// cut to width, ending with kCutMark where it is cut.
-void PrintCell(DrawTarget& surface, double x, double y, const QString& text, double width);
+// A cell of a column at (x, y): a text read whole prints whole as
+// PrintWhole prints it, any other is cut to width, ending with kCutMark
+// where it is cut.
+void PrintCell(DrawTarget& surface, double x, double y, const QString& text, double width,
+               double floorSize);
 
 // The text when it fits width in the current font, else cut from its end
 // with kCutMark after what is left (the mark alone where no letter fits
 // beside it); empty when width is not positive or not even the mark fits.
 QString CutToWidth(DrawTarget& surface, const QString& text, double width);
 
-// The smallest size, in points at zoom 100, a name or an address is shrunk
-// to before it is cut: smaller, it no longer reads on paper.
+// The smallest size, in points at zoom 100, a name, an address or a figure
+// is shrunk to before it is cut: smaller, it no longer reads on paper.
 constexpr double kLegibleSize = 7;
 // The mark a cut text ends with, so that the reader sees that it goes on.
 inline const QString kCutMark = QStringLiteral("…");

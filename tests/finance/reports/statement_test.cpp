@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <functional>
 
 using namespace financetest;
 using namespace tovel::finance;
@@ -62,6 +63,30 @@ protected:
         return StatementFrame(rep, 1, {}).rows();
     }
     static const QString kPeriod;
+    // Page 1 of each statement report (a debit and a payment of January
+    // 2024) on a page of the printer's size, in Hebrew and in English,
+    // handed to `check` with the report's key.
+    void eachStatementPage(const std::function<void(const QString& key, report& rep,
+                                                    const RecordingTarget& t, int lang)>& check) {
+        line(1, 1, 150, false, "2024-01-05");
+        line(2, 1, 40, true, "2024-01-06");
+        const struct {
+            const char* key;
+            QString description;
+        } reports[] = {{"Account", kPeriod},
+                       {"BalanceAll", "01/01/2024*31/01/2024"},
+                       {"Balance", DonorChoicesText({})}};
+        for (int lang : {0, 1}) {
+            ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
+            for (const auto& r : reports) {
+                SCOPED_TRACE(std::string(r.key) + (lang ? " en" : " he"));
+                report rep;
+                RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
+                ASSERT_EQ(run(rep, r.key, r.description, 1, t), 1);
+                check(QString::fromUtf8(r.key), rep, t, lang);
+            }
+        }
+    }
 };
 const QString StatementTest::kPeriod = "1*01/01/2024*31/01/2024";
 
@@ -288,43 +313,53 @@ TEST_F(StatementTest, HebrewMoneyCellsStartAtTheirColumnEnglishEndAtTheNext) {
 // hold it is left out rather than cut by the edge, and that column's rule
 // still closes the column before it.
 TEST_F(StatementTest, EveryTextStaysOnThePage) {
-    line(1, 1, 150, false, "2024-01-05");
-    line(2, 1, 40, true, "2024-01-06");
-    const struct {
-        const char* key;
-        QString description;
-    } reports[] = {{"Account", kPeriod},
-                   {"BalanceAll", "01/01/2024*31/01/2024"},
-                   {"Balance", DonorChoicesText({})}};
-    for (int lang : {0, 1}) {
-        ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
-        for (const auto& r : reports) {
-            SCOPED_TRACE(std::string(r.key) + (lang ? " en" : " he"));
-            report rep;
-            RecordingTarget t(rep.Printer().ScaleWidth(), rep.Printer().ScaleHeight());
-            ASSERT_EQ(run(rep, r.key, r.description, 1, t), 1);
-            const StatementFrame f(rep, 1, {});
-            ASSERT_NEAR(f.W(), t.ScaleWidth(), 0.5);
-            int texts = 0;
-            for (const DrawItem& i : t.itemsOf(DrawItem::Text)) {
-                if (i.text.trimmed().isEmpty()) continue;
-                ++texts;
-                EXPECT_GE(i.left, -0.5) << i.text.toStdString();
-                EXPECT_LE(i.left + i.width, f.W() + 0.5) << i.text.toStdString();
-            }
-            EXPECT_GT(texts, 10);
-            if (QString(r.key) != "Account") continue;
-            // The rule of the eighth column, after the balance column: at
-            // the page's far edge where that column would start past it.
-            const double logical = std::min(11100 + f.m() - 50, f.W());
-            bool closed = false;
-            for (const DrawItem& l : t.itemsOf(DrawItem::Line))
-                if (l.x == l.x2 && std::abs(l.x - (lang ? logical : f.W() - logical)) < 1e-6)
-                    closed = true;
-            EXPECT_TRUE(closed);
-            EXPECT_EQ(CountText(t, lang ? "balance" : "יתרה"), 1);
+    eachStatementPage([](const QString& key, report& rep, const RecordingTarget& t, int lang) {
+        const StatementFrame f(rep, 1, {});
+        ASSERT_NEAR(f.W(), t.ScaleWidth(), 0.5);
+        int texts = 0;
+        for (const DrawItem& i : t.itemsOf(DrawItem::Text)) {
+            if (i.text.trimmed().isEmpty()) continue;
+            ++texts;
+            EXPECT_GE(i.left, -0.5) << i.text.toStdString();
+            EXPECT_LE(i.left + i.width, f.W() + 0.5) << i.text.toStdString();
         }
-    }
+        EXPECT_GT(texts, 10);
+        if (key != "Account") return;
+        // The rule of the eighth column, after the balance column: at
+        // the page's far edge where that column would start past it.
+        const double logical = std::min(11100 + f.m() - 50, f.W());
+        bool closed = false;
+        for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+            if (l.x == l.x2 && std::abs(l.x - (lang ? logical : f.W() - logical)) < 1e-6)
+                closed = true;
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(CountText(t, lang ? "balance" : "יתרה"), 1);
+    });
+}
+
+// Every rule across a statement page (under the head, under each row, the
+// closing and the foot) runs from the first column's rule to the last one's,
+// not past them to the paper's edges, in Hebrew and in English.
+TEST_F(StatementTest, EveryRuleAcrossThePageStaysInsideTheFrame) {
+    eachStatementPage([](const QString&, report&, const RecordingTarget& t, int) {
+        // The frame's sides: its outermost column rules.
+        double first = 1e9, last = -1e9;
+        for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+            if (std::abs(l.x - l.x2) < 0.5 && std::abs(l.y2 - l.y) > t.ScaleHeight() / 2) {
+                first = std::min(first, l.x);
+                last = std::max(last, l.x);
+            }
+        ASSERT_LT(first, last);
+        int across = 0;
+        for (const DrawItem& l : t.itemsOf(DrawItem::Line)) {
+            if (std::abs(l.y - l.y2) > 0.5) continue;
+            ++across;
+            EXPECT_GE(std::min(l.x, l.x2), first - 0.5) << "the rule at y " << l.y;
+            EXPECT_LE(std::max(l.x, l.x2), last + 0.5) << "the rule at y " << l.y;
+        }
+        // The head rule, a row rule or more, the closing and the foot.
+        EXPECT_GE(across, 4);
+    });
 }
 
 // The statement's head with the longest name and address a member has:

@@ -481,6 +481,23 @@ protected:
         }
     }
 
+    // Every printed page of every registered report, in Hebrew and then in
+    // English, each handed to `onPage` with the report's key.
+    void forEveryReportPage(
+        const std::function<void(const QString&, int, const reports::RecordingTarget&)>& onPage) {
+        const QMap<QString, Case> table = cases();
+        for (int lang : {0, 1}) {
+            GetLang(lang);
+            for (const QString& key : reports::RegisteredReports()) {
+                SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
+                ASSERT_TRUE(table.contains(key)) << "no case for the report";
+                forEveryPrintedPage(
+                    key, table[key],
+                    [&](int page, const reports::RecordingTarget& t) { onPage(key, page, t); });
+            }
+        }
+    }
+
     QMap<QString, Case> cases() {
         using namespace finance;
         QMap<QString, Case> c;
@@ -1277,40 +1294,101 @@ TEST_F(AllReports, EveryCutTextShowsItsCutAndReferencesPrintWhole) {
                                 kLongSource50,
                                 kLongExpense50};
     const QString cutMark = QStringLiteral("…");
-    const QMap<QString, Case> table = cases();
-    const QStringList keys = reports::RegisteredReports();
     int references = 0;
-    for (int lang : {0, 1}) {
-        GetLang(lang);
-        for (const QString& key : keys) {
-            SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
-            ASSERT_TRUE(table.contains(key)) << "no case for the report";
-            forEveryPrintedPage(key, table[key], [&](int page, const reports::RecordingTarget& t) {
-                for (const reports::DrawItem& i : t.texts()) {
-                    const QString text = i.text.trimmed();
-                    // A reference prints whole, at the legible size or more.
-                    if (text.contains(kLongestReference)) {
-                        ++references;
-                        EXPECT_GE(i.fontSize, reports::kLegibleSize - 0.01)
-                            << "page " << page << ": the reference prints at " << i.fontSize;
-                    }
-                    for (const QString& v : values) {
-                        // A value is known by its first twelve letters.
-                        const qsizetype at = text.indexOf(v.left(12));
-                        if (at < 0) continue;
-                        const QString shown = text.mid(at);
-                        if (shown.startsWith(v)) continue;
-                        const std::string where =
-                            "page " + std::to_string(page) + ": \"" + i.text.toStdString() + "\"";
-                        EXPECT_NE(v, kLongestReference) << where << " cuts the reference";
-                        EXPECT_TRUE(shown.endsWith(cutMark) &&
-                                    v.startsWith(shown.chopped(1).trimmed()))
-                            << where << " is cut without the mark";
-                    }
-                }
-            });
+    forEveryReportPage([&](const QString&, int page, const reports::RecordingTarget& t) {
+        for (const reports::DrawItem& i : t.texts()) {
+            const QString text = i.text.trimmed();
+            // A reference prints whole, at the legible size or more.
+            if (text.contains(kLongestReference)) {
+                ++references;
+                EXPECT_GE(i.fontSize, reports::kLegibleSize - 0.01)
+                    << "page " << page << ": the reference prints at " << i.fontSize;
+            }
+            for (const QString& v : values) {
+                // A value is known by its first twelve letters.
+                const qsizetype at = text.indexOf(v.left(12));
+                if (at < 0) continue;
+                const QString shown = text.mid(at);
+                if (shown.startsWith(v)) continue;
+                const std::string where =
+                    "page " + std::to_string(page) + ": \"" + i.text.toStdString() + "\"";
+                EXPECT_NE(v, kLongestReference) << where << " cuts the reference";
+                EXPECT_TRUE(shown.endsWith(cutMark) && v.startsWith(shown.chopped(1).trimmed()))
+                    << where << " is cut without the mark";
+            }
         }
-    }
+    });
     // The reports that list money lines show the reference.
     EXPECT_GT(references, 0);
+}
+
+// A member list of many pages, every member's fields at their longest and
+// the phone fields digits only, as long as they may be: every cell of every
+// list page (the texts between its head rule and its foot rule, the two
+// thick rules across the page) of every report, on every page, in Hebrew
+// and in English, prints at the legible size or more. A figure too long for
+// its column at that size is cut there with the mark, keeping the whole
+// numbers that fit.
+TEST_F(AllReports, EveryListCellPrintsAtTheLegibleSizeWithManyLongDigitValues) {
+    using testsupport::kLongestPhones;
+    ASSERT_EQ(kLongestPhones.size(), 50);
+    for (int id = 100; id < 164; ++id)
+        insert("TBmitpall",
+               {{"ID", id},
+                {"family", testsupport::kLongestFamily.left(48) + QString::number(id - 90)},
+                {"privt", testsupport::kLongestPrivt},
+                {"privt1", testsupport::kLongestPrivt},
+                {"min", 1},
+                {"typ", "ישראל"},
+                {"status", "חבר"},
+                {"nam_av", kLongName50},
+                {"woman", kLongName50},
+                {"address", testsupport::kLongestAddress},
+                {"city", testsupport::kLongestCity},
+                {"zip_cod", kLongestPhones},
+                {"telephone", kLongestPhones},
+                {"tel_work", kLongestPhones},
+                {"selolar", kLongestPhones},
+                {"mark", 1}});
+    QSet<QString> listReports;
+    int listPages = 0, cells = 0, phones = 0;
+    forEveryReportPage([&](const QString& key, int page, const reports::RecordingTarget& t) {
+        double head = -1, foot = -1;
+        for (const reports::DrawItem& l : t.itemsOf(reports::DrawItem::Line))
+            if (l.drawWidth >= 5 && std::abs(l.y - l.y2) < 0.5 &&
+                std::abs(l.x2 - l.x) > t.ScaleWidth() / 2) {
+                if (head < 0) head = l.y;
+                foot = l.y;
+            }
+        if (head < 0 || foot <= head) return;
+        listReports << key;
+        if (key == QStringLiteral("Re_mitpall")) ++listPages;
+        for (const reports::DrawItem& i : t.texts()) {
+            const QString text = i.text.trimmed();
+            if (text.isEmpty() || i.y <= head || i.y + i.height >= foot) continue;
+            ++cells;
+            EXPECT_GE(i.fontSize, reports::kLegibleSize - 0.01)
+                << "page " << page << ": \"" << i.text.toStdString() << "\" prints at "
+                << i.fontSize;
+            // The phones show whole, or their first numbers whole
+            // with the mark.
+            if (!text.startsWith(kLongestPhones.left(8))) continue;
+            ++phones;
+            const QString kept = text.endsWith(reports::kCutMark) ? text.chopped(1) : text;
+            EXPECT_TRUE(kLongestPhones.startsWith(kept)) << text.toStdString();
+            EXPECT_TRUE(kept == kLongestPhones ||
+                        kLongestPhones.mid(kept.size()).startsWith(QStringLiteral(" / ")) ||
+                        !kept.contains(u' '))
+                << "page " << page << ": \"" << text.toStdString() << "\" keeps part of a number";
+        }
+    });
+    // The member lists, the honours lists and the money reports are among
+    // the list pages; the member list runs over pages in each language, and
+    // the phones are printed.
+    for (const char* key :
+         {"Re_mitpall", "Re_bet_av", "דוח_עליות", "Account", "BalanceAll", "דוח_כספים_חברים"})
+        EXPECT_TRUE(listReports.contains(QString::fromUtf8(key))) << key;
+    EXPECT_GE(listPages, 2 * 2);
+    EXPECT_GT(cells, 1000);
+    EXPECT_GT(phones, 0);
 }
