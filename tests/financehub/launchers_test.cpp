@@ -5,6 +5,7 @@
 #include "hub.h"
 
 #include "common/lang.h"
+#include "db/membermarks.h"
 #include "finance/receipts.h"
 #include "finance/statement.h"
 #include "reports/engine/printers.h"
@@ -335,7 +336,7 @@ TEST_F(Hub, AStatementsRunWithNoneOfTheMembersChosenListedSaysWhy) {
         EXPECT_EQ(run.prompts, (QStringList{"אשר הדפסת חשבונות חבר לכל החברים שנבחרו!!!",
                                             QString::fromUtf8(c.said)}));
         EXPECT_FALSE(QFile::exists(folder_.file("none.pdf")));
-        // Only the member chosen was marked.
-        EXPECT_EQ(Value("SELECT group_concat(ID) FROM TBmitpall WHERE mark <> 0").toString(), "1");
+        // Only the member chosen is this station's choice.
+        EXPECT_EQ(tovel::MarkedIds(DbMain()), QVector<long long>{1});
     }
 }
