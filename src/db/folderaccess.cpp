@@ -87,8 +87,9 @@ QString UnwritableFolderText(const QString& dataFile, int language) {
                    "The data folder cannot be written:\n%1\nbecause %2. %3")
             .arg(PathText(folder), Reason(language, err, true),
                  Say(language, kCannotWorkHe, kCannotWorkEn));
-    // A full disk still takes an empty file: some kilobytes tell.
-    const int room = FolderWriteProbe(folder);
+    // A full disk still takes an empty file: some kilobytes tell, refused as
+    // they are written (not forced to disk: this look runs at every start).
+    const int room = FolderWriteProbe(folder, false);
     if (room == ENOSPC || room == EDQUOT)
         return Say(language,
                    "אין מקום פנוי בכונן של תיקיית הנתונים:\n%1\nהתוכנה שומרת שם את הנתונים, "

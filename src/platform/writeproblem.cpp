@@ -34,7 +34,7 @@ QString WriteErrorText(int errorNumber, bool english) {
     }
 }
 
-int FolderWriteProbe(const QString& folder) {
+int FolderWriteProbe(const QString& folder, bool forced) {
     QByteArray pattern =
         QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-probe-XXXXXX")));
     const int fd = ::mkstemp(pattern.data());
@@ -52,7 +52,7 @@ int FolderWriteProbe(const QString& folder) {
         }
         done += n;
     }
-    if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+    if (!error && forced && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
     ::unlink(pattern.constData());
     return error;

@@ -11,9 +11,11 @@ namespace tovel {
 QString WriteErrorText(int errorNumber, bool english);
 
 // Writes and removes a probe file of some kilobytes in the folder, forced to
-// disk. Returns 0 when it was written, else the system's error number
-// (ENOSPC for a full disk: a full disk still takes an empty file).
-int FolderWriteProbe(const QString& folder);
+// disk unless `forced` is false (a look at every start-up, where a full disk
+// already refuses the write itself and a forced write would cost each start
+// a disk flush). Returns 0 when it was written, else the system's error
+// number (ENOSPC for a full disk: a full disk still takes an empty file).
+int FolderWriteProbe(const QString& folder, bool forced = true);
 
 // The probe above. Returns
 // the reason the probe could not be written, or "" when it was written (the
