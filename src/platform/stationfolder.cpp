@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -127,8 +129,21 @@ QStringList RemoveLeftStationFiles() {
     QStringList removed;
     const QDir temp(QDir::tempPath());
     const QString mine = folderSlot().dir ? folderSlot().dir->path() : QString();
-    for (const QString& name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (!form.match(name).hasMatch()) continue;
+    // The names are read straight from the folder, which on a busy system
+    // holds thousands of other entries: only those of the station folders'
+    // form are looked at further (a listing that sorted and looked at every
+    // entry cost each start milliseconds).
+    QStringList names;
+    if (DIR* d = ::opendir(QFile::encodeName(temp.path()).constData())) {
+        static const char kPrefix[] = "tovel-station-";
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strncmp(e->d_name, kPrefix, sizeof kPrefix - 1) != 0) continue;
+            const QString name = QFile::decodeName(e->d_name);
+            if (form.match(name).hasMatch()) names << name;
+        }
+        ::closedir(d);
+    }
+    for (const QString& name : names) {
         const QString folder = temp.filePath(name);
         if (folder == mine || !OwnFile(QFile::encodeName(folder), true)) continue;
         const QByteArray lock = QFile::encodeName(QDir(folder).filePath(kLockName));
