@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -53,18 +54,24 @@ void fill(int members) {
         qFatal("the data file does not hold the members");
 }
 
-// A program folder whose data file holds the members; made once per run.
-QString folderWithMembers(int members) {
-    static QTemporaryDir dir;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
+// Makes a program folder in dir, its data file filled by `filling` and
+// closed, the first time it is asked for; the folder's path.
+QString folderMadeOnce(QTemporaryDir& dir, bool& made, const std::function<void()>& filling) {
+    if (!made) {
+        made = true;
         QString error;
         if (!tovel::OpenDataFiles(dir.path(), &error)) qFatal("%s", qPrintable(error));
-        fill(members);
+        filling();
         tovel::CloseDataFiles();
     }
     return dir.path();
+}
+
+// A program folder whose data file holds the members; made once per run.
+QString folderWithMembers(int members) {
+    static QTemporaryDir dir;
+    static bool made = false;
+    return folderMadeOnce(dir, made, [members] { fill(members); });
 }
 
 int rowCount(const char* table) {
@@ -133,11 +140,8 @@ BENCHMARK(BM_StartupWith2000Members)->Unit(benchmark::kMillisecond);
 // enough to make it about 80 MB; made once per run.
 QString folderOf80Mb() {
     static QTemporaryDir dir;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        QString error;
-        if (!tovel::OpenDataFiles(dir.path(), &error)) qFatal("%s", qPrintable(error));
+    static bool made = false;
+    return folderMadeOnce(dir, made, [] {
         fill(2000);
         QSqlDatabase db = DbMain();
         db.transaction();
@@ -154,9 +158,7 @@ QString folderOf80Mb() {
             if (!q.exec()) qFatal("cannot fill the data file");
         }
         db.commit();
-        tovel::CloseDataFiles();
-    }
-    return dir.path();
+    });
 }
 
 // A later start on the 80 MB file: as the last station left it (closed
