@@ -23,6 +23,7 @@
 #include "db/presence.h"
 #include "db/recovery.h"
 #include "db/stationwait.h"
+#include "db/swapcoordinator.h"
 #include "finance/financereports.h"
 #include "finance/frmpricename.h"
 #include "finance/statement.h"
@@ -262,14 +263,14 @@ QString About(const FileWords& w, int l, const char* hebrew, const char* english
 // Tells the user what is wrong with the file (`problem`) and asks what to
 // do: with dated copies, restore the newest or start a new file; without
 // any, start a new file. Cancel, Escape and the title bar's close button
-// close the program and change nothing. The question and its buttons speak
-// `l`.
+// close the program and change nothing; Cancel is the default, so that Enter
+// changes nothing either. The question and its buttons speak `l`.
 Choice AskAboutDataFile(const QString& problem, const QStringList& copies, int l,
                         const FileWords& w = kDataFileWords) {
     QString question = problem;
-    int buttons = vb::vbOKCancel;
+    int buttons = vb::vbOKCancel + vb::vbDefaultButton2;
     if (!copies.isEmpty()) {
-        buttons = vb::vbYesNoCancel;
+        buttons = vb::vbYesNoCancel + vb::vbDefaultButton3;
         question += About(w, l,
                           "בתיקייה נמצאו עותקים מתוארכים של {the}:\n%1\n"
                           "לשחזר את {the} מהעותק החדש ביותר, %2?\n"
@@ -344,8 +345,8 @@ bool SettleMissingDataFile(const QString& datFile, const QStringList& copies, bo
 // Looked at read-only, so that the file stays as it is. The whole file is
 // read only when it may have been left mid-change or changed by other hands
 // since a station closed it cleanly: a file in the state its last clean
-// close recorded is only opened.
-QString DataFileDamage(const QString& datFile, bool* empty) {
+// close recorded is only opened, and its name is added to *spared.
+QString DataFileDamage(const QString& datFile, bool* empty, QStringList* spared) {
     *empty = false;
     QFile f(datFile);
     if (!f.exists()) return QString();
@@ -371,7 +372,9 @@ QString DataFileDamage(const QString& datFile, bool* empty) {
         };
         if (!db.open()) {
             if (damaged(db.lastError())) why = db.lastError().databaseText();
-        } else if (!ClosedCleanlyAsIs(datFile)) {
+        } else if (ClosedCleanlyAsIs(datFile)) {
+            spared->append(datFile);
+        } else {
             SwapStep("whole file checked");
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
@@ -413,10 +416,14 @@ bool RestorePicturesCopy(const QString& picFile, const QString& newest, int l, Q
 // with its journal, if any), never taken for a dated copy, once he has
 // chosen to restore or to start afresh. The question speaks `l`, or the
 // newest dated copy's language when l < 0. The pictures file's question says
-// that the members' data is not touched.
-bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool empty, bool* closed,
-                           QString* notice, QString* error, const FileWords& w = kDataFileWords,
-                           int l = -1) {
+// that the members' data is not touched. The file is moved under the swap
+// coordinator's claim on the data file `dataFile` (db/swapcoordinator.h):
+// while another station has it open, nothing is moved and the refusal names
+// that station.
+// *movedTo gets the name the damaged file is kept as.
+bool SettleDamagedDataFile(const QString& dataFile, const QString& datFile, const QString& detail,
+                           bool empty, bool* closed, QString* notice, QString* error,
+                           QString* movedTo, const FileWords& w = kDataFileWords, int l = -1) {
     const bool pictures = &w == &kPicturesFileWords;
     const QString suffix = pictures ? QStringLiteral(".pic") : QStringLiteral(".dat");
     const QStringList copies = DatedCopies(QFileInfo(datFile).absolutePath(), suffix);
@@ -446,16 +453,27 @@ bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool e
     const Choice choice = AskAboutDataFile(problem, copies, l, w);
     *closed = choice == Choice::Close;
     if (*closed) return true;
-    if (!MoveFile(datFile, aside, error)) {
-        *error = About(w, l, "לא ניתן להעביר את {the} הפגום הצידה:\n%1\n%2",
-                       "The damaged {file} cannot be moved aside:\n%1\n%2")
-                     .arg(PathText(datFile), LtrIsolate(*error));
-        return false;
+    {
+        SwapCoordinator swap(dataFile);
+        QString why;
+        if (!swap.lock(&why) || !swap.watch(&why)) {
+            *error = About(w, l, "{the} הפגום לא הועבר הצידה:\n%1\n%2",
+                           "The damaged {file} was not moved aside:\n%1\n%2")
+                         .arg(PathText(datFile), why);
+            return false;
+        }
+        if (!MoveFile(datFile, aside, error)) {
+            *error = About(w, l, "לא ניתן להעביר את {the} הפגום הצידה:\n%1\n%2",
+                           "The damaged {file} cannot be moved aside:\n%1\n%2")
+                         .arg(PathText(datFile), LtrIsolate(*error));
+            return false;
+        }
+        *movedTo = aside;
+        // A journal left beside the damaged file belongs to it, not to the
+        // file that takes its place.
+        const QString journal = datFile + QStringLiteral("-journal");
+        if (QFileInfo::exists(journal)) MoveFile(journal, aside + QStringLiteral("-journal"));
     }
-    // A journal left beside the damaged file belongs to it, not to the
-    // file that takes its place.
-    const QString journal = datFile + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal)) MoveFile(journal, aside + QStringLiteral("-journal"));
     *notice = About(w, l, "{the} הפגום נשמר כפי שהיה בשם:\n%1\n",
                     "The damaged {file} is kept as it was, as:\n%1\n")
                   .arg(PathText(aside));
@@ -472,9 +490,9 @@ bool SettleDamagedDataFile(const QString& datFile, const QString& detail, bool e
 // words), or it is neither this program's kind of file nor an earlier
 // installation's. Empty when it can serve or is missing. The file stays as
 // it is.
-QString PicturesFileDamage(const QString& picFile, int l) {
+QString PicturesFileDamage(const QString& picFile, int l, QStringList* spared) {
     bool empty = false;
-    const QString damage = DataFileDamage(picFile, &empty);
+    const QString damage = DataFileDamage(picFile, &empty, spared);
     if (!damage.isEmpty() && !empty) return damage;
     if (jet::UnknownFileError(picFile).isEmpty()) return QString();
     return Say(l, "אינו קובץ SQLite ואינו קובץ Access", "neither an SQLite nor an Access file");
@@ -486,11 +504,19 @@ QString PicturesFileDamage(const QString& picFile, int l) {
 // told why and sees the wait; when it lasts, he chooses to try again or to
 // close the program. False: he chose to close. A folder the program cannot
 // write at all is left to the next step, which tells why: no swap can be
-// made there either.
+// made there either. The same wait when the stations' lock file stands and
+// cannot be opened: without it this station would run unseen.
 bool TakeDataFileLock(DataFileLock& lock, const QString& datFile) {
     int language = -1;
+    int stations = 0; // why the stations' lock file cannot be opened
     auto taken = [&] {
-        if (lock.lock(0)) return true;
+        if (lock.lock(0)) {
+            stations = StationsFileProblem(datFile);
+            if (!stations) return true;
+            lock.unlock();
+            return false;
+        }
+        stations = 0;
         if (lock.heldElsewhere()) return false;
         if (language < 0) language = FileLanguage(datFile);
         return !UnwritableFolderText(datFile, language).isEmpty();
@@ -506,11 +532,13 @@ bool TakeDataFileLock(DataFileLock& lock, const QString& datFile) {
             if (lock.heldElsewhere())
                 return Say(language, "קובץ הנתונים מוחלף כעת בתחנה אחרת.",
                            "The data file is being replaced at another station right now.");
+            if (stations) return StationsFileProblemText(datFile, stations, language);
             return Say(language,
                        "לא ניתן ליצור או לפתוח את קובץ הנעילה של קובץ הנתונים:\n%1\nכי %2.",
                        "The lock file of the data file cannot be made or opened:\n%1\nbecause "
                        "%2.")
-                .arg(PathText(lock.path()), WriteErrorText(lock.errorNumber(), english));
+                .arg(PathText(lock.path()),
+                     LockFileErrorText(lock.path(), lock.errorNumber(), english));
         };
         {
             QProgressDialog dlg;
@@ -549,11 +577,17 @@ bool TakeDataFileLock(DataFileLock& lock, const QString& datFile) {
                       "The data file is being replaced at another station right now, and the "
                       "program does not open it until the replacement there has ended.")
                 : reason() + u'\n' +
-                      Say(language,
-                          "התוכנה אינה פותחת את קובץ הנתונים בלי נעילתו, כדי שתחנה אחרת לא "
-                          "תחליף אותו בינתיים.",
-                          "The program does not open the data file without its lock, so that "
-                          "no other station replaces it meanwhile.");
+                      (stations ? Say(language,
+                                      "התוכנה אינה פותחת את קובץ הנתונים כשאינה נראית בו לתחנות "
+                                      "האחרות, כדי שאף אחת מהן לא תחליף אותו בינתיים.",
+                                      "The program does not open the data file unseen by the "
+                                      "other stations, so that none of them replaces it "
+                                      "meanwhile.")
+                                : Say(language,
+                                      "התוכנה אינה פותחת את קובץ הנתונים בלי נעילתו, כדי שתחנה "
+                                      "אחרת לא תחליף אותו בינתיים.",
+                                      "The program does not open the data file without its "
+                                      "lock, so that no other station replaces it meanwhile."));
         const int answer =
             MsgBox(why + u'\n' +
                        Say(language, "נסה שוב: להמשיך לחכות.\nביטול: לסגור את התוכנה. דבר לא שונה.",
@@ -609,6 +643,176 @@ StartupResult failWriting(StartupResult r, const QString& datFile, const QString
     if (text.isEmpty()) return fail(r, error);
     r.errorLanguage = l;
     return fail(r, text);
+}
+
+// Steps 9 to 19: the data files looked at, settled, opened, and the
+// start-up's own fixes run on them. The files whose whole-file check a
+// clean-close mark spared are added to *spared.
+StartupResult OpenAndPrepare(FrmTovel& window, const QString& programFolder, StartupResult r,
+                             QStringList* spared) {
+    ShellServices& s = services();
+    // 9. The data files, created or brought to the current schema. First,
+    // under the data file's lock, what an interrupted swap of the file left
+    // is finished or cleared, as its record says, and the files of an
+    // earlier installation converted. A missing data file with no swap
+    // recorded is the user's to settle: with dated copies in the folder he
+    // chooses to restore the newest or to start a new file; without any, a
+    // new, empty file is made (as on a new installation). The lock is held
+    // until this station's presence row stands, so that a station about to
+    // replace the file sees it or waits for it.
+    const QString datFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
+    QString error;
+    {
+        DataFileLock files(datFile);
+        if (!TakeDataFileLock(files, datFile)) {
+            r.closedWhileReplaced = true;
+            return r;
+        }
+        // A folder the program cannot write is said at once, in its words.
+        const QString unwritable = UnwritableFolderText(datFile, FileLanguage(datFile));
+        if (!unwritable.isEmpty()) {
+            r.errorLanguage = FileLanguage(datFile);
+            return fail(r, unwritable);
+        }
+        // Held elsewhere past the wait: the look gives up at once (Busy).
+        const RecoveryReport recovered = RecoverDataFile(datFile, -1, 0);
+        r.recovery = recovered.outcome;
+        if (recovered.outcome == RecoveryReport::Outcome::Busy && !recovered.message.isEmpty())
+            return fail(r, recovered.message);
+        if (!recovered.message.isEmpty()) r.notices << recovered.message;
+        SwapStep("looked");
+        QString settled;
+        bool closed = false;
+        // The files whose place a new file fills, for their mode and group.
+        QString formerData, formerPictures;
+        if (recovered.outcome == RecoveryReport::Outcome::SetAside) {
+            const QString name = ReadSetAsideMarker(datFile);
+            if (!name.isEmpty()) formerData = QFileInfo(datFile).dir().filePath(name);
+        }
+        if (recovered.outcome == RecoveryReport::Outcome::Missing && !recovered.copies.isEmpty()) {
+            if (!SettleMissingDataFile(datFile, recovered.copies, &closed, &settled, &error))
+                return fail(r, error);
+        } else if (recovered.outcome != RecoveryReport::Outcome::Missing) {
+            bool empty = false;
+            const QString damage = DataFileDamage(datFile, &empty, spared);
+            if (!damage.isEmpty() && !SettleDamagedDataFile(datFile, datFile, damage, empty,
+                                                            &closed, &settled, &error, &formerData))
+                return fail(r, error);
+        }
+        if (closed) {
+            r.closed = true;
+            return r;
+        }
+        if (!settled.isEmpty()) r.notices << settled;
+        // A pictures file that is damaged, or of no kind the program knows,
+        // is met as a damaged data file is, in the data file's language; the
+        // data file is not touched.
+        const QString picFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.pic"));
+        const int picLanguage = FileLanguage(datFile);
+        if (const QString damage = PicturesFileDamage(picFile, picLanguage, spared);
+            !damage.isEmpty()) {
+            QString pictures;
+            if (!SettleDamagedDataFile(datFile, picFile, damage, false, &closed, &pictures, &error,
+                                       &formerPictures, kPicturesFileWords, picLanguage)) {
+                r.errorLanguage = picLanguage;
+                return fail(r, error);
+            }
+            if (closed) {
+                r.closed = true;
+                return r;
+            }
+            r.notices << pictures;
+        }
+        QString converted;
+        if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
+        if (!converted.isEmpty()) r.notices << converted;
+        // A file the schema writer makes and cannot finish (no room) is
+        // removed again, with what was made beside it (its journal): nothing
+        // half made stays for the next start. Only a file that was not there
+        // before goes, so no other station can have it open.
+        const QDir folder(programFolder);
+        const QStringList made = {QFileInfo(datFile).fileName(), QFileInfo(picFile).fileName()};
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        if (s.newDb && !s.newDb(datFile, &error)) {
+            CloseDataFiles();
+            for (const QString& name : made) {
+                if (before.contains(name)) continue;
+                for (const QString& f : folder.entryList({name + u'*'}, QDir::Files | QDir::Hidden))
+                    if (!before.contains(f)) QFile::remove(folder.filePath(f));
+            }
+            return failWriting(r, datFile, error);
+        }
+        // A file made anew in the place of one set aside keeps its mode and
+        // group: the users who could open the old one can open it.
+        const QStringList after = folder.entryList(QDir::Files | QDir::Hidden);
+        for (const auto& [file, former] :
+             {std::pair{datFile, formerData}, std::pair{picFile, formerPictures}})
+            if (!former.isEmpty() && !before.contains(QFileInfo(file).fileName()) &&
+                after.contains(QFileInfo(file).fileName()))
+                KeepModeOf(former, file);
+        SwapStep("new file made");
+        // 10. The data file for the whole run, and this station's presence.
+        if (!openDbMain(datFile, &error)) return failWriting(r, datFile, error);
+        window.Timer1_Timer();
+        // From here on a thread of its own keeps this station seen, even
+        // while long work holds the windows.
+        const PresentStation me = ThisStation();
+        EnablePresenceBeat(me.computer, me.user);
+        PresenceFollowsDataFile(DbMain().databaseName());
+    }
+    QSqlDatabase db = DbMain();
+    SpeakLanguage(GetLang(-1));
+    // What start-up did to the files is told before anything else.
+    for (const QString& notice : r.notices)
+        MsgBox(notice, vb::vbInformation + (GetLang(-1) == 1 ? 0 : kMsgStyleDefault),
+               AppTitle().trimmed());
+    // The new file of a deliberate set-aside stands, and the user was told.
+    if (r.recovery == RecoveryReport::Outcome::SetAside) {
+        RemoveSetAsideMarker(datFile);
+        SwapStep("marker removed");
+    }
+
+    // 11. Nameless members.
+    const NamelessResult nameless = DeleteNamelessMembers(db);
+    if (!nameless.ok) return failWriting(r, datFile, nameless.error);
+    r.namelessDeleted = nameless.deleted;
+    r.namelessKept = nameless.kept;
+
+    // 12. The main menu (it may ask for the institution's name).
+    window.showMainMenu();
+
+    // 13. Caption.
+    window.setCaptionFor(Today());
+
+    // 15. Intro movie.
+    if (MovieWanted(SettingValue(db, QStringLiteral("סרט")))) {
+        window.mainMenu()->הפעל_סרט_Click();
+        r.moviePlayed = true;
+    }
+    // 16. Money format.
+    if (s.setMoneyFormat) s.setMoneyFormat();
+
+    // 17. Undated money lines.
+    r.undatedFixed = FixUndatedMoneyLines(db);
+    if (r.undatedFixed < 0) return failWriting(r, datFile, db.lastError().text());
+
+    // 18. Personal events of every member, emptied and refilled in one pass.
+    if (s.upDataEvents) {
+        QString error;
+        if (!s.upDataEvents(0, &error)) {
+            if (!DataFileWriteText(datFile, error, 0).isEmpty() || HeldByAnother(error))
+                return failWriting(r, datFile, error);
+            return fail(r, kEventsFailed + error);
+        }
+        r.personalEventsRebuilt = true;
+    }
+
+    // 19. Expense kind.
+    r.expenseKindFixed = FixExpenseKind(db);
+    if (r.expenseKindFixed < 0) return failWriting(r, datFile, db.lastError().text());
+
+    r.ok = true;
+    return r;
 }
 
 } // namespace
@@ -691,153 +895,24 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     window.setLayoutDirection(Qt::RightToLeft);
     ClearLangTables();
 
-    // 9. The data files, created or brought to the current schema. First,
-    // under the data file's lock, what an interrupted swap of the file left
-    // is finished or cleared, as its record says, and the files of an
-    // earlier installation converted. A missing data file with no swap
-    // recorded is the user's to settle: with dated copies in the folder he
-    // chooses to restore the newest or to start a new file; without any, a
-    // new, empty file is made (as on a new installation). The lock is held
-    // until this station's presence row stands, so that a station about to
-    // replace the file sees it or waits for it.
-    const QString datFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
-    QString error;
-    {
-        DataFileLock files(datFile);
-        if (!TakeDataFileLock(files, datFile)) {
-            r.closedWhileReplaced = true;
-            return r;
+    // A file whose check a clean-close mark spared, and that start-up then
+    // met damaged (or unreadable), was not whole after all: its mark goes,
+    // and the files are looked at again, checked whole, at once.
+    const quint64 errorsBefore = FileErrorsSeen();
+    QStringList spared;
+    StartupResult done = OpenAndPrepare(window, programFolder, r, &spared);
+    if (!spared.isEmpty() && FileErrorsSeen() != errorsBefore && !done.closed &&
+        !done.closedWhileReplaced) {
+        CloseDataFiles();
+        for (const QString& file : spared) {
+            QFile::remove(CleanCloseMarkName(file));
+            qInfo("A damaged file was met in %s, whose check its clean-close mark had spared",
+                  qPrintable(file));
         }
-        // A folder the program cannot write is said at once, in its words.
-        const QString unwritable = UnwritableFolderText(datFile, FileLanguage(datFile));
-        if (!unwritable.isEmpty()) {
-            r.errorLanguage = FileLanguage(datFile);
-            return fail(r, unwritable);
-        }
-        // Held elsewhere past the wait: the look gives up at once (Busy).
-        const RecoveryReport recovered = RecoverDataFile(datFile, -1, 0);
-        r.recovery = recovered.outcome;
-        if (recovered.outcome == RecoveryReport::Outcome::Busy && !recovered.message.isEmpty())
-            return fail(r, recovered.message);
-        if (!recovered.message.isEmpty()) r.notices << recovered.message;
-        SwapStep("looked");
-        QString settled;
-        bool closed = false;
-        if (recovered.outcome == RecoveryReport::Outcome::Missing && !recovered.copies.isEmpty()) {
-            if (!SettleMissingDataFile(datFile, recovered.copies, &closed, &settled, &error))
-                return fail(r, error);
-        } else if (recovered.outcome != RecoveryReport::Outcome::Missing) {
-            bool empty = false;
-            const QString damage = DataFileDamage(datFile, &empty);
-            if (!damage.isEmpty() &&
-                !SettleDamagedDataFile(datFile, damage, empty, &closed, &settled, &error))
-                return fail(r, error);
-        }
-        if (closed) {
-            r.closed = true;
-            return r;
-        }
-        if (!settled.isEmpty()) r.notices << settled;
-        // A pictures file that is damaged, or of no kind the program knows,
-        // is met as a damaged data file is, in the data file's language; the
-        // data file is not touched.
-        const QString picFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.pic"));
-        const int picLanguage = FileLanguage(datFile);
-        if (const QString damage = PicturesFileDamage(picFile, picLanguage); !damage.isEmpty()) {
-            QString pictures;
-            if (!SettleDamagedDataFile(picFile, damage, false, &closed, &pictures, &error,
-                                       kPicturesFileWords, picLanguage)) {
-                r.errorLanguage = picLanguage;
-                return fail(r, error);
-            }
-            if (closed) {
-                r.closed = true;
-                return r;
-            }
-            r.notices << pictures;
-        }
-        QString converted;
-        if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
-        if (!converted.isEmpty()) r.notices << converted;
-        // A file the schema writer makes and cannot finish (no room) is
-        // removed again, with what was made beside it (its journal): nothing
-        // half made stays for the next start. Only a file that was not there
-        // before goes, so no other station can have it open.
-        const QDir folder(programFolder);
-        const QStringList made = {QFileInfo(datFile).fileName(), QFileInfo(picFile).fileName()};
-        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
-        if (s.newDb && !s.newDb(datFile, &error)) {
-            CloseDataFiles();
-            for (const QString& name : made) {
-                if (before.contains(name)) continue;
-                for (const QString& f : folder.entryList({name + u'*'}, QDir::Files | QDir::Hidden))
-                    if (!before.contains(f)) QFile::remove(folder.filePath(f));
-            }
-            return failWriting(r, datFile, error);
-        }
-        SwapStep("new file made");
-        // 10. The data file for the whole run, and this station's presence.
-        if (!openDbMain(datFile, &error)) return failWriting(r, datFile, error);
-        window.Timer1_Timer();
-        // From here on a thread of its own keeps this station seen, even
-        // while long work holds the windows.
-        const PresentStation me = ThisStation();
-        EnablePresenceBeat(me.computer, me.user);
-        PresenceFollowsDataFile(DbMain().databaseName());
+        spared.clear();
+        done = OpenAndPrepare(window, programFolder, r, &spared);
     }
-    QSqlDatabase db = DbMain();
-    SpeakLanguage(GetLang(-1));
-    // What start-up did to the files is told before anything else.
-    for (const QString& notice : r.notices)
-        MsgBox(notice, vb::vbInformation + (GetLang(-1) == 1 ? 0 : kMsgStyleDefault),
-               AppTitle().trimmed());
-    // The new file of a deliberate set-aside stands, and the user was told.
-    if (r.recovery == RecoveryReport::Outcome::SetAside) {
-        RemoveSetAsideMarker(datFile);
-        SwapStep("marker removed");
-    }
-
-    // 11. Nameless members.
-    const NamelessResult nameless = DeleteNamelessMembers(db);
-    if (!nameless.ok) return failWriting(r, datFile, nameless.error);
-    r.namelessDeleted = nameless.deleted;
-    r.namelessKept = nameless.kept;
-
-    // 12. The main menu (it may ask for the institution's name).
-    window.showMainMenu();
-
-    // 13. Caption.
-    window.setCaptionFor(Today());
-
-    // 15. Intro movie.
-    if (MovieWanted(SettingValue(db, QStringLiteral("סרט")))) {
-        window.mainMenu()->הפעל_סרט_Click();
-        r.moviePlayed = true;
-    }
-    // 16. Money format.
-    if (s.setMoneyFormat) s.setMoneyFormat();
-
-    // 17. Undated money lines.
-    r.undatedFixed = FixUndatedMoneyLines(db);
-    if (r.undatedFixed < 0) return failWriting(r, datFile, db.lastError().text());
-
-    // 18. Personal events of every member, emptied and refilled in one pass.
-    if (s.upDataEvents) {
-        QString error;
-        if (!s.upDataEvents(0, &error)) {
-            if (!DataFileWriteText(datFile, error, 0).isEmpty() || HeldByAnother(error))
-                return failWriting(r, datFile, error);
-            return fail(r, kEventsFailed + error);
-        }
-        r.personalEventsRebuilt = true;
-    }
-
-    // 19. Expense kind.
-    r.expenseKindFixed = FixExpenseKind(db);
-    if (r.expenseKindFixed < 0) return failWriting(r, datFile, db.lastError().text());
-
-    r.ok = true;
-    return r;
+    return done;
 }
 
 int RunTovel(QApplication& app, const QString& programFolder) {

@@ -2,14 +2,34 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <mutex>
 
+#include <atomic>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tovel {
 
 namespace {
+
+std::atomic<quint64> gFileErrors{0};
+
+// SQLite's log: called for every error a statement or an opening meets, on
+// the thread that met it.
+void OnSqliteLog(void*, int code, const char*) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR)
+        gFileErrors.fetch_add(1);
+}
+
+// Set before SQLite's first use in the process (the log can be set only
+// then): at the program's load.
+const bool gLogSet = [] {
+    return sqlite3_config(SQLITE_CONFIG_LOG, &OnSqliteLog, nullptr) == SQLITE_OK;
+}();
 
 // The file's state as one line, or "" when it cannot be read whole.
 QByteArray StateOf(const QString& file) {
@@ -43,14 +63,150 @@ bool JournalBeside(const QString& file) {
     return QFileInfo::exists(file + QStringLiteral("-journal"));
 }
 
+// What a station saw of a file it has open: its size and modification time
+// and SQLite's change counter, as its last commit (or any station's) left
+// them. A write by other hands moves the time and not the counter.
+struct Seen {
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    quint32 counter = 0;
+    bool otherHands = false;
+};
+
+std::mutex gSeenMutex;
+QHash<QString, Seen>& seenFiles() {
+    static QHash<QString, Seen> seen;
+    return seen;
+}
+
+// The file's size, time and counter when no change stands under way beside
+// it (no journal before nor after the look); false otherwise.
+bool LookAt(const QString& file, Seen* now) {
+    if (JournalBeside(file)) return false;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    unsigned char header[28];
+    const bool read = ::fstat(fd, &st) == 0 &&
+                      ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    if (!read || JournalBeside(file)) return false;
+    now->size = st.st_size;
+    now->mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    now->counter = (quint32(header[24]) << 24) | (quint32(header[25]) << 16) |
+                   (quint32(header[26]) << 8) | quint32(header[27]);
+    return true;
+}
+
+// Compares a look at the file with what was seen before, under the lock.
+void Compare(const QString& file, Seen& was) {
+    Seen now;
+    if (!LookAt(file, &now)) return;
+    if (was.size >= 0 && now.counter == was.counter &&
+        (now.size != was.size || now.mtimeNs != was.mtimeNs))
+        was.otherHands = true;
+    was.size = now.size;
+    was.mtimeNs = now.mtimeNs;
+    was.counter = now.counter;
+}
+
+// A statement that ends a transaction (SQLite counts it as read-only).
+bool EndsAChange(sqlite3_stmt* stmt) {
+    const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(8).toUpper();
+    return sql.startsWith("COMMIT") || sql.startsWith("END") || sql.startsWith("RELEASE");
+}
+
+// After every statement of a watched connection that ended a change (the
+// connection back in autocommit after a write), the file as it left it.
+int OnStatementEnd(unsigned type, void* context, void* statement, void*) {
+    if (type != SQLITE_TRACE_PROFILE) return 0;
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    sqlite3* h = sqlite3_db_handle(stmt);
+    if (!sqlite3_get_autocommit(h) || (sqlite3_stmt_readonly(stmt) && !EndsAChange(stmt))) return 0;
+    const QString file = *static_cast<const QString*>(context);
+    std::lock_guard<std::mutex> l(gSeenMutex);
+    auto it = seenFiles().find(file);
+    if (it == seenFiles().end()) return 0;
+    Seen now;
+    if (LookAt(file, &now)) {
+        it->size = now.size;
+        it->mtimeNs = now.mtimeNs;
+        it->counter = now.counter;
+    }
+    return 0;
+}
+
 } // namespace
+
+namespace {
+
+// The file's name, kept for the trace of its connections.
+const QString* TracedName(const QString& file) {
+    static std::mutex namesMutex;
+    static QHash<QString, const QString*> names;
+    std::lock_guard<std::mutex> l(namesMutex);
+    const QString*& name = names[file];
+    if (!name) name = new QString(file);
+    return name;
+}
+
+} // namespace
+
+void NoteChangesOf(sqlite3* handle) {
+    const char* name = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!name || !*name) return;
+    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &OnStatementEnd,
+                     const_cast<QString*>(TracedName(QFile::decodeName(name))));
+}
+
+void WatchForOtherHands(sqlite3* handle) {
+    const char* name = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!name || !*name) return;
+    const QString file = QFile::decodeName(name);
+    {
+        std::lock_guard<std::mutex> l(gSeenMutex);
+        Seen& seen = seenFiles()[file];
+        seen = Seen{};
+        Compare(file, seen);
+    }
+    NoteChangesOf(handle);
+}
+
+void LookForOtherHands() {
+    std::lock_guard<std::mutex> l(gSeenMutex);
+    for (auto it = seenFiles().begin(); it != seenFiles().end(); ++it)
+        Compare(it.key(), it.value());
+}
 
 QString CleanCloseMarkName(const QString& file) {
     return file + QStringLiteral(".closed");
 }
 
-void MarkClosedCleanly(const QString& file) {
+quint64 FileErrorsSeen() {
+    // Without the log no error is known of: no mark can be trusted.
+    return gLogSet ? gFileErrors.load() : ~quint64(0);
+}
+
+void NoteFileError() {
+    gFileErrors.fetch_add(1);
+}
+
+void MarkClosedCleanly(const QString& file, quint64 errorsAtOpen) {
     const QString mark = CleanCloseMarkName(file);
+    bool otherHands = false;
+    {
+        std::lock_guard<std::mutex> l(gSeenMutex);
+        auto it = seenFiles().find(file);
+        if (it != seenFiles().end()) {
+            Compare(file, it.value());
+            otherHands = it->otherHands;
+            seenFiles().erase(it);
+        }
+    }
+    if (!gLogSet || FileErrorsSeen() != errorsAtOpen || otherHands) {
+        QFile::remove(mark);
+        return;
+    }
     // The journal is looked for after the state is read: a change that was
     // under way as it was read still has its journal, and one begun later
     // moves the state on.

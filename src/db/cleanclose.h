@@ -6,15 +6,44 @@
 // since, and so spares the whole-file check that a file left by a killed
 // station or changed by other hands needs. Any write moves the change time
 // and the counter, so a mark never stands for a file written after it.
+//
+// A mark says only what was checked: a connection that met a damaged file or
+// an I/O error while it was open (SQLite reports every such error to this
+// process's log, of whichever file) writes no mark, nor one whose file was
+// written meanwhile by other hands (another program, a failing disk, a sync
+// tool: its time moved and SQLite's change counter did not, between two
+// looks: after each change a watched connection made, at each turn of the
+// presence beat and at the close); the next start reads the whole file
+// again.
 #pragma once
 #include <QString>
 
+struct sqlite3;
+
 namespace tovel {
+
+// The damaged-file and I/O errors SQLite reported in this process so far
+// (primary codes SQLITE_CORRUPT, SQLITE_NOTADB, SQLITE_IOERR).
+quint64 FileErrorsSeen();
+// Test hook: counts one such error, as SQLite's log would.
+void NoteFileError();
+
+// Watches the file open on the connection for writes by other hands, from
+// now until the mark is written or refused at its close (OpenDb does it for
+// the data and pictures files' connections).
+void WatchForOtherHands(sqlite3* handle);
+// A look at every watched file (the presence beat's turns).
+void LookForOtherHands();
+// The file open on the connection looked at after each change it makes
+// (the presence beat's own connection), for the watch.
+void NoteChangesOf(sqlite3* handle);
 
 // Writes the mark of `file` ("<file>.closed") as it stands now, or removes
 // a mark it cannot write; nothing while a journal stands beside the file (a
-// change under way at another station, or one to roll back).
-void MarkClosedCleanly(const QString& file);
+// change under way at another station, or one to roll back), nor when a
+// damaged-file or I/O error was met since `errorsAtOpen` (FileErrorsSeen()
+// as the connection opened the file).
+void MarkClosedCleanly(const QString& file, quint64 errorsAtOpen);
 // True when `file` is in the state its mark records and no journal stands
 // beside it.
 bool ClosedCleanlyAsIs(const QString& file);

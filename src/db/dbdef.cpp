@@ -13,6 +13,7 @@
 #include <QAtomicInt>
 #include <QCollator>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,6 +21,7 @@
 #include <QVariant>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -187,8 +189,21 @@ QString QuoteId(const QString& name) {
     return u'"' + n + u'"';
 }
 
+// The file errors met in the process as each data or pictures file's
+// connection opened (db/cleanclose.h): a mark at its close only when none
+// came since.
+static std::mutex gErrorsAtOpenMutex;
+static QHash<QString, quint64>& errorsAtOpen() {
+    static QHash<QString, quint64> at;
+    return at;
+}
+
 bool OpenDb(const QString& connection, const QString& path, QString* error) {
     CloseDb(connection);
+    {
+        std::lock_guard<std::mutex> l(gErrorsAtOpenMutex);
+        errorsAtOpen().insert(connection, FileErrorsSeen());
+    }
     // This station is present on the data file (db/presence.h) before it
     // opens it, until its connection closes.
     const bool main = connection == kDbMainConnection;
@@ -227,6 +242,9 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
         WatchDataFile(db);
         PresenceFollowsDataFile(path);
     }
+    // Writes by other hands meanwhile keep the file from being marked as
+    // closed cleanly.
+    if (main || connection == kPicDbConnection) WatchForOtherHands(SqliteHandle(db));
     return true;
 }
 
@@ -246,7 +264,12 @@ void CloseDb(const QString& connection) {
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    if (!closedCleanly.isEmpty()) MarkClosedCleanly(closedCleanly);
+    quint64 errors = 0;
+    {
+        std::lock_guard<std::mutex> l(gErrorsAtOpenMutex);
+        errors = errorsAtOpen().take(connection);
+    }
+    if (!closedCleanly.isEmpty()) MarkClosedCleanly(closedCleanly, errors);
     if (connection == kDbMainConnection) LetGoOfPresence(path);
 }
 

@@ -1,5 +1,7 @@
 #include "db/fileswap.h"
 
+#include "db/filelock.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,15 +62,7 @@ QHash<QString, Held>& heldLocks() {
 // is open (an open-file lock where the system has them, a process lock
 // otherwise). False with errno set when it is held elsewhere.
 bool LockWhole(int fd) {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-#ifdef F_OFD_SETLK
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-    if (errno != EINVAL) return false;
-#endif
-    return ::fcntl(fd, F_SETLK, &fl) == 0;
+    return SetRangeLock(fd, F_WRLCK, 0, 0);
 }
 
 // Copies the bytes of the file open on `fd` into a new file `to`.
@@ -376,7 +370,21 @@ bool KeepAside(const QString& file, const QString& aside, QString* error, int op
     return true;
 }
 
+void KeepModeOf(const QString& from, const QString& to) {
+    struct stat was;
+    const QByteArray name = QFile::encodeName(to);
+    if (::stat(QFile::encodeName(from).constData(), &was) != 0) return;
+    // The group first: a change of group may clear the set-group bit.
+    if (::chown(name.constData(), uid_t(-1), was.st_gid) != 0)
+        qInfo("%s keeps its own group: %s", name.constData(), std::strerror(errno));
+    if (::chmod(name.constData(), was.st_mode & 07777) != 0)
+        qWarning("%s could not get the mode of %s: %s", name.constData(), qPrintable(from),
+                 std::strerror(errno));
+}
+
 bool PutInPlace(const QString& newFile, const QString& target, QString* error) {
+    // The users who could open the old file can open the new one.
+    KeepModeOf(target, newFile);
     if (!SyncFile(newFile, error)) return false;
     SwapStep("new file on disk");
     std::error_code ec;
@@ -402,6 +410,8 @@ bool SwapInto(const QString& newFile, const QString& target, const QString& asid
         RemoveSwapRecord(target);
         return false;
     }
+    // The users who could open the old file can open the new one.
+    if (old) KeepModeOf(target, newFile);
     QString why;
     if (!SyncFile(newFile, &why)) {
         if (old) QFile::remove(aside);

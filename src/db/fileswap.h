@@ -138,7 +138,13 @@ void RemoveSetAsideMarker(const QString& dataFile);
 bool KeepAside(const QString& file, const QString& aside, QString* error = nullptr,
                int openFd = -1);
 
-// Forces `newFile` to disk and renames it over `target` in one step. True
+// Gives `to` the mode and the group of `from` (as far as this user may; the
+// group stays where the user is no member of it). Nothing when `from` is
+// missing.
+void KeepModeOf(const QString& from, const QString& to);
+
+// Gives `newFile` the mode and group of `target` (KeepModeOf), forces it to
+// disk and renames it over `target` in one step. True
 // once the rename is made: a folder that cannot be forced to disk afterwards
 // is only warned of, since the new file stands under its name.
 bool PutInPlace(const QString& newFile, const QString& target, QString* error = nullptr);

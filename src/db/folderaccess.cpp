@@ -220,4 +220,13 @@ QString DataFilesFailureText(QSqlDatabase db, const QString& error, int language
         .arg(which, PathText(damaged));
 }
 
+QString LockFileErrorText(const QString& lockFile, int errorNumber, bool english) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(lockFile).absolutePath());
+    if ((errorNumber == EACCES || errorNumber == EPERM) && QFileInfo::exists(lockFile) &&
+        ::access(folder.constData(), W_OK | X_OK) == 0)
+        return english ? QStringLiteral("there is no permission to open the lock file")
+                       : QStringLiteral("אין הרשאה לפתוח את קובץ הנעילה");
+    return WriteErrorText(errorNumber, english);
+}
+
 } // namespace tovel

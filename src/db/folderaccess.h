@@ -34,4 +34,11 @@ QString DataFileWriteText(const QString& dataFile, const QString& error, int lan
 // other kind.
 QString DataFilesFailureText(QSqlDatabase db, const QString& error, int language);
 
+// Why a lock file beside the data file (the data file's lock file, the
+// stations' lock file) could not be made or opened, from the system's error
+// number, in the program's words: in a folder that may be written, a lock
+// file that may not be opened (another user's, or of no leave to read or
+// write) is the obstacle, not the folder.
+QString LockFileErrorText(const QString& lockFile, int errorNumber, bool english);
+
 } // namespace tovel

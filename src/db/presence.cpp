@@ -1,6 +1,9 @@
 #include "db/presence.h"
 
 #include "common/lang.h"
+#include "db/cleanclose.h"
+#include "db/filelock.h"
+#include "db/folderaccess.h"
 #include "db/sqlitehandle.h"
 #include "platform/ltr.h"
 #include "platform/waitline.h"
@@ -15,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <QUuid>
 #include <QVariant>
 #include <atomic>
@@ -25,6 +29,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -114,54 +119,78 @@ off_t OwnByte(const QString& id) {
     return 1 + off_t(v % quint64(kOwnBytes));
 }
 
-struct flock Range(short type, off_t start, off_t length) {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = start;
-    fl.l_len = length;
-    return fl;
+std::mutex gFaultMutex;
+PresenceLockFault& faultRef() {
+    static PresenceLockFault fault;
+    return fault;
 }
 
-// A lock of the open file (an open-file lock where the system has them, a
-// process lock otherwise); false when another holds a conflicting one.
+// The error a test has the presence's locks fail with (0: none).
+int LockFault() {
+    std::lock_guard<std::mutex> l(gFaultMutex);
+    return faultRef() ? faultRef()() : 0;
+}
+
+// A lock of the stations' lock file; false when another holds a
+// conflicting one (errno EAGAIN or EACCES) or the system refused it.
 bool SetRange(int fd, short type, off_t start, off_t length) {
-    struct flock fl = Range(type, start, length);
-#ifdef F_OFD_SETLK
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-    if (errno != EINVAL) return false;
-    fl = Range(type, start, length);
-#endif
-    return ::fcntl(fd, F_SETLK, &fl) == 0;
+    if (const int err = LockFault()) {
+        errno = err;
+        return false;
+    }
+    return SetRangeLock(fd, type, start, length);
 }
 
-// True when a lock that a writer would conflict with is held on the range
-// by another than this open file.
-bool RangeHeld(int fd, off_t start, off_t length) {
-    struct flock fl = Range(F_WRLCK, start, length);
-#ifdef F_OFD_GETLK
-    if (::fcntl(fd, F_OFD_GETLK, &fl) == 0) return fl.l_type != F_UNLCK;
-    fl = Range(F_WRLCK, start, length);
-#endif
-    return ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+// A lock that a writer would conflict with held on the range by another
+// than this open file: 1 held, 0 free, -1 the system could not tell.
+int RangeHeld(int fd, off_t start, off_t length) {
+    if (const int err = LockFault()) {
+        errno = err;
+        return -1;
+    }
+    return RangeLockHeld(fd, F_WRLCK, start, length);
+}
+
+bool LockRefused(int err) {
+    return err == EAGAIN || err == EACCES;
 }
 
 // The stations' lock file opened for writing where it may be, else for
-// reading; created when missing. -1 when neither is possible.
-int OpenStationsFile(const QString& path, bool* writable) {
+// reading; created when missing (*created). -1 when neither is possible,
+// *err the reason.
+int OpenStationsFile(const QString& path, bool* writable, int* err = nullptr,
+                     bool* created = nullptr) {
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (created) *created = false;
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 && created) *created = true;
+    if (fd < 0) fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     *writable = fd >= 0;
-    if (fd < 0) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int first = errno;
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && err) *err = errno == ENOENT ? first : errno;
+    }
     return fd;
 }
 
+// True when the name `path` leads to the file open on `fd`.
+bool StillNamed(int fd, const QString& path) {
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 // This station's presence, by stations' lock file: the descriptor that
-// holds it and the number of holders.
+// holds it, the number of holders, whether it holds the first byte too (a
+// station that moved its marks to a new lock file while a swap claimed it
+// holds its own byte only, until the claim goes), and the claims of this
+// station turned from it (its marks stay where they are meanwhile).
 struct Held {
     int fd = -1;
     int holders = 0;
+    bool first = true;
+    int claims = 0;
 };
 std::mutex& presenceMutex() {
     static std::mutex m;
@@ -236,9 +265,10 @@ void RunBeat() {
                     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                     db.setDatabaseName(b.path);
                     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-                    if (db.open())
+                    if (db.open()) {
                         open = b.path;
-                    else
+                        NoteChangesOf(SqliteHandle(db));
+                    } else
                         QSqlDatabase::removeDatabase(name);
                 }
                 b.done = b.asked;
@@ -247,6 +277,10 @@ void RunBeat() {
             computer = b.computer;
             user = b.user;
         }
+        // A lock file removed or replaced meanwhile gets this station's
+        // marks; the files open here are looked at for other hands.
+        KeepPresenceMarks();
+        LookForOtherHands();
         if (open.isEmpty() || moved) continue;
         if (NowMs() - station().lastTick.load() < gTickMs.load()) continue;
         QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -420,21 +454,31 @@ bool HoldPresence(const QString& dataFile, int waitMs, QString* error) {
     // A file of no name, or in memory, has no folder to be seen in.
     const bool named = !dataFile.isEmpty() && !dataFile.startsWith(u':');
     bool writable = false;
-    const int fd = named ? OpenStationsFile(path, &writable) : -1;
+    int err = 0;
+    const int fd = named ? OpenStationsFile(path, &writable, &err) : -1;
+    const int language = GetLang(-1) == 1 ? 1 : 0;
     if (fd < 0) {
+        // A lock file that stands and cannot be opened (another user's, or
+        // of no leave to read): the station would run unseen.
+        if (named && QFileInfo::exists(path)) {
+            if (error) *error = StationsFileProblemText(dataFile, err, language);
+            return false;
+        }
+        // None, and none can be made: the folder cannot be written, so no
+        // swap can be made in it from here either.
         presences().insert(path, Held{-1, 1});
         return true;
     }
     const off_t own = OwnByte(ThisStation().id);
     QElapsedTimer waited;
     waited.start();
-    const int language = GetLang(-1) == 1 ? 1 : 0;
     for (;;) {
         // The own byte first: a swap that finds the first byte held looks
         // for it.
         if (SetRange(fd, F_RDLCK, own, 1) && SetRange(fd, F_RDLCK, 0, 1)) break;
-        if (errno != EAGAIN && errno != EACCES) {
-            // A system without such locks: no presence to hold.
+        if (!LockRefused(errno)) {
+            // A share whose locks fail: no presence to hold by them; the
+            // beat's rows stand for this station (PresenceClaim::take).
             ::close(fd);
             presences().insert(path, Held{-1, 1});
             return true;
@@ -457,6 +501,66 @@ bool HoldPresence(const QString& dataFile, int waitMs, QString* error) {
     }
     presences().insert(path, Held{fd, 1});
     return true;
+}
+
+void KeepPresenceMarks() {
+    std::lock_guard<std::mutex> l(presenceMutex());
+    const off_t own = OwnByte(ThisStation().id);
+    for (auto it = presences().begin(); it != presences().end(); ++it) {
+        Held& h = it.value();
+        if (h.fd < 0 || h.claims > 0) continue;
+        if (StillNamed(h.fd, it.key())) {
+            if (!h.first) h.first = SetRange(h.fd, F_RDLCK, 0, 1);
+            continue;
+        }
+        // Removed or replaced (a user tidying the folder, a sync tool): the
+        // marks move to the file the name leads to now, the own byte first,
+        // so that a swap that holds the first byte meanwhile still finds it.
+        bool writable = false;
+        const int fd = OpenStationsFile(it.key(), &writable);
+        if (fd < 0) continue;
+        if (!SetRange(fd, F_RDLCK, own, 1)) {
+            ::close(fd);
+            continue;
+        }
+        const bool first = SetRange(fd, F_RDLCK, 0, 1);
+        ::close(h.fd);
+        h.fd = fd;
+        h.first = first;
+        qInfo("The stations' lock file %s was replaced; this station's presence moved to the new "
+              "one",
+              qPrintable(it.key()));
+    }
+}
+
+QString StationsFileProblemText(const QString& dataFile, int err, int language) {
+    return Say(language,
+               "לא ניתן לפתוח את קובץ הנעילה של התחנות:\n%1\nכי %2.\nבלעדיו אין אפשרות "
+               "לדעת אם קובץ הנתונים פתוח בתחנות אחרות.",
+               "The stations' lock file cannot be opened:\n%1\nbecause %2.\nWithout it there "
+               "is no telling whether the data file is open at other stations.")
+        .arg(PathText(StationsLockPath(dataFile)),
+             LockFileErrorText(StationsLockPath(dataFile), err, language == 1));
+}
+
+int StationsFileProblem(const QString& dataFile) {
+    const QString path = StationsLockPath(dataFile);
+    {
+        std::lock_guard<std::mutex> l(presenceMutex());
+        if (presences().contains(path)) return 0;
+    }
+    if (!QFileInfo::exists(path)) return 0;
+    bool writable = false;
+    int err = 0;
+    const int fd = OpenStationsFile(path, &writable, &err);
+    if (fd < 0) return err ? err : EACCES;
+    ::close(fd);
+    return 0;
+}
+
+void setPresenceLockFault(PresenceLockFault fault) {
+    std::lock_guard<std::mutex> l(gFaultMutex);
+    faultRef() = std::move(fault);
 }
 
 void LetGoOfPresence(const QString& dataFile) {
@@ -492,8 +596,11 @@ void PresenceClaim::release() {
     if (own_) {
         // Back to this station's own presence.
         std::lock_guard<std::mutex> l(presenceMutex());
-        const auto it = presences().constFind(path_);
-        if (held_ && it != presences().constEnd() && it->fd == fd_) SetRange(fd_, F_RDLCK, 0, 1);
+        const auto it = presences().find(path_);
+        if (it != presences().end() && it->fd == fd_) {
+            if (held_) SetRange(fd_, F_RDLCK, 0, 1);
+            --it->claims;
+        }
     } else {
         ::close(fd_);
     }
@@ -501,76 +608,171 @@ void PresenceClaim::release() {
     own_ = held_ = false;
 }
 
-bool PresenceClaim::take(int watchMs, QList<PresentStation>* others) {
-    if (held_) return true;
-    if (watchMs < 0) watchMs = gWatchMs.load();
-    bool writable = true;
-    {
-        std::lock_guard<std::mutex> l(presenceMutex());
-        const auto it = presences().constFind(path_);
-        if (it != presences().constEnd() && it->fd >= 0) {
-            fd_ = it->fd;
-            own_ = true;
-            writable = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR;
-        }
-    }
-    if (fd_ < 0) fd_ = OpenStationsFile(path_, &writable);
-    // No lock file can be made or read here: no station can be present by
-    // it, and no swap can be made by this user either.
-    if (fd_ < 0) return true;
-    const QString me = ThisStation().id;
-    const off_t mine = OwnByte(me);
-    const int language = GetLang(-1) == 1 ? 1 : 0;
-    const QString text = Say(language, "בודק אם קובץ הנתונים פתוח בתחנות אחרות...",
-                             "Looking whether the data file is open at other stations...");
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        bool free = false;
-        if (writable) {
-            std::lock_guard<std::mutex> l(presenceMutex());
-            held_ = SetRange(fd_, F_WRLCK, 0, 1);
-            free = held_;
-            if (!held_ && errno != EAGAIN && errno != EACCES) free = true; // no such locks here
-        } else {
-            // Only readable: a test of the first byte, under the data file's
-            // lock, which every start-up takes before it opens the file.
-            free = !RangeHeld(fd_, 0, 1);
-        }
-        if (free) {
-            EndWaitSigns();
-            return true;
-        }
-        if (waited.elapsed() >= watchMs) break;
-        WaitStep(waited.elapsed(), text);
-    }
-    EndWaitSigns();
-    if (!others) return false;
-    others->clear();
-    // Named by the rows whose own byte is held.
-    const QString dataFile = path_.chopped(int(std::strlen(".stations")));
+namespace {
+
+// The data file the stations' lock file `path` stands beside.
+QString DataFileOf(const QString& path) {
+    return path.chopped(int(std::strlen(".stations")));
+}
+
+// The other stations' rows of the data file (none when it cannot be read:
+// *readable false).
+QList<Row> OtherRows(const QString& dataFile, bool* readable) {
     static QAtomicInt counter;
     const QString name =
         QStringLiteral("tovel_presence_names_%1").arg(counter.fetchAndAddRelaxed(1));
+    QList<Row> rows;
+    *readable = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(dataFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
-        if (db.open()) {
-            bool ok = false;
-            const QList<Row> rows = ReadRows(db, &ok);
-            for (const Row& r : rows) {
-                if (r.station.id.isEmpty() || r.station.id == me || others->contains(r.station))
-                    continue;
-                const off_t byte = OwnByte(r.station.id);
-                if (byte != mine && RangeHeld(fd_, byte, 1)) *others << r.station;
-            }
-        }
+        if (QFileInfo::exists(dataFile) && db.open()) rows = ReadRows(db, readable);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (others->isEmpty()) *others << PresentStation{};
-    return false;
+    const QString me = ThisStation().id;
+    rows.removeIf([&me](const Row& r) { return r.station.id.isEmpty() || r.station.id == me; });
+    return rows;
+}
+
+// The stations whose own byte of the lock file open on `fd` is held.
+QList<PresentStation> HoldingOwnBytes(int fd, const QList<Row>& rows) {
+    QList<PresentStation> found;
+    const off_t mine = OwnByte(ThisStation().id);
+    for (const Row& r : rows) {
+        const off_t byte = OwnByte(r.station.id);
+        if (byte != mine && !found.contains(r.station) && RangeHeld(fd, byte, 1) == 1)
+            found << r.station;
+    }
+    return found;
+}
+
+// Where the locks cannot tell, the rows do: the stations whose counter
+// moved while they were watched, long enough for two turns of a beat.
+QList<PresentStation> TickingStations(const QString& dataFile, int watchMs, bool* readable,
+                                      const QString& text) {
+    QHash<QString, QString> first;
+    for (const Row& r : OtherRows(dataFile, readable))
+        first.insert(r.key, r.mark);
+    QList<PresentStation> found;
+    if (!*readable) return found;
+    const int span = std::max(watchMs, 2 * gTickMs.load() + 500);
+    QElapsedTimer waited;
+    waited.start();
+    while (found.isEmpty() && waited.elapsed() < span) {
+        WaitStep(waited.elapsed(), text);
+        QThread::msleep(50);
+        bool ok = false;
+        for (const Row& r : OtherRows(dataFile, &ok))
+            if (first.value(r.key, r.mark) != r.mark || !first.contains(r.key)) found << r.station;
+    }
+    EndWaitSigns();
+    return found;
+}
+
+} // namespace
+
+bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* why) {
+    if (held_) return true;
+    if (watchMs < 0) watchMs = gWatchMs.load();
+    const QString dataFile = DataFileOf(path_);
+    const int language = GetLang(-1) == 1 ? 1 : 0;
+    auto refuse = [&](const QList<PresentStation>& found, const QString& reason) {
+        release();
+        if (others) *others = found;
+        if (why) *why = reason;
+        return false;
+    };
+    bool writable = true;
+    // This station's own marks on another file than the name leads to now:
+    // the lock file was replaced, and the others may still be moving theirs.
+    for (int turn = 0; turn < 2; ++turn) {
+        if (turn == 1) KeepPresenceMarks();
+        std::lock_guard<std::mutex> l(presenceMutex());
+        const auto it = presences().find(path_);
+        if (it == presences().end() || it->fd < 0 || !StillNamed(it->fd, path_)) continue;
+        fd_ = it->fd;
+        own_ = true;
+        ++it->claims;
+        writable = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR;
+        break;
+    }
+    int err = 0;
+    bool created = false;
+    if (fd_ < 0) fd_ = OpenStationsFile(path_, &writable, &err, &created);
+    const QString text = Say(language, "בודק אם קובץ הנתונים פתוח בתחנות אחרות...",
+                             "Looking whether the data file is open at other stations...");
+    // No lock file can be opened: who has the file open cannot be told by
+    // it; the swap is refused with the reason, naming the stations whose
+    // rows show them running.
+    if (fd_ < 0) {
+        bool readable = false;
+        const QList<PresentStation> ticking = TickingStations(dataFile, watchMs, &readable, text);
+        QString reason = StationsFileProblemText(dataFile, err, language);
+        if (!ticking.isEmpty()) reason = OtherStationsOpenText(ticking, language) + u'\n' + reason;
+        return refuse(ticking.isEmpty() ? QList<PresentStation>{PresentStation{}} : ticking,
+                      reason);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    bool failed = false; // the system refused the lock itself
+    for (;;) {
+        int state = 0; // 1 free, 0 held by others
+        if (writable) {
+            std::lock_guard<std::mutex> l(presenceMutex());
+            held_ = SetRange(fd_, F_WRLCK, 0, 1);
+            state = held_ ? 1 : 0;
+            if (!held_ && !LockRefused(errno)) failed = true;
+        } else {
+            // Only readable: a test of the first byte, under the data file's
+            // lock, which every start-up takes before it opens the file.
+            const int held = RangeHeld(fd_, 0, 1);
+            state = held == 0 ? 1 : 0;
+            failed = held < 0;
+        }
+        if (failed || state == 1) break;
+        if (waited.elapsed() >= watchMs) {
+            EndWaitSigns();
+            bool readable = false;
+            QList<PresentStation> found = HoldingOwnBytes(fd_, OtherRows(dataFile, &readable));
+            if (found.isEmpty()) found << PresentStation{};
+            return refuse(found, OtherStationsOpenText(found, language));
+        }
+        WaitStep(waited.elapsed(), text);
+    }
+    if (failed) {
+        // A share whose byte locks fail: the rows decide.
+        bool readable = false;
+        const QList<PresentStation> ticking = TickingStations(dataFile, watchMs, &readable, text);
+        if (!ticking.isEmpty()) return refuse(ticking, OtherStationsOpenText(ticking, language));
+        if (!readable)
+            return refuse({PresentStation{}},
+                          Say(language,
+                              "המערכת סירבה לנעילות של קובץ הנעילה של התחנות, ולכן אין אפשרות "
+                              "לדעת אם קובץ הנתונים פתוח בתחנות אחרות:\n%1\nדבר לא שונה.",
+                              "The system refused the locks of the stations' lock file, so "
+                              "there is no telling whether the data file is open at other "
+                              "stations:\n%1\nNothing was changed.")
+                              .arg(PathText(path_)));
+        EndWaitSigns();
+        return true;
+    }
+    // The first byte is free: a station that moved its marks to a lock file
+    // made anew holds its own byte on it; one of a lock file made by this
+    // claim is given two turns of its beat to move them.
+    if (created) {
+        QElapsedTimer grace;
+        grace.start();
+        const int span = 2 * std::max(10, gTickMs.load() / 4) + 200;
+        while (grace.elapsed() < span)
+            WaitStep(waited.elapsed(), text);
+    }
+    bool readable = false;
+    const QList<PresentStation> holding = HoldingOwnBytes(fd_, OtherRows(dataFile, &readable));
+    EndWaitSigns();
+    if (!holding.isEmpty()) return refuse(holding, OtherStationsOpenText(holding, language));
+    return true;
 }
 
 QList<PresentStation> OtherStationsOpen(const QString& dataFile, int watchMs) {

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace tovel {
 
@@ -69,13 +70,31 @@ long long StationLockByte(const QString& stationId);
 // connection, before the file is opened; a KeepPresent does it across an
 // action that closes the connection and opens it again). Taken twice it is
 // held once, until the last holder lets go. While a swap claims the file it
-// waits up to waitMs (the wait shown), then fails with the reason. A folder
-// where the lock file can be neither made nor opened holds no presence: no
-// swap can be made there by this user either.
+// waits up to waitMs (the wait shown), then fails with the reason. A lock
+// file that stands and cannot be opened (another user's) fails it with the
+// reason: the station would run unseen. A folder where the lock file is
+// missing and cannot be made holds no presence: no swap can be made there by
+// this user either. Where the system refuses the locks themselves, the
+// station's rows stand for it (PresenceClaim::take).
 bool HoldPresence(const QString& dataFile, int waitMs, QString* error = nullptr);
 void LetGoOfPresence(const QString& dataFile);
 // True while this station holds its presence on `dataFile`.
 bool HoldsPresence(const QString& dataFile);
+// The presence's marks kept on the lock file the name leads to: a lock file
+// removed or replaced while the station holds its presence (the fstat of
+// the one locked against the stat of the name) gets them anew, its own
+// byte first. The beat does it at each of its wakes.
+void KeepPresenceMarks();
+// The error number that keeps this station from opening an existing
+// stations' lock file beside `dataFile` (0: none, or it holds its presence
+// already), and what the user is told of it (0 Hebrew, 1 English).
+int StationsFileProblem(const QString& dataFile);
+QString StationsFileProblemText(const QString& dataFile, int err, int language);
+// Test hook: called before every lock of the stations' lock file is taken
+// or tested; a non-zero result is the error number the system is taken to
+// have given (a share whose byte locks fail). Empty: no fault.
+using PresenceLockFault = std::function<int()>;
+void setPresenceLockFault(PresenceLockFault fault);
 
 class KeepPresent {
 public:
@@ -100,8 +119,13 @@ public:
     PresenceClaim& operator=(const PresenceClaim&) = delete;
     // Waits up to watchMs (the wait shown) for the other stations to let go.
     // False: *others gets those still present, by their rows (a station of
-    // no readable row is named by empty names).
-    bool take(int watchMs, QList<PresentStation>* others);
+    // no readable row is named by empty names), and *why the refusal's
+    // text. With the first byte free, a station that holds its own byte (its
+    // marks moved to a lock file made anew) still counts. A lock file that
+    // cannot be opened refuses with the reason; where the system refuses the
+    // locks themselves, the rows decide: the stations whose counter moves
+    // while watched are present.
+    bool take(int watchMs, QList<PresentStation>* others, QString* why = nullptr);
     void release();
 
 private:

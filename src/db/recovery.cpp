@@ -143,6 +143,11 @@ Settled SettleRecordedSwap(const QString& file, const SwapRecord& record, bool w
     };
     Settled settled = Settled::Unused;
     QString why;
+    // The new file takes the old one's mode and group from its kept name.
+    auto putNew = [&] {
+        if (!aside.isEmpty()) KeepModeOf(aside, newFile);
+        return PutInPlace(newFile, file, &why);
+    };
     if (QFileInfo::exists(file)) {
         // The new file still under its work name, or the kept name still a
         // second name of the file in place: the rename never came, the file
@@ -154,7 +159,7 @@ Settled SettleRecordedSwap(const QString& file, const SwapRecord& record, bool w
         } else {
             settled = Settled::Finished;
         }
-    } else if (usable(newFile) && PutInPlace(newFile, file, &why)) {
+    } else if (usable(newFile) && putNew()) {
         settled = Settled::Finished;
     } else if (!aside.isEmpty() && usable(aside) && PutInPlace(aside, file, &why)) {
         settled = Settled::RolledBack;

@@ -1,6 +1,7 @@
 #include "db/swapcoordinator.h"
 
 #include "common/lang.h"
+#include "db/filelock.h"
 #include "db/presence.h"
 #include "db/stationwait.h"
 #include "platform/waitline.h"
@@ -45,14 +46,8 @@ constexpr off_t kSqliteLockLength = 512;
 // The process that holds a lock on those bytes that a writer would conflict
 // with (0: none known; -1: held, by whom the system does not say).
 pid_t LockHolder(int fd) {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kSqliteLockBytes;
-    fl.l_len = kSqliteLockLength;
-    if (::fcntl(fd, F_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return 0;
-    return fl.l_pid > 0 ? fl.l_pid : -1;
+    const pid_t pid = ProcessLockHolder(fd, F_WRLCK, kSqliteLockBytes, kSqliteLockLength);
+    return pid;
 }
 
 QString HolderText(int fd, int language) {
@@ -116,11 +111,14 @@ bool SwapCoordinator::lock(QString* error, int waitMs) {
 }
 
 bool SwapCoordinator::watch(QString* error) {
-    if (!QFileInfo::exists(file_) || !IsSqliteFile(file_)) return true;
-    SwapStep("watching");
+    // A station may have the file open when its name leads to none, or to a
+    // file of another kind, as much as to the data file: the claim is taken
+    // whatever stands there.
+    if (QFileInfo::exists(file_) && IsSqliteFile(file_)) SwapStep("watching");
     QList<PresentStation> others;
-    if (claim_.take(PresenceWatchMs(), &others)) return true;
-    return Fail(error, OtherStationsOpenText(others, Language()));
+    QString why;
+    if (claim_.take(PresenceWatchMs(), &others, &why)) return true;
+    return Fail(error, why.isEmpty() ? OtherStationsOpenText(others, Language()) : why);
 }
 
 bool SwapCoordinator::hold(QString* error) {

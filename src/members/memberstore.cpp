@@ -224,11 +224,34 @@ ShownRow LoadMemberRow(long long id) {
     return row;
 }
 
+namespace {
+
+// SQLite's codes for a damaged file (corrupt, not a database) and for one
+// the disk could not read or write.
+bool DamagedFileError(const QSqlError& e) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 11 || code == 26 || code == 10);
+}
+
+} // namespace
+
 Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const QByteArray& picture,
                         const std::optional<DateBasis>& basis, const ClashQuestion& ask,
                         const QByteArray* loadedPicture) {
     Outcome out;
-    if (!attachPictures(&out.error)) return out;
+    // A pictures file that is damaged (or that the disk cannot read) keeps
+    // only the picture from being stored: the member's fields are stored
+    // without it, and the outcome says so.
+    bool withPicture = attachPictures(&out.error);
+    if (!withPicture) {
+        QSqlQuery a(DbMain());
+        a.prepare(QStringLiteral("ATTACH DATABASE ? AS tovelpic"));
+        a.addBindValue(PicDB().databaseName());
+        if (PicDB().databaseName().isEmpty() || a.exec() || !DamagedFileError(a.lastError()))
+            return out;
+        out.error.clear();
+    }
     // What goes beside the dates is derived from the dates as loaded: the
     // comparison with the stored row then sees it changed only when this
     // user changed the dates.
@@ -245,29 +268,50 @@ Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const 
     const bool pictureKept = loadedPicture && *loadedPicture == picture;
     // One picture row per member, under his final number: whatever an
     // earlier member of the same number left behind is replaced.
+    bool pictureDamaged = false;
+    // A statement on the pictures file that met it damaged: the whole
+    // change is undone, to be stored again without the picture.
+    auto failed = [&pictureDamaged](const QSqlQuery& q) {
+        pictureDamaged = DamagedFileError(q.lastError());
+        return false;
+    };
     const AlsoWrite writePicture = [&](qint64 id, bool inserted, QString* error) {
+        if (!withPicture) return true;
         if (pictureKept && !inserted) {
             // A picture another station stored since the window loaded the
             // member stays, unless this user changed the picture too.
             QSqlQuery now(DbMain());
             now.prepare(QStringLiteral("SELECT תמונה FROM tovelpic.TBmitpall WHERE ID = ?"));
             now.addBindValue(id);
-            if (!run(now, error)) return false;
+            if (!run(now, error)) return failed(now);
             const QByteArray stored = now.next() ? now.value(0).toByteArray() : QByteArray();
             if (stored != *loadedPicture) return true;
         }
         QSqlQuery del(DbMain());
         del.prepare(QStringLiteral("DELETE FROM tovelpic.TBmitpall WHERE ID = ?"));
         del.addBindValue(id);
-        if (!run(del, error)) return false;
+        if (!run(del, error)) return failed(del);
         QSqlQuery pic(DbMain());
         pic.prepare(QStringLiteral("INSERT INTO tovelpic.TBmitpall (ID, תמונה) VALUES (?, ?)"));
         pic.addBindValue(id);
         pic.addBindValue(picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
                                            : QVariant(picture));
-        return run(pic, error);
+        return run(pic, error) || failed(pic);
     };
-    const StoredShownRow s = StoreShownRow(DbMain(), shown, row, ask, writePicture);
+    // The answer to a clash question is kept, so that a store made again
+    // without the picture does not ask it twice.
+    std::optional<ClashAnswer> answered;
+    const ClashQuestion askOnce = [&](const StoreClash& clash) {
+        if (!answered) answered = ask ? ask(clash) : ClashAnswer::KeepTheirs;
+        return *answered;
+    };
+    StoredShownRow s =
+        StoreShownRow(DbMain(), shown, row, ask ? askOnce : ClashQuestion(), writePicture);
+    if (s.result == StoreResult::Failed && pictureDamaged && withPicture) {
+        withPicture = false;
+        s = StoreShownRow(DbMain(), shown, row, ask ? askOnce : ClashQuestion(), writePicture);
+    }
+    out.pictureNotStored = !withPicture && s.result == StoreResult::Saved;
     TakeStoredRow(&out, s);
     out.result = s.result;
     out.ok = s.result == StoreResult::Saved;

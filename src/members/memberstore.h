@@ -29,6 +29,9 @@ struct Outcome {
     ShownRow row;
     bool asNew = false;
     bool taken = false;
+    // A save: the member's fields were stored, his picture was not (the
+    // pictures file is damaged or cannot be read).
+    bool pictureNotStored = false;
 };
 
 // The member row of the number, field name to value (Null as a null
@@ -78,7 +81,9 @@ ShownRow LoadMemberRow(long long id);
 // new member, when `ask` says so. The picture row is replaced by one under
 // the final number, unless the window's picture is the one it loaded
 // (`loadedPicture`, when given) and another station stored another one
-// since. All or nothing. What goes beside the dates is derived from
+// since. All or nothing, but for a pictures file that is damaged or cannot
+// be read: the fields are then stored without the picture
+// (pictureNotStored). What goes beside the dates is derived from
 // them first (DeriveDateValues), from the basis given, else from the dates
 // the row holds.
 Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const QByteArray& picture,

@@ -619,6 +619,11 @@ bool MemberWindow::שמור_Click() {
                 kCrLf + error);
     }
     if (out.asNew) msg(StoredAsNewText(out.id, english));
+    if (out.pictureNotStored)
+        msg(english ? QStringLiteral("The member was saved, but his picture was not: the "
+                                     "pictures file is damaged or cannot be read.")
+                    : QStringLiteral("הרשומה נשמרה, אך התמונה לא נשמרה: קובץ התמונות פגום או "
+                                     "אינו ניתן לקריאה."));
     edit("ID")->setText(QString::number(out.id));
     // The stored member is now the shown one: the reload shows what the
     // store wrote (with what it derived beside the dates) without asking
