@@ -647,9 +647,10 @@ StartupResult failWriting(StartupResult r, const QString& datFile, const QString
 
 // Steps 9 to 19: the data files looked at, settled, opened, and the
 // start-up's own fixes run on them. The files whose whole-file check a
-// clean-close mark spared are added to *spared.
+// clean-close mark spared are added to *spared; *errorsAfterLook gets the
+// file errors met so far once the files were looked at and settled.
 StartupResult OpenAndPrepare(FrmTovel& window, const QString& programFolder, StartupResult r,
-                             QStringList* spared) {
+                             QStringList* spared, quint64* errorsAfterLook) {
     ShellServices& s = services();
     // 9. The data files, created or brought to the current schema. First,
     // under the data file's lock, what an interrupted swap of the file left
@@ -723,6 +724,7 @@ StartupResult OpenAndPrepare(FrmTovel& window, const QString& programFolder, Sta
             }
             r.notices << pictures;
         }
+        *errorsAfterLook = FileErrorsSeen();
         QString converted;
         if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
         if (!converted.isEmpty()) r.notices << converted;
@@ -898,9 +900,9 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     // A file whose check a clean-close mark spared, and that start-up then
     // met damaged (or unreadable), was not whole after all: its mark goes,
     // and the files are looked at again, checked whole, at once.
-    const quint64 errorsBefore = FileErrorsSeen();
+    quint64 errorsBefore = FileErrorsSeen();
     QStringList spared;
-    StartupResult done = OpenAndPrepare(window, programFolder, r, &spared);
+    StartupResult done = OpenAndPrepare(window, programFolder, r, &spared, &errorsBefore);
     if (!spared.isEmpty() && FileErrorsSeen() != errorsBefore && !done.closed &&
         !done.closedWhileReplaced) {
         CloseDataFiles();
@@ -910,7 +912,7 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
                   qPrintable(file));
         }
         spared.clear();
-        done = OpenAndPrepare(window, programFolder, r, &spared);
+        done = OpenAndPrepare(window, programFolder, r, &spared, &errorsBefore);
     }
     return done;
 }
