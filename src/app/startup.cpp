@@ -763,11 +763,15 @@ StartupResult OpenAndPrepare(FrmTovel& window, const QString& programFolder, Sta
         PresenceFollowsDataFile(DbMain().databaseName());
     }
     QSqlDatabase db = DbMain();
+    // What start-up did to the files is told before anything else, each
+    // notice with buttons of its own language (one about a file set aside
+    // speaks that file's language, which the new file may not).
+    for (const QString& notice : r.notices) {
+        const int l = notice.isRightToLeft() ? 0 : 1;
+        SpeakLanguage(l);
+        MsgBox(notice, vb::vbInformation + (l == 1 ? 0 : kMsgStyleDefault), AppTitle().trimmed());
+    }
     SpeakLanguage(GetLang(-1));
-    // What start-up did to the files is told before anything else.
-    for (const QString& notice : r.notices)
-        MsgBox(notice, vb::vbInformation + (GetLang(-1) == 1 ? 0 : kMsgStyleDefault),
-               AppTitle().trimmed());
     // The new file of a deliberate set-aside stands, and the user was told.
     if (r.recovery == RecoveryReport::Outcome::SetAside) {
         RemoveSetAsideMarker(datFile);

@@ -17,21 +17,26 @@
 #include "db/presence.h"
 #include "db/stationwait.h"
 #include "db/swapcoordinator.h"
+#include "members/memberstore.h"
 #include "shellfixture.h"
 #include "support/boxes.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
 #include "support/stations.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -158,9 +163,12 @@ protected:
         setPresenceLockFault({});
         RealStartupFixture::TearDown();
     }
-    // The program's files in the folder, both big enough for a 52nd page:
-    // members with long names and pictures of some kilobytes each.
+    // The program's files in a fresh folder, both big enough for a 52nd
+    // page: members with long names and pictures of some kilobytes each.
     void Fill() {
+        CloseDataFiles();
+        QDir(run_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(run_));
         QString error;
         ASSERT_TRUE(OpenDataFiles(run_, &error)) << error.toStdString();
         dbtest::Exec(DbMain(), "UPDATE TBcontrol SET שם_בית_כנסת = 'אוהל משה' WHERE record = 1");
@@ -255,9 +263,6 @@ TEST_F(DamagedFiles, AFileDamagedDuringARunIsNotSealedAndTheNextStartOffersTheCo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CloseDataFiles();
-        QDir(run_).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(run_));
         Fill();
         const QString file = c.pictures ? pic_ : dat_;
         const QString copy =
@@ -389,9 +394,6 @@ TEST_F(DamagedFiles, AStationIsSeenWhateverHappensToTheStationsLockFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CloseDataFiles();
-        QDir(run_).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(run_));
         Fill();
         ShareWithEveryone();
         QProcess* other = Station(c.lockFault ? "lockfault" : "open", "עזרת-נשים-2", "גבאי");
@@ -459,9 +461,6 @@ TEST_F(DamagedFiles, AFileASwapPutsInPlaceKeepsTheOldFilesMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs to run the swap as another user";
     for (const char* mode : {"restore", "compact"}) {
         SCOPED_TRACE(mode);
-        CloseDataFiles();
-        QDir(run_).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(run_));
         Fill();
         ShareWithEveryone();
         ASSERT_TRUE(QFile::copy(dat_, folder.file("b.ready.source")));
@@ -477,6 +476,95 @@ TEST_F(DamagedFiles, AFileASwapPutsInPlaceKeepsTheOldFilesMode) {
         EXPECT_EQ(st.st_uid, 65534u) << "the swap was not made by the other user";
         EXPECT_EQ(st.st_mode & 0777, 0666u);
         QFile::remove(folder.file("b.ready.source"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Start-up that cannot open the data file's lock file in a folder it may
+// write (the lock file another user's, left 0600) names the lock file as
+// what stands in the way, not the folder.
+TEST_F(DamagedFiles, TheLockFileWaitNamesTheLockFileInAWritableFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to run a station as another user";
+    Fill();
+    ShareWithEveryone();
+    testsupport::WriteFile(LockPath(dat_), QByteArray());
+    ::chmod(QFile::encodeName(LockPath(dat_)).constData(), 0600);
+    QProcess* start = Station("start", "מחשב-3", "משתמש-3", AsNobody(), "c");
+    ASSERT_TRUE(start->waitForFinished(60000));
+    const QString said = QString::fromUtf8(start->readAllStandardOutput());
+    EXPECT_TRUE(said.contains("closed=1")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Tovel.dat.lock")) << said.toStdString();
+    EXPECT_TRUE(said.contains("אין הרשאה לפתוח את קובץ הנעילה")) << said.toStdString();
+    EXPECT_FALSE(said.contains("אין הרשאה לכתוב בתיקייה")) << said.toStdString();
+}
+
+// The notice of a data file deleted at the user's request speaks the
+// deleted file's language, its button too.
+TEST_F(DamagedFiles, TheDeletedAtYourRequestNoticeHasButtonsOfItsLanguage) {
+    Fill();
+    {
+        dbtest::Conn c(dat_);
+        dbtest::Exec(c.db(), "UPDATE TBcontrol SET Language = 1 WHERE record = 1");
+    }
+    QString error;
+    ASSERT_TRUE(SetDataFileAside(dat_, SetAsidePath(dat_), &error)) << error.toStdString();
+    QStringList notices, buttons;
+    testsupport::OnEachBox answer([&](QMessageBox* box, QWidget* keys) {
+        notices << box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text().remove(u'&');
+        QPointer<QWidget> target(keys);
+        QTimer::singleShot(0, box, [target] {
+            if (target) QTest::keyClick(target, Qt::Key_Return);
+        });
+    });
+    FrmTovel window;
+    const StartupResult r = RunStartup(window, run_);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.front().contains("deleted at your request"))
+        << notices.join(" | ").toStdString();
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_EQ(buttons.front(), "OK") << buttons.join(" | ").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A member's save while the pictures file is damaged (its picture pages
+// overwritten during the run): his other fields are stored and the outcome
+// says that his picture was not; with the pictures file whole both are.
+TEST_F(DamagedFiles, ADamagedPicturesFileKeepsOnlyThePictureFromBeingStored) {
+    const struct {
+        const char* what;
+        bool damaged;
+    } cases[] = {{"a whole pictures file", false}, {"a damaged pictures file", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill();
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(run_, &error)) << error.toStdString();
+        if (c.damaged) {
+            // Every page after the first: whichever holds member 7's picture.
+            QFile f(pic_);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(4096);
+            f.write(QByteArray(int(f.size()) - 4096, char(0x5a)));
+        }
+        const members::Outcome out = members::SaveMember(
+            7, {{"telephone", QStringLiteral("02-5555555")}}, QByteArray(3000, 'p'));
+        EXPECT_TRUE(out.ok) << out.error.toStdString();
+        EXPECT_EQ(out.pictureNotStored, c.damaged);
+        EXPECT_EQ(dbtest::One(DbMain(), "SELECT telephone FROM TBmitpall WHERE ID = 7"),
+                  "02-5555555");
+        if (!c.damaged) {
+            EXPECT_EQ(members::ReadPicture(7), QByteArray(3000, 'p'));
+        }
+        CloseDataFiles();
     }
 }
 

@@ -1,9 +1,10 @@
 // A data folder without room, and data files that fail in use: start-up on
 // a full folder says so before anything is asked, in the data file's
 // language; a new folder that cannot be made whole leaves nothing half made;
-// a member save that fails for want of room or on a damaged pictures file
-// names the file, the reason and that what was stored is as it was, in the
-// window's language, with no SQLite or Qt text. Run with mounts of its own
+// a member save that fails for want of room names the file, the reason and
+// that what was stored is as it was, and one on a damaged pictures file
+// stores the member and says that his picture was not, in the window's
+// language, with no SQLite or Qt text. Run with mounts of its own
 // whoever runs the tests.
 #include "app/frmtovel.h"
 #include "app/startup.h"
@@ -50,18 +51,18 @@ protected:
 
 const struct Language {
     int language;
-    const char *startFull, *unchanged, *saveFull, *saveUnchanged, *damaged, *damagedUnchanged;
+    const char *startFull, *unchanged, *saveFull, *saveUnchanged, *pictureNotStored;
 } kLanguages[] = {
     {0, "אין מקום פנוי בכונן של תיקיית הנתונים:\n", "דבר לא שונה: קבצי הנתונים נשארו כפי שהיו.",
      "אין מקום פנוי בכונן של קובץ הנתונים:\n",
      "השינוי שלא ניתן היה לכתוב לא נעשה, וקובץ הנתונים נשאר כפי שהיה.",
-     "קובץ התמונות פגום ואינו ניתן לקריאה:\n", "השינוי לא נעשה, ומה שנשמר נשאר כפי שהיה."},
+     "הרשומה נשמרה, אך התמונה לא נשמרה: קובץ התמונות פגום או אינו ניתן לקריאה."},
     {1, "There is no room left on the drive of the data folder:\n",
      "Nothing was changed: the data files are as they were.",
      "There is no room left on the drive of the data file:\n",
      "The change that could not be written was not made: the data file is as it was.",
-     "The pictures file is damaged and cannot be read:\n",
-     "The change was not made: what was stored is as it was."},
+     "The member was saved, but his picture was not: the pictures file is damaged or cannot "
+     "be read."},
 };
 
 // An existing, up-to-date data file on a full disk: start-up ends before it
@@ -109,10 +110,11 @@ TEST_F(FullFolder, ANewFolderThatCannotBeMadeLeavesNothing) {
         << QDir(small).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
-// A member save that fails in use, pressed in the member window: the disk
-// filled meanwhile, or the pictures file damaged meanwhile. The window's
-// words name the file and the reason and say that what was stored is as it
-// was, in the window's language, with no SQLite or Qt text.
+// A member save pressed in the member window while the disk filled
+// meanwhile: the window's words name the file and the reason and say that
+// what was stored is as it was; while the pictures file was damaged
+// meanwhile: the member is stored and the window says that his picture was
+// not. In the window's language, with no SQLite or Qt text.
 TEST_F(FullFolder, AFailedMemberSaveNamesTheFileAndTheReason) {
     if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
     const auto disk = MountSmall(4 * 1024 * 1024);
@@ -160,12 +162,9 @@ TEST_F(FullFolder, AFailedMemberSaveNamesTheFileAndTheReason) {
         // The pictures file damaged under the running program.
         DamageUnderTheProgram(pic);
         const QString damaged = save(QStringLiteral("לוי"));
-        EXPECT_TRUE(damaged.startsWith(notSaved + QString::fromUtf8(c.damaged) + PathText(pic)))
-            << damaged.toStdString();
-        EXPECT_TRUE(damaged.contains(QString::fromUtf8(c.damagedUnchanged)))
-            << damaged.toStdString();
+        EXPECT_EQ(damaged, QString::fromUtf8(c.pictureNotStored)) << damaged.toStdString();
         ExpectNoRawText(damaged);
-        EXPECT_EQ(scalar("SELECT count(*) FROM TBmitpall").toInt(), 1);
+        EXPECT_EQ(scalar("SELECT count(*) FROM TBmitpall").toInt(), 2);
         CloseDataFiles();
         for (const QString& f : QDir(small).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(QDir(small).filePath(f));
