@@ -23,7 +23,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QSet>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -183,16 +182,12 @@ bool FrmTovel::shutDown(bool mayStay) {
         return false;
     };
     // 2. The open windows, one after the other in a fixed order; a window
-    //    that is not open is skipped. Each is asked once: one that stays
-    //    open through a forced close (its user kept what he typed) is not
-    //    asked again below.
-    QSet<QMdiSubWindow*> asked;
+    //    that is not open is skipped.
     for (const char* name : kShutDownOrder) {
         const QString n = QString::fromUtf8(name);
         for (QMdiSubWindow* w : mdi_->subWindowList()) {
-            if (!w->widget() || w->widget()->objectName() != n) continue;
-            asked.insert(w);
-            if (!w->close() && mayStay) return stay();
+            if (w->widget() && w->widget()->objectName() == n && !w->close() && mayStay)
+                return stay();
         }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w != this && w->objectName() == n && w->isVisible() && !w->close() && mayStay)
@@ -201,7 +196,7 @@ bool FrmTovel::shutDown(bool mayStay) {
     }
     // Child windows outside the list close last, with the main window.
     for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (!asked.contains(w) && !w->close() && mayStay) return stay();
+        if (!w->close() && mayStay) return stay();
     // 3. The short-date format found at start-up.
     if (OldDatFrmtRead) SetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
     // This station's presence row goes with it, so that a station about to
