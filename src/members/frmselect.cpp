@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/chosenlist.h"
 #include "db/membermarks.h"
 #include "db/stationwait.h"
 #include "platform/apptitle.h"
@@ -123,13 +124,15 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
     struct Row {
         long long id;
         QString family, privt;
+        qint64 rowid;
     };
     QVector<Row> rows;
     QSqlQuery q(DbMain());
-    if (q.exec(QStringLiteral("SELECT ID, family, privt FROM TBmitpall WHERE ") +
+    if (q.exec(QStringLiteral("SELECT ID, family, privt, rowid FROM TBmitpall WHERE ") +
                MarkedCondition(DbMain())))
         while (q.next())
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+            rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toLongLong()});
     QCollator coll(QLocale(QLocale::Hebrew));
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
         if (int c = coll.compare(a.family, b.family)) return c < 0;
@@ -138,7 +141,7 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
     for (const Row& r : rows) {
         auto* it = new QListWidgetItem(r.family + ' ' + r.privt + QStringLiteral(" (") +
                                        QString::number(r.id) + ')');
-        it->setData(Qt::UserRole, r.id);
+        SetChosenEntry(it, {r.id, r.rowid, r.family + ' ' + r.privt});
         source_->addItem(it);
     }
     source_->setCurrentRow(-1);
@@ -177,11 +180,13 @@ void FrmSelect::ReCopyAll_Click() {
 
 void FrmSelect::Action_Click() {
     // The chosen members become this station's choice, whole or not at all.
-    QVector<long long> ids;
+    // Each as the list read him: one deleted or replaced meanwhile is left
+    // out of the print and said by the window that prints.
+    QVector<ChosenMember> rows;
     for (int i = 0; i < target_->count(); ++i)
-        ids << target_->item(i)->data(Qt::UserRole).toLongLong();
+        rows << ChosenEntry(target_->item(i));
     QString error;
-    if (!SetMarks(DbMain(), ids, &error)) {
+    if (!SetChosenMembers(DbMain(), rows, &error)) {
         const bool english = GetLang(-1) == 1;
         MsgBox((english ? QStringLiteral("The choice was not stored!!!\r\n")
                         : QStringLiteral("הבחירה לא נשמרה!!!\r\n")) +
@@ -194,7 +199,7 @@ void FrmSelect::Action_Click() {
 
 void FrmSelect::done(int result) {
     // Closed without confirming: no member is chosen.
-    if (result != QDialog::Accepted) SetMarks(DbMain(), {});
+    if (result != QDialog::Accepted) SetChosenMembers(DbMain(), {});
     QDialog::done(result);
 }
 
