@@ -99,6 +99,12 @@ std::optional<HonourRecord> ShownHonour(const ShownRow& row, ShownRow* pledge) {
             h.pledgeAmount = line.value(QStringLiteral("סכום")).toDouble();
             h.pledgeReason = line.value(QStringLiteral("סיבה"));
             h.pledgeDate = line.value(QStringLiteral("תאריך_התחייבות")).toString().left(10);
+            const auto flag = [&line](const char* column) {
+                return line.value(QString::fromUtf8(column)).toLongLong() != 0;
+            };
+            h.pledgeReceipted = flag("הופק");
+            h.pledgePaid = flag("שולם");
+            h.pledgeBank = flag("בנק");
         }
     }
     return h;

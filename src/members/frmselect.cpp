@@ -5,6 +5,7 @@
 #include "db/chosenlist.h"
 #include "db/membermarks.h"
 #include "db/stationwait.h"
+#include "db/storedrows.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -121,6 +122,22 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
     ApplyLang(this);
     loading_ = false;
 
+    fillSource();
+    // Back at the window, the proposals are the members as stored now: one
+    // deleted or replaced meanwhile is no longer offered.
+    ShowStoredRowsOnActivation(this, DbMain(), [this] { fillSource(); });
+}
+
+void FrmSelect::fillSource() {
+    // The members already chosen stay where they are.
+    QVector<ChosenMember> chosen;
+    for (int i = 0; i < target_->count(); ++i)
+        chosen << ChosenEntry(target_->item(i));
+    const auto isChosen = [&chosen](long long id, qint64 rowid) {
+        return std::any_of(chosen.cbegin(), chosen.cend(),
+                           [&](const ChosenMember& m) { return m.id == id && m.rowid == rowid; });
+    };
+    source_->clear();
     struct Row {
         long long id;
         QString family, privt;
@@ -139,6 +156,7 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
         return coll.compare(a.privt, b.privt) < 0;
     });
     for (const Row& r : rows) {
+        if (isChosen(r.id, r.rowid)) continue;
         auto* it = new QListWidgetItem(r.family + ' ' + r.privt + QStringLiteral(" (") +
                                        QString::number(r.id) + ')');
         SetChosenEntry(it, {r.id, r.rowid, r.family + ' ' + r.privt});
