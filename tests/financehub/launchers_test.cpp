@@ -281,6 +281,14 @@ StatementsRun PressStatements(tovel::finance::FrmMany* hub, const QString& file,
 
 const char* const kReplacingStation = "TOVEL_HUB_REPLACING_STATION";
 
+// Members 1 to `count` ("משפחה1 פלוני" ...), each owing 100 times his number.
+void AddOwingMembers(long long count) {
+    for (long long m = 1; m <= count; ++m) {
+        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
+        Line(m, m, 100 * m, false, "2024-01-10");
+    }
+}
+
 // The other station of the replacement test: FOLDER. Member 2's line and
 // member 2 are deleted, and a new member with a line of his own is added,
 // who takes the number freed.
@@ -306,10 +314,7 @@ TEST_F(Hub, TheStatementsRunWritesOneFileForAllTheMembersChosen) {
     ScopedReport account({"Account", 1, {}, &tovel::finance::Account});
     ASSERT_TRUE(account.registered());
     tovel::reports::ProgramPrinter().setOutputFileName(QString());
-    for (long long m = 1; m <= 3; ++m) {
-        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
-        Line(m, m, 100 * m, false, "2024-01-10");
-    }
+    AddOwingMembers(3);
     open();
     const QString file = folder_.file("statements"); // typed without ".pdf"
     const StatementsRun run = PressStatements(hub_.get(), file);
@@ -375,10 +380,7 @@ TEST_F(Hub, AMemberChosenAndReplacedMeanwhileIsLeftOutOfTheStatementsAndSaid) {
     ScopedReport account({"Account", 1, {}, &tovel::finance::Account});
     ASSERT_TRUE(account.registered());
     tovel::reports::ProgramPrinter().setOutputFileName(QString());
-    for (long long m = 1; m <= 3; ++m) {
-        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
-        Line(m, m, 100 * m, false, "2024-01-10");
-    }
+    AddOwingMembers(3);
     open();
     const QString file = folder_.file("replaced.pdf");
     bool replaced = false;
