@@ -192,8 +192,9 @@ TEST(WritePaths, EveryRowIsProtectedAndNamesItsTests) {
             }
             const QRegularExpressionMatch m = testName.match(name);
             EXPECT_TRUE(m.hasMatch()) << "not a test's name: " << name.toStdString();
-            if (m.hasMatch())
+            if (m.hasMatch()) {
                 EXPECT_TRUE(TestDefined(m.captured(1), m.captured(2))) << name.toStdString();
+            }
         }
         EXPECT_GT(files, 0) << row.home.toStdString() << ": no test named";
     }
