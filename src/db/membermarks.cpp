@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace tovel {
 
@@ -11,7 +12,8 @@ namespace {
 
 bool MakeList(QSqlDatabase db, QString* error) {
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TBmarked (ID INTEGER PRIMARY KEY)")))
+    if (q.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TBmarked "
+                              "(ID INTEGER PRIMARY KEY, rid INTEGER, name TEXT)")))
         return true;
     if (error) *error = q.lastError().text();
     return false;
@@ -19,7 +21,27 @@ bool MakeList(QSqlDatabase db, QString* error) {
 
 } // namespace
 
+QVector<ChosenMember> ChosenAsStored(QSqlDatabase db, const QVector<long long>& ids) {
+    QVector<ChosenMember> out;
+    if (ids.isEmpty()) return out;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT rowid, coalesce(family, '') || ' ' || "
+                                  "coalesce(privt, '') FROM TBmitpall WHERE ID = ?")))
+        return out;
+    for (long long id : ids) {
+        q.addBindValue(id);
+        if (q.exec() && q.next())
+            out.push_back({id, q.value(0).toLongLong(), q.value(1).toString()});
+    }
+    return out;
+}
+
 bool SetMarks(QSqlDatabase db, const QVector<long long>& ids, QString* error) {
+    return SetChosenMembers(db, ChosenAsStored(db, ids), error);
+}
+
+bool SetChosenMembers(QSqlDatabase db, const QVector<ChosenMember>& rows, QString* error) {
     if (!MakeList(db, error)) return false;
     Transaction tr(db);
     if (!tr.isActive()) {
@@ -32,19 +54,22 @@ bool SetMarks(QSqlDatabase db, const QVector<long long>& ids, QString* error) {
         return false;
     };
     if (!q.exec(QStringLiteral("DELETE FROM temp.TBmarked"))) return fail();
-    if (!ids.isEmpty() &&
-        !q.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.TBmarked (ID) VALUES (?)")))
+    if (!rows.isEmpty() &&
+        !q.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO temp.TBmarked (ID, rid, name) VALUES (?, ?, ?)")))
         return fail();
-    for (long long id : ids) {
-        q.addBindValue(id);
+    for (const ChosenMember& m : rows) {
+        q.addBindValue(m.id);
+        q.addBindValue(m.rowid);
+        q.addBindValue(m.name);
         if (!q.exec()) return fail();
     }
     return tr.commit(error);
 }
 
-QString MarkedCondition(QSqlDatabase db, const QString& id) {
+QString MarkedCondition(QSqlDatabase db, const QString& table) {
     MakeList(db, nullptr);
-    return id + QStringLiteral(" IN (SELECT ID FROM temp.TBmarked)");
+    return QStringLiteral("(%1.ID, %1.rowid) IN (SELECT ID, rid FROM temp.TBmarked)").arg(table);
 }
 
 QVector<long long> MarkedIds(QSqlDatabase db) {
@@ -57,6 +82,31 @@ QVector<long long> MarkedIds(QSqlDatabase db) {
     while (q.next())
         out << q.value(0).toLongLong();
     return out;
+}
+
+QVector<ChosenMember> GoneFromMarks(QSqlDatabase db) {
+    QVector<ChosenMember> out;
+    MakeList(db, nullptr);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ID, rid, name FROM temp.TBmarked m WHERE NOT EXISTS "
+                               "(SELECT 1 FROM TBmitpall WHERE ID = m.ID AND rowid = m.rid) "
+                               "ORDER BY ID")))
+        return out;
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString()});
+    return out;
+}
+
+QString GoneFromMarksText(const QVector<ChosenMember>& gone, bool english) {
+    QStringList lines;
+    lines << (english ? QStringLiteral("These members chosen were deleted since, or their number "
+                                       "is now another member's; they are not printed:")
+                      : QStringLiteral("החברים האלה שנבחרו נמחקו מאז, או שמספרם שייך כעת לחבר "
+                                       "אחר; הם לא יודפסו:"));
+    for (const ChosenMember& m : gone)
+        lines << QString::number(m.id) + QLatin1Char(' ') + m.name.trimmed();
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace tovel

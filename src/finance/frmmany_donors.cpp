@@ -711,6 +711,11 @@ void FrmMany::batchStatements() {
         members::FrmSelect picker(this);
         picker.exec();
     }
+    // A member deleted or replaced since the picker read him is never
+    // printed as the member now under his number.
+    if (const QVector<ChosenMember> gone = GoneFromMarks(db); !gone.isEmpty())
+        MsgBox(GoneFromMarksText(gone, english()), vb::vbExclamation + kMsgStyleDefault,
+               applicationTitle(), this);
     const QVector<long long> marked = MarkedIds(db);
     const QSet<long long> picked(marked.cbegin(), marked.cend());
     if (picked.isEmpty()) {

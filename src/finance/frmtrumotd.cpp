@@ -383,44 +383,45 @@ void FrmTrumotD::הצג_רשומה() {
     תאריך_פרעון->setEmpty();
     Typ->setCurrentIndex(-1);
 
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT IDחבר, סכום, תאריך_התחייבות, הופק, בנק, שולם, סיבה, type, "
-                             "באמצעות, אסמכתא, מספר_קבלה, תאריך_תשלום, תאריך_פרעון, IDעל_שם "
-                             "FROM TBteromot WHERE ID = ?"));
-    q.addBindValue(shownNumber());
-    if (q.exec() && q.next()) {
+    // One read: the window shows the line it keeps as loaded, against which
+    // a save tells this user's changes from another station's.
+    lineRow_ = LoadMoneyLine(shownNumber());
+    const auto at = [this](const char* column) {
+        return lineRow_.value(QString::fromUtf8(column));
+    };
+    if (!lineRow_.isNew()) {
         loadedLine_ = shownNumber();
         IDL->setStyleSheet(QStringLiteral("color: black;"));
-        chooseMember(מתפלל, q.value(0).toLongLong());
-        storedAmount_ = q.value(1).isNull() ? 0 : q.value(1).toDouble();
+        chooseMember(מתפלל, at("IDחבר").toLongLong());
+        storedAmount_ = at("סכום").isNull() ? 0 : at("סכום").toDouble();
         shownAmount_ = FormatAmount(storedAmount_);
         סכום->setText(shownAmount_);
-        if (IsDate(q.value(2)))
-            תאריך_התחייבות->setStored(q.value(2));
+        if (IsDate(at("תאריך_התחייבות")))
+            תאריך_התחייבות->setStored(at("תאריך_התחייבות"));
         else
             תאריך_התחייבות->setToday();
-        הופק_תרומות->setChecked(truthy(q.value(3)));
-        בנק_תרומות->setChecked(truthy(q.value(4)));
-        const bool paid = truthy(q.value(5));
+        הופק_תרומות->setChecked(truthy(at("הופק")));
+        בנק_תרומות->setChecked(truthy(at("בנק")));
+        const bool paid = truthy(at("שולם"));
         פעולה->setCurrentIndex(paid ? 1 : 0);
-        סיבה_תרומות->setText(NoNull(q.value(6)).toString());
-        const int kind = static_cast<int>(ValNoNull(q.value(7)));
+        סיבה_תרומות->setText(NoNull(at("סיבה")).toString());
+        const int kind = static_cast<int>(ValNoNull(at("type")));
         Typ->setCurrentIndex(kind >= 1 && kind <= Typ->count() ? kind - 1 : -1);
         if (paid) {
-            אמצעי_תשלום->setCurrentIndex(kMeans.indexOf(VbTrim(NoNull(q.value(8)).toString())));
-            אסמכתא_תרומות->setText(NoNull(q.value(9)).toString());
-            מספר_קבלה_תרומות->setText(VbText(NoNull(q.value(10))));
-            תאריך_תשלום->setStored(q.value(11));
-            תאריך_פרעון->setStored(q.value(12));
-            chooseMember(על_שם, q.value(13).toLongLong());
+            אמצעי_תשלום->setCurrentIndex(kMeans.indexOf(VbTrim(NoNull(at("באמצעות")).toString())));
+            אסמכתא_תרומות->setText(NoNull(at("אסמכתא")).toString());
+            מספר_קבלה_תרומות->setText(VbText(NoNull(at("מספר_קבלה"))));
+            תאריך_תשלום->setStored(at("תאריך_תשלום"));
+            תאריך_פרעון->setStored(at("תאריך_פרעון"));
+            chooseMember(על_שם, at("IDעל_שם").toLongLong());
         }
     }
+    if (lineRow_.isNew()) lineRow_ = LoadMoneyLine(0);
     const bool payment = פעולה->currentIndex() == 1;
     הופק_תרומות->setEnabled(payment && !הופק_תרומות->isChecked());
     בנק_תרומות->setEnabled(payment);
     // The line as loaded and as the window shows it, for the save to tell
     // this user's changes from another station's.
-    lineRow_ = LoadMoneyLine(loadedLine_);
     if (!lineRow_.isNew())
         lineRow_.shown = MoneyLineValues(windowEntry(storedAmount_), הופק_תרומות->isChecked());
 }

@@ -108,9 +108,12 @@ ShownRow LoadMoneyLine(long long id) {
     if (id <= 0) return row;
     MoneyLineEntry all;
     all.addressee = 1; // every field a save may write
-    // With its year, which a line stored again as new keeps.
+    // With its year, which a line stored again as new keeps, and its
+    // receipt's fields, which the money window shows.
     LoadShownRow(DbMain(), &row, id,
-                 ColumnsOf(MoneyLineValues(all, false)) << QStringLiteral("shana"));
+                 ColumnsOf(MoneyLineValues(all, false))
+                     << QStringLiteral("shana") << QStringLiteral("הופק")
+                     << QStringLiteral("מספר_קבלה"));
     return row;
 }
 

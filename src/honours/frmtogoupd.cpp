@@ -305,7 +305,12 @@ void FrmToGoUpD::UpDateRec() {
     הערה->clear();
     תרומה->setText(QStringLiteral("0"));
     fresh_ = true;
-    const std::optional<HonourRecord> h = newHonour_ ? std::nullopt : ReadHonour(honourId());
+    // One read of the honour and one of its pledge line: the controls show
+    // the rows the save compares with, so that another station's change
+    // between two reads is never taken for this user's.
+    row_ = LoadHonourRow(newHonour_ ? 0 : honourId());
+    pledge_ = ShownRow{};
+    const std::optional<HonourRecord> h = ShownHonour(row_, &pledge_);
     if (h) {
         fresh_ = false;
         רשימת_חברים->setCurrentIndex(רשימת_חברים->findData(h->member));
@@ -317,13 +322,11 @@ void FrmToGoUpD::UpDateRec() {
         // After portion and kind, whose changes write the default note.
         הערה->setText(h->note.toString());
     }
-    // The pledge line as loaded; the sum box shows it as loaded.
-    pledge_ = h && h->hasPledge ? finance::LoadMoneyLine(h->link) : ShownRow{};
+    // The sum box shows the pledge line as loaded.
     if (!pledge_.isNew())
         תרומה->setText(QString::number(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
-    // The honour as loaded and as the window shows it, for the save to tell
-    // this user's changes from another station's.
-    row_ = LoadHonourRow(h ? h->id : 0);
+    // The honour as the window shows it, for the save to tell this user's
+    // changes from another station's.
     if (h && !row_.isNew()) {
         HonourEntry shown;
         shown.member = h->member;
@@ -399,9 +402,21 @@ bool FrmToGoUpD::שמור_Click() {
     e.sum = sum.value;
 
     // Everything is decided before anything is written.
+    // The pledge line this window showed, deleted at another station since
+    // (the treasurer in the finance hub): made again only when asked.
+    const RemakePledge remake = [this](long long line) {
+        return MsgBox(QStringLiteral("התרומה של עליה זו (שורה %1 בכספים) נמחקה בעמדה אחרת.")
+                              .arg(line) +
+                          NewLines(1) + QStringLiteral("ליצור אותה מחדש?"),
+                      vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
+                      QString(), this) == vb::vbYes;
+    };
     PledgeWrite write = PledgeWrite::None;
+    const bool lineGone = e.sum > 0 && !pledge_.isNew() && !(stored && stored->hasPledge);
     if (e.sum > 0) {
-        if (stored && stored->hasPledge) {
+        if (lineGone) {
+            if (remake(pledge_.id)) write = PledgeWrite::Create;
+        } else if (stored && stored->hasPledge) {
             const bool changes = stored->pledgeAmount != e.sum || stored->pledgeDate != e.date ||
                                  stored->member != e.member ||
                                  stored->pledgeReason.toString() != e.note.toString();
@@ -438,7 +453,7 @@ bool FrmToGoUpD::שמור_Click() {
                               {QStringLiteral("תאריך"), QStringLiteral("תאריך"), QString()},
                               {QStringLiteral("הערה"), QStringLiteral("הערה"), QString()}},
                              valueText),
-                    &pledge_);
+                    &pledge_, remake);
     if (saved.result == StoreResult::Reload || saved.result == StoreResult::Dropped) {
         // Theirs kept: the window shows the honour as stored; or the honour
         // is gone and the change dropped: the window shows a new one.
@@ -454,6 +469,11 @@ bool FrmToGoUpD::שמור_Click() {
         return false;
     }
     fresh_ = false;
+    if (lineGone && write == PledgeWrite::None) {
+        // The line stays deleted: the window shows the honour without it.
+        pledge_ = ShownRow{};
+        תרומה->setText(QStringLiteral("0"));
+    }
     // The window goes on with the honour as stored, as it shows it.
     row_ = saved.row;
     row_.shown = HonourValues(e);

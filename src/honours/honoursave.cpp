@@ -69,13 +69,50 @@ ShownRow LoadHonourRow(long long id) {
     QStringList columns;
     for (const auto& v : HonourValues({}))
         columns << v.first;
+    columns << QStringLiteral("IDתרומה");
     LoadShownRow(DbMain(), &row, id, columns);
     return row;
 }
 
+std::optional<HonourRecord> ShownHonour(const ShownRow& row, ShownRow* pledge) {
+    *pledge = ShownRow{};
+    if (row.isNew()) return std::nullopt;
+    const auto number = [&row](const char* column) {
+        return row.value(QString::fromUtf8(column)).toLongLong();
+    };
+    HonourRecord h;
+    h.id = row.id;
+    h.member = number("IDחבר");
+    h.kind = row.value(QStringLiteral("עליה")).toString();
+    h.kindId = number("עליהID");
+    h.year = row.value(QStringLiteral("שנה")).toString();
+    h.portion = row.value(QStringLiteral("פרשה")).toString();
+    h.date = row.value(QStringLiteral("תאריך")).toString().left(10);
+    h.note = row.value(QStringLiteral("הערה"));
+    h.link = number("IDתרומה");
+    if (h.link != 0) {
+        const ShownRow line = finance::LoadMoneyLine(h.link);
+        if (!line.isNew() && line.value(QStringLiteral("IDחבר")).toLongLong() == h.member &&
+            line.value(QStringLiteral("type")).toLongLong() == 1) {
+            *pledge = line;
+            h.hasPledge = true;
+            h.pledgeAmount = line.value(QStringLiteral("סכום")).toDouble();
+            h.pledgeReason = line.value(QStringLiteral("סיבה"));
+            h.pledgeDate = line.value(QStringLiteral("תאריך_התחייבות")).toString().left(10);
+            const auto flag = [&line](const char* column) {
+                return line.value(QString::fromUtf8(column)).toLongLong() != 0;
+            };
+            h.pledgeReceipted = flag("הופק");
+            h.pledgePaid = flag("שולם");
+            h.pledgeBank = flag("בנק");
+        }
+    }
+    return h;
+}
+
 HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRecord* existing,
                         const ShownRow* shown, const ClashQuestion& ask,
-                        const ShownRow* pledgeShown) {
+                        const ShownRow* pledgeShown, const RemakePledge& remake) {
     HonourSaved out;
     QSqlDatabase db = DbMain();
     // The questions answered so far: a save made again asks each once.
@@ -96,9 +133,12 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
     // The pledge's question comes inside the honour's transaction: it is
     // put after that is undone, and the save made again with its answer.
     std::optional<StoreClash> pledgeClash;
+    // A pledge line deleted meanwhile is made again only when `remake`
+    // says so, asked the same way.
+    std::optional<bool> remakeAnswer;
+    bool pledgeGone = false;
     const ClashQuestion pledgeAsk = [&](const StoreClash& clash) {
-        // The pledge was deleted meanwhile: the honour gets a new one.
-        if (clash.kind == StoreClash::Gone) return ClashAnswer::StoreAsNew;
+        if (clash.kind == StoreClash::Gone) return ClashAnswer::Drop;
         if (const auto a = answerOf(clash)) return *a;
         pledgeClash = clash;
         return ClashAnswer::KeepTheirs;
@@ -120,7 +160,13 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         finance::SaveOutcome stored = finance::StoreMoneyLine(line, asLoaded, pledgeAsk);
         if (pledgeClash) return false;
         if (stored.result == finance::SaveResult::Dropped) {
-            // The pledge was deleted meanwhile: the honour gets a new one.
+            // The pledge was deleted meanwhile: asked with the file free.
+            if (!remakeAnswer) {
+                pledgeGone = true;
+                return false;
+            }
+            // Not made again: the honour is stored without it.
+            if (!*remakeAnswer) return true;
             line.newLine = true;
             stored = finance::StoreMoneyLine(line);
         }
@@ -148,12 +194,17 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
     // Once more for each question about the pledge; the answers stand.
     for (int round = 0; round < 8; ++round) {
         pledgeClash.reset();
+        pledgeGone = false;
         out.pledgeRow = {};
         out.pledgeKept = false;
         const StoredShownRow s = StoreShownRow(db, row, HonourValues(e), honourAsk, withHonour);
         if (pledgeClash) {
             const ClashAnswer a = ask ? ask(*pledgeClash) : ClashAnswer::KeepTheirs;
             answered.append({*pledgeClash, a});
+            continue;
+        }
+        if (pledgeGone) {
+            remakeAnswer = remake && remake(existing ? existing->link : 0);
             continue;
         }
         TakeStoredRow(&out, s);

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <optional>
 
 namespace tovel::honours {
 
@@ -46,8 +48,14 @@ struct HonourSaved {
 };
 
 // The honour `id` as a window loads it to show it, with the fields a save
-// writes; a new honour shown under `id` when there is none.
+// writes and its pledge line's number (IDתרומה); a new honour shown under
+// `id` when there is none.
 ShownRow LoadHonourRow(long long id);
+// The honour a loaded row holds, for the window to show (nullopt for a new
+// one), and *pledge its pledge line as loaded once (a new row when the
+// honour has none: no line of that number, or one of another member or
+// kind).
+std::optional<HonourRecord> ShownHonour(const ShownRow& honour, ShownRow* pledge);
 // The fields a save of the entry writes.
 FieldValues HonourValues(const HonourEntry& entry);
 
@@ -72,9 +80,13 @@ void SetShownPledge(ShownRow* row, const HonourEntry& shown, bool bank);
 // same way against `pledgeShown`, the line as the window loaded it (without
 // it, as stored now): the money window's changes to other fields stay, a
 // field changed at both is asked about (with the file free: the save is
-// made again after the answer); a pledge deleted meanwhile is made anew.
+// made again after the answer); a pledge deleted meanwhile is made again
+// only when `remake` says so (asked the same way), else the honour is
+// stored without it.
+using RemakePledge = std::function<bool(long long line)>;
 HonourSaved StoreHonour(const HonourEntry& entry, PledgeWrite pledge,
                         const HonourRecord* existing = nullptr, const ShownRow* shown = nullptr,
-                        const ClashQuestion& ask = {}, const ShownRow* pledgeShown = nullptr);
+                        const ClashQuestion& ask = {}, const ShownRow* pledgeShown = nullptr,
+                        const RemakePledge& remake = {});
 
 } // namespace tovel::honours

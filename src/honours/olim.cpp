@@ -408,15 +408,15 @@ private:
     // the member cards (db/membermarks.h); another station's choice stays
     // its own.
     void saveMarks() {
-        QVector<long long> ids;
+        QVector<ChosenMember> rows;
         {
             DirectStatement q = direct(QStringLiteral("SELECT rowid, ID FROM TBmitpall"));
             while (q.next())
-                if (isMarked(q.int64At(0))) ids << q.int64At(1);
+                if (isMarked(q.int64At(0))) rows.push_back({q.int64At(1), q.int64At(0), {}});
             if (!q.lastError().isEmpty()) throw Failure(q.lastError());
         }
         QString error;
-        if (!SetMarks(DbMain(), ids, &error)) throw Failure(error);
+        if (!SetChosenMembers(DbMain(), rows, &error)) throw Failure(error);
     }
 
     // Writes each value into the column of its rows (by rowid): one

@@ -2,8 +2,10 @@
 
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/chosenlist.h"
 #include "db/membermarks.h"
 #include "db/stationwait.h"
+#include "db/storedrows.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -120,25 +122,44 @@ FrmSelect::FrmSelect(QWidget* parent) : QDialog(parent) {
     ApplyLang(this);
     loading_ = false;
 
+    fillSource();
+    // Back at the window, the proposals are the members as stored now: one
+    // deleted or replaced meanwhile is no longer offered.
+    ShowStoredRowsOnActivation(this, DbMain(), [this] { fillSource(); });
+}
+
+void FrmSelect::fillSource() {
+    // The members already chosen stay where they are.
+    QVector<ChosenMember> chosen;
+    for (int i = 0; i < target_->count(); ++i)
+        chosen << ChosenEntry(target_->item(i));
+    const auto isChosen = [&chosen](long long id, qint64 rowid) {
+        return std::any_of(chosen.cbegin(), chosen.cend(),
+                           [&](const ChosenMember& m) { return m.id == id && m.rowid == rowid; });
+    };
+    source_->clear();
     struct Row {
         long long id;
         QString family, privt;
+        qint64 rowid;
     };
     QVector<Row> rows;
     QSqlQuery q(DbMain());
-    if (q.exec(QStringLiteral("SELECT ID, family, privt FROM TBmitpall WHERE ") +
+    if (q.exec(QStringLiteral("SELECT ID, family, privt, rowid FROM TBmitpall WHERE ") +
                MarkedCondition(DbMain())))
         while (q.next())
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+            rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toLongLong()});
     QCollator coll(QLocale(QLocale::Hebrew));
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
         if (int c = coll.compare(a.family, b.family)) return c < 0;
         return coll.compare(a.privt, b.privt) < 0;
     });
     for (const Row& r : rows) {
+        if (isChosen(r.id, r.rowid)) continue;
         auto* it = new QListWidgetItem(r.family + ' ' + r.privt + QStringLiteral(" (") +
                                        QString::number(r.id) + ')');
-        it->setData(Qt::UserRole, r.id);
+        SetChosenEntry(it, {r.id, r.rowid, r.family + ' ' + r.privt});
         source_->addItem(it);
     }
     source_->setCurrentRow(-1);
@@ -177,11 +198,13 @@ void FrmSelect::ReCopyAll_Click() {
 
 void FrmSelect::Action_Click() {
     // The chosen members become this station's choice, whole or not at all.
-    QVector<long long> ids;
+    // Each as the list read him: one deleted or replaced meanwhile is left
+    // out of the print and said by the window that prints.
+    QVector<ChosenMember> rows;
     for (int i = 0; i < target_->count(); ++i)
-        ids << target_->item(i)->data(Qt::UserRole).toLongLong();
+        rows << ChosenEntry(target_->item(i));
     QString error;
-    if (!SetMarks(DbMain(), ids, &error)) {
+    if (!SetChosenMembers(DbMain(), rows, &error)) {
         const bool english = GetLang(-1) == 1;
         MsgBox((english ? QStringLiteral("The choice was not stored!!!\r\n")
                         : QStringLiteral("הבחירה לא נשמרה!!!\r\n")) +
@@ -194,7 +217,7 @@ void FrmSelect::Action_Click() {
 
 void FrmSelect::done(int result) {
     // Closed without confirming: no member is chosen.
-    if (result != QDialog::Accepted) SetMarks(DbMain(), {});
+    if (result != QDialog::Accepted) SetChosenMembers(DbMain(), {});
     QDialog::done(result);
 }
 

@@ -22,6 +22,9 @@ public:
     void done(int result) override;
 
 private:
+    // Lists the members proposed (this station's choice as the caller made
+    // it) that are not chosen yet, as stored now.
+    void fillSource();
     void enableButtons();
     void onLanguage();
     bool loading_ = false;

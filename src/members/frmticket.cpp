@@ -4,7 +4,9 @@
 #include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/vbvalue.h"
+#include "db/chosenlist.h"
 #include "db/settings.h"
+#include "db/storedrows.h"
 #include "members/listkit.h"
 #include "members/markedmembers.h"
 #include "members/memberlists.h"
@@ -268,12 +270,23 @@ void FrmTicket::build() {
     // The filter boxes react to every change, the user's and the code's.
     KeepSexStatusTicked(
         this, [this] { UpDataList(); }, TickChanges::All);
+    // Back at the window, the list shows the members as stored now; the
+    // ticked ones keep their ticks, and those deleted or replaced meanwhile
+    // are said at the print.
+    ShowStoredRowsOnActivation(this, DbMain(), [this] {
+        const QVector<ChosenMember> ticked = TickedEntries(list_, 1) + goneTicked_;
+        UpDataList();
+        fillingList_ = true;
+        goneTicked_ = TickAgain(list_, 1, ticked);
+        fillingList_ = false;
+    });
 }
 
 void FrmTicket::UpDataList() {
     const QString condition = QStringLiteral("ID = ID") + SexStatusCondition(ReadSexStatus(this));
     fillingList_ = true;
     list_->clear();
+    goneTicked_.clear();
     auto* first = new QListWidgetItem(kAllEntry, list_);
     first->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     first->setCheckState(Qt::Unchecked);
@@ -281,14 +294,14 @@ void FrmTicket::UpDataList() {
     QSqlQuery q(DbMain());
     q.setForwardOnly(true);
     int rows = 0;
-    if (q.exec(QStringLiteral("SELECT ID, family, privt FROM TBmitpall WHERE ") + condition +
+    if (q.exec(QStringLiteral("SELECT ID, family, privt, rowid FROM TBmitpall WHERE ") + condition +
                QStringLiteral(" ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW, ID"))) {
         while (q.next()) {
             auto* item = new QListWidgetItem(
                 VbText(q.value(1)) + QLatin1Char(' ') + VbText(q.value(2)), list_);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
-            item->setData(Qt::UserRole, q.value(0).toLongLong());
+            SetChosenEntry(item, {q.value(0).toLongLong(), q.value(3).toLongLong(), item->text()});
             ++rows;
         }
     }
@@ -322,16 +335,17 @@ void FrmTicket::סוג_כרטיס_Click(int index) {
 }
 
 void FrmTicket::אשר_Click(int index) {
-    QVector<long long> ids;
-    for (int i = 1; i < list_->count(); ++i)
-        if (list_->item(i)->checkState() == Qt::Checked)
-            ids << list_->item(i)->data(Qt::UserRole).toLongLong();
     QString error;
-    if (!SetMarks(DbMain(), ids, &error)) {
+    if (!SetChosenMembers(DbMain(), TickedEntries(list_, 1) + goneTicked_, &error)) {
         MsgBox(QStringLiteral("הבחירה לא נשמרה:") + QLatin1Char('\n') + error,
                vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
         return;
     }
+    // A member deleted or replaced since the list was read is never printed
+    // as the member now under his number.
+    if (const QVector<ChosenMember> gone = GoneFromMarks(DbMain()); !gone.isEmpty())
+        MsgBox(GoneFromMarksText(gone, false), vb::vbExclamation + kMsgStyleDefault,
+               QStringLiteral("טובלון"), this);
     const QString key = index == 2 ? QStringLiteral("דוח_פרטי_חבר") : QStringLiteral("כרטיסי_חבר");
     if (index != 1 && CountMarked(DbMain()) == 0) {
         MsgBox(QStringLiteral("אין רשומות!!!"), kMsgStyleDefault, QStringLiteral("טובלון"), this);

@@ -4,6 +4,9 @@
 // reaches the printouts through the members' mark flag, the Hebrew year
 // through תיאור_דוח. Hebrew only; it takes no part in the language switch.
 #pragma once
+#include "db/membermarks.h"
+
+#include <QVector>
 #include <QWidget>
 
 class QCheckBox;
@@ -38,6 +41,8 @@ private:
     QGroupBox* age_ = nullptr;
     QRadioButton* design_[2] = {nullptr, nullptr};
     bool fillingList_ = false;
+    // Ticked members that a refill of the list no longer found.
+    QVector<ChosenMember> goneTicked_;
     bool ageBusy_[2] = {false, false};
 };
 

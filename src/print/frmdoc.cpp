@@ -1,6 +1,8 @@
 #include "print/frmdoc.h"
 
 #include "common/dbmain.h"
+#include "db/chosenlist.h"
+#include "db/storedrows.h"
 #include "platform/fonts.h"
 #include "platform/framelines.h"
 #include "platform/leavecheck.h"
@@ -77,6 +79,16 @@ Frmdoc::Frmdoc(QWidget* parent) : QDialog(parent) {
     updateכותרות();
     כותרות->setCurrentIndex(0);
     כותרות_Click();
+    // Back at the window, the recipients are the members as stored now; the
+    // ticked ones keep their ticks, and those deleted or replaced meanwhile
+    // are said at the print.
+    ShowStoredRowsOnActivation(this, DbMain(), [this] {
+        const QVector<ChosenMember> ticked = TickedEntries(רשימת_חברים, 1) + goneTicked_;
+        update_חברים();
+        filling_ = true;
+        goneTicked_ = TickAgain(רשימת_חברים, 1, ticked);
+        filling_ = false;
+    });
 }
 
 void Frmdoc::buildWindow() {
@@ -276,10 +288,20 @@ void Frmdoc::keepChanges() {
 
 bool Frmdoc::storeText() {
     const QString typed = מכתב->toPlainText();
-    const StoredShownRow r = StoreShownLetter(
-        DbMain(), letter_, stored(typed),
-        AskOnBox(this, false, {{QStringLiteral("מכתב"), QStringLiteral("המכתב"), QString()}},
-                 questionText));
+    const ClashQuestion box = AskOnBox(
+        this, false, {{QStringLiteral("מכתב"), QStringLiteral("המכתב"), QString()}}, questionText);
+    // A letter gone is named with the letter now under its number, if any:
+    // that one is kept whatever the answer.
+    const ClashQuestion ask = [&](const StoreClash& clash) {
+        if (clash.kind != StoreClash::Gone) return box(clash);
+        const QString mine = letter_.value(QStringLiteral("כותרת")).toString();
+        return MsgBox(LetterGoneText(mine, clash.id, LetterTitleAt(DbMain(), clash.id)),
+                      vb::vbYesNo + vb::vbQuestion + kMsgStyleDefault + kMsgButtonsOnly, QString(),
+                      this) == vb::vbYes
+                   ? ClashAnswer::StoreAsNew
+                   : ClashAnswer::Drop;
+    };
+    const StoredShownRow r = StoreShownLetter(DbMain(), letter_, stored(typed), ask);
     switch (r.result) {
     case StoreResult::Saved:
         letter_ = r.row;
@@ -361,15 +383,16 @@ void Frmdoc::update_חברים() {
     if (!error.isEmpty()) tell(error, this);
     filling_ = true;
     רשימת_חברים->clear();
-    auto add = [this](const QString& text, qint64 id) {
+    goneTicked_.clear();
+    auto add = [this](const QString& text, qint64 id, qint64 rowid) {
         auto* item = new QListWidgetItem(text, רשימת_חברים);
-        item->setData(Qt::UserRole, id);
+        SetChosenEntry(item, {id, rowid, text});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     };
-    add(kAll, 0);
+    add(kAll, 0, 0);
     for (const Recipient& r : members)
-        add(r.name, r.id);
+        add(r.name, r.id, r.rowid);
     filling_ = false;
 }
 
@@ -482,10 +505,7 @@ void Frmdoc::הצג_דוח_Click() {
         כותרות->setFocus();
         return;
     }
-    QList<qint64> ids;
-    for (int i = 1; i < רשימת_חברים->count(); ++i)
-        if (רשימת_חברים->item(i)->checkState() == Qt::Checked)
-            ids << רשימת_חברים->item(i)->data(Qt::UserRole).toLongLong();
+    const QVector<ChosenMember> ids = TickedEntries(רשימת_חברים, 1) + goneTicked_;
     if (ids.isEmpty()) {
         tell(QStringLiteral("אין רשימת מכותבים"), this);
         רשימת_חברים->setFocus();
@@ -498,6 +518,10 @@ void Frmdoc::הצג_דוח_Click() {
         tell(error, this);
         return;
     }
+    // A recipient deleted or replaced since the list was read is never
+    // written to as the member now under his number.
+    if (const QVector<ChosenMember> gone = GoneFromMarks(DbMain()); !gone.isEmpty())
+        tell(GoneFromMarksText(gone, false), this);
     {
         reports::report rep(this);
         rep.תיאור_דוח->setText(t);

@@ -1,6 +1,7 @@
 // The letters window "מכתבים": stored letters by title, a recipient list
 // with its filter, and the letters report for the ticked members.
 #pragma once
+#include "db/membermarks.h"
 #include "db/shownrow.h"
 
 #include <QDialog>
@@ -85,6 +86,8 @@ private:
     QString shownText_;
     QString refusedTitle_;
     bool filling_ = false;
+    // Ticked recipients that a refill of the list no longer found.
+    QVector<ChosenMember> goneTicked_;
 };
 
 } // namespace tovel::print

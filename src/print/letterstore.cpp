@@ -40,8 +40,30 @@ std::optional<QString> FindLetter(QSqlDatabase db, const QString& title) {
 }
 
 qint64 CreateLetter(QSqlDatabase db, const QString& title, QString* error) {
-    return AddRowWithNewID(db, QStringLiteral("TBdoc"), NewKey::FirstFreeFrom1,
-                           {{QStringLiteral("כותרת"), title}}, error);
+    // Through the store routine, so that the new letter is another row than
+    // any letter deleted before it under the same number.
+    const StoredShownRow s =
+        StoreShownRow(db, NewShownRow(QStringLiteral("TBdoc"), NewKey::FirstFreeFrom1),
+                      {{QStringLiteral("כותרת"), title}}, {});
+    if (s.result == StoreResult::Saved) return s.id;
+    if (error) *error = s.error;
+    return -1;
+}
+
+std::optional<QString> LetterTitleAt(QSqlDatabase db, qint64 id) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT \"כותרת\" FROM TBdoc WHERE ID = ?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return text(q.value(0));
+}
+
+QString LetterGoneText(const QString& mine, qint64 id, const std::optional<QString>& theirs) {
+    QString out = QStringLiteral("רשומת המכתב \"%1\" נמחקה בעמדה אחרת").arg(mine);
+    if (theirs)
+        out +=
+            QStringLiteral(", ומספרו (%1) שייך כעת למכתב \"%2\", שלא ישתנה").arg(id).arg(*theirs);
+    return out + QStringLiteral(".\nלשמור את הטקסט שכאן כמכתב חדש בשם \"%1\"?").arg(mine);
 }
 
 std::optional<ShownRow> LoadShownLetter(QSqlDatabase db, const QString& title, QString* error) {
@@ -66,11 +88,46 @@ QString ShownLetterText(const ShownRow& letter) {
 
 StoredShownRow StoreShownLetter(QSqlDatabase db, const ShownRow& letter, const QString& body,
                                 const ClashQuestion& ask) {
-    return StoreShownRow(
-        db, letter,
-        {{QStringLiteral("מכתב"),
-          body.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(body)}},
-        ask, {}, {{QStringLiteral("כותרת"), letter.value(QStringLiteral("כותרת"))}});
+    const QVariant title = letter.value(QStringLiteral("כותרת"));
+    const FieldValues values = {
+        {QStringLiteral("מכתב"),
+         body.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(body)}};
+    const FieldValues newOnly = {{QStringLiteral("כותרת"), title}};
+    // The letter under the number is the one loaded only while its title is:
+    // a letter of another title there (one added after a delete, in a file
+    // whose rows did not keep their identity) is never written into.
+    bool another = false;
+    const auto isAnother = [&](qint64 id) {
+        const std::optional<QString> now = LetterTitleAt(db, id);
+        return now && !SameStoredValue(*now, title);
+    };
+    const AlsoWrite sameLetter = [&](qint64 id, bool inserted, QString* error) {
+        if (inserted || !isAnother(id)) return true;
+        another = true;
+        *error = QStringLiteral("another letter");
+        return false;
+    };
+    if (!letter.isNew() && isAnother(letter.id)) {
+        another = true;
+    } else {
+        const StoredShownRow s = StoreShownRow(db, letter, values, ask, sameLetter, newOnly);
+        if (!another) return s;
+    }
+    // As for a letter deleted meanwhile: stored as a new letter when asked.
+    StoreClash gone;
+    gone.kind = StoreClash::Gone;
+    gone.id = letter.id;
+    if (!ask || ask(gone) != ClashAnswer::StoreAsNew) {
+        StoredShownRow dropped;
+        dropped.result = StoreResult::Dropped;
+        dropped.id = letter.id;
+        return dropped;
+    }
+    StoredShownRow s =
+        StoreShownRow(db, NewShownRow(QStringLiteral("TBdoc"), NewKey::FirstFreeFrom1, letter.id),
+                      values, {}, {}, newOnly);
+    s.asNew = s.result == StoreResult::Saved;
+    return s;
 }
 
 DeletedShownRow DeleteShownLetter(QSqlDatabase db, const ShownRow& letter,
@@ -95,7 +152,7 @@ QList<Recipient> FilteredMembers(QSqlDatabase db, const RecipientFilter& f, QStr
         params << statuses[i];
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT ID, family, privt FROM TBmitpall WHERE %1 "
+    q.prepare(QStringLiteral("SELECT ID, family, privt, rowid FROM TBmitpall WHERE %1 "
                              "ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW")
                   .arg(where));
     for (const QVariant& p : params)
@@ -106,13 +163,14 @@ QList<Recipient> FilteredMembers(QSqlDatabase db, const RecipientFilter& f, QStr
         return out;
     }
     while (q.next())
-        out.push_back(
-            {q.value(0).toLongLong(), text(q.value(1)) + QLatin1Char(' ') + text(q.value(2))});
+        out.push_back({q.value(0).toLongLong(),
+                       text(q.value(1)) + QLatin1Char(' ') + text(q.value(2)),
+                       q.value(3).toLongLong()});
     return out;
 }
 
-bool MarkRecipients(QSqlDatabase db, const QList<qint64>& ids, QString* error) {
-    return SetMarks(db, QVector<long long>(ids.cbegin(), ids.cend()), error);
+bool MarkRecipients(QSqlDatabase db, const QVector<ChosenMember>& rows, QString* error) {
+    return SetChosenMembers(db, rows, error);
 }
 
 QList<Addressee> MarkedMembers(QSqlDatabase db) {

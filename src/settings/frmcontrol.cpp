@@ -568,10 +568,17 @@ std::function<QString(const QString&, const QVariant&)> FrmControl::settingText(
 void FrmControl::showStored(bool keepTypedGift) {
     const QString typed = gift_ ? gift_->text() : QString();
     const bool pending = keepTypedGift && gift_ && typed != giftStored_;
+    const QString gift = QStringLiteral("מתנת_עליה");
+    const QVariant giftLoaded = settings_.value(gift);
     עדכן_רשימות();
     if (pending) {
         FlagGuard quiet(busy_);
         gift_->setText(typed);
+        // The typed gift is still a change of the gift as it was loaded: a
+        // gift stored at another station meanwhile is asked about with both
+        // values when the typed one is stored.
+        for (auto& [column, loaded] : settings_.loaded)
+            if (column == gift) loaded = giftLoaded;
     }
 }
 

@@ -323,7 +323,7 @@ TEST_P(StoredForms, FieldsLeftAsLoadedInAnotherFormKeepTheirs) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, EditStations, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.kind); });
-INSTANTIATE_TEST_SUITE_P(Windows, OneRead, ::testing::ValuesIn(kKinds + 1, std::end(kKinds)),
+INSTANTIATE_TEST_SUITE_P(Windows, OneRead, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.kind); });
 INSTANTIATE_TEST_SUITE_P(Windows, StoredForms, ::testing::Values(kKinds[1]),
                          [](const auto& info) { return std::string(info.param.kind); });

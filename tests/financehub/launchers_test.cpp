@@ -6,6 +6,8 @@
 
 #include "common/lang.h"
 #include "db/membermarks.h"
+#include "db/newdb.h"
+#include "db/shownrow.h"
 #include "finance/receipts.h"
 #include "finance/statement.h"
 #include "reports/engine/printers.h"
@@ -14,6 +16,7 @@
 #include "support/boxes.h"
 #include "support/pdftext.h"
 #include "support/press.h"
+#include "support/stations.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
 
@@ -224,8 +228,10 @@ struct StatementsRun {
     QStringList others;
     QStringList prompts;
 };
+// `beforeAction` runs while the picker is open, right before its "Action".
 StatementsRun PressStatements(tovel::finance::FrmMany* hub, const QString& file,
-                              const QList<int>& pick = {}) {
+                              const QList<int>& pick = {},
+                              const std::function<void()>& beforeAction = {}) {
     StatementsRun run;
     Boxes boxes(vb::vbYes);
     QTimer watch;
@@ -247,6 +253,7 @@ StatementsRun PressStatements(tovel::finance::FrmMany* hub, const QString& file,
                     testsupport::Press(Button(w, "Copy1"));
                 }
             }
+            if (beforeAction) beforeAction();
             testsupport::Press(Button(w, "Action"));
         } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
             ++run.saveBoxes;
@@ -272,6 +279,34 @@ StatementsRun PressStatements(tovel::finance::FrmMany* hub, const QString& file,
 
 } // namespace
 
+const char* const kReplacingStation = "TOVEL_HUB_REPLACING_STATION";
+
+// Members 1 to `count` ("משפחה1 פלוני" ...), each owing 100 times his number.
+void AddOwingMembers(long long count) {
+    for (long long m = 1; m <= count; ++m) {
+        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
+        Line(m, m, 100 * m, false, "2024-01-10");
+    }
+}
+
+// The other station of the replacement test: FOLDER. Member 2's line and
+// member 2 are deleted, and a new member with a line of his own is added,
+// who takes the number freed.
+TEST(StatementsStation, ReplacesMemberTwo) {
+    const QString folder = qEnvironmentVariable(kReplacingStation);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs as the second station only";
+    ASSERT_TRUE(tovel::OpenDataFiles(folder));
+    Exec("DELETE FROM TBteromot WHERE IDחבר = 2");
+    Exec("DELETE FROM TBmitpall WHERE ID = 2");
+    const tovel::StoredShownRow s = tovel::StoreShownRow(
+        DbMain(), tovel::NewShownRow("TBmitpall", tovel::NewKey::FirstFreeFrom1),
+        {{"family", "חדשני"}, {"privt", "נכנס"}, {"status", "חבר"}}, {});
+    ASSERT_EQ(s.result, tovel::StoreResult::Saved) << s.error.toStdString();
+    ASSERT_EQ(s.id, 2);
+    Line(9, 2, 700, false, "2024-01-10");
+    tovel::CloseDataFiles();
+}
+
 // "הדפס חשבון חברים" printed to a file: one save box for the whole run, and
 // one PDF that holds the statement of every member chosen, in the grid's
 // order, each beginning on a page of its own.
@@ -279,10 +314,7 @@ TEST_F(Hub, TheStatementsRunWritesOneFileForAllTheMembersChosen) {
     ScopedReport account({"Account", 1, {}, &tovel::finance::Account});
     ASSERT_TRUE(account.registered());
     tovel::reports::ProgramPrinter().setOutputFileName(QString());
-    for (long long m = 1; m <= 3; ++m) {
-        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
-        Line(m, m, 100 * m, false, "2024-01-10");
-    }
+    AddOwingMembers(3);
     open();
     const QString file = folder_.file("statements"); // typed without ".pdf"
     const StatementsRun run = PressStatements(hub_.get(), file);
@@ -339,4 +371,35 @@ TEST_F(Hub, AStatementsRunWithNoneOfTheMembersChosenListedSaysWhy) {
         // Only the member chosen is this station's choice.
         EXPECT_EQ(tovel::MarkedIds(DbMain()), QVector<long long>{1});
     }
+}
+
+// Members 1 to 3 chosen in the picker; meanwhile the other station deletes
+// member 2 and adds a new member, who takes number 2. The run prints the
+// statements of members 1 and 3 only, and says that member 2 was left out.
+TEST_F(Hub, AMemberChosenAndReplacedMeanwhileIsLeftOutOfTheStatementsAndSaid) {
+    ScopedReport account({"Account", 1, {}, &tovel::finance::Account});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    AddOwingMembers(3);
+    open();
+    const QString file = folder_.file("replaced.pdf");
+    bool replaced = false;
+    const StatementsRun run = PressStatements(hub_.get(), file, {}, [&] {
+        const auto other =
+            testsupport::StartStation(QStringLiteral("StatementsStation.ReplacesMemberTwo"),
+                                      kReplacingStation, folder_.path());
+        ASSERT_TRUE(other->waitForFinished(60000));
+        ASSERT_EQ(other->exitCode(), 0);
+        replaced = true;
+    });
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(std::any_of(run.prompts.cbegin(), run.prompts.cend(), [](const QString& p) {
+        return p.contains(QStringLiteral("2 משפחה2 פלוני")) &&
+               p.contains(QStringLiteral("לא יודפסו"));
+    })) << run.prompts.join('|').toStdString();
+    const QStringList pages = testsupport::PdfPageTexts(file);
+    ASSERT_EQ(pages.size(), 2) << pages.join("\n----\n").toStdString();
+    for (const QString& page : pages)
+        EXPECT_FALSE(page.contains(QStringLiteral("700"))) << page.toStdString();
+    EXPECT_EQ(tovel::MarkedIds(DbMain()), (QVector<long long>{1, 3}));
 }

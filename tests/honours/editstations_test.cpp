@@ -3,6 +3,7 @@
 // station shows the honour first; the other one changes its note (or deletes
 // it) and ends; then this station saves what its user changed.
 #include "db/newdb.h"
+#include "db/shownrow.h"
 #include "entrydriver.h"
 #include "finance/moneyline.h"
 #include "support/boxes.h"
@@ -31,6 +32,10 @@ TEST(HonourEditStation, ChangesHonourFive) {
     });
     if (parts[1] == u"delete") {
         testsupport::Exec("DELETE FROM TBaliot WHERE ID = 5");
+    } else if (parts[1] == u"deletepledge") {
+        // The treasurer deletes the honour's pledge line in the finance hub.
+        testsupport::Exec(
+            "DELETE FROM TBteromot WHERE ID = (SELECT IDתרומה FROM TBaliot WHERE ID = 5)");
     } else if (parts[1] == u"pledge") {
         // The treasurer changes the honour's pledge line to the sum given,
         // through the money line's store, as the money window saves it.
@@ -237,3 +242,54 @@ TEST_F(HonourEditStations, TheListShowsOtherStationsHonoursOnComingBack) {
 }
 
 } // namespace
+
+// The other station stores a note at the moment this window reads the
+// honour: the window shows it, and a save that changes nothing keeps it.
+TEST_F(HonourEditStations, ANoteStoredWhileTheWindowReadsTheHonourIsShownAndKept) {
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    bool stored = false;
+    tovel::SetBeforeShownRowLoad([&](const QString& table, qint64 id) {
+        if (table != u"TBaliot" || id != 5 || stored) return;
+        stored = true;
+        otherStation("save", "נדר שלהם");
+    });
+    EntryWindows e(5);
+    tovel::SetBeforeShownRowLoad({});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(e.c<QLineEdit>("הערה")->text(), QStringLiteral("נדר שלהם"));
+    e.save();
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.calls.size();
+    EXPECT_EQ(honours(), QStringLiteral("5:1:נדר שלהם"));
+}
+
+// The treasurer deletes the honour's pledge line while the honours window
+// shows it; the window's next save asks before it makes the line again,
+// and Enter leaves it deleted.
+TEST_F(PledgeEditedAtTwoStations, ALineDeletedAtTheOtherStationIsAskedAboutAndEnterKeepsItGone) {
+    for (const bool remake : {false, true}) {
+        SCOPED_TRACE(remake ? "yes" : "enter");
+        exec("DELETE FROM TBteromot");
+        exec("UPDATE TBaliot SET IDתרומה = NULL, הערה = 'שלישי,וירא'");
+        testsupport::RealBoxFor boxes(QStringLiteral("נמחקה בעמדה אחרת"), vb::vbYes,
+                                      remake ? std::optional(QMessageBox::Yes) : std::nullopt);
+        EntryWindows e(5);
+        pledgeEighteen(e);
+        otherStation("deletepledge");
+        typeInto(e.c<QLineEdit>("הערה"), "נדר שלי");
+        e.save();
+        ASSERT_EQ(boxes.asked.size(), 1);
+        EXPECT_TRUE(boxes.asked[0].contains("ליצור אותה מחדש")) << boxes.asked[0].toStdString();
+        EXPECT_EQ(honours(), QStringLiteral("5:1:נדר שלי"));
+        if (remake) {
+            EXPECT_EQ(pledge(), QStringLiteral("18|נדר שלי"));
+        } else {
+            EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+            EXPECT_EQ(testsupport::Value("SELECT count(*) FROM TBteromot").toInt(), 0);
+            EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), QStringLiteral("0"));
+            // A later save makes no line either.
+            typeInto(e.c<QLineEdit>("הערה"), "נדר שני");
+            e.save();
+            EXPECT_EQ(testsupport::Value("SELECT count(*) FROM TBteromot").toInt(), 0);
+        }
+    }
+}

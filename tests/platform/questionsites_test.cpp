@@ -3,6 +3,7 @@
 // call site. A listed text that no call site asks any more (the call site's
 // wording changed, say) protects nothing, and the list must follow it.
 #include "platform/destroyingquestions.h"
+#include "support/sourceliterals.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -10,59 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The string literals of one C++ source, adjacent ones joined as the
-// compiler joins them, escapes read ("\n", "\"", "\\").
-QStringList LiteralsOf(const QString& source) {
-    QStringList out;
-    QString current;
-    bool open = false; // `current` holds a literal that may go on
-    const qsizetype n = source.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = source[i];
-        if (c == u'/' && i + 1 < n && source[i + 1] == u'/') {
-            while (i < n && source[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && source[i + 1] == u'*') {
-            const qsizetype end = source.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 1;
-            continue;
-        }
-        if (c == u'\'') {
-            // A digit separator (1'000) is no character literal.
-            if (i > 0 && source[i - 1].isDigit() && i + 1 < n && source[i + 1].isDigit()) continue;
-            for (++i; i < n && source[i] != u'\''; ++i)
-                if (source[i] == u'\\') ++i;
-            continue;
-        }
-        if (c == u'"') {
-            if (!open) current.clear();
-            for (++i; i < n && source[i] != u'"'; ++i) {
-                if (source[i] == u'\\' && i + 1 < n) {
-                    const QChar e = source[++i];
-                    current += e == u'n'   ? QChar(u'\n')
-                               : e == u'r' ? QChar(u'\r')
-                               : e == u't' ? QChar(u'\t')
-                                           : e;
-                } else {
-                    current += source[i];
-                }
-            }
-            open = true;
-            continue;
-        }
-        if (c.isSpace()) continue;
-        // A literal's prefix (u8, u, L) or anything else ends the joining.
-        if (open) {
-            out << current;
-            open = false;
-        }
-    }
-    if (open) out << current;
-    return out;
-}
 
 // The literals of every source file under src/ but the list's own.
 QList<QStringList> SourceLiterals() {
@@ -75,7 +23,7 @@ QList<QStringList> SourceLiterals() {
         if (path.contains(QStringLiteral("destroyingquestions"))) continue;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
-        files << LiteralsOf(QString::fromUtf8(f.readAll()));
+        files << testsupport::LiteralsOf(QString::fromUtf8(f.readAll()));
     }
     return files;
 }

@@ -27,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using namespace tovel::print;
@@ -516,6 +517,40 @@ TEST(LetterEditStation, ChangesTheLetter) {
         ASSERT_TRUE(letter) << error.toStdString();
         const tovel::DeletedShownRow d = DeleteShownLetter(DbMain(), *letter, {});
         EXPECT_EQ(d.result, tovel::DeleteResult::Deleted) << d.error.toStdString();
+    } else if (parts[1] == QLatin1String("replace")) {
+        // "replace|title|text": the letter deleted and another one added,
+        // as the letters window adds one; it takes the number freed.
+        ASSERT_EQ(parts.size(), 4);
+        const std::optional<tovel::ShownRow> letter =
+            LoadShownLetter(DbMain(), QStringLiteral("ברכה"), &error);
+        ASSERT_TRUE(letter) << error.toStdString();
+        ASSERT_EQ(DeleteShownLetter(DbMain(), *letter, {}).result, tovel::DeleteResult::Deleted);
+        ASSERT_EQ(CreateLetter(DbMain(), parts[2], &error), 1) << error.toStdString();
+        const std::optional<tovel::ShownRow> added = LoadShownLetter(DbMain(), parts[2], &error);
+        ASSERT_TRUE(added) << error.toStdString();
+        ASSERT_EQ(StoreShownLetter(DbMain(), *added, parts[3], {}).result,
+                  tovel::StoreResult::Saved);
+    } else if (parts[1] == QLatin1String("reuse")) {
+        // "reuse|title|text": the same, in a file whose new row took the
+        // deleted row's identity as well as its number.
+        ASSERT_EQ(parts.size(), 4);
+        const qint64 rowid =
+            testsupport::Value("SELECT rowid FROM TBdoc WHERE ID = 1").toLongLong();
+        testsupport::Exec("DELETE FROM TBdoc WHERE ID = 1");
+        QSqlQuery q(DbMain());
+        q.prepare("INSERT INTO TBdoc (rowid, ID, \"כותרת\", \"מכתב\") VALUES (?, 1, ?, ?)");
+        q.addBindValue(rowid);
+        q.addBindValue(parts[2]);
+        q.addBindValue(parts[3]);
+        ASSERT_TRUE(q.exec());
+    } else if (parts[1] == QLatin1String("member")) {
+        // Member 1 deleted and a new member added, who takes number 1.
+        testsupport::Exec("DELETE FROM TBmitpall WHERE ID = 1");
+        const tovel::StoredShownRow m = tovel::StoreShownRow(
+            DbMain(), tovel::NewShownRow("TBmitpall", tovel::NewKey::FirstFreeFrom1),
+            {{"family", "חדשני"}, {"privt", "נכנס"}, {"min", 1}, {"status", "חבר"}}, {});
+        ASSERT_EQ(m.result, tovel::StoreResult::Saved) << m.error.toStdString();
+        ASSERT_EQ(m.id, 1);
     } else {
         ASSERT_EQ(parts.size(), 3);
         const std::optional<tovel::ShownRow> letter =
@@ -650,6 +685,64 @@ TEST_F(LetterDeletedAtTwoStations, OnlyTheLetterShownIsDeleted) {
     answer_ = [](const tovel::MsgBoxCall&) { return vb::vbYes; };
     deleteAfter(QStringLiteral("text|שנה טובה"));
     EXPECT_EQ(stored(), QStringList{"שנה טובה מכאן"});
+}
+
+// The letter shown here was deleted at the other station and another letter
+// added there, under its number: the save names both letters, never writes
+// into theirs, and stores this text as a new letter only when asked.
+TEST_F(LetterEditedAtTwoStations, ALetterReplacedThereIsNamedAndTheirsIsKept) {
+    struct Case {
+        const char* how; // replace: as the window adds a letter; reuse: the same identity
+        std::optional<QMessageBox::StandardButton> click; // none: Enter
+    };
+    for (const Case& c : {Case{"replace", std::nullopt}, Case{"replace", QMessageBox::No},
+                          Case{"reuse", std::nullopt}, Case{"reuse", QMessageBox::No}}) {
+        SCOPED_TRACE(std::string(c.how) + (c.click ? " no" : " enter"));
+        Exec("DELETE FROM TBdoc");
+        Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (1, 'ברכה', 'שנה טובה')");
+        testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes, c.click);
+        run(QStringLiteral(" מכאן"), QString::fromUtf8(c.how) + QStringLiteral("|חג|חג שמח"));
+        ASSERT_FALSE(boxes.asked.isEmpty());
+        EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("\"ברכה\"")) &&
+                    boxes.asked[0].contains(QStringLiteral("\"חג\"")))
+            << boxes.asked[0].toStdString();
+        EXPECT_EQ(Value("SELECT \"כותרת\" || ':' || \"מכתב\" FROM TBdoc WHERE ID = 1").toString(),
+                  QStringLiteral("חג:חג שמח"));
+        EXPECT_EQ(stored(), c.click ? QStringList{} : QStringList{"שנה טובה מכאן"});
+    }
+}
+
+// A recipient ticked here is deleted at the other station and a new member
+// added there under his number: the letters go to the others only, and the
+// window says who was left out.
+TEST_F(LettersWindow, ARecipientReplacedMeanwhileIsLeftOutAndSaid) {
+    QStringList printed;
+    Frmdoc::setReportShower([&](report& rep) {
+        for (int page = 1; page <= rep.מספר_הדפים->text().toInt(); ++page) {
+            tovel::reports::RecordingTarget t;
+            rep.הפעל_דוח(t, page);
+            for (const auto& it : t.texts())
+                printed << it.text;
+        }
+    });
+    open();
+    pick(QStringLiteral("ברכה"));
+    tick(QStringLiteral("כהן דוד"));
+    tick(QStringLiteral("זיו אורי"));
+    std::vector<std::unique_ptr<QProcess>> stations;
+    stations.push_back(testsupport::StartStation(
+        QStringLiteral("LetterEditStation.ChangesTheLetter"), kLetterStation,
+        DbMain().databaseName() + QStringLiteral("|member")));
+    testsupport::ExpectStationsSucceed(stations);
+    click("הצג_דוח");
+    EXPECT_TRUE(printed.contains(QStringLiteral(" אורי זיו"))) << printed.join('|').toStdString();
+    EXPECT_FALSE(printed.join('|').contains(QStringLiteral("חדשני")))
+        << printed.join('|').toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral(" דוד כהן"))) << printed.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(boxes_.cbegin(), boxes_.cend(), [](const tovel::MsgBoxCall& b) {
+        return b.prompt.contains(QStringLiteral("1 כהן דוד")) &&
+               b.prompt.contains(QStringLiteral("לא יודפסו"));
+    })) << prompts().join('|').toStdString();
 }
 
 } // namespace

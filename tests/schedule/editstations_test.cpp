@@ -7,6 +7,7 @@
 #include "common/value.h"
 #include "db/dbdef.h"
 #include "db/newdb.h"
+#include "db/shownrow.h"
 #include "schedule/week/frmweek.h"
 #include "schedule/week/weekstore.h"
 #include "support/boxes.h"
@@ -122,6 +123,34 @@ TEST_F(WeekEditedAtTwoStations, AWeekDeletedMeanwhileIsNeitherStoredSilentlyNorS
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].prompt.contains("נמחקה")) << boxes[0].prompt.toStdString();
     EXPECT_TRUE(stored().isEmpty()) << stored().join(';').toStdString();
+}
+
+// The window reads the week once: a change the other station commits while
+// the window loads the week (right before the read the save is checked
+// against) is what the window shows, and a save of another box keeps it.
+TEST_F(WeekEditedAtTwoStations, AChangeMadeWhileTheWeekLoadsIsShownAndKept) {
+    exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה, ארוע_נוסף1, ארוע_נוסף2) VALUES (5, ?, "
+         "?, 'אירוע א', 'אירוע ב')",
+         {kYear, kPortion});
+    bool changed = false;
+    tovel::SetBeforeShownRowLoad([&](const QString& table, qint64 id) {
+        if (changed || table != u"TBeroeihashboa" || id != 5) return;
+        changed = true;
+        std::vector<std::unique_ptr<QProcess>> stations;
+        stations.push_back(testsupport::StartStation(
+            QStringLiteral("WeekEditStation.ChangesTheWeek"), kVariable,
+            DbMain().databaseName() + QStringLiteral("|ארוע_נוסף2|מעמדה ב")));
+        testsupport::ExpectStationsSucceed(stations);
+    });
+    window.emplace();
+    window->show();
+    tovel::SetBeforeShownRowLoad({});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(shown(&*window, "ארוע_נוסף(1)"), "מעמדה ב");
+    type(&*window, "ארוע_נוסף(0)", "מעמדה א");
+    click(&*window, "שמור");
+    EXPECT_TRUE(boxes.isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(stored(), QStringList{"מעמדה א|מעמדה ב"});
 }
 
 } // namespace

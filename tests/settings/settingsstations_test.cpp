@@ -8,6 +8,7 @@
 #include "common/lang.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
+#include "db/settings.h"
 #include "support/boxes.h"
 #include "support/dbtestutil.h"
 #include "support/focus.h"
@@ -122,6 +123,49 @@ TEST_F(SettingsStations, TheWindowShowsTheOtherStationsGiftOnComingBack) {
     ASSERT_TRUE(testsupport::Activate(window.get()));
     QTest::qWait(50);
     EXPECT_EQ(shown(), QStringLiteral("54"));
+}
+
+// A types a gift without leaving its box and goes to the main menu; B
+// stores its gift; A comes back to the window and leaves the box. A's gift
+// is a change of the gift A saw, so the question names both, and its
+// default keeps B's.
+TEST_F(SettingsStations, AGiftTypedBeforeTheOtherStationsIsAskedAboutOnLeavingTheBox) {
+    for (const bool mine : {false, true}) {
+        SCOPED_TRACE(mine ? "yes" : "enter");
+        ASSERT_TRUE(SetSetting(DbMain(), QStringLiteral("מתנת_עליה"), 7));
+        QDialog elsewhere;
+        ASSERT_TRUE(testsupport::Activate(&elsewhere));
+        elsewhere.hide();
+        ASSERT_TRUE(testsupport::Activate(window.get()));
+        QTest::qWait(50);
+        ASSERT_EQ(shown(), QStringLiteral("7"));
+        auto* gift = window->findChild<QLineEdit*>(QStringLiteral("מתנת_עליה"));
+        gift->setFocus();
+        gift->selectAll();
+        QTest::keyClicks(gift, QStringLiteral("11"));
+        QDialog mainMenu;
+        ASSERT_TRUE(testsupport::Activate(&mainMenu));
+        otherStation();
+        mainMenu.hide();
+        testsupport::RealBoxFor boxes(QStringLiteral("שונתה בעמדה אחרת"), vb::vbOK,
+                                      mine ? std::optional(QMessageBox::Yes) : std::nullopt);
+        ASSERT_TRUE(testsupport::Activate(window.get()));
+        QTest::qWait(50);
+        EXPECT_EQ(shown(), QStringLiteral("11")) << "what the user typed stays in the box";
+        gift->setFocus();
+        QTest::keyClick(gift, Qt::Key_Tab);
+        ASSERT_EQ(boxes.asked.size(), 1) << stored().toStdString();
+        EXPECT_TRUE(boxes.asked[0].contains(
+            QStringLiteral("מתנה בעליה לתורה: בעמדה האחרת \"54\", כאן \"11\"")))
+            << boxes.asked[0].toStdString();
+        if (mine) {
+            EXPECT_EQ(stored(), QStringLiteral("11.0"));
+        } else {
+            EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+            EXPECT_EQ(stored(), QStringLiteral("54.0"));
+            EXPECT_EQ(shown(), QStringLiteral("54"));
+        }
+    }
 }
 
 } // namespace

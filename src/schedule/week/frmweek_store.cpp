@@ -131,9 +131,15 @@ void FrmWeek::עדכן_record() {
     rememberShown();
     const qint64 id = FindWeek(db, שנה->text(), רשימת_פרשיות->currentText());
     if (id <= 0) return;
-    const FieldValues row = LoadWeek(db, id);
-    if (row.isEmpty()) return;
+    // One read: the boxes show the week as loaded for the save, so that
+    // another station's change is never taken for this user's.
     shown_ = LoadShownWeek(db, id);
+    if (shown_.isNew()) {
+        shown_ = LoadShownWeek(db, 0);
+        rememberShown();
+        return;
+    }
+    const FieldValues row = shown_.loaded;
     hasRecord_ = true;
     updateReportButton();
     ID->setText(QString::number(id));

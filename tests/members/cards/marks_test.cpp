@@ -6,14 +6,19 @@
 #include "cardfixture.h"
 #include "db/dbdef.h"
 #include "db/newdb.h"
+#include "db/shownrow.h"
 #include "members/frmselect.h"
+#include "members/frmticket.h"
 #include "support/focus.h"
 #include "support/press.h"
 #include "support/stations.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <QFileInfo>
 #include <QProcess>
@@ -27,6 +32,7 @@ namespace {
 
 const char* const kFolderVariable = "TOVEL_CARDS_OTHER_STATION";
 const char* const kPrintVariable = "TOVEL_CARDS_PRINT_STATION";
+const char* const kReplaceVariable = "TOVEL_CARDS_REPLACING_STATION";
 constexpr int kRounds = 60;
 
 QVector<long long> sorted(QVector<long long> ids) {
@@ -69,6 +75,22 @@ TEST(OtherCardStation, ChoosesThreeAndPrints) {
     for (long long id : MarkedMembers(DbMain()))
         printed << QString::number(id);
     testsupport::WriteStationFile(folder + "/printed", printed.join(u','));
+    tovel::CloseDataFiles();
+}
+
+// The other station of the replacement tests: deletes member 4 of FOLDER
+// and adds a new member, who takes the number freed.
+TEST(OtherCardStation, ReplacesMemberFour) {
+    const QString folder = qEnvironmentVariable(kReplaceVariable);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs as the second station only";
+    ASSERT_TRUE(tovel::OpenDataFiles(folder));
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("DELETE FROM TBmitpall WHERE ID = 4"));
+    const tovel::StoredShownRow s = tovel::StoreShownRow(
+        DbMain(), tovel::NewShownRow("TBmitpall", tovel::NewKey::FirstFreeFrom1),
+        {{"family", "חדשני"}, {"privt", "נכנס"}, {"min", 1}, {"status", "חבר"}}, {});
+    ASSERT_EQ(s.result, tovel::StoreResult::Saved) << s.error.toStdString();
+    ASSERT_EQ(s.id, 4);
     tovel::CloseDataFiles();
 }
 
@@ -135,7 +157,7 @@ TEST_F(Marks, ARolledBackChangeIsNotKept) {
     EXPECT_EQ(CountMarked(DbMain()), 2);
     EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 0)), 1);
     Exec("BEGIN");
-    Exec("INSERT INTO temp.TBmarked (ID) VALUES (3)");
+    Exec("INSERT INTO temp.TBmarked (ID, rid) SELECT ID, rowid FROM TBmitpall WHERE ID = 3");
     Exec("UPDATE TBmitpall SET family = 'משפחה 9' WHERE ID = 1");
     EXPECT_EQ(CountMarked(DbMain()), 3);
     EXPECT_EQ(RowId(MarkedMemberAt(DbMain(), 0)), 2);
@@ -210,4 +232,86 @@ TEST_F(Marks, EachStationsPrintUsesItsOwnChoice) {
     EXPECT_TRUE(families.contains(QStringLiteral("משפחה 1"))) << families.join('|').toStdString();
     EXPECT_TRUE(families.contains(QStringLiteral("משפחה 2"))) << families.join('|').toStdString();
     EXPECT_FALSE(families.contains(QStringLiteral("משפחה 3"))) << families.join('|').toStdString();
+}
+
+namespace {
+
+// Every text a report drew on its pages, the page count read after each.
+QStringList printedTexts(report& rep) {
+    QStringList out;
+    for (int page = 1; page == 1 || page <= rep.מספר_הדפים->text().toInt(); ++page) {
+        RecordingTarget t;
+        rep.הפעל_דוח(t, page);
+        for (const DrawItem& it : t.texts())
+            out << it.text;
+    }
+    return out;
+}
+
+void replaceMemberFourAtTheOtherStation() {
+    const auto other = testsupport::StartStation(
+        QStringLiteral("OtherCardStation.ReplacesMemberFour"), kReplaceVariable,
+        QFileInfo(DbMain().databaseName()).absolutePath());
+    ASSERT_TRUE(other->waitForFinished(60000));
+    ASSERT_EQ(other->exitCode(), 0);
+}
+
+} // namespace
+
+// B ticks members 2 and 4 in the card window; A deletes member 4 and adds a
+// new member, who takes number 4, before B prints or while B's preview is
+// open. B's cards and sheets print member 2 and never the new member; a
+// print pressed after the change says that member 4 was left out.
+TEST_F(Marks, AChosenMemberReplacedMeanwhileIsLeftOutAndSaid) {
+    struct Case {
+        const char* button;
+        bool whileShown; // A's change comes while B's preview is open
+    };
+    for (const Case& c : {Case{"אשר(0)", false}, Case{"אשר(2)", false}, Case{"אשר(0)", true},
+                          Case{"אשר(2)", true}}) {
+        SCOPED_TRACE(std::string(c.button) + (c.whileShown ? " while shown" : " before"));
+        Exec("DELETE FROM TBmitpall WHERE ID = 4");
+        member(4, "משפחה 4", "פרטי", true, "חבר");
+        boxes_->clear();
+        tovel::members::FrmTicket w;
+        w.show();
+        auto* list = w.findChild<QListWidget*>("רשימת_חברים");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 6);
+        for (int entry : {2, 4}) {
+            ASSERT_EQ(list->item(entry)->text(), QString("משפחה %1 פרטי").arg(entry));
+            list->setCurrentRow(entry);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Space);
+        }
+        if (!c.whileShown) replaceMemberFourAtTheOtherStation();
+        bool shown = false;
+        QStringList printed, reprinted;
+        QTimer::singleShot(0, [&] {
+            auto* rep = dynamic_cast<report*>(QApplication::activeModalWidget());
+            if (!rep) return;
+            shown = true;
+            printed = printedTexts(*rep);
+            if (c.whileShown) {
+                replaceMemberFourAtTheOtherStation();
+                reprinted = printedTexts(*rep);
+            }
+            rep->close();
+        });
+        press(&w, c.button);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(printed.contains("משפחה 2")) << printed.join('|').toStdString();
+        EXPECT_FALSE(printed.contains("חדשני")) << printed.join('|').toStdString();
+        if (c.whileShown) {
+            EXPECT_TRUE(printed.contains("משפחה 4")) << printed.join('|').toStdString();
+            EXPECT_TRUE(reprinted.contains("משפחה 2")) << reprinted.join('|').toStdString();
+            EXPECT_FALSE(reprinted.contains("חדשני")) << reprinted.join('|').toStdString();
+            EXPECT_FALSE(reprinted.contains("משפחה 4")) << reprinted.join('|').toStdString();
+        } else {
+            EXPECT_FALSE(printed.contains("משפחה 4")) << printed.join('|').toStdString();
+            ASSERT_EQ(boxes_->calls.size(), 1) << boxes_->prompts().join('|').toStdString();
+            EXPECT_TRUE(boxes_->said("4 משפחה 4 פרטי") && boxes_->said("לא יודפסו"))
+                << boxes_->prompts().join('|').toStdString();
+        }
+    }
 }
