@@ -209,7 +209,7 @@ QVariant HubGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue((right.value(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
                                    Qt::AlignAbsolute | Qt::AlignVCenter);
-    return QSqlQueryModel::data(index, role);
+    return ShownQueryModel::data(index, role);
 }
 
 bool HubGridModel::run(const BoundQuery& query, QString* error) {

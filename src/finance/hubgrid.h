@@ -3,7 +3,8 @@
 #pragma once
 #include "finance/donorquery.h"
 
-#include <QSqlQueryModel>
+#include "common/shownquery.h"
+
 #include <QStringList>
 #include <QVector>
 
@@ -14,9 +15,10 @@ class QTableView;
 
 namespace tovel::finance {
 
-class HubGridModel : public QSqlQueryModel {
+// Its cells show what the query selects, an amount whole (ShownQueryModel).
+class HubGridModel : public ShownQueryModel {
 public:
-    using QSqlQueryModel::QSqlQueryModel;
+    using ShownQueryModel::ShownQueryModel;
     // Right-aligned columns; the others are left-aligned.
     QVector<bool> right;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -6,6 +6,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/money.h"
 #include "common/showndate.h"
 #include "common/yearbox.h"
 #include "db/keys.h"
@@ -320,7 +321,7 @@ void FrmToGoUpD::UpDateRec() {
     // The pledge line as loaded; the sum box shows it as loaded.
     pledge_ = h && h->hasPledge ? finance::LoadMoneyLine(h->link) : ShownRow{};
     if (!pledge_.isNew())
-        תרומה->setText(QString::number(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
+        תרומה->setText(PlainAmount(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
     // The honour as loaded and as the window shows it, for the save to tell
     // this user's changes from another station's.
     row_ = LoadHonourRow(h ? h->id : 0);
