@@ -99,51 +99,52 @@ struct Shows {
     QStringList expected;
 };
 
-finance::FrmMany* hubOf(QWidget* w) {
-    return static_cast<finance::FrmMany*>(w);
+// A page of the finance hub, opened from the main menu.
+WindowRow hubPage(const char* file, int tab) {
+    return {file, "FrmMany", [](Env& e) { e.press("Command1(2)"); },
+            [tab](QWidget* w) { static_cast<finance::FrmMany*>(w)->Tab1_Click(tab); }};
+}
+
+// A fee tariff; its price is stored as the plain text of a number.
+void tariff(int id, double price) {
+    Insert("TBtarifdemihaver",
+           {{"ID", id}, {"שם", "תעריף"}, {"מחיר", QString::number(price, 'f', 2)}});
+}
+
+// Member `id` with an unpaid line of `amount`, and the fee tariff of that
+// number when he has one.
+void member(int id, double amount, int day, bool tariff = false) {
+    QVariantMap m{{"ID", id}, {"family", "ישראלי"}, {"privt", "אבי"}};
+    if (tariff) m.insert("tariff", id);
+    Insert("TBmitpall", m);
+    Insert("TBteromot", {{"ID", id},
+                         {"IDחבר", id},
+                         {"סכום", amount},
+                         {"סיבה", "נדבה"},
+                         {"שולם", false},
+                         {"type", 1},
+                         {"תאריך_התחייבות", isoDay(day)}});
 }
 
 const std::vector<Shows>& Places() {
     static const std::vector<Shows> places = {
         {"the hub's members grid, balances",
-         {"frmmany_donors", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-          [](QWidget* w) { hubOf(w)->Tab1_Click(1); }},
-         [](int i, double amount) {
-             const int member = 11 + i;
-             Insert("TBmitpall", {{"ID", member}, {"family", "ישראלי"}, {"privt", "אבי"}});
-             Insert("TBteromot", {{"ID", member},
-                                  {"IDחבר", member},
-                                  {"סכום", amount},
-                                  {"סיבה", "נדבה"},
-                                  {"שולם", false},
-                                  {"type", 1},
-                                  {"תאריך_התחייבות", isoDay(i)}});
-         },
+         hubPage("frmmany_donors", 1),
+         [](int i, double amount) { member(11 + i, amount, i); },
          [](QWidget* w) { return columnTexts(w, "ReshetTormim", 0); },
          {},
          kBalance},
         {"the hub's members grid, fee tariffs",
-         {"frmmany_donors", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-          [](QWidget* w) { hubOf(w)->Tab1_Click(1); }},
+         hubPage("frmmany_donors", 1),
          [](int i, double amount) {
-             const int member = 11 + i;
-             Insert("TBtarifdemihaver",
-                    {{"ID", member}, {"שם", "תעריף"}, {"מחיר", QString::number(amount, 'f', 2)}});
-             Insert("TBmitpall",
-                    {{"ID", member}, {"family", "ישראלי"}, {"privt", "אבי"}, {"tariff", member}});
-             Insert("TBteromot", {{"ID", member},
-                                  {"IDחבר", member},
-                                  {"סכום", 1},
-                                  {"שולם", false},
-                                  {"type", 1},
-                                  {"תאריך_התחייבות", isoDay(i)}});
+             tariff(11 + i, amount);
+             member(11 + i, 1, i, true);
          },
          [](QWidget* w) { return columnTexts(w, "ReshetTormim", 3); },
          {},
          kPlain},
         {"the hub's lines grid, credit",
-         {"frmmany_donors", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-          [](QWidget* w) { hubOf(w)->Tab1_Click(1); }},
+         hubPage("frmmany_donors", 1),
          [](int i, double amount) {
              line(1 + i, amount, true);
              line(11 + i, 5, false);
@@ -152,8 +153,7 @@ const std::vector<Shows>& Places() {
          {},
          kPlain},
         {"the hub's lines grid, debt",
-         {"frmmany_donors", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-          [](QWidget* w) { hubOf(w)->Tab1_Click(1); }},
+         hubPage("frmmany_donors", 1),
          [](int i, double amount) {
              line(1 + i, amount, false);
              line(11 + i, 5, true);
@@ -162,8 +162,7 @@ const std::vector<Shows>& Places() {
          {},
          kPlain},
         {"the hub's receipts grid",
-         {"frmmany_receipts", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-          [](QWidget* w) { hubOf(w)->Tab1_Click(3); }},
+         hubPage("frmmany_receipts", 3),
          [](int i, double amount) {
              Insert("TBkabalot", {{"ID", 1 + i},
                                   {"שורה", 0},
@@ -182,8 +181,7 @@ const std::vector<Shows>& Places() {
          {},
          kPlain},
         {"the hub's expenses and investments grid",
-         {"frmmany_expenses", "FrmMany", [](Env& e) { e.press("Command1(2)"); },
-          [](QWidget* w) { hubOf(w)->Tab1_Click(2); }},
+         hubPage("frmmany_expenses", 2),
          [](int i, double amount) {
              Insert("TBhothahot", {{"ID", 1 + i},
                                    {"typ", i % 2 ? "הוצאה" : "השקעה"},
@@ -219,10 +217,7 @@ const std::vector<Shows>& Places() {
          kPlain},
         {"the tariffs grid",
          {"frmpricename", "FrmPricename", [](Env& e) { finance::ShowFrmPricename(e.main, true); }},
-         [](int i, double amount) {
-             Insert("TBtarifdemihaver",
-                    {{"ID", 11 + i}, {"שם", "תעריף"}, {"מחיר", QString::number(amount, 'f', 2)}});
-         },
+         [](int i, double amount) { tariff(11 + i, amount); },
          [](QWidget* w) {
              QStringList t = columnTexts(w, "רשת_תעריף", 0);
              // The tariff every new file holds.
@@ -238,8 +233,7 @@ const std::vector<Shows>& Places() {
                                         QStringLiteral("כהן משה (1)"));
           }},
          [](int, double amount) {
-             Insert("TBtarifdemihaver",
-                    {{"ID", 7}, {"שם", "תעריף"}, {"מחיר", QString::number(amount, 'f', 2)}});
+             tariff(7, amount);
              Exec("UPDATE TBmitpall SET tariff = 7 WHERE ID = 1");
          },
          {},
