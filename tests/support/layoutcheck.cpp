@@ -544,8 +544,10 @@ private:
                     continue;
                 }
             }
-            const double need = QFontMetricsF(d.font, w).horizontalAdvance(d.shown);
-            if (need > d.room.width() + 1) {
+            // Measured as the program fits its texts, a pixel's rounding
+            // of the room allowed.
+            if (!tovel::TextFits(d.font, d.shown, tovel::TextRoom{double(d.room.width()) + 1})) {
+                const double need = QFontMetricsF(d.font, w).horizontalAdvance(d.shown);
                 add(w, QStringLiteral("cut"), what,
                     value + QStringLiteral("needs %1 wide; room %2")
                                 .arg(std::ceil(need))
