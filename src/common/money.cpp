@@ -4,6 +4,7 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -98,6 +99,21 @@ QString BalanceText(double value, const QString& format) {
     while (end > 0 && figure.at(end - 1) == u' ')
         --end;
     return u'(' + figure.left(end) + u')' + figure.mid(end);
+}
+
+QString PlainAmount(double value) {
+    if (!std::isfinite(value)) return QString::number(value);
+    if (value == 0) return QStringLiteral("0");
+    // Fifteen significant digits, written out in full: as many decimals as
+    // the digits before the point leave.
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    QString s = QString::number(value, 'f', std::clamp(14 - magnitude, 0, 30));
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
 }
 
 bool RegisterMoneySql(const QSqlDatabase& db) {

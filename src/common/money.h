@@ -35,6 +35,13 @@ bool RoundsBelowZero(double value, const QString& format);
 // (a blank that ends the format stays after them).
 QString BalanceText(double value, const QString& format);
 
+// A stored amount where no money format is asked for (a grid's column of
+// sums, an amount box): the number whole, with every decimal it holds and no
+// more ("12345.67", "-0.01", "100"), read at 15 significant digits as stored
+// doubles print; no thousands separator, never rounded to fewer digits, never
+// in exponent form.
+QString PlainAmount(double value);
+
 // Puts MONEYROUND and BALANCETEXT on the connection when it does not have
 // them yet; false when the connection is no open SQLite connection.
 bool RegisterMoneySql(const QSqlDatabase& db);

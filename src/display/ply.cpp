@@ -5,7 +5,9 @@
 #include "common/dbmain.h"
 #include "display/editply.h"
 #include "display/prev.h"
+#include "platform/fittext.h"
 #include "platform/twips.h"
+#include "reports/engine/wholetext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,21 @@ constexpr double kStatusBoxHeight = 390;
 constexpr long kStatusText = 0xFF8080;
 constexpr long kYellow = 0x00FFFF;
 constexpr long kGreen = 0x00FF00;
+// The margin of the date and of the place from the bar's edges, and the
+// blank they keep from the page box.
+constexpr double kStatusMargin = 2000;
+constexpr double kBoxClear = 120;
+// The blank the page's text keeps from the box's sides.
+constexpr double kBoxInside = 20;
+
+// The smallest size a text of the bar shrinks to: that at which its letters
+// are still drawn legibly in the bar's face.
+double legibleSize(const reports::DrawTarget& t, const QString& text) {
+    QFont f(t.FontName());
+    f.setBold(t.FontBold());
+    f.setPointSizeF(t.FontSize());
+    return LegiblePoints(f, text);
+}
 
 QPointer<ply>& openPlayer() {
     static QPointer<ply> p;
@@ -207,14 +224,17 @@ void ply::statusTick() {
     in.clock = luh.Clock();
     in.offset = luh.Nקיץ();
     in.place = QString::fromStdString(luh.City_Name(luh.city()));
-    DrawStatus(stt_->image(), lops_->image(), in);
+    const StatusTexts drawn = DrawStatus(stt_->image(), lops_->image(), in);
+    KeepDrawnTexts(stt_, stt_->image().ScaleWidth(), drawn.bar);
+    KeepDrawnTexts(lops_, lops_->image().ScaleWidth(), drawn.box);
     stt_->refresh();
     lops_->refresh();
     // 9. Other events run before the tick ends.
     LetPendingEventsRun();
 }
 
-void DrawStatus(reports::DrawTarget& bar, reports::DrawTarget& box, const StatusInput& in) {
+StatusTexts DrawStatus(reports::DrawTarget& bar, reports::DrawTarget& box, const StatusInput& in) {
+    StatusTexts drawn;
     // 3. The clock text.
     const QString clock = ClockText(in.now.time());
     // 4, 5. The date on the top line, its pieces following one another
@@ -232,14 +252,27 @@ void DrawStatus(reports::DrawTarget& bar, reports::DrawTarget& box, const Status
             QString(11, QLatin1Char(' ')) + clock,
     };
     const double W = bar.ScaleWidth();
-    for (int k = 0; k < 3; ++k) {
-        QString rest;
-        for (int j = k; j < 3; ++j)
-            rest += pieces[j];
-        bar.setCurrentX(W - bar.TextWidth(rest) - 2000);
+    // The date and the place each end at the page box in the middle.
+    const double room = std::max(0.0, (W - box.ScaleWidth()) / 2 - kBoxClear - kStatusMargin);
+    const QString date = pieces[0] + pieces[1] + pieces[2];
+    const QString shownDate = reports::ShrinkOrCut(bar, date, room, legibleSize(bar, date));
+    if (shownDate == date) {
+        for (int k = 0; k < 3; ++k) {
+            QString rest;
+            for (int j = k; j < 3; ++j)
+                rest += pieces[j];
+            bar.setCurrentX(W - bar.TextWidth(rest) - kStatusMargin);
+            bar.setCurrentY(0);
+            bar.Print(pieces[k]);
+        }
+    } else {
+        bar.setCurrentX(W - bar.TextWidth(shownDate) - kStatusMargin);
         bar.setCurrentY(0);
-        bar.Print(pieces[k]);
+        bar.Print(shownDate);
     }
+    drawn.bar << PlyText{date,           shownDate,
+                         bar.FontName(), bar.FontSize(),
+                         true,           QRectF(kStatusMargin, 0, room, bar.ScaleHeight())};
     // 6. The place and clock kind, 2000 twips from the right edge.
     QString place;
     if (in.clock == 1)
@@ -247,9 +280,14 @@ void DrawStatus(reports::DrawTarget& bar, reports::DrawTarget& box, const Status
     place += QStringLiteral("שעון ") +
              (in.clock == 1 ? QStringLiteral("קיץ") : QStringLiteral("חורף")) +
              QStringLiteral("   ב") + in.place;
-    bar.setCurrentX(2000);
+    bar.setFontSize(18);
+    const QString shownPlace = reports::ShrinkOrCut(bar, place, room, legibleSize(bar, place));
+    bar.setCurrentX(kStatusMargin);
     bar.setCurrentY(0);
-    bar.Print(place);
+    bar.Print(shownPlace);
+    drawn.bar << PlyText{
+        place,          shownPlace, bar.FontName(),
+        bar.FontSize(), true,       QRectF(W - kStatusMargin - room, 0, room, bar.ScaleHeight())};
 
     // 7. The page box and its bar.
     box.Cls();
@@ -264,9 +302,15 @@ void DrawStatus(reports::DrawTarget& bar, reports::DrawTarget& box, const Status
     box.setForeColor(kGreen);
     const QString text = QString::number(in.page) + QStringLiteral(") ") + in.name +
                          QStringLiteral("  ") + QString::number(in.seconds);
-    box.setCurrentX((boxWidth - box.TextWidth(text)) / 2 - 10);
-    box.setCurrentY((box.ScaleHeight() - box.TextHeight(text)) / 2 - 10);
-    box.Print(text);
+    const QString shown =
+        reports::ShrinkOrCut(box, text, boxWidth - 2 * kBoxInside, legibleSize(box, text));
+    box.setCurrentX((boxWidth - box.TextWidth(shown)) / 2 - 10);
+    box.setCurrentY((box.ScaleHeight() - box.TextHeight(shown)) / 2 - 10);
+    box.Print(shown);
+    drawn.box << PlyText{
+        text,           shown, box.FontName(),
+        box.FontSize(), false, QRectF(kBoxInside, 0, boxWidth - 2 * kBoxInside, box.ScaleHeight())};
+    return drawn;
 }
 
 void ply::editCommand() {

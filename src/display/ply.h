@@ -34,9 +34,17 @@ struct StatusInput {
     double offset = 1; // summer offset in hours
     QString place;     // the place's name
 };
+// The texts of the status bar as they were drawn: on the bar, and in the
+// page box.
+struct StatusTexts {
+    QVector<PlyText> bar, box;
+};
 // Draws the status bar: the date and clock, the place and clock kind, and
-// the page box with its bar.
-void DrawStatus(reports::DrawTarget& bar, reports::DrawTarget& box, const StatusInput& in);
+// the page box with its bar. The date and the place each have the room from
+// their margin to the page box in the middle of the bar, the page's text the
+// inside of the box: a text too wide for its room is drawn smaller, down to
+// the legible size, and below that cut with the mark.
+StatusTexts DrawStatus(reports::DrawTarget& bar, reports::DrawTarget& box, const StatusInput& in);
 
 // A box of the status bar: a kept image on a black background.
 class StatusBox : public QWidget {

@@ -3,6 +3,7 @@
 #include "calendar/luh.h"
 #include "platform/vbtimer.h"
 #include "reports/engine/textroutines.h"
+#include "reports/engine/wholetext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -54,6 +55,34 @@ void paintBackground(reports::DrawTarget& t, const QString& stored, int strch) {
 
 } // namespace
 
+QVector<PlyText> LineRows(reports::DrawTarget& t, const QString& text, double width) {
+    QVector<PlyText> rows;
+    // The rows are consecutive pieces of the text without its end blanks.
+    qsizetype from = 0;
+    while (from < text.size() && text[from] == u' ')
+        ++from;
+    const QString rest = text.mid(from);
+    qsizetype at = 0, lastStart = 0;
+    for (int k = 1;; ++k) {
+        const QString row = reports::WrapLine(t, text, width, k);
+        if (row.trimmed().isEmpty()) break;
+        const qsizetype i = rest.indexOf(row, at);
+        if (i >= 0) {
+            lastStart = i;
+            at = i + row.size();
+        }
+        rows << PlyText{row, row, t.FontName(), t.FontSize(), t.FontBold(), {}};
+    }
+    // What four rows do not hold is not dropped unseen: the last row takes
+    // the rest and is cut with the mark.
+    if (!rows.isEmpty() && !rest.mid(at).trimmed().isEmpty()) {
+        PlyText& last = rows.last();
+        last.whole = rest.mid(lastStart).trimmed();
+        last.shown = reports::CutToWidth(t, last.whole, width);
+    }
+    return rows;
+}
+
 void LetPendingEventsRun() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -102,6 +131,7 @@ PageResult lopPly(int p, PlyCanvas& surface, bool play, const DrawContext& ctx) 
     surface.Timp().setInterval(0);
     surface.Timp1().setInterval(0);
     t.Cls();
+    surface.keepTexts({});
     const PlyPageList& pages = *ctx.pages;
     const int count = PageCount(pages);
     const bool inList = p >= 1 && p <= kMaxPages;
@@ -151,6 +181,7 @@ PageResult lopPly(int p, PlyCanvas& surface, bool play, const DrawContext& ctx) 
     t.setCurrentY(page.htxt);
     const double W = t.ScaleWidth();
     QString firstText;
+    QVector<PlyText> drawn;
     for (int j = 1; j <= page.lineCount(); ++j) {
         const PlyLine& line = page.lins[j];
         t.setFontBold(line.fntbld);
@@ -165,15 +196,16 @@ PageResult lopPly(int p, PlyCanvas& surface, bool play, const DrawContext& ctx) 
         if (v.clock == ClockKind::Digital) surface.Timp1().setInterval(kClockTick);
         if (v.clock == ClockKind::Analogue) surface.Timp().setInterval(kClockTick);
         if (firstText.isEmpty() && !v.text.isEmpty()) firstText = v.text;
-        for (int k = 1;; ++k) {
-            const QString row = reports::WrapLine(t, v.text, W, k);
-            if (row.trimmed().isEmpty()) break;
+        for (PlyText& row : LineRows(t, v.text, W)) {
             const double y = t.CurrentY();
-            t.setCurrentX((W - t.TextWidth(row)) / 2);
+            t.setCurrentX((W - t.TextWidth(row.shown)) / 2);
             t.setCurrentY(y);
-            t.Print(row);
+            t.Print(row.shown);
+            row.room = QRectF(0, y, W, t.CurrentY() - y);
+            drawn << row;
         }
     }
+    surface.keepTexts(drawn);
     surface.refresh();
     // 13. Other events run: the page reaches the screen and a clock can tick.
     LetPendingEventsRun();

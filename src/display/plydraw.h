@@ -48,6 +48,12 @@ enum class PageResult { Shown, Skipped, Empty };
 // clock item asks for is started at 100 ms.
 PageResult lopPly(int p, PlyCanvas& surface, bool play, const DrawContext& ctx);
 
+// The rows a page line prints in at `width` on the target, in its current
+// font: the text broken between words into at most four rows that fit
+// (WrapLine); when the text holds more, the last row takes the rest and is
+// cut with the mark.
+QVector<PlyText> LineRows(reports::DrawTarget& t, const QString& text, double width);
+
 // Lets the events that wait run (timer ticks, paints, posted calls) before
 // a drawing or a status tick ends, so that a clock just started can tick
 // inside it. Keys and clicks wait until the handler has ended, so that no

@@ -1,5 +1,6 @@
 #include "display/plyscreen.h"
 
+#include "platform/drawntext.h"
 #include "platform/twips.h"
 
 #include <QGuiApplication>
@@ -40,6 +41,20 @@ void ScreenImage::withPainter(const std::function<void(QPainter&)>& draw) {
 
 PlyCanvas::~PlyCanvas() = default;
 
+void KeepDrawnTexts(QWidget* widget, double scaleWidth, const QVector<PlyText>& texts) {
+    const double scale = widget->width() / std::max(1.0, scaleWidth);
+    QVector<DrawnText> kept;
+    for (const PlyText& t : texts) {
+        QFont f(t.fontName);
+        f.setPointSizeF(t.fontSize);
+        f.setBold(t.bold);
+        const QRectF r(t.room.x() * scale, t.room.y() * scale, t.room.width() * scale,
+                       t.room.height() * scale);
+        kept << DrawnText{t.whole, t.shown, f, r.toAlignedRect()};
+    }
+    SetDrawnTexts(widget, kept);
+}
+
 PlyScreen::PlyScreen(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,6 +75,10 @@ void PlyScreen::refresh() {
     if (image_.changes() == shownChanges_) return;
     shownChanges_ = image_.changes();
     update();
+}
+
+void PlyScreen::keepTexts(const QVector<PlyText>& texts) {
+    KeepDrawnTexts(this, image_.ScaleWidth(), texts);
 }
 
 void PlyScreen::paintEvent(QPaintEvent*) {

@@ -5,9 +5,25 @@
 #include "platform/vbtimer.h"
 #include "reports/engine/paintertarget.h"
 
+#include <QRectF>
+#include <QVector>
 #include <QWidget>
 
 namespace tovel::display {
+
+// A text drawn on a display surface: what it was to show and what it drew
+// (the whole text, or its start cut with the mark), its font, and the room
+// it had, in the surface's twips from its left edge.
+struct PlyText {
+    QString whole, shown;
+    QString fontName;
+    double fontSize = 0;
+    bool bold = false;
+    QRectF room;
+};
+// Keeps the texts on the widget that shows them (SetDrawnTexts), in its
+// pixels; the widget shows a surface `scaleWidth` twips wide.
+void KeepDrawnTexts(QWidget* widget, double scaleWidth, const QVector<PlyText>& texts);
 
 // A kept image cleared to a background colour (a colour value
 // red + 256 green + 65536 blue).
@@ -48,6 +64,8 @@ public:
     virtual int shownHtxt() const = 0;
     // Shows what was drawn.
     virtual void refresh() {}
+    // The texts the last page drawing drew on it.
+    virtual void keepTexts(const QVector<PlyText>&) {}
 };
 
 // A borderless window that keeps its drawing in a ScreenImage the size of
@@ -64,6 +82,7 @@ public:
     VbTimer& Timp1() override { return *timp1_; }
     // Repaints the window when its image changed since it was last shown.
     void refresh() override;
+    void keepTexts(const QVector<PlyText>& texts) override;
 
     const ScreenImage& image() const { return image_; }
     // Covers the whole screen the window is on.

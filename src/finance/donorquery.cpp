@@ -225,18 +225,13 @@ bool SumLines(const LineChoices& choices, LineSums* sums, QString* error) {
     return true;
 }
 
-QString PlainNumber(double v) {
-    if (v == 0) return QStringLiteral("0");
-    return QString::number(v, 'g', 15);
-}
-
 QString StatusText(const LineSums& sums) {
     const double balance = sums.credit - sums.debit;
-    return QStringLiteral("סה\"כ זכות = ") + PlainNumber(sums.credit) +
-           QStringLiteral("    סה\"כ חובה = ") + PlainNumber(sums.debit) +
+    return QStringLiteral("סה\"כ זכות = ") + PlainAmount(sums.credit) +
+           QStringLiteral("    סה\"כ חובה = ") + PlainAmount(sums.debit) +
            QStringLiteral("    יתרת ") +
            (balance < 0 ? QStringLiteral("חובה") : QStringLiteral("זכות")) + QStringLiteral("= ") +
-           PlainNumber(balance);
+           PlainAmount(balance);
 }
 
 } // namespace tovel::finance

@@ -90,11 +90,9 @@ struct LineSums {
 };
 bool SumLines(const LineChoices& choices, LineSums* sums, QString* error = nullptr);
 // "סה"כ זכות = C    סה"כ חובה = D    יתרת חובה= C-D" (זכות when C - D >= 0);
-// the numbers as plain decimals.
+// the numbers as plain decimals (PlainAmount: no grouping, only the decimals
+// each needs, a leading minus when negative).
 QString StatusText(const LineSums& sums);
-// A number as the status line writes it: no grouping, only the decimals it
-// needs, a leading minus when negative.
-QString PlainNumber(double v);
 
 // "dd/mm/yyyy" to ISO "yyyy-mm-dd"; empty when the text is no date.
 QString IsoDate(const QString& shown);

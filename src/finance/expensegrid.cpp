@@ -116,7 +116,7 @@ QVariant ExpenseGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter |
                                    (alignRight ? Qt::AlignRight : Qt::AlignLeft));
-    QVariant v = QSqlQueryModel::data(index, role);
+    QVariant v = ShownQueryModel::data(index, role);
     if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 2)) {
         if (const auto d = DateOf(v)) return d->date().toString(QStringLiteral("dd/MM/yyyy"));
     }

@@ -5,10 +5,10 @@
 // The report receives the grid's choices (period, kinds, sort), never SQL
 // text, and builds the same statement with the same bound values.
 #pragma once
+#include "common/shownquery.h"
 #include "db/shownrow.h"
 #include "finance/reportdata.h"
 
-#include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -65,11 +65,11 @@ std::optional<ExpenseGridChoice> ReadExpenseChoiceText(const QString& text);
 // ascending.
 ExpenseGridChoice StoredExpenseSort(ExpenseGridChoice choice);
 
-// The grid's model: shows dates as "dd/mm/yyyy" and aligns every column to
-// the language's side.
-class ExpenseGridModel : public QSqlQueryModel {
+// The grid's model: shows dates as "dd/mm/yyyy", the sums whole
+// (ShownQueryModel), and aligns every column to the language's side.
+class ExpenseGridModel : public ShownQueryModel {
 public:
-    using QSqlQueryModel::QSqlQueryModel;
+    using ShownQueryModel::ShownQueryModel;
     bool alignRight = true;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Runs the statement and reads all its rows; false with *error on failure.

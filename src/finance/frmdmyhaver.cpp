@@ -6,6 +6,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/money.h"
 #include "common/vbvalue.h"
 #include "db/lookups.h"
 #include "finance/amount.h"
@@ -272,7 +273,7 @@ void FrmDmyHaver::memberChosen() {
     }
     const QVariant price =
         TarifPrice(QVariant::fromValue<qlonglong>(static_cast<qlonglong>(ValNoNull(q.value(0)))));
-    סכום_קבוע->setText(VbText(price));
+    סכום_קבוע->setText(PlainAmount(ValNoNull(price)));
 }
 
 void FrmDmyHaver::yearChanged() {

@@ -395,7 +395,8 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
     QVector<int> needs;
     for (int i = 0; i < cols.size(); ++i)
         needs << (rightInEnglish.contains(i) ? ColumnNeedTwips(grid, model, i) : 0);
-    widths = FitFigureColumns(widths, rightInEnglish, needs, room);
+    widths = FitFigureColumns(widths, rightInEnglish, needs, room,
+                              HeadingFloors(captions, headingFont, sortColumn, head->markRoom()));
     for (int i = 0; i < cols.size(); ++i) {
         grid->setColumnWidth(i, twipsToPixels(widths[i]));
         grid->setColumnHidden(i, false);

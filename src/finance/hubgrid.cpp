@@ -55,6 +55,25 @@ QSize headingRoom(QSize contents, const QFont& f) {
 
 namespace {
 
+// What a framed heading needs (twips) for its caption at the font of `fm`:
+// the caption, the indent a framed label keeps, its frame, and the sort
+// mark's room when it holds the mark.
+int headingNeedTwips(const QFontMetrics& fm, const QString& heading, int markPx) {
+    constexpr int kFrame = 2;
+    const int px = fm.horizontalAdvance(heading) + fm.horizontalAdvance(QLatin1Char('x')) / 2 +
+                   kFrame + 1 + markPx;
+    return static_cast<int>(std::ceil(pixelsToTwips(px)));
+}
+
+// The smallest size a row of headings shrinks to: that at which every
+// heading's letters are legible.
+double headingsFloor(const QStringList& headings, const QFont& font) {
+    double floor = kLegiblePoints;
+    for (const QString& h : headings)
+        floor = std::max(floor, LegiblePoints(font, h));
+    return floor;
+}
+
 // The widths of `design` made up to what the headings need at `points`
 // from the grid's spare room and its widest columns; false when the grid
 // has not that much to give.
@@ -63,16 +82,12 @@ bool widthsAt(double points, const QVector<int>& design, const QStringList& head
     QFont f = font;
     f.setPointSizeF(points);
     const QFontMetrics fm(f);
-    constexpr int kFrame = 2;
     QVector<int> widths = design;
     QVector<int> needs(widths.size(), 0);
     int owed = 0;
     for (int i = 0; i < widths.size(); ++i) {
         if (widths[i] <= 0) continue;
-        const int px = fm.horizontalAdvance(headings.value(i)) +
-                       fm.horizontalAdvance(QLatin1Char('x')) / 2 + kFrame + 1 +
-                       (i == markedColumn ? markPx : 0);
-        needs[i] = static_cast<int>(std::ceil(pixelsToTwips(px)));
+        needs[i] = headingNeedTwips(fm, headings.value(i), i == markedColumn ? markPx : 0);
         if (needs[i] > widths[i]) {
             owed += needs[i] - widths[i];
             widths[i] = needs[i];
@@ -106,9 +121,7 @@ QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& h
     // Every heading at the headings' own size when the grid has the room;
     // else all of them a quarter point smaller, down to the legible floor.
     // The floor is the size at which every heading's letters are legible.
-    double floor = kLegiblePoints;
-    for (const QString& h : headings)
-        floor = std::max(floor, LegiblePoints(font, h));
+    const double floor = headingsFloor(headings, font);
     const double own = font.pointSizeF() > 0 ? font.pointSizeF() : floor;
     QVector<int> widths;
     for (double points = own; points > floor; points -= 0.25)
@@ -159,8 +172,22 @@ int ColumnNeedTwips(const QTableView* grid, const QAbstractItemModel* model, int
     return static_cast<int>(std::ceil(pixelsToTwips(widest + 2 * margin + 2)));
 }
 
+QVector<int> HeadingFloors(const QStringList& headings, const QFont& font, int markedColumn,
+                           int markPx) {
+    QFont f = font;
+    f.setPointSizeF(std::min(font.pointSizeF() > 0 ? font.pointSizeF() : kLegiblePoints,
+                             headingsFloor(headings, font)));
+    const QFontMetrics fm(f);
+    QVector<int> floors;
+    for (int i = 0; i < headings.size(); ++i)
+        floors << headingNeedTwips(fm, headings[i], i == markedColumn ? markPx : 0);
+    return floors;
+}
+
 QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
-                              const QVector<int>& needs, int roomTwips) {
+                              const QVector<int>& needs, int roomTwips,
+                              const QVector<int>& floors) {
+    const QVector<int> design = widths;
     int owed = 0;
     for (int i : figures) {
         if (i < 0 || i >= widths.size() || widths[i] <= 0) continue;
@@ -172,21 +199,34 @@ QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
     int total = 0;
     for (int w : widths)
         total += std::max(w, 0);
-    // Columns wider than the room in all give back what they are over, from
-    // the widest other column, a little at a time.
+    // Columns wider than the room in all give back what they are over, a
+    // little at a time: first the widest other column, down to what its
+    // heading needs; then a figure column, down to its design width or its
+    // heading's need (its cells draw condensed, still whole); last the
+    // widest other column below its heading's need, so that the columns
+    // always fit the room.
     owed = std::max(0, total - roomTwips);
     constexpr int kStep = 15, kNarrowest = 300;
-    while (owed > 0) {
-        int giver = -1;
-        for (int i = 0; i < widths.size(); ++i)
-            if (!figures.contains(i) && widths[i] - kStep >= kNarrowest &&
-                (giver < 0 || widths[i] > widths[giver]))
-                giver = i;
-        if (giver < 0) break;
-        const int give = std::min(owed, kStep);
-        widths[giver] -= give;
-        owed -= give;
-    }
+    auto least = [&](int i, int pass) {
+        if (pass == 0) return figures.contains(i) ? -1 : std::max(kNarrowest, floors.value(i));
+        if (pass == 1)
+            return figures.contains(i) ? std::max({kNarrowest, floors.value(i), design[i]}) : -1;
+        return figures.contains(i) ? -1 : kNarrowest;
+    };
+    for (int pass = 0; pass < 3 && owed > 0; ++pass)
+        while (owed > 0) {
+            int giver = -1;
+            for (int i = 0; i < widths.size(); ++i) {
+                const int keep = least(i, pass);
+                if (keep >= 0 && widths[i] - kStep >= keep &&
+                    (giver < 0 || widths[i] > widths[giver]))
+                    giver = i;
+            }
+            if (giver < 0) break;
+            const int give = std::min(owed, kStep);
+            widths[giver] -= give;
+            owed -= give;
+        }
     return widths;
 }
 
@@ -209,7 +249,7 @@ QVariant HubGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue((right.value(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
                                    Qt::AlignAbsolute | Qt::AlignVCenter);
-    return QSqlQueryModel::data(index, role);
+    return ShownQueryModel::data(index, role);
 }
 
 bool HubGridModel::run(const BoundQuery& query, QString* error) {

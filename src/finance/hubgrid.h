@@ -3,7 +3,8 @@
 #pragma once
 #include "finance/donorquery.h"
 
-#include <QSqlQueryModel>
+#include "common/shownquery.h"
+
 #include <QStringList>
 #include <QVector>
 
@@ -14,9 +15,10 @@ class QTableView;
 
 namespace tovel::finance {
 
-class HubGridModel : public QSqlQueryModel {
+// Its cells show what the query selects, an amount whole (ShownQueryModel).
+class HubGridModel : public ShownQueryModel {
 public:
-    using QSqlQueryModel::QSqlQueryModel;
+    using ShownQueryModel::ShownQueryModel;
     // Right-aligned columns; the others are left-aligned.
     QVector<bool> right;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -63,11 +65,21 @@ int ColumnRoomTwips(const QTableView* grid, int rows);
 // The width (twips) a column needs to show every cell of the model whole at
 // the grid's font, without shrinking its text.
 int ColumnNeedTwips(const QTableView* grid, const QAbstractItemModel* model, int column);
+// What each heading needs (twips) at the smallest size HeadingWidths and
+// FitHeadings shrink a row of headings to, the sort mark's room included in
+// `markedColumn`'s: the least a column keeps for its heading.
+QVector<int> HeadingFloors(const QStringList& headings, const QFont& font, int markedColumn = -1,
+                           int markPx = 0);
 // The widths with each column of `figures` at least as wide as its need: a
 // figure is never cut. What that takes comes from the room beside the
 // columns and then from the widest other columns, so that they still fit
-// `roomTwips`.
+// `roomTwips`. A column gives down to its `floors` (what its heading needs)
+// first, so that its heading still shows whole; where that is not enough
+// the figure columns give back what they took beyond their design width
+// (their cells draw condensed), and only then the others give below their
+// headings' need.
 QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
-                              const QVector<int>& needs, int roomTwips);
+                              const QVector<int>& needs, int roomTwips,
+                              const QVector<int>& floors = {});
 
 } // namespace tovel::finance

@@ -9,6 +9,7 @@
 #include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/shownquery.h"
 #include "db/lookups.h"
 #include "members/listkit.h"
 #include "platform/buttonrow.h"
@@ -70,14 +71,15 @@ QComboBox* combo(QWidget* parent, const QString& name, int l, int t, int w, int 
     return c;
 }
 
-// The grid's cells stand at the right of their columns.
-class RightAlignedModel : public QSqlQueryModel {
+// The grid's cells stand at the right of their columns; the donations show
+// whole (ShownQueryModel).
+class RightAlignedModel : public ShownQueryModel {
 public:
-    using QSqlQueryModel::QSqlQueryModel;
+    using ShownQueryModel::ShownQueryModel;
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        return QSqlQueryModel::data(index, role);
+        return ShownQueryModel::data(index, role);
     }
 };
 

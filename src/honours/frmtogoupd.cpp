@@ -6,6 +6,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/money.h"
 #include "common/showndate.h"
 #include "common/yearbox.h"
 #include "db/keys.h"
@@ -324,7 +325,7 @@ void FrmToGoUpD::UpDateRec() {
     }
     // The sum box shows the pledge line as loaded.
     if (!pledge_.isNew())
-        תרומה->setText(QString::number(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
+        תרומה->setText(PlainAmount(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
     // The honour as the window shows it, for the save to tell this user's
     // changes from another station's.
     if (h && !row_.isNew()) {

@@ -3,6 +3,7 @@
 #include "calendar/luh.h"
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "common/money.h"
 #include "db/keys.h"
 #include "db/lookups.h"
 #include "db/transaction.h"
@@ -196,7 +197,7 @@ QString DeleteQuestion(const HonourRecord& h) {
                    h.portion + NewLines(1) + QStringLiteral("בשנת ") + h.year + NewLines(2) +
                    QStringLiteral("אשר אם ברצונך למחוק רשומה זו !!!");
     if (h.hasPledge)
-        text += NewLines(1) + QStringLiteral("תרומתו בסך ") + QString::number(h.pledgeAmount) +
+        text += NewLines(1) + QStringLiteral("תרומתו בסך ") + PlainAmount(h.pledgeAmount) +
                 QStringLiteral(" שקל תימחק מכספים!!!");
     return text;
 }

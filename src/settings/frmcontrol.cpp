@@ -7,6 +7,7 @@
 #include "common/flagguard.h"
 #include "common/global.h"
 #include "common/lang.h"
+#include "common/money.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "db/amount.h"
@@ -443,8 +444,11 @@ void FrmControl::עדכן_רשימות() {
         {QStringLiteral("clk"), indexOf(value("clk"), 2)},
     };
 
-    for (QLineEdit* e : texts_)
-        e->setText(VbText(NoNull(row.value(e->objectName()))));
+    for (QLineEdit* e : texts_) {
+        const QVariant v = NoNull(row.value(e->objectName()));
+        // The gift is an amount, shown whole as every amount box shows one.
+        e->setText(e == gift_ && IsNumberValue(v) ? PlainAmount(v.toDouble()) : VbText(v));
+    }
     giftStored_ = gift_ ? gift_->text() : QString();
     card_[indexOf(value("סוג_כרטיס_חבר"), 2)]->setChecked(true);
     movie_->setChecked(!truthOf(value("סרט")));

@@ -2,6 +2,7 @@
 // away from zero, read as the decimal the sum stands for; the figure and its
 // brackets; and the same routine reached from SQL.
 #include "common/money.h"
+#include "common/shownquery.h"
 #include "support/tempfolder.h"
 
 #include <QSqlDatabase>
@@ -122,6 +123,41 @@ TEST(Money, SqlListsUseTheSameRounding) {
     }
     QSqlDatabase::removeDatabase("money_test");
     EXPECT_FALSE(RegisterMoneySql(QSqlDatabase()));
+}
+
+// An amount shown without a money format is the stored number whole: every
+// decimal it holds, never rounded to fewer digits nor in exponent form; a
+// grid's model gives a real number so, and every other value as it stands.
+TEST(Money, PlainAmountsAreTheStoredNumberWhole) {
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {0.01, "0.01"},
+        {12345.67, "12345.67"},
+        {999999.99, "999999.99"},
+        {9876543.21, "9876543.21"},
+        {-0.01, "-0.01"},
+        {1234567.89, "1234567.89"},
+        {100, "100"},
+        {12.5, "12.5"},
+        {0, "0"},
+        {-0.0, "0"},
+        // A sum read at 15 digits, as the decimal it stands for.
+        {0.1 + 0.2, "0.3"},
+        // Large and small, never in exponent form.
+        {1e15, "1000000000000000"},
+        {123456789012.34, "123456789012.34"},
+        {0.00001, "0.00001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlainAmount(c.value), c.shown) << c.shown;
+        EXPECT_EQ(ShownValue(QVariant(c.value)), QVariant(QString::fromUtf8(c.shown))) << c.shown;
+    }
+    // Whole numbers, texts and empty cells are shown as the query gives them.
+    for (const QVariant& v : {QVariant(qlonglong(12)), QVariant(QStringLiteral("12345.67")),
+                              QVariant(QString()), QVariant()})
+        EXPECT_EQ(ShownValue(v), v) << v.toString().toStdString();
 }
 
 } // namespace

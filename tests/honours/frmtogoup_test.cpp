@@ -292,6 +292,35 @@ TEST_F(HonoursList, DeleteTable) {
     }
 }
 
+// The delete question names the pledge as it is stored, whole: a donation of
+// 12,345.67 is not asked about as 12345.7.
+TEST_F(HonoursList, TheDeleteQuestionNamesThePledgeWhole) {
+    const struct {
+        double sum;
+        const char* named;
+    } cases[] = {{0.01, "0.01"},
+                 {12345.67, "12345.67"},
+                 {999999.99, "999999.99"},
+                 {9876543.21, "9876543.21"}};
+    for (const auto& c : cases) {
+        exec("DELETE FROM TBaliot");
+        exec("DELETE FROM TBteromot");
+        honour(7, 1, "שלישי", 2, "תשפה", "וירא", "2024-11-16", "שלישי,וירא", 40);
+        pledge(40, 1, c.sum, "שלישי,וירא", "2024-11-16");
+        boxes_.clear();
+        answer_ = vb::vbNo;
+        FrmToGoUp w;
+        w.show();
+        clickRow(&w, 0);
+        press(&w, "מחק");
+        ASSERT_EQ(boxes_.size(), 1) << c.named;
+        EXPECT_TRUE(
+            boxes_[0].prompt.endsWith(QStringLiteral("\r\nתרומתו בסך %1 שקל תימחק מכספים!!!")
+                                          .arg(QString::fromUtf8(c.named))))
+            << boxes_[0].prompt.toStdString();
+    }
+}
+
 TEST_F(HonoursList, LinkRepairPairsLowestWithLowest) {
     struct Case {
         int pledges;

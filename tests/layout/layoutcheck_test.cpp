@@ -4,6 +4,7 @@
 // caption its style pushes against a button's border.
 #include "support/layoutcheck.h"
 
+#include "platform/drawntext.h"
 #include "platform/fittext.h"
 
 #include <QApplication>
@@ -366,3 +367,67 @@ TEST(LayoutCheck, AControlOnAFramesLineFails) {
 }
 
 } // namespace
+
+namespace {
+
+// A framed heading with a sort mark inside it, as the list windows' headings
+// hold one: the mark at `markX` (pixels in the heading).
+std::function<void(QWidget&)> headingWithMark(const char* caption, int markX,
+                                              Qt::Alignment alignment) {
+    return [=](QWidget& w) {
+        QLabel* l = label(&w, "heading", caption, 9, {40, 40, 80, 24}, alignment);
+        l->setFrameShape(QFrame::Box);
+        auto* mark = new QLabel(l);
+        mark->setObjectName(QStringLiteral("srtUpDn"));
+        QPixmap arrow(5, 9);
+        arrow.fill(Qt::black);
+        mark->setPixmap(arrow);
+        mark->setGeometry(markX, 7, 5, 9);
+    };
+}
+
+// A control that draws a text of its own (tovel::DrawnTexts) in a room of
+// 120 pixels at its left, with a box of its own at `boxX`.
+std::function<void(QWidget&)> drawnText(const QString& whole, const QString& shown, int boxX) {
+    return [=](QWidget& w) {
+        auto* bar = new QWidget(&w);
+        bar->setObjectName(QStringLiteral("bar"));
+        bar->setGeometry(10, 40, 280, 30);
+        auto* box = new QWidget(bar);
+        box->setObjectName(QStringLiteral("box"));
+        box->setGeometry(boxX, 2, 60, 26);
+        tovel::SetDrawnTexts(bar, {{whole, shown, sized(9), QRect(4, 0, 120, 30)}});
+    };
+}
+
+} // namespace
+
+// A sort mark drawn over a heading's caption cuts it ("Memb▲" with the mark
+// on the "b"); beside it, in the room the caption leaves, it does not.
+TEST(LayoutCheck, ASortMarkOverAHeadingsCaptionFails) {
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+    checkAll({
+        {"the mark on an English caption's last letter", 9, headingWithMark("Memb", 30, left),
+         "heading | cut"},
+        {"the mark beside an English caption", 9, headingWithMark("Memb", 70, left), nullptr},
+        {"the mark between two Hebrew words", 9, headingWithMark("שם חבר", 60, right),
+         "heading | cut"},
+        {"the mark beside a Hebrew caption", 9, headingWithMark("שם חבר", 4, right), nullptr},
+    });
+}
+
+// A text a control draws itself fits the room it was given, clear of the
+// controls it holds, or is cut with the mark after a start of the whole.
+TEST(LayoutCheck, ADrawnTextCutOrCoveredFails) {
+    const QString date = QStringLiteral("27 September 2028");
+    checkAll({
+        {"a date that fits its room", 9, drawnText(date, date, 200), nullptr},
+        {"a date under a box of the control", 9, drawnText(date, date, 100), "bar | cut"},
+        {"a date cut without the mark", 9, drawnText(date, date.left(11), 200), "bar | cut"},
+        {"a date cut with the mark", 9, drawnText(date, date.left(11) + QStringLiteral("…"), 200),
+         nullptr},
+        {"a text wider than its room", 9, drawnText(date + date + date, date + date + date, 200),
+         "bar | cut"},
+    });
+}

@@ -161,7 +161,12 @@ const std::vector<WindowRow>& WindowRows() {
 }
 
 void PrintTo(const Case& c, std::ostream* os) {
-    *os << WindowRows()[c.row].file << (c.lang ? " in English" : " in Hebrew");
+    // A case of another table than the windows' is named by its number.
+    if (c.row >= 0 && c.row < int(WindowRows().size()))
+        *os << WindowRows()[c.row].file;
+    else
+        *os << "case " << c.row;
+    *os << (c.lang ? " in English" : " in Hebrew");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

@@ -1,5 +1,6 @@
 #include "support/layoutcheck.h"
 
+#include "platform/drawntext.h"
 #include "platform/fittext.h"
 #include "platform/picturebutton.h"
 #include "platform/wrapbutton.h"
@@ -405,6 +406,7 @@ public:
           windowPixels_(pixelsOf(window->font(), window)) {}
 
     QStringList run() {
+        checkDrawn(window_);
         walk(window_);
         std::sort(faults_.begin(), faults_.end());
         return faults_;
@@ -492,7 +494,77 @@ private:
         }
         const QRect letters(int(std::floor(left)), top,
                             std::max(1, int(std::ceil(right) - std::floor(left))), ink.height());
+        // A label holds no control of its own over its text (a box, a
+        // list box, hold their own editor there).
+        if (qobject_cast<const QLabel*>(w) && coveredBy(w, letters, what, value)) return;
         clearOfBorders(w, letters, what, value);
+    }
+
+    // A control of its own drawn over a text's letters (a sort mark over a
+    // heading's caption, a box over a bar's text) cuts them: true, with the
+    // fault, when one does. `ink` is in w's coordinates.
+    bool coveredBy(const QWidget* w, const QRect& ink, const QString& what, const QString& value) {
+        for (QObject* o : w->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c || !shown(c) || c->objectName().startsWith(QLatin1String("qt_"))) continue;
+            const QRect both = c->geometry() & ink;
+            if (both.isEmpty()) continue;
+            add(w, QStringLiteral("cut"), what,
+                value + QStringLiteral("%1 lies over its text: %2 at %3,%4 of the text at "
+                                       "%5,%6 %7")
+                            .arg(controlName(c))
+                            .arg(size(both.width(), both.height()))
+                            .arg(both.x())
+                            .arg(both.y())
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(size(ink.width(), ink.height())));
+            return true;
+        }
+        return false;
+    }
+
+    // A text the control drew itself (tovel::DrawnTexts): it fits the room it
+    // was given, inside the control and clear of the controls it holds, or
+    // was cut with the mark after a start of the whole text; its letters are
+    // legible.
+    void checkDrawn(const QWidget* w) {
+        for (const tovel::DrawnText& d : tovel::DrawnTexts(w)) {
+            if (d.shown.trimmed().isEmpty() && d.whole.trimmed().isEmpty()) continue;
+            const QString what = QStringLiteral("drawn ") + shortText(d.whole);
+            const QString value = u'"' + shortText(d.shown) + QStringLiteral("\" ");
+            small(w, what, value, d.font, d.shown);
+            if (d.shown != d.whole) {
+                QString start = d.shown;
+                const bool marked = start.endsWith(tovel::kDrawnCutMark);
+                if (marked) start.chop(tovel::kDrawnCutMark.size());
+                if (!marked || !d.whole.startsWith(start)) {
+                    add(w, QStringLiteral("cut"), what,
+                        value + QStringLiteral("drawn cut without the mark"));
+                    continue;
+                }
+            }
+            // Measured as the program fits its texts, a pixel's rounding
+            // of the room allowed.
+            if (!tovel::TextFits(d.font, d.shown, tovel::TextRoom{double(d.room.width()) + 1})) {
+                const double need = QFontMetricsF(d.font, w).horizontalAdvance(d.shown);
+                add(w, QStringLiteral("cut"), what,
+                    value + QStringLiteral("needs %1 wide; room %2")
+                                .arg(std::ceil(need))
+                                .arg(size(d.room.width(), d.room.height())));
+                continue;
+            }
+            if (!w->rect().adjusted(-1, -1, 1, 1).contains(d.room)) {
+                add(w, QStringLiteral("cut"), what,
+                    value + QStringLiteral("room at %1,%2 %3 leaves the control %4")
+                                .arg(d.room.x())
+                                .arg(d.room.y())
+                                .arg(size(d.room.width(), d.room.height()))
+                                .arg(size(w->width(), w->height())));
+                continue;
+            }
+            coveredBy(w, d.room, what, value);
+        }
     }
 
     // The square or circle a check box or option button ticks is drawn
@@ -1106,6 +1178,7 @@ private:
         for (QWidget* w : kids) {
             if (!shown(w)) continue;
             checkText(w);
+            checkDrawn(w);
             if (w->isEnabled() && control(w) && !ReachableAt(w))
                 add(w, QStringLiteral("covered"), controlName(WidgetAtPlace(w)),
                     QStringLiteral("centre %1,%2 of %3")

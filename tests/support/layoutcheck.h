@@ -11,7 +11,12 @@
 // kind     "cut"      its text does not fit it (subject: the text, or for a
 //                     grid's cells "column <heading>"), or the mark of a
 //                     check box or option button is drawn past its edge
-//                     (subject: "its mark")
+//                     (subject: "its mark"), or a control it holds (a sort
+//                     mark in a heading) lies over its letters; a text the
+//                     control draws itself (platform/drawntext.h; subject:
+//                     "drawn <text>") is wider than the room it was given,
+//                     leaves the control, lies under a control it holds, or
+//                     was cut without the mark
 //          "small"    its text (a grid's cells: "column <heading>") is drawn
 //                     below the legible floor: four fifths of the window's
 //                     own text size, and never under 8 pixels; by its
