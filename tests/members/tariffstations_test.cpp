@@ -6,6 +6,7 @@
 #include "members/memberwindow.h"
 
 #include "common/dbmain.h"
+#include "db/dbdef.h"
 #include "db/newdb.h"
 #include "db/transaction.h"
 #include "support/stations.h"
@@ -23,14 +24,15 @@ const char* const kStationVariable = "TOVEL_TARIFF_STATION";
 
 } // namespace
 
-// The other station: FOLDER|HELD. It takes the file's write lock, says so in
+// The other station: FILE|HELD. It opens the data file as it is (no
+// opening steps of the program, which add a missing tariff 1), takes the file's write lock, says so in
 // the file HELD, and while the member window of the first station opens it
 // adds tariff 1 as a member window does, then lets the file go.
 TEST(TariffStation, AddsTariffOneWhileHoldingTheFile) {
     const QStringList parts = qEnvironmentVariable(kStationVariable).split(u'|');
     if (parts.size() != 2) GTEST_SKIP() << "runs only as the other station";
     QString error;
-    ASSERT_TRUE(tovel::OpenDataFiles(parts[0], &error)) << error.toStdString();
+    ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
     {
         tovel::Transaction t(DbMain());
         ASSERT_TRUE(t.isActive()) << t.error().toStdString();
@@ -44,7 +46,7 @@ TEST(TariffStation, AddsTariffOneWhileHoldingTheFile) {
         ASSERT_TRUE(q.exec("INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (1, 'רגיל', 100)"));
         ASSERT_TRUE(t.commit(&error)) << error.toStdString();
     }
-    tovel::CloseDataFiles();
+    tovel::CloseDb(kDbMainConnection);
 }
 
 TEST(TariffStations, TariffOneAddedAtBothIsStoredOnce) {
@@ -54,7 +56,8 @@ TEST(TariffStations, TariffOneAddedAtBothIsStoredOnce) {
     const QString folder = QFileInfo(DbMain().databaseName()).absolutePath();
     const QString held = folder + QStringLiteral("/held.txt");
     const auto station = testsupport::StartStation("TariffStation.AddsTariffOneWhileHoldingTheFile",
-                                                   kStationVariable, folder + u'|' + held);
+                                                   kStationVariable,
+                                                   DbMain().databaseName() + u'|' + held);
     ASSERT_TRUE(station->waitForStarted());
     while (testsupport::ReadStationFile(held).isEmpty() && station->state() != QProcess::NotRunning)
         QThread::msleep(5);
