@@ -125,6 +125,9 @@ TEST_P(HonourDeleteStations, OnlyTheHonourShownIsDeletedAndNeverSilently) {
     testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes);
     press(&w, "מחק");
 
+    // Nothing the other station stored is gone: its honour and its pledge.
+    EXPECT_EQ(Stored(), theirs);
+
     // The confirmation names the honour the user chose, never another one.
     if (c.confirmed) {
         ASSERT_FALSE(boxes.calls.isEmpty());
@@ -143,8 +146,6 @@ TEST_P(HonourDeleteStations, OnlyTheHonourShownIsDeletedAndNeverSilently) {
     if (c.stays) {
         EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
     }
-    // Nothing the other station stored is gone: its honour and its pledge.
-    EXPECT_EQ(Stored(), theirs);
     EXPECT_EQ(testsupport::Value("SELECT count(*) FROM TBaliot WHERE ID = 5").toInt(),
               c.stays ? 1 : 0);
     // The list shows the honours as stored.

@@ -136,6 +136,9 @@ TEST_P(WeekDeletedAtTwoStations, OnlyTheWeekShownIsDeletedAndNeverSilently) {
     testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes);
     click(&w, "מחק");
 
+    // Nothing the other station stored is gone.
+    EXPECT_EQ(StoredWeeks(), theirs);
+
     // The confirmation names the week the window shows.
     ASSERT_FALSE(boxes.calls.isEmpty());
     EXPECT_EQ(boxes.calls[0].prompt,
@@ -149,7 +152,6 @@ TEST_P(WeekDeletedAtTwoStations, OnlyTheWeekShownIsDeletedAndNeverSilently) {
     if (c.stays) {
         EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
     }
-    EXPECT_EQ(StoredWeeks(), theirs);
     EXPECT_EQ(value("SELECT count(*) FROM TBeroeihashboa WHERE ID = 5").toInt(), c.stays ? 1 : 0);
 }
 

@@ -149,6 +149,10 @@ TEST_P(MemberDeleteStations, OnlyTheMemberShownIsDeletedAndNeverSilently) {
     testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes);
     testsupport::Press(child<QPushButton>(w.get(), "מחק"));
 
+    // Nothing the other station stored is gone: its member, his honour and
+    // his child's link to him.
+    EXPECT_EQ(Stored(), theirs);
+
     // The confirmation names the member the window showed.
     ASSERT_FALSE(boxes.calls.isEmpty());
     EXPECT_EQ(boxes.calls[0].prompt, QStringLiteral("האם למחוק פרטי חבר?\r\nמשה כהן (4)"));
@@ -162,9 +166,6 @@ TEST_P(MemberDeleteStations, OnlyTheMemberShownIsDeletedAndNeverSilently) {
                 << boxes.asked[0].toStdString();
         }
     }
-    // Nothing the other station stored is gone: its member, his honour and
-    // his child's link to him.
-    EXPECT_EQ(Stored(), theirs);
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 4"), c.stays ? 1 : 0);
 }
 
