@@ -48,7 +48,7 @@ struct Data {
             q.exec();
         }
         DbMain().commit();
-        ok = WritePositions(DbMain(), "גדול", 40);
+        ok = WritePositions(DbMain(), ReadHall(DbMain(), "גדול")->shown(), 40);
     }
     ~Data() { tovel::CloseDataFiles(); }
     QTemporaryDir dir;
@@ -87,12 +87,13 @@ void FillOfTheLargestHall(benchmark::State& state) {
     if (!d.ok) state.SkipWithError("no data file");
     QSqlQuery q(DbMain());
     q.exec("INSERT INTO TBezormap (ID, אזור, רוחב, אורך) VALUES (2, 'מלא', 40, 40)");
+    const ShownHall hall = ReadHall(DbMain(), "מלא")->shown();
     for (auto _ : state) {
         state.PauseTiming();
-        DeleteAllPlaces(DbMain(), "מלא", true);
+        DeleteAllPlaces(DbMain(), hall, true);
         state.ResumeTiming();
-        FillHall(DbMain(), "מלא", 6400);
-        WritePositions(DbMain(), "מלא", 80);
+        FillHall(DbMain(), hall, 6400);
+        WritePositions(DbMain(), hall, 80);
     }
     q.exec("SELECT count(*) FROM TBmap WHERE אזור = 'מלא'");
     benchsupport::Measured(state, q.next() ? q.value(0).toDouble() : 0, "places filled");

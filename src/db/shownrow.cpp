@@ -187,6 +187,10 @@ bool LoadShownRow(QSqlDatabase db, ShownRow* row, qint64 id, const QStringList& 
     return true;
 }
 
+bool GiveFreshIdentity(QSqlDatabase db, const QString& table, qint64* rowid, QString* error) {
+    return FreshIdentity(db, table, rowid, error);
+}
+
 bool SameStoredValue(const QVariant& a, const QVariant& b) {
     const bool blankA = IsBlank(a), blankB = IsBlank(b);
     if (blankA || blankB) return blankA == blankB;
@@ -419,8 +423,14 @@ DeletedShownRow DeleteShownRow(QSqlDatabase db, const ShownRow& row, const Delet
             if (!ReadStored(db, row, columns, other, &o, &out.error)) return out;
             t.rollback();
             clash.kind = DeleteClash::NumberTaken;
+            // The fields that tell the two rows apart; every field when the
+            // new row holds the same values.
             for (int i = 0; i < columns.size(); ++i)
-                clash.fields.append({columns[i], o.values[i].second, row.loaded[i].second});
+                if (!SameStoredValue(o.values[i].second, row.loaded[i].second))
+                    clash.fields.append({columns[i], o.values[i].second, row.loaded[i].second});
+            if (clash.fields.isEmpty())
+                for (int i = 0; i < columns.size(); ++i)
+                    clash.fields.append({columns[i], o.values[i].second, row.loaded[i].second});
             if (!ask || !ask(clash)) {
                 out.result = DeleteResult::Kept;
                 return out;

@@ -193,6 +193,12 @@ QString StoredAsNewText(qint64 id, bool english);
 // True when two stored values are alike by the rule above.
 bool SameStoredValue(const QVariant& a, const QVariant& b);
 
+// Gives the row just inserted into `table` on this connection (the last
+// insert) an identity no earlier row had, as the routine does for the rows
+// it adds, for a row added by other means; *rowid is that identity.
+bool GiveFreshIdentity(QSqlDatabase db, const QString& table, qint64* rowid,
+                       QString* error = nullptr);
+
 } // namespace tovel
 
 namespace tovel {
@@ -216,7 +222,8 @@ namespace tovel {
 struct DeleteClash {
     enum Kind {
         Changed,     // fields: the fields changed since the row was shown
-        NumberTaken, // fields: every field of the row that has the number now
+        NumberTaken, // fields: the fields of the row that has the number now that
+                     // differ from the row shown (every field when none does)
     };
     Kind kind = Changed;
     qint64 id = 0;            // the number the window shows

@@ -284,6 +284,9 @@ void FrmToGoUp::סנן() {
             widths << 0;
         }
     }
+    // The honour's identity, read for the delete.
+    for (int i = kHonourColumns; i < model_->columnCount(); ++i)
+        Reshet->setColumnHidden(i, true);
     head_->layoutOver(Reshet->x(), 825, 480, captions, widths);
     for (int i = 0; i < kHeaders; ++i)
         head_->label(i)->setToolTip(QStringLiteral("מיון לפי ") + captions[i]);
@@ -433,23 +436,52 @@ bool FrmToGoUp::FindFirst(long long honourId) {
 }
 
 void FrmToGoUp::DelRec(long long id) {
+    if (id <= 0) return;
+    // The honour as the grid shows it; a number the grid does not show, as
+    // stored now.
+    for (int r = 0;; ++r) {
+        while (r >= model_->rowCount() && model_->canFetchMore())
+            model_->fetchMore();
+        if (r >= model_->rowCount()) break;
+        if (model_->index(r, kHonourIdColumn).data().toLongLong() == id) {
+            DelRec(ListedHonour(model_->record(r)));
+            return;
+        }
+    }
+    DelRec(StoredHonourRow(id));
+}
+
+void FrmToGoUp::DelRec(const ShownRow& shown) {
+    if (shown.isNew()) return;
     QString error;
-    const std::optional<HonourRecord> honour = ReadHonour(id, &error);
-    if (!honour) {
-        if (!error.isEmpty()) MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
-        return;
-    }
-    if (honour->pledgeProtected()) {
-        MsgBox(QStringLiteral("אין אפשרות למחוק עליה שכוללת תרומה שהופקה קבלה עליה!!!"),
-               vb::vbOKOnly + kMsgStyleDefault, QString(), this);
-        return;
-    }
-    if (MsgBox(DeleteQuestion(*honour),
-               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly, QString(),
-               this) == vb::vbNo)
-        return;
-    if (!DeleteHonour(*honour, &error))
+    // The honour the user chose, by its identity: its question names it. One
+    // deleted or replaced at another station meanwhile is left to the
+    // delete, which asks or says so.
+    const std::optional<HonourRecord> honour = ReadShownHonour(shown, &error);
+    if (!error.isEmpty()) {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        return;
+    }
+    const QString refusal =
+        QStringLiteral("אין אפשרות למחוק עליה שכוללת תרומה שהופקה קבלה עליה!!!");
+    if (honour && honour->pledgeProtected()) {
+        MsgBox(refusal, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+        return;
+    }
+    if (honour && MsgBox(DeleteQuestion(*honour),
+                         vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
+                         QString(), this) == vb::vbNo)
+        return;
+    const bool english = GetLang(-1) == 1;
+    const DeletedHonour d =
+        DeleteHonour(shown, AskDeleteOnBox(this, english, ListedHonourCaptions()));
+    if (d.protectedPledge)
+        MsgBox(refusal, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+    else if (d.result == DeleteResult::Failed)
+        MsgBox(d.error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+    else if (d.result == DeleteResult::Gone)
+        MsgBox(DeletedMeanwhileText(shown.id, english), vb::vbExclamation + kMsgStyleDefault,
+               QString(), this);
     סנן();
 }
 

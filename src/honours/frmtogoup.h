@@ -35,6 +35,9 @@ public:
     // Deletes that honour (and its pledge) after the checks and the
     // question, then rebuilds the grid.
     void DelRec(long long id);
+    // Deletes the honour a window shows, as it shows it (ListedHonour,
+    // LoadHonourRow).
+    void DelRec(const ShownRow& shown);
     void תיקון_עליות();
 
     void מעדכן_רשימת_שנים();

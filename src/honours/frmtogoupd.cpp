@@ -578,7 +578,8 @@ void FrmToGoUpD::NewRec_Click() {
 }
 
 void FrmToGoUpD::מחק_Click() {
-    if (list_) list_->DelRec(honourId());
+    // The honour as this window loaded it.
+    if (list_) list_->DelRec(row_);
     // The window keeps its values; a save writes the honour anew.
     if (!ReadHonour(honourId())) fresh_ = true;
 }

@@ -10,6 +10,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace tovel::honours {
@@ -105,6 +106,8 @@ HonoursSql HonoursQuery(const HonoursChoice& choice, const members::SortChoice& 
     }
     const int x =
         (sort.column < 0 || sort.column >= kHonourColumns) ? kHonourIdColumn : sort.column;
+    // The honour's identity, hidden, for the delete of the row shown.
+    shown << QStringLiteral("TBaliot.rowid AS [TBaliot.rowid]");
     out.sql = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
               // The pledge is found by its number: "+" keeps the member number
               // (a member has many pledges) from being the index looked up.
@@ -147,14 +150,18 @@ bool CleanUpHonours(QString* error) {
     return t.commit(error);
 }
 
-std::optional<HonourRecord> ReadHonour(long long id, QString* error) {
+namespace {
+
+// The honour the condition on `a` names, with its pledge.
+std::optional<HonourRecord> readHonour(const QString& where, qint64 value, QString* error) {
     QSqlQuery q(DbMain());
     q.prepare(QStringLiteral(
-        "SELECT a.ID, a.IDחבר, a.עליה, a.עליהID, a.שנה, a.פרשה, date(a.תאריך), a.הערה, "
-        "a.IDתרומה, t.ID, t.סכום, t.סיבה, date(t.תאריך_התחייבות), t.הופק, t.שולם, t.בנק "
-        "FROM TBaliot a LEFT JOIN TBteromot t ON t.ID = a.IDתרומה AND t.IDחבר = a.IDחבר "
-        "AND t.type = 1 WHERE a.ID = ?"));
-    q.addBindValue(id);
+                  "SELECT a.ID, a.IDחבר, a.עליה, a.עליהID, a.שנה, a.פרשה, date(a.תאריך), a.הערה, "
+                  "a.IDתרומה, t.ID, t.סכום, t.סיבה, date(t.תאריך_התחייבות), t.הופק, t.שולם, t.בנק "
+                  "FROM TBaliot a LEFT JOIN TBteromot t ON t.ID = a.IDתרומה AND t.IDחבר = a.IDחבר "
+                  "AND t.type = 1 WHERE ") +
+              where);
+    q.addBindValue(value);
     if (!q.exec()) {
         fail(error, q.lastError().text());
         return std::nullopt;
@@ -182,6 +189,52 @@ std::optional<HonourRecord> ReadHonour(long long id, QString* error) {
     return h;
 }
 
+// The TBaliot fields the honours grid shows as stored, by their field
+// names in the grid.
+const char* const kListedFields[] = {"IDחבר", "תאריך", "הערה", "פרשה", "שנה"};
+
+} // namespace
+
+std::optional<HonourRecord> ReadHonour(long long id, QString* error) {
+    return readHonour(QStringLiteral("a.ID = ?"), id, error);
+}
+
+std::optional<HonourRecord> ReadShownHonour(const ShownRow& shown, QString* error) {
+    if (shown.isNew()) return std::nullopt;
+    std::optional<HonourRecord> h = readHonour(QStringLiteral("a.rowid = ?"), shown.rowid, error);
+    if (h && h->id != shown.id) return std::nullopt;
+    return h;
+}
+
+ShownRow ListedHonour(const QSqlRecord& row) {
+    ShownRow shown = NewShownRow(QStringLiteral("TBaliot"), NewKey::FirstFreeFrom1,
+                                 row.value(QStringLiteral("TBaliot.ID")).toLongLong());
+    shown.rowid = row.value(QStringLiteral("TBaliot.rowid")).toLongLong();
+    for (const char* f : kListedFields)
+        shown.loaded.append({QString::fromUtf8(f), row.value(QString::fromUtf8(f))});
+    return shown;
+}
+
+ShownRow StoredHonourRow(long long id) {
+    ShownRow shown = NewShownRow(QStringLiteral("TBaliot"), NewKey::FirstFreeFrom1, id);
+    QStringList columns;
+    for (const char* f : kListedFields)
+        columns << QString::fromUtf8(f);
+    LoadShownRow(DbMain(), &shown, id, columns);
+    return shown;
+}
+
+QList<FieldCaption> ListedHonourCaptions() {
+    QList<FieldCaption> out;
+    for (const HonourColumn& c : kColumns) {
+        const QString shown = QString::fromUtf8(c.shown);
+        const qsizetype as = shown.indexOf(QStringLiteral(" AS ["));
+        if (as < 0 || !*c.caption) continue;
+        out.append({shown.mid(as + 5).chopped(1), QString::fromUtf8(c.caption), QString()});
+    }
+    return out;
+}
+
 QString DeleteQuestion(const HonourRecord& h) {
     QString first, family;
     QSqlQuery q(DbMain());
@@ -202,16 +255,28 @@ QString DeleteQuestion(const HonourRecord& h) {
     return text;
 }
 
-bool DeleteHonour(const HonourRecord& h, QString* error) {
-    QSqlDatabase db = DbMain();
-    Transaction t(db);
-    if (!t.isActive()) return fail(error, t.error());
-    if (h.hasPledge &&
-        !RunSql(db, QStringLiteral("DELETE FROM TBteromot WHERE ID = ?"), {h.link}, error))
-        return false;
-    if (!RunSql(db, QStringLiteral("DELETE FROM TBaliot WHERE ID = ?"), {h.id}, error))
-        return false;
-    return t.commit(error);
+DeletedHonour DeleteHonour(const ShownRow& shown, const tovel::DeleteQuestion& ask) {
+    DeletedHonour out;
+    // Inside the delete's transaction, once the honour to delete is known:
+    // its pledge as linked now goes with it, and a pledge receipted or paid
+    // meanwhile keeps both.
+    const AlsoWrite withPledge = [&out](qint64 id, bool, QString* error) {
+        const std::optional<HonourRecord> h = ReadHonour(id, error);
+        if (!h) return error->isEmpty();
+        if (h->pledgeProtected()) {
+            out.protectedPledge = true;
+            return false;
+        }
+        return !h->hasPledge ||
+               RunSql(
+                   DbMain(),
+                   QStringLiteral("DELETE FROM TBteromot WHERE ID = ? AND IDחבר = ? AND type = 1"),
+                   {h->link, h->member}, error);
+    };
+    const DeletedShownRow d = DeleteShownRow(DbMain(), shown, ask, withPledge);
+    out.result = d.result;
+    out.error = out.protectedPledge ? QString() : d.error;
+    return out;
 }
 
 int RepairHonourLinks(const std::function<void()>& pump, QString* error) {

@@ -10,9 +10,11 @@
 // after the pledge was deleted elsewhere) is no pledge of this honour and is
 // never changed or deleted through it.
 #pragma once
+#include "db/shownrow.h"
 #include "members/listkit.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -99,11 +101,32 @@ struct HonourRecord {
 // The honour of that number; nullopt when there is none (or *error is set).
 std::optional<HonourRecord> ReadHonour(long long id, QString* error = nullptr);
 
+// The honour a window shows (its identity), as stored now; nullopt when
+// that honour is gone (deleted, or its number now another honour's).
+std::optional<HonourRecord> ReadShownHonour(const ShownRow& shown, QString* error = nullptr);
+// The honour a grid row shows: its number, identity and the stored fields
+// the grid shows (the record of a row of HonoursQuery).
+ShownRow ListedHonour(const QSqlRecord& row);
+// The honour `id` as stored now, with the fields the grid shows.
+ShownRow StoredHonourRow(long long id);
+// The grid's captions of those fields, for the delete's questions.
+QList<FieldCaption> ListedHonourCaptions();
+
 // The delete question for an honour: the member's names and number, the
 // honour, portion and year, and with a pledge the line about its sum.
 QString DeleteQuestion(const HonourRecord& honour);
-// Deletes the honour and its pledge in one transaction.
-bool DeleteHonour(const HonourRecord& honour, QString* error = nullptr);
+
+struct DeletedHonour {
+    DeleteResult result = DeleteResult::Failed;
+    bool protectedPledge = false; // refused: its pledge is receipted or paid
+    QString error;
+};
+// Deletes the honour shown and its pledge through the delete routine
+// (db/shownrow.h), in one transaction: an honour changed at another station
+// since it was shown, or whose number now belongs to another honour, is
+// asked about (`ask`; none keeps it). The pledge is the one linked when the
+// delete is made; one receipted or paid by then refuses the delete.
+DeletedHonour DeleteHonour(const ShownRow& shown, const tovel::DeleteQuestion& ask);
 
 // The link repair: every honour without a pledge, in number order, takes
 // the lowest-numbered unlinked donation of its member with its note (without

@@ -8,6 +8,7 @@
 #include "members/memberlists.h"
 #include "members/memberreports.h"
 #include "members/members.h"
+#include "members/memberstore.h"
 #include "platform/buttonrow.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
@@ -33,6 +34,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 
 namespace tovel::members {
@@ -246,6 +248,9 @@ void Frmalfon::סנן() {
         grid_->setColumnHidden(i, c.width <= 0);
         if (c.width > 0) grid_->setColumnWidth(i, twipsToPixels(c.width));
     }
+    // The member's identity and names, read for the delete.
+    for (int i = kAlfonColumns; i < model_->columnCount(); ++i)
+        grid_->setColumnHidden(i, true);
     head_->layoutOver(grid_->x(), 1020, 500, captions, widths, headerWrap());
     head_->markSorted(sort);
     UpDataListID();
@@ -335,7 +340,14 @@ void Frmalfon::memberChosen() {
 }
 
 void Frmalfon::DelPerson(long long id) {
-    if (AskAndDeleteMember(this, id, QStringLiteral("טובלון"))) סנן();
+    if (id <= 0) return;
+    // The member as the list shows him; a number the list does not show, as
+    // stored now.
+    const int r =
+        FindRow(model_, kAlfonIdColumn, [&](const QVariant& v) { return v.toLongLong() == id; });
+    const ShownRow shown =
+        r >= 0 ? ListedMember(model_->record(r), QStringLiteral("ID")) : LoadMemberRow(id);
+    if (AskAndDeleteMember(this, shown, QStringLiteral("טובלון"))) סנן();
 }
 
 void Frmalfon::UpDateRec_Click() {

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 
 namespace tovel::members {
@@ -260,6 +261,9 @@ void FrmFriendDisplay::columnLayout() {
             QString::fromUtf8(hebrew ? kCaptions[i].hebrew : kCaptions[i].english));
         grid_->setColumnWidth(i, twipsToPixels(kWidths[i]));
     }
+    // The member's identity and names, read for the delete.
+    for (int i = 4; i < model_->columnCount(); ++i)
+        grid_->setColumnHidden(i, true);
     model_->alignment =
         hebrew ? (Qt::AlignRight | Qt::AlignAbsolute) : (Qt::AlignLeft | Qt::AlignAbsolute);
     grid_->horizontalHeader()->setDefaultAlignment(model_->alignment | Qt::AlignVCenter);
@@ -315,8 +319,12 @@ void FrmFriendDisplay::open_Click() {
 }
 
 void FrmFriendDisplay::מחק_Click() {
-    const long long id = currentId();
-    if (AskAndDeleteMember(this, id, QStringLiteral("זהירות !!!"))) Form_Load();
+    const QModelIndex cur = grid_->currentIndex();
+    const int row = cur.isValid() ? cur.row() : 0;
+    if (row >= model_->rowCount()) return;
+    // The member as the list shows him.
+    const ShownRow shown = ListedMember(model_->record(row), QStringLiteral("מספר חבר"));
+    if (AskAndDeleteMember(this, shown, QStringLiteral("זהירות !!!"))) Form_Load();
 }
 
 void FrmFriendDisplay::שפה_Click() {

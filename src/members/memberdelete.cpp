@@ -1,12 +1,50 @@
 #include "members/memberdelete.h"
 
 #include "common/global.h"
+#include "common/lang.h"
 #include "members/memberstore.h"
 #include "platform/msgbox.h"
 
+#include <QSqlRecord>
+
 namespace tovel::members {
 
-bool AskAndDeleteMember(QWidget* parent, long long id, const QString& questionTitle) {
+namespace {
+
+QString textOf(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+} // namespace
+
+ShownRow ListedMember(const QSqlRecord& row, const QString& idField) {
+    ShownRow shown = NewShownRow(QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1,
+                                 row.value(idField).toLongLong());
+    shown.rowid = row.value(QStringLiteral("rowid")).toLongLong();
+    for (const char* f : {"family", "privt", "privt1"})
+        shown.loaded.append({QString::fromUtf8(f), row.value(QString::fromUtf8(f))});
+    return shown;
+}
+
+QString DeleteMemberQuestion(const ShownRow& shown) {
+    const QString question = QStringLiteral("האם למחוק פרטי חבר?");
+    if (shown.isNew()) return question;
+    QStringList name;
+    for (const char* f : {"privt", "privt1", "family"}) {
+        const QString part = textOf(shown.value(QString::fromUtf8(f)));
+        if (!part.isEmpty()) name << part;
+    }
+    return question + NewLines(1) + name.join(u' ') + QStringLiteral(" (") +
+           QString::number(shown.id) + QLatin1Char(')');
+}
+
+QList<FieldCaption> MemberNameCaptions() {
+    return {{QStringLiteral("family"), QStringLiteral("משפחה"), QStringLiteral("Last name")},
+            {QStringLiteral("privt"), QStringLiteral("פרטי"), QStringLiteral("First name")},
+            {QStringLiteral("privt1"), QStringLiteral("שם פרטי נוסף"), QString()}};
+}
+
+bool AskAndDeleteMember(QWidget* parent, const ShownRow& shown, const QString& questionTitle) {
     auto refuse = [parent] {
         // The answer does not matter: nothing is deleted.
         MsgBox(QStringLiteral("לא ניתן למחוק פרטי חבר!!!") + NewLines(1) +
@@ -14,20 +52,27 @@ bool AskAndDeleteMember(QWidget* parent, long long id, const QString& questionTi
                vb::vbYesNo + kMsgStyleDefault, QStringLiteral("זהירות !!!"), parent);
         return false;
     };
-    if (HasLedgerRows(id)) return refuse();
-    if (id == 0 || !ReadMember(id, nullptr)) return false;
-    if (MsgBox(QStringLiteral("האם למחוק פרטי חבר?"),
+    if (shown.isNew()) return false;
+    if (HasLedgerRows(shown.id)) return refuse();
+    if (MsgBox(DeleteMemberQuestion(shown),
                vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
                questionTitle, parent) != vb::vbYes)
         return false;
+    const bool english = GetLang(-1) == 1;
     // Asked again inside the delete: another station may have saved a line
     // of the member while the question was open.
-    const Outcome out = DeleteMember(id);
-    if (out.hasLedger) return refuse();
+    const Outcome out = DeleteMember(shown, AskDeleteOnBox(parent, english, MemberNameCaptions()));
+    if (out.hasLedger) {
+        refuse();
+        return true;
+    }
     if (!out.ok) {
         MsgBox(out.error, vb::vbCritical + kMsgStyleDefault, questionTitle, parent);
         return false;
     }
+    if (out.deleted == DeleteResult::Gone)
+        MsgBox(DeletedMeanwhileText(shown.id, english), vb::vbExclamation + kMsgStyleDefault,
+               questionTitle, parent);
     return true;
 }
 

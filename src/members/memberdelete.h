@@ -1,15 +1,31 @@
-// The delete of both member list windows: refused while the money ledger
-// holds a row of the member; otherwise asked (No is the default answer) and
-// done in one transaction (DeleteMember).
+// The delete of the member windows: refused while the money ledger holds a
+// row of the member; otherwise asked, naming the member shown (No is the
+// default answer), and done through his identity in one transaction
+// (DeleteMember): a member changed or replaced at another station since he
+// was shown is asked about again, naming both, and one deleted there is said.
 #pragma once
+#include "db/shownrow.h"
+
 #include <QString>
 
+class QSqlRecord;
 class QWidget;
 
 namespace tovel::members {
 
-// True when the member was deleted. questionTitle: the title of the
-// question box.
-bool AskAndDeleteMember(QWidget* parent, long long id, const QString& questionTitle);
+// The member a list row shows: the number in `idField` and the identity and
+// names the list read with it (the hidden columns of ListedMemberColumns).
+ShownRow ListedMember(const QSqlRecord& row, const QString& idField);
+
+// The delete question: "האם למחוק פרטי חבר?" and the member's names and
+// number as shown.
+QString DeleteMemberQuestion(const ShownRow& shown);
+
+// The clash question's captions of the member's names.
+QList<FieldCaption> MemberNameCaptions();
+
+// True when the rows stored may differ from those shown (the caller shows
+// them again). questionTitle: the title of the question box.
+bool AskAndDeleteMember(QWidget* parent, const ShownRow& shown, const QString& questionTitle);
 
 } // namespace tovel::members

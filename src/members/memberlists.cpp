@@ -48,6 +48,11 @@ QString statusNot(const char* status) {
 
 } // namespace
 
+QString ListedMemberColumns() {
+    return QStringLiteral(", rowid AS [rowid], family AS [family], privt AS [privt], "
+                          "privt1 AS [privt1]");
+}
+
 const AlfonColumn& AlfonColumnAt(int i) {
     return kColumns[qBound(0, i, kAlfonColumns - 1)];
 }
@@ -68,7 +73,7 @@ SqlText AlfonQuery(bool male, bool female, const QString& status, const SortChoi
         filter += QStringLiteral(" AND status = ?");
         out.binds << status;
     }
-    out.sql = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
+    out.sql = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) + ListedMemberColumns() +
               QStringLiteral(" FROM TBmitpall WHERE ") + filter + QStringLiteral(" ORDER BY ") +
               QString::fromUtf8(AlfonColumnAt(sort.column).sortBy) +
               (sort.descending ? QStringLiteral(" DESC") : QString());
@@ -100,8 +105,9 @@ QString SexStatusCondition(const SexStatusChoice& c) {
 QString BrowserQuery(const BrowserFilter& f) {
     const QString filter = QStringLiteral("ID = ID") + SexStatusCondition(f);
     return QStringLiteral("SELECT selolar, telephone, ifnull(family, '') || ' ' || "
-                          "ifnull(privt, '') AS [שם], ID AS [מספר חבר] FROM TBmitpall WHERE ") +
-           filter + QStringLiteral(" ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW");
+                          "ifnull(privt, '') AS [שם], ID AS [מספר חבר]") +
+           ListedMemberColumns() + QStringLiteral(" FROM TBmitpall WHERE ") + filter +
+           QStringLiteral(" ORDER BY family COLLATE HEBREW, privt COLLATE HEBREW");
 }
 
 QString QueryCondition(const QueryChoice& c) {

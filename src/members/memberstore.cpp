@@ -139,13 +139,22 @@ QVector<ListEntry> TariffEntries() {
 }
 
 void EnsureTariffOne() {
-    QSqlQuery q(DbMain());
-    if (q.exec(QStringLiteral("SELECT 1 FROM TBtarifdemihaver WHERE ID = 1")) && q.next()) return;
+    const auto stored = [] {
+        QSqlQuery q(DbMain());
+        return !q.exec(QStringLiteral("SELECT 1 FROM TBtarifdemihaver WHERE ID = 1")) || q.next();
+    };
+    // Most openings find it without taking the file's write lock.
+    if (stored()) return;
+    // The look again and the insert in one write transaction: a station that
+    // adds tariff 1 meanwhile holds the file until it is stored, and this
+    // one then finds it.
+    Transaction t(DbMain());
+    if (!t.isActive() || stored()) return;
     QSqlQuery ins(DbMain());
     ins.prepare(QStringLiteral("INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (1, ?, ?)"));
     ins.addBindValue(QStringLiteral("רגיל"));
     ins.addBindValue(QStringLiteral("100"));
-    ins.exec();
+    if (ins.exec()) t.commit();
 }
 
 bool HasLedgerRows(long long id) {
@@ -323,41 +332,50 @@ Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& pi
     return SaveShownMember(LoadMemberRow(id), values, picture, basis, {});
 }
 
-Outcome DeleteMember(long long id) {
+Outcome DeleteMember(const ShownRow& shown, const DeleteQuestion& ask) {
     Outcome out;
-    out.id = id;
+    out.id = shown.id;
     if (!attachPictures(&out.error)) return out;
-    Transaction tx(DbMain());
-    if (!tx.isActive()) {
-        out.error = tx.error();
-        return out;
-    }
-    // The ledger is read under the write lock, after the user was asked: a
-    // line that another station saved meanwhile stops the delete.
-    {
+    // Done inside the delete's transaction, once the row is known to be the
+    // one to delete: the ledger is read under the write lock, after the user
+    // was asked, so that a line another station saved meanwhile stops the
+    // delete; then what goes with the member.
+    const AlsoWrite withHim = [&out](qint64 id, bool, QString* error) {
         QSqlQuery q(DbMain());
         q.prepare(QStringLiteral("SELECT 1 FROM TBteromot WHERE IDחבר = ? LIMIT 1"));
         q.addBindValue(id);
-        if (!run(q, &out.error)) return out;
+        if (!run(q, error)) return false;
         if (q.next()) {
             out.hasLedger = true;
-            return out;
+            return false;
         }
-    }
-    const char* statements[] = {
-        "DELETE FROM TBmitpall WHERE ID = ?",
-        "DELETE FROM TBaliot WHERE IDחבר = ?",
-        "UPDATE TBmitpall SET ID_aba = 0 WHERE ID_aba = ?",
-        "DELETE FROM tovelpic.TBmitpall WHERE ID = ?",
+        q.finish();
+        const char* statements[] = {
+            "DELETE FROM TBaliot WHERE IDחבר = ?",
+            "UPDATE TBmitpall SET ID_aba = 0 WHERE ID_aba = ?",
+            "DELETE FROM tovelpic.TBmitpall WHERE ID = ?",
+        };
+        for (const char* s : statements) {
+            QSqlQuery w(DbMain());
+            w.prepare(QString::fromUtf8(s));
+            w.addBindValue(id);
+            if (!run(w, error)) return false;
+        }
+        return true;
     };
-    for (const char* s : statements) {
-        QSqlQuery q(DbMain());
-        q.prepare(QString::fromUtf8(s));
-        q.addBindValue(id);
-        if (!run(q, &out.error)) return out;
+    const DeletedShownRow d = DeleteShownRow(DbMain(), shown, ask, withHim);
+    out.deleted = d.result;
+    if (out.hasLedger) {
+        out.error.clear();
+        return out;
     }
-    out.ok = tx.commit(&out.error);
+    out.error = d.error;
+    out.ok = d.result != DeleteResult::Failed;
     return out;
+}
+
+Outcome DeleteMember(long long id) {
+    return DeleteMember(LoadMemberRow(id), {});
 }
 
 QVector<Candidate> FatherCandidates(long long exclude) {
@@ -395,9 +413,13 @@ Outcome AddQuickMember(const QString& family, const QString& privt, const QStrin
     if (!DeriveDateValues(&v, {}, &out.error)) return out;
     const FieldValues row = toFieldValues(v);
     if (!CheckRow(QStringLiteral("TBmitpall"), row, &out.error)) return out;
-    out.id = AddRowWithNewID(DbMain(), QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1, row,
-                             &out.error);
-    out.ok = out.id > 0;
+    // Through the store routine: the new row gets an identity no deleted
+    // member had, so that a delete of that member never reaches him.
+    const StoredShownRow s = StoreShownRow(
+        DbMain(), NewShownRow(QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1), row, {});
+    TakeStoredRow(&out, s);
+    out.result = s.result;
+    out.ok = s.result == StoreResult::Saved;
     return out;
 }
 

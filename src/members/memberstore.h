@@ -32,6 +32,8 @@ struct Outcome {
     // A save: the member's fields were stored, his picture was not (the
     // pictures file is damaged or cannot be read).
     bool pictureNotStored = false;
+    // A delete: what the delete routine did.
+    DeleteResult deleted = DeleteResult::Failed;
 };
 
 // The member row of the number, field name to value (Null as a null
@@ -93,10 +95,16 @@ Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const 
 // number when id is 0 or has no row.
 Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture,
                    const std::optional<DateBasis>& basis = std::nullopt);
-// Removes the member row, his honours and picture row, and unlinks the
-// members he headed. All or nothing. Refused (hasLedger) while the money
-// ledger holds a row of the member, as read inside the delete's own
-// transaction.
+// Removes the member a window shows (`shown`: his identity and the values
+// it shows of him) through the delete routine (db/shownrow.h): with his row
+// go his honours and picture row, and the members he headed are unlinked,
+// all or nothing. A member changed at another station since he was shown,
+// or whose number now belongs to another member, is asked about (`ask`;
+// none keeps him); `deleted` tells what was done (ok unless the data file
+// refused). Refused (hasLedger) while the money ledger holds a row of the
+// member, as read inside the delete's own transaction.
+Outcome DeleteMember(const ShownRow& shown, const DeleteQuestion& ask);
+// The same for the member numbered `id` as stored now.
 Outcome DeleteMember(long long id);
 
 // The family head candidates: every member but `exclude` whose status is

@@ -14,6 +14,7 @@
 #include "db/folderaccess.h"
 #include "db/stationwait.h"
 #include "members/frmfather.h"
+#include "members/memberdelete.h"
 #include "members/memberfields.h"
 #include "members/memberlayout.h"
 #include "members/memberstore.h"
@@ -639,7 +640,9 @@ bool MemberWindow::שמור_Click() {
 }
 
 void MemberWindow::מחק_Click() {
-    // Delete the member the window shows, never a number only typed.
+    // Delete the member the window shows, as it shows him, never a number
+    // only typed.
+    const ShownRow shown = shownRow_;
     const long long n = loaded_;
     const QString title = QStringLiteral("זהירות !!!");
     auto refuse = [&] {
@@ -651,8 +654,8 @@ void MemberWindow::מחק_Click() {
         refuse();
         return;
     }
-    const QString ask = QStringLiteral("האם למחוק פרטי חבר?");
-    const bool exists = n > 0 && ReadMember(n, nullptr);
+    const QString ask = DeleteMemberQuestion(shown);
+    const bool exists = n > 0 && !shown.isNew();
     if (isAlfon()) {
         if (msg(ask, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly, title) == vb::vbNo ||
             !exists)
@@ -662,9 +665,15 @@ void MemberWindow::מחק_Click() {
             msg(ask, vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly, title) == vb::vbNo)
             return;
     }
+    const bool english = GetLang(-1) == 1;
     // Asked again inside the delete: another station may have saved a line
-    // of the member while the question was open.
-    const Outcome out = DeleteMember(n);
+    // of the member while the question was open, changed him, or deleted
+    // him and given his number to a new member.
+    const Outcome out =
+        DeleteMember(shown, AskDeleteOnBox(this, english, fieldCaptions(),
+                                           [this](const QString& field, const QVariant& v) {
+                                               return storedValueText(field, v);
+                                           }));
     if (out.hasLedger) {
         refuse();
         return;
@@ -673,6 +682,17 @@ void MemberWindow::מחק_Click() {
         msg(QStringLiteral("פרטי החבר לא נמחקו!!!") + kCrLf + out.error);
         return;
     }
+    if (out.deleted == DeleteResult::Kept) {
+        // The member stays as the other station stored him: the window
+        // shows him so.
+        {
+            FlagGuard noQuestion(loading_);
+            UpDaterecord(n);
+        }
+        UpDataListID();
+        return;
+    }
+    if (out.deleted == DeleteResult::Gone) msg(DeletedMeanwhileText(n, english));
     showNewMember();
     UpDataListID();
 }

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -282,6 +283,13 @@ void FrmMappingGraphics::buildMenus() {
 }
 
 bool FrmMappingGraphics::check(bool ok, const QString& error) {
+    if (!ok && error == HallReplacedText(אולם_נוכחי())) {
+        if (hallReplaced_) return false;
+        hallReplaced_ = true;
+        MsgBox(error, vb::vbExclamation + kMsgStyleDefault, QString(), this);
+        QTimer::singleShot(0, this, [this] { showStoredHalls(); });
+        return false;
+    }
     if (!ok && !error.isEmpty())
         MsgBox(QStringLiteral("הפעולה נכשלה ולא נשמר דבר:") + QLatin1Char('\n') + error,
                vb::vbCritical + kMsgStyleDefault, QString(), this);
@@ -304,6 +312,29 @@ int FrmMappingGraphics::מספר_אולם_נוכחי() const {
 
 int FrmMappingGraphics::getID(int X, int Y) const {
     return C_ * (Y - 1) + X - 1;
+}
+
+ShownHall FrmMappingGraphics::shownHall() const {
+    const QString name = אולם_נוכחי();
+    // Refused by the model: no hall row has the identity 0.
+    if (hallReplaced_ || shownHall_.name != name) return {name, 0};
+    return shownHall_;
+}
+
+void FrmMappingGraphics::showStoredHalls() {
+    // Shown again meanwhile (the handler reloaded the halls itself).
+    if (!hallReplaced_) return;
+    const QString name = אולם_נוכחי();
+    hallReplaced_ = false;
+    עדכן_אזורים();
+    loadGuard_ = false;
+    for (int k = 0; k < אזור1.size(); ++k)
+        if (אזור1[k]->isVisible() && אזור1[k]->data().toString() == name) {
+            אזור1_Click(k);
+            menuEnabling();
+            return;
+        }
+    Form_Load();
 }
 
 std::optional<Hall> FrmMappingGraphics::currentRow() const {
@@ -410,6 +441,9 @@ void FrmMappingGraphics::אזור1_Click(int k) {
     הוסף_מחק_אזור[2]->setText(menuText(QStringLiteral("שינוי שם אולם ששמו '") + name + "'"));
     הוסף_מחק_אזור[3]->setText(menuText(QStringLiteral("שכפל אולם ששמו '") + name + "'"));
     const std::optional<Hall> row = ReadHall(DbMain(), name);
+    // The hall the commands act on from now: the row read here.
+    shownHall_ = row ? row->shown() : ShownHall{name, 0};
+    hallReplaced_ = false;
     if (!row) return;
     // A hall without a width or length of one tile at least has no floor:
     // it is said, and nothing of it is written until its size is set.
@@ -467,7 +501,7 @@ void FrmMappingGraphics::עדכן_ריצפה() {
             offFloor = true;
     }
     QString error;
-    if (offFloor) check(RemoveOffFloor(DbMain(), name, n, &error), error);
+    if (offFloor) check(RemoveOffFloor(DbMain(), shownHall(), n, &error), error);
     ריצפה->setArk(ריצפה->ark());
 }
 
@@ -475,7 +509,7 @@ void FrmMappingGraphics::עדכן_מיקום_כיסאות() {
     const QString name = אולם_נוכחי();
     if (name.isEmpty() || C_ <= 0) return;
     QString error;
-    check(WritePositions(DbMain(), name, C_, &error), error);
+    check(WritePositions(DbMain(), shownHall(), C_, &error), error);
 }
 
 void FrmMappingGraphics::מקם_רהיטים() {

@@ -133,8 +133,17 @@ private:
     void finishMark();
     void setLinesFor(const Bounds& b);
     void setOrientationTags();
+    // Says a failed command's error. A command refused because the hall
+    // shown is gone or another hall now is said once; the commands that
+    // follow in the same handler are refused without a word, and the window
+    // then shows the halls as stored.
     bool check(bool ok, const QString& error);
     std::optional<Hall> currentRow() const;
+    // The hall the commands act on: the one shown, as read when it was chosen.
+    ShownHall shownHall() const;
+    // Lists the halls as stored again and shows the one of the shown name,
+    // or the first.
+    void showStoredHalls();
     void showTools(const QPoint& globalPos);
     // Moves the floor by delta pixels in the window, as a drag or the
     // marking's scrolling asks: along a side on which the floor is larger
@@ -155,6 +164,8 @@ private:
     int current_ = 0;
     // The hall last said to have no size, so that it is said once.
     QString noSizeSaid_;
+    ShownHall shownHall_;
+    bool hallReplaced_ = false; // said; the halls are shown again next
     bool loadGuard_ = false;
     bool marking_ = false;
     bool markStarted_ = false;

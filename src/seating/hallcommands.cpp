@@ -89,7 +89,7 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
         if (MsgBox(question,
                    kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly,
                    QString(), this) == vb::vbYes)
-            check(DeleteHall(DbMain(), name, &error), error);
+            check(DeleteHall(DbMain(), shownHall(), &error), error);
         if (!Form_Load()) return;
         מסגרת_בחירה->setVisible(אולם_נוכחי().isEmpty());
         break;
@@ -201,7 +201,7 @@ void FrmMappingGraphics::גודל_ארון_ובימה_Click() {
     dialog.כותרת->setText(QStringLiteral("הגדרת גודל ארון קודש ובימה של ") + name);
     if (dialog.exec() != QDialog::Accepted) return;
     QString error;
-    check(SetArkSize(DbMain(), name, SizeW, SizeH, &error), error);
+    check(SetArkSize(DbMain(), shownHall(), SizeW, SizeH, &error), error);
     מקם_רהיטים();
 }
 
@@ -219,8 +219,9 @@ void FrmMappingGraphics::ארון_בימה_Click(int index) {
     ריצפה->setArk(ark);
     ריצפה->setBimah(bimah);
     QString error;
-    check(StoreArk(DbMain(), name, MetresOf(ark.left()), MetresOf(ark.top()), &error) &&
-              StoreBimah(DbMain(), name, MetresOf(bimah.left()), MetresOf(bimah.top()), &error),
+    check(StoreArk(DbMain(), shownHall(), MetresOf(ark.left()), MetresOf(ark.top()), &error) &&
+              StoreBimah(DbMain(), shownHall(), MetresOf(bimah.left()), MetresOf(bimah.top()),
+                         &error),
           error);
 }
 

@@ -29,7 +29,7 @@ void FrmMappingGraphics::בטל_סימון_Click() {
     if (name.isEmpty()) return;
     ריצפה->setLines(bounds_, false);
     QString error;
-    check(CancelMarking(DbMain(), name, C_, R_, &error), error);
+    check(CancelMarking(DbMain(), shownHall(), C_, R_, &error), error);
     bounds_ = {1, 1, C_, R_};
     setOrientationTags();
 }
@@ -38,7 +38,7 @@ void FrmMappingGraphics::שמור_סימון() {
     const QString name = אולם_נוכחי();
     if (name.isEmpty() || !HallExists(DbMain(), name)) return;
     QString error;
-    check(StoreBounds(DbMain(), name, bounds_, &error), error);
+    check(StoreBounds(DbMain(), shownHall(), bounds_, &error), error);
     setOrientationTags();
 }
 
@@ -153,9 +153,10 @@ void FrmMappingGraphics::floorReleased(FloorHit hit, Qt::MouseButton button, boo
         const QRectF r = drag == Drag::Ark ? ריצפה->ark() : ריצפה->bimah();
         QString error;
         if (HallExists(DbMain(), name))
-            check(drag == Drag::Ark
-                      ? StoreArk(DbMain(), name, MetresOf(r.left()), MetresOf(r.top()), &error)
-                      : StoreBimah(DbMain(), name, MetresOf(r.left()), MetresOf(r.top()), &error),
+            check(drag == Drag::Ark ? StoreArk(DbMain(), shownHall(), MetresOf(r.left()),
+                                               MetresOf(r.top()), &error)
+                                    : StoreBimah(DbMain(), shownHall(), MetresOf(r.left()),
+                                                 MetresOf(r.top()), &error),
                   error);
         return;
     }
@@ -194,7 +195,7 @@ void FrmMappingGraphics::finishMark() {
     if (bounds_.y2 < bounds_.y1) std::swap(bounds_.y1, bounds_.y2);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    check(StoreMark(DbMain(), name, C_, bounds_, &error), error);
+    check(StoreMark(DbMain(), shownHall(), C_, bounds_, &error), error);
     QApplication::restoreOverrideCursor();
     ריצפה->setFurnitureVisible(true);
     setLinesFor(bounds_);

@@ -80,7 +80,7 @@ void FrmMappingGraphics::מיון_דוח_Click(int index) {
         return;
     }
     QString error;
-    check(SetSortOrder(DbMain(), name, index == 1, &error), error);
+    check(SetSortOrder(DbMain(), shownHall(), index == 1, &error), error);
     מיון_דוח[0]->setChecked(index != 1);
     מיון_דוח[1]->setChecked(index == 1);
 }

@@ -30,7 +30,7 @@ bool FrmMappingGraphics::addOne(int n) {
     const QString name = אולם_נוכחי();
     if (name.isEmpty() || n < 0 || n >= C_ * R_) return false;
     QString error;
-    const bool added = AddPlace(DbMain(), name, n, C_, &error);
+    const bool added = AddPlace(DbMain(), shownHall(), n, C_, &error);
     if (!added && !error.isEmpty()) return check(false, error);
     if (added) ריצפה->setKind(n, TileKind::Free);
     return true;
@@ -42,7 +42,8 @@ bool FrmMappingGraphics::deleteOne(int n) {
     if (!p) return true;
     if (p->reserved() && !askYes(kReservedPlace, this)) return false;
     QString error;
-    if (check(DeletePlace(DbMain(), name, n, &error), error)) ריצפה->setKind(n, TileKind::Empty);
+    if (check(DeletePlace(DbMain(), shownHall(), n, &error), error))
+        ריצפה->setKind(n, TileKind::Empty);
     return true;
 }
 
@@ -69,8 +70,8 @@ void FrmMappingGraphics::toggleLine(const QVector<int>& tiles, bool row) {
     const bool clear = covered > 0 && covered == tiles.size();
     const bool yes = clear && reserved > 0 && askYes(row ? kRowQuestion : kColumnQuestion, this);
     QString error;
-    const bool ok = clear ? ClearTiles(DbMain(), name, tiles, yes, &error)
-                          : FillTiles(DbMain(), name, tiles, &error);
+    const bool ok = clear ? ClearTiles(DbMain(), shownHall(), tiles, yes, &error)
+                          : FillTiles(DbMain(), shownHall(), tiles, &error);
     check(ok, error);
     עדכן_ריצפה();
     עדכן_מיקום_כיסאות();
@@ -95,8 +96,8 @@ void FrmMappingGraphics::lineCommand(const QVector<int>& tiles, bool row, bool f
         if (ריצפה->kind(i) == TileKind::Reserved) ++reserved;
     const bool yes = !fill && reserved > 0 && askYes(row ? kRowQuestion : kColumnQuestion, this);
     QString error;
-    const bool ok = fill ? FillTiles(DbMain(), name, tiles, &error)
-                         : ClearTiles(DbMain(), name, tiles, yes, &error);
+    const bool ok = fill ? FillTiles(DbMain(), shownHall(), tiles, &error)
+                         : ClearTiles(DbMain(), shownHall(), tiles, yes, &error);
     check(ok, error);
     עדכן_ריצפה();
     עדכן_מיקום_כיסאות();
@@ -147,13 +148,13 @@ void FrmMappingGraphics::עדכן_כיסא_Click(int index) {
     case 4:
         addOne(n);
         בטל_סימון_Click();
-        check(SetPillar(DbMain(), name, n, true, &error), error);
+        check(SetPillar(DbMain(), shownHall(), n, true, &error), error);
         עדכן_ריצפה();
         בטל_סימון_Click();
         break;
     case 5:
         if (deleteOne(n)) בטל_סימון_Click();
-        check(SetPillar(DbMain(), name, n, false, &error), error);
+        check(SetPillar(DbMain(), shownHall(), n, false, &error), error);
         עדכן_ריצפה();
         בטל_סימון_Click();
         break;
@@ -167,7 +168,7 @@ void FrmMappingGraphics::מלא_נקה_כיסאות_Click(int index) {
     if (name.isEmpty()) return;
     QString error;
     if (index == 0) {
-        check(FillHall(DbMain(), name, C_ * R_, &error), error);
+        check(FillHall(DbMain(), shownHall(), C_ * R_, &error), error);
         עדכן_מיקום_כיסאות();
         עדכן_ריצפה();
     } else {
@@ -175,7 +176,7 @@ void FrmMappingGraphics::מלא_נקה_כיסאות_Click(int index) {
         const bool all =
             !reserved ||
             askYes(QStringLiteral("באולם יש מקומות שמורים אשר אם ברצונך למחקם !!!"), this);
-        check(DeleteAllPlaces(DbMain(), name, all, &error), error);
+        check(DeleteAllPlaces(DbMain(), shownHall(), all, &error), error);
         עדכן_ריצפה();
     }
     בטל_סימון_Click();
@@ -193,7 +194,7 @@ void FrmMappingGraphics::עדכן_סימון_כיסאות_Click() {
         return;
     }
     QString error;
-    check(Renumber(DbMain(), name, &error), error);
+    check(Renumber(DbMain(), shownHall(), &error), error);
     QApplication::restoreOverrideCursor();
     עדכן_ריצפה();
 }

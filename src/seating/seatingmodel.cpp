@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <functional>
 
 namespace tovel::seating {
 
@@ -41,6 +42,27 @@ bool commit(Transaction& t, QString* error) {
     return t.commit(error);
 }
 
+// True when the hall stored under the shown name is still the row the
+// editor read it from; else false with HallReplacedText.
+bool sameHall(QSqlDatabase db, const ShownHall& hall, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT אזור FROM TBezormap WHERE rowid = ?"));
+    q.addBindValue(hall.rowid);
+    if (!exec(q, error)) return false;
+    if (hall.rowid > 0 && q.next() && q.value(0).toString() == hall.name) return true;
+    return fail(error, HallReplacedText(hall.name));
+}
+
+// Runs `write` on the hall shown, in one write transaction that first
+// checks that the hall is still that one.
+bool onHall(QSqlDatabase db, const ShownHall& hall, const std::function<bool()>& write,
+            QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) return fail(error, t.error());
+    if (!sameHall(db, hall, error) || !write()) return false;
+    return commit(t, error);
+}
+
 double num(const QSqlQuery& q, const char* field) {
     return ValNoNull(NoNull(q, QString::fromUtf8(field)));
 }
@@ -62,6 +84,7 @@ QVariant field(const QSqlQuery& q, const char* name) {
 Hall hallOf(const QSqlQuery& q) {
     Hall h;
     h.id = qint64(num(q, "ID"));
+    h.rowid = q.value(QStringLiteral("rowid")).toLongLong();
     h.name = q.value(QStringLiteral("אזור")).toString();
     h.length = num(q, "אורך");
     h.width = num(q, "רוחב");
@@ -181,7 +204,7 @@ QString PlaceTooltip(const Place& p) {
 QVector<Hall> ReadHalls(QSqlDatabase db) {
     QVector<Hall> halls;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT * FROM TBezormap ORDER BY ID"))) return halls;
+    if (!q.exec(QStringLiteral("SELECT rowid, * FROM TBezormap ORDER BY ID"))) return halls;
     while (q.next())
         halls.push_back(hallOf(q));
     return halls;
@@ -189,7 +212,7 @@ QVector<Hall> ReadHalls(QSqlDatabase db) {
 
 std::optional<Hall> ReadHall(QSqlDatabase db, const QString& name) {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT * FROM TBezormap WHERE אזור = ? ORDER BY ID LIMIT 1"));
+    q.prepare(QStringLiteral("SELECT rowid, * FROM TBezormap WHERE אזור = ? ORDER BY ID LIMIT 1"));
     q.addBindValue(name);
     if (!q.exec() || !q.next()) return std::nullopt;
     return hallOf(q);
@@ -222,27 +245,38 @@ QVector<Place> ReadPlaces(QSqlDatabase db, const QString& hall) {
     return places;
 }
 
-bool AddPlace(QSqlDatabase db, const QString& hall, qint64 id, int columns, QString* error) {
+bool AddPlace(QSqlDatabase db, const ShownHall& hall, qint64 id, int columns, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return fail(error, t.error());
+    if (!sameHall(db, hall, error)) return false;
     bool exists = false;
-    if (!placeExists(db, hall, id, &exists, error)) return false;
+    if (!placeExists(db, hall.name, id, &exists, error)) return false;
     if (exists) {
         if (error) error->clear();
         return false;
     }
-    if (!insertPlace(db, hall, id, columns, true, error)) return false;
+    if (!insertPlace(db, hall.name, id, columns, true, error)) return false;
     return commit(t, error);
 }
 
-bool DeletePlace(QSqlDatabase db, const QString& hall, qint64 id, QString* error) {
-    return run(db, QStringLiteral("DELETE FROM TBmap WHERE אזור = ? AND ID = ?"),
-               {hall, double(id)}, error);
+bool DeletePlace(QSqlDatabase db, const ShownHall& hall, qint64 id, QString* error) {
+    return onHall(
+        db, hall,
+        [&] {
+            return run(db, QStringLiteral("DELETE FROM TBmap WHERE אזור = ? AND ID = ?"),
+                       {hall.name, double(id)}, error);
+        },
+        error);
 }
 
-bool SetPillar(QSqlDatabase db, const QString& hall, qint64 id, bool pillar, QString* error) {
-    return run(db, QStringLiteral("UPDATE TBmap SET עמוד = ? WHERE אזור = ? AND ID = ?"),
-               {pillar ? 1 : 0, hall, double(id)}, error);
+bool SetPillar(QSqlDatabase db, const ShownHall& hall, qint64 id, bool pillar, QString* error) {
+    return onHall(
+        db, hall,
+        [&] {
+            return run(db, QStringLiteral("UPDATE TBmap SET עמוד = ? WHERE אזור = ? AND ID = ?"),
+                       {pillar ? 1 : 0, hall.name, double(id)}, error);
+        },
+        error);
 }
 
 QVector<int> RowTiles(int y, int columns) {
@@ -275,9 +309,12 @@ QSet<qint64> placeIds(QSqlDatabase db, const QString& hall, bool* ok, QString* e
     return ids;
 }
 
-bool fillMissing(QSqlDatabase db, const QString& hall, const QVector<int>& tiles, QString* error) {
+bool fillMissing(QSqlDatabase db, const ShownHall& shown, const QVector<int>& tiles,
+                 QString* error) {
     Transaction t(db);
     if (!t.isActive()) return fail(error, t.error());
+    if (!sameHall(db, shown, error)) return false;
+    const QString& hall = shown.name;
     bool ok = false;
     const QSet<qint64> have = placeIds(db, hall, &ok, error);
     if (!ok) return false;
@@ -295,27 +332,28 @@ bool fillMissing(QSqlDatabase db, const QString& hall, const QVector<int>& tiles
 
 } // namespace
 
-bool FillTiles(QSqlDatabase db, const QString& hall, const QVector<int>& tiles, QString* error) {
+bool FillTiles(QSqlDatabase db, const ShownHall& hall, const QVector<int>& tiles, QString* error) {
     return fillMissing(db, hall, tiles, error);
 }
 
-bool ClearTiles(QSqlDatabase db, const QString& hall, const QVector<int>& tiles, bool withReserved,
-                QString* error) {
+bool ClearTiles(QSqlDatabase db, const ShownHall& hall, const QVector<int>& tiles,
+                bool withReserved, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return fail(error, t.error());
+    if (!sameHall(db, hall, error)) return false;
     QSqlQuery del(db);
     const QString sql = QStringLiteral("DELETE FROM TBmap WHERE אזור = ? AND ID = ?") +
                         (withReserved ? QString() : QStringLiteral(" AND NOT (") + kReserved + ")");
     if (!del.prepare(sql)) return fail(error, del.lastError().text());
     for (int id : tiles) {
-        del.bindValue(0, hall);
+        del.bindValue(0, hall.name);
         del.bindValue(1, double(id));
         if (!exec(del, error)) return false;
     }
     return commit(t, error);
 }
 
-bool FillHall(QSqlDatabase db, const QString& hall, int tiles, QString* error) {
+bool FillHall(QSqlDatabase db, const ShownHall& hall, int tiles, QString* error) {
     QVector<int> all(tiles > 0 ? tiles : 0);
     for (int i = 0; i < all.size(); ++i)
         all[i] = i;
@@ -330,30 +368,44 @@ bool HasReserved(QSqlDatabase db, const QString& hall) {
     return q.exec() && q.next();
 }
 
-bool DeleteAllPlaces(QSqlDatabase db, const QString& hall, bool withReserved, QString* error) {
+bool DeleteAllPlaces(QSqlDatabase db, const ShownHall& hall, bool withReserved, QString* error) {
     const QString sql = QStringLiteral("DELETE FROM TBmap WHERE אזור = ?") +
                         (withReserved ? QString() : QStringLiteral(" AND NOT (") + kReserved + ")");
-    return run(db, sql, {hall}, error);
+    return onHall(
+        db, hall, [&] { return run(db, sql, {hall.name}, error); }, error);
 }
 
-bool WritePositions(QSqlDatabase db, const QString& hall, int columns, QString* error) {
+bool WritePositions(QSqlDatabase db, const ShownHall& hall, int columns, QString* error) {
     if (columns <= 0) return true;
-    return run(db,
-               QStringLiteral("UPDATE TBmap SET XXX = CAST(ID AS INTEGER) % ?, "
-                              "YYY = CAST(ID AS INTEGER) / ?, "
-                              "כיסא = CAST(ID AS INTEGER) % ? + 1, "
-                              "שורה = CAST(ID AS INTEGER) / ? + 1 WHERE אזור = ?"),
-               {columns, columns, columns, columns, hall}, error);
+    return onHall(
+        db, hall,
+        [&] {
+            return run(db,
+                       QStringLiteral("UPDATE TBmap SET XXX = CAST(ID AS INTEGER) % ?, "
+                                      "YYY = CAST(ID AS INTEGER) / ?, "
+                                      "כיסא = CAST(ID AS INTEGER) % ? + 1, "
+                                      "שורה = CAST(ID AS INTEGER) / ? + 1 WHERE אזור = ?"),
+                       {columns, columns, columns, columns, hall.name}, error);
+        },
+        error);
 }
 
-bool RemoveOffFloor(QSqlDatabase db, const QString& hall, int tiles, QString* error) {
-    return run(db, QStringLiteral("DELETE FROM TBmap WHERE אזור = ? AND (ID >= ? OR ID < 0)"),
-               {hall, double(tiles)}, error);
+bool RemoveOffFloor(QSqlDatabase db, const ShownHall& hall, int tiles, QString* error) {
+    return onHall(
+        db, hall,
+        [&] {
+            return run(db,
+                       QStringLiteral("DELETE FROM TBmap WHERE אזור = ? AND (ID >= ? OR ID < 0)"),
+                       {hall.name, double(tiles)}, error);
+        },
+        error);
 }
 
-bool Renumber(QSqlDatabase db, const QString& hall, QString* error) {
+bool Renumber(QSqlDatabase db, const ShownHall& shown, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return fail(error, t.error());
+    if (!sameHall(db, shown, error)) return false;
+    const QString& hall = shown.name;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID, שורה FROM TBmap WHERE אזור = ? AND שורה >= 1 "
@@ -387,31 +439,40 @@ bool Renumber(QSqlDatabase db, const QString& hall, QString* error) {
     return commit(t, error);
 }
 
-bool StoreBounds(QSqlDatabase db, const QString& hall, const Bounds& b, QString* error) {
-    return run(db,
-               QStringLiteral("UPDATE TBezormap SET x1 = ?, y1 = ?, x2 = ?, y2 = ? WHERE אזור = ?"),
-               {b.x1, b.y1, b.x2, b.y2, hall}, error);
+bool StoreBounds(QSqlDatabase db, const ShownHall& hall, const Bounds& b, QString* error) {
+    return onHall(
+        db, hall,
+        [&] {
+            return run(db,
+                       QStringLiteral(
+                           "UPDATE TBezormap SET x1 = ?, y1 = ?, x2 = ?, y2 = ? WHERE rowid = ?"),
+                       {b.x1, b.y1, b.x2, b.y2, hall.rowid}, error);
+        },
+        error);
 }
 
-bool CancelMarking(QSqlDatabase db, const QString& hall, int columns, int rows, QString* error) {
+bool CancelMarking(QSqlDatabase db, const ShownHall& hall, int columns, int rows, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return fail(error, t.error());
-    if (!run(db, QStringLiteral("UPDATE TBmap SET בחירה = 1 WHERE אזור = ?"), {hall}, error))
+    if (!sameHall(db, hall, error)) return false;
+    if (!run(db, QStringLiteral("UPDATE TBmap SET בחירה = 1 WHERE אזור = ?"), {hall.name}, error))
         return false;
     if (!StoreBounds(db, hall, {1, 1, columns, rows}, error)) return false;
     return commit(t, error);
 }
 
-bool StoreMark(QSqlDatabase db, const QString& hall, int columns, const Bounds& b, QString* error) {
+bool StoreMark(QSqlDatabase db, const ShownHall& hall, int columns, const Bounds& b,
+               QString* error) {
     if (columns <= 0) return true;
     Transaction t(db);
     if (!t.isActive()) return fail(error, t.error());
+    if (!sameHall(db, hall, error)) return false;
     if (!run(db,
              QStringLiteral("UPDATE TBmap SET בחירה = CASE WHEN "
                             "CAST(ID AS INTEGER) % ? + 1 BETWEEN ? AND ? AND "
                             "CAST(ID AS INTEGER) / ? + 1 BETWEEN ? AND ? THEN 1 ELSE 0 END "
                             "WHERE אזור = ?"),
-             {columns, b.x1, b.x2, columns, b.y1, b.y2, hall}, error))
+             {columns, b.x1, b.x2, columns, b.y1, b.y2, hall.name}, error))
         return false;
     if (!StoreBounds(db, hall, b, error)) return false;
     return commit(t, error);
@@ -442,7 +503,10 @@ qint64 AddHall(QSqlDatabase db, const QString& name, double arkX, double arkY, d
                                        {QStringLiteral("תיבהX"), bimahX},
                                        {QStringLiteral("תיבהY"), bimahY}},
                                       error);
-    if (id < 0) return -1;
+    // An identity no deleted hall had: an editor that showed a hall of this
+    // name deleted meanwhile never takes this one for it.
+    qint64 rowid = 0;
+    if (id < 0 || !GiveFreshIdentity(db, QStringLiteral("TBezormap"), &rowid, error)) return -1;
     if (!commit(t, error)) return -1;
     return id;
 }
@@ -505,7 +569,10 @@ qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to, QS
                             "תיבהY, x1, x2, y1, y2) SELECT ?, ?, אורך, רוחב, ארוןX, ארוןY, "
                             "תיבהX, תיבהY, x1, x2, y1, y2 FROM TBezormap WHERE אזור = ? "
                             "ORDER BY ID LIMIT 1"),
-             {id, to, from}, error) ||
+             {id, to, from}, error))
+        return -1;
+    qint64 rowid = 0;
+    if (!GiveFreshIdentity(db, QStringLiteral("TBezormap"), &rowid, error) ||
         !run(db,
              QStringLiteral("INSERT INTO TBmap (אזור, ID, IDחבר, family, privt, קבוצה, שורה, "
                             "כיסא, אינדקס, XXX, YYY, כיסאX, כיסאY, עמוד, בחירה) "
@@ -518,13 +585,15 @@ qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to, QS
     return id;
 }
 
-bool DeleteHall(QSqlDatabase db, const QString& name, QString* error) {
-    Transaction t(db);
-    if (!t.isActive()) return fail(error, t.error());
-    if (!run(db, QStringLiteral("DELETE FROM TBezormap WHERE אזור = ?"), {name}, error) ||
-        !run(db, QStringLiteral("DELETE FROM TBmap WHERE אזור = ?"), {name}, error))
-        return false;
-    return commit(t, error);
+bool DeleteHall(QSqlDatabase db, const ShownHall& hall, QString* error) {
+    return onHall(
+        db, hall,
+        [&] {
+            return run(db, QStringLiteral("DELETE FROM TBezormap WHERE rowid = ?"), {hall.rowid},
+                       error) &&
+                   run(db, QStringLiteral("DELETE FROM TBmap WHERE אזור = ?"), {hall.name}, error);
+        },
+        error);
 }
 
 ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall) {
@@ -543,24 +612,43 @@ StoredShownRow StoreHallSize(QSqlDatabase db, const ShownRow& shown, double widt
         db, shown, {{QStringLiteral("רוחב"), width}, {QStringLiteral("אורך"), length}}, noNewHall);
 }
 
-bool SetArkSize(QSqlDatabase db, const QString& name, double width, double height, QString* error) {
-    return run(db, QStringLiteral("UPDATE TBezormap SET ארוןW = ?, ארוןH = ? WHERE אזור = ?"),
-               {width, height, name}, error);
+namespace {
+
+// Sets fields of the hall shown.
+bool setHallFields(QSqlDatabase db, const ShownHall& hall, const QString& sets,
+                   const QVariantList& values, QString* error) {
+    return onHall(
+        db, hall,
+        [&] {
+            return run(db, QStringLiteral("UPDATE TBezormap SET %1 WHERE rowid = ?").arg(sets),
+                       values + QVariantList{hall.rowid}, error);
+        },
+        error);
 }
 
-bool StoreArk(QSqlDatabase db, const QString& name, double x, double y, QString* error) {
-    return run(db, QStringLiteral("UPDATE TBezormap SET ארוןX = ?, ארוןY = ? WHERE אזור = ?"),
-               {x, y, name}, error);
+} // namespace
+
+bool SetArkSize(QSqlDatabase db, const ShownHall& hall, double width, double height,
+                QString* error) {
+    return setHallFields(db, hall, QStringLiteral("ארוןW = ?, ארוןH = ?"), {width, height}, error);
 }
 
-bool StoreBimah(QSqlDatabase db, const QString& name, double x, double y, QString* error) {
-    return run(db, QStringLiteral("UPDATE TBezormap SET תיבהX = ?, תיבהY = ? WHERE אזור = ?"),
-               {x, y, name}, error);
+bool StoreArk(QSqlDatabase db, const ShownHall& hall, double x, double y, QString* error) {
+    return setHallFields(db, hall, QStringLiteral("ארוןX = ?, ארוןY = ?"), {x, y}, error);
 }
 
-bool SetSortOrder(QSqlDatabase db, const QString& name, bool byName, QString* error) {
-    return run(db, QStringLiteral("UPDATE TBezormap SET מיון_דוח = ? WHERE אזור = ?"),
-               {byName ? 1 : 0, name}, error);
+bool StoreBimah(QSqlDatabase db, const ShownHall& hall, double x, double y, QString* error) {
+    return setHallFields(db, hall, QStringLiteral("תיבהX = ?, תיבהY = ?"), {x, y}, error);
+}
+
+bool SetSortOrder(QSqlDatabase db, const ShownHall& hall, bool byName, QString* error) {
+    return setHallFields(db, hall, QStringLiteral("מיון_דוח = ?"), {byName ? 1 : 0}, error);
+}
+
+QString HallReplacedText(const QString& name) {
+    return QStringLiteral("האולם '%1' שמוצג כאן נמחק בעמדה אחרת, שונה שמו או שנוסף במקומו אולם "
+                          "אחר באותו שם: לא נשמר דבר. החלון מציג את האולמות כפי שהם שמורים כעת.")
+        .arg(name);
 }
 
 double MetresOf(double twips) {

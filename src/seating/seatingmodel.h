@@ -8,6 +8,12 @@
 //
 // Every command that writes more than one row runs in one transaction and
 // leaves nothing half-written when it fails: it returns false and tells why.
+//
+// The editor's commands on one hall take the hall as the editor shows it
+// (ShownHall: its name and the identity of the row it was read from) and run
+// only while that row is still the hall of that name: a hall deleted at
+// another station, renamed there, or deleted and added again under the same
+// name refuses the command with HallReplacedText, and nothing is written.
 #pragma once
 #include "db/shownrow.h"
 
@@ -34,8 +40,15 @@ QString TileTag(int i, int columns);
 int TagColumn(const QString& tag);
 int TagRow(const QString& tag);
 
+// A hall as the editor shows it.
+struct ShownHall {
+    QString name;
+    qint64 rowid = 0; // the identity of the hall's row as read; 0: none
+};
+
 struct Hall {
     qint64 id = 0;
+    qint64 rowid = 0; // the row's identity
     QString name;
     double length = 0;       // metres down the screen (rows)
     double width = 0;        // metres across the screen (columns)
@@ -48,6 +61,7 @@ struct Hall {
     int tiles() const { return columns() * rows(); }
     // A floor that can be drawn: at least 2 x 2 tiles.
     bool drawable() const { return columns() >= 2 && rows() >= 2; }
+    ShownHall shown() const { return {name, rowid}; }
 };
 
 struct Place {
@@ -90,10 +104,10 @@ bool HallExists(QSqlDatabase db, const QString& name);
 // A new place on tile id (with its position fields), unless one is there.
 // True when a place was added; false when there was one or the write failed
 // (error set then).
-bool AddPlace(QSqlDatabase db, const QString& hall, qint64 id, int columns,
+bool AddPlace(QSqlDatabase db, const ShownHall& hall, qint64 id, int columns,
               QString* error = nullptr);
-bool DeletePlace(QSqlDatabase db, const QString& hall, qint64 id, QString* error = nullptr);
-bool SetPillar(QSqlDatabase db, const QString& hall, qint64 id, bool pillar,
+bool DeletePlace(QSqlDatabase db, const ShownHall& hall, qint64 id, QString* error = nullptr);
+bool SetPillar(QSqlDatabase db, const ShownHall& hall, qint64 id, bool pillar,
                QString* error = nullptr);
 
 // The tile indexes of tile row y or tile column x.
@@ -101,37 +115,37 @@ QVector<int> RowTiles(int y, int columns);
 QVector<int> ColumnTiles(int x, int columns, int rows);
 
 // Fills the tiles of a line that hold no place.
-bool FillTiles(QSqlDatabase db, const QString& hall, const QVector<int>& tiles,
+bool FillTiles(QSqlDatabase db, const ShownHall& hall, const QVector<int>& tiles,
                QString* error = nullptr);
 // Deletes the places of a line: those without names, and the reserved ones
 // too when withReserved.
-bool ClearTiles(QSqlDatabase db, const QString& hall, const QVector<int>& tiles, bool withReserved,
-                QString* error = nullptr);
+bool ClearTiles(QSqlDatabase db, const ShownHall& hall, const QVector<int>& tiles,
+                bool withReserved, QString* error = nullptr);
 // A place on every tile of the hall that holds none.
-bool FillHall(QSqlDatabase db, const QString& hall, int tiles, QString* error = nullptr);
+bool FillHall(QSqlDatabase db, const ShownHall& hall, int tiles, QString* error = nullptr);
 // True when a place of the hall carries names.
 bool HasReserved(QSqlDatabase db, const QString& hall);
 // Deletes every place of the hall, or only those without names.
-bool DeleteAllPlaces(QSqlDatabase db, const QString& hall, bool withReserved,
+bool DeleteAllPlaces(QSqlDatabase db, const ShownHall& hall, bool withReserved,
                      QString* error = nullptr);
 // Writes XXX, YYY, כיסא and שורה of every place from its ID.
-bool WritePositions(QSqlDatabase db, const QString& hall, int columns, QString* error = nullptr);
+bool WritePositions(QSqlDatabase db, const ShownHall& hall, int columns, QString* error = nullptr);
 // Deletes the places whose tile is not on a floor of that many tiles.
-bool RemoveOffFloor(QSqlDatabase db, const QString& hall, int tiles, QString* error = nullptr);
+bool RemoveOffFloor(QSqlDatabase db, const ShownHall& hall, int tiles, QString* error = nullptr);
 // Seat rows from the top without gaps, seats from the right in each row.
-bool Renumber(QSqlDatabase db, const QString& hall, QString* error = nullptr);
+bool Renumber(QSqlDatabase db, const ShownHall& hall, QString* error = nullptr);
 
 // --- Marked area -------------------------------------------------------------------
 
 struct Bounds {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-bool StoreBounds(QSqlDatabase db, const QString& hall, const Bounds& b, QString* error = nullptr);
+bool StoreBounds(QSqlDatabase db, const ShownHall& hall, const Bounds& b, QString* error = nullptr);
 // The whole floor as the area and בחירה 1 on every place.
-bool CancelMarking(QSqlDatabase db, const QString& hall, int columns, int rows,
+bool CancelMarking(QSqlDatabase db, const ShownHall& hall, int columns, int rows,
                    QString* error = nullptr);
 // בחירה 1 inside the ordered bounds, 0 outside, and the bounds stored.
-bool StoreMark(QSqlDatabase db, const QString& hall, int columns, const Bounds& ordered,
+bool StoreMark(QSqlDatabase db, const ShownHall& hall, int columns, const Bounds& ordered,
                QString* error = nullptr);
 // The stored bounds read as whole numbers (Null as 0).
 Bounds StoredBounds(const Hall& hall);
@@ -152,7 +166,7 @@ StoredShownRow RenameShownHall(QSqlDatabase db, const ShownRow& shown, const QSt
                                const ClashQuestion& ask);
 qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to,
                      QString* error = nullptr);
-bool DeleteHall(QSqlDatabase db, const QString& name, QString* error = nullptr);
+bool DeleteHall(QSqlDatabase db, const ShownHall& hall, QString* error = nullptr);
 // The hall's size as the size window loads it (by the hall's number), for
 // its save to be checked against.
 ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall);
@@ -163,11 +177,16 @@ ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall);
 // is stored.
 StoredShownRow StoreHallSize(QSqlDatabase db, const ShownRow& shown, double width, double length,
                              const ClashQuestion& ask);
-bool SetArkSize(QSqlDatabase db, const QString& name, double width, double height,
+bool SetArkSize(QSqlDatabase db, const ShownHall& hall, double width, double height,
                 QString* error = nullptr);
-bool StoreArk(QSqlDatabase db, const QString& name, double x, double y, QString* error = nullptr);
-bool StoreBimah(QSqlDatabase db, const QString& name, double x, double y, QString* error = nullptr);
-bool SetSortOrder(QSqlDatabase db, const QString& name, bool byName, QString* error = nullptr);
+bool StoreArk(QSqlDatabase db, const ShownHall& hall, double x, double y, QString* error = nullptr);
+bool StoreBimah(QSqlDatabase db, const ShownHall& hall, double x, double y,
+                QString* error = nullptr);
+bool SetSortOrder(QSqlDatabase db, const ShownHall& hall, bool byName, QString* error = nullptr);
+
+// Why a command on a hall was refused: the hall shown under `name` is gone
+// or another hall now.
+QString HallReplacedText(const QString& name);
 
 // A label's stored position in metres from its place in twips on the floor,
 // in single precision: (twips - 300) / 600.

@@ -505,6 +505,27 @@ TEST_F(ShownRowTest, DeleteAsksWithTheFileFreeAndChecksAgain) {
             .contains(QStringLiteral("Sum: other station \"35\", here \"30\"")));
 }
 
+// The question about a row that took the number names the fields that tell
+// the two rows apart: the other station's value beside the one shown.
+TEST_F(ShownRowTest, DeleteOfANumberTakenNamesWhatTellsTheRowsApart) {
+    FillForDelete(mine);
+    const ShownRow row = ShownForDelete(mine, 3);
+    Exec(other, QStringLiteral("DELETE FROM TBrows WHERE ID = 3"));
+    const StoredShownRow s = StoreShownRow(
+        other, NewShownRow(kTable, NewKey::FirstFreeFrom1),
+        {{QStringLiteral("name"), QStringLiteral("Peretz")}, {QStringLiteral("amount"), 30}}, {});
+    ASSERT_EQ(s.id, 3);
+    DeleteAsked asked;
+    EXPECT_EQ(DeleteShownRow(mine, row, asked.question()).result, DeleteResult::Kept);
+    ASSERT_EQ(asked.clashes.size(), 1);
+    EXPECT_EQ(asked.clashes[0].kind, DeleteClash::NumberTaken);
+    ASSERT_EQ(asked.clashes[0].fields.size(), 1);
+    EXPECT_EQ(asked.clashes[0].fields[0].column, QStringLiteral("name"));
+    EXPECT_EQ(asked.clashes[0].fields[0].theirs.toString(), QStringLiteral("Peretz"));
+    EXPECT_EQ(asked.clashes[0].fields[0].mine.toString(), QStringLiteral("Katz"));
+    EXPECT_EQ(RowsAfterDelete(mine), (QStringList{"1|Cohen|10", "2|Levi|20", "3|Peretz|30"}));
+}
+
 // With no question a changed row is kept; a refusal inside the transaction
 // deletes nothing.
 TEST_F(ShownRowTest, DeleteWithNoQuestionKeepsAndARefusalDeletesNothing) {

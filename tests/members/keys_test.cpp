@@ -148,7 +148,7 @@ TEST_P(MemberKeys, QuestionsThatOverwriteOrDeleteAreAnsweredOnTheirButtonsOnly) 
             : QStringList{"אשר אם ברצונך לשמור את הנתונים שבטופס !!!",
                           "שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!", "האם למחוק פרטי חבר?"};
     for (const QString& q : expected)
-        EXPECT_TRUE(asked.contains(q))
+        EXPECT_FALSE(asked.filter(q).isEmpty())
             << q.toStdString() << " in " << asked.join('|').toStdString();
     EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall").toInt(), 1);
 }

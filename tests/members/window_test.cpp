@@ -262,7 +262,8 @@ TEST_P(Variants, DeleteAsksAndRemovesWhatBelongsToTheMember) {
     boxes.clear();
     Click(w.get(), "מחק");
     ASSERT_EQ(boxes.calls.size(), 1);
-    EXPECT_EQ(boxes.calls[0].prompt, QStringLiteral("האם למחוק פרטי חבר?"));
+    // The question names the member shown.
+    EXPECT_EQ(boxes.calls[0].prompt, QStringLiteral("האם למחוק פרטי חבר?\r\nמשה כהן (1)"));
     EXPECT_EQ(boxes.calls[0].title, QStringLiteral("זהירות !!!"));
     EXPECT_EQ(boxes.calls[0].style,
               kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly);

@@ -37,7 +37,9 @@ TEST(WeekEditStation, ChangesTheWeek) {
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
     const qint64 id = FindWeek(DbMain(), kYear, kPortion, &error);
     if (parts[1] == QLatin1String("delete")) {
-        EXPECT_TRUE(DeleteWeek(DbMain(), id, &error)) << error.toStdString();
+        const tovel::DeletedShownRow d =
+            DeleteShownWeek(DbMain(), kYear, kPortion, LoadShownWeek(DbMain(), id), {});
+        EXPECT_EQ(d.result, tovel::DeleteResult::Deleted) << d.error.toStdString();
     } else {
         ASSERT_EQ(parts.size(), 3);
         const tovel::ShownRow shown = LoadShownWeek(DbMain(), id);

@@ -45,7 +45,7 @@ TEST_F(SeatingTest, ANullFirstNameDoesNotFreeATakenSeat) {
     EXPECT_EQ(KindOf(*ReadPlace(DbMain(), "א", 0)), TileKind::Reserved);
     EXPECT_EQ(KindOf(*ReadPlace(DbMain(), "א", 1)), TileKind::Free);
     EXPECT_EQ(KindOf(*ReadPlace(DbMain(), "א", 2)), TileKind::Pillar);
-    ASSERT_TRUE(DeleteAllPlaces(DbMain(), "א", false));
+    ASSERT_TRUE(DeleteAllPlaces(DbMain(), ReadHall(DbMain(), "א")->shown(), false));
     EXPECT_TRUE(hasPlace("א", 0));
     EXPECT_FALSE(hasPlace("א", 1));
 }
@@ -72,7 +72,7 @@ TEST_F(SeatingTest, RenumberingFollowsTheFloor) {
     addPlace("א", 20, 3, 2, QVariant(), QVariant(), true);
     addPlace("א", 20, 6, 4);
     addPlace("ב", 20, 1, 1);
-    ASSERT_TRUE(Renumber(DbMain(), "א"));
+    ASSERT_TRUE(Renumber(DbMain(), ReadHall(DbMain(), "א")->shown()));
     auto seat = [](int id) {
         const Place p = *ReadPlace(DbMain(), "א", id);
         return std::pair(p.seatY.toInt(), p.seatX.toInt());
@@ -89,8 +89,8 @@ TEST_F(SeatingTest, FillingAHallKeepsWhatIsThere) {
     addHall(1, "א", 2, 2); // 4 x 4 tiles
     addPlace("א", 4, 1, 0, "לוי", "משה");
     addPlace("א", 4, 2, 2, QVariant(), QVariant(), true);
-    ASSERT_TRUE(FillHall(DbMain(), "א", 16));
-    ASSERT_TRUE(WritePositions(DbMain(), "א", 4));
+    ASSERT_TRUE(FillHall(DbMain(), ReadHall(DbMain(), "א")->shown(), 16));
+    ASSERT_TRUE(WritePositions(DbMain(), ReadHall(DbMain(), "א")->shown(), 4));
     EXPECT_EQ(count("אזור = 'א'"), 16);
     EXPECT_EQ(ReadPlace(DbMain(), "א", 1)->family, "לוי");
     EXPECT_TRUE(ReadPlace(DbMain(), "א", 10)->pillar);
@@ -143,7 +143,7 @@ TEST_F(SeatingTest, AFailedFillAddsNothing) {
     addHall(1, "א");
     exec("CREATE TEMP TRIGGER stop BEFORE INSERT ON TBmap WHEN NEW.ID = 300 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    EXPECT_FALSE(FillHall(DbMain(), "א", 400));
+    EXPECT_FALSE(FillHall(DbMain(), ReadHall(DbMain(), "א")->shown(), 400));
     EXPECT_EQ(count("אזור = 'א'"), 0);
 }
 
@@ -155,13 +155,13 @@ TEST_F(SeatingTest, MarkSelectsTheRectangleOnly) {
     addPlace("א", 20, 8, 5); // outside
     addPlace("ב", 20, 8, 5);
     exec("UPDATE TBmap SET בחירה = 1");
-    ASSERT_TRUE(StoreMark(DbMain(), "א", 20, {3, 2, 8, 6}));
+    ASSERT_TRUE(StoreMark(DbMain(), ReadHall(DbMain(), "א")->shown(), 20, {3, 2, 8, 6}));
     EXPECT_EQ(count("אזור = 'א' AND בחירה = 1"), 2);
     EXPECT_EQ(value("SELECT בחירה FROM TBmap WHERE אזור = 'א' AND ID = 108").toInt(), 0);
     EXPECT_EQ(value("SELECT בחירה FROM TBmap WHERE אזור = 'ב'").toInt(), 1);
     const Bounds b = StoredBounds(*ReadHall(DbMain(), "א"));
     EXPECT_EQ((QVector<int>{b.x1, b.y1, b.x2, b.y2}), (QVector<int>{3, 2, 8, 6}));
-    ASSERT_TRUE(CancelMarking(DbMain(), "א", 20, 20));
+    ASSERT_TRUE(CancelMarking(DbMain(), ReadHall(DbMain(), "א")->shown(), 20, 20));
     EXPECT_EQ(count("אזור = 'א' AND בחירה = 1"), 3);
 }
 

@@ -29,7 +29,9 @@ TEST(SeatingStation, AddsHallsOrFillsAHall) {
                 << error.toStdString();
     } else {
         for (int round = 0; round < 5; ++round)
-            EXPECT_TRUE(tovel::seating::FillHall(DbMain(), parts[2], parts[3].toInt(), &error))
+            EXPECT_TRUE(tovel::seating::FillHall(
+                DbMain(), tovel::seating::ReadHall(DbMain(), parts[2])->shown(), parts[3].toInt(),
+                &error))
                 << error.toStdString();
     }
     tovel::CloseDataFiles();

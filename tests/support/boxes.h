@@ -197,6 +197,13 @@ public:
     RealBoxFor(const RealBoxFor&) = delete;
     RealBoxFor& operator=(const RealBoxFor&) = delete;
 
+    QStringList prompts() const {
+        QStringList out;
+        for (const auto& c : calls)
+            out << c.prompt;
+        return out;
+    }
+
     bool said(const QString& text) const {
         for (const auto& c : calls)
             if (c.prompt.contains(text)) return true;

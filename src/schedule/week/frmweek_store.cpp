@@ -222,27 +222,30 @@ void FrmWeek::שמור_Click() {
 }
 
 void FrmWeek::מחק_Click() {
-    const qint64 id = static_cast<qint64>(Val(ID->text()));
-    if (id <= 0) return;
-    QSqlDatabase db = DbMain();
-    const FieldValues row = LoadWeek(db, id);
-    if (row.isEmpty()) return;
-    QString year, portion;
-    for (const auto& [f, v] : row) {
-        if (f == QStringLiteral("שנה")) year = VbText(v);
-        if (f == QStringLiteral("פרשה")) portion = VbText(v);
-    }
+    // The week the window shows, as it loaded it: its question names the
+    // portion and year the window shows.
+    if (shown_.isNew()) return;
+    const QString year = שנה->text();
+    const QString portion = רשימת_פרשיות->currentText();
     const int answer = MsgBox(
         QStringLiteral("אשר אם ברצונך למחוק רשומה זו !!!\r\nארועי שבת פרשת ") + portion +
             QStringLiteral("\r\nבשנת ") + year,
         vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly, QString(), this);
     if (answer == vb::vbNo) return;
-    QString error;
-    if (!DeleteWeek(db, id, &error)) {
-        MsgBox(QStringLiteral("הרשומה לא נמחקה: ") + error,
+    QList<FieldCaption> captions{{QStringLiteral("שנה"), QStringLiteral("שנה"), QString()},
+                                 {QStringLiteral("פרשה"), QStringLiteral("פרשה"), QString()}};
+    for (const QString& f : RecordFields())
+        captions.append({f, boxCaption(fieldBox.value(f)), QString()});
+    const DeletedShownRow d =
+        DeleteShownWeek(DbMain(), year, portion, shown_, AskDeleteOnBox(this, false, captions));
+    if (d.result == DeleteResult::Failed) {
+        MsgBox(QStringLiteral("הרשומה לא נמחקה: ") + d.error,
                vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
         return;
     }
+    if (d.result == DeleteResult::Gone)
+        MsgBox(DeletedMeanwhileText(shown_.id, false), vb::vbOKOnly + kMsgStyleDefault, QString(),
+               this);
     עדכן_record();
 }
 
@@ -320,6 +323,8 @@ void FrmWeek::SaveKvoeim() {
     }
     // The other station's slots show as it stored them.
     showFixed(r.bySlot);
+    if (!r.removed.isEmpty())
+        MsgBox(RemovedSlotsText(r.removed), vb::vbOKOnly + kMsgStyleDefault, QString(), this);
 }
 
 void FrmWeek::LoadAliot() {
@@ -387,6 +392,8 @@ void FrmWeek::SaveMecirot() {
         return;
     }
     showSold(r.bySlot);
+    if (!r.removed.isEmpty())
+        MsgBox(RemovedSlotsText(r.removed), vb::vbOKOnly + kMsgStyleDefault, QString(), this);
 }
 
 void FrmWeek::showStoredSlots() {

@@ -166,7 +166,12 @@ StoredShownRow StoreShownWeek(QSqlDatabase db, const QString& year, const QStrin
         if (id == 0) {
             const qint64 added =
                 AddRowWithNewID(db, kWeekTable, NewKey::FirstFreeFrom1, pair + values, &out.error);
-            if (added < 0 || !t.commit(&out.error)) return out;
+            // An identity no deleted week had, so that a delete of that week
+            // never reaches this one.
+            qint64 rowid = 0;
+            if (added < 0 || !GiveFreshIdentity(db, kWeekTable, &rowid, &out.error) ||
+                !t.commit(&out.error))
+                return out;
             out.result = StoreResult::Saved;
             out.id = added;
             out.inserted = true;
@@ -185,8 +190,12 @@ StoredShownRow StoreShownWeek(QSqlDatabase db, const QString& year, const QStrin
     return StoreShownRow(db, row, values, ask, {}, pair);
 }
 
-bool DeleteWeek(QSqlDatabase db, qint64 id, QString* error) {
-    return RunSql(db, QStringLiteral("DELETE FROM TBeroeihashboa WHERE ID = ?"), {id}, error);
+DeletedShownRow DeleteShownWeek(QSqlDatabase db, const QString& year, const QString& portion,
+                                const ShownRow& shown, const DeleteQuestion& ask) {
+    ShownRow row = shown;
+    row.loaded.prepend({QStringLiteral("פרשה"), portion});
+    row.loaded.prepend({QStringLiteral("שנה"), year});
+    return DeleteShownRow(db, row, ask);
 }
 
 namespace {
@@ -230,7 +239,7 @@ struct ListRow {
 
 struct ListState {
     QVector<ListRow> bySlot;
-    QVector<qint64> extra; // rows that no slot shows
+    QVector<ListRow> extra; // rows that no slot shows
     bool whole() const {
         if (!extra.isEmpty()) return false;
         for (const ListRow& r : bySlot)
@@ -270,7 +279,7 @@ bool ReadList(QSqlDatabase db, const SlotList& list, ListState* out, QString* er
         int slot = list.byId ? static_cast<int>(row.id - 1) : place++;
         if (list.byId && (q.value(1).isNull() || row.id < 1 || row.id > list.count)) slot = -1;
         if (slot < 0 || slot >= list.count || out->bySlot[slot].rowid != 0) {
-            out->extra << row.rowid;
+            out->extra << row;
             continue;
         }
         out->bySlot[slot] = row;
@@ -284,9 +293,16 @@ bool ReadList(QSqlDatabase db, const SlotList& list, ListState* out, QString* er
     return true;
 }
 
-// Gives every slot its row and removes the rows no slot shows, in one
-// transaction; nothing else is written.
-bool MakeWhole(QSqlDatabase db, const SlotList& list, QString* error) {
+bool IsEmptySlot(const Slot& slot) {
+    return VbText(slot.first).isEmpty() && VbText(slot.second).isEmpty();
+}
+
+// Gives every slot its row and removes the rows no slot shows (a slot
+// number held twice, or a number no slot has), in one transaction, so that
+// the list holds its slots' rows only; nothing else is written. A removed
+// row that held something is handed back in *removed, for the window to
+// say: it was never shown, and is not lost without a word.
+bool MakeWhole(QSqlDatabase db, const SlotList& list, QVector<Slot>* removed, QString* error) {
     Transaction t(db);
     if (!t.isActive()) {
         setError(error, t.error());
@@ -294,10 +310,12 @@ bool MakeWhole(QSqlDatabase db, const SlotList& list, QString* error) {
     }
     ListState state;
     if (!ReadList(db, list, &state, error)) return false;
-    for (const qint64 rowid : state.extra)
-        if (!RunSql(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(list.table), {rowid},
+    for (const ListRow& x : state.extra) {
+        if (!RunSql(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(list.table), {x.rowid},
                     error))
             return false;
+        if (!IsEmptySlot(x.values)) removed->append(x.values);
+    }
     for (const ListRow& r : state.bySlot) {
         if (r.rowid != 0) continue;
         FieldValues row = {{QStringLiteral("ID"), r.id}};
@@ -335,8 +353,8 @@ StoredSlots StoreSlots(QSqlDatabase db, const SlotList& list, const ShownSlots& 
     for (int round = 0; round < 4; ++round) {
         ListState state;
         if (!ReadList(db, list, &state, &out.error)) return out;
-        if (!state.whole() &&
-            (!MakeWhole(db, list, &out.error) || !ReadList(db, list, &state, &out.error)))
+        if (!state.whole() && (!MakeWhole(db, list, &out.removed, &out.error) ||
+                               !ReadList(db, list, &state, &out.error)))
             return out;
         out.bySlot.clear();
         bool gone = false;
@@ -380,6 +398,13 @@ StoredSlots StoreSlots(QSqlDatabase db, const SlotList& list, const ShownSlots& 
 }
 
 } // namespace
+
+QString RemovedSlotsText(const QVector<Slot>& removed) {
+    QStringList lines{QStringLiteral("שורות שלא הוצגו בחלון נמחקו מהקובץ:")};
+    for (const Slot& slot : removed)
+        lines << (VbText(slot.first) + QLatin1Char(' ') + VbText(slot.second)).trimmed();
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 ShownSlots LoadShownFixedEvents(QSqlDatabase db) {
     return LoadSlots(db, FixedList());

@@ -65,8 +65,12 @@ ShownRow LoadShownWeek(QSqlDatabase db, qint64 id);
 StoredShownRow StoreShownWeek(QSqlDatabase db, const QString& year, const QString& portion,
                               const ShownRow& shown, const FieldValues& values,
                               const ClashQuestion& ask);
-// Deletes the row with the ID; the week's sold roles and honours stay.
-bool DeleteWeek(QSqlDatabase db, qint64 id, QString* error = nullptr);
+// Deletes the week the window shows (`shown` as it loaded it, under the
+// pair it shows) through the delete routine: a week changed at another
+// station since, or whose number now belongs to another week, is asked
+// about (`ask`; none keeps it). The week's sold roles and honours stay.
+DeletedShownRow DeleteShownWeek(QSqlDatabase db, const QString& year, const QString& portion,
+                                const ShownRow& shown, const DeleteQuestion& ask);
 
 // One slot of the fixed events or of the sold roles (Null for empty).
 struct Slot {
@@ -90,17 +94,21 @@ void SetShownSlots(ShownSlots* bySlot, const QVector<Slot>& shown);
 
 struct StoredSlots {
     bool ok = false;
-    ShownSlots bySlot; // every slot as stored now, for the window to show
-    QString error;     // !ok: why nothing more was stored
+    ShownSlots bySlot;     // every slot as stored now, for the window to show
+    QVector<Slot> removed; // rows no slot showed that held something, removed
+    QString error;         // !ok: why nothing more was stored
 };
+// What the window says of the rows removed: each one's two values.
+QString RemovedSlotsText(const QVector<Slot>& removed);
 // Stores the slots whose values (`entries`) this window changed since it
 // showed them, slot by slot through the store routine against the slot as
 // loaded: a slot or field another station changed meanwhile stays, a field
 // changed at both is asked about (`ask`, with the slot's number as the
 // record's; none keeps theirs). First, in one transaction, the list is made
 // whole: a row for every slot (the fixed events' IDs 1 to 9, the week's
-// IDs 0 to 6 in slot order), rows no slot shows removed. Returns every
-// slot as stored now.
+// IDs 0 to 6 in slot order), rows no slot shows removed (`removed` tells
+// those that held something, for the window to say). Returns every slot as
+// stored now.
 StoredSlots StoreFixedEvents(QSqlDatabase db, const ShownSlots& shown, const QVector<Slot>& entries,
                              const ClashQuestion& ask);
 StoredSlots StoreSoldRoles(QSqlDatabase db, const QString& year, const QString& portion,

@@ -236,7 +236,7 @@ TEST_F(AlfonWindow, DeletingAFamilyHeadRemovesHisRowsAndUnlinksHisChildren) {
     boxes_->next(vb::vbNo);
     press(w.get(), "מחק");
     ASSERT_EQ(boxes_->calls.size(), 1);
-    EXPECT_EQ(boxes_->calls[0].prompt, "האם למחוק פרטי חבר?");
+    EXPECT_EQ(boxes_->calls[0].prompt, "האם למחוק פרטי חבר?\r\nמשה כהן (3)");
     EXPECT_EQ(boxes_->calls[0].title, "טובלון");
     EXPECT_EQ(boxes_->calls[0].style,
               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly);

@@ -247,7 +247,7 @@ TEST_F(Browser, DeleteRefusedWithLedgerRowsElseDoneAndReloaded) {
     ASSERT_EQ(w->currentId(), 6);
     press(w.get(), "מחק");
     ASSERT_EQ(boxes_->calls.size(), 1);
-    EXPECT_EQ(boxes_->calls[0].prompt, "האם למחוק פרטי חבר?");
+    EXPECT_EQ(boxes_->calls[0].prompt, "האם למחוק פרטי חבר?\r\nרות דן (6)");
     EXPECT_EQ(boxes_->calls[0].title, "זהירות !!!");
     EXPECT_EQ(boxes_->calls[0].style,
               vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly);

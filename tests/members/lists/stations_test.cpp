@@ -124,7 +124,7 @@ public:
     PledgeDuringQuestion() : file_(DbMain().databaseName()) {
         tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
             asked << c.prompt;
-            if (c.prompt == "האם למחוק פרטי חבר?" && otherExit == -1) {
+            if (c.prompt.startsWith("האם למחוק פרטי חבר?") && otherExit == -1) {
                 otherExit = -2;
                 QProcess other;
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -155,9 +155,9 @@ TEST_F(TwoStations, APledgeSavedWhileTheRecordWindowAsksKeepsTheMember) {
     w.UpDaterecord(3);
     testsupport::Press(child<QPushButton>(&w, "מחק"));
     EXPECT_EQ(station.otherExit, 0);
-    EXPECT_EQ(station.asked,
-              (QStringList{"האם למחוק פרטי חבר?", "לא ניתן למחוק פרטי חבר!!!\r\nקיימים נתונים עליו "
-                                                  "בהנהלת חשבונות !"}));
+    EXPECT_EQ(station.asked, (QStringList{"האם למחוק פרטי חבר?\r\nמשה כהן (3)",
+                                          "לא ניתן למחוק פרטי חבר!!!\r\nקיימים נתונים עליו "
+                                          "בהנהלת חשבונות !"}));
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 3"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM TBteromot WHERE IDחבר = 3"), 1);
 }
@@ -175,7 +175,7 @@ TEST_F(TwoStations, APledgeSavedWhileTheDeleteIsAskedKeepsTheMember) {
     ASSERT_EQ(w->currentId(), 3);
     testsupport::Press(child<QPushButton>(w.get(), "מחק"));
     EXPECT_EQ(station.otherExit, 0);
-    EXPECT_EQ(station.asked, (QStringList{"האם למחוק פרטי חבר?",
+    EXPECT_EQ(station.asked, (QStringList{"האם למחוק פרטי חבר?\r\nמשה כהן (3)",
                                           "לא ניתן למחוק פרטי חבר!!!\r\nקיימים נתונים עליו בהנהלת "
                                           "חשבונות !"}));
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 3"), 1);
