@@ -233,7 +233,7 @@ void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
     font(t, kDavid, 10 * z_);
     t.setForeColor(reports::kBlack);
     printAt(t, m_, footY + m_ / 6, reports::ListPage::pageLine(page, pages_, 27));
-    printAt(t, m_, footY + m_ / 1.4, reports::CreditLine());
+    printAt(t, m_, footY + m_ / 1.4, reports::FittedCreditLine(t, W_ - 2 * m_));
     if (page > 1) printAt(t, m_, H_ - m_, QStringLiteral("<<<<<"));
     if (page < pages_) {
         const QString later = QStringLiteral(">>>>>");

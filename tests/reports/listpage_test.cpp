@@ -140,9 +140,15 @@ TEST_F(ListPageTest, TitlesRulesAndCells) {
             EXPECT_NEAR(it.x, (W - 2 * mx - it.width) / 2, 1e-6);
         }
         if (it.text.startsWith("חבר ")) {
-            EXPECT_LE(it.width, 2000 * z); // cut to its column
+            EXPECT_LE(it.width, 2000 * z); // kept to its column
             EXPECT_NEAR(it.x, mx, 1e-6);
-            EXPECT_DOUBLE_EQ(it.fontSize, 10 * z);
+            // Smaller, down to the legible size; cut, with the mark, only
+            // there.
+            EXPECT_LE(it.fontSize, 10 * z);
+            EXPECT_GE(it.fontSize, kLegibleSize * z - 1e-6);
+            if (it.text.endsWith(kCutMark)) {
+                EXPECT_NEAR(it.fontSize, kLegibleSize * z, 1e-6) << it.text.toStdString();
+            }
         }
         if (it.text == "ירושלים") {
             EXPECT_NEAR(it.x, mx + 2100 * z, 1e-6);

@@ -54,7 +54,30 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
     // The column heads, bold at 10 points.
     printer.setFontSize(10);
     printer.setFontBold(true);
-    headTop_ = HeadTop(my_, rh_, printer.TextHeight() * z_, 5, z_);
+    const double headHeight = printer.TextHeight() * z_;
+    headTop_ = HeadTop(my_, rh_, headHeight, 5, z_);
+    // The foot of the head lines: the institution's title, the date line,
+    // the subtitle and a further head line. A row taller than the room under
+    // them would lift the column heads and their separators over them: the
+    // heads then stand just under the lines, as close to the rule as their
+    // letters may come.
+    printer.setFontBold(false);
+    printer.setFontName(kDavid);
+    printer.setFontSize(options_.titleSize);
+    double headFoot = printer.TextHeight() * z_;
+    printer.setFontSize(10);
+    headFoot = std::max(headFoot, options_.dateLineTopMargins * mx_ + printer.TextHeight() * z_);
+    printer.setFontName(fontName_);
+    printer.setFontBold(true);
+    printer.setFontSize(options_.subtitleSize);
+    const double subtitleTop = options_.subtitleTop * z_ + options_.subtitleTopMargins * mx_ +
+                               options_.subtitleTopHeadMargins * my_;
+    headFoot = std::max(headFoot, subtitleTop + printer.TextHeight() * z_);
+    if (options_.extraHeadLine)
+        headFoot = std::max(headFoot, options_.extraHeadLineTop * z_ + printer.TextHeight() * z_);
+    const double clear = (5 * 15 / 2.0 + 15) * z_;
+    if (options_.columnHeads && headTop_ < headFoot + clear)
+        headTop_ = std::max(headTop_, std::min(headFoot + clear, my_ - clear - headHeight));
     printer.setFontName(savedName);
     printer.setFontSize(savedSize);
     printer.setFontBold(savedBold);
@@ -62,7 +85,9 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
 
     // However large the font, a page holds at least one row, so the page
     // count stays defined.
-    const int fit = rh_ > 0 ? int(usableHeight() / rh_) - 1 : 1;
+    // The last row's letters keep clear of the foot rule's pen.
+    const double footClear = (5 * 15 / 2.0 + 15) * z_;
+    const int fit = rh_ > 0 ? int((usableHeight() - footClear) / rh_) - 1 : 1;
     rows_ = fit >= 1 ? fit : 1;
     pages_ = records <= 0 ? 0 : 1 + (records - 1) / recordsPerPage();
     if (options_.pageCount) pages_ = *options_.pageCount > 0 ? *options_.pageCount : 0;
@@ -285,7 +310,8 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     const QString line = pageLine(page, pages_, o.pageLineBlanks);
     const double lineY = H_ - my_ + mx_ / 6, creditY = H_ - my_ + mx_ / 1.4;
     print(mx_, lineY, line);
-    print(mx_, creditY, CreditLine());
+    const QString credit = FittedCreditLine(t, usableWidth());
+    print(mx_, creditY, credit);
 
     // Marks of earlier and later pages. The mark of earlier pages stands
     // under the credit line; where the foot is too low for that (a
@@ -293,7 +319,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     if (!o.pageMarks) return;
     if (page > 1) {
         const QString earlier = QStringLiteral("<<<<<");
-        if (H_ - mx_ >= creditY + t.TextHeight(CreditLine()))
+        if (H_ - mx_ >= creditY + t.TextHeight(credit))
             print(mx_, H_ - mx_, earlier);
         else
             print(mx_ + t.TextWidth(line), lineY, earlier);
@@ -306,6 +332,15 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
 
 void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
                        const QStringList& cells, int number) const {
+    QVector<ListCell> parts;
+    parts.reserve(cells.size());
+    for (const QString& c : cells)
+        parts.push_back({QString(), c, QString()});
+    drawRow(t, i, columns, parts, number);
+}
+
+void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
+                       const QVector<ListCell>& cells, int number) const {
     const double y = rowY(i);
     t.setDrawWidth(1);
     if (options_.rowRules) t.Line(0, y, W_, y, kBlack);
@@ -324,9 +359,16 @@ void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
     // column's cells: a cell ends as far short of it as its own cells start
     // after its own separator.
     const double gap = !options_.columnHeads ? 0 : options_.scaleSeparatorGap ? 50 * z_ : 50;
-    for (int c = 0; c < columns.size() && c < cells.size(); ++c)
-        PrintCell(t, columnStart(columns[c]) + options_.cellIndentMargins * mx_, y, cells[c],
-                  std::max(0.0, columns[c].width * z_ - 2 * gap), kLegibleSize * z_);
+    for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
+        const double x = columnStart(columns[c]) + options_.cellIndentMargins * mx_;
+        // Cells without separators between them keep a word's room apart.
+        const double room = std::max(0.0, columns[c].width * z_ - std::max(2 * gap, 100 * z_));
+        const ListCell& cell = cells[c];
+        if (cell.lead.isEmpty() && cell.tail.isEmpty())
+            PrintShrunk(t, x, y, cell.name, room, kLegibleSize * z_);
+        else
+            PrintKeepingEnds(t, x, y, cell.lead, cell.name, cell.tail, room, kLegibleSize * z_);
+    }
 }
 
 } // namespace tovel::reports
