@@ -115,12 +115,14 @@ int דוח_מיפוי(report& rep, DrawTarget& t, int page) {
                                        {QStringLiteral("קבוצה"), 2000, 6000}};
     lp.drawFrame(t, page, heads);
     // The place column holds three texts: seat row in letters, " - ", seat;
-    // each keeps to its own part of the column.
+    // each keeps to its own part of the column, a word's room short of the
+    // next (a cell's room is its width less 100 twips).
     const double z = lp.zoom(), mx = lp.mx();
+    const double part = (mx / 2 - 30 * z) / z + 100;
     const QVector<ListColumn> cells = {{QString(), 2000, 0},
                                        {QString(), 2000, 2000},
-                                       {QString(), mx / 2 / z, 4000},
-                                       {QString(), mx / 2 / z, 4000 + mx / 2 / z},
+                                       {QString(), part, 4000},
+                                       {QString(), part, 4000 + mx / 2 / z},
                                        {QString(), 2000 - mx / z, 4000 + mx / z},
                                        {QString(), 2000, 6000}};
     int r = lp.firstRecord(page);

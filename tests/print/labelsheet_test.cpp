@@ -158,8 +158,9 @@ TEST_F(LabelSheet, TheInstitutionsLineKeepsWithinANarrowLabel) {
     for (const DrawItem& it : t.texts()) {
         if (it.fontSize > 7) continue;
         ++lines;
-        EXPECT_TRUE(it.text.startsWith(QStringLiteral("בית הכנסת אוהל משה")))
-            << it.text.toStdString();
+        // The name's start, cut with the mark where the credit line leaves
+        // it too little room (TextFaults below).
+        EXPECT_TRUE(it.text.startsWith(QStringLiteral("בית הכנ"))) << it.text.toStdString();
         EXPECT_NEAR(it.fontSize, 7, 0.01) << it.text.toStdString();
         const int column = int((it.left + it.width / 2) / kMm - 11) / 47;
         ASSERT_GE(column, 0);

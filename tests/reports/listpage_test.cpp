@@ -78,7 +78,9 @@ TEST_F(ListPageTest, RowsPerPageAndPageCount) {
     rep_->Printer().setFontName("David");
     rep_->Printer().setFontSize(10);
     const double rh = 1.1 * rep_->Printer().TextHeight("א");
-    EXPECT_EQ(rows, int((H - 2 * H / 17) / rh) - 1);
+    // The last row's letters keep clear of the foot rule's pen (draw width
+    // 5) by a pixel.
+    EXPECT_EQ(rows, int((H - 2 * H / 17 - (5 * 15 / 2.0 + 15)) / rh) - 1);
     EXPECT_EQ(rep_->מספר_הדפים->text(), QString::number(1 + (records_ - 1) / rows));
     // The zoom does not change the rows on a page.
     run(1, "% 50");

@@ -56,28 +56,6 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
     printer.setFontBold(true);
     const double headHeight = printer.TextHeight() * z_;
     headTop_ = HeadTop(my_, rh_, headHeight, 5, z_);
-    // The foot of the head lines: the institution's title, the date line,
-    // the subtitle and a further head line. A row taller than the room under
-    // them would lift the column heads and their separators over them: the
-    // heads then stand just under the lines, as close to the rule as their
-    // letters may come.
-    printer.setFontBold(false);
-    printer.setFontName(kDavid);
-    printer.setFontSize(options_.titleSize);
-    double headFoot = printer.TextHeight() * z_;
-    printer.setFontSize(10);
-    headFoot = std::max(headFoot, options_.dateLineTopMargins * mx_ + printer.TextHeight() * z_);
-    printer.setFontName(fontName_);
-    printer.setFontBold(true);
-    printer.setFontSize(options_.subtitleSize);
-    const double subtitleTop = options_.subtitleTop * z_ + options_.subtitleTopMargins * mx_ +
-                               options_.subtitleTopHeadMargins * my_;
-    headFoot = std::max(headFoot, subtitleTop + printer.TextHeight() * z_);
-    if (options_.extraHeadLine)
-        headFoot = std::max(headFoot, options_.extraHeadLineTop * z_ + printer.TextHeight() * z_);
-    const double clear = (5 * 15 / 2.0 + 15) * z_;
-    if (options_.columnHeads && headTop_ < headFoot + clear)
-        headTop_ = std::max(headTop_, std::min(headFoot + clear, my_ - clear - headHeight));
     printer.setFontName(savedName);
     printer.setFontSize(savedSize);
     printer.setFontBold(savedBold);
@@ -96,7 +74,10 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
 double HeadTop(double ruleY, double rowHeight, double headHeight, int ruleWidth, double zoom) {
     // Half the rule's pen and a pixel's room, as on paper.
     const double clear = (ruleWidth * 15 / 2.0 + 15) * zoom;
-    return std::min(ruleY - rowHeight, ruleY - clear - headHeight);
+    // A row taller than a row of the heads' own size lifts them no further:
+    // they would rise into the page's head lines.
+    const double lift = std::min(rowHeight, 1.1 * headHeight);
+    return std::min(ruleY - lift, ruleY - clear - headHeight);
 }
 
 QString ListPage::pageLine(int page, int pageCount, int blanks) {

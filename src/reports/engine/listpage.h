@@ -122,8 +122,10 @@ struct ListPageOptions {
 
 // The top of a row of column heads a row above a head rule at ruleY: one
 // row height above it, and higher where heads of headHeight would reach the
-// pen of a rule of that draw width (their letters' feet touching it). The
-// room kept from the pen follows the zoom, as every other measure.
+// pen of a rule of that draw width (their letters' feet touching it). A row
+// taller than 1.1 times the heads' own height counts as that: a large body
+// font would lift the heads into the page's head lines. The room kept from
+// the pen follows the zoom, as every other measure.
 double HeadTop(double ruleY, double rowHeight, double headHeight, int ruleWidth, double zoom);
 
 class ListPage {
@@ -142,8 +144,8 @@ public:
     double usableHeight() const { return H_ - 2 * my_; }
     double rowHeight() const { return rh_; }
     // The top of the column heads and of their separators: a row above the
-    // head rule, higher where the heads' letters would reach its pen, and
-    // lower where a row that tall would lift them into the head lines.
+    // head rule, higher where the heads' letters would reach its pen
+    // (HeadTop).
     double headTop() const { return headTop_; }
     // Rows of one text column of a page (at least 1, however large the font).
     int rowsPerPage() const { return rows_; }

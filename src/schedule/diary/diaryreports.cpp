@@ -173,11 +173,10 @@ void drawCard(DrawTarget& t, const CardLayout& L, int k, double z, double W, dou
                                        room, reports::kLegibleSize * z)
                    : reports::ShrinkOrCut(t, lines[i], room, reports::kLegibleSize * z);
         const double w = t.TextWidth(text);
-        // Centred in the frame. Right to left the position counts from the
-        // right edge; left to right the same left end is reached from the
-        // left edge.
-        const double left = (R + Lx) / 2 - w / 2;
-        t.setCurrentX(t.RightToLeft() ? W - left - w : left);
+        // Right to left the position counts from the right edge; left to
+        // right the same left end is reached from the left edge.
+        const double x = t.RightToLeft() ? a + (cw - w) / 2 : R - cw + (cw - w) / 2;
+        t.setCurrentX(x);
         t.setCurrentY(y);
         t.Print(text);
         t.setFontSize(size);

@@ -995,7 +995,7 @@ TEST_F(AllReports, WeeklyNoticeLastHeadStartsInsideItsBox) {
 
 // The seating map's names stand inside their seat boxes, within the boxes'
 // borders (draw width 3), in Hebrew and in English; a name too long for its
-// box is cut and keeps its start.
+// box is cut, keeps its start and ends with the mark.
 TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
     for (int lang : {0, 1}) {
         SCOPED_TRACE(lang ? "en" : "he");
@@ -1013,12 +1013,16 @@ TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
         bool longCut = false;
         QMap<const reports::DrawItem*, QVector<reports::DrawItem>> byTop;
         for (const reports::DrawItem& i : t.texts()) {
+            const bool cut = i.text.endsWith(reports::kCutMark);
+            const QString kept = cut ? i.text.chopped(reports::kCutMark.size()) : i.text;
             const bool isName = i.text == "כהן" || i.text == "משה" || i.text == "דוד" ||
-                                (i.text.size() > 3 && kLongFamily.startsWith(i.text));
+                                (kept.size() > 3 && kLongFamily.startsWith(kept));
             if (!isName) continue;
             ++names;
-            if (kLongFamily.startsWith(i.text) && i.text.size() < kLongFamily.size())
+            if (kLongFamily.startsWith(kept) && kept.size() < kLongFamily.size()) {
+                EXPECT_TRUE(cut) << i.text.toStdString() << " is cut without the mark";
                 longCut = true;
+            }
             const double mid = i.left + i.width / 2;
             const reports::DrawItem* seat = nullptr;
             for (const reports::DrawItem& s : seats)
@@ -1527,9 +1531,14 @@ TEST_F(AllReports, TheLargestSizeThePropertiesTakeGivesListPagesThatPassThePageC
         for (const QString& key : reports::RegisteredReports()) {
             // The label sheet has its own layout window; a report without a
             // settings field of its own keeps no size.
-            // The weekly notice is one sheet of the week's times, no list.
+            // The weekly notice (the week's times) and the member sheet (one
+            // member's details) are sheets, no lists.
             if (key == QStringLiteral("דוח_מדבקות") || key == QStringLiteral("דוח_אירועי_השבוע") ||
-                !reports::HasSettingsField(key))
+                key == QStringLiteral("דוח_פרטי_חבר") || !reports::HasSettingsField(key))
+                continue;
+            // The money lists and statements draw heads of their own.
+            if (key.startsWith(QStringLiteral("דוח_כספים")) ||
+                QStringList{"Account", "Balance", "BalanceAll", "דוח_הוצאות_השקעות"}.contains(key))
                 continue;
             SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
             ASSERT_TRUE(table.contains(key)) << "no case for the report";
@@ -1574,7 +1583,8 @@ TEST_F(AllReports, TheLargestSizeThePropertiesTakeGivesListPagesThatPassThePageC
             });
         }
     }
-    for (const char* key : {"Re_mitpall", "Re_bet_av", "דוח_עליות", "דוח_ארועים_שנתי", "Account"})
+    for (const char* key :
+         {"Re_mitpall", "Re_bet_av", "דוח_עליות", "דוח_ארועים_שנתי", "דוח_זמן_שנתי"})
         EXPECT_TRUE(listReports.contains(QString::fromUtf8(key))) << key;
 }
 
