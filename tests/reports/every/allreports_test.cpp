@@ -1504,14 +1504,25 @@ TEST_F(AllReports, CardsDiaryAndAnnualPagesWithTheLongestValuesPassThePageCheck)
                 return parameter;
             };
             int pages = 0;
+            // The form-style card shows each memorial's portion in the card's
+            // year beside its caption: the father's and two of the three
+            // memorials of each of the 64 members fall on one date.
+            const QString portion = PrshaOfYear(QVariant(date), ThisShna());
+            int portions = 0;
             forEveryPrintedPage(key, c, [&](int page, const reports::RecordingTarget& t) {
                 ++pages;
+                for (const reports::DrawItem& i : t.texts())
+                    portions += i.text.trimmed() == portion;
                 for (const QString& fault : PageFaults(t, ProgramPaper()))
                     ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
                 for (const QString& fault : TextFaults(t, names, dates, reports::kLegibleSize))
                     ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
             });
             EXPECT_GT(pages, 1);
+            if (r.design == 1) {
+                EXPECT_FALSE(portion.isEmpty());
+                EXPECT_GE(portions, 3 * 64) << portion.toStdString();
+            }
         }
     }
 }
