@@ -232,7 +232,7 @@ int דוח_עזרה(report& rep, DrawTarget& t, int page) {
     t.setFontBold(false);
     t.setCurrentX(mx);
     t.setCurrentY(H - my + mx / 1.4);
-    t.Print(CreditLine());
+    t.Print(FittedCreditLine(t, W - 2 * mx));
 
     const int count = int(rep.מספר_הדפים->text().toInt());
     rep.cmdfirst->setEnabled(page > 1);

@@ -98,9 +98,17 @@ int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
         PrintAt(t, o(c) + mx, my - r, head);
     }
 
-    // Day rows of this page.
+    // Day rows of this page, in the report's size or smaller where a row of
+    // it would be taller than the rows the rules draw (down to the legible
+    // size).
     t.setForeColor(kBlack);
-    t.setFontSize(props.fontSize * z);
+    double rowSize = props.fontSize * z;
+    t.setFontSize(rowSize);
+    t.setFontBold(false);
+    while (rowSize * 0.95 >= kLegibleSize * z && 1.1 * t.TextHeight(QStringLiteral("א")) > r) {
+        rowSize *= 0.95;
+        t.setFontSize(rowSize);
+    }
     t.setFontBold(false);
     t.setFontItalic(false);
     const int from = (page - 1) * q + 1;
@@ -121,7 +129,10 @@ int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
                 bold = v.mid(5, 1) == QStringLiteral("ש");
             }
             t.setFontBold(bold);
-            PrintAt(t, o(c) + mx, y, FitText(t, cell, width[c == 1 ? 0 : 1]));
+            // A time prints whole, smaller where its column is narrow.
+            const double size = t.FontSize();
+            PrintAt(t, o(c) + mx, y, ShrinkOrCut(t, cell, width[c == 1 ? 0 : 1], kLegibleSize * z));
+            t.setFontSize(size);
             t.setFontBold(false);
         }
         if (k >= 2) t.Line(0, y, W, y, kBlack);
@@ -136,7 +147,7 @@ int דוח_זמן_שנתי(report& rep, DrawTarget& t, int page) {
     t.setForeColor(kBlack);
     PrintAt(t, mx, H - my + mx / 6,
             QStringLiteral("דף %1 מ %2 דפים").arg(page).arg(pages) + QString(27, QChar(' ')));
-    PrintAt(t, mx, H - my + mx / 1.4, CreditLine());
+    PrintAt(t, mx, H - my + mx / 1.4, FittedCreditLine(t, W - 2 * mx));
     const QString advice = QStringLiteral("שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
     PrintAt(t, W - t.TextWidth(advice) - 100 * z, H - mx, advice);
     return pages;

@@ -104,10 +104,10 @@ int ReTimDay(report& rep, DrawTarget& t, int page) {
         PrintAt(t, 2500 * z, y, FromStd(luh.Events(k)));
     }
 
-    const QString footText = CreditLine() + QStringLiteral("       ") + kAdvice;
     t.setFontName(QStringLiteral("David"));
     t.setFontSize(10 * z);
     t.setFontBold(false);
+    const QString footText = FittedCreditLine(t, W - W / 15, QStringLiteral("       ") + kAdvice);
     PrintAt(t, (W - t.TextWidth(footText)) / 2, foot, footText);
     return 1;
 }

@@ -161,9 +161,9 @@ int ReMon(report& rep, DrawTarget& t, int page) {
         }
 
     // Foot.
-    const QString foot =
-        CreditLine() + QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
     t.setFontSize(10 * z);
+    const QString foot = FittedCreditLine(
+        t, Wp - Wp / 15, QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית"));
     PrintAt(t, (Wp - t.TextWidth(foot)) / 2, Hp - Hp / 17 + 0.7 * (Wp / 30), foot);
     return 1;
 }

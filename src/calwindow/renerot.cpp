@@ -181,10 +181,10 @@ int ReNerot(report& rep, DrawTarget& t, int page) {
         t.Line(x, T + s, x, T + TH - s, kBlack);
     if (sunset) t.Line(inner + c0, T + s, inner + c0, T + TH - s, kBlack);
 
-    const QString foot =
-        CreditLine() + QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
     t.setFontName(QStringLiteral("David"));
     t.setFontSize(10 * z);
+    const QString foot = FittedCreditLine(
+        t, Wp - Wp / 15, QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית"));
     PrintAt(t, (Wp - t.TextWidth(foot)) / 2, Hp - Hp / 18, foot);
     return 1;
 }

@@ -300,7 +300,7 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
     t.setFontBold(false);
     t.setForeColor(kBlack);
     PrintAt(t, mx, H - my + mx / 6, ListPage::pageLine(page, N, 27));
-    PrintAt(t, mx, H - my + mx / 1.4, reports::CreditLine());
+    PrintAt(t, mx, H - my + mx / 1.4, reports::FittedCreditLine(t, W - 2 * mx));
     if (page > 1) PrintAt(t, mx, H - mx, QStringLiteral("<<<<<"));
     if (page < N) {
         const QString later = QStringLiteral(">>>>>");

@@ -140,7 +140,8 @@ void cutLine(DrawTarget& t, double W, double S) {
 // The credit line in a white box whose middle lies on y (the lower edge of
 // a frame): measured in boxSize, printed in textSize.
 void creditBox(DrawTarget& t, double W, double y, double boxSize, double textSize) {
-    const QString credit = reports::CreditLine();
+    font(t, textSize);
+    const QString credit = reports::FittedCreditLine(t, W - W / 15);
     font(t, boxSize);
     double tw = t.TextWidth(credit), th = t.TextHeight(credit);
     const double x1 = (W - tw) / 2;

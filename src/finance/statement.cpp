@@ -96,6 +96,19 @@ StatementFrame::StatementFrame(report& rep, int records, QVector<StatementColumn
     fontName_ = lp.bodyFont();
     fontSize_ = lp.bodySize();
     english_ = GetLang(-1) != 0;
+    {
+        reports::PrinterTarget& pr = rep.Printer();
+        const QString savedName = pr.FontName();
+        const double savedSize = pr.FontSize();
+        const bool savedBold = pr.FontBold();
+        pr.setFontName(fontName_);
+        pr.setFontSize(12);
+        pr.setFontBold(false);
+        headStep_ = std::min(rowh_, 1.1 * pr.TextHeight(QStringLiteral("א")) * z_);
+        pr.setFontName(savedName);
+        pr.setFontSize(savedSize);
+        pr.setFontBold(savedBold);
+    }
     double start = 0;
     for (const StatementColumn& c : columns_) {
         starts_ << start;
@@ -233,7 +246,7 @@ void StatementFrame::foot(DrawTarget& t, int page, double footY) const {
     font(t, kDavid, 10 * z_);
     t.setForeColor(reports::kBlack);
     printAt(t, m_, footY + m_ / 6, reports::ListPage::pageLine(page, pages_, 27));
-    printAt(t, m_, footY + m_ / 1.4, reports::CreditLine());
+    printAt(t, m_, footY + m_ / 1.4, reports::FittedCreditLine(t, W_ - 2 * m_));
     if (page > 1) printAt(t, m_, H_ - m_, QStringLiteral("<<<<<"));
     if (page < pages_) {
         const QString later = QStringLiteral(">>>>>");
@@ -342,9 +355,9 @@ QString periodTo(const QString& to) {
 void periodLines(DrawTarget& t, const StatementFrame& f, const QString& from, const QString& to) {
     font(t, f.fontName(), 10 * f.z());
     const QString a = periodFrom(from);
-    printAt(t, (f.R() - t.TextWidth(a)) / 2, f.m() + f.rowh(), a);
+    printAt(t, (f.R() - t.TextWidth(a)) / 2, f.m() + f.headStep(), a);
     const QString b = periodTo(to);
-    printAt(t, (f.R() - t.TextWidth(b)) / 2, f.m() + 2 * f.rowh(), b);
+    printAt(t, (f.R() - t.TextWidth(b)) / 2, f.m() + 2 * f.headStep(), b);
 }
 
 // Where the wider of the period's centred lines starts (a logical x): the
@@ -390,9 +403,10 @@ int Account(report& rep, DrawTarget& t, int page) {
     // legible size cut with a mark; the city has the line to itself.
     const double beside = periodStart(t, f, p->fromText, p->toText) - m - m / 2;
     font(t, f.fontName(), 12 * z);
-    reports::PrintShrunk(t, m, m + rowh, name, beside, reports::kLegibleSize * z);
-    reports::PrintShrunk(t, m, m + 2 * rowh, address, beside, reports::kLegibleSize * z);
-    reports::PrintShrunk(t, m, m + 3 * rowh, city, f.R() - m, reports::kLegibleSize * z);
+    const double step = f.headStep();
+    reports::PrintShrunk(t, m, m + step, name, beside, reports::kLegibleSize * z);
+    reports::PrintShrunk(t, m, m + 2 * step, address, beside, reports::kLegibleSize * z);
+    reports::PrintShrunk(t, m, m + 3 * step, city, f.R() - m, reports::kLegibleSize * z);
     periodLines(t, f, p->fromText, p->toText);
     f.headRule(t);
     f.columnHeads(t, f.H() - f.t() / 2);

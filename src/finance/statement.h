@@ -43,6 +43,10 @@ public:
     double t() const { return t_; }
     double R() const { return W_ - 2 * m_; }
     double rowh() const { return rowh_; }
+    // The step of the head's lines (name, address, city, the period): a row,
+    // but no taller than a row of their own 12 points, so that a large body
+    // font does not push them onto the head rule.
+    double headStep() const { return headStep_; }
     int rows() const { return rows_; }
     int pages() const { return pages_; }
     bool english() const { return english_; }
@@ -86,7 +90,7 @@ private:
     // A rule at y across the columns, of a draw width and colour.
     void frameLine(reports::DrawTarget& t, double y, int drawWidth, long color) const;
 
-    double z_, W_, H_, m_, t_, rowh_;
+    double z_, W_, H_, m_, t_, rowh_, headStep_;
     int rows_, pages_;
     bool english_;
     QString fontName_;

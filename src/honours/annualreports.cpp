@@ -4,6 +4,7 @@
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/report.h"
+#include "reports/engine/wholetext.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -102,19 +103,25 @@ int דוח_ארועים_שנתי(report& rep, DrawTarget& t, int page) {
     for (int j = 1; j <= lp.rowsPerPage() && q.next(); ++j) {
         const qint64 id = q.value(0).toLongLong();
         const auto descriptions = obligationDescriptions(id);
-        QStringList cells = {
-            QString::number(id),
-            text(q, 1) + u' ' + text(q, 2) + u' ' + text(q, 3),
-            text(q, 4),
-            text(q, 5) + u' ' + text(q, 6),
-            text(q, 7) + u' ' + text(q, 8),
-            text(q, 9) + u' ' + text(q, 10),
+        // A date prints whole: the portion and the obligation's description
+        // before it give way.
+        auto dated = [&](const QString& before, int field) {
+            return reports::ListCell{QString(), before + u' ', text(q, field)};
+        };
+        QVector<reports::ListCell> cells = {
+            {QString(), QString::number(id), QString()},
+            {QString(), text(q, 1) + u' ' + text(q, 2) + u' ' + text(q, 3), QString()},
+            {QString(), text(q, 4), QString()},
+            dated(text(q, 5), 6),
+            dated(text(q, 7), 8),
+            dated(text(q, 9), 10),
         };
         for (int i = 0; i < 3; ++i)
             cells << (descriptions[i].isNull()
-                          ? QString()
-                          : u'(' + descriptions[i].toString() + QStringLiteral(") ") +
-                                text(q, 11 + 2 * i) + u' ' + text(q, 12 + 2 * i));
+                          ? reports::ListCell{}
+                          : dated(u'(' + descriptions[i].toString() + QStringLiteral(") ") +
+                                      text(q, 11 + 2 * i),
+                                  12 + 2 * i));
         lp.drawRow(t, j, columns, cells);
     }
     return lp.pageCount();
@@ -170,9 +177,10 @@ int דוח_שנתי_לפי_פרשה(report& rep, DrawTarget& t, int page) {
                                          : text(q, 2) + u' ' + text(q, 3) + u' ' +
                                                (priority == 2 ? QStringLiteral("*") : QString());
             t.setFontBold(heading);
-            t.setCurrentX(start + m / 3);
-            t.setCurrentY(y);
-            t.Print(reports::FitText(t, cell, columnWidth));
+            // A heading's date prints whole and a name is cut with the mark:
+            // both smaller first, down to the legible size.
+            reports::PrintShrunk(t, start + m / 3, y, cell, columnWidth - 2 * m / 3,
+                                 reports::kLegibleSize * z);
             if (heading) t.Line(lp.edgeX(t, start), y, lp.edgeX(t, c * columnWidth), y, kBlack);
         }
     }

@@ -252,14 +252,16 @@ int דוח_מכירות(report& rep, DrawTarget& t, int page) {
         t.setForeColor(kBlack);
         t.setFontName(font);
         t.setFontItalic(false);
+        // A line is one row of 16 points high: a larger size would print
+        // over the next row.
         if (l.title) {
-            t.setFontSize(base * 1.5 * z);
+            t.setFontSize(std::min(base * 1.5, 16.0) * z);
             t.setFontBold(true);
             // The 150 twips stay 150 at every zoom.
             print(t, 2 * mx - 150, l.y, l.first);
             continue;
         }
-        t.setFontSize(base * z);
+        t.setFontSize(std::min(base, 16.0) * z);
         t.setFontBold(false);
         // Each text keeps half a margin short of the next one's start (a
         // name without a sum beside it, of the far margin): a long one

@@ -107,8 +107,10 @@ void cutLine(DrawTarget& t, double W, double y) {
 // at the far edge.
 void cardFoot(DrawTarget& t, double W, double y, double startX, double endGap, double z) {
     UseFont(t, kDavid, 10 * z, false, kNavy);
-    PrintAt(t, startX, y, reports::CreditLine());
     const QString today = reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
+    PrintAt(t, startX, y,
+            reports::FittedCreditLine(t, W - startX - endGap - t.TextWidth(today) -
+                                             reports::kHeadClear * z));
     PrintAt(t, W - t.TextWidth(today) - endGap, y, today);
 }
 
@@ -187,7 +189,9 @@ void drawPhotoCard(report& rep, DrawTarget& t, const PhotoMeasures& m, const QSq
         const SheetLine& row = rows[r - 1];
         UseFont(t, kDavid, 10 * z * scale);
         const double captionTop = Y + (r + 2.1) * step - 100;
-        PrintAt(t, mx, captionTop, row.label);
+        // A caption ends short of its value's column: a long one (a
+        // memorial's relation) prints smaller, then cut with its mark.
+        PrintFitted(t, mx, captionTop, row.label, 4 * mx - 2 * u, z);
         const double ruleY = Y + (r + 2.7) * step - 100;
         double ruleEnd = 14 * mx;
         if (r < rows.size()) {
@@ -259,10 +263,18 @@ void drawFormCell(DrawTarget& t, const FormMeasures& m, double T, const CardCell
     // column's and the note's at the inner frame.
     const bool note = c.label == QStringLiteral("הערה");
     const double end = note || c.column == 3 ? W - 4 * mm : x + W / 3 - mm;
+    // The value keeps the room it needs (a date, a portion); the caption
+    // before it gives way down to a third of the cell, smaller, then cut
+    // with its mark.
+    const bool underline = c.value == QStringLiteral("שמות הילדים");
+    UseFont(t, kDavid, 12 * z, color != kRed, color, underline);
+    const double need = c.value.isEmpty() ? 0 : t.TextWidth(c.value) + 3 * mm;
     UseFont(t, kDavid, 12 * z, false, color);
-    const QString label = reports::FitText(t, c.label, end - x);
+    const double labelRoom = std::max((end - x) / 3, end - x - need);
+    const QString label = reports::ShrinkOrCut(t, c.label, labelRoom, reports::kLegibleSize * z);
     PrintAt(t, x, y, label);
     const double labelWidth = t.TextWidth(label);
+    UseFont(t, kDavid, 12 * z, false, color);
     if (c.label != QStringLiteral(" ")) {
         // Half a row under the cell's top, and lower where the letters'
         // feet would reach it: the cell's texts stand on it, clear of it.
@@ -270,7 +282,6 @@ void drawFormCell(DrawTarget& t, const FormMeasures& m, double T, const CardCell
             std::max(T + 4 * mm + (c.line + 0.5) * m.R, y + t.TextHeight() + 15 * 1.5);
         t.Line(W - x, ruleY, note ? 4 * mm : W - x - 11 * W / 40, ruleY, kBlack);
     }
-    const bool underline = c.value == QStringLiteral("שמות הילדים");
     UseFont(t, kDavid, 12 * z, color != kRed, color, underline);
     const double vx = x + labelWidth + 3 * mm;
     PrintFitted(t, vx, y, c.value, end - vx, z);

@@ -252,9 +252,11 @@ int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {
         }
         // 14. Foot.
         UseFont(t, david, 10 * z, false, kNavy);
-        PrintAt(t, mm, H - my + mm, reports::CreditLine());
         const QString today =
             reports::HebDatToday() + QStringLiteral("  ") + reports::TodayDashed();
+        PrintAt(t, mm, H - my + mm,
+                reports::FittedCreditLine(t, W - 2 * mm - t.TextWidth(today) -
+                                                 reports::kHeadClear * z));
         PrintAt(t, W - t.TextWidth(today) - mm, H - my + mm, today);
     }
     // The bottom rule on every page, also past the last member.

@@ -69,7 +69,8 @@ QString LabelTopLine(DrawTarget& t, const QString& name, const QString& credit, 
     t.setFontItalic(false);
     t.setFontSize(7 * z);
     const QString after = QStringLiteral(" - ") + credit;
-    *size = qMax(5 * z, WholeFitSize(t, name + after, room));
+    // The line prints at its 7 points: smaller, it no longer reads on paper.
+    *size = qMax(kLegibleSize * z, WholeFitSize(t, name + after, room));
     t.setFontSize(*size);
     if (t.TextWidth(name + after) <= room) return name + after;
     const double left = room - t.TextWidth(after);

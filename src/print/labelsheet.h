@@ -40,9 +40,10 @@ int דוח_מדבקות(reports::report& rep, reports::DrawTarget& target, int p
 
 // The institution's line along a label's top edge as it prints within room
 // (twips) at zoom z: the name, " - " and the credit line, in David at 7
-// points, smaller where the label is narrow (5 points at least); where even
-// that is too wide the name is cut, with the mark that shows it, and the
-// credit line stays whole, so that it never runs into the next label.
+// points, the legible size; where that is too wide the name is cut, with the
+// mark that shows it, and the credit line stays whole, so that it never runs
+// into the next label (a label too narrow for the credit line itself has the
+// whole line cut, with the mark).
 // *size receives the font size.
 QString LabelTopLine(reports::DrawTarget& t, const QString& name, const QString& credit,
                      double room, double z, double* size);

@@ -54,7 +54,7 @@ void wrapParagraph(DrawTarget& t, const QString& paragraph, double width, QStrin
             out << rest;
             break;
         }
-        QString fits = FitText(t, rest, width);
+        QString fits = FittingStart(t, rest, width);
         int cut = fits.size();
         // Break at the last blank of what fits, unless the word goes on
         // past the width on its own.
@@ -198,7 +198,7 @@ int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
         t.setDrawWidth(1);
     }
     font(t, david, (letterhead ? 10 : 8) * z);
-    at(t, mx, H - 0.8 * my + mx / 1.4, CreditLine());
+    at(t, mx, H - 0.8 * my + mx / 1.4, FittedCreditLine(t, W - 2 * mx));
     return count;
 }
 

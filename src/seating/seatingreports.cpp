@@ -114,13 +114,16 @@ int דוח_מיפוי(report& rep, DrawTarget& t, int page) {
                                        {QStringLiteral("מיקום"), 2000, 4000},
                                        {QStringLiteral("קבוצה"), 2000, 6000}};
     lp.drawFrame(t, page, heads);
-    // The place column holds three texts: seat row in letters, " - ", seat.
+    // The place column holds three texts: seat row in letters, " - ", seat;
+    // each keeps to its own part of the column, a word's room short of the
+    // next (a cell's room is its width less 100 twips).
     const double z = lp.zoom(), mx = lp.mx();
+    const double part = (mx / 2 - 30 * z) / z + 100;
     const QVector<ListColumn> cells = {{QString(), 2000, 0},
                                        {QString(), 2000, 2000},
-                                       {QString(), 2000, 4000},
-                                       {QString(), 2000, 4000 + mx / 2 / z},
-                                       {QString(), 2000, 4000 + mx / z},
+                                       {QString(), part, 4000},
+                                       {QString(), part, 4000 + mx / 2 / z},
+                                       {QString(), 2000 - mx / z, 4000 + mx / z},
                                        {QString(), 2000, 6000}};
     int r = lp.firstRecord(page);
     for (int i = 1; i <= lp.rowsPerPage() && r <= n; ++i, ++r) {
@@ -299,7 +302,7 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
     t.setDrawWidth(1);
     t.setFontSize(10 * z);
     t.setFontBold(false);
-    printAt(t, W, mx, H - my + mx / 1.4, CreditLine());
+    printAt(t, W, mx, H - my + mx / 1.4, FittedCreditLine(t, W - 2 * mx));
     return 1;
 }
 

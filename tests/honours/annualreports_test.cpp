@@ -196,7 +196,11 @@ TEST_F(AnnualReports, YearZoomKeepsRowsAndScalesEveryLength) {
         // Text widths are not quite linear in the font size: one twip.
         EXPECT_NEAR(b[i].x, 8 * a[i].x, 1) << a[i].text.toStdString();
         EXPECT_NEAR(b[i].y, 8 * a[i].y, 1e-6) << a[i].text.toStdString();
-        EXPECT_NEAR(b[i].fontSize, 8 * a[i].fontSize, 1e-6) << a[i].text.toStdString();
+        // A text shrunk to its column takes its size from those widths: the
+        // same within one step of the shrinking (1 / 0.95); any other exactly.
+        const bool shrunk = a[i].fontSize < 10 * 0.25 - 1e-6;
+        EXPECT_NEAR(b[i].fontSize, 8 * a[i].fontSize, shrunk ? 0.06 * 8 * a[i].fontSize : 1e-6)
+            << a[i].text.toStdString();
     }
     EXPECT_EQ(startingWith(small, "משפחה ").size(), 5);
 }

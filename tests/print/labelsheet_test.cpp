@@ -133,9 +133,9 @@ TEST_F(LabelSheet, PreviewAndPrinterTextOffsets) {
 }
 
 // On labels 47 mm wide the institution's line with the credit text, wider
-// than such a label at 7 points, prints smaller and, where even that is too
-// wide, cut: on paper it stays on its own label, clear of the next label's
-// texts, and it still begins with the institution's name.
+// than such a label at 7 points, prints at 7 points, the legible size, cut
+// with the mark: on paper it stays on its own label, clear of the next
+// label's texts, and it still begins with the institution's name.
 TEST_F(LabelSheet, TheInstitutionsLineKeepsWithinANarrowLabel) {
     tovel::reports::setSynTitleProvider([] { return QStringLiteral("בית הכנסת אוהל משה"); });
     tovel::reports::setCreditLine(QStringLiteral("טובלון - www.tovelon.co.il"));
@@ -158,9 +158,10 @@ TEST_F(LabelSheet, TheInstitutionsLineKeepsWithinANarrowLabel) {
     for (const DrawItem& it : t.texts()) {
         if (it.fontSize > 7) continue;
         ++lines;
-        EXPECT_TRUE(it.text.startsWith(QStringLiteral("בית הכנסת אוהל משה")))
-            << it.text.toStdString();
-        EXPECT_GE(it.fontSize, 5);
+        // The name's start, cut with the mark where the credit line leaves
+        // it too little room (TextFaults below).
+        EXPECT_TRUE(it.text.startsWith(QStringLiteral("בית הכנ"))) << it.text.toStdString();
+        EXPECT_NEAR(it.fontSize, 7, 0.01) << it.text.toStdString();
         const int column = int((it.left + it.width / 2) / kMm - 11) / 47;
         ASSERT_GE(column, 0);
         ASSERT_LT(column, 4);
@@ -168,6 +169,9 @@ TEST_F(LabelSheet, TheInstitutionsLineKeepsWithinANarrowLabel) {
         EXPECT_LE(it.left + it.width, (11 + (column + 1) * 47) * kMm) << it.text.toStdString();
     }
     EXPECT_EQ(lines, 8);
+    const QStringList cuts = testsupport::TextFaults(
+        t, {QStringLiteral("בית הכנסת אוהל משה"), QStringLiteral("טובלון - www.tovelon.co.il")});
+    EXPECT_TRUE(cuts.isEmpty()) << cuts.join('\n').toStdString();
     // The sheet is laid out from the paper's edge.
     const QStringList faults =
         testsupport::PageFaults(t, testsupport::PaperPlace{0, 0, 210 * kMm, 297 * kMm});

@@ -212,19 +212,32 @@ TEST_F(PdfTargetTest, RightToLeftTextEndsAtItsPositionFromTheRightEdge) {
     EXPECT_NEAR(heb[1], 144, 6);            // top near 2 inches down
 }
 
-TEST(DrawRoutines, FitTextCutsFromTheEnd) {
+// A cut shows: what is left ends with the mark (100 twips wide too), and
+// only blanks cut away need none. Where a line is broken, the start that
+// fits comes without the mark.
+TEST(DrawRoutines, FitTextCutsFromTheEndWithTheMark) {
     RecordingTarget t;
     t.setFixedMetrics(100, 200);
     struct Case {
         QString text;
         double width;
         QString expected;
+        QString start; // FittingStart
     } cases[] = {
-        {"", 500, ""},     {"abc", 300, "abc"}, {"abcdef", 350, "abc"},
-        {"abcdef", 0, ""}, {"abcdef", -10, ""}, {"ab cd", 299, "ab"},
+        {"", 500, "", ""},
+        {"abc", 300, "abc", "abc"},
+        {"abcdef", 350, "ab…", "abc"},
+        {"abcdef", 400, "abc…", "abcd"},
+        {"abcdef", 100, "…", "a"},
+        {"abcdef", 0, "", ""},
+        {"abcdef", -10, "", ""},
+        {"ab cd", 399, "ab…", "ab "},
+        {"ab     ", 300, "ab ", "ab "},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(FitText(t, c.text, c.width), c.expected) << c.text.toStdString();
+        EXPECT_EQ(FittingStart(t, c.text, c.width), c.start) << c.text.toStdString();
+    }
     QVariant null = QVariant::fromValue(nullptr);
     EXPECT_EQ(FitText(t, null, 100), "");
     EXPECT_FALSE(null.isValid()); // written back as the empty value

@@ -78,7 +78,9 @@ TEST_F(ListPageTest, RowsPerPageAndPageCount) {
     rep_->Printer().setFontName("David");
     rep_->Printer().setFontSize(10);
     const double rh = 1.1 * rep_->Printer().TextHeight("א");
-    EXPECT_EQ(rows, int((H - 2 * H / 17) / rh) - 1);
+    // The last row's letters keep clear of the foot rule's pen (draw width
+    // 5) by a pixel.
+    EXPECT_EQ(rows, int((H - 2 * H / 17 - (5 * 15 / 2.0 + 15)) / rh) - 1);
     EXPECT_EQ(rep_->מספר_הדפים->text(), QString::number(1 + (records_ - 1) / rows));
     // The zoom does not change the rows on a page.
     run(1, "% 50");
@@ -140,9 +142,15 @@ TEST_F(ListPageTest, TitlesRulesAndCells) {
             EXPECT_NEAR(it.x, (W - 2 * mx - it.width) / 2, 1e-6);
         }
         if (it.text.startsWith("חבר ")) {
-            EXPECT_LE(it.width, 2000 * z); // cut to its column
+            EXPECT_LE(it.width, 2000 * z); // kept to its column
             EXPECT_NEAR(it.x, mx, 1e-6);
-            EXPECT_DOUBLE_EQ(it.fontSize, 10 * z);
+            // Smaller, down to the legible size; cut, with the mark, only
+            // there.
+            EXPECT_LE(it.fontSize, 10 * z);
+            EXPECT_GE(it.fontSize, kLegibleSize * z - 1e-6);
+            if (it.text.endsWith(kCutMark)) {
+                EXPECT_NEAR(it.fontSize, kLegibleSize * z, 1e-6) << it.text.toStdString();
+            }
         }
         if (it.text == "ירושלים") {
             EXPECT_NEAR(it.x, mx + 2100 * z, 1e-6);

@@ -245,6 +245,41 @@ TEST_F(PrintPropertiesTest, OnlyASizeThePageHoldsIsTaken) {
     }
 }
 
+// After a landscape report the properties of a portrait report show its
+// own upright paper and take the sizes that paper holds, whatever
+// orientation its stored text holds.
+TEST_F(PrintPropertiesTest, ThePropertiesShowThePaperOfTheReportTheySet) {
+    const auto onePage = [](report& rp, DrawTarget&, int page) {
+        rp.SetPageButtons(page, 1);
+        return 1;
+    };
+    ScopedReport wide({"Re_other", 2, {}, onePage});
+    ScopedReport tall({"Re_test", 1, {}, onePage});
+    setSetting("Re_test", "0010          David0009000200000");
+    rep().שם_דוח->setText("Re_other");
+    rep().הפעל_דוח(rep().הצג(), 1);
+    ASSERT_EQ(orientationCode(ProgramPrinter()), 2);
+    const int sideways = LargestFontSize("David");
+    rep().שם_דוח->setText("Re_test");
+    setFrmRprt(&rep());
+    UnloadProprtis();
+    Proprtis& p = CurrentProprtis();
+    p.עדכן_מאפיינים();
+    // The upright A4 sheet, "210 x 297" (the sideways one reads "297 x 210").
+    const QStringList size = p.גודל_דף->text().split(" x ");
+    ASSERT_EQ(size.size(), 2) << p.גודל_דף->text().toStdString();
+    EXPECT_LT(size[0].toInt(), size[1].toInt()) << p.גודל_דף->text().toStdString();
+    const int upright = LargestFontSize("David");
+    EXPECT_GT(upright, sideways);
+    // A size the upright page holds and the sideways one does not is taken.
+    boxes_.clear();
+    p.גודל_גופן->setText(QString::number(sideways + 1));
+    press(p.אישור[0]);
+    EXPECT_TRUE(boxes_.isEmpty());
+    EXPECT_EQ(setting("Re_test").left(4),
+              QStringLiteral("%1").arg(sideways + 1, 4, 10, QChar('0')));
+}
+
 TEST_F(PrintPropertiesTest, ConfirmRedrawsThePageShown) {
     int calls = 0;
     ScopedReport r({"Re_test", 1, {}, [&](report& rp, DrawTarget&, int page) {

@@ -91,7 +91,8 @@ protected:
         p.setFontItalic(false);
         const double h = 1.1 * p.TextHeight("א");
         const double H = p.ScaleHeight();
-        return static_cast<int>(std::floor((H - 2 * H / 17) / h)) - 1;
+        // The last row keeps clear of the foot rule's pen (draw width 5).
+        return static_cast<int>(std::floor((H - 2 * H / 17 - (5 * 15 / 2.0 + 15)) / h)) - 1;
     }
     static QVector<DrawItem> startingWith(const RecordingTarget& t, const QString& prefix) {
         QVector<DrawItem> out;
@@ -225,8 +226,10 @@ TEST_F(DiaryReports, ListCellsInTheirColumnsCutAndVerbatim) {
         QString cell; // the text of column 2
     } cases[] = {
         {"דוח_שמחות", quoted, "מזל טוב ל...  " + quoted + "  ליום הולדתך"},
-        // 7000 twips hold 70 characters of 100 twips: 69 and the cut mark.
-        {"דוח_שמחות", longName, QString("מזל טוב ל...  " + longName).left(69) + "…"},
+        // 7000 twips, less a word's room, hold at the legible size (70 twips
+        // a character) the greeting, the occasion and 70 letters of the name
+        // with the cut mark.
+        {"דוח_שמחות", longName, "מזל טוב ל...  " + longName.left(70) + "…" + "  ליום הולדתך"},
     };
     for (const auto& c : cases) {
         celebrations(1, c.name);
@@ -548,9 +551,14 @@ TEST_F(DiaryReports, LongNamesAreCutToTheCard) {
     const double W = t.ScaleWidth();
     const QVector<DrawItem> names = startingWith(t, "ששש");
     ASSERT_EQ(names.size(), 1);
-    // 16 points bold: 160 twips a character.
-    EXPECT_EQ(names[0].text.size(), int(W / 2 / 160));
-    EXPECT_LE(names[0].width, W / 2);
+    // Inside the inner frame (90 twips in from the card's 100 twips inset
+    // and its edge) and 60 twips clear of it: smaller down to the legible
+    // size, 70 twips a character, then cut with the mark.
+    const double room = W / 2 - 100 - 2 * 90 - 2 * 60;
+    EXPECT_NEAR(names[0].fontSize, 7, 1e-6);
+    EXPECT_TRUE(names[0].text.endsWith(QStringLiteral("…"))) << names[0].text.toStdString();
+    EXPECT_EQ(names[0].text.size(), int(room / 70));
+    EXPECT_LE(names[0].width, room);
     const Card c = cardAt(0, 2, 5, W, 0.97 * t.ScaleHeight());
     EXPECT_NEAR(names[0].left + names[0].width / 2, c.R - W / 4, 0.5);
 }
@@ -615,7 +623,9 @@ TEST_F(DiaryReports, SmallCardsTwentyOneToAPage) {
         EXPECT_NEAR(texts[i].left + texts[i].width / 2, c.R - W / 6, 0.5) << i;
     }
     EXPECT_EQ(texts[3].text, "לוי משה 22");
-    // A long name is cut to a third of the page.
+    // A long name is cut to the inside of a card's frame, a third of the
+    // page less the frames and their room, at the legible size (70 twips a
+    // character), with the mark.
     celebrations(1, QString(200, QChar(u'ש')));
     RecordingTarget t3;
     rep.setobjprn(t3, 1);
@@ -623,7 +633,8 @@ TEST_F(DiaryReports, SmallCardsTwentyOneToAPage) {
     tovel::diary::דוח_כרטיסי_ברכה_קטן(rep, t3, 1);
     const QVector<DrawItem> names = startingWith(t3, "ששש");
     ASSERT_EQ(names.size(), 1);
-    EXPECT_EQ(names[0].text.size(), int(W / 3 / 120));
+    EXPECT_EQ(names[0].text.size(), int((W / 3 - 100 - 2 * 90 - 2 * 60) / 70));
+    EXPECT_TRUE(names[0].text.endsWith(QStringLiteral("…")));
 }
 
 // On a left-to-right page each card's lines stand over its own frame, as

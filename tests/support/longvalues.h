@@ -24,6 +24,11 @@ inline const QString kLongestPhones =
 inline const QString kLongestReason =
     QStringLiteral("תרומה לקרן הבניין לזכר הורינו היקרים עליהם השלום!!");
 
+// A memorial's relation, תיאור_חיוב0 to 2, Text(50), as a converted file
+// holds it: the relation and the name of the one remembered.
+inline const QString kLongestRelation =
+    QStringLiteral("אחיו הרב הגאון רבי אברהם יצחק הכהן זצ\"ל מירושלים!!");
+
 // A member's e-mail, Text(255): 255 characters, a 64-letter local part and
 // a domain of long labels.
 inline const QString kLongestEmail =

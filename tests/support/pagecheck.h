@@ -10,6 +10,9 @@
 // every two close rows collide; a rule at its pen's width; a picture at its
 // rectangle. A text printed twice at nearly one place (a shadow, an outline)
 // is one text.
+//
+// What the page prints is checked too (TextFaults): no text under the
+// legible size, no value cut without the mark, and every date whole.
 #pragma once
 
 #include "reports/engine/drawtarget.h"
@@ -429,6 +432,57 @@ inline QStringList PageFaults(const tovel::reports::RecordingTarget& t, const Pa
                 faults << QStringLiteral("%1 %2 stands over %3 %4")
                               .arg(Quoted(p), Where(p.box), Quoted(q), Where(q.box));
         }
+    }
+    return faults;
+}
+
+// What a recorded page prints wrongly, one line a fault: a text under
+// `legible` points; a value of `cut` (a name, a caption, an address) that
+// prints cut without the mark "…" right where what is left of it ends; a
+// value of `whole` (a date, a time, an amount) that prints cut at all. A
+// value is found in a text by its first six letters (a whole value: by its
+// first three), and a text that goes on with other letters there holds
+// another value.
+inline QStringList TextFaults(const tovel::reports::RecordingTarget& t, const QStringList& cut,
+                              const QStringList& whole = {}, double legible = 7) {
+    const QString mark = QStringLiteral("…");
+    QStringList faults;
+    QVector<tovel::reports::DrawItem> texts;
+    for (const tovel::reports::DrawItem& it : t.items()) {
+        if (it.kind == tovel::reports::DrawItem::Clear) texts.clear();
+        if (it.kind == tovel::reports::DrawItem::Text) texts << it;
+    }
+    for (const tovel::reports::DrawItem& it : texts) {
+        const QString text = it.text;
+        if (text.trimmed().isEmpty()) continue;
+        if (it.fontSize < legible - 0.01)
+            faults << QStringLiteral("\"%1\" prints at %2 points").arg(text).arg(it.fontSize);
+        const auto check = [&](const QString& v, bool mustBeWhole) {
+            const QString value = v.trimmed();
+            const qsizetype known = std::min<qsizetype>(value.size(), mustBeWhole ? 3 : 6);
+            if (known == 0) return;
+            qsizetype same = 0;
+            for (qsizetype at = text.indexOf(value.left(known)); at >= 0;
+                 at = text.indexOf(value.left(known), at + std::max<qsizetype>(1, same))) {
+                const QString shown = text.mid(at);
+                same = 0;
+                while (same < shown.size() && same < value.size() && shown[same] == value[same])
+                    ++same;
+                if (same == value.size()) continue;
+                const QString after = shown.mid(same);
+                if (after.startsWith(mark)) {
+                    if (mustBeWhole)
+                        faults << QStringLiteral("\"%1\" cuts \"%2\"").arg(text, value);
+                } else if (after.trimmed().isEmpty()) {
+                    faults
+                        << QStringLiteral("\"%1\" cuts \"%2\" without the mark").arg(text, value);
+                }
+            }
+        };
+        for (const QString& v : cut)
+            check(v, false);
+        for (const QString& v : whole)
+            check(v, true);
     }
     return faults;
 }

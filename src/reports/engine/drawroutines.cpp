@@ -1,10 +1,11 @@
 #include "reports/engine/drawroutines.h"
 
 #include "common/value.h"
+#include "reports/engine/wholetext.h"
 
 namespace tovel::reports {
 
-QString FitText(DrawTarget& surface, const QString& text, double width) {
+QString FittingStart(DrawTarget& surface, const QString& text, double width) {
     QString t = text;
     while (!t.isEmpty()) {
         const double w = surface.TextWidth(t);
@@ -12,6 +13,16 @@ QString FitText(DrawTarget& surface, const QString& text, double width) {
         t.chop(1);
     }
     return t;
+}
+
+QString FitText(DrawTarget& surface, const QString& text, double width) {
+    if (text.isEmpty() || surface.TextWidth(text) <= width) return text;
+    // Trailing blanks that do not fit go without a mark.
+    QString words = text;
+    while (words.endsWith(u' '))
+        words.chop(1);
+    if (surface.TextWidth(words) <= width) return FittingStart(surface, text, width);
+    return CutToWidth(surface, words, width);
 }
 
 QString FitText(DrawTarget& surface, QVariant& text, double width) {

@@ -54,7 +54,8 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
     // The column heads, bold at 10 points.
     printer.setFontSize(10);
     printer.setFontBold(true);
-    headTop_ = HeadTop(my_, rh_, printer.TextHeight() * z_, 5, z_);
+    const double headHeight = printer.TextHeight() * z_;
+    headTop_ = HeadTop(my_, rh_, headHeight, 5, z_);
     printer.setFontName(savedName);
     printer.setFontSize(savedSize);
     printer.setFontBold(savedBold);
@@ -62,7 +63,9 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
 
     // However large the font, a page holds at least one row, so the page
     // count stays defined.
-    const int fit = rh_ > 0 ? int(usableHeight() / rh_) - 1 : 1;
+    // The last row's letters keep clear of the foot rule's pen.
+    const double footClear = (5 * 15 / 2.0 + 15) * z_;
+    const int fit = rh_ > 0 ? int((usableHeight() - footClear) / rh_) - 1 : 1;
     rows_ = fit >= 1 ? fit : 1;
     pages_ = records <= 0 ? 0 : 1 + (records - 1) / recordsPerPage();
     if (options_.pageCount) pages_ = *options_.pageCount > 0 ? *options_.pageCount : 0;
@@ -71,7 +74,10 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
 double HeadTop(double ruleY, double rowHeight, double headHeight, int ruleWidth, double zoom) {
     // Half the rule's pen and a pixel's room, as on paper.
     const double clear = (ruleWidth * 15 / 2.0 + 15) * zoom;
-    return std::min(ruleY - rowHeight, ruleY - clear - headHeight);
+    // A row taller than a row of the heads' own size lifts them no further:
+    // they would rise into the page's head lines.
+    const double lift = std::min(rowHeight, 1.1 * headHeight);
+    return std::min(ruleY - lift, ruleY - clear - headHeight);
 }
 
 QString ListPage::pageLine(int page, int pageCount, int blanks) {
@@ -285,7 +291,8 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     const QString line = pageLine(page, pages_, o.pageLineBlanks);
     const double lineY = H_ - my_ + mx_ / 6, creditY = H_ - my_ + mx_ / 1.4;
     print(mx_, lineY, line);
-    print(mx_, creditY, CreditLine());
+    const QString credit = FittedCreditLine(t, usableWidth());
+    print(mx_, creditY, credit);
 
     // Marks of earlier and later pages. The mark of earlier pages stands
     // under the credit line; where the foot is too low for that (a
@@ -293,7 +300,7 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     if (!o.pageMarks) return;
     if (page > 1) {
         const QString earlier = QStringLiteral("<<<<<");
-        if (H_ - mx_ >= creditY + t.TextHeight(CreditLine()))
+        if (H_ - mx_ >= creditY + t.TextHeight(credit))
             print(mx_, H_ - mx_, earlier);
         else
             print(mx_ + t.TextWidth(line), lineY, earlier);
@@ -306,6 +313,15 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
 
 void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
                        const QStringList& cells, int number) const {
+    QVector<ListCell> parts;
+    parts.reserve(cells.size());
+    for (const QString& c : cells)
+        parts.push_back({QString(), c, QString()});
+    drawRow(t, i, columns, parts, number);
+}
+
+void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
+                       const QVector<ListCell>& cells, int number) const {
     const double y = rowY(i);
     t.setDrawWidth(1);
     if (options_.rowRules) t.Line(0, y, W_, y, kBlack);
@@ -324,9 +340,16 @@ void ListPage::drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
     // column's cells: a cell ends as far short of it as its own cells start
     // after its own separator.
     const double gap = !options_.columnHeads ? 0 : options_.scaleSeparatorGap ? 50 * z_ : 50;
-    for (int c = 0; c < columns.size() && c < cells.size(); ++c)
-        PrintCell(t, columnStart(columns[c]) + options_.cellIndentMargins * mx_, y, cells[c],
-                  std::max(0.0, columns[c].width * z_ - 2 * gap), kLegibleSize * z_);
+    for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
+        const double x = columnStart(columns[c]) + options_.cellIndentMargins * mx_;
+        // Cells without separators between them keep a word's room apart.
+        const double room = std::max(0.0, columns[c].width * z_ - std::max(2 * gap, 100 * z_));
+        const ListCell& cell = cells[c];
+        if (cell.lead.isEmpty() && cell.tail.isEmpty())
+            PrintShrunk(t, x, y, cell.name, room, kLegibleSize * z_);
+        else
+            PrintKeepingEnds(t, x, y, cell.lead, cell.name, cell.tail, room, kLegibleSize * z_);
+    }
 }
 
 } // namespace tovel::reports

@@ -36,6 +36,13 @@ namespace tovel::reports {
 class DrawTarget;
 class report;
 
+// A cell whose lead and tail print whole (an occasion, a date) while the
+// name between them gives way, cut with the mark, where the column is too
+// narrow for all three.
+struct ListCell {
+    QString lead, name, tail;
+};
+
 struct ListColumn {
     QString caption;
     double width = 0;  // twips at zoom 100
@@ -115,8 +122,10 @@ struct ListPageOptions {
 
 // The top of a row of column heads a row above a head rule at ruleY: one
 // row height above it, and higher where heads of headHeight would reach the
-// pen of a rule of that draw width (their letters' feet touching it). The
-// room kept from the pen follows the zoom, as every other measure.
+// pen of a rule of that draw width (their letters' feet touching it). A row
+// taller than 1.1 times the heads' own height counts as that: a large body
+// font would lift the heads into the page's head lines. The room kept from
+// the pen follows the zoom, as every other measure.
 double HeadTop(double ruleY, double rowHeight, double headHeight, int ruleWidth, double zoom);
 
 class ListPage {
@@ -135,7 +144,8 @@ public:
     double usableHeight() const { return H_ - 2 * my_; }
     double rowHeight() const { return rh_; }
     // The top of the column heads and of their separators: a row above the
-    // head rule, higher where the heads' letters would reach its pen.
+    // head rule, higher where the heads' letters would reach its pen
+    // (HeadTop).
     double headTop() const { return headTop_; }
     // Rows of one text column of a page (at least 1, however large the font).
     int rowsPerPage() const { return rows_; }
@@ -163,10 +173,15 @@ public:
     // Heading, rules, column heads and separators, foot and page marks. A
     // column head prints smaller where its column is too narrow for it.
     void drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const;
-    // Row i of the page: a thin rule at its top and each cell cut to its
-    // column; with rowNumberSize, the record's number before it.
+    // Row i of the page: a thin rule at its top and each cell kept to its
+    // column (a figure whole, smaller where needed; a name smaller down to
+    // the legible size, then cut with the mark); with rowNumberSize, the
+    // record's number before it.
     void drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns, const QStringList& cells,
                  int number = 0) const;
+    // As drawRow, each cell's lead and tail kept whole and its name cut.
+    void drawRow(DrawTarget& t, int i, const QVector<ListColumn>& columns,
+                 const QVector<ListCell>& cells, int number = 0) const;
     // The date line of the head: today's Hebrew date, two blanks, today's
     // date "dd-mm-yyyy".
     static QString dateLine();

@@ -4,6 +4,7 @@
 #include "reports/engine/engineutil.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/report.h"
+#include "reports/engine/reportregistry.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -173,6 +174,12 @@ void Proprtis::עדכן_מאפיינים() {
     setValues(s);
     setPaperCode(pr, s.paperCode);
     setOrientationCode(pr, s.orientation);
+    // The report prints in the orientation of its entry in the dispatch
+    // table, whatever the text holds or an earlier report left: the window
+    // shows that paper, and the sizes it takes are those that page holds.
+    if (const ReportEntry* entry = rep ? FindReport(key) : nullptr)
+        setOrientationCode(pr, entry->orientationRule ? entry->orientationRule(*rep)
+                                                      : entry->orientation);
     showPrinterState();
 }
 

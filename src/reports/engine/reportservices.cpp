@@ -1,6 +1,8 @@
 #include "reports/engine/reportservices.h"
 
 #include "calendar/today.h"
+#include "reports/engine/drawtarget.h"
+#include "reports/engine/wholetext.h"
 
 namespace tovel::reports {
 
@@ -24,6 +26,12 @@ QString CreditLine() {
 }
 void setCreditLine(const QString& text) {
     credit() = text;
+}
+
+QString FittedCreditLine(DrawTarget& t, double room, const QString& after) {
+    const QString line = credit() + after;
+    if (t.TextWidth(line) <= room) return line;
+    return CutToWidth(t, credit(), room - t.TextWidth(after)) + after;
 }
 
 QString SynTitle() {

@@ -8,8 +8,14 @@
 
 namespace tovel::reports {
 
+class DrawTarget;
+
 QString CreditLine();
 void setCreditLine(const QString& text);
+// The credit line as it prints in room, in the target's current font,
+// followed by `after` (a notice on the same line): whole when it fits, else
+// cut with the mark, so that a long web address never runs off the page.
+QString FittedCreditLine(DrawTarget& t, double room, const QString& after = QString());
 
 QString SynTitle();
 void setSynTitleProvider(std::function<QString()> provider);

@@ -27,7 +27,7 @@ QString WrapLine(DrawTarget& surface, const QString& text, double width, int n) 
     if (surface.TextWidth(text) <= width) return lines[n - 1];
     QString remaining = trimBlanks(text);
     for (int k = 0; k < 4; ++k) {
-        QString cut = FitText(surface, remaining, width);
+        QString cut = FittingStart(surface, remaining, width);
         if (!cut.isEmpty() && cut.contains(QLatin1Char(' ')) && cut.size() < remaining.size() &&
             remaining[cut.size()] != QLatin1Char(' '))
             cut = cut.left(cut.lastIndexOf(QLatin1Char(' ')));

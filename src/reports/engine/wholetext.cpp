@@ -188,6 +188,45 @@ void PrintShrunk(DrawTarget& surface, double x, double y, const QString& text, d
     surface.setFontSize(size);
 }
 
+QString KeepEnds(DrawTarget& surface, const QString& lead, const QString& middle,
+                 const QString& tail, double width, double floorSize) {
+    const QString whole = lead + middle + tail;
+    if (width <= 0 || surface.TextWidth(whole) <= width) return whole;
+    const double floor = std::min(floorSize, surface.FontSize());
+    const double fit = WholeFitSize(surface, whole, width);
+    if (fit >= floor) {
+        surface.setFontSize(fit);
+        return whole;
+    }
+    surface.setFontSize(floor);
+    const double kept = surface.TextWidth(lead + tail);
+    if (kept + surface.TextWidth(kCutMark) > width) return cutToWidth(surface, whole, width);
+    // Blanks between the name and the kept parts stay where they stood.
+    QString name = middle;
+    QString before, after;
+    while (name.startsWith(u' ')) {
+        before += u' ';
+        name.remove(0, 1);
+    }
+    while (name.endsWith(u' ')) {
+        after += u' ';
+        name.chop(1);
+    }
+    const double room = width - surface.TextWidth(lead + before + after + tail);
+    const QString cut = CutToWidth(surface, name, room);
+    return lead + before + (cut.isEmpty() ? kCutMark : cut) + after + tail;
+}
+
+void PrintKeepingEnds(DrawTarget& surface, double x, double y, const QString& lead,
+                      const QString& middle, const QString& tail, double width, double floorSize) {
+    const double size = surface.FontSize();
+    const QString shown = KeepEnds(surface, lead, middle, tail, width, floorSize);
+    surface.setCurrentX(x);
+    surface.setCurrentY(y);
+    surface.Print(shown);
+    surface.setFontSize(size);
+}
+
 QStringList SplitAtWidth(DrawTarget& surface, const QString& text, double width) {
     const QString whole = text.trimmed();
     if (surface.TextWidth(whole) <= width) return {whole, QString()};

@@ -58,6 +58,18 @@ QString ShrinkOrCut(DrawTarget& surface, const QString& text, double width, doub
 // whole as PrintWhole prints it); the font size is put back.
 void PrintShrunk(DrawTarget& surface, double x, double y, const QString& text, double width,
                  double floorSize);
+// A text of three parts whose first and last are kept (a cell's lead
+// words, an occasion, a date) and whose middle gives way (a name): whole in
+// the current size when it fits, else whole in a smaller size down to
+// floorSize; at that size the middle is cut, ending with kCutMark, to the
+// room the other two leave it (the mark alone where no letter fits). Where
+// not even that leaves room, the whole is cut from its end. The target's
+// font size is left at the size the text is to print in.
+QString KeepEnds(DrawTarget& surface, const QString& lead, const QString& middle,
+                 const QString& tail, double width, double floorSize);
+// Prints at (x, y) what KeepEnds keeps; the font size is put back.
+void PrintKeepingEnds(DrawTarget& surface, double x, double y, const QString& lead,
+                      const QString& middle, const QString& tail, double width, double floorSize);
 // The text broken between words into a first line that fits width in the
 // current font and the rest ("" when it fits whole, or when its first word
 // alone is too wide).

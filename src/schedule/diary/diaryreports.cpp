@@ -78,7 +78,7 @@ const QVector<reports::ListColumn> kListColumns = {
 
 // One page of a list: the frame is drawn also when the table is empty (no
 // pages) and on a page past the last.
-int drawList(report& rep, DrawTarget& t, int page, const QVector<QStringList>& rows,
+int drawList(report& rep, DrawTarget& t, int page, const QVector<QVector<reports::ListCell>>& rows,
              const reports::ListPageOptions& options) {
     rep.cmdStatus->setText(QString::number(page));
     const int n = static_cast<int>(rows.size());
@@ -149,23 +149,37 @@ void drawCard(DrawTarget& t, const CardLayout& L, int k, double z, double W, dou
                               reports::CreditLine()};
     const bool bold[7] = {false, true, true, true, true, false, false};
     const int count = L.creditLine ? 7 : 6;
+    // A line keeps inside the inner frame, and between the flowers where it
+    // stands level with them, a little clear of both.
+    const double clear = 60 * z;
+    const double inside = (R - 90) - (Lx + 90) - 2 * clear;
+    const double betweenFlowers = (R - 520) - (R - cw + 220 + kFlowerWidth) - 2 * clear;
+    const auto levelWithFlowers = [&](double y, double h) {
+        const auto meets = [&](double from) { return y < from + kFlowerHeight && from < y + h; };
+        return meets(T + 110) || meets(top + ch - 560);
+    };
     for (int i = 0; i < count; ++i) {
         t.setFontName(kDavid);
         t.setFontSize((i < 6 ? L.sizes[i] : 10) * z);
         t.setFontBold(bold[i]);
         t.setForeColor(reports::kBlack);
-        // A long institution's name prints smaller, or cut with its mark.
-        const QString text = i == 1   ? reports::ShrinkOrCut(t, lines[i], cw - 2 * kFlowerWidth,
-                                                             reports::kLegibleSize * z)
-                             : i >= 2 ? reports::FitText(t, lines[i], cw)
-                                      : lines[i];
+        const double y = top + (i < 6 ? L.tops[i] : 2600) * z;
+        const double room = levelWithFlowers(y, t.TextHeight(lines[i])) ? betweenFlowers : inside;
+        // A long name prints smaller, then cut with its mark; the day's
+        // date stays whole.
+        const double size = t.FontSize();
+        const QString text =
+            i == 5 ? reports::KeepEnds(t, QStringLiteral("שיחול ביום "), QString(), row.value(2),
+                                       room, reports::kLegibleSize * z)
+                   : reports::ShrinkOrCut(t, lines[i], room, reports::kLegibleSize * z);
         const double w = t.TextWidth(text);
         // Right to left the position counts from the right edge; left to
         // right the same left end is reached from the left edge.
         const double x = t.RightToLeft() ? a + (cw - w) / 2 : R - cw + (cw - w) / 2;
         t.setCurrentX(x);
-        t.setCurrentY(top + (i < 6 ? L.tops[i] : 2600) * z);
+        t.setCurrentY(y);
         t.Print(text);
+        t.setFontSize(size);
     }
 }
 
@@ -192,20 +206,35 @@ int drawCards(report& rep, DrawTarget& t, int page, const CardLayout& L) {
 
 } // namespace
 
+// The day a row's occasion falls on: its date whole after the words.
+reports::ListCell dayCell(const QString& date) {
+    return {QStringLiteral("שיחול ביום "), QString(), date};
+}
+
 int דוח_שמחות(report& rep, DrawTarget& t, int page) {
-    QVector<QStringList> rows = tmpRows({QStringLiteral("שורה"), QStringLiteral("הודעה1"),
-                                         QStringLiteral("הודעה2"), QStringLiteral("תאריך")});
-    for (QStringList& r : rows)
-        r = QStringList{r[0], QStringLiteral("מזל טוב ל...  ") + r[1] + u' ' + r[2],
-                        QStringLiteral("שיחול ביום ") + r[3]};
+    QVector<QVector<reports::ListCell>> rows;
+    for (const QStringList& r : tmpRows({QStringLiteral("שורה"), QStringLiteral("הודעה1"),
+                                         QStringLiteral("הודעה2"), QStringLiteral("תאריך")}))
+        // A long name gives way to the occasion after it.
+        rows.push_back({{QString(), r[0], QString()},
+                        {QStringLiteral("מזל טוב ל...  "), r[1] + u' ', r[2]},
+                        dayCell(r[3])});
     return drawList(rep, t, page, rows, listOptions(14));
 }
 
 int דוח_חיובים(report& rep, DrawTarget& t, int page) {
-    QVector<QStringList> rows =
-        tmpRows({QStringLiteral("שורה"), QStringLiteral("הודעה"), QStringLiteral("תאריך")});
-    for (QStringList& r : rows)
-        r[2] = QStringLiteral("שיחול ביום ") + r[2];
+    QVector<QVector<reports::ListCell>> rows;
+    for (const QStringList& r :
+         tmpRows({QStringLiteral("שורה"), QStringLiteral("הודעה"), QStringLiteral("תאריך")})) {
+        // The message is the name and the occasion ("ליום פטירת אביו"): a
+        // long name gives way to the occasion.
+        const QString& message = r[1];
+        const qsizetype at = message.lastIndexOf(QStringLiteral(" ליום פטירת "));
+        const reports::ListCell said =
+            at < 0 ? reports::ListCell{QString(), message, QString()}
+                   : reports::ListCell{QString(), message.left(at), message.mid(at)};
+        rows.push_back({{QString(), r[0], QString()}, said, dayCell(r[2])});
+    }
     reports::ListPageOptions o = listOptions(16);
     // The candle in the head, at the same place in both writing directions.
     const double z = rep.ZoomFactor();

@@ -211,8 +211,11 @@ int ReWeek(reports::report& rep, reports::DrawTarget& t, int page) {
         t.setFontName(QStringLiteral("David"));
         t.setFontSize(10 * z);
         t.setFontBold(false);
-        const QString s = reports::CreditLine() +
-                          QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית");
+        // Centred on the paper, it keeps inside the page's printable width.
+        const double SW = printer.ScaleWidth() * z;
+        const QString s = reports::FittedCreditLine(
+            t, 2 * SW - PW - PW / 30,
+            QStringLiteral("       שאלות וספקות יש לברר ברבנות המוסמכת המקומית"));
         text(t, (PW - t.TextWidth(s)) / 2, PH - PH / 17 + 0.4 * PW / 30, s);
     });
     rep.SetPageButtons(page, pages);

@@ -279,7 +279,7 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
     font(t, david, 10 * z, false);
     text(t, M, H - T + M / 6,
          QStringLiteral("דף %1 מ %2 דפים").arg(page).arg(pages) + QString(27, u' '));
-    text(t, M, H - T + M / 1.4, reports::CreditLine());
+    text(t, M, H - T + M / 1.4, reports::FittedCreditLine(t, W - 2 * M));
 
     rep.SetPageButtons(page, pages);
     return pages;

@@ -11,6 +11,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
+#include "common/showndate.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "db/settings.h"
@@ -55,6 +56,7 @@
 #include "support/tempfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMap>
 #include <QPageLayout>
@@ -993,7 +995,7 @@ TEST_F(AllReports, WeeklyNoticeLastHeadStartsInsideItsBox) {
 
 // The seating map's names stand inside their seat boxes, within the boxes'
 // borders (draw width 3), in Hebrew and in English; a name too long for its
-// box is cut and keeps its start.
+// box is cut, keeps its start and ends with the mark.
 TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
     for (int lang : {0, 1}) {
         SCOPED_TRACE(lang ? "en" : "he");
@@ -1011,12 +1013,16 @@ TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
         bool longCut = false;
         QMap<const reports::DrawItem*, QVector<reports::DrawItem>> byTop;
         for (const reports::DrawItem& i : t.texts()) {
+            const bool cut = i.text.endsWith(reports::kCutMark);
+            const QString kept = cut ? i.text.chopped(reports::kCutMark.size()) : i.text;
             const bool isName = i.text == "כהן" || i.text == "משה" || i.text == "דוד" ||
-                                (i.text.size() > 3 && kLongFamily.startsWith(i.text));
+                                (kept.size() > 3 && kLongFamily.startsWith(kept));
             if (!isName) continue;
             ++names;
-            if (kLongFamily.startsWith(i.text) && i.text.size() < kLongFamily.size())
+            if (kLongFamily.startsWith(kept) && kept.size() < kLongFamily.size()) {
+                EXPECT_TRUE(cut) << i.text.toStdString() << " is cut without the mark";
                 longCut = true;
+            }
             const double mid = i.left + i.width / 2;
             const reports::DrawItem* seat = nullptr;
             for (const reports::DrawItem& s : seats)
@@ -1391,4 +1397,237 @@ TEST_F(AllReports, EveryListCellPrintsAtTheLegibleSizeWithManyLongDigitValues) {
     EXPECT_GE(listPages, 2 * 2);
     EXPECT_GT(cells, 1000);
     EXPECT_GT(phones, 0);
+}
+
+namespace {
+
+// The stored dates of the scratch table a report prints from, as it holds
+// them: the texts that must print whole.
+QStringList ScratchDates() {
+    QStringList dates;
+    QSqlQuery q(DbMain());
+    if (!q.exec(QStringLiteral("SELECT * FROM TBtmp"))) return dates;
+    const QSqlRecord rec = q.record();
+    QVector<int> columns;
+    for (int i = 0; i < rec.count(); ++i)
+        if (rec.fieldName(i).contains(QStringLiteral("תאריך")) ||
+            rec.fieldName(i) == QStringLiteral("dat_married"))
+            columns << i;
+    while (q.next())
+        for (int i : columns)
+            if (!q.value(i).toString().trimmed().isEmpty() &&
+                !dates.contains(q.value(i).toString()))
+                dates << q.value(i).toString().trimmed();
+    return dates;
+}
+
+} // namespace
+
+// 64 members with every field at its longest, three memorials each with the
+// longest relation text, every date in the week the diary's lists choose:
+// every page of the two card designs, the member sheet, the diary's lists
+// and greeting cards and the two annual reports, in Hebrew and in English,
+// passes the page check, prints nothing under the legible size, cuts no
+// value without the mark, and prints every date whole.
+TEST_F(AllReports, CardsDiaryAndAnnualPagesWithTheLongestValuesPassThePageCheck) {
+    using namespace testsupport;
+    ASSERT_EQ(kLongestRelation.size(), 50);
+    const QString date = QStringLiteral("1999-10-22");
+    for (int id = 100; id < 164; ++id) {
+        QVariantMap m = {{"ID", id},
+                         {"family", kLongestFamily.left(48) + QString::number(id - 90)},
+                         {"privt", kLongestPrivt},
+                         {"privt1", kLongestPrivt},
+                         {"min", 1},
+                         {"typ", "ישראל"},
+                         {"status", "חבר"},
+                         {"D_leda", date},
+                         {"dat_married", date},
+                         {"D_leda_woman", date},
+                         {"det_P_av", date},
+                         {"det_P_em", "2000-04-03"},
+                         {"address", kLongestAddress},
+                         {"city", kLongestCity},
+                         {"telephone", kLongestPhones},
+                         {"selolar", kLongestPhones},
+                         {"Email", kLongestEmail},
+                         {"parashat_br_mitzva", kLongName50},
+                         {"הערה", (kLongName50 + ' ').repeated(6).left(255)},
+                         {"mark", 1}};
+        for (const char* f : {"woman", "woman1", "nam_av", "nam_av1", "nam_em", "nam_em1",
+                              "nam_av_woman", "nam_av_woman1", "nam_am_woman", "nam_am_woman1"})
+            m[QString::fromUtf8(f)] = kLongName50;
+        for (int n = 0; n < 3; ++n) {
+            m[QStringLiteral("תיאור_חיוב%1").arg(n)] = kLongestRelation;
+            m[QStringLiteral("תאריך_חיוב_לועזי%1").arg(n)] = n == 1 ? "2000-03-04" : date;
+        }
+        insert("TBmitpall", m);
+    }
+    const QStringList names = {
+        kLongestFamily.left(48), kLongestPrivt, kLongestAddress, kLongestCity, kLongName50,
+        kLongestRelation,        kLongestEmail, kLongFamily};
+    // The card dates as the cards word them, both calendars.
+    QStringList cardDates;
+    for (const char* d : {"1999-10-22", "2000-04-03", "2000-03-04"})
+        cardDates << HebDat(QVariant(QString::fromUtf8(d))) << ShownDate(QString::fromUtf8(d));
+    const QMap<QString, Case> table = cases();
+    struct Run {
+        const char* key;
+        int design; // the member cards' design; -1: not a card report
+    };
+    const Run runs[] = {{"כרטיסי_חבר", 0},       {"כרטיסי_חבר", 1},        {"דוח_פרטי_חבר", -1},
+                        {"דוח_שמחות", -1},       {"דוח_חיובים", -1},       {"דוח_כרטיסי_ברכה", -1},
+                        {"דוח_ארועים_שנתי", -1}, {"דוח_שנתי_לפי_פרשה", -1}};
+    for (int lang : {0, 1}) {
+        GetLang(lang);
+        for (const Run& r : runs) {
+            const QString key = QString::fromUtf8(r.key);
+            SCOPED_TRACE(key.toStdString() + " design " + std::to_string(r.design) +
+                         (lang ? " en" : " he"));
+            if (r.design >= 0) {
+                ASSERT_TRUE(SetSetting(DbMain(), "סוג_כרטיס_חבר", r.design));
+            }
+            Case c = table[key];
+            // The cards word their dates themselves; the other reports print
+            // those of their scratch table.
+            QStringList dates =
+                r.design >= 0 || key == QStringLiteral("דוח_פרטי_חבר") ? cardDates : QStringList();
+            const auto prepare = c.prepare;
+            c.prepare = [&] {
+                const QString parameter = prepare();
+                dates << ScratchDates();
+                // Every member is chosen: the cards and the sheet print them all.
+                QVector<long long> ids = {1, 2};
+                for (long long id = 100; id < 164; ++id)
+                    ids << id;
+                EXPECT_TRUE(SetMarks(DbMain(), ids));
+                return parameter;
+            };
+            int pages = 0;
+            // The form-style card shows each memorial's portion in the card's
+            // year beside its caption: the father's and two of the three
+            // memorials of each of the 64 members fall on one date.
+            const QString portion = PrshaOfYear(QVariant(date), ThisShna());
+            int portions = 0;
+            forEveryPrintedPage(key, c, [&](int page, const reports::RecordingTarget& t) {
+                ++pages;
+                for (const reports::DrawItem& i : t.texts())
+                    portions += i.text.trimmed() == portion;
+                for (const QString& fault : PageFaults(t, ProgramPaper()))
+                    ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
+                for (const QString& fault : TextFaults(t, names, dates, reports::kLegibleSize))
+                    ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
+            });
+            EXPECT_GT(pages, 1);
+            if (r.design == 1) {
+                EXPECT_FALSE(portion.isEmpty());
+                EXPECT_GE(portions, 3 * 64) << portion.toStdString();
+            }
+        }
+    }
+}
+
+// Each list report, with the largest font size its print properties take
+// for its page (typed into the window and confirmed), prints pages that pass
+// the page check: no column head or rule over the head's lines, no text over
+// another, and its cells whole or cut with the mark at the legible size.
+TEST_F(AllReports, TheLargestSizeThePropertiesTakeGivesListPagesThatPassThePageCheck) {
+    const QMap<QString, Case> table = cases();
+    const QStringList names = {kLongFamily, testsupport::kLongestPrivt,
+                               testsupport::kLongestAddress, testsupport::kLongestCity,
+                               kLongName50};
+    QSet<QString> listReports;
+    for (int lang : {0, 1}) {
+        GetLang(lang);
+        for (const QString& key : reports::RegisteredReports()) {
+            // The label sheet has its own layout window; a report without a
+            // settings field of its own keeps no size.
+            // The weekly notice (the week's times) and the member sheet (one
+            // member's details) are sheets, no lists.
+            if (key == QStringLiteral("דוח_מדבקות") || key == QStringLiteral("דוח_אירועי_השבוע") ||
+                key == QStringLiteral("דוח_פרטי_חבר") || !reports::HasSettingsField(key))
+                continue;
+            // The money lists and statements draw heads of their own.
+            if (key.startsWith(QStringLiteral("דוח_כספים")) ||
+                QStringList{"Account", "Balance", "BalanceAll", "דוח_הוצאות_השקעות"}.contains(key))
+                continue;
+            SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
+            ASSERT_TRUE(table.contains(key)) << "no case for the report";
+            // The size is set through the properties window of the report
+            // shown.
+            const QString parameter = table[key].prepare();
+            int largest = 0;
+            {
+                report rep;
+                rep.שם_דוח->setText(key);
+                rep.תיאור_דוח->setText(parameter);
+                rep.הפעל_דוח(rep.הצג(), table[key].firstPage);
+                reports::UnloadProprtis();
+                reports::Proprtis& p = reports::CurrentProprtis();
+                p.עדכן_מאפיינים();
+                largest = reports::LargestFontSize(p.שם_גופן->text());
+                p.גודל_גופן->setText(QString::number(largest));
+                p.show();
+                boxes_.clear();
+                testsupport::Press(p.אישור[0]);
+                ASSERT_TRUE(boxes_.isEmpty()) << boxes_[0].prompt.toStdString();
+                ASSERT_EQ(reports::ParsePrintSettings(reports::ReadSettingsField(key).toString())
+                              .fontSize,
+                          largest);
+                reports::setFrmRprt(nullptr);
+            }
+            Case c = table[key];
+            c.prepare = [parameter] { return parameter; };
+            forEveryPrintedPage(key, c, [&](int page, const reports::RecordingTarget& t) {
+                int thick = 0;
+                for (const reports::DrawItem& l : t.itemsOf(reports::DrawItem::Line))
+                    thick += l.drawWidth >= 5 && std::abs(l.y - l.y2) < 0.5 &&
+                             std::abs(l.x2 - l.x) > t.ScaleWidth() / 2;
+                if (thick < 2) return;
+                listReports << key;
+                for (const QString& fault : testsupport::PageFaults(t, testsupport::ProgramPaper()))
+                    ADD_FAILURE() << "at " << largest << " points, page " << page << ": "
+                                  << fault.toStdString();
+                for (const QString& fault : testsupport::TextFaults(t, names))
+                    ADD_FAILURE() << "at " << largest << " points, page " << page << ": "
+                                  << fault.toStdString();
+            });
+        }
+    }
+    for (const char* key :
+         {"Re_mitpall", "Re_bet_av", "דוח_עליות", "דוח_ארועים_שנתי", "דוח_זמן_שנתי"})
+        EXPECT_TRUE(listReports.contains(QString::fromUtf8(key))) << key;
+}
+
+// A web address of 240 letters in the installation's settings file: every
+// page of every report, in Hebrew and in English, keeps its credit line on
+// the page, cut where it is too long for its room, with the mark.
+TEST_F(AllReports, ALongWebAddressKeepsTheCreditLineOnThePageCutWithTheMark) {
+    QString address = QStringLiteral("www.");
+    while (address.size() < 233)
+        address += QStringLiteral("synagogue-");
+    address = address.left(233) + QStringLiteral(".org.il");
+    ASSERT_EQ(address.size(), 240);
+    QFile ini(folder_.file("tovel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[product]\nwebAddress=" + address + "\n").toUtf8());
+    ini.close();
+    ASSERT_EQ(ProductWebAddress(), address);
+    reports::setCreditLine(AppTitle().trimmed() + QStringLiteral(" - ") + ProductWebAddress());
+    const double slack = 0.5;
+    int credits = 0;
+    forEveryReportPage([&](const QString&, int page, const reports::RecordingTarget& t) {
+        const double W = t.ScaleWidth();
+        for (const reports::DrawItem& i : t.texts()) {
+            if (!i.text.contains(address.left(12))) continue;
+            ++credits;
+            const std::string where =
+                "page " + std::to_string(page) + ": \"" + i.text.toStdString() + "\"";
+            EXPECT_GE(i.left, -slack) << where << " starts before the left edge";
+            EXPECT_LE(i.left + i.width, W + slack) << where << " runs past the right edge";
+        }
+        for (const QString& fault : testsupport::TextFaults(t, {address}, {}, 0))
+            ADD_FAILURE() << "page " << page << ": " << fault.toStdString();
+    });
+    EXPECT_GT(credits, 0);
 }
