@@ -21,7 +21,8 @@ bool MakeList(QSqlDatabase db, QString* error) {
 
 bool SetMarks(QSqlDatabase db, const QVector<long long>& ids, QString* error) {
     if (!MakeList(db, error)) return false;
-    Transaction tr(db);
+    // The marks are this station's own: choosing waits for no other station.
+    Transaction tr(db, Transaction::Writes::TempOnly);
     if (!tr.isActive()) {
         if (error) *error = tr.error();
         return false;
