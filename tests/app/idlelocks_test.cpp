@@ -1,8 +1,8 @@
-// A station that waits for its user holds nothing of the data file: after
-// every window of the main menu and every page of the finance hub was opened
-// and closed again, another process finds none of SQLite's locks of this
-// station on Tovel.dat, and no connection of the program has a statement in
-// progress or a transaction open.
+// A station that waits for its user holds nothing of the data file: while
+// each window of the main menu and each page of the finance hub is open, and
+// once all were closed again, another process finds none of SQLite's locks
+// of this station on Tovel.dat, and at the end no connection of the program
+// has a statement in progress or a transaction open.
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/startup.h"
@@ -86,28 +86,39 @@ protected:
             if (w != window.get() && w->isVisible()) w->close();
         QApplication::processEvents();
     }
-    // Presses the button; a modal window it brings up has `act` run on it
-    // and is closed.
+    // Another station finds no lock of this one while what `what` names
+    // waits for its user.
+    static void lookWhileOpen(const QString& what) {
+        EXPECT_EQ(testsupport::LocksSeenByOtherStation(DbMain().databaseName()), QString())
+            << what.toStdString() << " open";
+    }
+    // Presses the button; while the window it brings up waits for its user,
+    // another station looks for locks. A modal window has `act` run on it
+    // and is closed; every other window is closed after.
     void pressAndClose(const QString& name, const std::function<void(QWidget*)>& act = {}) {
+        bool looked = false;
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget* w = QApplication::activeModalWidget();
             if (!w) return;
             watch.stop();
+            lookWhileOpen(w->objectName());
+            looked = true;
             if (act) act(w);
             w->close();
         });
         watch.start();
         testsupport::Press(button(name));
         watch.stop();
+        if (!looked) lookWhileOpen(name);
         closeAll();
     }
 
     std::unique_ptr<FrmTovel> window;
 };
 
-TEST_F(IdleStation, NoLockIsLeftOnceEveryWindowAndHubPageWasOpenedAndClosed) {
+TEST_F(IdleStation, NoLockIsHeldWhileEachWindowAndHubPageWaitsNorOnceAllAreClosed) {
     const QStringList buttons = windowButtons();
     ASSERT_GT(buttons.size(), 10);
     for (const QString& name : buttons) {
@@ -122,6 +133,7 @@ TEST_F(IdleStation, NoLockIsLeftOnceEveryWindowAndHubPageWasOpenedAndClosed) {
         for (int i = 0; i < tabs->count(); ++i) {
             testsupport::Press(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
             EXPECT_EQ(tabs->currentIndex(), i);
+            lookWhileOpen(QStringLiteral("hub page %1").arg(i));
             ++pages;
         }
     });
