@@ -2,6 +2,7 @@
 // names a statement in progress and an open transaction, the other station
 // sees the lock that each holds, and a box opened meanwhile fails the test.
 #include "db/dbdef.h"
+#include "db/stationwait.h"
 #include "platform/msgbox.h"
 #include "support/openstatements.h"
 #include "support/otherstation.h"
@@ -117,6 +118,30 @@ TEST(OpenStatements, WaitingForTheUserDuringAReadFailsTheTest) {
         q.finish();
     }
     tovel::setMsgBoxHandler({});
+}
+
+// A statement that begins while another waits for the file (a handler the
+// wait let run) fails the test, naming it.
+TEST(OpenStatements, AStatementBegunInsideAWaitFailsTheTest) {
+    TempFolder folder;
+    const QString file = folder.file("Tovel.dat");
+    ASSERT_TRUE(tovel::CreateDB(file));
+    tovel::ScopedDb db(file);
+    ASSERT_TRUE(db.isOpen());
+    QSqlQuery(db.db()).exec("CREATE TABLE t (ID INTEGER)");
+    const int before = tovel::StationWaitTimeout();
+    tovel::setStationWaitTimeout(400);
+    {
+        testsupport::WriteLockAtOtherStation other(file);
+        ASSERT_TRUE(other.held());
+        testsupport::WatchForStatements();
+        QObject alive;
+        QTimer::singleShot(0, &alive, [&] { QSqlQuery(db.db()).exec("SELECT count(*) FROM t"); });
+        EXPECT_NONFATAL_FAILURE(QSqlQuery(db.db()).exec("INSERT INTO t VALUES (1)"),
+                                "a statement began while another waited for the file: SELECT "
+                                "count(*) FROM t");
+    }
+    tovel::setStationWaitTimeout(before);
 }
 
 } // namespace

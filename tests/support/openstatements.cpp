@@ -40,6 +40,10 @@ struct Files {
     bool held = false;
 };
 Files ConnectionFiles();
+// Watches every connection of this thread for statements begun inside a
+// wait; run whenever a window shows or a check is made, so that a
+// connection opened since is watched too.
+void WatchStatements();
 
 // SQLite's lock bytes of a file that this process holds, from the system's
 // list of locks: what holds the file when no connection that Qt lists does
@@ -77,6 +81,7 @@ QStringList ProcessLocks(const QStringList& files) {
 
 void Check(const char* when) {
     if (!::testing::UnitTest::GetInstance()->current_test_info()) return;
+    WatchStatements();
     QStringList found = OpenStatements();
     if (found.isEmpty()) {
         // Looked at a few times: a turn of the presence beat (a thread of
@@ -105,12 +110,29 @@ void DropOtherThreadsWarning(QtMsgType type, const QMessageLogContext& context,
     if (gPrevious) gPrevious(type, context, text);
 }
 
+// A statement that begins while a statement waits for another station (from
+// a handler the wait's repainting let run): SQLite's connection must not be
+// used from inside its own wait.
+int OnStatement(unsigned, void*, void* statement, void*) {
+    if (!tovel::StationWaitRunning() || !::testing::UnitTest::GetInstance()->current_test_info())
+        return 0;
+    const QString line =
+        QStringLiteral("a statement began while another waited for the file: %1")
+            .arg(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+    if (!reported().contains(line)) {
+        reported().insert(line);
+        ADD_FAILURE() << line.toStdString();
+    }
+    return 0;
+}
+
 class ModalShows : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow()) WatchStatements();
             if (w->isWindow() && qobject_cast<QDialog*>(w) && w->isModal())
                 Check("a modal window opened");
         }
@@ -119,7 +141,10 @@ public:
 };
 
 class Listener : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { reported().clear(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        reported().clear();
+        WatchStatements();
+    }
     void OnTestEnd(const ::testing::TestInfo&) override { Check("the test ended"); }
 };
 
@@ -172,6 +197,12 @@ Files ConnectionFiles() {
     return out;
 }
 
+void WatchStatements() {
+    for (const QSqlDatabase& db : Connections(true))
+        if (sqlite3* h = tovel::SqliteHandle(db))
+            sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &OnStatement, nullptr);
+}
+
 } // namespace
 
 QStringList OpenStatements() {
@@ -179,6 +210,10 @@ QStringList OpenStatements() {
     for (const QSqlDatabase& db : Connections(false))
         out << HeldBy(db);
     return out;
+}
+
+void WatchForStatements() {
+    WatchStatements();
 }
 
 void GuardOpenStatements() {

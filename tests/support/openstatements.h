@@ -9,6 +9,9 @@
 
 namespace testsupport {
 
+// A statement that begins while another statement waits for another
+// station (from a handler the wait let run) fails the test too.
+//
 // What holds a connection now: one line per statement in progress and one
 // for an open transaction; empty when it holds nothing.
 QStringList HeldBy(const QSqlDatabase& db);
@@ -16,6 +19,10 @@ QStringList HeldBy(const QSqlDatabase& db);
 // The same over every connection of this thread, except those a test set
 // aside as another station's (below).
 QStringList OpenStatements();
+
+// Watches the connections open now for statements begun while another
+// waits for the file (the check does it at every window shown).
+void WatchForStatements();
 
 // Turns the check on for the whole test run (the test programs' main does).
 void GuardOpenStatements();
