@@ -43,7 +43,8 @@ bool SetMarks(QSqlDatabase db, const QVector<long long>& ids, QString* error) {
 
 bool SetChosenMembers(QSqlDatabase db, const QVector<ChosenMember>& rows, QString* error) {
     if (!MakeList(db, error)) return false;
-    Transaction tr(db);
+    // The marks are this station's own: choosing waits for no other station.
+    Transaction tr(db, Transaction::Writes::TempOnly);
     if (!tr.isActive()) {
         if (error) *error = tr.error();
         return false;

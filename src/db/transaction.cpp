@@ -22,7 +22,7 @@ bool Run(QSqlDatabase db, const QString& sql, QString* error) {
 
 } // namespace
 
-Transaction::Transaction(QSqlDatabase db) : db_(db) {
+Transaction::Transaction(QSqlDatabase db, Writes writes) : db_(db) {
     if (!db_.isOpen()) {
         error_ = QStringLiteral("קובץ הנתונים אינו פתוח.");
         return;
@@ -32,7 +32,10 @@ Transaction::Transaction(QSqlDatabase db) : db_(db) {
         savepoint_ = QStringLiteral("tovel_sp%1").arg(counter.fetchAndAddRelaxed(1));
         active_ = Run(db_, QStringLiteral("SAVEPOINT ") + savepoint_, &error_);
     } else {
-        active_ = Run(db_, QStringLiteral("BEGIN IMMEDIATE"), &error_);
+        active_ = Run(db_,
+                      writes == Writes::File ? QStringLiteral("BEGIN IMMEDIATE")
+                                             : QStringLiteral("BEGIN DEFERRED"),
+                      &error_);
     }
 }
 

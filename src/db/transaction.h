@@ -2,7 +2,8 @@
 // connection starts BEGIN IMMEDIATE, so the write lock is taken before
 // anything is read (two stations never allocate the same key); a guard
 // inside another becomes a savepoint, so a failed inner step undoes only
-// itself.
+// itself. A transaction that writes only this connection's TEMP tables
+// starts deferred instead: it takes no lock on the shared file at all.
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
@@ -11,7 +12,11 @@ namespace tovel {
 
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase db);
+    enum class Writes {
+        File,     // the data file: its write lock is taken at once
+        TempOnly, // this connection's TEMP tables only: no lock on the file
+    };
+    explicit Transaction(QSqlDatabase db, Writes writes = Writes::File);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/wholemodel.h"
 #include "members/listkit.h"
 #include "platform/msgbox.h"
 
@@ -136,9 +137,7 @@ bool ExpenseGridModel::run(const ExpenseQuery& query, QString* error) {
         clear();
         return false;
     }
-    setQuery(std::move(q));
-    while (canFetchMore())
-        fetchMore();
+    SetWholeQuery(this, std::move(q));
     return true;
 }
 

@@ -421,20 +421,23 @@ void FrmPricename::שמור_תעריף_Click() {
         return;
     }
     const qint64 number = shownNumber();
+    bool taken = false;
     {
+        // Read before the box opens: no read holds the file while it waits.
         QSqlQuery q(DbMain());
         q.prepare(QStringLiteral(
             "SELECT 1 FROM TBtarifdemihaver WHERE שם = ? COLLATE NOCASE AND ID <> ?;"));
         q.addBindValue(name);
         q.addBindValue(number);
-        if (q.exec() && q.next()) {
-            ask(QStringLiteral("שם תעריף ") + name + QStringLiteral(" קיים") + NewLines(1) +
-                    QStringLiteral("הקלד שם תעריף חדש"),
-                vb::vbOKOnly);
-            name_->clear();
-            name_->setFocus();
-            return;
-        }
+        taken = q.exec() && q.next();
+    }
+    if (taken) {
+        ask(QStringLiteral("שם תעריף ") + name + QStringLiteral(" קיים") + NewLines(1) +
+                QStringLiteral("הקלד שם תעריף חדש"),
+            vb::vbOKOnly);
+        name_->clear();
+        name_->setFocus();
+        return;
     }
     // The price: a plain amount, neither negative nor with more decimals than
     // the money format shows.

@@ -12,6 +12,7 @@
 #include "finance/amount.h"
 #include "finance/datebox.h"
 #include "finance/financehub.h"
+#include "finance/honourkind.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
 #include "platform/enterbuttons.h"
@@ -611,59 +612,7 @@ bool FrmTrumotD::addHonourKind() {
 }
 
 void FrmTrumotD::renameHonourKind() {
-    const int position = רשימת_עליות->currentIndex();
-    const QString text = רשימת_עליות->currentText();
-    if (text.isEmpty()) return;
-    // The kind the list shows under this name, as the list was read.
-    const int item = רשימת_עליות->findText(text, Qt::MatchExactly);
-    if (item < 0) return;
-    const long long id = רשימת_עליות->itemData(item).toLongLong();
-    if (id < 10) return;
-    ShownRow kind = NewShownRow(QStringLiteral("TBtypealiot"), NewKey::FirstFreeFrom0);
-    QString error;
-    if (!LoadShownRow(DbMain(), &kind, id, {QStringLiteral("Ups")}, &error)) {
-        if (!error.isEmpty()) {
-            say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error);
-            return;
-        }
-        // Deleted at another station meanwhile: the list shows what is stored.
-        say(english() ? QStringLiteral("This honour was deleted at another station.")
-                      : QStringLiteral("הכיבוד נמחק בעמדה אחרת."));
-        מעדכן_רשימת_עליות();
-        return;
-    }
-    kind.loaded = {{QStringLiteral("Ups"), text}};
-    const std::optional<QString> answer =
-        InputBox(QStringLiteral("בחר שם חדש לכיבוד/עליה !!"), QStringLiteral("עריכת שם כיבוד/עליה"),
-                 this, text);
-    if (!answer || answer->isEmpty()) return;
-    if (!CheckRow(QStringLiteral("TBtypealiot"), {{QStringLiteral("Ups"), *answer}}, &error)) {
-        say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error);
-        return;
-    }
-    // Stored against the name the list showed: a rename at another station
-    // meanwhile is asked about (No keeps theirs).
-    const ClashQuestion box = AskOnBox(
-        this, english(),
-        {{QStringLiteral("Ups"), QStringLiteral("שם כיבוד/עליה"), QStringLiteral("Honour")}});
-    bool gone = false;
-    const StoredShownRow stored = StoreShownRow(DbMain(), kind, {{QStringLiteral("Ups"), *answer}},
-                                                [&](const StoreClash& clash) {
-                                                    if (clash.kind == StoreClash::BothChanged)
-                                                        return box(clash);
-                                                    gone = true;
-                                                    return ClashAnswer::Drop;
-                                                });
-    if (stored.result == StoreResult::Failed) {
-        say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + stored.error);
-        return;
-    }
-    if (gone)
-        say(english() ? QStringLiteral("This honour was deleted at another station.")
-                      : QStringLiteral("הכיבוד נמחק בעמדה אחרת."));
-    מעדכן_רשימת_עליות();
-    if (!gone) רשימת_עליות->setCurrentIndex(position);
-    רשימת_עליות->setFocus();
+    RenameShownHonourKind(רשימת_עליות, this, english(), [this] { מעדכן_רשימת_עליות(); });
 }
 
 // ---------------------------------------------------------------- language

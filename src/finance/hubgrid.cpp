@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/money.h"
+#include "db/wholemodel.h"
 #include "platform/fittext.h"
 #include "platform/twips.h"
 
@@ -267,9 +268,7 @@ bool HubGridModel::run(const BoundQuery& query, QString* error) {
         if (error) *error = q.lastError().text();
         return false;
     }
-    setQuery(std::move(q));
-    while (canFetchMore())
-        fetchMore();
+    SetWholeQuery(this, std::move(q));
     if (lastError().isValid()) {
         if (error) *error = lastError().text();
         return false;

@@ -2,6 +2,7 @@
 
 #include "db/keys.h"
 #include "db/storedrows.h"
+#include "db/wholemodel.h"
 #include "honours/frmtogoupd.h"
 
 #include "calendar/luh.h"
@@ -261,9 +262,9 @@ void FrmToGoUp::סנן() {
         q.addBindValue(b);
     const bool ran = q.exec();
     if (!ran) MsgBox(q.lastError().text(), vb::vbCritical + kMsgStyleDefault, kProduct, this);
-    // The grid reads the rows it shows, and more as it is scrolled down; the
-    // count line counts the rows the query selects.
-    model_->setQuery(std::move(q));
+    // The grid reads its rows whole; the count line counts the rows the
+    // query selects.
+    SetWholeQuery(model_, std::move(q));
     const qsizetype order = query_.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
     const long long selected =
         ran ? members::CountRows(DbMain(), order < 0 ? query_.sql : query_.sql.left(order),

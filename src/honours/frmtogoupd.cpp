@@ -11,7 +11,9 @@
 #include "common/yearbox.h"
 #include "db/keys.h"
 #include "db/settings.h"
+#include "db/storedrows.h"
 #include "finance/amount.h"
+#include "finance/honourkind.h"
 #include "finance/moneyline.h"
 #include "honours/frmtogoup.h"
 #include "honours/honoursave.h"
@@ -91,6 +93,9 @@ FrmToGoUpD::FrmToGoUpD(FrmToGoUp* list, QWidget* parent) : QDialog(parent), list
     setWindowTitle(QStringLiteral("עליות לתורה קליטה ועריכה"));
     build();
     Form_Load();
+    // The kinds as stored once the user comes back to the window: a kind
+    // renamed at another station meanwhile shows under its new name.
+    ShowStoredRowsOnActivation(this, DbMain(), [this] { kindsAsStored(); });
 }
 
 FrmToGoUpD::~FrmToGoUpD() = default;
@@ -509,10 +514,20 @@ bool FrmToGoUpD::kindLeft() {
     bool kept = true;
     KillChr(text, kApostrophe);
     if (text != רשימת_עליות->currentText()) רשימת_עליות->setEditText(text);
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT ID FROM TBtypealiot WHERE Ups = ?"));
-    q.addBindValue(text);
-    const bool known = q.exec() && q.next();
+    // A kind of the list is known by its ID even when another station has
+    // renamed it since the list was read.
+    const int item = רשימת_עליות->findText(text, Qt::MatchExactly);
+    const QVariant id = item >= 0 ? רשימת_עליות->itemData(item) : QVariant(-1);
+    bool known = false;
+    {
+        // Read to its end before the question: no read holds the file while
+        // the user answers.
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("SELECT count(*) FROM TBtypealiot WHERE Ups = ? OR ID = ?"));
+        q.addBindValue(text);
+        q.addBindValue(id);
+        known = q.exec() && q.next() && q.value(0).toLongLong() > 0;
+    }
     if (!known) {
         askingKind_ = true;
         const int answer = MsgBox(QStringLiteral("אשר הוספת כיבוד '") + text +
@@ -536,31 +551,26 @@ bool FrmToGoUpD::kindLeft() {
     return kept;
 }
 
-void FrmToGoUpD::ערוך_כיבוד_עליה_Click() {
-    const QString text = רשימת_עליות->currentText();
-    if (text.isEmpty()) return;
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT ID FROM TBtypealiot WHERE Ups = ?"));
-    q.addBindValue(text);
-    if (!q.exec() || !q.next()) return;
-    const long long id = q.value(0).toLongLong();
-    // The seeded kinds and the first added one keep their names.
-    if (id < 10) return;
-    const std::optional<QString> name = InputBox(QStringLiteral("בחר שם חדש לכיבוד/עליה !!"),
-                                                 QStringLiteral("עריכת שם כיבוד/עליה"), this, text);
-    if (!name || name->isEmpty()) return;
-    QString error;
-    const FieldValues values = {{QStringLiteral("Ups"), *name}};
-    if (!CheckRow(QStringLiteral("TBtypealiot"), values, &error) ||
-        !RunSql(DbMain(), QStringLiteral("UPDATE TBtypealiot SET Ups = ? WHERE ID = ?"),
-                {*name, id}, &error)) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, QString(), this);
-        return;
-    }
+void FrmToGoUpD::kindsAsStored() {
+    // The kind chosen from the list stays chosen, under its stored name; a
+    // name typed in the box stays as typed.
     const int at = רשימת_עליות->currentIndex();
+    const QString shown = רשימת_עליות->currentText();
+    const bool chosen = at >= 0 && רשימת_עליות->itemText(at) == shown;
+    const QVariant id = chosen ? רשימת_עליות->itemData(at) : QVariant();
+    const bool button = ערוך_כיבוד_עליה->isVisible();
     מעדכן_רשימת_עליות();
-    רשימת_עליות->setCurrentIndex(at);
-    רשימת_עליות->setFocus(Qt::OtherFocusReason);
+    const int now = chosen ? רשימת_עליות->findData(id) : -1;
+    if (now >= 0)
+        רשימת_עליות->setCurrentIndex(now);
+    else
+        רשימת_עליות->setEditText(shown);
+    ערוך_כיבוד_עליה->setVisible(button);
+}
+
+void FrmToGoUpD::ערוך_כיבוד_עליה_Click() {
+    finance::RenameShownHonourKind(רשימת_עליות, this, GetLang(-1) == 1,
+                                   [this] { מעדכן_רשימת_עליות(); });
 }
 
 void FrmToGoUpD::הכנס_מתנה_Click() {

@@ -62,6 +62,8 @@ private:
     // the user keeps it out (the box is emptied and takes the focus again).
     bool kindLeft();
     void ערוך_כיבוד_עליה_Click();
+    // The list of kinds read again, the chosen kind kept.
+    void kindsAsStored();
     void הכנס_מתנה_Click();
     void NewRec_Click();
     void מחק_Click();

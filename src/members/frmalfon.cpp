@@ -3,6 +3,7 @@
 #include "common/combofind.h"
 #include "common/dbmain.h"
 #include "db/storedrows.h"
+#include "db/wholemodel.h"
 #include "members/listkit.h"
 #include "members/memberdelete.h"
 #include "members/memberlists.h"
@@ -235,9 +236,7 @@ void Frmalfon::סנן() {
     for (const QVariant& b : binds_)
         query.addBindValue(b);
     query.exec();
-    model_->setQuery(std::move(query));
-    while (model_->canFetchMore())
-        model_->fetchMore();
+    SetWholeQuery(model_, std::move(query));
 
     QStringList captions;
     QVector<int> widths;

@@ -3,6 +3,7 @@
 #include "common/combofind.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/wholemodel.h"
 #include "members/listkit.h"
 #include "members/memberdelete.h"
 #include "members/memberlists.h"
@@ -244,9 +245,7 @@ void FrmFriendDisplay::showEvent(QShowEvent* e) {
 void FrmFriendDisplay::סנן_חברים() {
     if (busy_) return;
     const QString sql = BrowserQuery({ReadSexStatus(this)});
-    model_->setQuery(sql, DbMain());
-    while (model_->canFetchMore())
-        model_->fetchMore();
+    SetWholeQuery(model_, QSqlQuery(sql, DbMain()));
     UpDataListID();
     columnLayout();
     const long long total = CountRows(DbMain(), QStringLiteral("SELECT 1 FROM TBmitpall"));

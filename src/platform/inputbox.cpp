@@ -1,6 +1,7 @@
 #include "platform/inputbox.h"
 
 #include "platform/boxhandlers.h"
+#include "platform/boxwatch.h"
 #include "platform/windowedge.h"
 
 #include <QInputDialog>
@@ -18,6 +19,7 @@ InputBoxHandler& handler() {
 
 std::optional<QString> InputBox(const QString& prompt, const QString& title, QWidget* parent,
                                 const QString& defaultText, int maxLength) {
+    BoxOpening();
     if (handler()) return handler()(InputBoxCall{prompt, title, defaultText, maxLength});
     QInputDialog box(parent);
     box.setLayoutDirection(Qt::RightToLeft);

@@ -2,6 +2,7 @@
 
 #include "platform/apptitle.h"
 #include "platform/boxhandlers.h"
+#include "platform/boxwatch.h"
 #include "platform/destroyingquestions.h"
 #include "platform/windowedge.h"
 
@@ -130,6 +131,7 @@ MsgBoxHandler msgBoxHandler() {
 int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent) {
     // A question whose Yes destroys says No unless a button says otherwise.
     style = MsgBoxStyle(prompt, style);
+    BoxOpening();
     if (handler_ref()) return handler_ref()(MsgBoxCall{prompt, style, title});
 
     QMessageBox box(parent ? parent : QApplication::activeWindow());

@@ -5,6 +5,7 @@
 #include "finance/receipts.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/otherstation.h"
 
 #include <QSqlQuery>
 #include <QTimer>
@@ -96,6 +97,29 @@ protected:
     }
     ReceiptReportStandIn report_;
 };
+
+// The box for the first receipt's number waits with the file free: another
+// station (this test program run again) saves while it is up.
+TEST_F(ReceiptBox, AnotherStationSavesWhileTheFirstNumberBoxWaits) {
+    FrmTrumotD* w = showLine(1);
+    Boxes boxes(vb::vbYes);
+    int asked = 0;
+    QString saved = QStringLiteral("<not asked>");
+    tovel::setInputBoxHandler([&](const tovel::InputBoxCall&) -> std::optional<QString> {
+        ++asked;
+        saved = testsupport::SaveAtOtherStation(
+            DbMain().databaseName(),
+            QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 2"));
+        return QStringLiteral("500");
+    });
+    report_.arm();
+    Press(w, "הופק_תרומות");
+    tovel::setInputBoxHandler({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(saved, QString());
+    EXPECT_EQ(Value("SELECT city FROM TBmitpall WHERE ID = 2").toString(), "צפת");
+    EXPECT_EQ(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 1").toLongLong(), 500);
+}
 
 TEST_F(ReceiptBox, FirstReceiptAsksItsNumberThenCountsOn) {
     FrmTrumotD* w = showLine(1);

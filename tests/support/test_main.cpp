@@ -5,6 +5,7 @@
 #include "platform/activation.h"
 #include "platform/enterbuttons.h"
 #include "platform/fonts.h"
+#include "support/openstatements.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     tovel::UseEnterOnButtons();
     tovel::UseWindowActivation();
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::GuardOpenStatements();
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "common/hebdate.h"
 #include "db/dbdef.h"
+#include "db/transaction.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
 #include "schedule/diary/annualtimes.h"
@@ -182,10 +183,11 @@ public:
     // Writes the rows in one transaction and sets the outcome.
     OccasionBuild finish(const QString& insert) {
         if (result_.outcome == OccasionBuild::DbError) return result_;
-        db_.transaction();
+        // The rows go into this station's TEMP table only; a failure on the
+        // way rolls back, and no path leaves the transaction open.
+        Transaction tr(db_, Transaction::Writes::TempOnly);
         QSqlQuery ins(db_);
         if (!ins.prepare(insert)) {
-            db_.rollback();
             fail(ins);
             return result_;
         }
@@ -193,12 +195,16 @@ public:
             for (int i = 0; i < row.size(); ++i)
                 ins.bindValue(i, row[i]);
             if (!ins.exec()) {
-                db_.rollback();
                 fail(ins);
                 return result_;
             }
         }
-        db_.commit();
+        QString error;
+        if (!tr.commit(&error)) {
+            result_.outcome = OccasionBuild::DbError;
+            result_.error = error;
+            return result_;
+        }
         result_.rows = int(rows_.size());
         if (rows_.isEmpty()) {
             MsgBox(QStringLiteral("אין רשומות!!!"), vb::vbOKOnly | kMsgStyleDefault,

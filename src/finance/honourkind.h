@@ -1,0 +1,21 @@
+// The rename of an honour kind that a window's list shows: the money line
+// window and the honours window both offer it beside their list of kinds.
+#pragma once
+#include <functional>
+
+class QComboBox;
+class QWidget;
+
+namespace tovel::finance {
+
+// Renames the kind `list` shows now (its items hold the kinds' IDs, as the
+// list was read): asks for the new name in a box, with the file free, and
+// stores it against the name the list showed, so that a rename at another
+// station meanwhile is asked about (its default keeps theirs). The seeded
+// kinds (below 10) keep their names. `refill` reads the list again; the
+// kind then stands chosen under its stored name. What was not stored is
+// said in `window`'s language (`english`).
+void RenameShownHonourKind(QComboBox* list, QWidget* window, bool english,
+                           const std::function<void()>& refill);
+
+} // namespace tovel::finance

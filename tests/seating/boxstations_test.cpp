@@ -1,0 +1,39 @@
+// The seating editor's name boxes while another station works on the same
+// data folder (this test program run again as a second process): each box
+// waits for its user with the file free, so the other station's save goes
+// through while it is up.
+#include "editor.h"
+#include "support/otherstation.h"
+
+#include <QAction>
+
+using namespace tovel::seating;
+
+TEST_F(EditorTest, AnotherStationSavesWhileAHallNameBoxWaits) {
+    addHall(1, "א");
+    exec("INSERT INTO TBmitpall (ID, family, privt) VALUES (1, 'כהן', 'משה')");
+    FrmMappingGraphics& w = open();
+    // The menu items that ask for a hall's name: add, rename, duplicate.
+    const struct {
+        const char* name;
+        int item;
+    } cases[] = {{"add", 0}, {"rename", 2}, {"duplicate", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE TBmitpall SET city = NULL WHERE ID = 1");
+        int asked = 0;
+        QString saved = QStringLiteral("<not asked>");
+        tovel::setInputBoxHandler([&](const tovel::InputBoxCall&) -> std::optional<QString> {
+            ++asked;
+            saved = testsupport::SaveAtOtherStation(
+                DbMain().databaseName(),
+                QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 1"));
+            return std::nullopt;
+        });
+        w.הוסף_מחק_אזור[c.item]->trigger();
+        tovel::setInputBoxHandler({});
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(saved, QString());
+        EXPECT_EQ(value("SELECT city FROM TBmitpall WHERE ID = 1").toString(), "צפת");
+    }
+}
