@@ -5,6 +5,7 @@
 #include "platform/activation.h"
 #include "platform/enterbuttons.h"
 #include "platform/fonts.h"
+#include "support/driverwords.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     tovel::UseEnterOnButtons();
     tovel::UseWindowActivation();
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::FailOnDriverWordsInBoxes();
     return RUN_ALL_TESTS();
 }
