@@ -220,4 +220,55 @@ QString DataFilesFailureText(QSqlDatabase db, const QString& error, int language
         .arg(which, PathText(damaged));
 }
 
+namespace {
+
+// A failure as Qt's SQLite driver gives it: SQLite's message, then the
+// driver's own sentence (in English, or as the program's Qt translations
+// give it).
+bool FromTheDriver(const QString& error) {
+    static const char* const kContexts[] = {"QSQLiteResult", "QSQLiteDriver"};
+    static const char* const kSentences[] = {
+        "Unable to fetch row",
+        "Unable to execute statement",
+        "Unable to reset statement",
+        "Unable to bind parameters",
+        "Parameter count mismatch",
+        "Unable to execute multiple statements at a time",
+        "Unable to begin transaction",
+        "Unable to commit transaction",
+        "Unable to rollback transaction",
+        "No query",
+        "Error opening database",
+        "Error closing database",
+    };
+    const QString trimmed = error.trimmed();
+    for (const char* s : kSentences) {
+        if (trimmed.endsWith(QLatin1String(s))) return true;
+        for (const char* c : kContexts)
+            if (trimmed.endsWith(QCoreApplication::translate(c, s))) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString DataFilesOutcomeText(QSqlDatabase db, const QString& error, int language) {
+    if (error.isEmpty()) return error;
+    const QString words = DataFilesFailureText(db, error, language);
+    if (!words.isEmpty()) return words;
+    if (!FromTheDriver(error)) return error;
+    // A refusal of no kind the program knows: which file, and that nothing
+    // was changed.
+    QString dataFile = db.databaseName();
+    return Say(language, "קובץ הנתונים סירב לשינוי:\n%1\nהשינוי לא נעשה, ומה שנשמר נשאר כפי שהיה.",
+               "The data file refused the change:\n%1\nThe change was not made: what was "
+               "stored is as it was.")
+        .arg(PathText(dataFile));
+}
+
+QString NotStoredText(QSqlDatabase db, const QString& error, int language) {
+    return Say(language, "הרשומה לא נשמרה!!!", "The record was not saved!!!") +
+           QStringLiteral("\r\n") + DataFilesOutcomeText(db, error, language);
+}
+
 } // namespace tovel

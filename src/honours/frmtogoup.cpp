@@ -1,5 +1,6 @@
 #include "honours/frmtogoup.h"
 
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/storedrows.h"
 #include "honours/frmtogoupd.h"
@@ -209,7 +210,9 @@ void FrmToGoUp::build() {
 void FrmToGoUp::Form_Load() {
     // 1.-2. Honours of members gone, and every member's last honour.
     QString error;
-    if (!CleanUpHonours(&error)) MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+    if (!CleanUpHonours(&error))
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
     // 4. The years, the last one chosen.
     מעדכן_רשימת_שנים();
     {
@@ -258,7 +261,9 @@ void FrmToGoUp::סנן() {
     for (const QVariant& b : query_.binds)
         q.addBindValue(b);
     const bool ran = q.exec();
-    if (!ran) MsgBox(q.lastError().text(), vb::vbCritical + kMsgStyleDefault, kProduct, this);
+    if (!ran)
+        MsgBox(DataFilesOutcomeText(DbMain(), q.lastError().text(), 0),
+               vb::vbCritical + kMsgStyleDefault, kProduct, this);
     // The grid reads the rows it shows, and more as it is scrolled down; the
     // count line counts the rows the query selects.
     model_->setQuery(std::move(q));
@@ -389,7 +394,9 @@ void FrmToGoUp::חפש_לפי_Click() {
     case 4: {
         // The last-honour dates first, so the list shows them as they are.
         QString error;
-        if (!SetLastAliya(&error)) MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        if (!SetLastAliya(&error))
+            MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+                   kProduct, this);
         סנן();
         break;
     }
@@ -402,7 +409,8 @@ void FrmToGoUp::חפש_לפי_Click() {
 void FrmToGoUp::sortClicked(int i) {
     QString error;
     if (!members::ClickSortHeader(HonoursSort(), i, &error)) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
         return;
     }
     סנן();
@@ -434,7 +442,9 @@ void FrmToGoUp::DelRec(long long id) {
     QString error;
     const std::optional<HonourRecord> honour = ReadHonour(id, &error);
     if (!honour) {
-        if (!error.isEmpty()) MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        if (!error.isEmpty())
+            MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+                   kProduct, this);
         return;
     }
     if (honour->pledgeProtected()) {
@@ -447,14 +457,16 @@ void FrmToGoUp::DelRec(long long id) {
                this) == vb::vbNo)
         return;
     if (!DeleteHonour(*honour, &error))
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
     סנן();
 }
 
 void FrmToGoUp::תיקון_עליות() {
     QString error;
     if (RepairHonourLinks([] { QCoreApplication::processEvents(); }, &error) < 0)
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
 }
 
 void FrmToGoUp::openEntry(bool fresh) {
@@ -472,7 +484,8 @@ void FrmToGoUp::דוח_Click() {
     QString error;
     const int rows = FillHonoursTable(query_, &error);
     if (rows < 0) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
         return;
     }
     if (rows == 0) {
