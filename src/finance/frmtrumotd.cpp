@@ -8,6 +8,7 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "finance/amount.h"
 #include "finance/datebox.h"
@@ -21,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/typedstate.h"
 #include "platform/vbcolor.h"
 
 #include <QComboBox>
@@ -285,6 +287,26 @@ void FrmTrumotD::Form_Load() {
         הצג_רשומה();
         chooseMember(מתפלל, hubMember_);
     }
+    markShown();
+}
+
+void FrmTrumotD::markShown() {
+    shownState_ = TypedState(this, {QStringLiteral("שפה")});
+}
+
+void FrmTrumotD::reject() {
+    if (TypedState(this, {QStringLiteral("שפה")}) != shownState_) {
+        const int answer = say(KeepTypingQuestion(english()),
+                               vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly);
+        if (answer == vb::vbCancel) return;
+        if (answer == vb::vbYes) {
+            שמור_תרומת_מתפלל_Click();
+            // Not stored (refused, or the data file failed): the typing
+            // stays, and so does the window.
+            if (TypedState(this, {QStringLiteral("שפה")}) != shownState_) return;
+        }
+    }
+    QDialog::reject();
 }
 
 void FrmTrumotD::עדכן_רשימות() {
@@ -423,6 +445,7 @@ void FrmTrumotD::הצג_רשומה() {
     lineRow_ = LoadMoneyLine(loadedLine_);
     if (!lineRow_.isNew())
         lineRow_.shown = MoneyLineValues(windowEntry(storedAmount_), הופק_תרומות->isChecked());
+    markShown();
 }
 
 void FrmTrumotD::NewRec_Click() {
@@ -441,6 +464,7 @@ void FrmTrumotD::NewRec_Click() {
     הופק_תרומות->setChecked(false);
     בנק_תרומות->setChecked(false);
     מספר_קבלה_תרומות->clear();
+    markShown();
 }
 
 void FrmTrumotD::updatePanels() {
@@ -595,7 +619,7 @@ bool FrmTrumotD::addHonourKind() {
             QString error;
             if (AddRowWithNewID(DbMain(), QStringLiteral("TBtypealiot"), NewKey::FirstFreeFrom0,
                                 {{QStringLiteral("Ups"), text}}, &error) < 0)
-                say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error);
+                say(NotStoredText(DbMain(), error, english() ? 1 : 0));
             מעדכן_רשימת_עליות();
             רשימת_עליות->setCurrentIndex(רשימת_עליות->findText(text, Qt::MatchExactly));
             רשימת_עליות->setEditText(text);
@@ -622,7 +646,7 @@ void FrmTrumotD::renameHonourKind() {
     QString error;
     if (!LoadShownRow(DbMain(), &kind, id, {QStringLiteral("Ups")}, &error)) {
         if (!error.isEmpty()) {
-            say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error);
+            say(NotStoredText(DbMain(), error, english() ? 1 : 0));
             return;
         }
         // Deleted at another station meanwhile: the list shows what is stored.
@@ -637,7 +661,7 @@ void FrmTrumotD::renameHonourKind() {
                  this, text);
     if (!answer || answer->isEmpty()) return;
     if (!CheckRow(QStringLiteral("TBtypealiot"), {{QStringLiteral("Ups"), *answer}}, &error)) {
-        say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error);
+        say(NotStoredText(DbMain(), error, english() ? 1 : 0));
         return;
     }
     // Stored against the name the list showed: a rename at another station
@@ -654,7 +678,7 @@ void FrmTrumotD::renameHonourKind() {
                                                     return ClashAnswer::Drop;
                                                 });
     if (stored.result == StoreResult::Failed) {
-        say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + stored.error);
+        say(NotStoredText(DbMain(), stored.error, english() ? 1 : 0));
         return;
     }
     if (gone)

@@ -8,6 +8,7 @@
 #include "common/lang.h"
 #include "common/showndate.h"
 #include "common/yearbox.h"
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/settings.h"
 #include "finance/amount.h"
@@ -22,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/typedstate.h"
 #include "platform/vbcolor.h"
 
 #include <QApplication>
@@ -244,6 +246,24 @@ void FrmToGoUpD::Form_Load() {
     מעדכן_רשימת_מתפללים();
     מעדכן_רשימת_עליות();
     UpDateRec();
+    markShown();
+}
+
+void FrmToGoUpD::markShown() {
+    shownState_ = TypedState(this);
+}
+
+void FrmToGoUpD::reject() {
+    if (TypedState(this) != shownState_) {
+        const int answer =
+            MsgBox(KeepTypingQuestion(false),
+                   vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly + kMsgStyleDefault,
+                   QString(), this);
+        if (answer == vb::vbCancel) return;
+        // Not stored: the typing stays, and so does the window.
+        if (answer == vb::vbYes && !שמור_Click()) return;
+    }
+    QDialog::reject();
 }
 
 QVariant FrmToGoUpD::get_item(const QComboBox* box) {
@@ -442,15 +462,18 @@ bool FrmToGoUpD::שמור_Click() {
     if (saved.result == StoreResult::Reload || saved.result == StoreResult::Dropped) {
         // Theirs kept: the window shows the honour as stored; or the honour
         // is gone and the change dropped: the window shows a new one.
-        if (saved.result == StoreResult::Reload)
+        if (saved.result == StoreResult::Reload) {
             UpDateRec();
-        else
+            markShown();
+        } else {
             NewRec_Click();
+        }
         if (list_) list_->סנן();
         return false;
     }
     if (!saved.ok) {
-        MsgBox(saved.error, vb::vbCritical + kMsgStyleDefault, QString(), this);
+        MsgBox(NotStoredText(DbMain(), saved.failure.isEmpty() ? saved.error : saved.failure, 0),
+               vb::vbCritical + kMsgStyleDefault, QString(), this);
         return false;
     }
     fresh_ = false;
@@ -478,6 +501,7 @@ bool FrmToGoUpD::שמור_Click() {
         MsgBox(TakenNumberText(e.shown, saved.id, GetLang(-1) == 1),
                vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     NewRec->setFocus(Qt::OtherFocusReason);
+    markShown();
     return true;
 }
 
@@ -553,6 +577,7 @@ void FrmToGoUpD::NewRec_Click() {
     const qint64 id = FreeID(QStringLiteral("TBaliot"), DbMain(), -1, &error);
     setHonourId(id > 0 ? id : 0, true);
     UpDateRec();
+    markShown();
     רשימת_חברים->setFocus(Qt::OtherFocusReason);
 }
 
