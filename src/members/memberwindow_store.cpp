@@ -659,7 +659,8 @@ void MemberWindow::מחק_Click() {
         return;
     }
     if (!out.ok) {
-        msg(QStringLiteral("פרטי החבר לא נמחקו!!!") + kCrLf + out.error);
+        msg(QStringLiteral("פרטי החבר לא נמחקו!!!") + kCrLf +
+            DataFilesOutcomeText(DbMain(), out.error, GetLang(-1) == 1 ? 1 : 0));
         return;
     }
     showNewMember();

@@ -8,20 +8,14 @@
 #include "app/frmtovel.h"
 #include "app/startup.h"
 #include "db/folderaccess.h"
-#include "db/keys.h"
-#include "finance/frmhothahotd.h"
-#include "finance/frmpricename.h"
-#include "finance/frmtrumotd.h"
 #include "members/helpers.h"
 #include "members/memberwindow.h"
 #include "platform/ltr.h"
-#include "schedule/week/frmweek.h"
-#include "settings/frmcontrol.h"
 #include "shellfixture.h"
+#include "storingwindows.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
 #include "support/longvalues.h"
-#include "support/press.h"
 #include "support/smalldisk.h"
 #include "support/typetext.h"
 
@@ -184,123 +178,12 @@ TEST_F(FullFolder, AFailedMemberSaveNamesTheFileAndTheReason) {
     }
 }
 
-// The windows that store a row, each driven as a user does: opened, typed
-// into and saved. `stored` reads what the window stores; `hebrewOnly` for a
-// window that speaks Hebrew whatever the program's language.
-struct StoringWindow {
-    const char* name;
-    const char* stored;
-    bool hebrewOnly;
-    std::function<std::shared_ptr<QWidget>()> open;
-    std::function<void(QWidget*)> typeAndSave;
-};
-
-void TypeOver(QWidget* w, const char* name, const QString& text) {
-    QLineEdit* e = w->findChild<QLineEdit*>(QString::fromUtf8(name));
-    if (!e)
-        if (auto* c = w->findChild<QComboBox*>(QString::fromUtf8(name))) e = c->lineEdit();
-    ASSERT_NE(e, nullptr) << name;
-    testsupport::Press(e);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    testsupport::TypeText(e, text);
-}
-void ChooseIn(QWidget* w, const char* name, const QString& text) {
-    testsupport::PickFromList(w->findChild<QComboBox*>(QString::fromUtf8(name)), text);
-}
-void PressIn(QWidget* w, const char* name) {
-    auto* b = w->findChild<QAbstractButton*>(QString::fromUtf8(name));
-    ASSERT_NE(b, nullptr) << name;
-    testsupport::Press(b);
-}
-template <class W> std::shared_ptr<QWidget> Shown(std::shared_ptr<W> w) {
-    w->show();
-    EXPECT_TRUE(testsupport::Activate(w.get()));
-    return w;
-}
-
-const std::vector<StoringWindow>& StoringWindows() {
-    static const std::vector<StoringWindow> rows = {
-        {"money line", "SELECT count(*) FROM TBteromot", false,
-         [] {
-             auto w = std::make_shared<finance::FrmTrumotD>(nullptr);
-             w->prmter = 0;
-             w->Form_Load();
-             return Shown(w);
-         },
-         [](QWidget* w) {
-             for (const char* list : {"פעולה", "Typ", "מתפלל"}) {
-                 auto* box = w->findChild<QComboBox*>(QString::fromUtf8(list));
-                 ASSERT_NE(box, nullptr) << list;
-                 ASSERT_GT(box->count(), 0) << list;
-                 // A pledge, of the first kind, by the member.
-                 ChooseIn(w, list,
-                          box->itemText(std::strcmp(list, "מתפלל") ? 0 : box->count() - 1));
-             }
-             TypeOver(w, "סכום", "180");
-             PressIn(w, "שמור_תרומת_מתפלל");
-         }},
-        {"expense", "SELECT count(*) FROM TBhothahot", false,
-         [] {
-             auto w = std::make_shared<finance::FrmHothahotD>(nullptr);
-             w->Form_Load();
-             return Shown(w);
-         },
-         [](QWidget* w) {
-             PressIn(w, "חדש_הוצאות");
-             ChooseIn(w, "סוג_הוצאות", "הוצאה");
-             ChooseIn(w, "תיאור_הוצאות", "חשמל");
-             TypeOver(w, "סכום_הוצאות", "250");
-             ChooseIn(w, "באמצעות_הוצאות", "שק");
-             PressIn(w, "שמור_הוצאות");
-         }},
-        {"tariff", "SELECT count(*) FROM TBtarifdemihaver", true,
-         [] {
-             auto w = std::make_shared<finance::FrmPricename>();
-             w->Form_Load();
-             return Shown(w);
-         },
-         [](QWidget* w) {
-             TypeOver(w, "שם_תעריף", "מוזל");
-             TypeOver(w, "תעריף", "60");
-             PressIn(w, "שמור_תעריף");
-         }},
-        {"weekly record",
-         "SELECT count(*) || ':' || group_concat(coalesce(סעודה_שלישית, '')) "
-         "FROM TBeroeihashboa",
-         true,
-         [] {
-             auto w = std::make_shared<week::FrmWeek>();
-             return Shown(w);
-         },
-         [](QWidget* w) {
-             // A role typed into the member list over its box, then Tab.
-             testsupport::Press(w->findChild<QLineEdit*>("סעודה_שלישית"));
-             auto* list = w->findChild<QComboBox*>("רשימת_חברים");
-             ASSERT_NE(list, nullptr);
-             testsupport::TypeText(list->lineEdit(), QStringLiteral("שמעון"));
-             QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
-             PressIn(w, "שמור");
-         }},
-        {"settings", "SELECT coalesce(NewInput, 0) FROM TBcontrol", false,
-         [] {
-             auto w = std::make_shared<FrmControl>(FrmControlHooks{});
-             return Shown(w);
-         },
-         [](QWidget* w) {
-             auto* box = w->findChild<QAbstractButton*>("NewInput");
-             ASSERT_NE(box, nullptr);
-             testsupport::PressMark(box);
-         }},
-    };
-    return rows;
-}
-
 // Each window that stores, saving on a full disk and with a damaged
 // pictures file, in both languages: what it says is the program's words
 // (the guard on every box refuses the driver's), naming the file and the
 // reason and that what was stored is as it was; and nothing is half stored.
 TEST_F(FullFolder, EveryStoringWindowTellsAFailedSaveInTheProgramsWords) {
+    using namespace storingwindows;
     if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
     const auto disk = MountSmall(4 * 1024 * 1024);
     ASSERT_TRUE(disk->mounted());
@@ -323,9 +206,10 @@ TEST_F(FullFolder, EveryStoringWindowTellsAFailedSaveInTheProgramsWords) {
             ASSERT_TRUE(Start(small).ok);
             dbtest::Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
                          {c.language});
-            dbtest::Exec(DbMain(),
-                         "INSERT INTO TBmitpall (ID, family, privt, status, tariff) VALUES (1, "
-                         "'כהן', 'משה', 'חבר', 1)");
+            dbtest::Exec(
+                DbMain(),
+                "INSERT INTO TBmitpall (ID, family, privt, status, tariff, min) VALUES (1, "
+                "'כהן', 'משה', 'חבר', 1, 1)");
             const Language& words = row.hebrewOnly ? kLanguages[0] : c;
             const QString before = scalar(QString::fromUtf8(row.stored)).toString();
 

@@ -592,7 +592,8 @@ TEST_F(Backup, ARefusedSourceSaysWhyInTheWindowsLanguage) {
         QString path;
         QString hebrew, english; // the reason
     } cases[] = {
-        {other.file("text.dat"), "הקובץ אינו מסד נתונים", "The file is not a database."},
+        {other.file("text.dat"), "הקובץ אינו מסד נתונים",
+         "The file is no data file of the program."},
         {other.file("foreign.dat"), "אין בקובץ טבלת הגדרות של התוכנה",
          "The file has no settings table"},
         {noMembers, "אין בקובץ טבלת מתפללים", "The file has no members table"},
