@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <cerrno>
 #include <cstring>
@@ -256,14 +257,25 @@ QString DataFilesOutcomeText(QSqlDatabase db, const QString& error, int language
     if (error.isEmpty()) return error;
     const QString words = DataFilesFailureText(db, error, language);
     if (!words.isEmpty()) return words;
+    // A table or a field the statement looked for and did not find: by its
+    // name.
+    static const QRegularExpression missing(QStringLiteral("no such (table|column): ([^\\s]+)"));
+    if (const QRegularExpressionMatch m = missing.match(error); m.hasMatch()) {
+        const bool table = m.captured(1) == QLatin1String("table");
+        return (table ? Say(language, "בקובץ הנתונים חסרה הטבלה %1:\n%2\nדבר לא שונה בו.",
+                            "The data file has no table %1:\n%2\nNothing in it was changed.")
+                      : Say(language, "בקובץ הנתונים חסר השדה %1:\n%2\nדבר לא שונה בו.",
+                            "The data file has no field %1:\n%2\nNothing in it was changed."))
+            .arg(m.captured(2), PathText(db.databaseName()));
+    }
     if (!FromTheDriver(error)) return error;
-    // A refusal of no kind the program knows: which file, and that nothing
-    // was changed.
-    QString dataFile = db.databaseName();
-    return Say(language, "קובץ הנתונים סירב לשינוי:\n%1\nהשינוי לא נעשה, ומה שנשמר נשאר כפי שהיה.",
-               "The data file refused the change:\n%1\nThe change was not made: what was "
-               "stored is as it was.")
-        .arg(PathText(dataFile));
+    // A refusal of no kind the program knows, of a read or of a change:
+    // which file, and that nothing in it was changed.
+    return Say(language,
+               "קובץ הנתונים לא קיבל את הפעולה:\n%1\nדבר לא שונה בו: מה שנשמר נשאר כפי שהיה.",
+               "The data file did not take the action:\n%1\nNothing in it was changed: what "
+               "was stored is as it was.")
+        .arg(PathText(db.databaseName()));
 }
 
 QString NotStoredText(QSqlDatabase db, const QString& error, int language) {
