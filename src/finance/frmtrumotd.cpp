@@ -294,7 +294,11 @@ void FrmTrumotD::markShown() {
     shownState_ = TypedState(this, {QStringLiteral("שפה")});
 }
 
-void FrmTrumotD::reject() {
+void FrmTrumotD::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
     if (TypedState(this, {QStringLiteral("שפה")}) != shownState_) {
         const int answer = say(KeepTypingQuestion(english()),
                                vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly);

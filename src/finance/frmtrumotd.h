@@ -58,9 +58,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape, the close box and "סיים": typing not yet saved is asked about
-    // first, as the member record asks.
-    void reject() override;
+    // Escape: typing not yet saved is asked about first, as the member
+    // record asks.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build();

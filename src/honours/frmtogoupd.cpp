@@ -253,17 +253,17 @@ void FrmToGoUpD::markShown() {
     shownState_ = TypedState(this);
 }
 
-void FrmToGoUpD::reject() {
+bool FrmToGoUpD::typingLeft() {
     if (TypedState(this) != shownState_) {
         const int answer =
             MsgBox(KeepTypingQuestion(false),
                    vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly + kMsgStyleDefault,
                    QString(), this);
-        if (answer == vb::vbCancel) return;
+        if (answer == vb::vbCancel) return false;
         // Not stored: the typing stays, and so does the window.
-        if (answer == vb::vbYes && !שמור_Click()) return;
+        if (answer == vb::vbYes && !שמור_Click()) return false;
     }
-    QDialog::reject();
+    return true;
 }
 
 QVariant FrmToGoUpD::get_item(const QComboBox* box) {
@@ -614,7 +614,7 @@ bool FrmToGoUpD::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmToGoUpD::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        reject();
+        if (typingLeft()) reject();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -55,9 +55,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
-    // Escape, the close box and "סיים": typing not yet saved is asked about
-    // first, as the member record asks.
-    void reject() override;
+    // Escape: typing not yet saved is asked about first, as the member
+    // record asks.
+    bool typingLeft();
 
 private:
     void build();
