@@ -290,8 +290,15 @@ void FrmTrumotD::Form_Load() {
     markShown();
 }
 
+// The controls that type nothing into the line: the language switch, and
+// the receipt's box and number, which the receipt's issue sets.
+QStringList FrmTrumotD::notTyping() {
+    return {QStringLiteral("שפה"), QStringLiteral("הופק_תרומות"),
+            QStringLiteral("מספר_קבלה_תרומות")};
+}
+
 void FrmTrumotD::markShown() {
-    shownState_ = TypedState(this, {QStringLiteral("שפה")});
+    shownState_ = TypedState(this, notTyping());
 }
 
 void FrmTrumotD::keyPressEvent(QKeyEvent* event) {
@@ -299,7 +306,7 @@ void FrmTrumotD::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (TypedState(this, {QStringLiteral("שפה")}) != shownState_) {
+    if (TypedState(this, notTyping()) != shownState_) {
         const int answer = say(KeepTypingQuestion(english()),
                                vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly);
         if (answer == vb::vbCancel) return;
@@ -307,7 +314,7 @@ void FrmTrumotD::keyPressEvent(QKeyEvent* event) {
             שמור_תרומת_מתפלל_Click();
             // Not stored (refused, or the data file failed): the typing
             // stays, and so does the window.
-            if (TypedState(this, {QStringLiteral("שפה")}) != shownState_) return;
+            if (TypedState(this, notTyping()) != shownState_) return;
         }
     }
     QDialog::reject();

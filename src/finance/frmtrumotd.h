@@ -114,6 +114,7 @@ private:
     // from it.
     QStringList shownState_;
     void markShown();
+    static QStringList notTyping();
 
     QLabel* IDL = nullptr;
     QLineEdit* ID = nullptr;
