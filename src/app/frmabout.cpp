@@ -7,6 +7,7 @@
 #include "common/lang.h"
 #include "common/value.h"
 #include "platform/fonts.h"
+#include "platform/inputbox.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ FrmAbout::FrmAbout(FrmMain* menu, QWidget* parent)
     name_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     // As much as the field stores, as at the first start.
     name_->setMaxLength(InstitutionNameLength());
+    SayWhenFull(name_, GetLang(-1) == 1);
     placeTwips(name_, 90, 1110, 1710, 315);
     connect(name_, &QLineEdit::textChanged, this, &FrmAbout::שם_בית_כנסת_Change);
 

@@ -22,6 +22,7 @@
 #include "platform/fonts.h"
 #include "platform/help.h"
 #include "platform/inputbox.h"
+#include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -466,7 +467,21 @@ void FrmMain::שפה_Click(bool checked) {
 void FrmMain::הפעל_סרט_Click() {
     movie_->stop();
     movie_->close();
-    movie_->openAndPlay(JoinProgramPath(programFolder(), QStringLiteral("Tovel.avi")));
+    const QString film = JoinProgramPath(programFolder(), QStringLiteral("Tovel.avi"));
+    if (movie_->openAndPlay(film)) return;
+    // The button cannot play: it says why.
+    const bool en = GetLang(-1) == 1;
+    const QString why =
+        !QFileInfo::exists(film)
+            ? (en ? QStringLiteral("The program folder has no intro film, so there is nothing to "
+                                   "play:\n%1")
+                  : QStringLiteral("בתיקיית התוכנית אין סרט פתיחה, ולכן אין מה להציג:\n%1"))
+                  .arg(PathText(film))
+            : (en ? QStringLiteral("The intro film cannot be played on this computer: it has no "
+                                   "support for playing films.")
+                  : QStringLiteral("לא ניתן להציג את סרט הפתיחה במחשב זה: אין בו תמיכה בהצגת "
+                                   "סרטים."));
+    MsgBox(why, vb::vbInformation + (en ? 0 : MsgStyle), AppTitle().trimmed(), this);
 }
 
 void FrmMain::mciDone() {

@@ -432,10 +432,9 @@ bool SettleDamagedDataFile(const QString& dataFile, const QString& datFile, cons
         (empty ? About(w, l, "{the} ריק", "The {file} is empty")
                : About(w, l, "{the} פגום ואינו ניתן לקריאה",
                        "The {file} is damaged and cannot be read")) +
-        u' ' +
-        // SQLite's words read left to right; the program's own in
-        // the sentence's direction.
-        (detail.isRightToLeft() ? u'(' + detail + u')' : LtrIsolate(u'(' + detail + u')'));
+        // The program's own words for what it found; SQLite's are not the
+        // user's.
+        (detail.isRightToLeft() ? QStringLiteral(" (") + detail + u')' : QString());
     QString aside;
     QDateTime t = QDateTime::currentDateTime();
     do {

@@ -216,7 +216,7 @@ DataFileInfo InspectDataFile(const QString& path) {
     }
     info.kind = DataFileKind::NotDataFile;
     if (!HasSqliteHeader(path)) {
-        info.error = Say("הקובץ אינו מסד נתונים", "The file is not a database.");
+        info.error = Say("הקובץ אינו מסד נתונים", "The file is no data file of the program.");
         return info;
     }
     ReadOnlyDb ro(path);

@@ -41,17 +41,36 @@ bool Replaced(const Watched& w) {
     return ::stat(w.path.constData(), &now) != 0 || now.st_dev != w.dev || now.st_ino != w.ino;
 }
 
-// The file whose writes were refused, once one was.
-QString& refusedFile() {
-    static QString file;
-    return file;
+// The watched file whose refusal is the failure the windows' thread has
+// just met: a connection whose last statement was a write refused because
+// its file was replaced (denied where it was prepared, or its commit turned
+// into a rollback). Empty for any other failure, so that a later failure of
+// another kind is told as it is.
+//
+// The language the words are told in is read by a statement of its own,
+// which clears the connection's last error: the connection it was read on
+// stays the refused one until its next statement is prepared.
+sqlite3*& readAfterRefusal() {
+    static sqlite3* h = nullptr;
+    return h;
+}
+
+sqlite3* RefusedNow() {
+    for (auto it = watched().cbegin(); it != watched().cend(); ++it) {
+        if (!it.value()->told) continue;
+        const int code = sqlite3_extended_errcode(it.key());
+        if (code == SQLITE_AUTH || code == SQLITE_CONSTRAINT_COMMITHOOK ||
+            it.key() == readAfterRefusal())
+            return it.key();
+    }
+    return nullptr;
 }
 
 // A statement whose write was refused fails in the SQLite driver with a
 // text of its own ("Parameter count mismatch" for a statement with bound
-// values, "Unable to execute statement" and the like for others): once the
-// data file was replaced, those texts are the program's words for what
-// happened, whichever window's save shows them.
+// values, "Unable to execute statement" and the like for others): those
+// texts of that failure are the program's words for what happened, whichever
+// window's save shows them.
 class RefusedWriteWords : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
@@ -59,12 +78,15 @@ public:
         // The windows' thread alone: the statements of other threads are
         // not the windows' saves.
         if (QThread::currentThread() != QCoreApplication::instance()->thread() ||
-            refusedFile().isEmpty() || std::strcmp(context, "QSQLiteResult") != 0)
+            std::strcmp(context, "QSQLiteResult") != 0)
             return QString();
         for (const char* s :
              {"Parameter count mismatch", "Unable to fetch row", "Unable to execute statement",
               "Unable to reset statement", "Unable to execute multiple statements at a time"}) {
             if (std::strcmp(source, s) != 0) continue;
+            sqlite3* refused = RefusedNow();
+            if (!refused) return QString();
+            const QString file = QFile::decodeName(watched().value(refused)->path);
             // The language is read once, by a statement of its own, which
             // must not come back here.
             static bool reading = false;
@@ -74,8 +96,9 @@ public:
                 reading = true;
                 language = GetLang(-1) == 1 ? 1 : 0;
                 reading = false;
+                readAfterRefusal() = refused;
             }
-            return DataFileReplacedText(refusedFile(), language);
+            return DataFileReplacedText(file, language);
         }
         return QString();
     }
@@ -84,7 +107,6 @@ public:
 void Tell(Watched* w) {
     if (w->told) return;
     w->told = true;
-    refusedFile() = QFile::decodeName(w->path);
     if (!QCoreApplication::instance()) return;
     // Put before every other translation, so that its words are the ones
     // the driver gives.
@@ -129,6 +151,8 @@ bool WritesMain(int action, const char* database) {
 int onAuthorize(void* data, int action, const char*, const char*, const char* database,
                 const char*) {
     auto* w = static_cast<Watched*>(data);
+    // Another statement is prepared: the refusal before it is over.
+    readAfterRefusal() = nullptr;
     if (!WritesMain(action, database) || !Replaced(*w)) return SQLITE_OK;
     Tell(w);
     return SQLITE_DENY;

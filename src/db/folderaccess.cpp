@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <cerrno>
 #include <cstring>
@@ -227,6 +228,68 @@ QString LockFileErrorText(const QString& lockFile, int errorNumber, bool english
         return english ? QStringLiteral("there is no permission to open the lock file")
                        : QStringLiteral("אין הרשאה לפתוח את קובץ הנעילה");
     return WriteErrorText(errorNumber, english);
+}
+
+namespace {
+
+// A failure as Qt's SQLite driver gives it: SQLite's message, then the
+// driver's own sentence (in English, or as the program's Qt translations
+// give it).
+bool FromTheDriver(const QString& error) {
+    static const char* const kContexts[] = {"QSQLiteResult", "QSQLiteDriver"};
+    static const char* const kSentences[] = {
+        "Unable to fetch row",
+        "Unable to execute statement",
+        "Unable to reset statement",
+        "Unable to bind parameters",
+        "Parameter count mismatch",
+        "Unable to execute multiple statements at a time",
+        "Unable to begin transaction",
+        "Unable to commit transaction",
+        "Unable to rollback transaction",
+        "No query",
+        "Error opening database",
+        "Error closing database",
+    };
+    const QString trimmed = error.trimmed();
+    for (const char* s : kSentences) {
+        if (trimmed.endsWith(QLatin1String(s))) return true;
+        for (const char* c : kContexts)
+            if (trimmed.endsWith(QCoreApplication::translate(c, s))) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString DataFilesOutcomeText(QSqlDatabase db, const QString& error, int language) {
+    if (error.isEmpty()) return error;
+    const QString words = DataFilesFailureText(db, error, language);
+    if (!words.isEmpty()) return words;
+    // A table or a field the statement looked for and did not find: by its
+    // name.
+    static const QRegularExpression missing(QStringLiteral("no such (table|column): ([^\\s]+)"));
+    if (const QRegularExpressionMatch m = missing.match(error); m.hasMatch()) {
+        const bool table = m.captured(1) == QLatin1String("table");
+        return (table ? Say(language, "בקובץ הנתונים חסרה הטבלה %1:\n%2\nדבר לא שונה בו.",
+                            "The data file has no table %1:\n%2\nNothing in it was changed.")
+                      : Say(language, "בקובץ הנתונים חסר השדה %1:\n%2\nדבר לא שונה בו.",
+                            "The data file has no field %1:\n%2\nNothing in it was changed."))
+            .arg(m.captured(2), PathText(db.databaseName()));
+    }
+    if (!FromTheDriver(error)) return error;
+    // A refusal of no kind the program knows, of a read or of a change:
+    // which file, and that nothing in it was changed.
+    return Say(language,
+               "קובץ הנתונים לא קיבל את הפעולה:\n%1\nדבר לא שונה בו: מה שנשמר נשאר כפי שהיה.",
+               "The data file did not take the action:\n%1\nNothing in it was changed: what "
+               "was stored is as it was.")
+        .arg(PathText(db.databaseName()));
+}
+
+QString NotStoredText(QSqlDatabase db, const QString& error, int language) {
+    return Say(language, "הרשומה לא נשמרה!!!", "The record was not saved!!!") +
+           QStringLiteral("\r\n") + DataFilesOutcomeText(db, error, language);
 }
 
 } // namespace tovel

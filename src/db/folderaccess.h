@@ -41,4 +41,14 @@ QString DataFilesFailureText(QSqlDatabase db, const QString& error, int language
 // write) is the obstacle, not the folder.
 QString LockFileErrorText(const QString& lockFile, int errorNumber, bool english);
 
+// A failure as a window tells it: DataFilesFailureText's words when the
+// failure is of a kind it knows, else `error` as it is (the program's own
+// words, such as a value too long for its field).
+QString DataFilesOutcomeText(QSqlDatabase db, const QString& error, int language);
+
+// What a window says when what it was to store was not stored: that the
+// record was not saved, in `language`, and why, as DataFilesOutcomeText
+// words `error`.
+QString NotStoredText(QSqlDatabase db, const QString& error, int language);
+
 } // namespace tovel

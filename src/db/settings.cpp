@@ -1,5 +1,8 @@
 #include "db/settings.h"
 
+#include "common/lang.h"
+#include "db/folderaccess.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -36,7 +39,11 @@ bool SetSetting(QSqlDatabase db, const QString& field, const QVariant& value, QS
     q.prepare("UPDATE TBcontrol SET [" + field + "] = ? WHERE record = 1");
     q.addBindValue(value);
     if (!q.exec()) {
-        if (error) *error = q.lastError().text();
+        // Told in the program's words; the language is read once the
+        // statement is done with.
+        const QString failure = q.lastError().text();
+        q.finish();
+        if (error) *error = DataFilesOutcomeText(db, failure, GetLang(-1) == 1 ? 1 : 0);
         return false;
     }
     if (q.numRowsAffected() < 1) {

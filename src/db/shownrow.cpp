@@ -1,7 +1,9 @@
 #include "db/shownrow.h"
 
+#include "common/lang.h"
 #include "common/vbvalue.h"
 #include "db/dbdef.h"
+#include "db/folderaccess.h"
 #include "db/sqlitehandle.h"
 #include "db/transaction.h"
 #include "platform/msgbox.h"
@@ -202,9 +204,17 @@ bool SameStoredValue(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
-StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldValues& values,
-                             const ClashQuestion& ask, const AlsoWrite& also,
-                             const FieldValues& newOnly) {
+namespace {
+
+// A failure is handed to the window in the program's words, in its
+// language: which file, why, and that what was stored is as it was.
+QString OutcomeWords(QSqlDatabase db, const QString& error) {
+    return DataFilesOutcomeText(db, error, GetLang(-1) == 1 ? 1 : 0);
+}
+
+StoredShownRow StoreOnce(QSqlDatabase db, const ShownRow& row, const FieldValues& values,
+                         const ClashQuestion& ask, const AlsoWrite& also,
+                         const FieldValues& newOnly) {
     StoredShownRow out;
     // The outcome for the stored row of `values`: Saved, or Reload to show it.
     const auto outcome = [&](StoreResult result, const FieldValues& stored) {
@@ -317,6 +327,19 @@ StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldVa
     return outcome(StoreResult::Reload, last.values);
 }
 
+} // namespace
+
+StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldValues& values,
+                             const ClashQuestion& ask, const AlsoWrite& also,
+                             const FieldValues& newOnly) {
+    StoredShownRow out = StoreOnce(db, row, values, ask, also, newOnly);
+    if (out.result == StoreResult::Failed) {
+        out.failure = out.error;
+        out.error = OutcomeWords(db, out.error);
+    }
+    return out;
+}
+
 QString StoreClashText(const StoreClash& clash, bool english, const QList<FieldCaption>& captions,
                        const std::function<QString(const QString&, const QVariant&)>& shown) {
     if (clash.kind == StoreClash::Gone) {
@@ -391,8 +414,10 @@ bool RowOfNumber(QSqlDatabase db, const ShownRow& row, qint64* rowid, QString* e
 
 } // namespace
 
-DeletedShownRow DeleteShownRow(QSqlDatabase db, const ShownRow& row, const DeleteQuestion& ask,
-                               const AlsoWrite& check) {
+namespace {
+
+DeletedShownRow DeleteOnce(QSqlDatabase db, const ShownRow& row, const DeleteQuestion& ask,
+                           const AlsoWrite& check) {
     DeletedShownRow out;
     if (row.isNew()) {
         out.result = DeleteResult::Gone;
@@ -466,6 +491,18 @@ DeletedShownRow DeleteShownRow(QSqlDatabase db, const ShownRow& row, const Delet
     }
     // Another station that keeps changing the row keeps it.
     out.result = DeleteResult::Kept;
+    return out;
+}
+
+} // namespace
+
+DeletedShownRow DeleteShownRow(QSqlDatabase db, const ShownRow& row, const DeleteQuestion& ask,
+                               const AlsoWrite& check) {
+    DeletedShownRow out = DeleteOnce(db, row, ask, check);
+    if (out.result == DeleteResult::Failed) {
+        out.failure = out.error;
+        out.error = OutcomeWords(db, out.error);
+    }
     return out;
 }
 

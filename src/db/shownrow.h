@@ -134,7 +134,7 @@ enum class StoreResult {
     Saved,   // stored; row is the row as now stored, for the window to keep
     Reload,  // KeepTheirs: nothing stored; row is the stored row to show
     Dropped, // Drop (or the row is gone and no question was given)
-    Failed,  // the data file refused (error set); nothing stored
+    Failed,  // the data file refused (error set, in the program's words); nothing stored
 };
 
 struct StoredShownRow {
@@ -145,21 +145,25 @@ struct StoredShownRow {
     bool taken = false;    // a new row's shown number was another row's at the save
     bool merged = false;   // the other station's changes to other fields were kept
     ShownRow row;          // Saved, Reload: the row as stored, with the columns of `values`
-    QString error;
+    QString error;         // Failed: why, in the program's words and language
+    QString failure;       // Failed: as the data files gave it, for a window of one language
 };
 
 // Copies what the store routine did into a caller's own outcome, which has
-// fields of the same names (its result it sets itself).
+// fields of the same names (its result it sets itself; `failure` when it
+// has one).
 template <class Outcome> void TakeStoredRow(Outcome* out, const StoredShownRow& s) {
     out->id = s.id;
     out->taken = s.taken;
     out->asNew = s.asNew;
     out->row = s.row;
     out->error = s.error;
+    if constexpr (requires { out->failure; }) out->failure = s.failure;
 }
 
 // Stores `values` (column, value; the key column is never among them) as
-// described above. `newOnly`: values written only when a row is inserted.
+// described above. A failure's error is worded as DataFilesOutcomeText words
+// it, in the program's language. `newOnly`: values written only when a row is inserted.
 // With no question (an empty ask), a clash keeps theirs and a gone row is
 // dropped.
 StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldValues& values,
@@ -237,12 +241,13 @@ enum class DeleteResult {
     Deleted, // the row is deleted
     Kept,    // the question was answered No: nothing deleted
     Gone,    // the row was deleted meanwhile and its number is free
-    Failed,  // the data file refused (error set); nothing deleted
+    Failed,  // the data file refused (error set, in the program's words); nothing deleted
 };
 
 struct DeletedShownRow {
     DeleteResult result = DeleteResult::Failed;
-    QString error;
+    QString error;   // Failed: why, in the program's words and language
+    QString failure; // Failed: as the data files gave it, for a window of one language
 };
 
 // Deletes the row as described above. `check`, when given, runs inside the

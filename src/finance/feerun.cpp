@@ -83,7 +83,7 @@ bool yearTexts(QSqlDatabase db, const QString& year, QStringList* texts, FeeOutc
 FeeOutcome failed(FeeOutcome out, const QSqlQuery& q) {
     out.ok = false;
     out.error = q.lastError().text();
-    out.added = out.deleted = out.charged = out.updated = out.repriced = out.already = 0;
+    out.added = out.deleted = out.charged = out.updated = out.already = 0;
     return out;
 }
 
@@ -151,8 +151,9 @@ QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english) {
                       "Members already charged for this year, not charged again", out.already);
         break;
     case FeeAction::Update:
-        lines << line("חברים שחיובם הפתוח עודכן", "Members whose open charge was updated",
-                      out.repriced)
+        lines << line("חיובים פתוחים שעודכנו", "Open charges updated", out.updated)
+              << line("חיובים פתוחים שנמחקו (לחבר אין עוד מחיר)",
+                      "Open charges deleted (the member has no price now)", out.deleted)
               << line("חברים שחויבו לראשונה לשנה זו",
                       "Members charged for this year for the first time", out.charged)
               << line("חברים ששילמו לשנה זו או חויבו ידנית, ולא שונו",
@@ -292,7 +293,6 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
                 continue;
             }
             if (unpaid) {
-                ++out.repriced;
                 if (amount > 0) {
                     reprice.bindValue(0, amount);
                     reprice.bindValue(1, year);
@@ -349,6 +349,8 @@ FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run) {
 QString FeeQuestionText(const QString& question, const FeeRun& run, const FeeOutcome& preview,
                         bool english) {
     QStringList lines{question};
+    lines << (english ? QStringLiteral("Year: %1") : QStringLiteral("שנה: %1"))
+                 .arg(preview.year.isEmpty() ? FixShna(run.year) : preview.year);
     if (run.action != FeeAction::Delete)
         lines << (run.fixedSum > 0 ? (english ? QStringLiteral("Sum for each member: %1")
                                               : QStringLiteral("סכום לכל חבר: %1"))
@@ -362,7 +364,15 @@ QString FeeQuestionText(const QString& question, const FeeRun& run, const FeeOut
     else
         lines << (english ? QStringLiteral("Members to be charged: %1")
                           : QStringLiteral("חברים שיחויבו: %1"))
-                     .arg(preview.added + preview.updated);
+                     .arg(preview.added);
+    if (run.action == FeeAction::Update)
+        lines << (english ? QStringLiteral("Open charges to be updated: %1")
+                          : QStringLiteral("חיובים פתוחים שיעודכנו: %1"))
+                     .arg(preview.updated)
+              << (english ? QStringLiteral("Open charges to be deleted (the member has no price "
+                                           "now): %1")
+                          : QStringLiteral("חיובים פתוחים שימחקו (לחבר אין עוד מחיר): %1"))
+                     .arg(preview.deleted);
     return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -31,13 +31,12 @@ struct FeeRun {
 struct FeeOutcome {
     bool ok = false;
     QString error;
-    QString year;     // the year run, in its normal letters
-    int added = 0;    // charge rows added
-    int deleted = 0;  // charge rows deleted
-    int charged = 0;  // members charged who had no fee of the year
-    int updated = 0;  // open charge rows changed in place (update)
-    int repriced = 0; // members whose open charge was re-priced (update)
-    int already = 0;  // members left alone: they had a fee of the year
+    QString year;    // the year run, in its normal letters
+    int added = 0;   // charge rows added
+    int deleted = 0; // open charge rows deleted (delete; update: a member now without a price)
+    int charged = 0; // members charged who had no fee of the year
+    int updated = 0; // open charge rows re-priced in place (update)
+    int already = 0; // members left as they were: they had a fee of the year
 };
 
 // What a run did, for the window to say, in Hebrew or in English.
@@ -53,10 +52,10 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run);
 // row hook is not called): for the question before the run.
 FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run);
 
-// The question before a run: what it does, the amount (a fixed sum in the
-// money format, or the members' tariffs) and how many members it charges,
-// or how many open charges it deletes, in Hebrew or in English. `question`
-// is the run's own first line.
+// The question before a run: what it does, for which year, the amount (a
+// fixed sum in the money format, or the members' tariffs) and what it will
+// do by the preview's counts: members charged, open charges re-priced and
+// deleted, in Hebrew or in English. `question` is the run's own first line.
 QString FeeQuestionText(const QString& question, const FeeRun& run, const FeeOutcome& preview,
                         bool english);
 

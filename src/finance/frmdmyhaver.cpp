@@ -1,5 +1,6 @@
 #include "finance/frmdmyhaver.h"
 
+#include "calendar/luh.h"
 #include "common/combofind.h"
 #include "common/dbmain.h"
 #include "common/flagguard.h"
@@ -8,6 +9,7 @@
 #include "common/lang.h"
 #include "common/money.h"
 #include "common/vbvalue.h"
+#include "db/folderaccess.h"
 #include "db/lookups.h"
 #include "finance/amount.h"
 #include "finance/feerun.h"
@@ -72,7 +74,24 @@ QString negativeText(bool english) {
 QString failedText(const QString& error, bool english) {
     return (english ? QStringLiteral("The run failed and changed nothing:\r\n")
                     : QStringLiteral("הפעולה נכשלה ולא שינתה דבר:\r\n")) +
-           error;
+           DataFilesOutcomeText(DbMain(), error, english ? 1 : 0);
+}
+
+bool IsYearLetter(QChar c) {
+    return c >= QChar(0x05D0) && c <= QChar(0x05EA);
+}
+
+// Hebrew letters written from the highest value down, as a year is written:
+// the marks between them and anything else are not letters of the year.
+bool ReadsAsYear(const QString& text) {
+    long long last = -1;
+    for (const QChar c : text) {
+        if (!IsYearLetter(c)) continue;
+        const long long v = LUH::Valst(QString(c).toStdString());
+        if (last >= 0 && v > last) return false;
+        last = v;
+    }
+    return true;
 }
 
 } // namespace
@@ -92,10 +111,27 @@ void FeeYearBox::keyPressEvent(QKeyEvent* event) {
         YearBox::keyPressEvent(event);
         return;
     default:
-        // What is typed goes in as it is; the normal form follows the change.
-        QLineEdit::keyPressEvent(event);
-        return;
+        break;
     }
+    // A letter goes in as it is, and the normal form follows the change;
+    // but only letters that still read as a year are taken, from the
+    // highest down ("תשפה", "תשפ\"ה"), so that letters in any order ("אבגד")
+    // never become another year.
+    const QString typed = event->text();
+    if (typed.size() == 1 && IsYearLetter(typed.at(0))) {
+        QString candidate = text();
+        qsizetype at = cursorPosition();
+        if (hasSelectedText()) {
+            at = selectionStart();
+            candidate.remove(at, selectedText().size());
+        }
+        candidate.insert(at, typed);
+        if (!ReadsAsYear(candidate)) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void FeeYearBox::focusInEvent(QFocusEvent* event) {
@@ -340,10 +376,11 @@ void FrmDmyHaver::Action_Click() {
         say(failedText(preview.error, english()), vb::vbCritical);
         return;
     }
-    if (say(FeeQuestionText(
-                QString::fromUtf8(english() ? kQuestionsEnglish[option] : kQuestions[option]), run,
-                preview, english()),
-            vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes) {
+    const bool yes = say(FeeQuestionText(QString::fromUtf8(english() ? kQuestionsEnglish[option]
+                                                                     : kQuestions[option]),
+                                         run, preview, english()),
+                         vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes;
+    if (yes) {
         const FeeOutcome out = RunFees(DbMain(), run);
         if (!out.ok) {
             say(failedText(out.error, english()), vb::vbCritical);
@@ -355,7 +392,8 @@ void FrmDmyHaver::Action_Click() {
     }
     מתפלל_דמי_חבר->setFocus();
     refreshHub();
-    if (option != 2) accept();
+    // No leaves the window as it was, for the user to change the run.
+    if (yes && option != 2) accept();
 }
 
 void FrmDmyHaver::refreshHub() {

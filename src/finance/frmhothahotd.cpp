@@ -7,6 +7,7 @@
 #include "common/lang.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/shownrow.h"
 #include "finance/amount.h"
@@ -66,10 +67,6 @@ QString tooLongText(const QString& what, int size, bool english) {
 QString negativeText(bool english) {
     return english ? QStringLiteral("The sum must be above 0 !!!")
                    : QStringLiteral("הסכום חייב להיות גדול מ-0 !!!");
-}
-
-QString notSavedText(const QString& error) {
-    return QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error;
 }
 
 } // namespace
@@ -429,7 +426,7 @@ void FrmHothahotD::שמור_הוצאות_Click() {
         StoreShownRow(DbMain(), row, values, AskOnBox(this, english(), captions(), valueText()));
     switch (stored.result) {
     case StoreResult::Failed:
-        say(notSavedText(stored.error));
+        say(NotStoredText(DbMain(), stored.error, english() ? 1 : 0));
         return;
     case StoreResult::Reload:
         // The other station's values are kept: the window shows them.

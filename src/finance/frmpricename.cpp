@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/shownrow.h"
 #include "finance/amount.h"
@@ -468,7 +469,7 @@ void FrmPricename::שמור_תעריף_Click() {
                   {QStringLiteral("מחיר"), QStringLiteral("מחיר"), QString()}}));
     switch (stored.result) {
     case StoreResult::Failed:
-        ask(stored.error, vb::vbOKOnly);
+        ask(NotStoredText(DbMain(), stored.failure, 0), vb::vbOKOnly);
         return;
     case StoreResult::Reload:
         // The other station's values are kept: the window shows them.
@@ -525,7 +526,7 @@ void FrmPricename::מחק_תעריף_Click() {
                        {{QStringLiteral("שם"), QStringLiteral("שם תעריף"), QString()},
                         {QStringLiteral("מחיר"), QStringLiteral("מחיר"), QString()}}));
     if (d.result == DeleteResult::Failed) {
-        ask(d.error, vb::vbOKOnly);
+        ask(DataFilesOutcomeText(DbMain(), d.failure, 0), vb::vbOKOnly);
         return;
     }
     if (d.result == DeleteResult::Gone) ask(DeletedMeanwhileText(number, false), vb::vbOKOnly);

@@ -8,6 +8,7 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "finance/amount.h"
 #include "finance/datebox.h"
@@ -22,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/typedstate.h"
 #include "platform/vbcolor.h"
 
 #include <QComboBox>
@@ -286,6 +288,37 @@ void FrmTrumotD::Form_Load() {
         הצג_רשומה();
         chooseMember(מתפלל, hubMember_);
     }
+    markShown();
+}
+
+// The controls that type nothing into the line: the language switch, and
+// the receipt's box and number, which the receipt's issue sets.
+QStringList FrmTrumotD::notTyping() {
+    return {QStringLiteral("שפה"), QStringLiteral("הופק_תרומות"),
+            QStringLiteral("מספר_קבלה_תרומות")};
+}
+
+void FrmTrumotD::markShown() {
+    shownState_ = TypedState(this, notTyping());
+}
+
+void FrmTrumotD::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (TypedState(this, notTyping()) != shownState_) {
+        const int answer = say(KeepTypingQuestion(english()),
+                               vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly);
+        if (answer == vb::vbCancel) return;
+        if (answer == vb::vbYes) {
+            שמור_תרומת_מתפלל_Click();
+            // Not stored (refused, or the data file failed): the typing
+            // stays, and so does the window.
+            if (TypedState(this, notTyping()) != shownState_) return;
+        }
+    }
+    QDialog::reject();
 }
 
 void FrmTrumotD::עדכן_רשימות() {
@@ -425,6 +458,7 @@ void FrmTrumotD::הצג_רשומה() {
     // this user's changes from another station's.
     if (!lineRow_.isNew())
         lineRow_.shown = MoneyLineValues(windowEntry(storedAmount_), הופק_תרומות->isChecked());
+    markShown();
 }
 
 void FrmTrumotD::NewRec_Click() {
@@ -443,6 +477,7 @@ void FrmTrumotD::NewRec_Click() {
     הופק_תרומות->setChecked(false);
     בנק_תרומות->setChecked(false);
     מספר_קבלה_תרומות->clear();
+    markShown();
 }
 
 void FrmTrumotD::updatePanels() {
@@ -597,7 +632,7 @@ bool FrmTrumotD::addHonourKind() {
             QString error;
             if (AddRowWithNewID(DbMain(), QStringLiteral("TBtypealiot"), NewKey::FirstFreeFrom0,
                                 {{QStringLiteral("Ups"), text}}, &error) < 0)
-                say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error);
+                say(NotStoredText(DbMain(), error, english() ? 1 : 0));
             מעדכן_רשימת_עליות();
             רשימת_עליות->setCurrentIndex(רשימת_עליות->findText(text, Qt::MatchExactly));
             רשימת_עליות->setEditText(text);

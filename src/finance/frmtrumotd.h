@@ -13,6 +13,7 @@
 #include "finance/moneyline.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -57,6 +58,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape: typing not yet saved is asked about first, as the member
+    // record asks.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build();
@@ -106,6 +110,11 @@ private:
     // an untouched box saves the stored value exactly.
     QString shownAmount_;
     double storedAmount_ = 0;
+    // What the window showed when it last showed a line, to tell typing
+    // from it.
+    QStringList shownState_;
+    void markShown();
+    static QStringList notTyping();
 
     QLabel* IDL = nullptr;
     QLineEdit* ID = nullptr;

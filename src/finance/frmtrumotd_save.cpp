@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/vbvalue.h"
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "finance/amount.h"
 #include "finance/datebox.h"
@@ -52,9 +53,6 @@ QString addresseeGoneText(bool english) {
     return english ? QStringLiteral("The member named for the receipt was deleted from the member "
                                     "list; choose another name !!!")
                    : QStringLiteral("המתפלל שעל שמו הקבלה נמחק מרשימת המתפללים, בחר שם אחר !!!");
-}
-QString notSavedText(const QString& error) {
-    return QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error;
 }
 
 QVariant textOrNull(const QString& text) {
@@ -197,7 +195,7 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
         focusTo(על_שם);
         return;
     case SaveResult::Failed:
-        say(notSavedText(out.error));
+        say(NotStoredText(DbMain(), out.error, english() ? 1 : 0));
         return;
     }
     // The window stands on the number the line was stored under, which may
@@ -277,7 +275,7 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
         refuse();
         return;
     case ReceiptResult::Failed:
-        say(notSavedText(error));
+        say(NotStoredText(DbMain(), error, english() ? 1 : 0));
         refuse();
         return;
     }
@@ -294,7 +292,7 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
         if (out.result == ReceiptResult::Discount)
             say(kNoDiscountReceipt);
         else if (out.result == ReceiptResult::Failed)
-            say(notSavedText(out.error));
+            say(NotStoredText(DbMain(), out.error, english() ? 1 : 0));
         refuse();
         return;
     }

@@ -1,6 +1,7 @@
 #include "finance/honourkind.h"
 
 #include "common/dbmain.h"
+#include "db/folderaccess.h"
 #include "db/schema.h"
 #include "db/shownrow.h"
 #include "platform/inputbox.h"
@@ -27,7 +28,7 @@ void RenameShownHonourKind(QComboBox* list, QWidget* window, bool english,
     QString error;
     if (!LoadShownRow(DbMain(), &kind, id, {QStringLiteral("Ups")}, &error)) {
         if (!error.isEmpty()) {
-            say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error);
+            say(NotStoredText(DbMain(), error, english ? 1 : 0));
             return;
         }
         // Deleted at another station meanwhile: the list shows what is stored.
@@ -41,7 +42,7 @@ void RenameShownHonourKind(QComboBox* list, QWidget* window, bool english,
                  window, text);
     if (!answer || answer->isEmpty()) return;
     if (!CheckRow(QStringLiteral("TBtypealiot"), {{QStringLiteral("Ups"), *answer}}, &error)) {
-        say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + error);
+        say(NotStoredText(DbMain(), error, english ? 1 : 0));
         return;
     }
     // Stored against the name the list showed: a rename at another station
@@ -58,7 +59,7 @@ void RenameShownHonourKind(QComboBox* list, QWidget* window, bool english,
                                                     return ClashAnswer::Drop;
                                                 });
     if (stored.result == StoreResult::Failed) {
-        say(QStringLiteral("הרשומה לא נשמרה!!!\r\n") + stored.error);
+        say(NotStoredText(DbMain(), stored.error, english ? 1 : 0));
         return;
     }
     if (gone) say(deleted);

@@ -5,6 +5,7 @@
 #include "common/lang.h"
 #include "common/vbvalue.h"
 #include "db/directstatement.h"
+#include "db/folderaccess.h"
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "db/sqlitehandle.h"
@@ -32,7 +33,8 @@ const QString kMemberNameKey = QStringLiteral("משפחה&פרטי&פרטי1&ז�
 // A statement of a report that the database refused: the page stops with a
 // message in the program's language rather than print rows or totals that
 // were not read.
-[[noreturn]] void Refused(const QString& why) {
+[[noreturn]] void Refused(const QString& failure) {
+    const QString why = DataFilesOutcomeText(DbMain(), failure, GetLang(-1) == 1 ? 1 : 0);
     const QString text =
         GetLang(-1) == 0
             ? QStringLiteral("לא ניתן לקרוא את נתוני הדוח (הטבלה הזמנית חסרה או פגומה).\n") + why

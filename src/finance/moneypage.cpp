@@ -6,6 +6,7 @@
 #include "common/global.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/folderaccess.h"
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "reports/engine/drawroutines.h"
@@ -88,7 +89,7 @@ QVector<QSqlRecord> ReadRows(const QString& sql) {
 QString ReportDataError(const QString& reason) {
     return (GetLang(-1) == 0 ? QStringLiteral("לא ניתן לקרוא את נתוני הדוח: ")
                              : QStringLiteral("The report's data cannot be read: ")) +
-           reason;
+           DataFilesOutcomeText(DbMain(), reason, GetLang(-1) == 1 ? 1 : 0);
 }
 
 QVector<QSqlRecord> ReadReportRows(const QString& sql, const QVariantList& binds) {

@@ -5,6 +5,7 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/folderaccess.h"
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "db/transaction.h"
@@ -51,7 +52,8 @@ void drawnForPaper(report& rep, long long receipt) {
             const QList<long long> printed = onPaper(rep);
             rep.setProperty(kOnPaper, QVariant());
             QString error;
-            if (handedOver && !MarkReceiptsPrinted(printed, &error))
+            if (handedOver && !MarkReceiptsPrinted(printed, &error)) {
+                error = DataFilesOutcomeText(DbMain(), error, GetLang(-1) == 1 ? 1 : 0);
                 MsgBox(GetLang(-1) == 1
                            ? QStringLiteral("The receipts were printed, but they could not be "
                                             "marked as printed (%1).")
@@ -59,6 +61,7 @@ void drawnForPaper(report& rep, long long receipt) {
                            : QStringLiteral("הקבלות הודפסו, אך לא ניתן היה לסמן אותן כמודפסות %1.")
                                  .arg(LtrIsolate(u'(' + error + u')')),
                        vb::vbExclamation);
+            }
         });
     if (!ids.contains(receipt)) ids << receipt;
     rep.setProperty(kOnPaper, ids);

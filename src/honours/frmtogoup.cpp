@@ -1,5 +1,6 @@
 #include "honours/frmtogoup.h"
 
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/storedrows.h"
 #include "db/wholemodel.h"
@@ -212,7 +213,9 @@ void FrmToGoUp::build() {
 void FrmToGoUp::Form_Load() {
     // 1.-2. Honours of members gone, and every member's last honour.
     QString error;
-    if (!CleanUpHonours(&error)) MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+    if (!CleanUpHonours(&error))
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
     // 4. The years, the last one chosen.
     מעדכן_רשימת_שנים();
     {
@@ -261,7 +264,9 @@ void FrmToGoUp::סנן() {
     for (const QVariant& b : query_.binds)
         q.addBindValue(b);
     const bool ran = q.exec();
-    if (!ran) MsgBox(q.lastError().text(), vb::vbCritical + kMsgStyleDefault, kProduct, this);
+    if (!ran)
+        MsgBox(DataFilesOutcomeText(DbMain(), q.lastError().text(), 0),
+               vb::vbCritical + kMsgStyleDefault, kProduct, this);
     // The grid reads its rows whole; the count line counts the rows the
     // query selects.
     SetWholeQuery(model_, std::move(q));
@@ -395,7 +400,9 @@ void FrmToGoUp::חפש_לפי_Click() {
     case 4: {
         // The last-honour dates first, so the list shows them as they are.
         QString error;
-        if (!SetLastAliya(&error)) MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        if (!SetLastAliya(&error))
+            MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+                   kProduct, this);
         סנן();
         break;
     }
@@ -408,7 +415,8 @@ void FrmToGoUp::חפש_לפי_Click() {
 void FrmToGoUp::sortClicked(int i) {
     QString error;
     if (!members::ClickSortHeader(HonoursSort(), i, &error)) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
         return;
     }
     סנן();
@@ -460,7 +468,8 @@ void FrmToGoUp::DelRec(const ShownRow& shown) {
     // delete, which asks or says so.
     const std::optional<HonourRecord> honour = ReadShownHonour(shown, &error);
     if (!error.isEmpty()) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
         return;
     }
     const QString refusal =
@@ -479,7 +488,8 @@ void FrmToGoUp::DelRec(const ShownRow& shown) {
     if (d.protectedPledge)
         MsgBox(refusal, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     else if (d.result == DeleteResult::Failed)
-        MsgBox(d.error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), d.error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
     else if (d.result == DeleteResult::Gone)
         MsgBox(DeletedMeanwhileText(shown.id, english), vb::vbExclamation + kMsgStyleDefault,
                QString(), this);
@@ -489,7 +499,8 @@ void FrmToGoUp::DelRec(const ShownRow& shown) {
 void FrmToGoUp::תיקון_עליות() {
     QString error;
     if (RepairHonourLinks([] { QCoreApplication::processEvents(); }, &error) < 0)
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
 }
 
 void FrmToGoUp::openEntry(bool fresh) {
@@ -507,7 +518,8 @@ void FrmToGoUp::דוח_Click() {
     QString error;
     const int rows = FillHonoursTable(query_, &error);
     if (rows < 0) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, kProduct, this);
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
         return;
     }
     if (rows == 0) {

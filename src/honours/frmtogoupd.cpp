@@ -9,6 +9,7 @@
 #include "common/money.h"
 #include "common/showndate.h"
 #include "common/yearbox.h"
+#include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/settings.h"
 #include "db/storedrows.h"
@@ -25,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/typedstate.h"
 #include "platform/vbcolor.h"
 
 #include <QApplication>
@@ -250,6 +252,24 @@ void FrmToGoUpD::Form_Load() {
     מעדכן_רשימת_מתפללים();
     מעדכן_רשימת_עליות();
     UpDateRec();
+    markShown();
+}
+
+void FrmToGoUpD::markShown() {
+    shownState_ = TypedState(this);
+}
+
+bool FrmToGoUpD::typingLeft() {
+    if (TypedState(this) != shownState_) {
+        const int answer =
+            MsgBox(KeepTypingQuestion(false),
+                   vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly + kMsgStyleDefault,
+                   QString(), this);
+        if (answer == vb::vbCancel) return false;
+        // Not stored: the typing stays, and so does the window.
+        if (answer == vb::vbYes && !שמור_Click()) return false;
+    }
+    return true;
 }
 
 QVariant FrmToGoUpD::get_item(const QComboBox* box) {
@@ -463,15 +483,18 @@ bool FrmToGoUpD::שמור_Click() {
     if (saved.result == StoreResult::Reload || saved.result == StoreResult::Dropped) {
         // Theirs kept: the window shows the honour as stored; or the honour
         // is gone and the change dropped: the window shows a new one.
-        if (saved.result == StoreResult::Reload)
+        if (saved.result == StoreResult::Reload) {
             UpDateRec();
-        else
+            markShown();
+        } else {
             NewRec_Click();
+        }
         if (list_) list_->סנן();
         return false;
     }
     if (!saved.ok) {
-        MsgBox(saved.error, vb::vbCritical + kMsgStyleDefault, QString(), this);
+        MsgBox(NotStoredText(DbMain(), saved.failure.isEmpty() ? saved.error : saved.failure, 0),
+               vb::vbCritical + kMsgStyleDefault, QString(), this);
         return false;
     }
     fresh_ = false;
@@ -504,6 +527,7 @@ bool FrmToGoUpD::שמור_Click() {
         MsgBox(TakenNumberText(e.shown, saved.id, GetLang(-1) == 1),
                vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     NewRec->setFocus(Qt::OtherFocusReason);
+    markShown();
     return true;
 }
 
@@ -584,6 +608,7 @@ void FrmToGoUpD::NewRec_Click() {
     const qint64 id = FreeID(QStringLiteral("TBaliot"), DbMain(), -1, &error);
     setHonourId(id > 0 ? id : 0, true);
     UpDateRec();
+    markShown();
     רשימת_חברים->setFocus(Qt::OtherFocusReason);
 }
 
@@ -621,7 +646,7 @@ bool FrmToGoUpD::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmToGoUpD::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        reject();
+        if (typingLeft()) reject();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -10,6 +10,7 @@
 #include "db/shownrow.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -54,6 +55,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Escape: typing not yet saved is asked about first, as the member
+    // record asks.
+    bool typingLeft();
 
 private:
     void build();
@@ -73,6 +77,10 @@ private:
 
     FrmToGoUp* list_;
     bool fresh_ = true; // no stored honour behind the window
+    // What the window showed when it last showed an honour, to tell typing
+    // from it.
+    QStringList shownState_;
+    void markShown();
     // The honour as loaded, for the save to compare with what another
     // station stored meanwhile.
     ShownRow row_;

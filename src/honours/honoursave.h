@@ -44,7 +44,8 @@ struct HonourSaved {
     // it changed at both stations kept the other station's values.
     ShownRow pledgeRow;
     bool pledgeKept = false;
-    QString error;
+    QString error;   // in the program's words and language
+    QString failure; // the store's failure as the data files gave it, for a Hebrew window
 };
 
 // The honour `id` as a window loads it to show it, with the fields a save

@@ -60,6 +60,9 @@ MemberWindow::MemberWindow(Variant variant, QWidget* parent) : QDialog(parent), 
     UpDataListID();
     UpDataתעריף();
     setDefaults();
+    // A window opened on no member shows a new one: its save adds him, as
+    // after "חדש".
+    shownRow_ = LoadMemberRow(0);
     setShownPicture(placeholderPicture());
     rememberedBirth_ = edit("תאריך_לידה")->displayText();
     showObligationRows(false, true);

@@ -4,6 +4,7 @@
 // checks and saves the member, memberwindow.cpp answers the user's actions.
 #pragma once
 #include "members/memberwindow.h"
+#include "platform/typedstate.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,7 @@
 namespace tovel::members::memberwin {
 
 inline const QString kSon = QStringLiteral("בן-חבר");
-inline const QString kAskAlfon = QStringLiteral("אשר אם ברצונך לשמור שינויים ברשומה זו !!!");
+inline const QString kAskAlfon = KeepTypingQuestion(false);
 inline const QString kAskDetails = QStringLiteral("אשר אם ברצונך לשמור את הנתונים שבטופס !!!");
 inline const QString kCrLf = QStringLiteral("\r\n");
 inline const QStringList kRelations{"",   "רעיה", "חותן", "חותנת", "אח",  "אחות",

@@ -599,13 +599,7 @@ bool MemberWindow::שמור_Click() {
         // what was typed, so the save can be pressed again.
         // A failed write is told in the program's words: which file, why,
         // and that what was stored is as it was.
-        const QString why = DataFilesFailureText(DbMain(), out.error, english ? 1 : 0);
-        msg((english ? QStringLiteral("The record was not saved!!!")
-                     : QStringLiteral("הרשומה לא נשמרה!!!")) +
-            kCrLf +
-            (!why.isEmpty()             ? why
-             : IsStationBusy(out.error) ? StationBusyText()
-                                        : out.error));
+        msg(NotStoredText(DbMain(), out.error, english ? 1 : 0));
         return false;
     }
     // The member is stored; his personal events follow him. When they cannot
@@ -679,7 +673,8 @@ void MemberWindow::מחק_Click() {
         return;
     }
     if (!out.ok) {
-        msg(QStringLiteral("פרטי החבר לא נמחקו!!!") + kCrLf + out.error);
+        msg(QStringLiteral("פרטי החבר לא נמחקו!!!") + kCrLf +
+            DataFilesOutcomeText(DbMain(), out.error, GetLang(-1) == 1 ? 1 : 0));
         return;
     }
     if (out.deleted == DeleteResult::Kept) {

@@ -11,4 +11,9 @@ namespace tovel {
 MsgBoxHandler msgBoxHandler();
 InputBoxHandler inputBoxHandler();
 
+// Sees every message box as it comes up, whoever answers it (the user or a
+// handler); tests look at what the boxes say.
+using MsgBoxWatcher = std::function<void(const MsgBoxCall&)>;
+void setMsgBoxWatcher(MsgBoxWatcher watcher);
+
 } // namespace tovel

@@ -2,11 +2,13 @@
 
 #include "platform/boxhandlers.h"
 #include "platform/boxwatch.h"
+#include "platform/msgbox.h"
 #include "platform/windowedge.h"
 
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVariant>
 
 namespace tovel {
 
@@ -33,13 +35,32 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, QWi
         label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     box.setTextEchoMode(QLineEdit::Normal);
     if (maxLength > 0)
-        if (auto* edit = box.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
+        if (auto* edit = box.findChild<QLineEdit*>()) {
+            edit->setMaxLength(maxLength);
+            SayWhenFull(edit, msgBoxesLeftToRight());
+        }
     box.setTextValue(defaultText);
     box.setOkButtonText(QStringLiteral("אישור"));
     box.setCancelButtonText(QStringLiteral("ביטול"));
     DrawWindowEdge(&box);
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
+}
+
+void SayWhenFull(QLineEdit* box, bool english) {
+    static const char* const kTold = "tovelToldFull";
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box, english] {
+        if (box->text().size() < box->maxLength() || box->property(kTold).toBool()) return;
+        box->setProperty(kTold, true);
+        MsgBox((english ? QStringLiteral("This box holds up to %1 letters: what was typed beyond "
+                                         "them was not taken.")
+                        : QStringLiteral("בתיבה זו עד %1 אותיות: מה שהוקלד מעבר להן לא נכנס."))
+                   .arg(box->maxLength()),
+               vb::vbExclamation + (english ? 0 : kMsgStyleDefault), QString(), box->window());
+    });
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+        if (box->text().size() < box->maxLength()) box->setProperty(kTold, false);
+    });
 }
 
 void setInputBoxHandler(InputBoxHandler h) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace tovel {
@@ -18,10 +19,16 @@ struct InputBoxCall {
 
 // The typed answer, or std::nullopt when the user cancelled. The box opens
 // holding defaultText, selected, so typing replaces it. With `maxLength`
-// (the most characters the answer's field stores) the box takes no more.
+// (the most characters the answer's field stores) the box takes no more,
+// and says so (SayWhenFull).
 std::optional<QString> InputBox(const QString& prompt, const QString& title,
                                 QWidget* parent = nullptr, const QString& defaultText = QString(),
                                 int maxLength = 0);
+
+// A box that takes at most its maximum length says so when a letter more is
+// typed or pasted into it: the limit, and that what went beyond it was not
+// taken; once each time it is filled, in English or in Hebrew.
+void SayWhenFull(QLineEdit* box, bool english);
 
 using InputBoxHandler = std::function<std::optional<QString>(const InputBoxCall&)>;
 void setInputBoxHandler(InputBoxHandler handler);

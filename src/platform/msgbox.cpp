@@ -28,6 +28,11 @@ MsgBoxHandler& handler_ref() {
     return h;
 }
 
+MsgBoxWatcher& watcher_ref() {
+    static MsgBoxWatcher w;
+    return w;
+}
+
 struct ButtonSpec {
     QMessageBox::StandardButton button;
     int answer;
@@ -128,10 +133,15 @@ MsgBoxHandler msgBoxHandler() {
     return handler_ref();
 }
 
+void setMsgBoxWatcher(MsgBoxWatcher watcher) {
+    watcher_ref() = std::move(watcher);
+}
+
 int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent) {
     // A question whose Yes destroys says No unless a button says otherwise.
     style = MsgBoxStyle(prompt, style);
     BoxOpening();
+    if (watcher_ref()) watcher_ref()(MsgBoxCall{prompt, style, title});
     if (handler_ref()) return handler_ref()(MsgBoxCall{prompt, style, title});
 
     QMessageBox box(parent ? parent : QApplication::activeWindow());

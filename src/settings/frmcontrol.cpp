@@ -13,6 +13,7 @@
 #include "db/amount.h"
 #include "db/backup.h"
 #include "db/dbdef.h"
+#include "db/folderaccess.h"
 #include "db/logo.h"
 #include "db/lookups.h"
 #include "db/schema.h"
@@ -445,6 +446,11 @@ void FrmControl::עדכן_רשימות() {
     };
 
     for (QLineEdit* e : texts_) {
+        // What the data file refused stays as typed.
+        if (const auto kept = unstored_.constFind(e->objectName()); kept != unstored_.cend()) {
+            e->setText(VbText(NoNull(*kept)));
+            continue;
+        }
         const QVariant v = NoNull(row.value(e->objectName()));
         // The gift is an amount, shown whole as every amount box shows one.
         e->setText(e == gift_ && IsNumberValue(v) ? PlainAmount(v.toDouble()) : VbText(v));
@@ -532,6 +538,7 @@ bool FrmControl::writeField(const QString& field, const QVariant& value) {
     switch (s.result) {
     case StoreResult::Saved:
         take(s.row);
+        unstored_.remove(field);
         return true;
     case StoreResult::Reload:
         // The other station's value is kept: the window shows what is stored.
@@ -543,9 +550,21 @@ bool FrmControl::writeField(const QString& field, const QVariant& value) {
                        : QStringLiteral("אין שורת הגדרות; השינוי לא נשמר."),
                vb::vbExclamation + kMsgStyleDefault, applicationTitle(), this);
         return false;
-    case StoreResult::Failed:
-        MsgBox(s.error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+    case StoreResult::Failed: {
+        // The window keeps what was typed; a box typed on letter by letter
+        // is told of once.
+        const bool told = unstored_.contains(field);
+        unstored_.insert(field, value);
+        if (!told)
+            MsgBox(NotStoredText(DbMain(), s.error, english ? 1 : 0) + u'\n' +
+                       (english ? QStringLiteral("What was typed stays in the window; it is "
+                                                 "stored again as it changes or as the window "
+                                                 "closes.")
+                                : QStringLiteral("מה שהוקלד נשאר בחלון; הוא יישמר שוב כשישונה "
+                                                 "או כשהחלון ייסגר.")),
+                   vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return false;
+    }
     }
     return false;
 }
@@ -624,6 +643,24 @@ void FrmControl::closeEvent(QCloseEvent* e) {
     // A gift typed and not yet left is stored with the window's closing; one
     // that reads as no amount is told of there.
     storeGift(isVisible());
+    // What the data file refused is tried once more; what it refuses again
+    // is dropped only when the user says so.
+    const QHash<QString, QVariant> refused = unstored_;
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+        writeField(it.key(), it.value());
+    if (!unstored_.isEmpty() && isVisible()) {
+        const bool english = GetLang(-1) == 1;
+        if (MsgBox(english ? QStringLiteral("Some of the settings typed were not stored. Close "
+                                            "the window without them?")
+                           : QStringLiteral("חלק מההגדרות שהוקלדו לא נשמרו. לסגור את החלון "
+                                            "בלעדיהן?"),
+                   vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + kMsgButtonsOnly +
+                       (english ? 0 : kMsgStyleDefault),
+                   applicationTitle(), this) != vb::vbYes) {
+            e->ignore();
+            return;
+        }
+    }
     QWidget::closeEvent(e);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "db/shownrow.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -94,6 +95,9 @@ private:
     bool tellingGift_ = false;
     bool watching_ = false;
     ShownRow settings_; // the settings row as loaded or last stored
+    // Settings the data file refused, by field, as the window keeps them
+    // (told once each; tried again at closing).
+    QHash<QString, QVariant> unstored_;
     QCheckBox* newInput_ = nullptr;
     QCheckBox* movie_ = nullptr;
     QCheckBox* titalDoc_ = nullptr;

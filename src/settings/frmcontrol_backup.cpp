@@ -63,7 +63,7 @@ void TellFailure(QWidget* parent, const QString& why) {
     Tell(parent,
          Say("הפעולה נכשלה וקובץ הנתונים נשאר כפי שהיה:\n",
              "The action failed and the data file was left as it was:\n") +
-             why,
+             DataFilesOutcomeText(DbMain(), why, English() ? 1 : 0),
          vb::vbCritical);
 }
 

@@ -505,12 +505,15 @@ TEST_F(MainMenu, LogoShowsOnlyTheStoredPicture) {
     EXPECT_EQ(scalar("SELECT [לוגו] FROM TBcontrol WHERE record = 1").toByteArray(), bytes);
 }
 
-TEST_F(MainMenu, MissingMovieFilePlaysNothing) {
+TEST_F(MainMenu, MissingMovieFilePlaysNothingAndSaysWhy) {
     setProgramFolder(folder.path());
     load();
     testsupport::Press(control<QPushButton>("הפעל_סרט"));
     EXPECT_FALSE(window->mainMenu()->movie()->isOpen());
-    EXPECT_TRUE(boxes.empty());
+    // The button says why it plays nothing.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].prompt.startsWith(QStringLiteral("בתיקיית התוכנית אין סרט פתיחה")))
+        << boxes[0].prompt.toStdString();
 }
 
 class AboutWindow : public ShellFixture {

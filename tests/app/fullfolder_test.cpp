@@ -13,14 +13,20 @@
 #include "members/memberwindow.h"
 #include "platform/ltr.h"
 #include "shellfixture.h"
+#include "storingwindows.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
 #include "support/longvalues.h"
 #include "support/smalldisk.h"
 #include "support/typetext.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 using namespace tovel;
 using testsupport::FileBytes;
@@ -51,18 +57,20 @@ protected:
 
 const struct Language {
     int language;
-    const char *startFull, *unchanged, *saveFull, *saveUnchanged, *pictureNotStored;
+    const char *startFull, *unchanged, *saveFull, *saveUnchanged, *pictureNotStored, *damaged;
 } kLanguages[] = {
     {0, "אין מקום פנוי בכונן של תיקיית הנתונים:\n", "דבר לא שונה: קבצי הנתונים נשארו כפי שהיו.",
      "אין מקום פנוי בכונן של קובץ הנתונים:\n",
      "השינוי שלא ניתן היה לכתוב לא נעשה, וקובץ הנתונים נשאר כפי שהיה.",
-     "הרשומה נשמרה, אך התמונה לא נשמרה: קובץ התמונות פגום או אינו ניתן לקריאה."},
+     "הרשומה נשמרה, אך התמונה לא נשמרה: קובץ התמונות פגום או אינו ניתן לקריאה.",
+     "קובץ התמונות פגום ואינו ניתן לקריאה:\n"},
     {1, "There is no room left on the drive of the data folder:\n",
      "Nothing was changed: the data files are as they were.",
      "There is no room left on the drive of the data file:\n",
      "The change that could not be written was not made: the data file is as it was.",
      "The member was saved, but his picture was not: the pictures file is damaged or cannot "
-     "be read."},
+     "be read.",
+     "The pictures file is damaged and cannot be read:\n"},
 };
 
 // An existing, up-to-date data file on a full disk: start-up ends before it
@@ -168,6 +176,77 @@ TEST_F(FullFolder, AFailedMemberSaveNamesTheFileAndTheReason) {
         CloseDataFiles();
         for (const QString& f : QDir(small).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(QDir(small).filePath(f));
+    }
+}
+
+// Each window that stores, saving on a full disk and with a damaged
+// pictures file, in both languages: what it says is the program's words
+// (the guard on every box refuses the driver's), naming the file and the
+// reason and that what was stored is as it was; and nothing is half stored.
+TEST_F(FullFolder, EveryStoringWindowTellsAFailedSaveInTheProgramsWords) {
+    using namespace storingwindows;
+    if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
+    const auto disk = MountSmall(4 * 1024 * 1024);
+    ASSERT_TRUE(disk->mounted());
+    setMsgBoxHandler([this](const MsgBoxCall& c) {
+        boxes.push_back(c);
+        return (c.style & 0xF) == vb::vbYesNo || (c.style & 0xF) == vb::vbYesNoCancel ? vb::vbYes
+                                                                                      : vb::vbOK;
+    });
+    auto said = [this] {
+        QStringList out;
+        for (const MsgBoxCall& b : boxes)
+            out << b.prompt;
+        return out.join(u'|');
+    };
+    for (const StoringWindow& row : StoringWindows()) {
+        for (const Language& c : kLanguages) {
+            SCOPED_TRACE(std::string(row.name) + " language " + std::to_string(c.language));
+            for (const QString& f : QDir(small).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(QDir(small).filePath(f));
+            ASSERT_TRUE(Start(small).ok);
+            dbtest::Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
+                         {c.language});
+            dbtest::Exec(
+                DbMain(),
+                "INSERT INTO TBmitpall (ID, family, privt, status, tariff, min) VALUES (1, "
+                "'כהן', 'משה', 'חבר', 1, 1)");
+            const Language& words = row.hebrewOnly ? kLanguages[0] : c;
+            const QString before = scalar(QString::fromUtf8(row.stored)).toString();
+
+            // The disk full: nothing is stored, and the window says why.
+            testsupport::FillUp(small);
+            boxes.clear();
+            {
+                const std::shared_ptr<QWidget> w = row.open();
+                row.typeAndSave(w.get());
+            }
+            const QString full = said();
+            EXPECT_TRUE(full.contains(QString::fromUtf8(words.saveFull) + PathText(dat)))
+                << full.toStdString();
+            EXPECT_TRUE(full.contains(QString::fromUtf8(words.saveUnchanged)))
+                << full.toStdString();
+            ExpectNoRawText(full);
+            EXPECT_EQ(scalar(QString::fromUtf8(row.stored)).toString(), before);
+            QFile::remove(QDir(small).filePath("fill"));
+
+            // The pictures file damaged under the running program: the save
+            // is stored whole, or told in the program's words and not at all.
+            DamageUnderTheProgram(pic);
+            boxes.clear();
+            {
+                const std::shared_ptr<QWidget> w = row.open();
+                row.typeAndSave(w.get());
+            }
+            const QString damaged = said();
+            ExpectNoRawText(damaged);
+            if (scalar(QString::fromUtf8(row.stored)).toString() == before) {
+                EXPECT_TRUE(damaged.contains(QString::fromUtf8(words.damaged) + PathText(pic)))
+                    << damaged.toStdString();
+            }
+            EXPECT_EQ(scalar("PRAGMA main.integrity_check").toString(), "ok");
+            CloseDataFiles();
+        }
     }
 }
 

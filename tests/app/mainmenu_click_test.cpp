@@ -8,12 +8,14 @@
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "platform/help.h"
+#include "platform/ltr.h"
 #include "seating/frmmappinggraphics.h"
 #include "shellfixture.h"
 #include "support/press.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -174,10 +176,15 @@ const std::vector<ClickRow>& clickRows() {
          [](MainMenuClicks& t) {
              // The movie plays in a window of its own when Tovel.avi is in the
              // program folder; a fresh folder has none, so nothing plays and
-             // nothing is shown.
+             // the button says why, naming the file it looked for.
+             t.boxes.clear();
              t.click("הפעל_סרט");
              EXPECT_FALSE(t.menu()->movie()->isOpen());
-             EXPECT_TRUE(t.boxes.empty());
+             ASSERT_EQ(t.boxes.size(), 1u);
+             EXPECT_EQ(t.boxes[0].prompt,
+                       QStringLiteral("בתיקיית התוכנית אין סרט פתיחה, ולכן אין מה להציג:\n") +
+                           PathText(QDir(t.folder.path()).filePath("Tovel.avi")));
+             t.boxes.clear();
          }},
         {"יציאה", Shows::Custom, "",
          [](MainMenuClicks& t) {

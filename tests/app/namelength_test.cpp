@@ -41,6 +41,16 @@ protected:
     }
     // Longer than the field: the longest name and more.
     const QString typed = testsupport::kLongestSynagogueName + QStringLiteral(" ובית הכנסת");
+    // The letters typed beyond the field were not taken, and the user was
+    // told so once, with the limit, in the window's language.
+    void ExpectToldTheLimit(int language) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].prompt,
+                  language == 1 ? QStringLiteral("This box holds up to 255 letters: what was "
+                                                 "typed beyond them was not taken.")
+                                : QStringLiteral("בתיבה זו עד 255 אותיות: מה שהוקלד מעבר להן לא "
+                                                 "נכנס."));
+    }
 };
 
 // The first start's question, answered by typing a name longer than the
@@ -73,7 +83,7 @@ TEST_F(NameLength, TheFirstStartsBoxHoldsWhatTheFieldStores) {
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(held, testsupport::kLongestSynagogueName);
         EXPECT_EQ(Stored(), testsupport::kLongestSynagogueName);
-        EXPECT_TRUE(boxes.empty());
+        ExpectToldTheLimit(language);
     }
 }
 
@@ -125,6 +135,7 @@ TEST_F(NameLength, TheAboutWindowTakesTheSameLength) {
         testsupport::TypeText(name, typed);
         EXPECT_EQ(name->text(), testsupport::kLongestSynagogueName);
         EXPECT_EQ(Stored(), testsupport::kLongestSynagogueName.trimmed());
+        ExpectToldTheLimit(language);
     }
 }
 

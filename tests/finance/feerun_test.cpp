@@ -196,11 +196,18 @@ TEST_F(Fees, WhatARunSays) {
     EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Create, out, true),
               "Membership fee for תשפה\r\nMembers charged: 3\r\nMembers already charged for "
               "this year, not charged again: 2");
-    out.repriced = 4;
+    out.updated = 4;
+    out.deleted = 3;
     out.charged = 1;
     EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Update, out, false),
-              "דמי חבר לשנת תשפה\r\nחברים שחיובם הפתוח עודכן: 4\r\nחברים שחויבו לראשונה "
-              "לשנה זו: 1\r\nחברים ששילמו לשנה זו או חויבו ידנית, ולא שונו: 2");
+              "דמי חבר לשנת תשפה\r\nחיובים פתוחים שעודכנו: 4\r\nחיובים פתוחים שנמחקו (לחבר "
+              "אין עוד מחיר): 3\r\nחברים שחויבו לראשונה לשנה זו: 1\r\nחברים ששילמו לשנה זו "
+              "או חויבו ידנית, ולא שונו: 2");
+    EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Update, out, true),
+              "Membership fee for תשפה\r\nOpen charges updated: 4\r\nOpen charges deleted "
+              "(the member has no price now): 3\r\nMembers charged for this year for the first "
+              "time: 1\r\nMembers who had paid this year or were charged by hand, left as they "
+              "were: 2");
     out.deleted = 5;
     EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Delete, out, true),
               "Membership fee for תשפה\r\nOpen charges deleted: 5");
@@ -211,9 +218,62 @@ TEST_F(Fees, WhatARunSays) {
     EXPECT_EQ(made.charged, 1);
     EXPECT_EQ(made.already, 1);
     made = run(FeeAction::Update);
-    EXPECT_EQ(made.repriced, 2);
+    EXPECT_EQ(made.updated, 2);
+    EXPECT_EQ(made.deleted, 0);
     EXPECT_EQ(made.charged, 0);
     EXPECT_EQ(run(FeeAction::Delete).deleted, 2);
+}
+
+// An update whose tariff is now priced 0 deletes the open charges of that
+// tariff's members: the question and the outcome say so, each count as the
+// ledger shows it before and after the run.
+TEST_F(Fees, AnUpdateThatDeletesSaysWhatItDeletesInTheLedgersCounts) {
+    Insert("TBtarifdemihaver", {{"ID", 3}, {"שם", "חצי"}, {"מחיר", "70"}});
+    for (int id : {4, 5, 6})
+        AddMember(id, "חבר", QString::number(id));
+    Exec("UPDATE TBmitpall SET tariff = 3 WHERE ID IN (4, 5, 6)");
+    Exec("UPDATE TBtarifdemihaver SET מחיר = '0' WHERE ID = 2");
+    addCharge(1, 1, 100, false); // tariff 2, now 0: deleted
+    addCharge(2, 2, 100, false); // tariff 2, now 0: deleted
+    addCharge(3, 4, 70, true);   // paid: left as it is
+    addCharge(7, 5, 50, false);  // re-priced to 70
+    addCharge(8, 3, 40, false);  // no tariff: not in the run
+    const auto count = [](const char* where) {
+        return Value(QStringLiteral("SELECT count(*) FROM TBteromot WHERE type = 2 AND shana = "
+                                    "'תשפה' AND ") +
+                     QString::fromUtf8(where))
+            .toInt();
+    };
+    const int openOfPriceless = count("coalesce(שולם, 0) = 0 AND IDחבר IN (1, 2)");
+    const int toReprice = count("coalesce(שולם, 0) = 0 AND IDחבר IN (4, 5, 6)");
+    const int withoutCharge =
+        Value("SELECT count(*) FROM TBmitpall m WHERE tariff = 3 AND NOT EXISTS (SELECT 1 FROM "
+              "TBteromot t WHERE t.IDחבר = m.ID AND t.type = 2 AND t.shana = 'תשפה')")
+            .toInt();
+    const int settled = count("coalesce(שולם, 0) <> 0");
+    const FeeRun update{FeeAction::Update, "תשפה", 0, 0};
+    const FeeOutcome preview = tovel::finance::PreviewFees(DbMain(), update);
+    ASSERT_TRUE(preview.ok) << preview.error.toStdString();
+    const QString asked = tovel::finance::FeeQuestionText("?", update, preview, false);
+    const FeeOutcome out = run(FeeAction::Update);
+    EXPECT_EQ(count("IDחבר IN (1, 2)"), 0);
+    EXPECT_EQ(count("coalesce(שולם, 0) = 0 AND IDחבר = 5 AND סכום = 70 AND ID = 7"), toReprice);
+    EXPECT_EQ(count("IDחבר = 6 AND coalesce(שולם, 0) = 0 AND סכום = 70"), withoutCharge);
+    EXPECT_EQ(count("IDחבר = 3 AND סכום = 40"), 1);
+    EXPECT_EQ(asked, QString("?\r\nשנה: תשפה\r\nסכום: לפי תעריף החבר\r\nחברים שיחויבו: %1\r\n"
+                             "חיובים פתוחים שיעודכנו: %2\r\nחיובים פתוחים שימחקו (לחבר אין "
+                             "עוד מחיר): %3")
+                         .arg(withoutCharge)
+                         .arg(toReprice)
+                         .arg(openOfPriceless));
+    EXPECT_EQ(tovel::finance::FeeOutcomeText(FeeAction::Update, out, false),
+              QString("דמי חבר לשנת תשפה\r\nחיובים פתוחים שעודכנו: %1\r\nחיובים פתוחים "
+                      "שנמחקו (לחבר אין עוד מחיר): %2\r\nחברים שחויבו לראשונה לשנה זו: "
+                      "%3\r\nחברים ששילמו לשנה זו או חויבו ידנית, ולא שונו: %4")
+                  .arg(toReprice)
+                  .arg(openOfPriceless)
+                  .arg(withoutCharge)
+                  .arg(settled));
 }
 
 } // namespace

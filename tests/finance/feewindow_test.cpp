@@ -4,6 +4,7 @@
 #include "commacases.h"
 
 #include "common/hebdate.h"
+#include "common/yearbox.h"
 #include "db/lookups.h"
 #include "finance/frmdmyhaver.h"
 #include "finance/frmtrumotd.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 using namespace financetest;
+using tovel::YearBox;
 using tovel::finance::FrmDmyHaver;
 
 namespace {
@@ -24,10 +26,19 @@ const QString kCreate = "אתה עומד לחייב את חשבונות החבר
 const QString kUpdate = "אתה עומד לעדכן את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!";
 const QString kDelete = "אתה עומד למחוק  חיוב בדמי חבר מחשבונות החברים לשנה לפי תעריף!!!";
 const QString kByTariff = "סכום: לפי תעריף החבר";
-// The question before a run: its first line, the amount, and how many
-// members it charges.
-QString Asked(const QString& question, const QString& sum, int members) {
-    return question + "\r\n" + sum + "\r\nחברים שיחויבו: " + QString::number(members);
+// The question before a run: its first line, the year, the amount, and how
+// many members it charges.
+QString Asked(const QString& question, const QString& sum, int members,
+              const QString& year = "תשפד") {
+    return question + "\r\nשנה: " + year + "\r\n" + sum +
+           "\r\nחברים שיחויבו: " + QString::number(members);
+}
+// The update's question goes on with the open charges it re-prices and
+// deletes.
+QString AskedUpdate(int members, int updated, int deleted) {
+    return Asked(kUpdate, kByTariff, members) +
+           "\r\nחיובים פתוחים שיעודכנו: " + QString::number(updated) +
+           "\r\nחיובים פתוחים שימחקו (לחבר אין עוד מחיר): " + QString::number(deleted);
 }
 // What a run of "הכנס חדש" says afterwards.
 QString Charged(int charged, int already, const QString& year = "תשפד") {
@@ -122,8 +133,19 @@ TEST_F(FeeWindow, TheYearBox) {
     EXPECT_EQ(year->text(), "תשפד");
     EXPECT_EQ(Edit(w, "שנה")->text(), "16/09/2023");
     // A year typed another way shows in its normal letters.
-    TypeYear(w, "ה\"תשפ");
+    TypeYear(w, "תשפ\"ה");
     EXPECT_EQ(year->text(), "תשפה");
+    // Letters that do not read as a year, from the highest down, are not
+    // taken: the text before them stays.
+    struct Typed {
+        const char *typed, *shown;
+    };
+    for (const Typed& t : {Typed{"אבגדהוזחטי", "א"}, Typed{"התשפ", "ה"}, Typed{"תשפהו", "תשפה"},
+                           Typed{"תתקצט", "תתקצט"}, Typed{"טו", "טו"}}) {
+        SCOPED_TRACE(t.typed);
+        TypeYear(w, QString::fromUtf8(t.typed));
+        EXPECT_EQ(year->text(), YearBox::normalForm(QString::fromUtf8(t.shown)));
+    }
     // Latin keys are taken as typed, not mapped onto letters.
     TypeYear(w, "abc");
     EXPECT_EQ(year->text(), "תשפד");
@@ -234,8 +256,8 @@ TEST_F(FeeWindow, AFixedSumIsReadByItsCommasAndNamedInTheQuestion) {
     run(0);
     EXPECT_EQ(boxes.prompts(),
               QStringList{"You are about to charge the members' accounts with the membership fee "
-                          "of the year!!!\r\nSum for each member: 12.50 ₪\r\nMembers to be "
-                          "charged: 0"});
+                          "of the year!!!\r\nYear: תשפד\r\nSum for each member: 12.50 ₪\r\n"
+                          "Members to be charged: 0"});
     EXPECT_EQ(charges(), "1:100:open");
 }
 
@@ -248,10 +270,11 @@ TEST_F(FeeWindow, UpdateAndDelete) {
     FrmDmyHaver* w = open();
     run(1);
     EXPECT_EQ(boxes.prompts(),
-              (QStringList{Asked(kUpdate, kByTariff, 1),
-                           "דמי חבר לשנת תשפד\r\nחברים שחיובם הפתוח עודכן: 1\r\nחברים "
-                           "שחויבו לראשונה לשנה זו: 0\r\nחברים ששילמו לשנה זו או "
-                           "חויבו ידנית, ולא שונו: 1"}));
+              (QStringList{AskedUpdate(0, 1, 0),
+                           "דמי חבר לשנת תשפד\r\nחיובים פתוחים שעודכנו: 1\r\nחיובים "
+                           "פתוחים שנמחקו (לחבר אין עוד מחיר): 0\r\nחברים שחויבו "
+                           "לראשונה לשנה זו: 0\r\nחברים ששילמו לשנה זו או חויבו ידנית, "
+                           "ולא שונו: 1"}));
     // The open row of member 1 is replaced under a new number; the paid row
     // of member 2 stays and brings no new charge.
     EXPECT_EQ(charges(), "1:120:open 2:100:paid 3:80:open");
@@ -261,7 +284,7 @@ TEST_F(FeeWindow, UpdateAndDelete) {
     boxes.clear();
     w = open();
     run(2);
-    EXPECT_EQ(boxes.prompts(), (QStringList{kDelete + "\r\nחיובים פתוחים שימחקו: 2",
+    EXPECT_EQ(boxes.prompts(), (QStringList{kDelete + "\r\nשנה: תשפד\r\nחיובים פתוחים שימחקו: 2",
                                             "דמי חבר לשנת תשפד\r\nחיובים פתוחים שנמחקו: 2"}));
     // Open charges go, also of members without a tariff; the paid row stays,
     // and the window stays open for the next deletion.
@@ -275,16 +298,20 @@ TEST_F(FeeWindow, AnsweringNoChangesNothing) {
     Boxes boxes(vb::vbNo);
     addCharge(1, 1, 100, false);
     const QString before = Dump("TBteromot");
+    // No leaves the window open on every run, with what was chosen in it,
+    // for the user to change the run or close the window.
     FrmDmyHaver* w = open();
-    run(2);
-    EXPECT_EQ(Dump("TBteromot"), before);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(hub_.refreshes, 1);
-    run(0);
-    EXPECT_EQ(Dump("TBteromot"), before);
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(hub_.refreshes, 2);
-    EXPECT_EQ(hub_.lineRefreshes, 2);
+    TypeYear(w, "תשפ");
+    for (int option : {2, 0, 1}) {
+        SCOPED_TRACE(option);
+        run(option);
+        EXPECT_EQ(Dump("TBteromot"), before);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(Find<QRadioButton>(w, QString("Act(%1)").arg(option))->isChecked());
+        EXPECT_EQ(Edit(w, "shana")->text(), YearBox::normalForm("תשפ"));
+    }
+    EXPECT_EQ(hub_.refreshes, 3);
+    EXPECT_EQ(hub_.lineRefreshes, 3);
 }
 
 // Enter on the run's question as it comes up, for each of the three runs:

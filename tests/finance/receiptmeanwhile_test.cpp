@@ -98,9 +98,11 @@ TEST_F(ReceiptMeanwhile, ChangesTheReceiptKeepsOutAreSaid) {
     for (const QString& p : boxes.prompts())
         if (p.contains(QStringLiteral("הופקה בינתיים בעמדה אחרת"))) told = p;
     ASSERT_FALSE(told.isEmpty()) << boxes.prompts().join('|').toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("סכום"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("אסמכתא"))) << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("הופקד בבנק"))) << told.toStdString();
+    // Only the fields typed into, by their names: nothing the user left as
+    // it was, nor the bank flag, which was stored.
+    EXPECT_EQ(told.mid(told.lastIndexOf(QStringLiteral(": ")) + 2).split(QStringLiteral(", ")),
+              (QStringList{QStringLiteral("סכום"), QStringLiteral("אסמכתא")}))
+        << told.toStdString();
     EXPECT_TRUE(Edit(&w, "סכום")->text().contains(QStringLiteral("1,234.50")))
         << Edit(&w, "סכום")->text().toStdString();
 }

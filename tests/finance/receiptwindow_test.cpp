@@ -229,7 +229,9 @@ TEST_F(ReceiptBox, AFailureLeavesNoReceiptAndTheLineUnmarked) {
     Boxes boxes(vb::vbYes);
     Press(w, "הופק_תרומות");
     ASSERT_EQ(boxes.calls.size(), 2);
-    EXPECT_TRUE(boxes.calls[1].prompt.contains("refused"));
+    // The refusal in the program's words, not the driver's.
+    EXPECT_TRUE(boxes.calls[1].prompt.contains("קובץ הנתונים לא קיבל את הפעולה"))
+        << boxes.calls[1].prompt.toStdString();
     EXPECT_FALSE(Button(w, "הופק_תרומות")->isChecked());
     EXPECT_EQ(Dump("TBteromot"), lines);
     EXPECT_EQ(Dump("TBkabalot"), receipts);

@@ -146,7 +146,7 @@ TEST_F(Hub, MembershipFeeButtonChargesThroughTheFeeWindowAndTheGridsFollow) {
     EXPECT_EQ(watch.seen, "FrmDmyHaver");
     EXPECT_EQ(boxes.prompts(),
               (QStringList{"אתה עומד לחייב את חשבונות החברים בדמי חבר לשנה לפי תעריף!!!\r\n"
-                           "סכום: לפי תעריף החבר\r\nחברים שיחויבו: 1",
+                           "שנה: תשפד\r\nסכום: לפי תעריף החבר\r\nחברים שיחויבו: 1",
                            "דמי חבר לשנת תשפד\r\nחברים שחויבו: 1\r\nחברים שכבר חויבו לשנה "
                            "זו ולא חויבו שוב: 0"}));
     // The charge is in the ledger and in both grids.

@@ -1,5 +1,6 @@
 // Reaching the member window's controls by their names.
 #pragma once
+#include "members/frmfather.h"
 #include "members/memberwindow.h"
 #include "support/focus.h"
 #include "support/press.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace membertest {
@@ -48,6 +51,19 @@ inline void Click(QWidget* w, const QString& name) {
 }
 inline QString Text(QWidget* w, const QString& name) {
     return Edit(w, name)->displayText();
+}
+// Runs `answer` on the family-head picker as soon as it shows.
+inline void whenPickerShows(std::function<void(tovel::members::Frmfather*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* p = qobject_cast<tovel::members::Frmfather*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(p);
+        }
+    });
+    timer->start();
 }
 using testsupport::Activate;
 using testsupport::FocusName;

@@ -167,20 +167,6 @@ TEST_P(Variants, PageKeysMoveBetweenNumbers) {
     EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
 }
 
-// Runs `answer` on the picker as soon as it shows.
-void whenPickerShows(std::function<void(Frmfather*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* p = qobject_cast<Frmfather*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(p);
-        }
-    });
-    timer->start();
-}
-
 TEST_P(Variants, SonStatusTakesTheFamilyHeadFromThePicker) {
     AddMember({{"ID", 1},
                {"family", "כהן"},

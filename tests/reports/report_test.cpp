@@ -239,12 +239,12 @@ TEST_F(ReportWindowTest, NoPrinterDrawsNothing) {
 
 TEST_F(ReportWindowTest, AFailingProcedureIsReportedAndTheWindowGoesOn) {
     ScopedReport bad({"Re_bad", 1, {}, [](report&, DrawTarget&, int) -> int {
-                          throw std::runtime_error("no such table: TBtmp");
+                          throw std::runtime_error("הטבלה הזמנית חסרה");
                       }});
     rep_->שם_דוח->setText("Re_bad");
     rep_->הפעל_דוח(rep_->הצג(), 1);
     ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_EQ(boxes_[0].prompt, "no such table: TBtmp");
+    EXPECT_EQ(boxes_[0].prompt, "הטבלה הזמנית חסרה");
     EXPECT_EQ(rep_->סטטוס->text(), "210 x 297");
 }
 

@@ -133,7 +133,8 @@ TEST_F(SeatingTest, AFailedRenameLeavesBothTablesAsTheyWere) {
          "END");
     QString error;
     EXPECT_FALSE(RenameHall(DbMain(), "א", "ב", &error));
-    EXPECT_TRUE(error.contains("disk full"));
+    // The store routine's outcome words the refusal in the program's words.
+    EXPECT_TRUE(error.contains("קובץ הנתונים לא קיבל את הפעולה")) << error.toStdString();
     EXPECT_TRUE(HallExists(DbMain(), "א"));
     EXPECT_FALSE(HallExists(DbMain(), "ב"));
     EXPECT_EQ(count("אזור = 'א'"), 1);

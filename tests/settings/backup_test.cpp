@@ -592,7 +592,8 @@ TEST_F(Backup, ARefusedSourceSaysWhyInTheWindowsLanguage) {
         QString path;
         QString hebrew, english; // the reason
     } cases[] = {
-        {other.file("text.dat"), "הקובץ אינו מסד נתונים", "The file is not a database."},
+        {other.file("text.dat"), "הקובץ אינו מסד נתונים",
+         "The file is no data file of the program."},
         {other.file("foreign.dat"), "אין בקובץ טבלת הגדרות של התוכנה",
          "The file has no settings table"},
         {noMembers, "אין בקובץ טבלת מתפללים", "The file has no members table"},
@@ -667,7 +668,9 @@ TEST_F(Backup, AFailureInTheMiddleOfARestoreLeavesTheDataFileAsItWas) {
     window->גיבוי_שיחזור_Click(1);
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().startsWith("הפעולה נכשלה")) << boxes.last().toStdString();
-    EXPECT_TRUE(boxes.last().contains("TBdoc")) << boxes.last().toStdString();
+    // The refusal in the program's words, naming the data file.
+    EXPECT_TRUE(boxes.last().contains("קובץ הנתונים לא קיבל את הפעולה:\n" + PathText(data)))
+        << boxes.last().toStdString();
     EXPECT_EQ(Everything(data), before);
     EXPECT_EQ(menuLoads, 0);
     // The copy routine itself: attached file detached again, data unchanged.

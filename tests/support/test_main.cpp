@@ -5,6 +5,7 @@
 #include "platform/activation.h"
 #include "platform/enterbuttons.h"
 #include "platform/fonts.h"
+#include "support/driverwords.h"
 #include "support/openstatements.h"
 
 #include <QApplication>
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     tovel::UseWindowActivation();
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::GuardOpenStatements();
+    testsupport::FailOnDriverWordsInBoxes();
     return RUN_ALL_TESTS();
 }

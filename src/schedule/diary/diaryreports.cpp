@@ -1,6 +1,7 @@
 #include "schedule/diary/diaryreports.h"
 
 #include "common/dbmain.h"
+#include "db/folderaccess.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/listpage.h"
@@ -41,7 +42,7 @@ QVector<QStringList> tmpRows(const QStringList& columns) {
     QSqlQuery q(DbMain());
     if (!q.exec(QStringLiteral("SELECT * FROM TBtmp ORDER BY שורה")))
         throw std::runtime_error(QStringLiteral("לא ניתן לקרוא את רשימת השבוע (TBtmp): %1")
-                                     .arg(q.lastError().text())
+                                     .arg(DataFilesOutcomeText(DbMain(), q.lastError().text(), 0))
                                      .toUtf8()
                                      .toStdString());
     QVector<QStringList> out;

@@ -9,6 +9,7 @@
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
+#include "db/folderaccess.h"
 #include "db/settings.h"
 #include "platform/msgbox.h"
 #include "reports/engine/report.h"
@@ -211,7 +212,8 @@ void FrmWeek::שמור_Click() {
     const StoredShownRow r = StoreShownWeek(DbMain(), שנה->text(), portion, shown_, values,
                                             AskOnBox(this, false, captions));
     if (r.result == StoreResult::Failed) {
-        MsgBox(QStringLiteral("השבוע לא נשמר: ") + r.error,
+        MsgBox(QStringLiteral("השבוע לא נשמר: ") +
+                   DataFilesOutcomeText(DbMain(), r.failure.isEmpty() ? r.error : r.failure, 0),
                vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
         return;
     }
@@ -239,7 +241,7 @@ void FrmWeek::מחק_Click() {
     const DeletedShownRow d =
         DeleteShownWeek(DbMain(), year, portion, shown_, AskDeleteOnBox(this, false, captions));
     if (d.result == DeleteResult::Failed) {
-        MsgBox(QStringLiteral("הרשומה לא נמחקה: ") + d.error,
+        MsgBox(QStringLiteral("הרשומה לא נמחקה: ") + DataFilesOutcomeText(DbMain(), d.error, 0),
                vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
         return;
     }
@@ -317,7 +319,8 @@ void FrmWeek::SaveKvoeim() {
                                   {{QStringLiteral("אירוע"), QStringLiteral("אירוע"), QString()},
                                    {QStringLiteral("זמן"), QStringLiteral("שעה"), QString()}}));
     if (!r.ok) {
-        MsgBox(QStringLiteral("האירועים הקבועים לא נשמרו: ") + r.error,
+        MsgBox(QStringLiteral("האירועים הקבועים לא נשמרו: ") +
+                   DataFilesOutcomeText(DbMain(), r.error, 0),
                vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
         return;
     }
@@ -387,7 +390,8 @@ void FrmWeek::SaveMecirot() {
                                 {{QStringLiteral("תפקיד"), QStringLiteral("תפקיד"), QString()},
                                  {QStringLiteral("שם_חבר"), QStringLiteral("שם"), QString()}}));
     if (!r.ok) {
-        MsgBox(QStringLiteral("רשימת התפקידים לא נשמרה: ") + r.error,
+        MsgBox(QStringLiteral("רשימת התפקידים לא נשמרה: ") +
+                   DataFilesOutcomeText(DbMain(), r.error, 0),
                vb::vbOKOnly + vb::vbCritical + kMsgStyleDefault, QString(), this);
         return;
     }

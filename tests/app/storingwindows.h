@@ -1,0 +1,178 @@
+// The windows that store what is typed into them, as a table the tests of
+// their saves share: each opened, typed into and saved as a user does.
+#pragma once
+#include "db/keys.h"
+#include "finance/frmhothahotd.h"
+#include "finance/frmpricename.h"
+#include "finance/frmtrumotd.h"
+#include "honours/frmtogoup.h"
+#include "honours/frmtogoupd.h"
+#include "schedule/week/frmweek.h"
+#include "settings/frmcontrol.h"
+#include "support/focus.h"
+#include "support/press.h"
+#include "support/typetext.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace storingwindows {
+
+using namespace tovel;
+
+inline void TypeOver(QWidget* w, const char* name, const QString& text) {
+    QLineEdit* e = w->findChild<QLineEdit*>(QString::fromUtf8(name));
+    if (!e)
+        if (auto* c = w->findChild<QComboBox*>(QString::fromUtf8(name))) e = c->lineEdit();
+    ASSERT_NE(e, nullptr) << name;
+    testsupport::Press(e);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    testsupport::TypeText(e, text);
+}
+inline void ChooseIn(QWidget* w, const char* name, const QString& text) {
+    testsupport::PickFromList(w->findChild<QComboBox*>(QString::fromUtf8(name)), text);
+}
+inline void PressIn(QWidget* w, const char* name) {
+    auto* b = w->findChild<QAbstractButton*>(QString::fromUtf8(name));
+    ASSERT_NE(b, nullptr) << name;
+    testsupport::Press(b);
+}
+template <class W> std::shared_ptr<QWidget> Shown(std::shared_ptr<W> w) {
+    w->show();
+    EXPECT_TRUE(testsupport::Activate(w.get()));
+    return w;
+}
+
+// The windows that store a row, each driven as a user does: opened, typed
+// into (`fill`) and saved with its button (`save`; none where the typing
+// itself stores). `stored` reads what the window stores; `hebrewOnly` for a
+// window that speaks Hebrew whatever the program's language.
+struct StoringWindow {
+    const char* name;
+    const char* stored;
+    bool hebrewOnly;
+    std::function<std::shared_ptr<QWidget>()> open;
+    std::function<void(QWidget*)> fill;
+    const char* save;
+    // Fills the window and presses its save button.
+    void typeAndSave(QWidget* w) const {
+        fill(w);
+        if (save) PressIn(w, save);
+    }
+};
+
+inline const std::vector<StoringWindow>& StoringWindows() {
+    static const std::vector<StoringWindow> rows = {
+        {"money line", "SELECT count(*) FROM TBteromot", false,
+         [] {
+             auto w = std::make_shared<finance::FrmTrumotD>(nullptr);
+             w->prmter = 0;
+             w->Form_Load();
+             return Shown(w);
+         },
+         [](QWidget* w) {
+             for (const char* list : {"פעולה", "Typ", "מתפלל"}) {
+                 auto* box = w->findChild<QComboBox*>(QString::fromUtf8(list));
+                 ASSERT_NE(box, nullptr) << list;
+                 ASSERT_GT(box->count(), 0) << list;
+                 // A pledge, of the first kind, by the member.
+                 ChooseIn(w, list,
+                          box->itemText(std::strcmp(list, "מתפלל") ? 0 : box->count() - 1));
+             }
+             TypeOver(w, "סכום", "180");
+         },
+         "שמור_תרומת_מתפלל"},
+        {"expense", "SELECT count(*) FROM TBhothahot", false,
+         [] {
+             auto w = std::make_shared<finance::FrmHothahotD>(nullptr);
+             w->Form_Load();
+             return Shown(w);
+         },
+         [](QWidget* w) {
+             PressIn(w, "חדש_הוצאות");
+             ChooseIn(w, "סוג_הוצאות", "הוצאה");
+             ChooseIn(w, "תיאור_הוצאות", "חשמל");
+             TypeOver(w, "סכום_הוצאות", "250");
+             ChooseIn(w, "באמצעות_הוצאות", "שק");
+         },
+         "שמור_הוצאות"},
+        {"tariff", "SELECT count(*) FROM TBtarifdemihaver", true,
+         [] {
+             auto w = std::make_shared<finance::FrmPricename>();
+             w->Form_Load();
+             return Shown(w);
+         },
+         [](QWidget* w) {
+             TypeOver(w, "שם_תעריף", "מוזל");
+             TypeOver(w, "תעריף", "60");
+         },
+         "שמור_תעריף"},
+        {"honour", "SELECT count(*) FROM TBaliot", true,
+         [] {
+             // Over the honours list, as the list opens it; the list lives
+             // as long as its entry window.
+             struct Both {
+                 std::unique_ptr<honours::FrmToGoUp> list;
+                 std::unique_ptr<honours::FrmToGoUpD> entry;
+             };
+             auto both = std::make_shared<Both>();
+             both->list = std::make_unique<honours::FrmToGoUp>();
+             both->list->show();
+             both->entry =
+                 std::make_unique<honours::FrmToGoUpD>(both->list.get(), both->list.get());
+             both->entry->setHonourId(FreeID("TBaliot", DbMain()), true);
+             both->entry->Form_Load();
+             both->entry->show();
+             EXPECT_TRUE(testsupport::Activate(both->entry.get()));
+             return std::shared_ptr<QWidget>(both, both->entry.get());
+         },
+         [](QWidget* w) {
+             for (const char* list : {"רשימת_חברים", "רשימת_עליות"}) {
+                 auto* box = w->findChild<QComboBox*>(QString::fromUtf8(list));
+                 ASSERT_NE(box, nullptr) << list;
+                 ASSERT_GT(box->count(), 0) << list;
+                 ChooseIn(w, list, box->itemText(0));
+             }
+             TypeOver(w, "תרומה", "18");
+         },
+         "שמור"},
+        {"weekly record",
+         "SELECT count(*) || ':' || group_concat(coalesce(סעודה_שלישית, '')) "
+         "FROM TBeroeihashboa",
+         true,
+         [] {
+             auto w = std::make_shared<week::FrmWeek>();
+             return Shown(w);
+         },
+         [](QWidget* w) {
+             // A role typed into the member list over its box, then Tab.
+             testsupport::Press(w->findChild<QLineEdit*>("סעודה_שלישית"));
+             auto* list = w->findChild<QComboBox*>("רשימת_חברים");
+             ASSERT_NE(list, nullptr);
+             testsupport::TypeText(list->lineEdit(), QStringLiteral("שמעון"));
+             QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
+         },
+         "שמור"},
+        {"settings", "SELECT coalesce(NewInput, 0) FROM TBcontrol", false,
+         [] {
+             auto w = std::make_shared<FrmControl>(FrmControlHooks{});
+             return Shown(w);
+         },
+         [](QWidget* w) {
+             auto* box = w->findChild<QAbstractButton*>("NewInput");
+             ASSERT_NE(box, nullptr);
+             testsupport::PressMark(box);
+         },
+         nullptr},
+    };
+    return rows;
+}
+
+} // namespace storingwindows
