@@ -309,24 +309,27 @@ TEST_F(SeatingMap, OrientationFollowsTheStoredArea) {
 // The map's report window opened and its properties confirmed before the
 // window drew a page: the map is drawn then, at the size confirmed.
 TEST_F(SeatingMap, PropertiesConfirmedBeforeTheWindowDrewDrawTheMap) {
-    report r;
-    r.שם_דוח->setText("דוח_מפה");
-    r.תיאור_דוח->setText(MapTitleText("א", "סימון"));
-    r.show();
-    bool pressed = false;
-    QTimer::singleShot(0, [&] {
-        Proprtis& p = CurrentProprtis();
-        p.גודל_גופן->setText("12");
-        testsupport::Press(p.אישור[0]);
-        pressed = true;
-    });
-    testsupport::Press(r.מאפיינים);
-    ASSERT_TRUE(pressed);
-    EXPECT_FALSE(CurrentProprtis().isVisible());
-    EXPECT_EQ(ParsePrintSettings(ReadSettingsField("דוח_מפה").toString()).fontSize, 12);
-    EXPECT_EQ(r.מספר_הדפים->text(), "1");
-    EXPECT_EQ(r.cmdStatus->text(), "1");
-    setFrmRprt(nullptr);
+    for (const char* marker : {"", "סימון", "1", "2"}) {
+        SCOPED_TRACE(marker);
+        report r;
+        r.שם_דוח->setText("דוח_מפה");
+        r.תיאור_דוח->setText(MapTitleText("א", QString::fromUtf8(marker)));
+        r.show();
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            Proprtis& p = CurrentProprtis();
+            p.גודל_גופן->setText("12");
+            testsupport::Press(p.אישור[0]);
+            pressed = true;
+        });
+        testsupport::Press(r.מאפיינים);
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(CurrentProprtis().isVisible());
+        EXPECT_EQ(ParsePrintSettings(ReadSettingsField("דוח_מפה").toString()).fontSize, 12);
+        EXPECT_EQ(r.מספר_הדפים->text(), "1");
+        EXPECT_EQ(r.cmdStatus->text(), "1");
+        setFrmRprt(nullptr);
+    }
 }
 
 TEST_F(SeatingMap, PrintedToPdfLandscapeForAWideAreaPortraitForATallOne) {
