@@ -158,6 +158,13 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
     page = std::clamp(page, 1, N);
     rep.cmdStatus->setText(QString::number(page));
 
+    // The column heads stand a row above the head rule (HeadTop).
+    t.setFontName(font);
+    t.setFontSize(spec.captionSize * z);
+    t.setFontBold(spec.captionBold);
+    t.setFontItalic(false);
+    const double headTop = reports::HeadTop(my, rowH, t.TextHeight(), 5, z);
+
     if (spec.head == MoneyHead::B)
         DrawMoneyHeadB(rep, t, lp, spec);
     else {
@@ -192,18 +199,29 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
         PrintAt(t, dateStart, mx / 4, date);
 
         // The title: the report's name large, the period small in two lines near
-        // the far edge.
+        // the far edge. They follow the row height, but keep above the
+        // column heads and their rules: a taller row places them as the
+        // tallest row that keeps them there.
         const TitleParts title = CutTitle(spec.title ? *spec.title : rep.תיאור_דוח->text(),
                                           spec.part1End, spec.startMark, spec.endMark);
         t.setFontName(font);
         t.setFontSize(16 * z);
         t.setFontBold(true);
-        t.setForeColor(kNavy);
-        PrintAt(t, mx, 1.2 * rowH, title.part1);
+        const double titleHeight = t.TextHeight();
         t.setFontSize(10 * z);
         t.setFontBold(false);
-        PrintAt(t, W - 4 * mx, 1.25 * rowH, title.part2);
-        PrintAt(t, W - 4 * mx, 2 * rowH, title.part3);
+        const double periodHeight = t.TextHeight();
+        const double foot = headTop - reports::RuleClear(5, z);
+        const double headRow =
+            std::max(0.0, std::min({rowH, (foot - titleHeight) / 1.2, (foot - periodHeight) / 2}));
+        t.setFontSize(16 * z);
+        t.setFontBold(true);
+        t.setForeColor(kNavy);
+        PrintAt(t, mx, 1.2 * headRow, title.part1);
+        t.setFontSize(10 * z);
+        t.setFontBold(false);
+        PrintAt(t, W - 4 * mx, 1.25 * headRow, title.part2);
+        PrintAt(t, W - 4 * mx, 2 * headRow, title.part3);
     }
 
     t.setDrawWidth(5);
@@ -217,11 +235,11 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
         xs << x;
         x += c.width * z;
     }
+    t.setFontName(font);
     t.setFontSize(spec.captionSize * z);
     t.setFontBold(spec.captionBold);
     t.setFontItalic(false);
     t.setForeColor(spec.captionColor);
-    const double headTop = reports::HeadTop(my, rowH, t.TextHeight(), 5, z);
     for (int k = 0; k < spec.columns.size(); ++k) {
         const double rx = lp.edgeX(t, mx + xs[k] - 50);
         t.Line(rx, headTop, rx, H - my, kBlack);

@@ -177,9 +177,11 @@ void StatementFrame::columnHeads(DrawTarget& t, double bottom) const {
         // they are narrow. One that would run past the page's far edge is
         // left out rather than shown cut by the edge; its column's rule
         // still stands, at the edge where the column starts past it.
-        const QString caption = english_ ? c.english : c.hebrew;
-        t.setFontSize(reports::WholeFitSize(t, caption, room(k)));
-        if (x(k) + m_ + t.TextWidth(caption) <= W_ + 0.5) printAt(t, x(k) + m_, top, caption);
+        // Smaller than the legible size it is cut.
+        const QString caption = reports::ShrinkOrCut(t, english_ ? c.english : c.hebrew, room(k),
+                                                     reports::kLegibleSize * z_);
+        if (!caption.isEmpty() && x(k) + m_ + t.TextWidth(caption) <= W_ + 0.5)
+            printAt(t, x(k) + m_, top, caption);
         t.setFontSize(size);
         const double logical = std::min(x(k) + m_ - 50 * z_, W_);
         const double px = t.RightToLeft() ? W_ - logical : logical;
@@ -189,8 +191,9 @@ void StatementFrame::columnHeads(DrawTarget& t, double bottom) const {
 
 double StatementFrame::room(int k) const {
     // A cell ends 50 twips short of the next column's rule, as it starts 50
-    // twips after its own.
-    return std::max(0.0, width(k) - 100 * z_);
+    // twips after its own; a column that runs past the page ends its cells
+    // a margin short of the page's edge.
+    return std::max(0.0, std::min(width(k) - 100 * z_, W_ - m_ - (x(k) + m_)));
 }
 
 void StatementFrame::textCell(DrawTarget& t, int k, double y, const QString& text) const {

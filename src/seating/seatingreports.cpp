@@ -165,7 +165,9 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
     const double s = std::min(AW / (cw + 1), AH / (ch + 1));
     const double ox = b.x1 - 1, oy = b.y1 - 1;
     const double X0 = (W - s * cw) / 2, Y0 = 1.2 * my;
-    rep.SetPageButtons(page, 1);
+    // The map is one page: any page asked for (none, before the window drew
+    // one) is that page.
+    rep.SetPageButtons(1, 1);
     const QString font = rep.PrintProps().fontName.isEmpty() ? kDavid : rep.PrintProps().fontName;
 
     // Head.

@@ -2,12 +2,15 @@
 // to PDF.
 #include "fixture.h"
 #include "reports/engine/printers.h"
+#include "reports/engine/printsettings.h"
+#include "reports/engine/proprtis.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
 #include "seating/seating.h"
 #include "support/pdftext.h"
+#include "support/press.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tovel::reports;
@@ -299,6 +303,32 @@ TEST_F(SeatingMap, OrientationFollowsTheStoredArea) {
         RecordingTarget t;
         draw(t, "דוח_מפה", MapTitleText("א", ""));
         EXPECT_EQ(orientationCode(ProgramPrinter()), c.orientation) << c.x2 << "x" << c.y2;
+    }
+}
+
+// The map's report window opened and its properties confirmed before the
+// window drew a page: the map is drawn then, at the size confirmed.
+TEST_F(SeatingMap, PropertiesConfirmedBeforeTheWindowDrewDrawTheMap) {
+    for (const char* marker : {"", "סימון", "1", "2"}) {
+        SCOPED_TRACE(marker);
+        report r;
+        r.שם_דוח->setText("דוח_מפה");
+        r.תיאור_דוח->setText(MapTitleText("א", QString::fromUtf8(marker)));
+        r.show();
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            Proprtis& p = CurrentProprtis();
+            p.גודל_גופן->setText("12");
+            testsupport::Press(p.אישור[0]);
+            pressed = true;
+        });
+        testsupport::Press(r.מאפיינים);
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(CurrentProprtis().isVisible());
+        EXPECT_EQ(ParsePrintSettings(ReadSettingsField("דוח_מפה").toString()).fontSize, 12);
+        EXPECT_EQ(r.מספר_הדפים->text(), "1");
+        EXPECT_EQ(r.cmdStatus->text(), "1");
+        setFrmRprt(nullptr);
     }
 }
 

@@ -64,16 +64,20 @@ ListPage::ListPage(report& rep, int records, const ListPageOptions& options)
     // However large the font, a page holds at least one row, so the page
     // count stays defined.
     // The last row's letters keep clear of the foot rule's pen.
-    const double footClear = (5 * 15 / 2.0 + 15) * z_;
+    const double footClear = RuleClear(5, z_);
     const int fit = rh_ > 0 ? int((usableHeight() - footClear) / rh_) - 1 : 1;
     rows_ = fit >= 1 ? fit : 1;
     pages_ = records <= 0 ? 0 : 1 + (records - 1) / recordsPerPage();
     if (options_.pageCount) pages_ = *options_.pageCount > 0 ? *options_.pageCount : 0;
 }
 
+double RuleClear(int ruleWidth, double zoom) {
+    // Half the rule's pen and a pixel's room.
+    return (ruleWidth * 15 / 2.0 + 15) * zoom;
+}
+
 double HeadTop(double ruleY, double rowHeight, double headHeight, int ruleWidth, double zoom) {
-    // Half the rule's pen and a pixel's room, as on paper.
-    const double clear = (ruleWidth * 15 / 2.0 + 15) * zoom;
+    const double clear = RuleClear(ruleWidth, zoom);
     // A row taller than a row of the heads' own size lifts them no further:
     // they would rise into the page's head lines.
     const double lift = std::min(rowHeight, 1.1 * headHeight);

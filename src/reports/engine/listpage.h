@@ -127,6 +127,9 @@ struct ListPageOptions {
 // font would lift the heads into the page's head lines. The room kept from
 // the pen follows the zoom, as every other measure.
 double HeadTop(double ruleY, double rowHeight, double headHeight, int ruleWidth, double zoom);
+// The room text keeps from a rule of that draw width: half its pen and a
+// pixel, as on paper, following the zoom.
+double RuleClear(int ruleWidth, double zoom);
 
 class ListPage {
 public:

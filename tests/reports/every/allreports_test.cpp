@@ -1547,10 +1547,6 @@ TEST_F(AllReports, TheLargestSizeThePropertiesTakeGivesListPagesThatPassThePageC
             if (key == QStringLiteral("דוח_מדבקות") || key == QStringLiteral("דוח_אירועי_השבוע") ||
                 key == QStringLiteral("דוח_פרטי_חבר") || !reports::HasSettingsField(key))
                 continue;
-            // The money lists and statements draw heads of their own.
-            if (key.startsWith(QStringLiteral("דוח_כספים")) ||
-                QStringList{"Account", "Balance", "BalanceAll", "דוח_הוצאות_השקעות"}.contains(key))
-                continue;
             SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
             ASSERT_TRUE(table.contains(key)) << "no case for the report";
             // The size is set through the properties window of the report
