@@ -116,11 +116,18 @@ bool EndsAChange(sqlite3_stmt* stmt) {
     return sql.startsWith("COMMIT") || sql.startsWith("END") || sql.startsWith("RELEASE");
 }
 
-// After every statement of a watched connection that ended a change (the
-// connection back in autocommit after a write), the file as it left it.
-int OnStatementEnd(unsigned type, void* context, void* statement, void*) {
-    if (type != SQLITE_TRACE_PROFILE) return 0;
+std::atomic<StatementStartWatch> gStartWatch{nullptr};
+
+// A connection has one trace: it tells the start watch of each statement
+// begun, and after every statement that ended a change (the connection back
+// in autocommit after a write) looks at the file as it left it.
+int OnStatement(unsigned type, void* context, void* statement, void*) {
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    if (type == SQLITE_TRACE_STMT) {
+        if (const StatementStartWatch watch = gStartWatch.load()) watch(stmt);
+        return 0;
+    }
+    if (type != SQLITE_TRACE_PROFILE) return 0;
     sqlite3* h = sqlite3_db_handle(stmt);
     if (!sqlite3_get_autocommit(h) || (sqlite3_stmt_readonly(stmt) && !EndsAChange(stmt))) return 0;
     const QString file = *static_cast<const QString*>(context);
@@ -155,8 +162,12 @@ const QString* TracedName(const QString& file) {
 void NoteChangesOf(sqlite3* handle) {
     const char* name = handle ? sqlite3_db_filename(handle, "main") : nullptr;
     if (!name || !*name) return;
-    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &OnStatementEnd,
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &OnStatement,
                      const_cast<QString*>(TracedName(QFile::decodeName(name))));
+}
+
+void SetStatementStartWatch(StatementStartWatch watch) {
+    gStartWatch.store(watch);
 }
 
 void WatchForOtherHands(sqlite3* handle) {

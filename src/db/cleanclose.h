@@ -19,6 +19,7 @@
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tovel {
 
@@ -37,6 +38,12 @@ void LookForOtherHands();
 // The file open on the connection looked at after each change it makes
 // (the presence beat's own connection), for the watch.
 void NoteChangesOf(sqlite3* handle);
+// Told of each statement that a connection traced by NoteChangesOf (or
+// WatchForOtherHands) begins, for a check that no statement begins where
+// none may; null stops it. A connection holds one trace only, so this is
+// how a second look at its statements shares it.
+using StatementStartWatch = void (*)(sqlite3_stmt*);
+void SetStatementStartWatch(StatementStartWatch watch);
 
 // Writes the mark of `file` ("<file>.closed") as it stands now, or removes
 // a mark it cannot write; nothing while a journal stands beside the file (a

@@ -46,6 +46,8 @@
 #include <unistd.h>
 
 using testsupport::FileBytes;
+using testsupport::Inode;
+using testsupport::WaitForFile;
 
 using namespace tovel;
 
@@ -54,19 +56,6 @@ namespace {
 const char* const kVariable = "TOVEL_DAMAGED_STATION";
 const char* const kTickVariable = "TOVEL_DAMAGED_STATION_TICK_MS";
 constexpr int kTickMs = 200;
-
-bool WaitForFile(const QString& path, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(path) && t.elapsed() < ms)
-        QThread::msleep(10);
-    return QFile::exists(path);
-}
-
-ino_t Inode(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
 
 // The other station. Its task: the folder, the file it says it is ready by,
 // the file that tells it to stop, what it does, and its computer and user

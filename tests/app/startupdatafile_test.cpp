@@ -31,6 +31,7 @@
 using namespace tovel;
 
 using testsupport::FileBytes;
+using testsupport::WaitForFile;
 using testsupport::WriteFile;
 
 namespace {
@@ -271,14 +272,6 @@ TEST_F(StartupDataFile, AFullDiskAtStartIsToldInTheProgramsWords) {
 const char* const kNameVariable = "TOVEL_FIRST_NAME_STATION";
 // Between the parts of what a station writes.
 const QChar kApart(0x1e);
-
-bool WaitForFile(const QString& path) {
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(path) && t.elapsed() < 60000)
-        QThread::msleep(10);
-    return QFile::exists(path);
-}
 
 // One station: folder, its answer, the file it writes once asked, the file
 // it waits for before it answers, and the file it writes its title and what

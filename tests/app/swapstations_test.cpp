@@ -42,6 +42,8 @@
 #include <unistd.h>
 
 using testsupport::FileBytes;
+using testsupport::Inode;
+using testsupport::WaitForFile;
 
 using namespace tovel;
 
@@ -52,19 +54,6 @@ const char* const kBackupVariable = "TOVEL_BACKUP_STATION";
 const char* const kTickVariable = "TOVEL_STATION_TICK_MS";
 const QString kOtherComputer = QStringLiteral("עזרת-נשים-2");
 const QString kOtherUser = QStringLiteral("גבאי ראשון");
-
-bool WaitForFile(const QString& path, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(path) && t.elapsed() < ms)
-        QThread::msleep(10);
-    return QFile::exists(path);
-}
-
-ino_t Inode(const QString& path) {
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
 
 // The other station: the program started on the folder under another
 // computer's name, its presence row written every 3 seconds by its own

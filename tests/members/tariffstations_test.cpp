@@ -25,9 +25,9 @@ const char* const kStationVariable = "TOVEL_TARIFF_STATION";
 } // namespace
 
 // The other station: FILE|HELD. It opens the data file as it is (no
-// opening steps of the program, which add a missing tariff 1), takes the file's write lock, says so in
-// the file HELD, and while the member window of the first station opens it
-// adds tariff 1 as a member window does, then lets the file go.
+// opening steps of the program, which add a missing tariff 1), takes the file's write lock, says so
+// in the file HELD, and while the member window of the first station opens it adds tariff 1 as a
+// member window does, then lets the file go.
 TEST(TariffStation, AddsTariffOneWhileHoldingTheFile) {
     const QStringList parts = qEnvironmentVariable(kStationVariable).split(u'|');
     if (parts.size() != 2) GTEST_SKIP() << "runs only as the other station";
@@ -55,9 +55,9 @@ TEST(TariffStations, TariffOneAddedAtBothIsStoredOnce) {
     Exec("DELETE FROM TBtarifdemihaver");
     const QString folder = QFileInfo(DbMain().databaseName()).absolutePath();
     const QString held = folder + QStringLiteral("/held.txt");
-    const auto station = testsupport::StartStation("TariffStation.AddsTariffOneWhileHoldingTheFile",
-                                                   kStationVariable,
-                                                   DbMain().databaseName() + u'|' + held);
+    const auto station =
+        testsupport::StartStation("TariffStation.AddsTariffOneWhileHoldingTheFile",
+                                  kStationVariable, DbMain().databaseName() + u'|' + held);
     ASSERT_TRUE(station->waitForStarted());
     while (testsupport::ReadStationFile(held).isEmpty() && station->state() != QProcess::NotRunning)
         QThread::msleep(5);

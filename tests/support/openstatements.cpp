@@ -1,5 +1,6 @@
 #include "support/openstatements.h"
 
+#include "db/cleanclose.h"
 #include "db/sqlitehandle.h"
 #include "db/stationwait.h"
 #include "platform/boxwatch.h"
@@ -113,17 +114,17 @@ void DropOtherThreadsWarning(QtMsgType type, const QMessageLogContext& context,
 // A statement that begins while a statement waits for another station (from
 // a handler the wait's repainting let run): SQLite's connection must not be
 // used from inside its own wait.
-int OnStatement(unsigned, void*, void* statement, void*) {
+void OnStatement(sqlite3_stmt* statement) {
+    // The wait is the windows' thread's; the presence beat's thread goes on.
+    if (QThread::currentThread() != qApp->thread()) return;
     if (!tovel::StationWaitRunning() || !::testing::UnitTest::GetInstance()->current_test_info())
-        return 0;
-    const QString line =
-        QStringLiteral("a statement began while another waited for the file: %1")
-            .arg(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+        return;
+    const QString line = QStringLiteral("a statement began while another waited for the file: %1")
+                             .arg(QString::fromUtf8(sqlite3_sql(statement)));
     if (!reported().contains(line)) {
         reported().insert(line);
         ADD_FAILURE() << line.toStdString();
     }
-    return 0;
 }
 
 class ModalShows : public QObject {
@@ -200,7 +201,7 @@ Files ConnectionFiles() {
 void WatchStatements() {
     for (const QSqlDatabase& db : Connections(true))
         if (sqlite3* h = tovel::SqliteHandle(db))
-            sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &OnStatement, nullptr);
+            tovel::NoteChangesOf(h); // the program's own trace, which tells OnStatement
 }
 
 } // namespace
@@ -217,6 +218,7 @@ void WatchForStatements() {
 }
 
 void GuardOpenStatements() {
+    tovel::SetStatementStartWatch(&OnStatement);
     tovel::setBoxOpeningWatch([] { Check("a box opened"); });
     qApp->installEventFilter(new ModalShows(qApp));
     // The loop waits for the user only here; a wait for another station
