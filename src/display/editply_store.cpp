@@ -3,6 +3,7 @@
 #include "display/editply.h"
 
 #include "common/global.h"
+#include "db/folderaccess.h"
 #include "display/editply_parts.h"
 #include "display/plyday.h"
 #include "display/plypages.h"
@@ -133,8 +134,9 @@ bool EditPly::sevDB() {
         *loaded_ = *stored;
         return true;
     }
-    MsgBox(QStringLiteral("המצגות לא נשמרו: ") + error, vb::vbCritical + kMsgStyleDefault,
-           QString(), this);
+    // In the program's words (which file, why), never the driver's.
+    MsgBox(QStringLiteral("המצגות לא נשמרו: ") + DataFilesOutcomeText(PlyDB(), error, 0),
+           vb::vbCritical + kMsgStyleDefault, QString(), this);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "db/folderaccess.h"
 #include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -367,8 +368,11 @@ void FrmMappingdate::אשר_Click() {
                                                *d, AskOnBox(this, false, captions));
     switch (r.result) {
     case StoreResult::Failed:
-        MsgBox(QStringLiteral("שמירת המקום נכשלה: ") + r.error, vb::vbCritical + kMsgStyleDefault,
-               QString(), this);
+        // In the program's words (which file, why), never the driver's, and
+        // in Hebrew as the rest of the window.
+        MsgBox(QStringLiteral("שמירת המקום נכשלה: ") +
+                   DataFilesOutcomeText(DbMain(), r.failure.isEmpty() ? r.error : r.failure, 0),
+               vb::vbCritical + kMsgStyleDefault, QString(), this);
         return;
     case StoreResult::Reload:
         // The other station's values are shown; the dialog stays open.

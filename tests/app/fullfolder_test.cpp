@@ -211,6 +211,7 @@ TEST_F(FullFolder, EveryStoringWindowTellsAFailedSaveInTheProgramsWords) {
                 DbMain(),
                 "INSERT INTO TBmitpall (ID, family, privt, status, tariff, min) VALUES (1, "
                 "'כהן', 'משה', 'חבר', 1, 1)");
+            if (row.seed) dbtest::Exec(DbMain(), row.seed);
             const Language& words = row.hebrewOnly ? kLanguages[0] : c;
             const QString before = scalar(QString::fromUtf8(row.stored)).toString();
 

@@ -1,13 +1,18 @@
 // The windows that store what is typed into them, as a table the tests of
 // their saves share: each opened, typed into and saved as a user does.
 #pragma once
+#include "calendar/luh.h"
 #include "db/keys.h"
+#include "display/editply.h"
+#include "display/prev.h"
 #include "finance/frmhothahotd.h"
 #include "finance/frmpricename.h"
 #include "finance/frmtrumotd.h"
 #include "honours/frmtogoup.h"
 #include "honours/frmtogoupd.h"
+#include "print/frmdoc.h"
 #include "schedule/week/frmweek.h"
+#include "seating/frmmappingdate.h"
 #include "settings/frmcontrol.h"
 #include "support/focus.h"
 #include "support/press.h"
@@ -16,6 +21,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <cstring>
 #include <functional>
@@ -53,7 +59,8 @@ template <class W> std::shared_ptr<QWidget> Shown(std::shared_ptr<W> w) {
 // The windows that store a row, each driven as a user does: opened, typed
 // into (`fill`) and saved with its button (`save`; none where the typing
 // itself stores). `stored` reads what the window stores; `hebrewOnly` for a
-// window that speaks Hebrew whatever the program's language.
+// window that speaks Hebrew whatever the program's language; `seed` what
+// the data file holds before the window opens (a row it edits), if any.
 struct StoringWindow {
     const char* name;
     const char* stored;
@@ -61,6 +68,7 @@ struct StoringWindow {
     std::function<std::shared_ptr<QWidget>()> open;
     std::function<void(QWidget*)> fill;
     const char* save;
+    const char* seed;
     // Fills the window and presses its save button.
     void typeAndSave(QWidget* w) const {
         fill(w);
@@ -88,7 +96,7 @@ inline const std::vector<StoringWindow>& StoringWindows() {
              }
              TypeOver(w, "סכום", "180");
          },
-         "שמור_תרומת_מתפלל"},
+         "שמור_תרומת_מתפלל", nullptr},
         {"expense", "SELECT count(*) FROM TBhothahot", false,
          [] {
              auto w = std::make_shared<finance::FrmHothahotD>(nullptr);
@@ -102,7 +110,7 @@ inline const std::vector<StoringWindow>& StoringWindows() {
              TypeOver(w, "סכום_הוצאות", "250");
              ChooseIn(w, "באמצעות_הוצאות", "שק");
          },
-         "שמור_הוצאות"},
+         "שמור_הוצאות", nullptr},
         {"tariff", "SELECT count(*) FROM TBtarifdemihaver", true,
          [] {
              auto w = std::make_shared<finance::FrmPricename>();
@@ -113,7 +121,7 @@ inline const std::vector<StoringWindow>& StoringWindows() {
              TypeOver(w, "שם_תעריף", "מוזל");
              TypeOver(w, "תעריף", "60");
          },
-         "שמור_תעריף"},
+         "שמור_תעריף", nullptr},
         {"honour", "SELECT count(*) FROM TBaliot", true,
          [] {
              // Over the honours list, as the list opens it; the list lives
@@ -142,7 +150,7 @@ inline const std::vector<StoringWindow>& StoringWindows() {
              }
              TypeOver(w, "תרומה", "18");
          },
-         "שמור"},
+         "שמור", nullptr},
         {"weekly record",
          "SELECT count(*) || ':' || group_concat(coalesce(סעודה_שלישית, '')) "
          "FROM TBeroeihashboa",
@@ -159,7 +167,7 @@ inline const std::vector<StoringWindow>& StoringWindows() {
              testsupport::TypeText(list->lineEdit(), QStringLiteral("שמעון"));
              QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
          },
-         "שמור"},
+         "שמור", nullptr},
         {"settings", "SELECT coalesce(NewInput, 0) FROM TBcontrol", false,
          [] {
              auto w = std::make_shared<FrmControl>(FrmControlHooks{});
@@ -170,7 +178,60 @@ inline const std::vector<StoringWindow>& StoringWindows() {
              ASSERT_NE(box, nullptr);
              testsupport::PressMark(box);
          },
-         nullptr},
+         nullptr, nullptr},
+        {"letter", "SELECT count(*) || ':' || group_concat(coalesce(מכתב, ''), '|') FROM TBdoc",
+         false,
+         [] {
+             auto w = std::make_shared<print::Frmdoc>();
+             return Shown(w);
+         },
+         [](QWidget* w) {
+             // The stored letter chosen by its title, its text typed over.
+             ChooseIn(w, "כותרות", "תודה");
+             auto* text = w->findChild<QPlainTextEdit*>("מכתב");
+             ASSERT_NE(text, nullptr);
+             ASSERT_FALSE(text->isReadOnly());
+             testsupport::Press(text);
+             text->selectAll();
+             QTest::keyClick(text, Qt::Key_Delete);
+             testsupport::TypeText(text, QStringLiteral("תודה רבה"));
+         },
+         "שמור", "INSERT INTO TBdoc (ID, כותרת, מכתב) VALUES (1, 'תודה', 'שלום')"},
+        {"place details",
+         "SELECT count(*) || ':' || group_concat(coalesce(family, ''), '|') FROM TBmap", true,
+         [] {
+             // Tile 12 of the hall's floor, as the floor opens it.
+             auto w = std::make_shared<seating::FrmMappingdate>(12, 10);
+             w->אזור->setText(QStringLiteral("אולם גברים"));
+             w->XXX->setText(QStringLiteral("2"));
+             w->YYY->setText(QStringLiteral("1"));
+             return Shown(w);
+         },
+         [](QWidget* w) { TypeOver(w, "משפחה", "כהן"); }, "אשר",
+         "INSERT INTO TBezormap (ID, אזור, רוחב, אורך) VALUES (1, 'אולם גברים', 10, 10)"},
+        {"display pages",
+         "SELECT count(*) || ':' || group_concat(coalesce(nem, ''), '|') FROM TBplys", true,
+         [] {
+             // Over the preview it draws on, with the player's calendar.
+             struct Editor {
+                 LUH luh;
+                 display::PreV preview;
+                 std::unique_ptr<display::EditPly> editor;
+             };
+             display::setPlyDB(DbMain());
+             display::PlyPages() = display::PlyPageList{};
+             auto e = std::make_shared<Editor>();
+             e->preview.resize(800, 600);
+             e->editor = std::make_unique<display::EditPly>(&e->preview, &e->luh, 0);
+             e->editor->show();
+             EXPECT_TRUE(testsupport::Activate(e->editor.get()));
+             return std::shared_ptr<QWidget>(e, e->editor.get());
+         },
+         [](QWidget* w) {
+             PressIn(w, "AddViz");
+             TypeOver(w, "titl", "שבת");
+         },
+         "sev", nullptr},
     };
     return rows;
 }
