@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "db/chosenlist.h"
+#include "db/folderaccess.h"
 #include "db/storedrows.h"
 #include "platform/fonts.h"
 #include "platform/framelines.h"
@@ -326,7 +327,8 @@ bool Frmdoc::storeText() {
         showStored(QString(shownTitle_)); // a copy: showStored clears the member
         return false;
     case StoreResult::Failed:
-        tell(r.error, this);
+        // In the program's words and in Hebrew, as the rest of the window.
+        tell(DataFilesOutcomeText(DbMain(), r.failure.isEmpty() ? r.error : r.failure, 0), this);
         return false;
     }
     return false;
@@ -427,7 +429,7 @@ bool Frmdoc::כותרות_LostFocus() {
         shownText_.clear();
         QString error;
         if (CreateLetter(DbMain(), t, &error) < 0) {
-            tell(error, this);
+            tell(DataFilesOutcomeText(DbMain(), error, 0), this);
             return true;
         }
         updateכותרות();

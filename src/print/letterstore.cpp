@@ -46,7 +46,7 @@ qint64 CreateLetter(QSqlDatabase db, const QString& title, QString* error) {
         StoreShownRow(db, NewShownRow(QStringLiteral("TBdoc"), NewKey::FirstFreeFrom1),
                       {{QStringLiteral("כותרת"), title}}, {});
     if (s.result == StoreResult::Saved) return s.id;
-    if (error) *error = s.error;
+    if (error) *error = s.failure.isEmpty() ? s.error : s.failure;
     return -1;
 }
 

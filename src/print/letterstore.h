@@ -23,7 +23,8 @@ QStringList LetterTitles(QSqlDatabase db);
 // letter has the title.
 std::optional<QString> FindLetter(QSqlDatabase db, const QString& title);
 // Adds a letter with an empty text under the first free number from 1; the
-// number, or -1 with *error.
+// number, or -1 with *error (as the data files gave it, for the window to
+// word).
 qint64 CreateLetter(QSqlDatabase db, const QString& title, QString* error = nullptr);
 // The title of the letter numbered `id`; none when there is no such letter.
 std::optional<QString> LetterTitleAt(QSqlDatabase db, qint64 id);

@@ -180,7 +180,7 @@ inline const std::vector<StoringWindow>& StoringWindows() {
          },
          nullptr, nullptr},
         {"letter", "SELECT count(*) || ':' || group_concat(coalesce(מכתב, ''), '|') FROM TBdoc",
-         false,
+         true,
          [] {
              auto w = std::make_shared<print::Frmdoc>();
              return Shown(w);
@@ -197,6 +197,27 @@ inline const std::vector<StoringWindow>& StoringWindows() {
              testsupport::TypeText(text, QStringLiteral("תודה רבה"));
          },
          "שמור", "INSERT INTO TBdoc (ID, כותרת, מכתב) VALUES (1, 'תודה', 'שלום')"},
+        {"new letter",
+         "SELECT count(*) || ':' || group_concat(coalesce(כותרת, '') || '=' || coalesce(מכתב, ''), "
+         "'|') FROM TBdoc",
+         true,
+         [] {
+             auto w = std::make_shared<print::Frmdoc>();
+             return Shown(w);
+         },
+         [](QWidget* w) {
+             // A new title typed and left with Tab, then its text.
+             TypeOver(w, "כותרות", "ברכה");
+             auto* titles = w->findChild<QComboBox*>("כותרות");
+             ASSERT_NE(titles, nullptr);
+             QTest::keyClick(titles->lineEdit(), Qt::Key_Tab);
+             auto* text = w->findChild<QPlainTextEdit*>("מכתב");
+             ASSERT_NE(text, nullptr);
+             if (text->isReadOnly()) return; // the title was not stored
+             testsupport::Press(text);
+             testsupport::TypeText(text, QStringLiteral("מזל טוב"));
+         },
+         "שמור", nullptr},
         {"place details",
          "SELECT count(*) || ':' || group_concat(coalesce(family, ''), '|') FROM TBmap", true,
          [] {
