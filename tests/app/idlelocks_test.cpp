@@ -160,19 +160,13 @@ protected:
 // The first run's box for the institution's name waits with the file free:
 // another station's save goes through while it is up.
 TEST_F(FirstRun, AnotherStationSavesWhileTheNameBoxWaits) {
-    int asked = 0;
-    QString saved = QStringLiteral("<not asked>");
-    tovel::setInputBoxHandler([&](const tovel::InputBoxCall&) -> std::optional<QString> {
-        ++asked;
-        saved = testsupport::SaveAtOtherStation(
-            DbMain().databaseName(),
-            QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 1"));
-        return QStringLiteral("בית יוסף");
-    });
+    testsupport::SaveWhileEachInputBoxWaits other(
+        QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 1"),
+        QStringLiteral("בית יוסף"));
     window = std::make_unique<FrmTovel>();
     window->showMainMenu();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(saved, QString());
+    EXPECT_EQ(other.asked, 1);
+    EXPECT_EQ(other.saved, QString());
     EXPECT_EQ(scalar("SELECT city FROM TBmitpall WHERE ID = 1").toString(), "צפת");
 }
 

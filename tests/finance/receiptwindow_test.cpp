@@ -103,20 +103,15 @@ protected:
 TEST_F(ReceiptBox, AnotherStationSavesWhileTheFirstNumberBoxWaits) {
     FrmTrumotD* w = showLine(1);
     Boxes boxes(vb::vbYes);
-    int asked = 0;
-    QString saved = QStringLiteral("<not asked>");
-    tovel::setInputBoxHandler([&](const tovel::InputBoxCall&) -> std::optional<QString> {
-        ++asked;
-        saved = testsupport::SaveAtOtherStation(
-            DbMain().databaseName(),
-            QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 2"));
-        return QStringLiteral("500");
-    });
-    report_.arm();
-    Press(w, "הופק_תרומות");
-    tovel::setInputBoxHandler({});
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(saved, QString());
+    {
+        testsupport::SaveWhileEachInputBoxWaits other(
+            QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 2"),
+            QStringLiteral("500"));
+        report_.arm();
+        Press(w, "הופק_תרומות");
+        EXPECT_EQ(other.asked, 1);
+        EXPECT_EQ(other.saved, QString());
+    }
     EXPECT_EQ(Value("SELECT city FROM TBmitpall WHERE ID = 2").toString(), "צפת");
     EXPECT_EQ(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 1").toLongLong(), 500);
 }

@@ -21,19 +21,13 @@ TEST_F(EditorTest, AnotherStationSavesWhileAHallNameBoxWaits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec("UPDATE TBmitpall SET city = NULL WHERE ID = 1");
-        int asked = 0;
-        QString saved = QStringLiteral("<not asked>");
-        tovel::setInputBoxHandler([&](const tovel::InputBoxCall&) -> std::optional<QString> {
-            ++asked;
-            saved = testsupport::SaveAtOtherStation(
-                DbMain().databaseName(),
-                QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 1"));
-            return std::nullopt;
-        });
-        w.הוסף_מחק_אזור[c.item]->trigger();
-        tovel::setInputBoxHandler({});
-        EXPECT_EQ(asked, 1);
-        EXPECT_EQ(saved, QString());
+        {
+            testsupport::SaveWhileEachInputBoxWaits other(
+                QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 1"), std::nullopt);
+            w.הוסף_מחק_אזור[c.item]->trigger();
+            EXPECT_EQ(other.asked, 1);
+            EXPECT_EQ(other.saved, QString());
+        }
         EXPECT_EQ(value("SELECT city FROM TBmitpall WHERE ID = 1").toString(), "צפת");
     }
 }

@@ -4,6 +4,7 @@
 #include "db/dbdef.h"
 #include "db/stationwait.h"
 #include "db/transaction.h"
+#include "platform/inputbox.h"
 #include "support/openstatements.h"
 #include "support/stations.h"
 
@@ -167,6 +168,20 @@ TEST(OtherStation, HoldsTheWriteLock) {
             QThread::msleep(5);
     }
     tovel::CloseDb(kDbMainConnection);
+}
+
+SaveWhileEachInputBoxWaits::SaveWhileEachInputBoxWaits(const QString& sql,
+                                                       std::optional<QString> answer) {
+    tovel::setInputBoxHandler(
+        [this, sql, answer](const tovel::InputBoxCall&) -> std::optional<QString> {
+            ++asked;
+            saved = SaveAtOtherStation(::DbMain().databaseName(), sql);
+            return answer;
+        });
+}
+
+SaveWhileEachInputBoxWaits::~SaveWhileEachInputBoxWaits() {
+    tovel::setInputBoxHandler({});
 }
 
 } // namespace testsupport

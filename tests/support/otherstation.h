@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QProcess;
 
@@ -37,6 +38,18 @@ private:
     QString release_;
     std::unique_ptr<QProcess> station_;
     bool held_ = false;
+};
+
+// While it lives, each input box the program opens is answered with
+// `answer` once another station has saved `sql` on the data file with the
+// box up: `asked` counts the boxes, `saved` is what SaveAtOtherStation said
+// of the last save (empty when it went through).
+class SaveWhileEachInputBoxWaits {
+public:
+    SaveWhileEachInputBoxWaits(const QString& sql, std::optional<QString> answer);
+    ~SaveWhileEachInputBoxWaits();
+    int asked = 0;
+    QString saved = QStringLiteral("<not asked>");
 };
 
 } // namespace testsupport
