@@ -15,15 +15,12 @@
 #include "db/backup.h"
 #include "db/cleanclose.h"
 #include "db/dbdef.h"
-#include "db/fileswap.h"
 #include "db/folderaccess.h"
 #include "db/jetconvert.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
-#include "db/presence.h"
-#include "db/recovery.h"
 #include "db/stationwait.h"
-#include "db/swapcoordinator.h"
+#include "db/swap/swap.h"
 #include "finance/financereports.h"
 #include "finance/frmpricename.h"
 #include "finance/statement.h"
@@ -417,7 +414,7 @@ bool RestorePicturesCopy(const QString& picFile, const QString& newest, int l, Q
 // chosen to restore or to start afresh. The question speaks `l`, or the
 // newest dated copy's language when l < 0. The pictures file's question says
 // that the members' data is not touched. The file is moved under the swap
-// coordinator's claim on the data file `dataFile` (db/swapcoordinator.h):
+// coordinator's claim on the data file `dataFile` (db/swap/swap.h):
 // while another station has it open, nothing is moved and the refusal names
 // that station.
 // *movedTo gets the name the damaged file is kept as.

@@ -2,7 +2,7 @@
 // copy, creates or upgrades and opens the data file, shows the main window
 // with the main menu, and runs the start-up data fixes.
 #pragma once
-#include "db/recovery.h"
+#include "db/swap/swap.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +20,9 @@ extern QString OldDatFrmt;
 extern bool OldDatFrmtRead;
 
 struct StartupResult {
-    bool ok = false;          // false: the program ends (error already shown)
-    bool otherCopy = false;   // another copy runs; this one ends quietly
-    bool closed = false;      // the user closed the program at a question; nothing was made
+    bool ok = false;        // false: the program ends (error already shown)
+    bool otherCopy = false; // another copy runs; this one ends quietly
+    bool closed = false;    // the user closed the program at a question; nothing was made
     // The data file was being replaced at another station and the user chose
     // to close rather than wait; nothing was opened.
     bool closedWhileReplaced = false;

@@ -1,8 +1,8 @@
 #include "app/startupdata.h"
 
 #include "db/folderaccess.h"
-#include "db/presence.h"
 #include "db/schema.h"
+#include "db/swap/swap.h"
 
 #include "common/global.h"
 

@@ -46,7 +46,7 @@ int FixExpenseKind(QSqlDatabase db);
 
 // One presence heartbeat: this station's row written with its counter
 // bumped, and the rows that stood still for ten turns or have empty user and
-// computer removed (db/presence.h PresenceTick), in one transaction. Returns
+// computer removed (db/swap/swap.h PresenceTick), in one transaction. Returns
 // false (with *error) on failure; the caller tries again at the next tick.
 bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& user,
                     QString* error = nullptr);

@@ -21,7 +21,7 @@
 //   other file has;
 // - the data file's name never stands empty while a file is put in its
 //   place: the new file is written whole beside it and renamed over it in
-//   one step (db/fileswap.h), and no other station writes the file meanwhile.
+//   one step (db/swap/swap.h), and no other station writes the file meanwhile.
 #pragma once
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -128,7 +128,7 @@ bool CopyDataFile(const QString& dataFile, const QString& target, QString* error
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 
 // The whole-file actions on the closed data file, asked for already: each
-// runs the swap coordinator's steps (db/swapcoordinator.h), so that it is
+// runs the swap coordinator's steps (db/swap/swap.h), so that it is
 // refused while another station has the file open or a writer is in the
 // middle of a change to it; on failure the data file is as it was and
 // nothing new is left beside it.
@@ -139,7 +139,7 @@ bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 // place the copy simply takes the place (nothing to keep). `tell`, when
 // given, runs once the new file stands, while the swap's record does and no
 // other station can open the file: it tells the user, so that a kill before
-// it has ended is told at the next start (db/recovery.h).
+// it has ended is told at the next start (db/swap/swap.h).
 bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
                      QString* error = nullptr, const std::function<void()>& tell = {});
 // Replaces the data file by a compacted copy built in the work file

@@ -3,11 +3,10 @@
 #include "common/dbmain.h"
 #include "common/showndate.h"
 #include "db/cleanclose.h"
-#include "db/filewatch.h"
-#include "db/presence.h"
 #include "db/schema.h"
 #include "db/sqlitehandle.h"
 #include "db/stationwait.h"
+#include "db/swap/swap.h"
 #include "platform/ltr.h"
 
 #include <QAtomicInt>
@@ -204,7 +203,7 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
         std::lock_guard<std::mutex> l(gErrorsAtOpenMutex);
         errorsAtOpen().insert(connection, FileErrorsSeen());
     }
-    // This station is present on the data file (db/presence.h) before it
+    // This station is present on the data file (db/swap/swap.h) before it
     // opens it, until its connection closes.
     const bool main = connection == kDbMainConnection;
     if (main && !HoldPresence(path, StationWaitTimeout(), error)) return false;
@@ -236,7 +235,7 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
     RegisterShownDate(db);
     // The data file may be replaced at another station: nothing is written
     // into it once its name leads to another file.
-    // This station's presence beat (db/presence.h) follows the data file's
+    // This station's presence beat (db/swap/swap.h) follows the data file's
     // connection.
     if (connection == kDbMainConnection) {
         WatchDataFile(db);

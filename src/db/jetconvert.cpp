@@ -4,9 +4,8 @@
 #include "common/lang.h"
 #include "db/backup.h"
 #include "db/dbdef.h"
-#include "db/fileswap.h"
 #include "db/schema.h"
-#include "db/swapcoordinator.h"
+#include "db/swap/swap.h"
 #include "platform/ltr.h"
 
 #include <QAtomicInt>

@@ -73,7 +73,7 @@ struct Converted {
 // is not a Jet file (or that another station converted while this one
 // waited) is left alone: true with result->aside empty. On failure the file
 // stays as it was and *error names it and says why. Stations sharing the
-// folder convert one at a time, under the file's lock (db/fileswap.h).
+// folder convert one at a time, under the file's lock (db/swap/swap.h).
 bool ConvertInPlace(const QString& dataFile, const QString& asideSuffix,
                     const ProgressFn& progress = {}, Converted* result = nullptr,
                     QString* error = nullptr);

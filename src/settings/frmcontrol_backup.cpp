@@ -8,11 +8,10 @@
 #include "db/backup.h"
 #include "db/dataver.h"
 #include "db/dbdef.h"
-#include "db/fileswap.h"
 #include "db/folderaccess.h"
 #include "db/jetconvert.h"
 #include "db/newdb.h"
-#include "db/presence.h"
+#include "db/swap/swap.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
 #include "platform/ltr.h"
@@ -351,7 +350,7 @@ void FrmControl::גיבוי_Click(int index) {
     }
     case 1: {
         // The question first; the deletion itself then watches the other
-        // stations and holds the file (db/swapcoordinator.h).
+        // stations and holds the file (db/swap/swap.h).
         const QString aside = SetAsidePath(data);
         if (!Ask(this, Say("אשר מחיקת קובץ הנתונים:%1הקובץ יישמר בשם:%2והתוכנה תיסגר.",
                            "Confirm deleting the data file:%1It is kept as:%2and the program "

@@ -5,7 +5,7 @@
 #include "app/startup.h"
 #include "common/dbmain.h"
 #include "db/cleanclose.h"
-#include "db/fileswap.h"
+#include "db/swap/swap.h"
 #include "shellfixture.h"
 #include "support/boxes.h"
 #include "support/dbtestutil.h"

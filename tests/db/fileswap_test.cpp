@@ -5,10 +5,9 @@
 // started again.
 #include "common/dbmain.h"
 #include "db/backup.h"
-#include "db/fileswap.h"
 #include "db/jetconvert.h"
 #include "db/newdb.h"
-#include "db/recovery.h"
+#include "db/swap/swap.h"
 #include "support/dbtestutil.h"
 #include "support/jetfixture.h"
 #include "support/stations.h"

@@ -3,7 +3,7 @@
 // is, not as the replaced file.
 #include "common/dbmain.h"
 #include "db/dbdef.h"
-#include "db/filewatch.h"
+#include "db/swap/swap.h"
 #include "support/dbtestutil.h"
 #include "support/tempfolder.h"
 

@@ -6,10 +6,8 @@
 // one moves or deletes nothing that is not the program's own.
 #include "common/dbmain.h"
 #include "db/backup.h"
-#include "db/fileswap.h"
 #include "db/newdb.h"
-#include "db/presence.h"
-#include "db/recovery.h"
+#include "db/swap/swap.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
 #include "support/tempfolder.h"

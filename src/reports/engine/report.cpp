@@ -3,7 +3,7 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/nophoto.h"
-#include "db/fileswap.h"
+#include "db/swap/swap.h"
 #include "platform/apptitle.h"
 #include "platform/filedialog.h"
 #include "platform/fonts.h"

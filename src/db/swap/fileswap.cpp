@@ -1,6 +1,4 @@
-#include "db/fileswap.h"
-
-#include "db/filelock.h"
+#include "db/swap/swap.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,6 @@
-#include "db/swapcoordinator.h"
+#include "db/swap/swap.h"
 
 #include "common/lang.h"
-#include "db/filelock.h"
-#include "db/presence.h"
 #include "db/stationwait.h"
 #include "platform/waitline.h"
 

@@ -1,4 +1,4 @@
-#include "db/filelock.h"
+#include "db/swap/swap.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,8 @@
-#include "db/recovery.h"
+#include "db/swap/swap.h"
 
 #include "common/global.h"
 #include "db/backup.h"
 #include "db/dbdef.h"
-#include "db/fileswap.h"
 #include "platform/ltr.h"
 
 #include <QAtomicInt>

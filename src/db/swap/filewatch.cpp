@@ -1,4 +1,4 @@
-#include "db/filewatch.h"
+#include "db/swap/swap.h"
 
 #include "db/sqlitehandle.h"
 #include "platform/ltr.h"

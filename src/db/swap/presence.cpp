@@ -1,8 +1,7 @@
-#include "db/presence.h"
+#include "db/swap/swap.h"
 
 #include "common/lang.h"
 #include "db/cleanclose.h"
-#include "db/filelock.h"
 #include "db/folderaccess.h"
 #include "db/sqlitehandle.h"
 #include "platform/ltr.h"
