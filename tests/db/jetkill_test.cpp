@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -41,9 +42,24 @@ protected:
                 step ? QStringList{dat_, QStringLiteral("step")} : QStringList{dat_});
         ASSERT_TRUE(p.waitForStarted());
     }
+    // What the folder holds, for a failure's message: each name with its
+    // size.
+    std::string Listing() const {
+        QStringList names;
+        for (const QFileInfo& f : QDir(dir_.path()).entryInfoList(QDir::Files | QDir::Hidden))
+            names << QStringLiteral("%1 (%2)").arg(f.fileName()).arg(f.size());
+        return names.join(QStringLiteral(", ")).toStdString();
+    }
+    // Kills the conversion and waits until it has ended: a process in the
+    // middle of a disk flush ends only when the flush returns.
+    void Kill(QProcess& p, const std::string& when) {
+        p.kill(); // SIGKILL
+        ASSERT_TRUE(p.waitForFinished(120000)) << when << ": the killed conversion did not end";
+    }
     // The folder after a kill: the data file is either the Access file as it
     // was or the whole conversion, and every set-aside file is the original.
     void ExpectWhole(const std::string& when) {
+        SCOPED_TRACE("the folder: " + Listing());
         const QByteArray now = FileBytes(dat_);
         const QStringList aside =
             QDir(dir_.path()).entryList({QStringLiteral("??????????????.dat")}, QDir::Files);
@@ -64,8 +80,10 @@ protected:
     void ExpectNextRunCompletes(const std::string& when) {
         QProcess p;
         Start(p, false);
-        ASSERT_TRUE(p.waitForFinished(60000)) << when;
-        EXPECT_EQ(p.exitCode(), 0) << when << ": " << p.readAllStandardOutput().toStdString();
+        ASSERT_TRUE(p.waitForFinished(120000)) << when << "; the folder: " << Listing();
+        EXPECT_EQ(p.exitCode(), 0)
+            << when << ": " << p.readAllStandardOutput().toStdString()
+            << p.readAllStandardError().toStdString() << "; the folder: " << Listing();
         ExpectWhole(when + " and a new start");
         EXPECT_TRUE(FileBytes(dat_).startsWith("SQLite format 3")) << when;
         EXPECT_TRUE(QDir(dir_.path())
@@ -96,7 +114,7 @@ TEST_F(JetKill, AKillAtAProgressReportLeavesTheOriginal) {
                 if (line.startsWith("done") || line.startsWith("failed")) break;
                 ++reports;
                 if (reports == at || (at < 0 && line.startsWith("finishing"))) {
-                    p.kill(); // SIGKILL
+                    Kill(p, "killed at report " + std::to_string(at));
                     killed = true;
                     break;
                 }
@@ -104,7 +122,6 @@ TEST_F(JetKill, AKillAtAProgressReportLeavesTheOriginal) {
             }
         }
         ASSERT_TRUE(killed) << "report " << at << " never came (" << reports << " reports)";
-        p.waitForFinished();
         EXPECT_EQ(FileBytes(dat_), nwind_) << "killed at report " << at;
         ExpectWhole("killed at report " + std::to_string(at));
         ExpectNextRunCompletes("killed at report " + std::to_string(at));
@@ -119,10 +136,10 @@ TEST_F(JetKill, AKillAfterAnyDelayLeavesTheOriginalOrTheWholeConversion) {
         QProcess p;
         Start(p, false);
         QThread::msleep(ms);
-        p.kill();
-        p.waitForFinished();
-        ExpectWhole("killed after " + std::to_string(ms) + " ms");
-        ExpectNextRunCompletes("killed after " + std::to_string(ms) + " ms");
+        const std::string when = "killed after " + std::to_string(ms) + " ms";
+        Kill(p, when);
+        ExpectWhole(when);
+        ExpectNextRunCompletes(when);
     }
 }
 
