@@ -13,6 +13,7 @@
 #include "common/nophoto.h"
 #include "db/folderaccess.h"
 #include "db/stationwait.h"
+#include "db/swap/swap.h"
 #include "members/frmfather.h"
 #include "members/memberdelete.h"
 #include "members/memberfields.h"
@@ -482,8 +483,11 @@ bool MemberWindow::CompID(const QVariant& number) {
 }
 
 // Leaving the shown member: a reflex Enter on the question keeps the stored
-// record as it is, so No is its default.
+// record as it is, so No is its default. Once the data file was replaced at
+// another station nothing can be stored from here (the program said so and
+// closes): no save is offered.
 bool MemberWindow::offerSave() {
+    if (DataFileReplaced(DbMain())) return true;
     if (isAlfon()) return TstRecord(vb::vbDefaultButton2);
     return askToKeep(kAskDetails, !CompID(loaded_), vb::vbDefaultButton2);
 }

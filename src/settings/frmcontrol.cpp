@@ -19,6 +19,7 @@
 #include "db/schema.h"
 #include "db/shownrow.h"
 #include "db/storedrows.h"
+#include "db/swap/swap.h"
 #include "platform/apptitle.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
@@ -640,6 +641,13 @@ bool FrmControl::storeGift(bool tellRefusal) {
 }
 
 void FrmControl::closeEvent(QCloseEvent* e) {
+    // Once the data file was replaced at another station nothing is stored
+    // from here any more (the program said so and closes): nothing is tried
+    // or asked.
+    if (DataFileReplaced(DbMain())) {
+        QWidget::closeEvent(e);
+        return;
+    }
     // A gift typed and not yet left is stored with the window's closing; one
     // that reads as no amount is told of there.
     storeGift(isVisible());

@@ -4,11 +4,13 @@
 // it, and goes through once it is closed; a station whose data file was
 // replaced anyway writes nothing into the file set aside, tells its user and
 // closes; a backup is not broken by another station's start-up.
+#include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/startup.h"
 #include "common/dbmain.h"
 #include "db/backup.h"
 #include "db/newdb.h"
+#include "db/settings.h"
 #include "db/stationwait.h"
 #include "db/swap/swap.h"
 #include "platform/waitline.h"
@@ -19,20 +21,25 @@
 #include "support/press.h"
 #include "support/stations.h"
 #include "support/tools.h"
+#include "support/typetext.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -115,6 +122,50 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
                                         ? q.value(0).toString().toUtf8().constData()
                                         : "none");
         swapped.clear(); // answered: no save to try
+    }
+    if (mode.startsWith("typing")) {
+        // Typing not yet stored: in the member record of either form, or
+        // the gift box of the settings window, not left. Every question is
+        // answered by going back to the typing (Cancel, or No where there
+        // is no Cancel), as often as it comes.
+        setMsgBoxHandler([&](const MsgBoxCall& c) {
+            boxes.push_back(c);
+            const int buttons = c.style & 0xF;
+            if (buttons == vb::vbYesNoCancel) return vb::vbCancel;
+            return buttons == vb::vbYesNo ? vb::vbNo : vb::vbOK;
+        });
+        const bool settings = mode == "typing-settings";
+        ASSERT_TRUE(SetSetting(DbMain(), "NewInput", mode == "typing-alfon" ? 1 : 0));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+        const QString box = settings ? QStringLiteral("מתנת_עליה") : QStringLiteral("משפחה");
+        bool typed = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QLineEdit* e = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (QLineEdit* found : top->findChildren<QLineEdit*>(box))
+                    if (found->isVisible()) e = found;
+            if (!e) return;
+            watch.stop();
+            testsupport::Press(e);
+            e->selectAll();
+            testsupport::TypeText(e, settings ? QStringLiteral("11") : QStringLiteral("בהקלדה"));
+            typed = true;
+            QFile(ready).open(QIODevice::WriteOnly);
+        });
+        watch.start();
+        auto* entry = window->mainMenu()->findChild<QAbstractButton*>(
+            settings ? QStringLiteral("Command1(10)") : QStringLiteral("Command1(1)"));
+        ASSERT_NE(entry, nullptr);
+        // The record with the list is modal: its typing is done, and the
+        // program closed, before the press returns.
+        testsupport::Press(entry);
+        for (int i = 0; i < 500 && !typed; ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(typed) << "no window to type in came up";
+        swapped.clear(); // nothing saved: the window's closing is what is watched
     }
     QFile(ready).open(QIODevice::WriteOnly);
     if (mode == "write") {
@@ -401,6 +452,40 @@ TEST_F(SwapStations, AStationWhoseFileWasReplacedWritesNothingIntoTheFileSetAsid
         EXPECT_EQ(Members(), "3");
         dbtest::Conn c(dat_);
         EXPECT_EQ(dbtest::One(c.db(), "PRAGMA integrity_check"), "ok");
+    }
+}
+
+// A station cut off by a swap while its user types: the notice that the
+// data file was replaced says that what was not saved is not saved and that
+// the program closes; it closes, asking nothing after it (the save question
+// of the member record, in either form, and the settings window's question
+// about a setting not stored came once and again after the notice, and
+// their answers could not be honoured).
+TEST_F(SwapStations, AStationCutOffWhileItsUserTypesTellsOnceAndClosesAskingNothing) {
+    qputenv(kTickVariable, "200");
+    const auto restore = qScopeGuard([] { qunsetenv(kTickVariable); });
+    for (const char* mode : {"typing-alfon", "typing-details", "typing-settings"}) {
+        SCOPED_TRACE(mode);
+        Fresh(QString::fromUtf8(mode));
+        auto other = OpenElsewhere(QString(), QString::fromUtf8(mode));
+        const QString aside = SetAsidePath(dat_);
+        SwapByHand(aside);
+        ASSERT_TRUE(other->waitForFinished(60000));
+        const QString out = QString::fromUtf8(other->readAllStandardOutput());
+        EXPECT_EQ(other->exitCode(), 0)
+            << out.toStdString() << QString::fromUtf8(other->readAllStandardError()).toStdString();
+        EXPECT_TRUE(out.contains("closed=1")) << out.toStdString();
+        EXPECT_EQ(out.count("box="), 1) << out.toStdString();
+        EXPECT_TRUE(out.section("box=", 1).contains("הוחלף בתחנה אחרת")) << out.toStdString();
+        for (const QString& file : {aside, dat_}) {
+            dbtest::Conn c(file);
+            EXPECT_EQ(dbtest::One(c.db(), "SELECT count(*) FROM TBmitpall WHERE family = "
+                                          "'בהקלדה'"),
+                      "0")
+                << file.toStdString();
+            EXPECT_NE(dbtest::One(c.db(), "SELECT מתנת_עליה FROM TBcontrol WHERE record = 1"), "11")
+                << file.toStdString();
+        }
     }
 }
 
