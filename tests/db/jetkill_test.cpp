@@ -2,6 +2,7 @@
 // no damaged data file; the next start converts it whole. A small program
 // converts the sample file in place as start-up does and is killed at chosen
 // progress reports and after chosen delays.
+#include "db/swap/swap.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
 #include "support/jetfixture.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using testsupport::FileBytes;
@@ -76,8 +78,12 @@ protected:
                 QString::number(kRows[i]))
                 << when << ": " << kTables[i].toStdString();
     }
-    // The next start after a kill converts the file whole.
+    // The next start after a kill converts the file whole. A kill after the
+    // converted file took its name leaves nothing to convert; the lock file
+    // the killed run held then stays until the next run that takes the lock
+    // (the program's start-up does at once), and it must be free.
     void ExpectNextRunCompletes(const std::string& when) {
+        const bool converts = FileBytes(dat_) == nwind_;
         QProcess p;
         Start(p, false);
         ASSERT_TRUE(p.waitForFinished(120000)) << when << "; the folder: " << Listing();
@@ -86,47 +92,41 @@ protected:
             << p.readAllStandardError().toStdString() << "; the folder: " << Listing();
         ExpectWhole(when + " and a new start");
         EXPECT_TRUE(FileBytes(dat_).startsWith("SQLite format 3")) << when;
-        EXPECT_TRUE(QDir(dir_.path())
-                        .entryList({QStringLiteral("*.converting*"), QStringLiteral("*.part"),
-                                    QStringLiteral("*.lock")},
-                                   QDir::Files)
-                        .isEmpty())
-            << when;
+        QStringList left = {QStringLiteral("*.converting*"), QStringLiteral("*.part")};
+        if (converts) left << QStringLiteral("*.lock");
+        EXPECT_TRUE(QDir(dir_.path()).entryList(left, QDir::Files).isEmpty())
+            << when << "; the folder: " << Listing();
+        if (!converts) {
+            tovel::DataFileLock lock(dat_);
+            EXPECT_TRUE(lock.lock(0)) << when << ": the lock is held; the folder: " << Listing();
+        }
     }
-    TempFolder dir_;
-    QString dat_;
-    QByteArray nwind_;
-};
-
-TEST_F(JetKill, AKillAtAProgressReportLeavesTheOriginal) {
-    // The program waits at each report until told to go on, so each kill
-    // lands exactly there: at the first table, amid the rows of several
-    // tables, at the last table, and after the last row.
-    for (const int at : {1, 2, 6, 15, 24, 33, 38, -1}) {
-        Fresh();
+    // Runs the conversion one report at a time and kills it at the report
+    // `at` counts to (from 1), or at the first that begins with `line`.
+    void KillAt(int at, const QByteArray& line, const std::string& when) {
         QProcess p;
         Start(p, true);
         int reports = 0;
         bool killed = false;
         while (!killed && p.waitForReadyRead(30000)) {
             while (p.canReadLine()) {
-                const QByteArray line = p.readLine();
-                if (line.startsWith("done") || line.startsWith("failed")) break;
+                const QByteArray read = p.readLine();
+                if (read.startsWith("done") || read.startsWith("failed")) break;
                 ++reports;
-                if (reports == at || (at < 0 && line.startsWith("finishing"))) {
-                    Kill(p, "killed at report " + std::to_string(at));
+                if (reports == at || (!line.isEmpty() && read.startsWith(line))) {
+                    Kill(p, when);
                     killed = true;
                     break;
                 }
                 p.write("\n");
             }
         }
-        ASSERT_TRUE(killed) << "report " << at << " never came (" << reports << " reports)";
-        EXPECT_EQ(FileBytes(dat_), nwind_) << "killed at report " << at;
-        ExpectWhole("killed at report " + std::to_string(at));
-        ExpectNextRunCompletes("killed at report " + std::to_string(at));
+        ASSERT_TRUE(killed) << when << ": that report never came (" << reports << " reports)";
     }
-}
+    TempFolder dir_;
+    QString dat_;
+    QByteArray nwind_;
+};
 
 TEST_F(JetKill, AKillAfterAnyDelayLeavesTheOriginalOrTheWholeConversion) {
     // Free-running: the kill lands wherever the program happens to be, in
@@ -138,6 +138,36 @@ TEST_F(JetKill, AKillAfterAnyDelayLeavesTheOriginalOrTheWholeConversion) {
         QThread::msleep(ms);
         const std::string when = "killed after " + std::to_string(ms) + " ms";
         Kill(p, when);
+        ExpectWhole(when);
+        ExpectNextRunCompletes(when);
+    }
+}
+
+TEST_F(JetKill, AKillAtAProgressReportLeavesTheOriginal) {
+    // The program waits at each report until told to go on, so each kill
+    // lands exactly there: at the first table, amid the rows of several
+    // tables, at the last table, and after the last row.
+    for (const int at : {1, 2, 6, 15, 24, 33, 38, -1}) {
+        Fresh();
+        const std::string when = "killed at report " + std::to_string(at);
+        KillAt(at, at < 0 ? QByteArray("finishing") : QByteArray(), when);
+        EXPECT_EQ(FileBytes(dat_), nwind_) << when;
+        ExpectWhole(when);
+        ExpectNextRunCompletes(when);
+    }
+}
+
+TEST_F(JetKill, AKillAtEachStepOfTheSwapLeavesTheOriginalOrTheWholeConversion) {
+    // The steps that put the converted file in place, each a kill point:
+    // before the rename the Access file stands, after it the conversion.
+    for (const char* step :
+         {"converted", "recorded", "kept aside", "new file on disk", "renamed", "folder on disk"}) {
+        Fresh();
+        const std::string when = std::string("killed at the swap's step \"") + step + '"';
+        KillAt(0, QByteArray("swap ") + step, when);
+        const bool renamed =
+            std::strcmp(step, "renamed") == 0 || std::strcmp(step, "folder on disk") == 0;
+        EXPECT_EQ(FileBytes(dat_) == nwind_, !renamed) << when;
         ExpectWhole(when);
         ExpectNextRunCompletes(when);
     }
