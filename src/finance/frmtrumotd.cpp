@@ -619,28 +619,10 @@ void FrmTrumotD::composeReason() {
 
 bool FrmTrumotD::addHonourKind() {
     leaving_ = true;
-    bool kept = true;
-    QString text = KillChr(רשימת_עליות->currentText(), QStringLiteral("'"));
+    const QString text = KillChr(רשימת_עליות->currentText(), QStringLiteral("'"));
     רשימת_עליות->setEditText(text);
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT ID FROM TBtypealiot WHERE Ups = ?"));
-    q.addBindValue(text);
-    const bool known = q.exec() && q.next();
-    if (!known) {
-        if (say(QStringLiteral("אשר הוספת כיבוד '") + text + QStringLiteral("' לרשימת הכיבודים!!!"),
-                vb::vbYesNo) == vb::vbYes) {
-            QString error;
-            if (AddRowWithNewID(DbMain(), QStringLiteral("TBtypealiot"), NewKey::FirstFreeFrom0,
-                                {{QStringLiteral("Ups"), text}}, &error) < 0)
-                say(NotStoredText(DbMain(), error, english() ? 1 : 0));
-            מעדכן_רשימת_עליות();
-            רשימת_עליות->setCurrentIndex(רשימת_עליות->findText(text, Qt::MatchExactly));
-            רשימת_עליות->setEditText(text);
-        } else {
-            רשימת_עליות->setEditText(QString());
-            kept = false;
-        }
-    }
+    const bool kept =
+        AddTypedHonourKind(רשימת_עליות, this, english(), text, [this] { מעדכן_רשימת_עליות(); });
     composeReason();
     leaving_ = false;
     return kept;

@@ -2,15 +2,80 @@
 
 #include "common/dbmain.h"
 #include "db/folderaccess.h"
+#include "db/keys.h"
 #include "db/schema.h"
 #include "db/shownrow.h"
+#include "db/transaction.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
 
 #include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 
 namespace tovel::finance {
+
+namespace {
+
+// The kind named `name` as stored, or added under the first free number:
+// the look and the insert in one write. Its ID, or -1 with *error.
+qint64 StoreHonourKind(QSqlDatabase db, const QString& name, QString* error) {
+    Transaction t(db);
+    if (!t.isActive()) {
+        *error = t.error();
+        return -1;
+    }
+    qint64 id = -1;
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT ID FROM TBtypealiot WHERE Ups = ? ORDER BY ID LIMIT 1"));
+        q.addBindValue(name);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return -1;
+        }
+        if (q.next()) id = q.value(0).toLongLong();
+    }
+    if (id < 0)
+        id = AddRowWithNewID(db, QStringLiteral("TBtypealiot"), NewKey::FirstFreeFrom0,
+                             {{QStringLiteral("Ups"), name}}, error);
+    if (id < 0 || !t.commit(error)) return -1;
+    return id;
+}
+
+} // namespace
+
+bool AddTypedHonourKind(QComboBox* list, QWidget* window, bool english, const QString& text,
+                        const std::function<void()>& refill) {
+    if (text.isEmpty()) return true;
+    const int item = list->findText(text, Qt::MatchExactly);
+    const QVariant shown = item >= 0 ? list->itemData(item) : QVariant(-1);
+    bool known = false;
+    {
+        // Read to its end before the question: no read holds the file while
+        // the user answers.
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("SELECT count(*) FROM TBtypealiot WHERE Ups = ? OR ID = ?"));
+        q.addBindValue(text);
+        q.addBindValue(shown);
+        known = q.exec() && q.next() && q.value(0).toLongLong() > 0;
+    }
+    if (known) return true;
+    if (MsgBox(QStringLiteral("אשר הוספת כיבוד '") + text + QStringLiteral("' לרשימת הכיבודים!!!"),
+               vb::vbYesNo + kMsgStyleDefault, QString(), window) != vb::vbYes) {
+        list->setEditText(QString());
+        return false;
+    }
+    QString error;
+    if (StoreHonourKind(DbMain(), text, &error) < 0)
+        MsgBox(NotStoredText(DbMain(), error, english ? 1 : 0),
+               vb::vbCritical + (english ? 0 : kMsgStyleDefault), QString(), window);
+    refill();
+    list->setCurrentIndex(list->findText(text, Qt::MatchExactly));
+    list->setEditText(text);
+    return true;
+}
 
 void RenameShownHonourKind(QComboBox* list, QWidget* window, bool english,
                            const std::function<void()>& refill) {

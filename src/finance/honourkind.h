@@ -1,6 +1,7 @@
 // The rename of an honour kind that a window's list shows: the money line
 // window and the honours window both offer it beside their list of kinds.
 #pragma once
+#include <QString>
 #include <functional>
 
 class QComboBox;
@@ -17,5 +18,16 @@ namespace tovel::finance {
 // said in `window`'s language (`english`).
 void RenameShownHonourKind(QComboBox* list, QWidget* window, bool english,
                            const std::function<void()>& refill);
+
+// The kind `text` typed in `list`, when no stored kind has that name (or
+// the ID of the list's item of that name, renamed at another station since
+// the list was read): asks whether to add it, with the file free, then looks
+// again and adds it in one write, so that a kind of that name added at
+// another station meanwhile is taken as it stands, never stored twice.
+// `refill` reads the list again; the kind then stands chosen. False when the
+// user said No: the box is emptied. What was not stored is said in
+// `window`'s language (`english`).
+bool AddTypedHonourKind(QComboBox* list, QWidget* window, bool english, const QString& text,
+                        const std::function<void()>& refill);
 
 } // namespace tovel::finance

@@ -535,42 +535,12 @@ bool FrmToGoUpD::kindLeft() {
     if (askingKind_ || loading_) return true;
     QString text = רשימת_עליות->currentText();
     if (text.isEmpty()) return true;
-    bool kept = true;
     KillChr(text, kApostrophe);
     if (text != רשימת_עליות->currentText()) רשימת_עליות->setEditText(text);
-    // A kind of the list is known by its ID even when another station has
-    // renamed it since the list was read.
-    const int item = רשימת_עליות->findText(text, Qt::MatchExactly);
-    const QVariant id = item >= 0 ? רשימת_עליות->itemData(item) : QVariant(-1);
-    bool known = false;
-    {
-        // Read to its end before the question: no read holds the file while
-        // the user answers.
-        QSqlQuery q(DbMain());
-        q.prepare(QStringLiteral("SELECT count(*) FROM TBtypealiot WHERE Ups = ? OR ID = ?"));
-        q.addBindValue(text);
-        q.addBindValue(id);
-        known = q.exec() && q.next() && q.value(0).toLongLong() > 0;
-    }
-    if (!known) {
-        askingKind_ = true;
-        const int answer = MsgBox(QStringLiteral("אשר הוספת כיבוד '") + text +
-                                      QStringLiteral("' לרשימת הכיבודים!!!"),
-                                  vb::vbYesNo + kMsgStyleDefault, QString(), this);
-        if (answer == vb::vbYes) {
-            QString error;
-            if (AddRowWithNewID(DbMain(), QStringLiteral("TBtypealiot"), NewKey::FirstFreeFrom0,
-                                {{QStringLiteral("Ups"), text}}, &error) < 0)
-                MsgBox(error, vb::vbCritical + kMsgStyleDefault, QString(), this);
-            מעדכן_רשימת_עליות();
-            רשימת_עליות->setCurrentIndex(רשימת_עליות->findText(text));
-            רשימת_עליות->setEditText(text);
-        } else {
-            רשימת_עליות->setEditText(QString());
-            kept = false;
-        }
-        askingKind_ = false;
-    }
+    askingKind_ = true;
+    const bool kept = finance::AddTypedHonourKind(רשימת_עליות, this, GetLang(-1) == 1, text,
+                                                  [this] { מעדכן_רשימת_עליות(); });
+    askingKind_ = false;
     defaultNote();
     return kept;
 }

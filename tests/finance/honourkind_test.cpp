@@ -2,12 +2,14 @@
 // folder at once: the other station (this test program run again, driving its
 // own window) stores its name while this user is typing his. His rename is
 // stored against the name his list showed: the clash is asked, its default
-// keeping the other station's name, and the list shows what is stored.
+// keeping the other station's name, and the list shows what is stored. A
+// kind added at both is stored once.
 #include "window.h"
 
 #include "common/dbmain.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
+#include "support/otherstation.h"
 #include "support/stations.h"
 
 #include <QFileInfo>
@@ -95,6 +97,30 @@ TEST_F(HonourKind, YesStoresMine) {
     ASSERT_EQ(boxes.asked.size(), 1);
     EXPECT_EQ(Value("SELECT Ups FROM TBtypealiot WHERE ID = 10").toString(), "שלי");
     EXPECT_EQ(Shown(w, "רשימת_עליות"), "שלי");
+}
+
+// A kind typed here and added at the other station while this user's
+// question is open: Yes takes the kind as the other station stored it, and
+// no second kind of that name is stored.
+TEST_F(HonourKind, AKindAddedAtBothIsStoredOnce) {
+    FrmTrumotD* w = open(0);
+    int asked = 0;
+    tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall&) {
+        ++asked;
+        EXPECT_EQ(testsupport::SaveAtOtherStation(
+                      DbMain().databaseName(),
+                      QStringLiteral("INSERT INTO TBtypealiot (ID, Ups) VALUES (20, 'פתיחה')")),
+                  QString());
+        return vb::vbYes;
+    });
+    TypeInto(w, "רשימת_עליות", "פתיחה");
+    Combo(w, "מתפלל")->setFocus(); // leave the list
+    tovel::setMsgBoxHandler({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Value("SELECT group_concat(ID) FROM TBtypealiot WHERE Ups = 'פתיחה'").toString(),
+              "20");
+    EXPECT_EQ(Shown(w, "רשימת_עליות"), "פתיחה");
+    EXPECT_EQ(Combo(w, "רשימת_עליות")->currentData().toInt(), 20);
 }
 
 } // namespace

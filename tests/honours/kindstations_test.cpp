@@ -1,7 +1,8 @@
 // The honour kinds of the entry window while another station works on the
 // same data folder (this test program run again as a second process): no
-// box of the kinds holds the file while it waits for its user, and a kind
-// renamed at the other station shows, and is asked about, here.
+// box of the kinds holds the file while it waits for its user, a kind
+// renamed at the other station shows, and is asked about, here, and a kind
+// added at both is stored once.
 #include "entrydriver.h"
 #include "platform/inputbox.h"
 #include "support/boxes.h"
@@ -148,6 +149,33 @@ TEST_F(KindStations, ARenameOfAKindRenamedMeanwhileIsAsked) {
         EXPECT_EQ(kindName(), QString::fromUtf8(c.stored));
         EXPECT_EQ(e.c<QComboBox>("רשימת_עליות")->currentText(), QString::fromUtf8(c.stored));
     }
+}
+
+// A kind typed here and added at the other station while this user's
+// question is open: Yes takes the kind as the other station stored it, and
+// no second kind of that name is stored.
+TEST_F(KindStations, AKindAddedAtBothIsStoredOnce) {
+    int asked = 0;
+    tovel::setMsgBoxHandler([&](const tovel::MsgBoxCall& call) {
+        boxes_.append(call);
+        ++asked;
+        EXPECT_EQ(testsupport::SaveAtOtherStation(
+                      DbMain().databaseName(),
+                      QStringLiteral("INSERT INTO TBtypealiot (ID, Ups) VALUES (20, 'הוצאת ספר')")),
+                  QString());
+        return vb::vbYes;
+    });
+    {
+        EntryWindows e;
+        auto* kind = e.c<QComboBox>("רשימת_עליות");
+        choose(kind, QStringLiteral("הוצאת ספר"));
+        EXPECT_EQ(kind->currentText(), "הוצאת ספר");
+        EXPECT_EQ(kind->currentData().toInt(), 20);
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(testsupport::Value("SELECT group_concat(ID) FROM TBtypealiot WHERE Ups = 'הוצאת ספר'")
+                  .toString(),
+              "20");
 }
 
 } // namespace
