@@ -125,6 +125,17 @@ int OnStatement(unsigned type, void* context, void* statement, void*) {
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
     if (type == SQLITE_TRACE_STMT) {
         if (const StatementStartWatch watch = gStartWatch.load()) watch(stmt);
+        // A write about to begin: the file as it stands is looked at first,
+        // so that a change by other hands since the last look is not taken
+        // for this write's own when the write ends. A change of this
+        // connection's under way has its journal beside the file, and is
+        // not looked at.
+        if (!sqlite3_stmt_readonly(stmt)) {
+            const QString file = *static_cast<const QString*>(context);
+            std::lock_guard<std::mutex> l(gSeenMutex);
+            auto it = seenFiles().find(file);
+            if (it != seenFiles().end()) Compare(file, it.value());
+        }
         return 0;
     }
     if (type != SQLITE_TRACE_PROFILE) return 0;

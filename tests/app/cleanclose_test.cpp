@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <sys/stat.h>
@@ -98,6 +99,34 @@ TEST_F(CleanClose, TheWholeFileIsCheckedUnlessItIsAsItsLastCleanCloseLeftIt) {
         CloseDataFiles();
         QFile::remove(dat() + "-journal");
     }
+}
+
+// Other hands write the file while a station has it open (its own bytes
+// written back, so that no read meets damage), and the station then writes
+// before it closes: that write is not taken for the cause of the other
+// hands' change, so the close writes no mark and the next start reads the
+// file whole.
+TEST_F(CleanClose, AWriteByOtherHandsDuringARunIsNotTakenForTheStationsOwn) {
+    bool checked = false;
+    ASSERT_TRUE(Start(&checked).ok);
+    dbtest::Exec(DbMain(), "INSERT INTO TBmitpall (ID, family) VALUES (8, 'כהן')");
+    // A tick of the file system's clock apart from the station's write.
+    QThread::msleep(30);
+    {
+        const QByteArray bytes = testsupport::FileBytes(dat());
+        ASSERT_GT(bytes.size(), 4096 + 64);
+        QFile f(dat());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4096));
+        ASSERT_EQ(f.write(bytes.mid(4096, 64)), 64);
+    }
+    QThread::msleep(30);
+    dbtest::Exec(DbMain(), "INSERT INTO TBmitpall (ID, family) VALUES (9, 'כץ')");
+    CloseDataFiles();
+    EXPECT_FALSE(ClosedCleanlyAsIs(dat()));
+    ASSERT_TRUE(Start(&checked).ok);
+    EXPECT_TRUE(checked);
+    CloseDataFiles();
 }
 
 // A station that ends without closing the file (killed, or its power cut)
