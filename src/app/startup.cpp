@@ -641,206 +641,45 @@ StartupResult failWriting(StartupResult r, const QString& datFile, const QString
     return fail(r, text);
 }
 
-// Steps 9 to 19: the data files looked at, settled, opened, and the
-// start-up's own fixes run on them. The files whose whole-file check a
-// clean-close mark spared are added to *spared; *errorsAfterLook gets the
-// file errors met so far once the files were looked at and settled.
-StartupResult OpenAndPrepare(FrmTovel& window, const QString& programFolder, StartupResult r,
-                             QStringList* spared, quint64* errorsAfterLook) {
-    ShellServices& s = services();
-    // 9. The data files, created or brought to the current schema. First,
-    // under the data file's lock, what an interrupted swap of the file left
-    // is finished or cleared, as its record says, and the files of an
-    // earlier installation converted. A missing data file with no swap
-    // recorded is the user's to settle: with dated copies in the folder he
-    // chooses to restore the newest or to start a new file; without any, a
-    // new, empty file is made (as on a new installation). The lock is held
-    // until this station's presence row stands, so that a station about to
-    // replace the file sees it or waits for it.
-    const QString datFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
-    QString error;
-    {
-        DataFileLock files(datFile);
-        if (!TakeDataFileLock(files, datFile)) {
-            r.closedWhileReplaced = true;
-            return r;
-        }
-        // A folder the program cannot write is said at once, in its words.
-        const QString unwritable = UnwritableFolderText(datFile, FileLanguage(datFile));
-        if (!unwritable.isEmpty()) {
-            r.errorLanguage = FileLanguage(datFile);
-            return fail(r, unwritable);
-        }
-        // Held elsewhere past the wait: the look gives up at once (Busy).
-        const RecoveryReport recovered = RecoverDataFile(datFile, -1, 0);
-        r.recovery = recovered.outcome;
-        if (recovered.outcome == RecoveryReport::Outcome::Busy && !recovered.message.isEmpty())
-            return fail(r, recovered.message);
-        if (!recovered.message.isEmpty()) r.notices << recovered.message;
-        SwapStep("looked");
-        QString settled;
-        bool closed = false;
-        // The files whose place a new file fills, for their mode and group.
-        QString formerData, formerPictures;
-        if (recovered.outcome == RecoveryReport::Outcome::SetAside) {
-            const QString name = ReadSetAsideMarker(datFile);
-            if (!name.isEmpty()) formerData = QFileInfo(datFile).dir().filePath(name);
-        }
-        if (recovered.outcome == RecoveryReport::Outcome::Missing && !recovered.copies.isEmpty()) {
-            if (!SettleMissingDataFile(datFile, recovered.copies, &closed, &settled, &error))
-                return fail(r, error);
-        } else if (recovered.outcome != RecoveryReport::Outcome::Missing) {
-            bool empty = false;
-            const QString damage = DataFileDamage(datFile, &empty, spared);
-            if (!damage.isEmpty() && !SettleDamagedDataFile(datFile, datFile, damage, empty,
-                                                            &closed, &settled, &error, &formerData))
-                return fail(r, error);
-        }
-        if (closed) {
-            r.closed = true;
-            return r;
-        }
-        if (!settled.isEmpty()) r.notices << settled;
-        // A pictures file that is damaged, or of no kind the program knows,
-        // is met as a damaged data file is, in the data file's language; the
-        // data file is not touched.
-        const QString picFile = JoinProgramPath(programFolder, QStringLiteral("Tovel.pic"));
-        const int picLanguage = FileLanguage(datFile);
-        if (const QString damage = PicturesFileDamage(picFile, picLanguage, spared);
-            !damage.isEmpty()) {
-            QString pictures;
-            if (!SettleDamagedDataFile(datFile, picFile, damage, false, &closed, &pictures, &error,
-                                       &formerPictures, kPicturesFileWords, picLanguage)) {
-                r.errorLanguage = picLanguage;
-                return fail(r, error);
-            }
-            if (closed) {
-                r.closed = true;
-                return r;
-            }
-            r.notices << pictures;
-        }
-        *errorsAfterLook = FileErrorsSeen();
-        QString converted;
-        if (!ConvertEarlierFiles(programFolder, &converted, &error)) return fail(r, error);
-        if (!converted.isEmpty()) r.notices << converted;
-        // A file the schema writer makes and cannot finish (no room) is
-        // removed again, with what was made beside it (its journal): nothing
-        // half made stays for the next start. Only a file that was not there
-        // before goes, so no other station can have it open.
-        const QDir folder(programFolder);
-        const QStringList made = {QFileInfo(datFile).fileName(), QFileInfo(picFile).fileName()};
-        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
-        if (s.newDb && !s.newDb(datFile, &error)) {
-            CloseDataFiles();
-            for (const QString& name : made) {
-                if (before.contains(name)) continue;
-                for (const QString& f : folder.entryList({name + u'*'}, QDir::Files | QDir::Hidden))
-                    if (!before.contains(f)) QFile::remove(folder.filePath(f));
-            }
-            return failWriting(r, datFile, error);
-        }
-        // A file made anew in the place of one set aside keeps its mode and
-        // group: the users who could open the old one can open it.
-        const QStringList after = folder.entryList(QDir::Files | QDir::Hidden);
-        for (const auto& [file, former] :
-             {std::pair{datFile, formerData}, std::pair{picFile, formerPictures}})
-            if (!former.isEmpty() && !before.contains(QFileInfo(file).fileName()) &&
-                after.contains(QFileInfo(file).fileName()))
-                KeepModeOf(former, file);
-        SwapStep("new file made");
-        // 10. The data file for the whole run, and this station's presence.
-        if (!openDbMain(datFile, &error)) return failWriting(r, datFile, error);
-        window.Timer1_Timer();
-        // From here on a thread of its own keeps this station seen, even
-        // while long work holds the windows.
-        const PresentStation me = ThisStation();
-        EnablePresenceBeat(me.computer, me.user);
-        PresenceFollowsDataFile(DbMain().databaseName());
-    }
-    QSqlDatabase db = DbMain();
-    // What start-up did to the files is told before anything else, each
-    // notice with buttons of its own language (one about a file set aside
-    // speaks that file's language, which the new file may not).
-    for (const QString& notice : r.notices) {
-        const int l = notice.isRightToLeft() ? 0 : 1;
-        SpeakLanguage(l);
-        MsgBox(notice, vb::vbInformation + (l == 1 ? 0 : kMsgStyleDefault), AppTitle().trimmed());
-    }
-    SpeakLanguage(GetLang(-1));
-    // The new file of a deliberate set-aside stands, and the user was told.
-    if (r.recovery == RecoveryReport::Outcome::SetAside) {
-        RemoveSetAsideMarker(datFile);
-        SwapStep("marker removed");
-    }
+// Start-up in named steps. Each step that may end start-up returns false
+// with `r` saying how (an error, the user's close); true: the next step
+// follows.
 
-    // 11. Nameless members.
-    const NamelessResult nameless = DeleteNamelessMembers(db);
-    if (!nameless.ok) return failWriting(r, datFile, nameless.error);
-    r.namelessDeleted = nameless.deleted;
-    r.namelessKept = nameless.kept;
+// The program's files of the folder, with the files a new one takes the
+// place of (for their mode and group).
+struct DataFiles {
+    QString dat, pic;
+    QString formerData, formerPictures;
+};
 
-    // 12. The main menu (it may ask for the institution's name).
-    window.showMainMenu();
-
-    // 13. Caption.
-    window.setCaptionFor(Today());
-
-    // 15. Intro movie.
-    if (MovieWanted(SettingValue(db, QStringLiteral("סרט")))) {
-        window.mainMenu()->הפעל_סרט_Click();
-        r.moviePlayed = true;
-    }
-    // 16. Money format.
-    if (s.setMoneyFormat) s.setMoneyFormat();
-
-    // 17. Undated money lines.
-    r.undatedFixed = FixUndatedMoneyLines(db);
-    if (r.undatedFixed < 0) return failWriting(r, datFile, db.lastError().text());
-
-    // 18. Personal events of every member, emptied and refilled in one pass.
-    if (s.upDataEvents) {
-        QString error;
-        if (!s.upDataEvents(0, &error)) {
-            if (!DataFileWriteText(datFile, error, 0).isEmpty() || HeldByAnother(error))
-                return failWriting(r, datFile, error);
-            return fail(r, kEventsFailed + error);
-        }
-        r.personalEventsRebuilt = true;
-    }
-
-    // 19. Expense kind.
-    r.expenseKindFixed = FixExpenseKind(db);
-    if (r.expenseKindFixed < 0) return failWriting(r, datFile, db.lastError().text());
-
-    r.ok = true;
-    return r;
-}
-
-} // namespace
-
-StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
-    StartupResult r;
-    ShellServices& s = services();
-    setProgramFolder(programFolder);
-
-    // 1. The picture folder.
+// 1. The picture folder.
+bool MakePictureFolder(const QString& programFolder, StartupResult& r) {
     const QString pic = JoinProgramPath(programFolder, QStringLiteral("pic"));
     const QFileInfo picInfo(pic);
-    if (picInfo.exists() && !picInfo.isDir())
-        return fail(r, QStringLiteral("%1: קיים קובץ בשם זה במקום תיקייה").arg(PathText(pic)));
-    if (!picInfo.exists() && !QDir().mkpath(pic))
-        return fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(PathText(pic)));
-    // 2. The application title. Qt's own texts speak Hebrew until the data
-    // file says otherwise, and follow every later language switch.
+    if (picInfo.exists() && !picInfo.isDir()) {
+        r = fail(r, QStringLiteral("%1: קיים קובץ בשם זה במקום תיקייה").arg(PathText(pic)));
+        return false;
+    }
+    if (!picInfo.exists() && !QDir().mkpath(pic)) {
+        r = fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(PathText(pic)));
+        return false;
+    }
+    return true;
+}
+
+// 2.-3. The application title and Qt's language; the texts every report
+// prints (the credit line, the institution's title, today's Hebrew date),
+// every report, and what the windows take from the main window.
+void InstallTextsAndReports(FrmTovel& window) {
+    // Qt's own texts speak Hebrew until the data file says otherwise, and
+    // follow every later language switch.
     setApplicationTitle(kApplicationTitle);
     SpeakLanguage(0);
     setLanguageListener(SpeakLanguage);
-    // 3. The texts every report prints: the credit line, the institution's
-    // title and today's Hebrew date; and the help printout's report key.
     reports::setCreditLine(AppTitle().trimmed() + QStringLiteral(" - ") + ProductWebAddress());
     reports::setSynTitleProvider([] { return SynTitle(); });
     reports::setHebDatTodayProvider([] { return HebDat(QVariant(QStringLiteral("היום"))); });
+    // The help printout's report key.
     RegisterHelpReport();
     honours::RegisterHonoursReports();
     print::RegisterPrintReports();
@@ -871,35 +710,270 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
     finance::InstallTariffWindow();
     finance::RegisterReceiptReports();
     finance::RegisterFinanceReports();
-    // 4. The short-date format of the run (the program's own setting; the
-    // system's is never changed). 5.: the data files carry no password.
-    OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
-    SetLocale(LOCALE_SSHORTDATE, QStringLiteral("dd/MM/yyyy"));
+}
 
-    // 6. One copy per computer.
+// 6. One copy per computer; what a run of this user ended by a kill or a
+// signal left (its temporary folder and the PDF work files it listed;
+// running stations hold theirs locked and keep them); a later copy asks
+// this one to come to the front.
+bool TakeThisComputersCopy(FrmTovel& window, StartupResult& r) {
+    ShellServices& s = services();
     if (s.otherCopyRunning && s.otherCopyRunning()) {
         r.otherCopy = true;
-        return r;
+        return false;
     }
-    // What a run of this user ended by a kill or a signal left: its
-    // temporary folder and the PDF work files it listed. Running stations
-    // hold theirs locked and keep them.
     for (const QString& left : RemoveLeftStationFiles())
         qInfo("Removed what a stopped run left: %s", qPrintable(left));
-    // A later copy asks this one to come to the front.
     QObject::connect(&instanceGuard(), &InstanceGuard::raiseRequested, &window, [&window] {
         window.showNormal();
         window.raise();
         window.activateWindow();
     });
-    // 7.-8. Size and reading order of the main window.
-    window.applySizeRule();
-    window.setLayoutDirection(Qt::RightToLeft);
-    ClearLangTables();
+    return true;
+}
 
-    // A file whose check a clean-close mark spared, and that start-up then
-    // met damaged (or unreadable), was not whole after all: its mark goes,
-    // and the files are looked at again, checked whole, at once.
+// 9a. Under the data file's lock: a folder the program cannot write is said
+// at once, in its words; what an interrupted swap of the file left is
+// finished or cleared, as its record says. Held elsewhere past the wait,
+// the look gives up at once (Busy).
+bool RecoverFromAnInterruptedSwap(DataFiles& files, StartupResult& r) {
+    const QString unwritable = UnwritableFolderText(files.dat, FileLanguage(files.dat));
+    if (!unwritable.isEmpty()) {
+        r.errorLanguage = FileLanguage(files.dat);
+        r = fail(r, unwritable);
+        return false;
+    }
+    const RecoveryReport recovered = RecoverDataFile(files.dat, -1, 0);
+    r.recovery = recovered.outcome;
+    if (recovered.outcome == RecoveryReport::Outcome::Busy && !recovered.message.isEmpty()) {
+        r = fail(r, recovered.message);
+        return false;
+    }
+    if (!recovered.message.isEmpty()) r.notices << recovered.message;
+    SwapStep("looked");
+    if (recovered.outcome == RecoveryReport::Outcome::SetAside) {
+        const QString name = ReadSetAsideMarker(files.dat);
+        if (!name.isEmpty()) files.formerData = QFileInfo(files.dat).dir().filePath(name);
+    }
+    // A missing data file with no swap recorded is the user's to settle:
+    // with dated copies in the folder he chooses to restore the newest or
+    // to start a new file; without any, a new, empty file is made (as on a
+    // new installation).
+    if (recovered.outcome == RecoveryReport::Outcome::Missing && !recovered.copies.isEmpty()) {
+        QString settled, error;
+        bool closed = false;
+        if (!SettleMissingDataFile(files.dat, recovered.copies, &closed, &settled, &error)) {
+            r = fail(r, error);
+            return false;
+        }
+        if (closed) {
+            r.closed = true;
+            return false;
+        }
+        if (!settled.isEmpty()) r.notices << settled;
+    }
+    return true;
+}
+
+// 9b. The files' whole-file check and the damaged-file question: the data
+// file, then the pictures file (met as a damaged data file is, in the data
+// file's language; the data file is not touched). A file whose check its
+// clean-close mark spared is added to *spared.
+bool AskAboutDamagedFiles(DataFiles& files, StartupResult& r, QStringList* spared) {
+    QString error;
+    bool closed = false;
+    if (r.recovery != RecoveryReport::Outcome::Missing) {
+        bool empty = false;
+        QString settled;
+        const QString damage = DataFileDamage(files.dat, &empty, spared);
+        if (!damage.isEmpty() &&
+            !SettleDamagedDataFile(files.dat, files.dat, damage, empty, &closed, &settled, &error,
+                                   &files.formerData)) {
+            r = fail(r, error);
+            return false;
+        }
+        if (closed) {
+            r.closed = true;
+            return false;
+        }
+        if (!settled.isEmpty()) r.notices << settled;
+    }
+    const int picLanguage = FileLanguage(files.dat);
+    if (const QString damage = PicturesFileDamage(files.pic, picLanguage, spared);
+        !damage.isEmpty()) {
+        QString pictures;
+        if (!SettleDamagedDataFile(files.dat, files.pic, damage, false, &closed, &pictures, &error,
+                                   &files.formerPictures, kPicturesFileWords, picLanguage)) {
+            r.errorLanguage = picLanguage;
+            r = fail(r, error);
+            return false;
+        }
+        if (closed) {
+            r.closed = true;
+            return false;
+        }
+        r.notices << pictures;
+    }
+    return true;
+}
+
+// 9c. The files of an earlier installation converted; the data files
+// created or brought to the current schema. A file the schema writer makes
+// and cannot finish (no room) is removed again, with what was made beside
+// it (its journal): nothing half made stays for the next start. Only a file
+// that was not there before goes, so no other station can have it open.
+bool MakeOrUpgradeDataFiles(const QString& programFolder, const DataFiles& files,
+                            StartupResult& r) {
+    ShellServices& s = services();
+    QString error, converted;
+    if (!ConvertEarlierFiles(programFolder, &converted, &error)) {
+        r = fail(r, error);
+        return false;
+    }
+    if (!converted.isEmpty()) r.notices << converted;
+    const QDir folder(programFolder);
+    const QStringList made = {QFileInfo(files.dat).fileName(), QFileInfo(files.pic).fileName()};
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+    if (s.newDb && !s.newDb(files.dat, &error)) {
+        CloseDataFiles();
+        for (const QString& name : made) {
+            if (before.contains(name)) continue;
+            for (const QString& f : folder.entryList({name + u'*'}, QDir::Files | QDir::Hidden))
+                if (!before.contains(f)) QFile::remove(folder.filePath(f));
+        }
+        r = failWriting(r, files.dat, error);
+        return false;
+    }
+    // A file made anew in the place of one set aside keeps its mode and
+    // group: the users who could open the old one can open it.
+    const QStringList after = folder.entryList(QDir::Files | QDir::Hidden);
+    for (const auto& [file, former] :
+         {std::pair{files.dat, files.formerData}, std::pair{files.pic, files.formerPictures}})
+        if (!former.isEmpty() && !before.contains(QFileInfo(file).fileName()) &&
+            after.contains(QFileInfo(file).fileName()))
+            KeepModeOf(former, file);
+    SwapStep("new file made");
+    return true;
+}
+
+// 10. The data file for the whole run, and this station's presence: from
+// here on a thread of its own keeps this station seen, even while long
+// work holds the windows.
+bool OpenForTheRun(FrmTovel& window, const DataFiles& files, StartupResult& r) {
+    QString error;
+    if (!openDbMain(files.dat, &error)) {
+        r = failWriting(r, files.dat, error);
+        return false;
+    }
+    window.Timer1_Timer();
+    const PresentStation me = ThisStation();
+    EnablePresenceBeat(me.computer, me.user);
+    PresenceFollowsDataFile(DbMain().databaseName());
+    return true;
+}
+
+// What start-up did to the files is told before anything else, each notice
+// with buttons of its own language (one about a file set aside speaks that
+// file's language, which the new file may not). The new file of a
+// deliberate set-aside stands, and the user was told: its marker goes.
+void TellWhatWasDoneToTheFiles(const DataFiles& files, const StartupResult& r) {
+    for (const QString& notice : r.notices) {
+        const int l = notice.isRightToLeft() ? 0 : 1;
+        SpeakLanguage(l);
+        MsgBox(notice, vb::vbInformation + (l == 1 ? 0 : kMsgStyleDefault), AppTitle().trimmed());
+    }
+    SpeakLanguage(GetLang(-1));
+    if (r.recovery == RecoveryReport::Outcome::SetAside) {
+        RemoveSetAsideMarker(files.dat);
+        SwapStep("marker removed");
+    }
+}
+
+// 11.-19. The main menu, and the start-up's own fixes of the rows.
+bool ShowTheMenuAndFixTheRows(FrmTovel& window, const QString& datFile, StartupResult& r) {
+    ShellServices& s = services();
+    QSqlDatabase db = DbMain();
+    auto failed = [&](const QString& error) {
+        r = failWriting(r, datFile, error);
+        return false;
+    };
+    // 11. Nameless members.
+    const NamelessResult nameless = DeleteNamelessMembers(db);
+    if (!nameless.ok) return failed(nameless.error);
+    r.namelessDeleted = nameless.deleted;
+    r.namelessKept = nameless.kept;
+
+    // 12. The main menu (it may ask for the institution's name).
+    window.showMainMenu();
+
+    // 13. Caption.
+    window.setCaptionFor(Today());
+
+    // 15. Intro movie.
+    if (MovieWanted(SettingValue(db, QStringLiteral("סרט")))) {
+        window.mainMenu()->הפעל_סרט_Click();
+        r.moviePlayed = true;
+    }
+    // 16. Money format.
+    if (s.setMoneyFormat) s.setMoneyFormat();
+
+    // 17. Undated money lines.
+    r.undatedFixed = FixUndatedMoneyLines(db);
+    if (r.undatedFixed < 0) return failed(db.lastError().text());
+
+    // 18. Personal events of every member, emptied and refilled in one pass.
+    if (s.upDataEvents) {
+        QString error;
+        if (!s.upDataEvents(0, &error)) {
+            if (!DataFileWriteText(datFile, error, 0).isEmpty() || HeldByAnother(error))
+                return failed(error);
+            r = fail(r, kEventsFailed + error);
+            return false;
+        }
+        r.personalEventsRebuilt = true;
+    }
+
+    // 19. Expense kind.
+    r.expenseKindFixed = FixExpenseKind(db);
+    if (r.expenseKindFixed < 0) return failed(db.lastError().text());
+    return true;
+}
+
+// Steps 9 to 19: the data files looked at, settled, opened, and the
+// start-up's own fixes run on them. The data file's lock is held until
+// this station's presence stands, so that a station about to replace the
+// file sees it or waits for it. The files whose whole-file check a
+// clean-close mark spared are added to *spared; *errorsAfterLook gets the
+// file errors met so far once the files were looked at and settled.
+StartupResult OpenAndPrepare(FrmTovel& window, const QString& programFolder, StartupResult r,
+                             QStringList* spared, quint64* errorsAfterLook) {
+    DataFiles files;
+    files.dat = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
+    files.pic = JoinProgramPath(programFolder, QStringLiteral("Tovel.pic"));
+    {
+        DataFileLock lock(files.dat);
+        if (!TakeDataFileLock(lock, files.dat)) {
+            r.closedWhileReplaced = true;
+            return r;
+        }
+        if (!RecoverFromAnInterruptedSwap(files, r) || !AskAboutDamagedFiles(files, r, spared))
+            return r;
+        *errorsAfterLook = FileErrorsSeen();
+        if (!MakeOrUpgradeDataFiles(programFolder, files, r) || !OpenForTheRun(window, files, r))
+            return r;
+    }
+    TellWhatWasDoneToTheFiles(files, r);
+    if (!ShowTheMenuAndFixTheRows(window, files.dat, r)) return r;
+    r.ok = true;
+    return r;
+}
+
+// Steps 9 to 19, and once more when a file whose check a clean-close mark
+// spared was then met damaged (or unreadable): it was not whole after all,
+// so its mark goes and the files are looked at again, checked whole, at
+// once.
+StartupResult OpenTheDataFiles(FrmTovel& window, const QString& programFolder,
+                               const StartupResult& r) {
     quint64 errorsBefore = FileErrorsSeen();
     QStringList spared;
     StartupResult done = OpenAndPrepare(window, programFolder, r, &spared, &errorsBefore);
@@ -915,6 +989,25 @@ StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
         done = OpenAndPrepare(window, programFolder, r, &spared, &errorsBefore);
     }
     return done;
+}
+
+} // namespace
+
+StartupResult RunStartup(FrmTovel& window, const QString& programFolder) {
+    StartupResult r;
+    setProgramFolder(programFolder);
+    if (!MakePictureFolder(programFolder, r)) return r;
+    InstallTextsAndReports(window);
+    // 4. The short-date format of the run (the program's own setting; the
+    // system's is never changed). 5.: the data files carry no password.
+    OldDatFrmtRead = GetLocale(LOCALE_SSHORTDATE, OldDatFrmt);
+    SetLocale(LOCALE_SSHORTDATE, QStringLiteral("dd/MM/yyyy"));
+    if (!TakeThisComputersCopy(window, r)) return r;
+    // 7.-8. Size and reading order of the main window.
+    window.applySizeRule();
+    window.setLayoutDirection(Qt::RightToLeft);
+    ClearLangTables();
+    return OpenTheDataFiles(window, programFolder, r);
 }
 
 int RunTovel(QApplication& app, const QString& programFolder) {
