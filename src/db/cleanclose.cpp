@@ -66,11 +66,17 @@ bool JournalBeside(const QString& file) {
 // What a station saw of a file it has open: its size and modification time
 // and SQLite's change counter, as its last commit (or any station's) left
 // them. A write by other hands moves the time and not the counter.
+//
+// It looks through a descriptor of its own, opened when the file is first
+// watched and closed only once the file's connection is closed: closing any
+// descriptor of a file ends every lock this process holds on it, SQLite's
+// locks of a transaction under way too.
 struct Seen {
     qint64 size = -1;
     qint64 mtimeNs = 0;
     quint32 counter = 0;
     bool otherHands = false;
+    int fd = -1;
 };
 
 std::mutex gSeenMutex;
@@ -79,17 +85,15 @@ QHash<QString, Seen>& seenFiles() {
     return seen;
 }
 
-// The file's size, time and counter when no change stands under way beside
-// it (no journal before nor after the look); false otherwise.
-bool LookAt(const QString& file, Seen* now) {
-    if (JournalBeside(file)) return false;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+// The file's size, time and counter, read through the watch's descriptor
+// `fd`, when no change stands under way beside it (no journal before nor
+// after the look); false otherwise.
+bool LookAt(const QString& file, int fd, Seen* now) {
+    if (fd < 0 || JournalBeside(file)) return false;
     struct stat st {};
     unsigned char header[28];
     const bool read = ::fstat(fd, &st) == 0 &&
                       ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-    ::close(fd);
     if (!read || JournalBeside(file)) return false;
     now->size = st.st_size;
     now->mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -101,7 +105,7 @@ bool LookAt(const QString& file, Seen* now) {
 // Compares a look at the file with what was seen before, under the lock.
 void Compare(const QString& file, Seen& was) {
     Seen now;
-    if (!LookAt(file, &now)) return;
+    if (!LookAt(file, was.fd, &now)) return;
     if (was.size >= 0 && now.counter == was.counter &&
         (now.size != was.size || now.mtimeNs != was.mtimeNs))
         was.otherHands = true;
@@ -146,7 +150,7 @@ int OnStatement(unsigned type, void* context, void* statement, void*) {
     auto it = seenFiles().find(file);
     if (it == seenFiles().end()) return 0;
     Seen now;
-    if (LookAt(file, &now)) {
+    if (LookAt(file, it->fd, &now)) {
         it->size = now.size;
         it->mtimeNs = now.mtimeNs;
         it->counter = now.counter;
@@ -188,7 +192,21 @@ void WatchForOtherHands(sqlite3* handle) {
     {
         std::lock_guard<std::mutex> l(gSeenMutex);
         Seen& seen = seenFiles()[file];
+        // A descriptor kept from an earlier watch of the same file serves
+        // on; one of a file no longer under the name is closed (its locks
+        // are that file's).
+        int fd = seen.fd;
+        struct stat kept {
+        }, named{};
+        if (fd >= 0 &&
+            (::fstat(fd, &kept) != 0 || ::stat(QFile::encodeName(file).constData(), &named) != 0 ||
+             kept.st_dev != named.st_dev || kept.st_ino != named.st_ino)) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd < 0) fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
         seen = Seen{};
+        seen.fd = fd;
         Compare(file, seen);
     }
     NoteChangesOf(handle);
@@ -222,6 +240,8 @@ void MarkClosedCleanly(const QString& file, quint64 errorsAtOpen) {
         if (it != seenFiles().end()) {
             Compare(file, it.value());
             otherHands = it->otherHands;
+            // The file's connection is closed: its descriptor may go.
+            if (it->fd >= 0) ::close(it->fd);
             seenFiles().erase(it);
         }
     }
@@ -241,6 +261,14 @@ void MarkClosedCleanly(const QString& file, quint64 errorsAtOpen) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(state) != state.size() ||
         !f.flush())
         QFile::remove(mark);
+}
+
+void EndWatchForOtherHands(const QString& file) {
+    std::lock_guard<std::mutex> l(gSeenMutex);
+    auto it = seenFiles().find(file);
+    if (it == seenFiles().end()) return;
+    if (it->fd >= 0) ::close(it->fd);
+    seenFiles().erase(it);
 }
 
 bool ClosedCleanlyAsIs(const QString& file) {

@@ -51,6 +51,9 @@ void SetStatementStartWatch(StatementStartWatch watch);
 // damaged-file or I/O error was met since `errorsAtOpen` (FileErrorsSeen()
 // as the connection opened the file).
 void MarkClosedCleanly(const QString& file, quint64 errorsAtOpen);
+// The watch of a file whose connection closed without a mark (its name led
+// to another file by then): ended, its descriptor closed.
+void EndWatchForOtherHands(const QString& file);
 // True when `file` is in the state its mark records and no journal stands
 // beside it.
 bool ClosedCleanlyAsIs(const QString& file);

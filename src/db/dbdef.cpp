@@ -251,9 +251,11 @@ void CloseDb(const QString& connection) {
     if (connection == kDbMainConnection) PresenceFollowsDataFile(QString());
     if (!QSqlDatabase::contains(connection)) return;
     QString path, closedCleanly;
+    bool watched = false;
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
         path = db.databaseName();
+        watched = connection == kDbMainConnection || connection == kPicDbConnection;
         // The data file (and the pictures file, looked at the same way at
         // start) left as it stands is marked so, unless its name leads to
         // another file by now.
@@ -268,7 +270,10 @@ void CloseDb(const QString& connection) {
         std::lock_guard<std::mutex> l(gErrorsAtOpenMutex);
         errors = errorsAtOpen().take(connection);
     }
-    if (!closedCleanly.isEmpty()) MarkClosedCleanly(closedCleanly, errors);
+    if (!closedCleanly.isEmpty())
+        MarkClosedCleanly(closedCleanly, errors);
+    else if (watched)
+        EndWatchForOtherHands(path);
     if (connection == kDbMainConnection) LetGoOfPresence(path);
 }
 

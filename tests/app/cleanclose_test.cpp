@@ -10,6 +10,7 @@
 #include "support/boxes.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
+#include "support/otherstation.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -126,6 +127,46 @@ TEST_F(CleanClose, AWriteByOtherHandsDuringARunIsNotTakenForTheStationsOwn) {
     EXPECT_FALSE(ClosedCleanlyAsIs(dat()));
     ASSERT_TRUE(Start(&checked).ok);
     EXPECT_TRUE(checked);
+    CloseDataFiles();
+}
+
+// The watch looks at the file through a descriptor of its own that it keeps:
+// its looks while this station holds the file (at the start of each write,
+// and at each turn of the presence beat) leave SQLite's locks in place, so
+// that no other station writes meanwhile. A journal beside the file keeps
+// any look away, so each case holds the file without one.
+TEST_F(CleanClose, TheWatchsLooksLeaveTheLocksThisStationHolds) {
+    bool checked = false;
+    ASSERT_TRUE(Start(&checked).ok);
+    dbtest::Exec(DbMain(), "INSERT INTO TBmitpall (ID, family) VALUES (50, 'כהן')");
+    const struct {
+        const char* name;
+        const char* first;  // holds the file
+        const char* second; // a write that changes nothing, or none
+        const char* end;
+    } cases[] = {
+        {"a write begun", "BEGIN IMMEDIATE", nullptr, "COMMIT"},
+        {"a write whose first statement changed nothing", "BEGIN IMMEDIATE",
+         "UPDATE TBmitpall SET family = 'x' WHERE ID = -1", "COMMIT"},
+        {"a read under way", "SELECT ID FROM TBmitpall", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSqlQuery q(DbMain());
+            ASSERT_TRUE(q.exec(c.first));
+            if (q.isSelect()) ASSERT_TRUE(q.next());
+            QSqlQuery w(DbMain());
+            if (c.second) ASSERT_TRUE(w.exec(c.second));
+            LookForOtherHands();
+            EXPECT_FALSE(testsupport::SaveAtOtherStation(
+                             dat(), "INSERT INTO TBmitpall (ID, family) VALUES (61, 'שם')", 0)
+                             .isEmpty())
+                << "another station wrote while this station held the file";
+            if (c.end) ASSERT_TRUE(w.exec(c.end));
+        }
+        EXPECT_EQ(dbtest::One(DbMain(), "SELECT count(*) FROM TBmitpall WHERE ID = 61"), "0");
+    }
     CloseDataFiles();
 }
 
