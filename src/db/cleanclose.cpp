@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <mutex>
+#include <vector>
 
 #include <atomic>
 #include <fcntl.h>
@@ -33,17 +34,11 @@ const bool gLogSet = [] {
 
 // The file's state as one line, or "" when it cannot be read whole.
 QByteArray StateOf(const QString& file) {
-    const QByteArray name = QFile::encodeName(file);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
     struct stat st {};
-    unsigned char header[100];
-    const bool read = ::fstat(fd, &st) == 0 &&
-                      ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-    ::close(fd);
-    if (!read || QByteArray::fromRawData(reinterpret_cast<const char*>(header), 16) !=
-                     QByteArray("SQLite format 3\0", 16))
-        return {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+    const QByteArray start = ReadFileStart(file, 100);
+    if (start.size() < 100 || !start.startsWith(QByteArray("SQLite format 3\0", 16))) return {};
+    const auto* header = reinterpret_cast<const unsigned char*>(start.constData());
     // Bytes 24-27 count the file's committed changes; 92-95 the change the
     // header's other counts were valid for.
     auto counter = [&header](int at) {
@@ -66,17 +61,11 @@ bool JournalBeside(const QString& file) {
 // What a station saw of a file it has open: its size and modification time
 // and SQLite's change counter, as its last commit (or any station's) left
 // them. A write by other hands moves the time and not the counter.
-//
-// It looks through a descriptor of its own, opened when the file is first
-// watched and closed only once the file's connection is closed: closing any
-// descriptor of a file ends every lock this process holds on it, SQLite's
-// locks of a transaction under way too.
 struct Seen {
     qint64 size = -1;
     qint64 mtimeNs = 0;
     quint32 counter = 0;
     bool otherHands = false;
-    int fd = -1;
 };
 
 std::mutex gSeenMutex;
@@ -85,16 +74,17 @@ QHash<QString, Seen>& seenFiles() {
     return seen;
 }
 
-// The file's size, time and counter, read through the watch's descriptor
-// `fd`, when no change stands under way beside it (no journal before nor
-// after the look); false otherwise.
-bool LookAt(const QString& file, int fd, Seen* now) {
-    if (fd < 0 || JournalBeside(file)) return false;
+// The file's size, time and counter when no change stands under way beside
+// it (no journal before nor after the look); false otherwise. The counter is
+// read through SQLite's file layer (ReadFileStart), never through a
+// descriptor of our own.
+bool LookAt(const QString& file, Seen* now) {
+    if (JournalBeside(file)) return false;
     struct stat st {};
-    unsigned char header[28];
-    const bool read = ::fstat(fd, &st) == 0 &&
-                      ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-    if (!read || JournalBeside(file)) return false;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return false;
+    const QByteArray start = ReadFileStart(file, 28);
+    if (start.size() < 28 || JournalBeside(file)) return false;
+    const auto* header = reinterpret_cast<const unsigned char*>(start.constData());
     now->size = st.st_size;
     now->mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     now->counter = (quint32(header[24]) << 24) | (quint32(header[25]) << 16) |
@@ -105,7 +95,7 @@ bool LookAt(const QString& file, int fd, Seen* now) {
 // Compares a look at the file with what was seen before, under the lock.
 void Compare(const QString& file, Seen& was) {
     Seen now;
-    if (!LookAt(file, was.fd, &now)) return;
+    if (!LookAt(file, &now)) return;
     if (was.size >= 0 && now.counter == was.counter &&
         (now.size != was.size || now.mtimeNs != was.mtimeNs))
         was.otherHands = true;
@@ -150,7 +140,7 @@ int OnStatement(unsigned type, void* context, void* statement, void*) {
     auto it = seenFiles().find(file);
     if (it == seenFiles().end()) return 0;
     Seen now;
-    if (LookAt(file, it->fd, &now)) {
+    if (LookAt(file, &now)) {
         it->size = now.size;
         it->mtimeNs = now.mtimeNs;
         it->counter = now.counter;
@@ -192,21 +182,7 @@ void WatchForOtherHands(sqlite3* handle) {
     {
         std::lock_guard<std::mutex> l(gSeenMutex);
         Seen& seen = seenFiles()[file];
-        // A descriptor kept from an earlier watch of the same file serves
-        // on; one of a file no longer under the name is closed (its locks
-        // are that file's).
-        int fd = seen.fd;
-        struct stat kept {
-        }, named{};
-        if (fd >= 0 &&
-            (::fstat(fd, &kept) != 0 || ::stat(QFile::encodeName(file).constData(), &named) != 0 ||
-             kept.st_dev != named.st_dev || kept.st_ino != named.st_ino)) {
-            ::close(fd);
-            fd = -1;
-        }
-        if (fd < 0) fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
         seen = Seen{};
-        seen.fd = fd;
         Compare(file, seen);
     }
     NoteChangesOf(handle);
@@ -220,6 +196,28 @@ void LookForOtherHands() {
 
 QString CleanCloseMarkName(const QString& file) {
     return file + QStringLiteral(".closed");
+}
+
+QByteArray ReadFileStart(const QString& path, int bytes) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || bytes <= 0) return {};
+    // The name as SQLite hands it to its layer: followed by the empty list
+    // of URI parameters that the layer may read past its end.
+    QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    name.append(QByteArray(4, '\0'));
+    std::vector<char> space(size_t(vfs->szOsFile));
+    auto* f = reinterpret_cast<sqlite3_file*>(space.data());
+    f->pMethods = nullptr;
+    int flags = 0;
+    if (vfs->xOpen(vfs, name.constData(), f, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) !=
+        SQLITE_OK) {
+        if (f->pMethods) f->pMethods->xClose(f);
+        return {};
+    }
+    QByteArray out(bytes, '\0');
+    const int read = f->pMethods->xRead(f, out.data(), bytes, 0);
+    f->pMethods->xClose(f);
+    return read == SQLITE_OK ? out : QByteArray();
 }
 
 quint64 FileErrorsSeen() {
@@ -240,8 +238,6 @@ void MarkClosedCleanly(const QString& file, quint64 errorsAtOpen) {
         if (it != seenFiles().end()) {
             Compare(file, it.value());
             otherHands = it->otherHands;
-            // The file's connection is closed: its descriptor may go.
-            if (it->fd >= 0) ::close(it->fd);
             seenFiles().erase(it);
         }
     }
@@ -267,7 +263,6 @@ void EndWatchForOtherHands(const QString& file) {
     std::lock_guard<std::mutex> l(gSeenMutex);
     auto it = seenFiles().find(file);
     if (it == seenFiles().end()) return;
-    if (it->fd >= 0) ::close(it->fd);
     seenFiles().erase(it);
 }
 

@@ -12,16 +12,25 @@
 // process's log, of whichever file) writes no mark, nor one whose file was
 // written meanwhile by other hands (another program, a failing disk, a sync
 // tool: its time moved and SQLite's change counter did not, between two
-// looks: after each change a watched connection made, at each turn of the
-// presence beat and at the close); the next start reads the whole file
-// again.
+// looks: before and after each change a watched connection made, at each
+// turn of the presence beat and at the close); the next start reads the
+// whole file again.
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tovel {
+
+// The first `bytes` bytes of a data file that this process may have open
+// through SQLite, read through SQLite's own file layer: closing a descriptor
+// of a file ends every lock this process holds on it, so a descriptor of our
+// own must never be closed while a connection holds the file; SQLite's layer
+// keeps such a descriptor until the locks are let go. Empty when the file
+// cannot be opened or holds fewer bytes.
+QByteArray ReadFileStart(const QString& path, int bytes);
 
 // The damaged-file and I/O errors SQLite reported in this process so far
 // (primary codes SQLITE_CORRUPT, SQLITE_NOTADB, SQLITE_IOERR).

@@ -155,15 +155,21 @@ TEST_F(CleanClose, TheWatchsLooksLeaveTheLocksThisStationHolds) {
         {
             QSqlQuery q(DbMain());
             ASSERT_TRUE(q.exec(c.first));
-            if (q.isSelect()) ASSERT_TRUE(q.next());
+            if (q.isSelect()) {
+                ASSERT_TRUE(q.next());
+            }
             QSqlQuery w(DbMain());
-            if (c.second) ASSERT_TRUE(w.exec(c.second));
+            if (c.second) {
+                ASSERT_TRUE(w.exec(c.second));
+            }
             LookForOtherHands();
             EXPECT_FALSE(testsupport::SaveAtOtherStation(
                              dat(), "INSERT INTO TBmitpall (ID, family) VALUES (61, 'שם')", 0)
                              .isEmpty())
                 << "another station wrote while this station held the file";
-            if (c.end) ASSERT_TRUE(w.exec(c.end));
+            if (c.end) {
+                ASSERT_TRUE(w.exec(c.end));
+            }
         }
         EXPECT_EQ(dbtest::One(DbMain(), "SELECT count(*) FROM TBmitpall WHERE ID = 61"), "0");
     }

@@ -1,6 +1,7 @@
 #include "db/swap/swap.h"
 
 #include "common/lang.h"
+#include "db/cleanclose.h"
 #include "db/stationwait.h"
 #include "platform/waitline.h"
 
@@ -31,9 +32,10 @@ bool Fail(QString* error, const QString& text) {
     return false;
 }
 
+// Read through SQLite's file layer: this station's own connections may hold
+// the file, and a descriptor of ours closed would end their locks.
 bool IsSqliteFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return ReadFileStart(path, 16) == QByteArray("SQLite format 3\0", 16);
 }
 
 // The bytes SQLite locks a database file by: the pending byte at 1 GiB, the
