@@ -732,6 +732,23 @@ bool TakeThisComputersCopy(FrmTovel& window, StartupResult& r) {
     return true;
 }
 
+// What a question about the files came to: a failure ends start-up with its
+// error, the user's close ends it with nothing made; otherwise what was
+// done is told with the other notices.
+bool TakeAnswer(bool done, bool closed, const QString& notice, const QString& error,
+                StartupResult& r) {
+    if (!done) {
+        r = fail(r, error);
+        return false;
+    }
+    if (closed) {
+        r.closed = true;
+        return false;
+    }
+    if (!notice.isEmpty()) r.notices << notice;
+    return true;
+}
+
 // 9a. Under the data file's lock: a folder the program cannot write is said
 // at once, in its words; what an interrupted swap of the file left is
 // finished or cleared, as its record says. Held elsewhere past the wait,
@@ -762,15 +779,9 @@ bool RecoverFromAnInterruptedSwap(DataFiles& files, StartupResult& r) {
     if (recovered.outcome == RecoveryReport::Outcome::Missing && !recovered.copies.isEmpty()) {
         QString settled, error;
         bool closed = false;
-        if (!SettleMissingDataFile(files.dat, recovered.copies, &closed, &settled, &error)) {
-            r = fail(r, error);
-            return false;
-        }
-        if (closed) {
-            r.closed = true;
-            return false;
-        }
-        if (!settled.isEmpty()) r.notices << settled;
+        const bool done =
+            SettleMissingDataFile(files.dat, recovered.copies, &closed, &settled, &error);
+        return TakeAnswer(done, closed, settled, error, r);
     }
     return true;
 }
@@ -786,33 +797,20 @@ bool AskAboutDamagedFiles(DataFiles& files, StartupResult& r, QStringList* spare
         bool empty = false;
         QString settled;
         const QString damage = DataFileDamage(files.dat, &empty, spared);
-        if (!damage.isEmpty() &&
-            !SettleDamagedDataFile(files.dat, files.dat, damage, empty, &closed, &settled, &error,
-                                   &files.formerData)) {
-            r = fail(r, error);
-            return false;
-        }
-        if (closed) {
-            r.closed = true;
-            return false;
-        }
-        if (!settled.isEmpty()) r.notices << settled;
+        const bool done =
+            damage.isEmpty() || SettleDamagedDataFile(files.dat, files.dat, damage, empty, &closed,
+                                                      &settled, &error, &files.formerData);
+        if (!TakeAnswer(done, closed, settled, error, r)) return false;
     }
     const int picLanguage = FileLanguage(files.dat);
     if (const QString damage = PicturesFileDamage(files.pic, picLanguage, spared);
         !damage.isEmpty()) {
         QString pictures;
-        if (!SettleDamagedDataFile(files.dat, files.pic, damage, false, &closed, &pictures, &error,
-                                   &files.formerPictures, kPicturesFileWords, picLanguage)) {
-            r.errorLanguage = picLanguage;
-            r = fail(r, error);
-            return false;
-        }
-        if (closed) {
-            r.closed = true;
-            return false;
-        }
-        r.notices << pictures;
+        const bool done =
+            SettleDamagedDataFile(files.dat, files.pic, damage, false, &closed, &pictures, &error,
+                                  &files.formerPictures, kPicturesFileWords, picLanguage);
+        if (!done) r.errorLanguage = picLanguage;
+        return TakeAnswer(done, closed, pictures, error, r);
     }
     return true;
 }
