@@ -61,7 +61,7 @@ void SetStatementStartWatch(StatementStartWatch watch);
 // as the connection opened the file).
 void MarkClosedCleanly(const QString& file, quint64 errorsAtOpen);
 // The watch of a file whose connection closed without a mark (its name led
-// to another file by then): ended, its descriptor closed.
+// to another file by then): ended, so that the beat looks at it no more.
 void EndWatchForOtherHands(const QString& file);
 // True when `file` is in the state its mark records and no journal stands
 // beside it.
