@@ -11,6 +11,7 @@
 #include "platform/ltr.h"
 #include "seating/frmmappinggraphics.h"
 #include "shellfixture.h"
+#include "support/menus.h"
 #include "support/press.h"
 
 #include <QAbstractButton>
@@ -365,7 +366,7 @@ TEST_F(MainMenuClicks, TheSeatingEditorButtonBringsTheOpenEditorForward) {
     ASSERT_EQ(editors().size(), 1);
     const QPointer<seating::FrmMappingGraphics> first = editors().first();
     ASSERT_TRUE(first->isVisible());
-    first->סמן_שטח->trigger();
+    testsupport::ChooseMenuItem(first->סמן_שטח);
     ASSERT_TRUE(first->markingMode());
     const QPoint place = first->pos() + QPoint(40, 30);
     first->move(place);

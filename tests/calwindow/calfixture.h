@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/proprtis.h"
+#include "support/menus.h"
 #include "support/press.h"
 #include "support/tempfolder.h"
 

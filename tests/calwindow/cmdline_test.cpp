@@ -186,8 +186,8 @@ TEST_F(CalFixture, CalendarRunsOnItsOwnFile) {
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, cw::OwnDbPath()));
     {
         cw::kezv w;
-        w.findChild<QAction*>("מקומות(4)")->trigger();
-        w.findChild<QAction*>("שקיעה_בהדלקת_נרות")->trigger();
+        testsupport::ChooseMenuItem(w.findChild<QAction*>("מקומות(4)"));
+        testsupport::ChooseMenuItem(w.findChild<QAction*>("שקיעה_בהדלקת_נרות"));
     }
     EXPECT_EQ(value("SELECT city FROM TBcontrol WHERE record = 1").toInt(), 4);
     EXPECT_EQ(value("SELECT count(*) FROM TBmekomot").toInt(), 2);

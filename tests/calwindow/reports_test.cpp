@@ -344,9 +344,9 @@ TEST_F(CalReports, ReportsMenuHandsTheChosenDate) {
         seen << rep.שם_דוח->text() + "=" + rep.תיאור_דוח->text() + ":" + rep.עד_->text();
     });
     cw::kezv w(nullptr, "05/03/2009");
-    w.findChild<QAction*>("הצג_דוחות(3)")->trigger();
-    w.findChild<QAction*>("הצג_דוחות(0)")->trigger();
-    w.findChild<QAction*>("הצג_דוחות(2)")->trigger();
+    testsupport::ChooseMenuItem(w.findChild<QAction*>("הצג_דוחות(3)"));
+    testsupport::ChooseMenuItem(w.findChild<QAction*>("הצג_דוחות(0)"));
+    testsupport::ChooseMenuItem(w.findChild<QAction*>("הצג_דוחות(2)"));
     EXPECT_EQ(seen, QStringList({"ReNerot=5769:1", "ReTimDay=05/03/2009:1", "ReMon=05/03/2009:1"}));
     // The week calendar waits for its report.
     EXPECT_FALSE(w.findChild<QAction*>("הצג_דוחות(1)")->isEnabled());

@@ -450,10 +450,10 @@ TEST_F(CalFixture, SummerOffsetMovesTheTimes) {
     auto* list1 = child<QListWidget>(w, "List1");
     const QString winter = list1->item(9)->text().section('\t', 1);
     const QString winterCell = w.gridModel().cells[10].sunset;
-    action(w, "שעונים(1)")->trigger();
+    testsupport::ChooseMenuItem(action(w, "שעונים(1)"));
     EXPECT_EQ(w.findChild<QMenu*>("בחר_שעון")->title(), QStringLiteral("קיץ"));
     EXPECT_TRUE(action(w, "קיץ(3)")->isVisible());
-    action(w, "קיץ(3)")->trigger();
+    testsupport::ChooseMenuItem(action(w, "קיץ(3)"));
     EXPECT_TRUE(action(w, "קיץ(3)")->isChecked());
     EXPECT_FALSE(action(w, "קיץ(1)")->isChecked());
     EXPECT_EQ(value("SELECT קיץ FROM TBmekomot").toInt(), 3);
@@ -465,7 +465,7 @@ TEST_F(CalFixture, SummerOffsetMovesTheTimes) {
     const QTime d = QTime::fromString(w.gridModel().cells[10].sunset.trimmed(), "hh:mm");
     EXPECT_EQ(c.secsTo(d), 3 * 3600);
     // Back to winter: the offset items hide.
-    action(w, "שעונים(0)")->trigger();
+    testsupport::ChooseMenuItem(action(w, "שעונים(0)"));
     EXPECT_FALSE(action(w, "קיץ(3)")->isVisible());
     EXPECT_EQ(value("SELECT clk FROM TBcontrol WHERE record = 1").toInt(), 0);
 }
@@ -473,7 +473,7 @@ TEST_F(CalFixture, SummerOffsetMovesTheTimes) {
 TEST_F(CalFixture, PlaceChoiceIsStoredAndItsOffsetChecked) {
     kezv w;
     ASSERT_TRUE(tovel::SetPlaceOffset(DbMain(), tovel::PlaceDisplayName(5), 2));
-    action(w, "מקומות(5)")->trigger();
+    testsupport::ChooseMenuItem(action(w, "מקומות(5)"));
     EXPECT_EQ(value("SELECT city FROM TBcontrol WHERE record = 1").toInt(), 5);
     EXPECT_TRUE(action(w, "מקומות(5)")->isChecked());
     EXPECT_FALSE(action(w, "מקומות(0)")->isChecked());
@@ -490,12 +490,12 @@ TEST_F(CalFixture, SunsetToggleTwiceEndsAsItBegan) {
     kezv w;
     QAction* t = action(w, "שקיעה_בהדלקת_נרות");
     EXPECT_EQ(t->text(), QStringLiteral("הוסף שקיעה בהד\"נ"));
-    t->trigger();
+    testsupport::ChooseMenuItem(t);
     EXPECT_EQ(t->text(), QStringLiteral("בטל שקיעה בהד\"נ"));
     EXPECT_EQ(value("SELECT shekiaBnrot FROM TBcontrol WHERE record = 1").toInt(), 1);
     kezv again;
     EXPECT_EQ(action(again, "שקיעה_בהדלקת_נרות")->text(), QStringLiteral("בטל שקיעה בהד\"נ"));
-    t->trigger();
+    testsupport::ChooseMenuItem(t);
     EXPECT_EQ(t->text(), QStringLiteral("הוסף שקיעה בהד\"נ"));
     EXPECT_EQ(value("SELECT shekiaBnrot FROM TBcontrol WHERE record = 1").toInt(), 0);
 }

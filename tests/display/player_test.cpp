@@ -6,6 +6,7 @@
 #include "display/ply.h"
 #include "display/prev.h"
 #include "reports/engine/recordingtarget.h"
+#include "support/menus.h"
 #include "support/press.h"
 
 #include <QAction>
@@ -193,7 +194,7 @@ TEST_F(PlayerTest, RightClickOpensTheMenuOnThePageButNotOnTheStatusBar) {
     m->hide();
     // Close from the menu: the player goes, the rest of the program stays.
     const QPointer<ply> guard(p);
-    m->actions()[2]->trigger();
+    testsupport::ChooseMenuItem(m->actions()[2], p, QPoint(100, 100));
     EXPECT_FALSE(p->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
@@ -270,7 +271,7 @@ TEST_F(PlayerTest, APreviewRedrawLeavesThePlayersTimerAndPlayRestartsAtPageOne) 
             QTest::keyClicks(tims, "0");
             during = t->Interval();
         },
-        [&] { p->findChild<QAction*>("edt")->trigger(); });
+        [&] { testsupport::ChooseMenuItem(p->findChild<QAction*>("edt"), p, QPoint(100, 100)); });
     EXPECT_EQ(shown, "EditPly");
     EXPECT_TRUE(previewShown);
     EXPECT_TRUE(playerHidden);
@@ -400,7 +401,7 @@ TEST_F(PlayerTest, ThePlayerTakesTheKeyboardWhenItComesUp) {
     // From the editor: its "סגור" pressed, the player is back and has the keys.
     const QString shown = whileModal(
         [](QWidget* editor) { testsupport::Press(editor->findChild<QPushButton*>("clos")); },
-        [&] { p->findChild<QAction*>("edt")->trigger(); });
+        [&] { testsupport::ChooseMenuItem(p->findChild<QAction*>("edt"), p, QPoint(100, 100)); });
     EXPECT_EQ(shown, "EditPly");
     ASSERT_TRUE(p->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(p, 1000)) << "the player is not the active window";

@@ -24,7 +24,7 @@ TEST_F(EditorTest, AnotherStationSavesWhileAHallNameBoxWaits) {
         {
             testsupport::SaveWhileEachInputBoxWaits other(
                 QStringLiteral("UPDATE TBmitpall SET city = 'צפת' WHERE ID = 1"), std::nullopt);
-            w.הוסף_מחק_אזור[c.item]->trigger();
+            testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[c.item]);
             EXPECT_EQ(other.asked, 1);
             EXPECT_EQ(other.saved, QString());
         }

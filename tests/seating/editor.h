@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "platform/twips.h"
 #include "seating/frmmappinggraphics.h"
+#include "support/menus.h"
 #include "support/typetext.h"
 
 #include <QAction>
@@ -22,19 +23,29 @@ inline void typeText(QWidget* box, const QString& text) {
 }
 
 // Runs act on the modal dialog of type D as soon as it shows, and closes it
-// if act left it open.
-template <class D> void whenModal(std::function<void(D&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
+// if act left it open. A dialog chosen from a menu comes up once the menus'
+// own turns of the event loop have run: while a menu is open and no modal
+// window is up, the look waits for the next turn.
+template <class D> struct ModalLook {
+    std::function<void(D&)> act;
+    void operator()() const {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && QApplication::activePopupWidget()) {
+            QTimer::singleShot(0, *this);
+            return;
+        }
+        auto* d = dynamic_cast<D*>(modal);
         if (!d) {
             ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (auto* any = dynamic_cast<QDialog*>(QApplication::activeModalWidget()))
-                any->reject();
+            if (auto* any = dynamic_cast<QDialog*>(modal)) any->reject();
             return;
         }
         act(*d);
         if (d->isVisible()) d->reject();
-    });
+    }
+};
+template <class D> void whenModal(std::function<void(D&)> act) {
+    QTimer::singleShot(0, ModalLook<D>{std::move(act)});
 }
 
 class EditorTest : public SeatingTest {

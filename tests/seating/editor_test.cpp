@@ -137,18 +137,18 @@ TEST_F(EditorTest, MenuLineCommandsNeverSwitch) {
     addPlace("א", 20, 4, 2);
     FrmMappingGraphics& w = open();
     click(2 * 20 + 7);
-    w.עדכן_שורה[0]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_שורה[0]);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(count("שורה = 3"), 20);
     answers = {vb::vbNo};
-    w.עדכן_שורה[1]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_שורה[1]);
     EXPECT_EQ(prompts(), QStringList{"בשורה יש מקומות שמורים אשר אם ברצונך למחקם !!!"});
     EXPECT_EQ(count("שורה = 3"), 1);
     click(2 * 20 + 3);
-    w.עדכן_טור[0]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_טור[0]);
     EXPECT_EQ(count("כיסא = 4"), 20);
     answers = {vb::vbYes};
-    w.עדכן_טור[1]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_טור[1]);
     EXPECT_EQ(count("כיסא = 4"), 0);
 }
 
@@ -158,19 +158,19 @@ TEST_F(EditorTest, FillAllAndDeleteAllAnsweredNo) {
     addPlace("א", 10, 2, 2, "לוי", QVariant(), true);
     addPlace("א", 10, 3, 3, QVariant(), QVariant(), true);
     FrmMappingGraphics& w = open();
-    w.מלא_נקה_כיסאות[0]->trigger();
+    testsupport::ChooseMenuItem(w.מלא_נקה_כיסאות[0]);
     EXPECT_EQ(count("אזור = 'א'"), 100);
     EXPECT_EQ(count("עמוד = 1"), 2);
     EXPECT_EQ(count("family = 'כהן'"), 1);
     answers = {vb::vbNo};
-    w.מלא_נקה_כיסאות[1]->trigger();
+    testsupport::ChooseMenuItem(w.מלא_נקה_כיסאות[1]);
     EXPECT_EQ(prompts(), QStringList{"באולם יש מקומות שמורים אשר אם ברצונך למחקם !!!"});
     EXPECT_EQ(count("אזור = 'א'"), 2); // the reserved seat and the reserved pillar
     EXPECT_EQ(w.ריצפה->kind(22), TileKind::Pillar);
     boxes.clear();
     exec("DELETE FROM TBmap WHERE family IS NOT NULL");
-    w.מלא_נקה_כיסאות[0]->trigger();
-    w.מלא_נקה_כיסאות[1]->trigger();
+    testsupport::ChooseMenuItem(w.מלא_נקה_כיסאות[0]);
+    testsupport::ChooseMenuItem(w.מלא_נקה_כיסאות[1]);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(count("אזור = 'א'"), 0);
 }
@@ -182,27 +182,27 @@ TEST_F(EditorTest, PillarsOnAndOff) {
     addPlace("א", 20, 6, 0, "כהן", "דוד");
     FrmMappingGraphics& w = open();
     click(5);
-    w.עדכן_כיסא[4]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_כיסא[4]);
     EXPECT_TRUE(ReadPlace(DbMain(), "א", 5)->pillar);
     EXPECT_FALSE(ReadPlace(DbMain(), "ב", 5)->pillar);
     EXPECT_EQ(w.ריצפה->kind(5), TileKind::Pillar);
     click(6);
-    w.עדכן_כיסא[4]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_כיסא[4]);
     EXPECT_EQ(ReadPlace(DbMain(), "א", 6)->holder(), "כהן דוד");
     EXPECT_EQ(w.ריצפה->kind(6), TileKind::Pillar);
     // Removing a reserved pillar answered No leaves a reserved seat.
     answers = {vb::vbNo};
-    w.עדכן_כיסא[5]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_כיסא[5]);
     EXPECT_FALSE(ReadPlace(DbMain(), "א", 6)->pillar);
     EXPECT_EQ(w.ריצפה->kind(6), TileKind::Reserved);
     click(5);
-    w.עדכן_כיסא[5]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_כיסא[5]);
     EXPECT_FALSE(hasPlace("א", 5));
     // Add and delete the current tile's place.
     click(9);
-    w.עדכן_כיסא[2]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_כיסא[2]);
     EXPECT_TRUE(hasPlace("א", 9));
-    w.עדכן_כיסא[3]->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_כיסא[3]);
     EXPECT_FALSE(hasPlace("א", 9));
 }
 
@@ -214,13 +214,13 @@ TEST_F(EditorTest, RenumberingFromTheMenu) {
     addPlace("א", 20, 0, 4);
     FrmMappingGraphics& w = open();
     answers = {vb::vbNo};
-    w.עדכן_סימון_כיסאות->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_סימון_כיסאות);
     EXPECT_EQ(boxes.value(0).style, kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 +
                                         vb::vbCritical + kMsgButtonsOnly);
     EXPECT_EQ(count("כיסאY IS NOT NULL"), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     answers = {vb::vbYes};
-    w.עדכן_סימון_כיסאות->trigger();
+    testsupport::ChooseMenuItem(w.עדכן_סימון_כיסאות);
     EXPECT_EQ(value("SELECT group_concat(כיסאY || '/' || כיסאX, ' ') FROM "
                     "(SELECT * FROM TBmap ORDER BY ID)")
                   .toString(),
@@ -260,7 +260,7 @@ TEST_F(EditorTest, AMarkOfOneTileDoesNotKeepTheOldCorner) {
     addHall(1, "א");
     exec("UPDATE TBezormap SET x1 = 1, y1 = 1, x2 = 9, y2 = 9");
     FrmMappingGraphics& w = open();
-    w.סמן_שטח->trigger();
+    testsupport::ChooseMenuItem(w.סמן_שטח);
     click(3 * 20 + 4);
     const Bounds b = StoredBounds(*ReadHall(DbMain(), "א"));
     EXPECT_EQ((QVector<int>{b.x1, b.y1, b.x2, b.y2}), (QVector<int>{5, 4, 5, 4}));
@@ -270,7 +270,7 @@ TEST_F(EditorTest, AMarkOfOneTileDoesNotKeepTheOldCorner) {
 TEST_F(EditorTest, ReleasingOverAHeaderKeepsMarking) {
     addHall(1, "א");
     FrmMappingGraphics& w = open();
-    w.סמן_שטח->trigger();
+    testsupport::ChooseMenuItem(w.סמן_שטח);
     QTest::mousePress(floor(), Qt::LeftButton, {}, w.ריצפה->tileCentre(25));
     QTest::mouseRelease(floor(), Qt::LeftButton, {}, w.ריצפה->rowHeaderCentre(7));
     EXPECT_TRUE(w.markingMode());

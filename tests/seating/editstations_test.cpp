@@ -91,7 +91,7 @@ protected:
             testsupport::Press(d.אשר);
             if (after) after(d);
         });
-        editor->עדכן_כיסא[0]->trigger();
+        testsupport::ChooseMenuItem(editor->עדכן_כיסא[0]);
     }
     // The place's family name, first name and seat number, joined by '|'.
     QStringList stored() {
@@ -174,7 +174,7 @@ protected:
             if (enter) enter->emplace();
             return QStringLiteral("ב");
         });
-        editor->הוסף_מחק_אזור[2]->trigger();
+        testsupport::ChooseMenuItem(editor->הוסף_מחק_אזור[2]);
     }
     // Two columns of the halls' rows, joined by '|'.
     QStringList hallRows(const QString& columns) {
@@ -194,7 +194,7 @@ protected:
             if (enter) enter->emplace();
             testsupport::Press(d.SW[0]);
         });
-        editor->גודל->trigger();
+        testsupport::ChooseMenuItem(editor->גודל);
     }
     QStringList stored() { return hallRows("רוחב, אורך"); }
 };

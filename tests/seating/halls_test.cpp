@@ -21,33 +21,33 @@ TEST_F(EditorTest, AddRenameDuplicateAndDeleteHalls) {
     FrmMappingGraphics& w = open();
     // Add: apostrophes go, an existing name does nothing and says nothing.
     typed = {QString("אולם 'ב'")};
-    w.הוסף_מחק_אזור[0]->trigger();
+    testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[0]);
     EXPECT_EQ(inputs.last().title, "שם אולם תפילה");
     EXPECT_EQ(w.אולם_נוכחי(), "אולם ב");
     EXPECT_EQ(value("SELECT ID FROM TBezormap WHERE אזור = 'אולם ב'").toInt(), 2);
     typed = {QString("א")};
-    w.הוסף_מחק_אזור[0]->trigger();
+    testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[0]);
     EXPECT_EQ(value("SELECT count(*) FROM TBezormap").toInt(), 2);
     EXPECT_TRUE(boxes.isEmpty());
 
     // Rename to an existing name is refused; with apostrophes it is stored without.
     doubleClick(3);
     typed = {QString("א")};
-    w.הוסף_מחק_אזור[2]->trigger();
+    testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[2]);
     EXPECT_EQ(inputs.last().defaultText, "אולם ב");
     EXPECT_EQ(prompts(), QStringList{"השם שבחרת קיים !!!"});
     typed = {QString("ג'ג")};
-    w.הוסף_מחק_אזור[2]->trigger();
+    testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[2]);
     EXPECT_EQ(w.אולם_נוכחי(), "גג");
     EXPECT_EQ(count("אזור = 'גג'"), 1);
     EXPECT_EQ(count("אזור = 'אולם ב'"), 0);
     typed = {std::nullopt};
-    w.הוסף_מחק_אזור[2]->trigger();
+    testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[2]);
     EXPECT_EQ(w.אולם_נוכחי(), "גג");
 
     // Duplicate copies the places and chooses the copy.
     typed = {QString("עותק")};
-    w.הוסף_מחק_אזור[3]->trigger();
+    testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[3]);
     EXPECT_EQ(inputs.last().defaultText, "שם חדש");
     EXPECT_EQ(w.אולם_נוכחי(), "עותק");
     EXPECT_EQ(count("אזור = 'עותק' AND ID = 3"), 1);
@@ -56,14 +56,14 @@ TEST_F(EditorTest, AddRenameDuplicateAndDeleteHalls) {
     // Delete answered No keeps it; Yes removes the hall and its places.
     boxes.clear();
     answers = {vb::vbNo};
-    w.הוסף_מחק_אזור[1]->trigger();
+    testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[1]);
     EXPECT_TRUE(boxes.value(0).prompt.startsWith("אשר אם ברצונך למחוק אזור !!!עותק מהרשימה\r\n"));
     EXPECT_TRUE(boxes.value(0).style & kMsgButtonsOnly) << "answered on its buttons only";
     EXPECT_TRUE(HallExists(DbMain(), "עותק"));
     w.אזור1_Click(2);
     ASSERT_EQ(w.אולם_נוכחי(), "עותק");
     answers = {vb::vbYes};
-    w.הוסף_מחק_אזור[1]->trigger();
+    testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[1]);
     EXPECT_FALSE(HallExists(DbMain(), "עותק"));
     EXPECT_EQ(count("אזור = 'עותק'"), 0);
     EXPECT_EQ(hallItems(), (QStringList{"א", "גג"}));
@@ -166,7 +166,7 @@ TEST_F(EditorTest, SizeDialogLimitsAndTyping) {
         EXPECT_EQ(d.רוחב->text(), "10");
         testsupport::Press(d.SW[1]);
     });
-    w.גודל->trigger();
+    testsupport::ChooseMenuItem(w.גודל);
     EXPECT_EQ(count("אזור = 'א'"), 2);
     EXPECT_EQ(ReadHall(DbMain(), "א")->width, 10);
 
@@ -195,7 +195,7 @@ TEST_F(EditorTest, SizeDialogLimitsAndTyping) {
         testsupport::Press(d.SW[0]);
         EXPECT_FALSE(d.isVisible());
     });
-    w.גודל->trigger();
+    testsupport::ChooseMenuItem(w.גודל);
     const Hall h = *ReadHall(DbMain(), "א");
     EXPECT_EQ(h.width, 1);
     EXPECT_EQ(h.length, 4);
@@ -218,7 +218,7 @@ TEST_F(EditorTest, ResizingKeepsReservedPlacesOnTheNewFloor) {
         d.רוחב->setText("20");
         testsupport::Press(d.SW[0]);
     });
-    w.גודל->trigger();
+    testsupport::ChooseMenuItem(w.גודל);
     EXPECT_EQ(w.columns(), 40);
     EXPECT_EQ(count("אזור = 'א'"), 1);
     EXPECT_EQ(ReadPlace(DbMain(), "א", 1)->holder(), "כהן דוד");
@@ -238,24 +238,24 @@ TEST_F(EditorTest, ArkAndBimahSizeHideStartAndCentre) {
         d.אורך->setText("2");
         testsupport::Press(d.SW[0]);
     });
-    w.גודל_ארון_ובימה->trigger();
+    testsupport::ChooseMenuItem(w.גודל_ארון_ובימה);
     EXPECT_EQ(ReadHall(DbMain(), "א")->arkW, 2);
     EXPECT_EQ(w.ריצפה->ark().width(), 1200);
-    w.ארון_בימה[2]->trigger();
+    testsupport::ChooseMenuItem(w.ארון_בימה[2]);
     EXPECT_EQ(w.ריצפה->ark().topLeft(), QPointF(2700, 300));
     Hall h = *ReadHall(DbMain(), "א");
     EXPECT_FLOAT_EQ(float(h.arkX), 4.0f);
     EXPECT_FLOAT_EQ(float(h.bimahY), float((300 + (6000 - 1200) / 2.0 - 300) / 600));
-    w.ארון_בימה[1]->trigger();
+    testsupport::ChooseMenuItem(w.ארון_בימה[1]);
     h = *ReadHall(DbMain(), "א");
     EXPECT_FLOAT_EQ(float(h.arkX), float(-10300.0 / 600));
     EXPECT_FLOAT_EQ(float(h.bimahY), float(-10300.0 / 600));
     w.אזור1_Click(0);
     EXPECT_EQ(w.ריצפה->ark().left(), 600 * h.arkX + 300);
-    w.ארון_בימה[0]->trigger();
+    testsupport::ChooseMenuItem(w.ארון_בימה[0]);
     EXPECT_EQ(w.ריצפה->bimah().topLeft(), QPointF(100, 100));
     // Dragging the ark stores where it was let go.
-    w.ארון_בימה[2]->trigger();
+    testsupport::ChooseMenuItem(w.ארון_בימה[2]);
     const QPoint at = w.ריצפה->toPixels(w.ריצפה->ark().center()).toPoint();
     QTest::mousePress(w.ריצפה, Qt::LeftButton, {}, at);
     QTest::mouseMove(w.ריצפה, at + QPoint(40, 20));
@@ -268,7 +268,7 @@ TEST_F(EditorTest, ArkAndBimahSizeHideStartAndCentre) {
 TEST_F(EditorTest, HelpText) {
     addHall(1, "א");
     FrmMappingGraphics& w = open();
-    w.עזרה->trigger();
+    testsupport::ChooseMenuItem(w.עזרה);
     ASSERT_EQ(boxes.size(), 1);
     const QStringList lines = boxes[0].prompt.split("\r\n");
     ASSERT_EQ(lines.size(), 10);
@@ -292,7 +292,7 @@ protected:
     }
     void details(std::function<void(FrmMappingdate&)> act) {
         whenModal<FrmMappingdate>(std::move(act));
-        editor->עדכן_כיסא[0]->trigger();
+        testsupport::ChooseMenuItem(editor->עדכן_כיסא[0]);
     }
 };
 

@@ -101,11 +101,11 @@ protected:
             return;
         }
         FrmMappingGraphics& w = *editor;
-        if (menu == u"הוסף_מחק_אזור") w.הוסף_מחק_אזור[c.index]->trigger();
-        if (menu == u"מלא_נקה_כיסאות") w.מלא_נקה_כיסאות[c.index]->trigger();
-        if (menu == u"עדכן_סימון_כיסאות") w.עדכן_סימון_כיסאות->trigger();
-        if (menu == u"ארון_בימה") w.ארון_בימה[c.index]->trigger();
-        if (menu == u"מיון_דוח") w.מיון_דוח[c.index]->trigger();
+        if (menu == u"הוסף_מחק_אזור") testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[c.index]);
+        if (menu == u"מלא_נקה_כיסאות") testsupport::ChooseMenuItem(w.מלא_נקה_כיסאות[c.index]);
+        if (menu == u"עדכן_סימון_כיסאות") testsupport::ChooseMenuItem(w.עדכן_סימון_כיסאות);
+        if (menu == u"ארון_בימה") testsupport::ChooseMenuItem(w.ארון_בימה[c.index]);
+        if (menu == u"מיון_דוח") testsupport::ChooseMenuItem(w.מיון_דוח[c.index]);
     }
 };
 
@@ -139,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, HallReplacedAtTwoStations, ::testing::ValuesI
 TEST_F(HallStations, AfterTheRefusalTheHallShownIsTheOneACommandActsOn) {
     otherStation(QStringLiteral("replace"));
     answers = {vb::vbYes};
-    editor->הוסף_מחק_אזור[1]->trigger();
+    testsupport::ChooseMenuItem(editor->הוסף_מחק_אזור[1]);
     QCoreApplication::processEvents();
     ASSERT_TRUE(HallExists(DbMain(), "א"));
     boxes.clear();
     answers = {vb::vbYes};
-    editor->הוסף_מחק_אזור[1]->trigger();
+    testsupport::ChooseMenuItem(editor->הוסף_מחק_אזור[1]);
     EXPECT_FALSE(HallExists(DbMain(), "א"));
     EXPECT_EQ(count("אזור = 'א'"), 0);
     EXPECT_TRUE(HallExists(DbMain(), "ב"));

@@ -38,7 +38,7 @@ protected:
             s.printable = r.הדפס_דף->isEnabled();
             r.reject();
         });
-        editor->הדפס[item]->trigger();
+        testsupport::ChooseMenuItem(editor->הדפס[item]);
         return s;
     }
 };
@@ -67,7 +67,7 @@ TEST_F(PrintMenu, AnEmptyListShowsNoPagesAndCannotBePrinted) {
 }
 
 TEST_F(PrintMenu, OrderIsKeptPerHall) {
-    editor->מיון_דוח[1]->trigger();
+    testsupport::ChooseMenuItem(editor->מיון_דוח[1]);
     EXPECT_TRUE(editor->מיון_דוח[1]->isChecked());
     EXPECT_FALSE(editor->מיון_דוח[0]->isChecked());
     EXPECT_TRUE(ReadHall(DbMain(), "א")->sortByName);
@@ -96,7 +96,7 @@ TEST_F(PrintMenu, LabelsHandTheHoldersOverInTable) {
     // A hall without holders says so and opens nothing.
     editor->אזור1_Click(1);
     boxes.clear();
-    editor->הדפס[3]->trigger();
+    testsupport::ChooseMenuItem(editor->הדפס[3]);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].prompt, "אין רשומות!!!");
 }

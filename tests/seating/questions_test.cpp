@@ -46,21 +46,22 @@ protected:
             {"בשורה יש מקומות שמורים אשר אם ברצונך למחקם !!!",
              {[this](FrmMappingGraphics& w) {
                   click(21);
-                  w.עדכן_שורה[1]->trigger();
+                  testsupport::ChooseMenuItem(w.עדכן_שורה[1]);
               },
               false}},
             {"בטור יש מקומות שמורים אשר אם ברצונך למחקם !!!", {[this](FrmMappingGraphics& w) {
                  click(21);
-                 w.עדכן_טור[1]->trigger();
+                 testsupport::ChooseMenuItem(w.עדכן_טור[1]);
              }}}, // the column holds the reserved seat alone
             {"באולם יש מקומות שמורים אשר אם ברצונך למחקם !!!",
-             {[](FrmMappingGraphics& w) { w.מלא_נקה_כיסאות[1]->trigger(); }, false}},
+             {[](FrmMappingGraphics& w) { testsupport::ChooseMenuItem(w.מלא_נקה_כיסאות[1]); },
+              false}},
             {"סימון מקומות מחדש יבטל כל סימון קודם!!",
-             {[](FrmMappingGraphics& w) { w.עדכן_סימון_כיסאות->trigger(); }}},
+             {[](FrmMappingGraphics& w) { testsupport::ChooseMenuItem(w.עדכן_סימון_כיסאות); }}},
             {"אשר אם ברצונך למחוק אזור !!!%1 מהרשימה",
-             {[](FrmMappingGraphics& w) { w.הוסף_מחק_אזור[1]->trigger(); }}},
+             {[](FrmMappingGraphics& w) { testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[1]); }}},
             {"שינוי גודל האולם יפנה את האולם מהכיסאות כולל כיסאות שמורים!!!",
-             {[](FrmMappingGraphics& w) { w.גודל->trigger(); }}},
+             {[](FrmMappingGraphics& w) { testsupport::ChooseMenuItem(w.גודל); }}},
         };
     }
 };
