@@ -149,4 +149,26 @@ TEST(ChooseMenuItem, FailsWhereAUserCouldNotChooseTheItem) {
         }
 }
 
+// A menu opened to be looked at: its chain is opened from the menu bar, its
+// own handlers run (an item disabled as it opens), nothing is chosen, and it
+// stays open until closed; a menu no user can open is a failure.
+TEST(OpenMenu, OpensTheMenuFromTheBarAndLeavesItOpen) {
+    for (Qt::LayoutDirection direction : kDirections) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "RTL" : "LTR");
+        MenuWindow m(direction, kWide, true);
+        auto* more = m.w.findChild<QMenu*>(QStringLiteral("more"));
+        ASSERT_NE(more, nullptr);
+        ASSERT_TRUE(m.find("late")->isEnabled());
+        EXPECT_TRUE(testsupport::OpenMenu(more));
+        EXPECT_TRUE(more->isVisible());
+        EXPECT_FALSE(m.find("late")->isEnabled());
+        EXPECT_TRUE(m.chosen.isEmpty());
+        testsupport::CloseOpenMenus();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stayed open";
+        bool opened = true;
+        EXPECT_NONFATAL_FAILURE(opened = testsupport::OpenMenu(&m.loose), "loose is in no menu");
+        EXPECT_FALSE(opened);
+    }
+}
+
 } // namespace

@@ -323,13 +323,16 @@ TEST_F(EditorTest, PrintItemsFollowTheSettings) {
     addHall(1, "א");
     FrmMappingGraphics& w = open();
     exec("UPDATE TBcontrol SET Zorn = 0");
-    emit w.תפריט->aboutToShow();
+    ASSERT_TRUE(testsupport::OpenMenu(w.תפריט));
     EXPECT_FALSE(w.הדפס[6]->isVisible());
+    testsupport::CloseOpenMenus();
     exec("UPDATE TBcontrol SET Zorn = 1");
-    emit w.תפריט->aboutToShow();
+    ASSERT_TRUE(testsupport::OpenMenu(w.תפריט));
     EXPECT_TRUE(w.הדפס[6]->isVisible());
     EXPECT_TRUE(w.הדפס[7]->isVisible());
+    testsupport::CloseOpenMenus();
     // The labels item waits for the label sheet report.
-    emit w.הצג->aboutToShow();
+    ASSERT_TRUE(testsupport::OpenMenu(w.הצג));
     EXPECT_EQ(w.הדפס[3]->isEnabled(), tovel::reports::FindReport("דוח_מדבקות") != nullptr);
+    testsupport::CloseOpenMenus();
 }

@@ -84,8 +84,9 @@ TEST_F(PrintMenu, LabelsHandTheHoldersOverInTable) {
                              r.SetPageButtons(page, 1);
                              return 1;
                          }});
-    emit editor->הצג->aboutToShow();
+    ASSERT_TRUE(testsupport::OpenMenu(editor->הצג));
     ASSERT_TRUE(editor->הדפס[3]->isEnabled());
+    testsupport::CloseOpenMenus();
     const Shown s = print(3);
     EXPECT_EQ(s.key, "דוח_מדבקות");
     EXPECT_EQ(s.title, "מדבקות לדיוור ולכיסאות של חברים");

@@ -77,13 +77,12 @@ bool CheckItem(QWidget* holder, QAction* a, const QRect& place, const std::strin
     return true;
 }
 
-} // namespace
-
-bool ChooseMenuItem(QAction* item, QWidget* rightClickOn, QPoint at) {
-    if (!item) return Fail("no menu item to choose");
-    QVector<QMenu*> chain = MenusHolding(item);
-    if (chain.isEmpty()) return Fail(ItemName(item) + " is in no menu");
-
+// Opens the menus of `chain` (innermost first) as a user does: the
+// outermost from its menu bar, or the menu a right click on `rightClickOn`
+// pops up (which must be one of the chain; the chain is cut there), then
+// each inner one from its item. `leadingTo` names what the chain leads to.
+bool OpenChain(QVector<QMenu*>& chain, QWidget* rightClickOn, QPoint at,
+               const std::string& leadingTo) {
     if (rightClickOn) {
         Press(rightClickOn, Qt::RightButton, {}, at);
         const bool opened = QTest::qWaitFor(
@@ -95,8 +94,7 @@ bool ChooseMenuItem(QAction* item, QWidget* rightClickOn, QPoint at) {
         const qsizetype level = chain.indexOf(popup);
         if (level < 0)
             return Fail("a right click on " + WidgetName(rightClickOn).toStdString() + " opened " +
-                        WidgetName(popup).toStdString() + ", which does not lead to " +
-                        ItemName(item));
+                        WidgetName(popup).toStdString() + ", which does not lead to " + leadingTo);
         chain.resize(level + 1);
     } else {
         QMenu* outer = chain.last();
@@ -130,6 +128,16 @@ bool ChooseMenuItem(QAction* item, QWidget* rightClickOn, QPoint at) {
             return Fail(ItemName(entry) + " in " + WidgetName(menu).toStdString() +
                         " did not open its menu when clicked");
     }
+    return true;
+}
+
+} // namespace
+
+bool ChooseMenuItem(QAction* item, QWidget* rightClickOn, QPoint at) {
+    if (!item) return Fail("no menu item to choose");
+    QVector<QMenu*> chain = MenusHolding(item);
+    if (chain.isEmpty()) return Fail(ItemName(item) + " is in no menu");
+    if (!OpenChain(chain, rightClickOn, at, ItemName(item))) return false;
 
     QMenu* menu = chain.first();
     const QRect place = menu->actionGeometry(item);
@@ -145,6 +153,19 @@ bool ChooseMenuItem(QAction* item, QWidget* rightClickOn, QPoint at) {
         return Fail("a click on " + ItemName(item) + " in " + WidgetName(menu).toStdString() +
                     " chose it " + std::to_string(chosen) + " times");
     return true;
+}
+
+bool OpenMenu(QMenu* menu, QWidget* rightClickOn, QPoint at) {
+    if (!menu) return Fail("no menu to open");
+    QVector<QMenu*> chain{menu};
+    if (!HolderOf<QMenuBar>(menu->menuAction())) chain += MenusHolding(menu->menuAction());
+    if (chain.size() == 1 && !rightClickOn && !HolderOf<QMenuBar>(menu->menuAction()))
+        return Fail(WidgetName(menu).toStdString() + " is in no menu bar and no menu");
+    return OpenChain(chain, rightClickOn, at, WidgetName(menu).toStdString());
+}
+
+void CloseOpenMenus() {
+    CloseMenus();
 }
 
 } // namespace testsupport

@@ -7,6 +7,7 @@
 #include <QPoint>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace testsupport {
@@ -25,5 +26,11 @@ namespace testsupport {
 // A modal window the item opens runs inside the final click, as with
 // QAction::trigger(): whatever answers it is set up before the call.
 bool ChooseMenuItem(QAction* item, QWidget* rightClickOn = nullptr, QPoint at = {});
+
+// Opens `menu` as a user does before choosing in it (its menu's own
+// handlers run), and leaves it open to be looked at; fails the test as
+// ChooseMenuItem does. CloseOpenMenus closes what is open, as Escape would.
+bool OpenMenu(QMenu* menu, QWidget* rightClickOn = nullptr, QPoint at = {});
+void CloseOpenMenus();
 
 } // namespace testsupport
