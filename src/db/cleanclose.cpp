@@ -93,7 +93,15 @@ bool LookAt(const QString& file, Seen* now) {
 }
 
 // Compares a look at the file with what was seen before, under the lock.
+// A file whose size and time are as seen last is not read: no write moved
+// them (the look before each write costs one stat).
 void Compare(const QString& file, Seen& was) {
+    if (was.size >= 0) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_size == was.size &&
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == was.mtimeNs)
+            return;
+    }
     Seen now;
     if (!LookAt(file, &now)) return;
     if (was.size >= 0 && now.counter == was.counter &&
