@@ -112,6 +112,12 @@ void Compare(const QString& file, Seen& was) {
     was.counter = now.counter;
 }
 
+// A statement that begins a transaction (SQLite counts it as read-only).
+bool StartsAChange(sqlite3_stmt* stmt) {
+    const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(9).toUpper();
+    return sql.startsWith("BEGIN") || sql.startsWith("SAVEPOINT");
+}
+
 // A statement that ends a transaction (SQLite counts it as read-only).
 bool EndsAChange(sqlite3_stmt* stmt) {
     const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(8).toUpper();
@@ -127,12 +133,16 @@ int OnStatement(unsigned type, void* context, void* statement, void*) {
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
     if (type == SQLITE_TRACE_STMT) {
         if (const StatementStartWatch watch = gStartWatch.load()) watch(stmt);
-        // A write about to begin: the file as it stands is looked at first,
-        // so that a change by other hands since the last look is not taken
-        // for this write's own when the write ends. A change of this
-        // connection's under way has its journal beside the file, and is
-        // not looked at.
-        if (!sqlite3_stmt_readonly(stmt)) {
+        // A change about to begin (a transaction begun, or the first write
+        // outside one or inside one that has not written yet): the file as
+        // it stands is looked at first, so that a change by other hands
+        // since the last look is not taken for this change's own when it
+        // ends. Later writes of a transaction that writes are not looked
+        // before: the look before its first one covers them.
+        sqlite3* h = sqlite3_db_handle(stmt);
+        const bool begins = sqlite3_get_autocommit(h) && StartsAChange(stmt);
+        if (begins ||
+            (!sqlite3_stmt_readonly(stmt) && sqlite3_txn_state(h, "main") != SQLITE_TXN_WRITE)) {
             const QString file = *static_cast<const QString*>(context);
             std::lock_guard<std::mutex> l(gSeenMutex);
             auto it = seenFiles().find(file);
