@@ -66,9 +66,12 @@ void Run(benchmark::State& state, tovel::finance::FeeAction action) {
             state.SkipWithError(qPrintable(out.error));
             break;
         }
-        state.counters["rows"] = action == FeeAction::Delete ? out.deleted : out.added;
-        benchsupport::Measured(state, double(action == FeeAction::Delete ? out.deleted : out.added),
-                               "rows");
+        // The rows each run writes: added, re-priced in place, or deleted.
+        const int rows = action == FeeAction::Delete   ? out.deleted
+                         : action == FeeAction::Update ? out.updated
+                                                       : out.added;
+        state.counters["rows"] = rows;
+        if (!benchsupport::Measured(state, double(rows), "rows")) break;
         QSqlQuery(DbMain()).exec(QStringLiteral("DELETE FROM TBteromot WHERE shana = 'תשפה'"));
         state.ResumeTiming();
     }
