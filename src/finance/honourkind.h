@@ -1,5 +1,6 @@
-// The rename of an honour kind that a window's list shows: the money line
-// window and the honours window both offer it beside their list of kinds.
+// The rename of an honour kind that a window's list shows, and the adding of
+// a kind typed in it: the money line window and the honours window both
+// offer them with their list of kinds.
 #pragma once
 #include <QString>
 #include <functional>
