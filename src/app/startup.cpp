@@ -351,9 +351,7 @@ QString DataFileDamage(const QString& datFile, bool* empty, QStringList* spared)
         *empty = true;
         return QStringLiteral("0 bytes");
     }
-    if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16))
-        return QString();
-    f.close();
+    if (!HasSqliteHeader(datFile)) return QString();
     const QString name = QStringLiteral("tovel_startup_check");
     QString why;
     {

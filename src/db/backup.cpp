@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/lang.h"
+#include "db/cleanclose.h"
 #include "db/dataver.h"
 #include "db/dbdef.h"
 #include "db/newdb.h"
@@ -108,13 +109,6 @@ private:
     QString error_;
     bool held_ = false;
 };
-
-// True when the file begins with the SQLite header.
-bool HasSqliteHeader(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
-}
 
 // The row count of every user table of a file, by name.
 bool TableCounts(QSqlDatabase db, QList<std::pair<QString, qint64>>* counts, QString* error) {

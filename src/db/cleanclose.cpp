@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -112,16 +113,21 @@ void Compare(const QString& file, Seen& was) {
     was.counter = now.counter;
 }
 
-// A statement that begins a transaction (SQLite counts it as read-only).
-bool StartsAChange(sqlite3_stmt* stmt) {
+// Whether the statement's text begins with one of `words` (upper case).
+bool Opens(sqlite3_stmt* stmt, std::initializer_list<const char*> words) {
     const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(9).toUpper();
-    return sql.startsWith("BEGIN") || sql.startsWith("SAVEPOINT");
+    for (const char* w : words)
+        if (sql.startsWith(w)) return true;
+    return false;
 }
 
-// A statement that ends a transaction (SQLite counts it as read-only).
+// A statement that begins, or ends, a transaction (SQLite counts both as
+// read-only).
+bool StartsAChange(sqlite3_stmt* stmt) {
+    return Opens(stmt, {"BEGIN", "SAVEPOINT"});
+}
 bool EndsAChange(sqlite3_stmt* stmt) {
-    const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(8).toUpper();
-    return sql.startsWith("COMMIT") || sql.startsWith("END") || sql.startsWith("RELEASE");
+    return Opens(stmt, {"COMMIT", "END", "RELEASE"});
 }
 
 std::atomic<StatementStartWatch> gStartWatch{nullptr};
@@ -236,6 +242,10 @@ QByteArray ReadFileStart(const QString& path, int bytes) {
     const int read = f->pMethods->xRead(f, out.data(), bytes, 0);
     f->pMethods->xClose(f);
     return read == SQLITE_OK ? out : QByteArray();
+}
+
+bool HasSqliteHeader(const QString& path) {
+    return ReadFileStart(path, 16) == QByteArray("SQLite format 3\0", 16);
 }
 
 quint64 FileErrorsSeen() {

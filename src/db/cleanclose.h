@@ -31,6 +31,9 @@ namespace tovel {
 // keeps such a descriptor until the locks are let go. Empty when the file
 // cannot be opened or holds fewer bytes.
 QByteArray ReadFileStart(const QString& path, int bytes);
+// True when the file begins with SQLite's header, read as ReadFileStart
+// reads.
+bool HasSqliteHeader(const QString& path);
 
 // The damaged-file and I/O errors SQLite reported in this process so far
 // (primary codes SQLITE_CORRUPT, SQLITE_NOTADB, SQLITE_IOERR).

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "db/backup.h"
+#include "db/cleanclose.h"
 #include "db/dbdef.h"
 #include "db/schema.h"
 #include "db/swap/swap.h"
@@ -513,7 +514,8 @@ QString UnknownFileError(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return Say("לא ניתן לקרוא את הקובץ %1: %2", "The file %1 cannot be read: %2")
             .arg(PathText(path), LtrIsolate(f.errorString()));
-    if (f.read(16) == QByteArray("SQLite format 3\0", 16)) return QString();
+    f.close();
+    if (HasSqliteHeader(path)) return QString();
     return Say("הקובץ %1 אינו קובץ נתונים: אינו קובץ SQLite ואינו קובץ Access.\nהקובץ נשאר כפי "
                "שהיה.",
                "The file %1 is not a data file: it is neither an SQLite file nor an Access "

@@ -32,12 +32,6 @@ bool Fail(QString* error, const QString& text) {
     return false;
 }
 
-// Read through SQLite's file layer: this station's own connections may hold
-// the file, and a descriptor of ours closed would end their locks.
-bool IsSqliteFile(const QString& path) {
-    return ReadFileStart(path, 16) == QByteArray("SQLite format 3\0", 16);
-}
-
 // The bytes SQLite locks a database file by: the pending byte at 1 GiB, the
 // reserved byte after it and the shared range of 510 bytes after that.
 constexpr off_t kSqliteLockBytes = 0x40000000;
@@ -114,7 +108,7 @@ bool SwapCoordinator::watch(QString* error) {
     // A station may have the file open when its name leads to none, or to a
     // file of another kind, as much as to the data file: the claim is taken
     // whatever stands there.
-    if (QFileInfo::exists(file_) && IsSqliteFile(file_)) SwapStep("watching");
+    if (QFileInfo::exists(file_) && HasSqliteHeader(file_)) SwapStep("watching");
     QList<PresentStation> others;
     QString why;
     if (claim_.take(PresenceWatchMs(), &others, &why)) return true;
@@ -123,7 +117,7 @@ bool SwapCoordinator::watch(QString* error) {
 
 bool SwapCoordinator::hold(QString* error) {
     if (!name_.isEmpty()) return true;
-    if (!QFileInfo::exists(file_) || !IsSqliteFile(file_)) return true;
+    if (!QFileInfo::exists(file_) || !HasSqliteHeader(file_)) return true;
     const int language = Language();
     fd_ = ::open(QFile::encodeName(file_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)

@@ -2,6 +2,7 @@
 
 #include "common/global.h"
 #include "db/backup.h"
+#include "db/cleanclose.h"
 #include "db/dbdef.h"
 #include "platform/ltr.h"
 
@@ -95,9 +96,7 @@ QString ActionName(int lang, Action a) {
 } // namespace
 
 int FileLanguage(const QString& dataFile) {
-    QFile f(dataFile);
-    if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16)) return 0;
-    f.close();
+    if (!HasSqliteHeader(dataFile)) return 0;
     static QAtomicInt counter;
     const QString name =
         QStringLiteral("tovel_file_language_%1").arg(counter.fetchAndAddRelaxed(1));
