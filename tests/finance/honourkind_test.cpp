@@ -9,6 +9,7 @@
 #include "common/dbmain.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
+#include "support/longvalues.h"
 #include "support/otherstation.h"
 #include "support/stations.h"
 
@@ -121,6 +122,20 @@ TEST_F(HonourKind, AKindAddedAtBothIsStoredOnce) {
               "20");
     EXPECT_EQ(Shown(w, "רשימת_עליות"), "פתיחה");
     EXPECT_EQ(Combo(w, "רשימת_עליות")->currentData().toInt(), 20);
+}
+
+// A kind typed at the longest name its field holds is added whole, and the
+// list shows it chosen.
+TEST_F(HonourKind, AKindOfTheLongestNameIsAddedWhole) {
+    FrmTrumotD* w = open(0);
+    Boxes boxes(vb::vbYes);
+    TypeInto(w, "רשימת_עליות", testsupport::kLongestHonourKind);
+    Combo(w, "מתפלל")->setFocus(); // leave the list
+    EXPECT_TRUE(
+        boxes.said("אשר הוספת כיבוד '" + testsupport::kLongestHonourKind + "' לרשימת הכיבודים!!!"));
+    EXPECT_EQ(Value("SELECT group_concat(Ups) FROM TBtypealiot WHERE length(Ups) = 100").toString(),
+              testsupport::kLongestHonourKind);
+    EXPECT_EQ(Shown(w, "רשימת_עליות"), testsupport::kLongestHonourKind);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/inputbox.h"
 #include "support/boxes.h"
 #include "support/focus.h"
+#include "support/longvalues.h"
 #include "support/otherstation.h"
 #include "support/sql.h"
 
@@ -176,6 +177,20 @@ TEST_F(KindStations, AKindAddedAtBothIsStoredOnce) {
     EXPECT_EQ(testsupport::Value("SELECT group_concat(ID) FROM TBtypealiot WHERE Ups = 'הוצאת ספר'")
                   .toString(),
               "20");
+}
+
+// A kind typed at the longest name its field holds is added whole, and the
+// list shows it chosen.
+TEST_F(KindStations, AKindOfTheLongestNameIsAddedWhole) {
+    testsupport::Boxes answers(vb::vbYes);
+    EntryWindows e;
+    auto* kind = e.c<QComboBox>("רשימת_עליות");
+    choose(kind, testsupport::kLongestHonourKind);
+    EXPECT_EQ(kind->currentText(), testsupport::kLongestHonourKind);
+    EXPECT_EQ(testsupport::Value("SELECT group_concat(Ups) FROM TBtypealiot WHERE length(Ups) = "
+                                 "100")
+                  .toString(),
+              testsupport::kLongestHonourKind);
 }
 
 } // namespace

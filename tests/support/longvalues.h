@@ -38,6 +38,10 @@ inline const QString kLongestEmail =
                    "community-community-community-community-community-commun.org.il");
 // A money line's reference, Text(20): a cheque's number between words.
 inline const QString kLongestReference = QStringLiteral("המחאה 1234567890 בנק");
+// An honour kind's name, Ups of TBtypealiot, Text(100).
+inline const QString kLongestHonourKind =
+    QStringLiteral("עלייה לשלישי בשבת בראשית לכבוד בר המצווה של הנכד יוסף חיים בן הרב שמעון הלוי "
+                   "נ\"י מירושלים ובני ביתו!");
 // The synagogue's name, שם_בית_כנסת, Text(255).
 inline const QString kLongestSynagogueName =
     QStringLiteral("אהל יעקב ויוסף - קהילת שערי תפילה רמת שלמה ע\"ש הרב הגאון רבי אברהם "
