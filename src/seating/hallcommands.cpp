@@ -96,9 +96,13 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
     }
     case 2: {
         const int position = מספר_אולם_נוכחי();
-        const std::optional<Hall> hall = ReadHall(DbMain(), name);
-        if (!hall) return;
-        const ShownRow shown = LoadShownHallName(DbMain(), *hall);
+        // The hall shown, by its identity: another hall of its name now, or
+        // none, is said and never renamed.
+        ShownRow shown;
+        if (!LoadShownHallName(DbMain(), shownHall(), &shown, &error)) {
+            check(false, error);
+            return;
+        }
         const QString to =
             askName(QStringLiteral("הקלד שם חדש"), QStringLiteral("שינוי שם איזור"), name, this);
         if (to.isEmpty() || to == name) return;
@@ -131,7 +135,7 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
             sayExists(this);
             return;
         }
-        if (!check(DuplicateHall(DbMain(), name, to, &error) >= 0, error)) return;
+        if (!check(DuplicateHall(DbMain(), shownHall(), to, &error) >= 0, error)) return;
         עדכן_אזורים();
         loadGuard_ = false;
         אזור1_Click(int(אזור1.size()) - 1);
@@ -149,16 +153,23 @@ void FrmMappingGraphics::גודל_Click() {
                kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly, QString(),
                this) != vb::vbYes)
         return;
-    const std::optional<Hall> row = ReadHall(DbMain(), name);
-    if (!row) return;
+    // The size of the hall shown, by its identity: another hall of its name
+    // now, or none, is said and never resized.
+    ShownRow shown;
+    QString error;
+    if (!LoadShownHallSize(DbMain(), shownHall(), &shown, &error)) {
+        check(false, error);
+        return;
+    }
+    const double width = ValNoNull(shown.value(QStringLiteral("רוחב")));
+    const double length = ValNoNull(shown.value(QStringLiteral("אורך")));
     // The size is asked first: the places go only when the size changes.
-    SizeW = row->width;
-    SizeH = row->length;
-    const ShownRow shown = LoadShownHallSize(DbMain(), *row);
+    SizeW = width;
+    SizeH = length;
     FrmSize dialog(this);
     dialog.כותרת->setText(name);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (SizeW == row->width && SizeH == row->length) return;
+    if (SizeW == width && SizeH == length) return;
     // Stored against the size as loaded, before the places are cleared: a
     // size kept from another station (or a hall gone) clears nothing.
     const ClashQuestion onBox =

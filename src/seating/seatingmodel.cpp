@@ -514,15 +514,39 @@ qint64 AddHall(QSqlDatabase db, const QString& name, double arkX, double arkY, d
 bool RenameHall(QSqlDatabase db, const QString& from, const QString& to, QString* error) {
     const std::optional<Hall> hall = ReadHall(db, from);
     if (!hall) return fail(error, QStringLiteral("האולם לא נמצא"));
-    const StoredShownRow r = RenameShownHall(db, LoadShownHallName(db, *hall), to, {});
+    ShownRow shown;
+    if (!LoadShownHallName(db, hall->shown(), &shown, error)) return false;
+    const StoredShownRow r = RenameShownHall(db, shown, to, {});
     if (r.result == StoreResult::Saved) return true;
     return fail(error, r.error.isEmpty() ? QStringLiteral("האולם לא נמצא") : r.error);
 }
 
-ShownRow LoadShownHallName(QSqlDatabase db, const Hall& hall) {
-    ShownRow row = NewShownRow(QStringLiteral("TBezormap"), NewKey::FirstFreeFrom1, hall.id);
-    LoadShownRow(db, &row, hall.id, {QStringLiteral("אזור")});
-    return row;
+namespace {
+
+// The hall the editor shows, loaded by its identity with `columns` for the
+// store routine: false with HallReplacedText when that row is gone, holds
+// another name, or its number is another hall's by the time it is loaded.
+bool loadShownHall(QSqlDatabase db, const ShownHall& hall, const QStringList& columns,
+                   ShownRow* row, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT ID, אזור FROM TBezormap WHERE rowid = ?"));
+    q.addBindValue(hall.rowid);
+    if (!exec(q, error)) return false;
+    if (hall.rowid <= 0 || !q.next() || q.value(1).toString() != hall.name)
+        return fail(error, HallReplacedText(hall.name));
+    const qint64 id = qint64(q.value(0).toDouble());
+    q.finish();
+    *row = NewShownRow(QStringLiteral("TBezormap"), NewKey::FirstFreeFrom1, id);
+    QString loadError;
+    if (!LoadShownRow(db, row, id, columns, &loadError) || row->rowid != hall.rowid)
+        return fail(error, loadError.isEmpty() ? HallReplacedText(hall.name) : loadError);
+    return true;
+}
+
+} // namespace
+
+bool LoadShownHallName(QSqlDatabase db, const ShownHall& hall, ShownRow* row, QString* error) {
+    return loadShownHall(db, hall, {QStringLiteral("אזור")}, row, error);
 }
 
 StoredShownRow RenameShownHall(QSqlDatabase db, const ShownRow& shown, const QString& to,
@@ -551,13 +575,16 @@ StoredShownRow RenameShownHall(QSqlDatabase db, const ShownRow& shown, const QSt
     return StoreShownRow(db, shown, {{QStringLiteral("אזור"), to}}, asked, also);
 }
 
-qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to, QString* error) {
+qint64 DuplicateHall(QSqlDatabase db, const ShownHall& from, const QString& to, QString* error) {
     if (!nameFits(to, error)) return -1;
     Transaction t(db);
     if (!t.isActive()) {
         fail(error, t.error());
         return -1;
     }
+    // The hall copied is the one shown: another hall of its name, or none,
+    // is never copied in its place.
+    if (!sameHall(db, from, error)) return -1;
     if (HallExists(db, to)) {
         fail(error, QStringLiteral("השם שבחרת קיים !!!"));
         return -1;
@@ -567,9 +594,8 @@ qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to, QS
     if (!run(db,
              QStringLiteral("INSERT INTO TBezormap (ID, אזור, אורך, רוחב, ארוןX, ארוןY, תיבהX, "
                             "תיבהY, x1, x2, y1, y2) SELECT ?, ?, אורך, רוחב, ארוןX, ארוןY, "
-                            "תיבהX, תיבהY, x1, x2, y1, y2 FROM TBezormap WHERE אזור = ? "
-                            "ORDER BY ID LIMIT 1"),
-             {id, to, from}, error))
+                            "תיבהX, תיבהY, x1, x2, y1, y2 FROM TBezormap WHERE rowid = ?"),
+             {id, to, from.rowid}, error))
         return -1;
     qint64 rowid = 0;
     if (!GiveFreshIdentity(db, QStringLiteral("TBezormap"), &rowid, error) ||
@@ -579,7 +605,7 @@ qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to, QS
                             "SELECT ?, ID, IDחבר, family, privt, קבוצה, שורה, כיסא, אינדקס, "
                             "XXX, YYY, כיסאX, כיסאY, עמוד, בחירה FROM TBmap WHERE אזור = ? "
                             "ORDER BY ID"),
-             {to, from}, error))
+             {to, from.name}, error))
         return -1;
     if (!commit(t, error)) return -1;
     return id;
@@ -596,10 +622,8 @@ bool DeleteHall(QSqlDatabase db, const ShownHall& hall, QString* error) {
         error);
 }
 
-ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall) {
-    ShownRow row = NewShownRow(QStringLiteral("TBezormap"), NewKey::FirstFreeFrom1, hall.id);
-    LoadShownRow(db, &row, hall.id, {QStringLiteral("רוחב"), QStringLiteral("אורך")});
-    return row;
+bool LoadShownHallSize(QSqlDatabase db, const ShownHall& hall, ShownRow* row, QString* error) {
+    return loadShownHall(db, hall, {QStringLiteral("רוחב"), QStringLiteral("אורך")}, row, error);
 }
 
 StoredShownRow StoreHallSize(QSqlDatabase db, const ShownRow& shown, double width, double length,

@@ -157,19 +157,28 @@ Bounds StoredBounds(const Hall& hall);
 qint64 AddHall(QSqlDatabase db, const QString& name, double arkX, double arkY, double bimahX,
                double bimahY, QString* error = nullptr);
 bool RenameHall(QSqlDatabase db, const QString& from, const QString& to, QString* error = nullptr);
-// Renames the hall against its name as loaded (LoadShownHall with the name):
-// a name changed at another station meanwhile is asked about with both
-// names; the hall's places go with it. A hall deleted meanwhile is never
-// stored as a new one: `ask` is told, and nothing is stored.
-ShownRow LoadShownHallName(QSqlDatabase db, const Hall& hall);
+// Renames the hall against its name as loaded (LoadShownHallName): a name
+// changed at another station meanwhile is asked about with both names; the
+// hall's places go with it. A hall deleted meanwhile is never stored as a
+// new one: `ask` is told, and nothing is stored.
+// The hall's name as the rename loads it from the hall the editor shows, by
+// its identity: false with HallReplacedText when that row is gone or is
+// another hall now (also when the query fails, with its error).
+bool LoadShownHallName(QSqlDatabase db, const ShownHall& hall, ShownRow* row,
+                       QString* error = nullptr);
 StoredShownRow RenameShownHall(QSqlDatabase db, const ShownRow& shown, const QString& to,
                                const ClashQuestion& ask);
-qint64 DuplicateHall(QSqlDatabase db, const QString& from, const QString& to,
+// A copy named `to` of the hall the editor shows, with its places; the new
+// hall's number, or -1 (error set: HallReplacedText when the hall shown is
+// gone or another hall now, and nothing is made).
+qint64 DuplicateHall(QSqlDatabase db, const ShownHall& from, const QString& to,
                      QString* error = nullptr);
 bool DeleteHall(QSqlDatabase db, const ShownHall& hall, QString* error = nullptr);
-// The hall's size as the size window loads it (by the hall's number), for
-// its save to be checked against.
-ShownRow LoadShownHallSize(QSqlDatabase db, const Hall& hall);
+// The hall's size as the size window loads it, from the hall the editor
+// shows (by its identity, as LoadShownHallName), for its save to be checked
+// against.
+bool LoadShownHallSize(QSqlDatabase db, const ShownHall& hall, ShownRow* row,
+                       QString* error = nullptr);
 // Stores the size against the size as loaded (StoreShownRow): a side changed
 // at another station meanwhile stays when this user changed the other one, a
 // side changed at both is asked about. A hall deleted meanwhile is never

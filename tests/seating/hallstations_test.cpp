@@ -7,9 +7,13 @@
 #include "editor.h"
 
 #include "db/dbdef.h"
+#include "seating/frmsize.h"
+#include "support/press.h"
 #include "support/stations.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace tovel::seating;
 
@@ -20,13 +24,14 @@ const char* const kVariable = "TOVEL_HALL_STATION";
 // Hall א: 10 x 10 m, 20 columns.
 constexpr int kColumns = 20;
 
-// The halls with their ark and sort, and every place with its names,
+// The halls with their size, ark and sort, and every place with its names,
 // pillar and seat number: what a command must not change of the other
 // station's. (Showing a hall writes its marked area and its places'
 // positions, as choosing it does.)
 QString Stored() {
     return testsupport::Value(
                "SELECT ifnull((SELECT group_concat(x, ',') FROM (SELECT ID || ':' || אזור || ':' "
+               "|| ifnull(רוחב, '') || 'x' || ifnull(אורך, '') || ':' "
                "|| ifnull(ארוןX, '') || ':' || ifnull(ארוןW, '') || ':' || ifnull(מיון_דוח, '') "
                "AS x FROM TBezormap ORDER BY ID)), '') || ' / ' || ifnull((SELECT "
                "group_concat(x, ',') FROM (SELECT אזור || ':' || ID || ':' || ifnull(family, '') "
@@ -62,18 +67,50 @@ TEST(HallStation, ReplacesHallAlef) {
 namespace {
 
 // A command on hall א as the user gives it: a menu item, or a double click
-// on a tile of the floor.
+// on a tile of the floor. The rename and the duplicate are given a new
+// name, the size window a new width, when they ask.
 struct Command {
     const char* name;
     const char* menu; // the item, or "tile" for a double click
     int index;        // the item's index, or the tile
 };
 
+const Command kRename = {"RenameHall", "הוסף_מחק_אזור", 2};
+const Command kDuplicate = {"DuplicateHall", "הוסף_מחק_אזור", 3};
+const Command kResize = {"ResizeHall", "גודל", 0};
+
 const Command kCommands[] = {
-    {"DeleteHall", "הוסף_מחק_אזור", 1},     {"DeletePlace", "tile", 2 * kColumns + 4},
-    {"AddPlace", "tile", 3 * kColumns + 7}, {"ClearAll", "מלא_נקה_כיסאות", 1},
-    {"FillAll", "מלא_נקה_כיסאות", 0},       {"Renumber", "עדכן_סימון_כיסאות", 0},
-    {"PlaceArkAndBimah", "ארון_בימה", 2},   {"SortByName", "מיון_דוח", 1},
+    {"DeleteHall", "הוסף_מחק_אזור", 1},
+    {"DeletePlace", "tile", 2 * kColumns + 4},
+    {"AddPlace", "tile", 3 * kColumns + 7},
+    {"ClearAll", "מלא_נקה_כיסאות", 1},
+    {"FillAll", "מלא_נקה_כיסאות", 0},
+    {"Renumber", "עדכן_סימון_כיסאות", 0},
+    {"PlaceArkAndBimah", "ארון_בימה", 2},
+    {"SortByName", "מיון_דוח", 1},
+    kRename,
+    kDuplicate,
+    kResize,
+};
+
+// While it lives, a size window that comes up is given the width 12 and
+// its "אישור" pressed, as a user would.
+class SizeWindowAnswered {
+public:
+    SizeWindowAnswered() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            auto* d = dynamic_cast<FrmSize*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            d->רוחב->selectAll();
+            QTest::keyClicks(d->רוחב, "12");
+            testsupport::Press(d->SW[0]);
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
 };
 
 class HallStations : public EditorTest {
@@ -101,7 +138,15 @@ protected:
             return;
         }
         FrmMappingGraphics& w = *editor;
-        if (menu == u"הוסף_מחק_אזור") testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[c.index]);
+        if (menu == u"הוסף_מחק_אזור") {
+            if (c.index == kRename.index) typed = {QStringLiteral("ג")};
+            if (c.index == kDuplicate.index) typed = {QStringLiteral("ד")};
+            testsupport::ChooseMenuItem(w.הוסף_מחק_אזור[c.index]);
+        }
+        if (menu == u"גודל") {
+            const SizeWindowAnswered size;
+            testsupport::ChooseMenuItem(w.גודל);
+        }
         if (menu == u"מלא_נקה_כיסאות") testsupport::ChooseMenuItem(w.מלא_נקה_כיסאות[c.index]);
         if (menu == u"עדכן_סימון_כיסאות") testsupport::ChooseMenuItem(w.עדכן_סימון_כיסאות);
         if (menu == u"ארון_בימה") testsupport::ChooseMenuItem(w.ארון_בימה[c.index]);
@@ -132,6 +177,31 @@ TEST_P(HallReplacedAtTwoStations, TheNewHallOfTheNameIsNeverTouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HallReplacedAtTwoStations, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hall deleted at the other station: its rename, its size and its copy
+// make no hall, are said once, and the editor then shows the halls as
+// stored.
+class HallDeletedAtTwoStations : public HallStations,
+                                 public ::testing::WithParamInterface<Command> {};
+
+TEST_P(HallDeletedAtTwoStations, NothingIsMadeOfItAndItIsSaid) {
+    otherStation(QStringLiteral("delete"));
+    const QString theirs = Stored();
+    boxes.clear();
+    answers = {vb::vbYes, vb::vbYes, vb::vbYes};
+    give(GetParam());
+    int said = 0;
+    for (const auto& b : boxes)
+        if (b.prompt.contains(QStringLiteral("האולם 'א' שמוצג כאן נמחק בעמדה אחרת"))) ++said;
+    EXPECT_EQ(said, 1) << prompts().join('|').toStdString();
+    EXPECT_EQ(Stored(), theirs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->אולם_נוכחי(), "ב");
+}
+
+INSTANTIATE_TEST_SUITE_P(HallCommands, HallDeletedAtTwoStations,
+                         ::testing::Values(kRename, kDuplicate, kResize),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Once the editor shows the new hall, a command acts on it: the delete asked

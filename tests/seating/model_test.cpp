@@ -108,7 +108,7 @@ TEST_F(SeatingTest, DuplicateCopiesTheHallButNotItsColoursAndSizes) {
     exec("INSERT INTO TBmap (אזור, ID, family, privt, קבוצה, צבע_גוש, כיסאX, כיסאY, עמוד, בחירה, "
          "Zorn, Zorn1, אינדקס, IDחבר) VALUES ('א', 5, 'כהן', 'דוד', 3, 255, 2, 1, 1, 1, 'ז', 7, 9, "
          "4)");
-    ASSERT_EQ(DuplicateHall(DbMain(), "א", "ב"), 1);
+    ASSERT_EQ(DuplicateHall(DbMain(), ReadHall(DbMain(), "א")->shown(), "ב"), 1);
     const Hall copy = *ReadHall(DbMain(), "ב");
     EXPECT_EQ(copy.width, 13);
     EXPECT_EQ(copy.arkX, 5);
@@ -123,7 +123,8 @@ TEST_F(SeatingTest, DuplicateCopiesTheHallButNotItsColoursAndSizes) {
     EXPECT_TRUE(p.zorn.isNull());
     EXPECT_TRUE(value("SELECT Zorn1 FROM TBmap WHERE אזור = 'ב'").isNull());
     EXPECT_EQ(value("SELECT אינדקס FROM TBmap WHERE אזור = 'ב'").toInt(), 9);
-    EXPECT_EQ(DuplicateHall(DbMain(), "א", "ב"), -1); // the name exists
+    EXPECT_EQ(DuplicateHall(DbMain(), ReadHall(DbMain(), "א")->shown(), "ב"),
+              -1); // the name exists
 }
 
 TEST_F(SeatingTest, AFailedRenameLeavesBothTablesAsTheyWere) {
