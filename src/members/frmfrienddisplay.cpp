@@ -3,6 +3,7 @@
 #include "common/combofind.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/storedrows.h"
 #include "db/wholemodel.h"
 #include "members/listkit.h"
 #include "members/memberdelete.h"
@@ -97,6 +98,26 @@ FrmFriendDisplay::FrmFriendDisplay(QMdiArea* area, QWidget* parent) : QWidget(pa
     build();
     FitCaptionsWithLanguage(this);
     Form_Load();
+    // Members added, changed or deleted elsewhere show when the user comes
+    // back to the browser, and a save in another window of this station's
+    // shows at once while the browser stands beside it; the browser stays
+    // on the member it stood on, and a name being typed to find stays.
+    ShowStoredRowsOnActivation(
+        this, DbMain(),
+        [this] {
+            const QModelIndex cur = grid_->currentIndex();
+            const long long id = cur.isValid() ? currentId() : 0;
+            const QString typed = members_->currentText();
+            סנן_חברים();
+            filling_ = true;
+            members_->setEditText(typed);
+            filling_ = false;
+            const int r = id == 0 ? -1 : FindRow(model_, 3, [&](const QVariant& v) {
+                return v.toLongLong() == id;
+            });
+            if (r >= 0) grid_->setCurrentIndex(model_->index(r, cur.column()));
+        },
+        AlsoReadAgain::AfterSavesHere);
 }
 
 FrmFriendDisplay::~FrmFriendDisplay() = default;

@@ -7,6 +7,7 @@
 #include "db/dbdef.h"
 #include "db/keys.h"
 #include "db/schema.h"
+#include "db/storedrows.h"
 #include "db/transaction.h"
 #include "members/memberfields.h"
 
@@ -324,6 +325,8 @@ Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const 
     TakeStoredRow(&out, s);
     out.result = s.result;
     out.ok = s.result == StoreResult::Saved;
+    // The member lists shown beside the window follow.
+    RowsStoredHere();
     return out;
 }
 
@@ -371,6 +374,7 @@ Outcome DeleteMember(const ShownRow& shown, const DeleteQuestion& ask) {
     }
     out.error = d.error;
     out.ok = d.result != DeleteResult::Failed;
+    RowsStoredHere();
     return out;
 }
 
@@ -420,6 +424,7 @@ Outcome AddQuickMember(const QString& family, const QString& privt, const QStrin
     TakeStoredRow(&out, s);
     out.result = s.result;
     out.ok = s.result == StoreResult::Saved;
+    RowsStoredHere();
     return out;
 }
 
