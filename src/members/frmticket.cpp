@@ -336,7 +336,8 @@ void FrmTicket::סוג_כרטיס_Click(int index) {
 
 void FrmTicket::אשר_Click(int index) {
     QString error;
-    if (!SetChosenMembers(DbMain(), TickedEntries(list_, 1) + goneTicked_, &error)) {
+    const QVector<ChosenMember> chosen = TickedEntries(list_, 1) + goneTicked_;
+    if (!SetChosenMembers(DbMain(), chosen, &error)) {
         MsgBox(QStringLiteral("הבחירה לא נשמרה:") + QLatin1Char('\n') + error,
                vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
         return;
@@ -347,7 +348,9 @@ void FrmTicket::אשר_Click(int index) {
         MsgBox(GoneFromMarksText(gone, false), vb::vbExclamation + kMsgStyleDefault,
                QStringLiteral("טובלון"), this);
     const QString key = index == 2 ? QStringLiteral("דוח_פרטי_חבר") : QStringLiteral("כרטיסי_חבר");
-    if (index != 1 && CountMarked(DbMain()) == 0) {
+    // The empty cards are printed when nobody was ticked: members ticked and
+    // all gone meanwhile print no empty card in their place.
+    if ((index != 1 || !chosen.isEmpty()) && CountMarked(DbMain()) == 0) {
         MsgBox(QStringLiteral("אין רשומות!!!"), kMsgStyleDefault, QStringLiteral("טובלון"), this);
         return;
     }

@@ -267,8 +267,20 @@ void RegisterMemberReports() {
     reports::RegisterReport(
         {QStringLiteral("Re_bet_av"), 1, QStringLiteral("דוח ראשי משפחה"), &Re_bet_av});
     reports::RegisterReport({QStringLiteral("Re_alfon"), 1, {}, &Re_alfon, &AlfonOrientation});
-    reports::RegisterReport({QStringLiteral("דוח_פרטי_חבר"), 1, {}, &דוח_פרטי_חבר});
-    reports::RegisterReport({QStringLiteral("כרטיסי_חבר"), 1, {}, &MemberCardsByDesign});
+    reports::RegisterReport(MemberSheetEntry());
+    reports::RegisterReport(MemberCardsEntry());
+}
+
+reports::ReportEntry MemberSheetEntry() {
+    reports::ReportEntry e{QStringLiteral("דוח_פרטי_חבר"), 1, {}, &דוח_פרטי_חבר};
+    e.readsChosenMembers = true;
+    return e;
+}
+
+reports::ReportEntry MemberCardsEntry() {
+    reports::ReportEntry e{QStringLiteral("כרטיסי_חבר"), 1, {}, &MemberCardsByDesign};
+    e.readsChosenMembers = true;
+    return e;
 }
 
 } // namespace tovel::members

@@ -4,6 +4,7 @@
 // rows and columns.
 #pragma once
 #include "reports/engine/listpage.h"
+#include "reports/engine/reportregistry.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -21,6 +22,12 @@ namespace tovel::members {
 // Registers the member printouts (start-up calls it once): the three lists,
 // the member sheet and the member cards.
 void RegisterMemberReports();
+
+// The dispatch entries of the member sheet ("דוח_פרטי_חבר") and of the
+// member cards ("כרטיסי_חבר", in the design the settings choose): both print
+// this station's choice of members.
+reports::ReportEntry MemberSheetEntry();
+reports::ReportEntry MemberCardsEntry();
 
 // ------------------------------------------------------------ Re_mitpall
 

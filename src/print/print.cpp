@@ -22,9 +22,15 @@ reports::ReportEntry LabelSheetEntry() {
     return e;
 }
 
+reports::ReportEntry LettersEntry() {
+    reports::ReportEntry e{QStringLiteral("דוח_מכתבים"), 1, QString(), &דוח_מכתבים};
+    e.readsChosenMembers = true;
+    return e;
+}
+
 void RegisterPrintReports() {
     reports::RegisterReport(LabelSheetEntry());
-    reports::RegisterReport({QStringLiteral("דוח_מכתבים"), 1, QString(), &דוח_מכתבים});
+    reports::RegisterReport(LettersEntry());
     reports::setLabelLayoutOpener([](reports::report& rep) { CurrentFrmTypTags().execOver(&rep); });
 }
 

@@ -11,6 +11,9 @@ namespace tovel::print {
 // The dispatch entry of "דוח_מדבקות": the page in the orientation of the
 // stored label layout, measured from the paper's edge.
 reports::ReportEntry LabelSheetEntry();
+// The dispatch entry of "דוח_מכתבים": a letter to each of this station's
+// chosen members.
+reports::ReportEntry LettersEntry();
 
 // Registers "דוח_מדבקות" and "דוח_מכתבים" and makes the label layout window
 // the properties window of the label sheet report. Start-up calls it once.

@@ -7,9 +7,12 @@
 #include "print/frmdoc.h"
 #include "print/letterreport.h"
 #include "print/letterstore.h"
+#include "print/print.h"
+#include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "support/boxes.h"
+#include "support/pdftext.h"
 #include "support/press.h"
 #include "support/qtwords.h"
 #include "support/stations.h"
@@ -17,10 +20,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -39,8 +44,7 @@ class LettersWindow : public PrintFixture {
 protected:
     void SetUp() override {
         PrintFixture::SetUp();
-        entry = std::make_unique<tovel::reports::ScopedReport>(
-            tovel::reports::ReportEntry{QStringLiteral("דוח_מכתבים"), 1, {}, &דוח_מכתבים});
+        entry = std::make_unique<tovel::reports::ScopedReport>(tovel::print::LettersEntry());
         AddMember({{"ID", 1}, {"family", "כהן"}, {"privt", "דוד"}, {"min", 1}, {"status", "חבר"}});
         AddMember({{"ID", 2}, {"family", "לוי"}, {"privt", "שרה"}, {"min", 0}, {"status", "חבר"}});
         AddMember(
@@ -743,6 +747,50 @@ TEST_F(LettersWindow, ARecipientReplacedMeanwhileIsLeftOutAndSaid) {
         return b.prompt.contains(QStringLiteral("1 כהן דוד")) &&
                b.prompt.contains(QStringLiteral("לא יודפסו"));
     })) << prompts().join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A recipient is deleted at the other station and a new member added there
+// under his number while this station's letters are shown: "הדפס" in the
+// open report prints the letter of each recipient left, once, and says who
+// was left out.
+TEST_F(LettersWindow, APrintFromTheOpenReportLeavesOutARecipientReplacedMeanwhile) {
+    const QString pdf = QFileInfo(DbMain().databaseName()).absolutePath() + "/letters.pdf";
+    QString pagesShown;
+    QStringList said;
+    Frmdoc::setReportShower([&](report& rep) {
+        rep.show();
+        pagesShown = rep.מספר_הדפים->text();
+        std::vector<std::unique_ptr<QProcess>> stations;
+        stations.push_back(testsupport::StartStation(
+            QStringLiteral("LetterEditStation.ChangesTheLetter"), kLetterStation,
+            DbMain().databaseName() + QStringLiteral("|member")));
+        testsupport::ExpectStationsSucceed(stations);
+        boxes_.clear();
+        tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+        testsupport::Press(rep.הדפס);
+        tovel::reports::ProgramPrinter().setOutputFileName(QString());
+        said = prompts();
+    });
+    open();
+    pick(QStringLiteral("ברכה"));
+    tick(QStringLiteral("כהן דוד"));
+    tick(QStringLiteral("זיו אורי"));
+    click("הצג_דוח");
+    EXPECT_EQ(pagesShown, "2");
+    EXPECT_EQ(said.size(), 1) << said.join('|').toStdString();
+    EXPECT_TRUE(said.join('|').contains(QStringLiteral("1 כהן דוד")) &&
+                said.join('|').contains(QStringLiteral("לא יודפסו")))
+        << said.join('|').toStdString();
+    const QStringList pages = testsupport::PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1) << pages.join("\n----\n").toStdString();
+    const QString page = QString(pages[0]).remove(' ');
+    EXPECT_TRUE(page.contains(QStringLiteral("אוריזיו"))) << pages[0].toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("כהן")) || page.contains(QStringLiteral("חדשני")))
+        << pages[0].toStdString();
 }
 
 } // namespace

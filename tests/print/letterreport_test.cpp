@@ -5,6 +5,7 @@
 #include "db/membermarks.h"
 #include "print/letterreport.h"
 #include "print/letterstore.h"
+#include "print/print.h"
 #include "reports/engine/drawtarget.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
@@ -32,8 +33,7 @@ class LettersReport : public PrintFixture {
 protected:
     void SetUp() override {
         PrintFixture::SetUp();
-        entry = std::make_unique<tovel::reports::ScopedReport>(
-            tovel::reports::ReportEntry{QStringLiteral("דוח_מכתבים"), 1, {}, &דוח_מכתבים});
+        entry = std::make_unique<tovel::reports::ScopedReport>(tovel::print::LettersEntry());
         tovel::reports::setSynTitleProvider([] { return tovel::SynTitle(); });
         rep = std::make_unique<report>();
         rep->שם_דוח->setText(QStringLiteral("דוח_מכתבים"));

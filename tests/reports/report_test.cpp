@@ -1,3 +1,5 @@
+#include "db/dbdef.h"
+#include "db/membermarks.h"
 #include "platform/mail.h"
 #include "platform/stationfolder.h"
 #include "platform/writeproblem.h"
@@ -1513,4 +1515,76 @@ TEST_F(ReportWindowTest, TwoStationsCopyingAtOnceEachGetTheirOwnPage) {
     testsupport::WriteStationFile(stop, "1");
     testsupport::ExpectStationsSucceed(stations);
     EXPECT_EQ(others, 0) << "of 40 copies, " << others << " held another page";
+}
+
+namespace {
+
+// A report of this station's choice of members, one member to a page.
+int ChosenMembersPage(report& rep, DrawTarget& t, int page) {
+    const QVector<long long> ids = tovel::MarkedIds(DbMain());
+    rep.SetPageButtons(page, int(ids.size()));
+    if (page >= 1 && page <= ids.size()) {
+        QSqlQuery q(DbMain());
+        q.prepare("SELECT family FROM TBmitpall WHERE ID = ?");
+        q.addBindValue(ids[page - 1]);
+        if (q.exec() && q.next()) t.Print(q.value(0).toString());
+    }
+    return int(ids.size());
+}
+
+} // namespace
+
+// The pages of a report of chosen members sent from its open window while a
+// chosen member was deleted and his number given to a new member elsewhere:
+// all the pages go for the members left, and he is said; the page shown,
+// which now holds another member or none, is not sent, and that is said.
+TEST_F(ReportWindowTest, ASendLeavesOutAChosenMemberGoneSinceTheReportWasShown) {
+    ReportEntry chosen{"Re_chosen", 1, {}, &ChosenMembersPage};
+    chosen.readsChosenMembers = true;
+    ScopedReport entry(chosen);
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("CREATE TABLE TBmitpall (ID INTEGER, family TEXT, privt TEXT)"));
+    struct Case {
+        const char* item;    // of the "שלח ל..." menu
+        int shownPage;       // the page shown when it is chosen
+        int sent;            // pages sent
+        const char* nothing; // the word that nothing was sent
+    };
+    for (const Case& c : {Case{"הכל", 1, 2, ""}, Case{"דף נוכחי", 3, 0, "לא נשלח דבר"}}) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(q.exec("DELETE FROM TBmitpall"));
+        ASSERT_TRUE(q.exec("INSERT INTO TBmitpall (ID, family, privt) VALUES (1, 'אבני', 'דן'), "
+                           "(2, 'ברק', 'אבי'), (3, 'גל', 'נח')"));
+        ASSERT_TRUE(tovel::SetMarks(DbMain(), {1, 2, 3}));
+        rep_ = std::make_unique<report>();
+        launch("Re_chosen");
+        ASSERT_EQ(rep_->מספר_הדפים->text(), "3");
+        for (int p = 1; p < c.shownPage; ++p)
+            testsupport::Press(rep_->cmdnext);
+        {
+            // Member 2 deleted and a new member added under his number.
+            tovel::ScopedDb other(DbMain().databaseName());
+            QSqlQuery o(other.db());
+            ASSERT_TRUE(o.exec("DELETE FROM TBmitpall WHERE ID = 2"));
+            ASSERT_TRUE(o.exec("INSERT INTO TBmitpall (ID, family, privt) VALUES (2, 'חדשני', "
+                               "'נכנס')"));
+        }
+        boxes_.clear();
+        QStringList attached;
+        whenModalOpens([&](QWidget* w) {
+            if (auto* mail = qobject_cast<tovel::FormSendTo*>(w)) attached = mail->attachments();
+            static_cast<QDialog*>(w)->reject();
+        });
+        ChooseFromPopup(*rep_, "שלח ל...", c.item);
+        QTest::qWait(50);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_[0].prompt.contains("2 ברק אבי") &&
+                    boxes_[0].prompt.contains("לא יודפסו"))
+            << boxes_[0].prompt.toStdString();
+        EXPECT_TRUE(boxes_[0].prompt.contains(QString::fromUtf8(c.nothing)))
+            << boxes_[0].prompt.toStdString();
+        EXPECT_EQ(attached.size(), c.sent) << attached.join('|').toStdString();
+        EXPECT_EQ(rep_->מספר_הדפים->text(), "2");
+        rep_->close();
+    }
 }

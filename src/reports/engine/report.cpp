@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/nophoto.h"
+#include "db/membermarks.h"
 #include "db/swap/swap.h"
 #include "platform/apptitle.h"
 #include "platform/filedialog.h"
@@ -387,6 +388,7 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
             if (!Printer().isOpen()) setPdfWholePaper(ProgramPrinter(), entry.wholePaper);
             setobjprn(target, orientation);
             if (!entry.forcedTitle.isEmpty()) תיאור_דוח->setText(entry.forcedTitle);
+            noteChoiceShown(entry.readsChosenMembers, entry.key);
             try {
                 entry.procedure(*this, target, page);
             } catch (const std::exception& e) {
@@ -479,15 +481,82 @@ bool PutInPlace(const QString& work, const QString& target, int* error) {
 
 } // namespace
 
+void report::noteChoiceShown(bool readsChoice, const QString& key) {
+    if (!readsChoice) {
+        choiceKey_.clear();
+        return;
+    }
+    if (choiceKey_ == key) return;
+    choiceKey_ = key;
+    choiceGone_.clear();
+    for (const ChosenMember& m : GoneFromMarks(DbMain()))
+        choiceGone_ << qMakePair(m.id, m.rowid);
+    choiceHeld_ = !choiceGone_.isEmpty() || !MarkedIds(DbMain()).isEmpty();
+}
+
+bool report::choiceStillPrintable(int from, int to, bool sending) {
+    const ReportEntry* entry = FindReport(שם_דוח->text());
+    if (!entry || !entry->readsChosenMembers || choiceKey_ != entry->key) return true;
+    QVector<ChosenMember> gone;
+    for (const ChosenMember& m : GoneFromMarks(DbMain()))
+        if (!choiceGone_.contains(qMakePair(m.id, m.rowid))) gone << m;
+    const bool left = !MarkedIds(DbMain()).isEmpty();
+    if (gone.isEmpty() && (left || !choiceHeld_)) return true;
+    for (const ChosenMember& m : gone)
+        choiceGone_ << qMakePair(m.id, m.rowid);
+    const int pagesShown = int(leadingNumber(מספר_הדפים->text()));
+    const bool whole = from <= 1 && to >= pagesShown;
+    // The preview shows the choice as it is now, on the page it stood on
+    // while the report still has it.
+    const int page = numberOf(cmdStatus);
+    Redraw();
+    const int pages = int(leadingNumber(מספר_הדפים->text()));
+    if (pages >= 1 && page > pages) הפעל_דוח(הצג(), pages);
+    const bool en = englishWindows();
+    QStringList text;
+    if (!gone.isEmpty()) text << GoneFromMarksText(gone, en);
+    if (!left)
+        text << (sending ? (en ? QStringLiteral("None of the chosen members is left: nothing was "
+                                                "sent.")
+                               : QStringLiteral("לא נשאר אף אחד מהחברים שנבחרו: לא נשלח דבר."))
+                         : (en ? QStringLiteral("None of the chosen members is left: nothing was "
+                                                "printed.")
+                               : QStringLiteral("לא נשאר אף אחד מהחברים שנבחרו: לא הודפס דבר.")));
+    else if (!whole)
+        text << (sending ? (en ? QStringLiteral("The pages now hold the other chosen members, as "
+                                                "the report shows them: nothing was sent. Send "
+                                                "again from the report as it is now.")
+                               : QStringLiteral("הדפים מחזיקים עתה את שאר החברים שנבחרו, כפי "
+                                                "שהדוח מציג אותם: לא נשלח דבר. שלח שוב מהדוח "
+                                                "כפי שהוא עתה."))
+                         : (en ? QStringLiteral("The pages now hold the other chosen members, as "
+                                                "the report shows them: nothing was printed. "
+                                                "Print again from the report as it is now.")
+                               : QStringLiteral("הדפים מחזיקים עתה את שאר החברים שנבחרו, כפי "
+                                                "שהדוח מציג אותם: לא הודפס דבר. הדפס שוב מהדוח "
+                                                "כפי שהוא עתה.")));
+    MsgBox(text.join(QLatin1Char('\n')), vb::vbExclamation + kMsgStyleDefault,
+           QStringLiteral("דוחות"), this);
+    if (!left || !whole) return false;
+    // The whole report, as it is now.
+    מ_->setText(QStringLiteral("1"));
+    עד_->setText(QString::number(std::max(pages, 1)));
+    return true;
+}
+
 bool report::הדפס_Click() {
-    const int remembered = numberOf(cmdStatus);
+    int remembered = numberOf(cmdStatus);
     zoom->setEditText(QStringLiteral("100"));
     const QString refused = CheckPrintBoxes();
     bool handedOver = false;
     bool drewPages = false;
     if (!refused.isEmpty()) {
         MsgBox(refused, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("דוחות"), this);
+    } else if (!choiceStillPrintable(numberOf(מ_), numberOf(עד_), false)) {
+        // Said; the preview shows the choice as it is now.
+        remembered = numberOf(cmdStatus);
     } else {
+        remembered = numberOf(cmdStatus);
         const int copies = numberOf(עותקים);
         const int from = numberOf(מ_);
         const int to = numberOf(עד_);
@@ -871,6 +940,9 @@ bool BmpToJpg(const QString& bmpFile, const QString& jpgFile, int& quality) {
 }
 
 void report::SendAll(int index) {
+    if (!choiceStillPrintable(index == 0 ? numberOf(cmdStatus) : numberOf(מ_),
+                              index == 0 ? numberOf(cmdStatus) : numberOf(עד_), true))
+        return;
     QFont f = המתן->font();
     f.setPointSize(18);
     המתן->setFont(f);

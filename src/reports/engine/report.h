@@ -16,6 +16,8 @@
 #include "reports/engine/printsettings.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -182,6 +184,17 @@ private:
     // Writes the preview page to the bitmap file; false when the file could
     // not be written whole.
     bool CopyPageToBitmap(const QString& bmp);
+    // A report that prints this station's choice of members (ReportEntry::
+    // readsChosenMembers): the choice it was first shown over, noted at its
+    // first page here, with the chosen members already gone then.
+    void noteChoiceShown(bool readsChoice, const QString& key);
+    // Before the pages `from` ... `to` are printed (or sent, `sending`):
+    // true to go on. A chosen member gone since the preview was shown is
+    // said, and the preview shows the choice as it holds them now; the
+    // print then goes on over the whole report when the whole was asked for
+    // and someone chosen is left, else nothing is printed (the pages asked
+    // for hold other members now, or none is left) and it says so.
+    bool choiceStillPrintable(int from, int to, bool sending);
     // The page's home place: at the top, centred across the area when it is
     // narrower, else at the area's left edge.
     void movePreviewHome();
@@ -197,6 +210,9 @@ private:
     QString tag_;
     QStringList exported_;
     std::vector<std::function<void(bool)>> printEnds_;
+    QString choiceKey_;                          // the report the choice was noted for
+    QList<QPair<long long, qint64>> choiceGone_; // chosen members gone, said
+    bool choiceHeld_ = false;                    // the choice held anyone when shown
 };
 
 // The report window that runs or last ran a report (null when none).

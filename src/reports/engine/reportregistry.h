@@ -42,6 +42,12 @@ struct ReportEntry {
     // on the PDF printer it takes the whole paper instead of the margins
     // that every other report keeps.
     bool wholePaper = false;
+    // The report prints this station's choice of members (db/membermarks.h).
+    // A print or an export from its open preview takes the choice as it
+    // holds them then: a member deleted or replaced since the preview showed
+    // him is left out and said, and a choice none of whom is left prints
+    // nothing.
+    bool readsChosenMembers = false;
 };
 
 // Adds a report. False when the key is empty, the procedure missing or the

@@ -5,6 +5,7 @@
 #include "listfixture.h"
 #include "members/markedmembers.h"
 #include "members/membercards.h"
+#include "members/memberreports.h"
 #include "members/membersheet.h"
 #include "members/printoutkit.h"
 #include "reports/engine/printers.h"
@@ -36,10 +37,8 @@ protected:
         tovel::reports::UnloadProprtis();
         tovel::reports::setSynTitleProvider([] { return kTitle; });
         tovel::reports::setHebDatTodayProvider([] { return QStringLiteral("א - תשרי   ה'תשפז"); });
-        sheet_ = std::make_unique<tovel::reports::ScopedReport>(
-            tovel::reports::ReportEntry{"דוח_פרטי_חבר", 1, {}, &tovel::members::דוח_פרטי_חבר});
-        cards_ = std::make_unique<tovel::reports::ScopedReport>(
-            tovel::reports::ReportEntry{"כרטיסי_חבר", 1, {}, &tovel::members::MemberCardsByDesign});
+        sheet_ = std::make_unique<tovel::reports::ScopedReport>(tovel::members::MemberSheetEntry());
+        cards_ = std::make_unique<tovel::reports::ScopedReport>(tovel::members::MemberCardsEntry());
     }
     void TearDown() override {
         sheet_.reset();

@@ -10,16 +10,20 @@
 #include "members/frmselect.h"
 #include "members/frmticket.h"
 #include "support/focus.h"
+#include "support/pdftext.h"
 #include "support/press.h"
 #include "support/stations.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
@@ -314,4 +318,114 @@ TEST_F(Marks, AChosenMemberReplacedMeanwhileIsLeftOutAndSaid) {
                 << boxes_->prompts().join('|').toStdString();
         }
     }
+}
+
+// B ticks members in the card window and shows their cards or sheets; A
+// deletes member 4 and adds a new member, who takes number 4, while B's
+// preview is open; B then prints from the preview. The print takes the
+// choice as it is then: member 4 is left out and said; the whole report
+// asked for prints the members left, a page asked for that now holds
+// another member (or none) prints nothing and says so, and no empty card or
+// sheet is printed in the place of the member gone.
+TEST_F(Marks, APrintFromTheOpenPreviewLeavesOutAMemberReplacedAndPrintsNoEmptyPage) {
+    struct Case {
+        const char* name;
+        const char* button;  // the card window's: cards (0) or sheets (2)
+        QVector<int> ticked; // the entries ticked
+        int page;            // the page the preview shows at the print
+        const char* print;   // the preview's print button
+        int pages;           // pages printed; 0: none
+        const char* printed; // the member printed
+        const char* nothing; // the word that nothing was printed
+    };
+    const Case cases[] = {
+        {"the cards of him alone", "אשר(0)", {4}, 1, "הדפס_דף", 0, "", "לא הודפס דבר"},
+        {"two cards on one page", "אשר(0)", {2, 4}, 1, "הדפס_דף", 1, "משפחה 2", ""},
+        {"every sheet", "אשר(2)", {2, 4}, 1, "הדפס", 1, "משפחה 2", ""},
+        {"the sheet shown", "אשר(2)", {2, 4}, 2, "הדפס_דף", 0, "", "לא הודפס דבר"},
+    };
+    const QString folder = QFileInfo(DbMain().databaseName()).absolutePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM TBmitpall WHERE ID = 4");
+        member(4, "משפחה 4", "פרטי", true, "חבר");
+        const QString pdf = folder + "/printed-" + QString::number(&c - cases) + ".pdf";
+        tovel::members::FrmTicket w;
+        w.show();
+        auto* list = w.findChild<QListWidget*>("רשימת_חברים");
+        ASSERT_NE(list, nullptr);
+        for (int entry : c.ticked) {
+            ASSERT_EQ(list->item(entry)->text(), QString("משפחה %1 פרטי").arg(entry));
+            list->setCurrentRow(entry);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Space);
+        }
+        bool shown = false;
+        QStringList said;
+        QTimer::singleShot(0, [&] {
+            auto* rep = dynamic_cast<report*>(QApplication::activeModalWidget());
+            if (!rep) return;
+            shown = true;
+            for (int p = 1; p < c.page; ++p)
+                testsupport::Press(rep->cmdnext);
+            EXPECT_EQ(rep->cmdStatus->text(), QString::number(c.page));
+            replaceMemberFourAtTheOtherStation();
+            boxes_->clear();
+            tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+            testsupport::Press(rep->findChild<QPushButton*>(QString::fromUtf8(c.print)));
+            tovel::reports::ProgramPrinter().setOutputFileName(QString());
+            said = boxes_->prompts();
+            rep->close();
+        });
+        boxes_->clear();
+        press(&w, c.button);
+        ASSERT_TRUE(shown);
+        // One word, naming him, and that nothing was printed where so.
+        const QString words = said.join('|');
+        EXPECT_EQ(said.size(), 1) << words.toStdString();
+        EXPECT_TRUE(words.contains("4 משפחה 4 פרטי") && words.contains("לא יודפסו"))
+            << words.toStdString();
+        EXPECT_TRUE(words.contains(QString::fromUtf8(c.nothing))) << words.toStdString();
+        if (c.pages == 0) {
+            EXPECT_FALSE(QFile::exists(pdf)) << testsupport::PdfText(pdf).toStdString();
+            continue;
+        }
+        EXPECT_EQ(testsupport::PdfPages(pdf), c.pages) << testsupport::PdfText(pdf).toStdString();
+        for (const QString& page : testsupport::PdfPageTexts(pdf)) {
+            const QString joined = QString(page).remove(' ');
+            EXPECT_TRUE(joined.contains(QString(c.printed).remove(' '))) << page.toStdString();
+            EXPECT_FALSE(joined.contains("משפחה4") || joined.contains("חדשני"))
+                << page.toStdString();
+        }
+    }
+}
+
+// B ticks member 4 alone and A replaces him before B presses "כרטיס ריק":
+// the empty cards are for a choice of nobody, never printed in the place of
+// a member ticked and gone. B is told who was left out and that there is
+// nothing to print, and no report comes up.
+TEST_F(Marks, EmptyCardsAreNeverPrintedInThePlaceOfAMemberTickedAndGone) {
+    tovel::members::FrmTicket w;
+    w.show();
+    auto* list = w.findChild<QListWidget*>("רשימת_חברים");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->item(4)->text(), QString("משפחה 4 פרטי"));
+    list->setCurrentRow(4);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    replaceMemberFourAtTheOtherStation();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* rep = dynamic_cast<report*>(QApplication::activeModalWidget())) {
+            shown = true;
+            rep->close();
+        }
+    });
+    boxes_->clear();
+    press(&w, "אשר(1)");
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(boxes_->prompts().size(), 2) << boxes_->prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes_->said("4 משפחה 4 פרטי")) << boxes_->prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes_->said("אין רשומות!!!")) << boxes_->prompts().join('|').toStdString();
+    EXPECT_TRUE(w.isVisible());
 }
