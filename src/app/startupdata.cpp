@@ -2,6 +2,7 @@
 
 #include "db/folderaccess.h"
 #include "db/schema.h"
+#include "db/startupfixes.h"
 #include "db/swap/swap.h"
 
 #include "common/global.h"
@@ -89,21 +90,24 @@ NamelessResult DeleteNamelessMembers(QSqlDatabase db) {
     return result;
 }
 
+// The start-up's fixes write the values db/startupfixes.h names, which the
+// store and delete routines compare as one with those they replace.
 int FixUndatedMoneyLines(QSqlDatabase db) {
     QSqlQuery q(db);
-    const bool ok =
-        q.exec(QStringLiteral("UPDATE TBteromot SET [תאריך_התחייבות] = '1954-09-04' "
-                              "WHERE ([תאריך_התחייבות] IS NULL OR [תאריך_התחייבות] = '') "
-                              "AND ([תאריך_פרעון] IS NULL OR [תאריך_פרעון] = '') "
-                              "AND ([תאריך_תשלום] IS NULL OR [תאריך_תשלום] = '')"));
-    return ok ? q.numRowsAffected() : -1;
+    q.prepare(QStringLiteral("UPDATE TBteromot SET [תאריך_התחייבות] = ? "
+                             "WHERE ([תאריך_התחייבות] IS NULL OR [תאריך_התחייבות] = '') "
+                             "AND ([תאריך_פרעון] IS NULL OR [תאריך_פרעון] = '') "
+                             "AND ([תאריך_תשלום] IS NULL OR [תאריך_תשלום] = '')"));
+    q.addBindValue(kUndatedPledgeDate);
+    return q.exec() ? q.numRowsAffected() : -1;
 }
 
 int FixExpenseKind(QSqlDatabase db) {
     QSqlQuery q(db);
-    const bool ok =
-        q.exec(QStringLiteral("UPDATE TBhothahot SET typ = 'הוצאה' WHERE typ = 'סוג_הוצאות'"));
-    return ok ? q.numRowsAffected() : -1;
+    q.prepare(QStringLiteral("UPDATE TBhothahot SET typ = ? WHERE typ = ?"));
+    q.addBindValue(kExpenseKind);
+    q.addBindValue(kOlderExpenseKind);
+    return q.exec() ? q.numRowsAffected() : -1;
 }
 
 bool WriteHeartbeat(QSqlDatabase db, const QString& computer, const QString& user, QString* error) {

@@ -6,6 +6,7 @@
 #include "db/keys.h"
 #include "db/legacy.h"
 #include "db/schema.h"
+#include "db/startupfixes.h"
 #include "db/transaction.h"
 #include "platform/ltr.h"
 
@@ -231,10 +232,8 @@ bool SeedRows(QSqlDatabase db, QString* error) {
     Transaction t(db);
     if (!t.isActive()) return Fail(error, t.error());
     if (!SeedHonourKinds(db, error)) return false;
-    if (!RunSql(db,
-                QStringLiteral("UPDATE TBmitpall SET תאריך_עליה = '1900-01-01' "
-                               "WHERE תאריך_עליה IS NULL"),
-                {}, error))
+    if (!RunSql(db, QStringLiteral("UPDATE TBmitpall SET תאריך_עליה = ? WHERE תאריך_עליה IS NULL"),
+                {kNoHonourDate}, error))
         return false;
     if (!SeedSettings(db, error)) return false;
     return t.commit(error);

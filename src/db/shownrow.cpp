@@ -5,6 +5,7 @@
 #include "db/dbdef.h"
 #include "db/folderaccess.h"
 #include "db/sqlitehandle.h"
+#include "db/startupfixes.h"
 #include "db/transaction.h"
 #include "platform/msgbox.h"
 
@@ -67,6 +68,15 @@ QStringList ColumnsOf(const FieldValues& values) {
     return out;
 }
 
+// The columns of every list, each once, in the order first met.
+QStringList UnionOf(std::initializer_list<QStringList> lists) {
+    QStringList out;
+    for (const QStringList& l : lists)
+        for (const QString& c : l)
+            if (!out.contains(c, Qt::CaseInsensitive)) out << c;
+    return out;
+}
+
 // Numbers, and truth values, which are stored as numbers.
 bool IsNumber(const QVariant& v) {
     return v.typeId() == QMetaType::Bool || IsNumberValue(v);
@@ -107,10 +117,13 @@ QStringList FieldLines(const QList<FieldClash>& fields, bool english,
                        const std::function<QString(const QString&, const QVariant&)>& shown) {
     QStringList lines;
     for (const FieldClash& f : fields) {
-        QString name = f.column;
+        // A field the window gives no caption is not one it shows: the user
+        // is never shown a column's name.
+        QString name;
         for (const FieldCaption& c : captions)
             if (c.column.compare(f.column, Qt::CaseInsensitive) == 0)
                 name = english && !c.english.isEmpty() ? c.english : c.hebrew;
+        if (name.isEmpty()) continue;
         auto text = [&](const QVariant& v) {
             if (shown) return shown(f.column, v);
             return IsBlank(v) ? (english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)"))
@@ -128,10 +141,38 @@ QStringList FieldLines(const QList<FieldClash>& fields, bool english,
 bool MineChanged(const ShownRow& row, const QString& column, const QVariant& mine) {
     bool shownHas = false;
     const QVariant atLoad = ValueOf(row.shown, column, &shownHas);
-    if (shownHas) return !SameStoredValue(mine, atLoad);
+    if (shownHas) return !SameOnceFixed(row.table, column, mine, atLoad);
     bool loadedHas = false;
     const QVariant loaded = ValueOf(row.loaded, column, &loadedHas);
-    return !loadedHas || !SameStoredValue(mine, loaded);
+    return !loadedHas || !SameOnceFixed(row.table, column, mine, loaded);
+}
+
+// The rowid of the row numbered `row.id` now; 0 when none is.
+bool RowOfNumber(QSqlDatabase db, const ShownRow& row, qint64* rowid, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
+                  .arg(TableRef(row.table), QuoteId(row.keyField)));
+    q.addBindValue(row.id);
+    if (!q.exec()) {
+        SetError(error, q.lastError().text());
+        return false;
+    }
+    *rowid = q.next() ? q.value(0).toLongLong() : 0;
+    return true;
+}
+
+// The fields that tell the row now under a number (`theirs`) from the row
+// this window has (`mine`), with both values; every field of `mine` when
+// none differs.
+QList<FieldClash> ApartFields(const QString& table, const FieldValues& theirs,
+                              const FieldValues& mine) {
+    QList<FieldClash> apart, all;
+    for (const auto& [column, value] : mine) {
+        const QVariant other = ValueOf(theirs, column);
+        all.append({column, other, value});
+        if (!SameOnceFixed(table, column, other, value)) apart.append({column, other, value});
+    }
+    return apart.isEmpty() ? all : apart;
 }
 
 } // namespace
@@ -216,16 +257,32 @@ StoredShownRow StoreOnce(QSqlDatabase db, const ShownRow& row, const FieldValues
                          const ClashQuestion& ask, const AlsoWrite& also,
                          const FieldValues& newOnly) {
     StoredShownRow out;
-    // The outcome for the stored row of `values`: Saved, or Reload to show it.
-    const auto outcome = [&](StoreResult result, const FieldValues& stored) {
+    const QStringList columns = ColumnsOf(values);
+    // The row handed back holds every column the window loaded as well as
+    // those it stores, as stored: the window fills its controls from it and
+    // keeps it as loaded for its next save.
+    const QStringList kept = UnionOf({ColumnsOf(row.loaded), columns});
+    // The outcome for the stored row: Saved, or Reload to show it. A field
+    // this save did not write and nobody changed keeps the form the window
+    // shows it in (a switch stored as -1 that the window writes as 1), so
+    // that the next save does not take that form for this user's change.
+    const auto outcome = [&](StoreResult result, const FieldValues& stored,
+                             const FieldValues& written = {}) {
         out.result = result;
         out.id = row.id;
         out.row = row;
         out.row.shown.clear();
         out.row.loaded = stored;
+        if (result == StoreResult::Saved)
+            for (const auto& [column, atLoad] : row.shown) {
+                bool wrote = false;
+                ValueOf(written, column, &wrote);
+                if (!wrote && SameOnceFixed(row.table, column, ValueOf(stored, column),
+                                            ValueOf(row.loaded, column)))
+                    out.row.shown.append({column, atLoad});
+            }
         return out;
     };
-    const QStringList columns = ColumnsOf(values);
     bool asNew = row.isNew();
     // Once the user chose to store over the other station's values, the
     // stored row they saw; asked again if it changed once more.
@@ -251,7 +308,8 @@ StoredShownRow StoreOnce(QSqlDatabase db, const ShownRow& row, const FieldValues
             if (!FreshIdentity(db, row.table, &rowid, &out.error)) return out;
             if (also && !also(added.id, true, &out.error)) return out;
             StoredState s;
-            if (!ReadStored(db, row, columns, rowid, &s, &out.error)) return out;
+            if (!ReadStored(db, row, UnionOf({kept, ColumnsOf(newOnly)}), rowid, &s, &out.error))
+                return out;
             if (!t.commit(&out.error)) return out;
             out.result = StoreResult::Saved;
             out.id = added.id;
@@ -267,16 +325,26 @@ StoredShownRow StoreOnce(QSqlDatabase db, const ShownRow& row, const FieldValues
         }
 
         StoredState s;
-        if (!ReadStored(db, row, columns, row.rowid, &s, &out.error)) return out;
+        if (!ReadStored(db, row, kept, row.rowid, &s, &out.error)) return out;
         if (!s.found || s.key != row.id) {
+            StoreClash clash;
+            clash.kind = StoreClash::Gone;
+            clash.id = row.id;
+            // The row that holds the number now, if one does, is named by
+            // the fields that tell it from the one in this window.
+            qint64 holder = 0;
+            if (!RowOfNumber(db, row, &holder, &out.error)) return out;
+            if (holder != 0) {
+                StoredState h;
+                if (!ReadStored(db, row, columns, holder, &h, &out.error)) return out;
+                clash.taken = true;
+                clash.fields = ApartFields(row.table, h.values, values);
+            }
             t.rollback();
             if (!ask) {
                 out.result = StoreResult::Dropped;
                 return out;
             }
-            StoreClash clash;
-            clash.kind = StoreClash::Gone;
-            clash.id = row.id;
             if (ask(clash) != ClashAnswer::StoreAsNew) {
                 out.result = StoreResult::Dropped;
                 return out;
@@ -293,10 +361,11 @@ StoredShownRow StoreOnce(QSqlDatabase db, const ShownRow& row, const FieldValues
             const QVariant loaded = ValueOf(row.loaded, column, &loadedHas);
             const QVariant stored = ValueOf(s.values, column);
             const bool mineChanged = MineChanged(row, column, mine);
-            const bool theirsChanged = loadedHas && !SameStoredValue(stored, loaded);
+            const bool theirsChanged =
+                loadedHas && !SameOnceFixed(row.table, column, stored, loaded);
             if (theirsChanged) theirs = true;
             if (mineChanged) write.append({column, mine});
-            if (mineChanged && theirsChanged && !SameStoredValue(mine, stored))
+            if (mineChanged && theirsChanged && !SameOnceFixed(row.table, column, mine, stored))
                 clashes.append({column, stored, mine});
         }
         bool agreedStill = mineOver && agreed.size() == s.values.size();
@@ -312,17 +381,26 @@ StoredShownRow StoreOnce(QSqlDatabase db, const ShownRow& row, const FieldValues
             last = s;
             continue;
         }
-        // Nobody else changed the row: it is stored as the window shows it.
-        if (!theirs) write = values;
+        // Nobody else changed the row: it is stored as the window shows it,
+        // unless it shows it as stored already: a save with nothing typed
+        // writes nothing.
+        if (!theirs) {
+            write.clear();
+            for (const auto& [column, mine] : values)
+                if (!SameOnceFixed(row.table, column, mine, ValueOf(s.values, column))) {
+                    write = values;
+                    break;
+                }
+        }
         if (!write.isEmpty() &&
             !UpdateRow(db, row.table, write, row.rowid, &out.error, QStringLiteral("rowid")))
             return out;
         if (also && !also(row.id, false, &out.error)) return out;
         StoredState now;
-        if (!ReadStored(db, row, columns, row.rowid, &now, &out.error)) return out;
+        if (!ReadStored(db, row, kept, row.rowid, &now, &out.error)) return out;
         if (!t.commit(&out.error)) return out;
         out.merged = theirs;
-        return outcome(StoreResult::Saved, now.values);
+        return outcome(StoreResult::Saved, now.values, write);
     }
     return outcome(StoreResult::Reload, last.values);
 }
@@ -343,17 +421,28 @@ StoredShownRow StoreShownRow(QSqlDatabase db, const ShownRow& row, const FieldVa
 QString StoreClashText(const StoreClash& clash, bool english, const QList<FieldCaption>& captions,
                        const std::function<QString(const QString&, const QVariant&)>& shown) {
     if (clash.kind == StoreClash::Gone) {
-        return english
-                   ? QStringLiteral("Record %1 was deleted at another station, or its number now "
-                                    "belongs to another record; that record is left as it is.\n\n"
-                                    "Store the values shown here as a new record?\n"
-                                    "Yes: store as a new record.   No: drop the change.")
-                         .arg(clash.id)
-                   : QStringLiteral("רשומה מס' %1 נמחקה בעמדה אחרת, או שמספרה שייך כעת לרשומה "
-                                    "אחרת; הרשומה ההיא לא תשתנה.\n\n"
-                                    "לשמור את הנתונים שבחלון כרשומה חדשה?\n"
-                                    "כן - שמור כרשומה חדשה.   לא - בטל את השינוי.")
+        QStringList lines;
+        if (clash.taken) {
+            lines << (english ? QStringLiteral("Record %1 was deleted at another station, and its "
+                                               "number now belongs to another record, which is "
+                                               "left as it is:")
+                              : QStringLiteral("רשומה מס' %1 נמחקה בעמדה אחרת, ומספרה שייך כעת "
+                                               "לרשומה אחרת, שלא תשתנה:"))
                          .arg(clash.id);
+            lines << FieldLines(clash.fields, english, captions, shown);
+        } else {
+            lines << (english ? QStringLiteral("Record %1 was deleted at another station; no "
+                                               "record has its number now.")
+                              : QStringLiteral("רשומה מס' %1 נמחקה בעמדה אחרת; אין כעת רשומה "
+                                               "במספר זה."))
+                         .arg(clash.id);
+        }
+        lines << QString();
+        lines << (english ? QStringLiteral("Store the values shown here as a new record?\n"
+                                           "Yes: store as a new record.   No: drop the change.")
+                          : QStringLiteral("לשמור את הנתונים שבחלון כרשומה חדשה?\n"
+                                           "כן - שמור כרשומה חדשה.   לא - בטל את השינוי."));
+        return lines.join(u'\n');
     }
     QStringList lines;
     lines << (english ? QStringLiteral("Record %1 was changed at another station since it was "
@@ -375,9 +464,11 @@ ClashQuestion AskOnBox(QWidget* parent, bool english, const QList<FieldCaption>&
     return [=](const StoreClash& clash) {
         const QString text = StoreClashText(clash, english, captions, shown);
         if (clash.kind == StoreClash::Gone) {
+            // No, the default, makes nothing again: the other station's
+            // delete, and a row it gave the number, stay as they are.
             const int a = MsgBox(text,
                                  kMsgStyleDefault + vb::vbYesNo + vb::vbExclamation +
-                                     vb::vbDefaultButton1 + kMsgButtonsOnly,
+                                     vb::vbDefaultButton2 + kMsgButtonsOnly,
                                  QString(), parent);
             return a == vb::vbYes ? ClashAnswer::StoreAsNew : ClashAnswer::Drop;
         }
@@ -395,24 +486,6 @@ QString StoredAsNewText(qint64 id, bool english) {
 }
 
 // ------------------------------------------------------------ deleting
-
-namespace {
-
-// The rowid of the row numbered `id` now; 0 when none is.
-bool RowOfNumber(QSqlDatabase db, const ShownRow& row, qint64* rowid, QString* error) {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
-                  .arg(TableRef(row.table), QuoteId(row.keyField)));
-    q.addBindValue(row.id);
-    if (!q.exec()) {
-        SetError(error, q.lastError().text());
-        return false;
-    }
-    *rowid = q.next() ? q.value(0).toLongLong() : 0;
-    return true;
-}
-
-} // namespace
 
 namespace {
 
@@ -450,12 +523,7 @@ DeletedShownRow DeleteOnce(QSqlDatabase db, const ShownRow& row, const DeleteQue
             clash.kind = DeleteClash::NumberTaken;
             // The fields that tell the two rows apart; every field when the
             // new row holds the same values.
-            for (int i = 0; i < columns.size(); ++i)
-                if (!SameStoredValue(o.values[i].second, row.loaded[i].second))
-                    clash.fields.append({columns[i], o.values[i].second, row.loaded[i].second});
-            if (clash.fields.isEmpty())
-                for (int i = 0; i < columns.size(); ++i)
-                    clash.fields.append({columns[i], o.values[i].second, row.loaded[i].second});
+            clash.fields = ApartFields(row.table, o.values, row.loaded);
             if (!ask || !ask(clash)) {
                 out.result = DeleteResult::Kept;
                 return out;
@@ -465,7 +533,7 @@ DeletedShownRow DeleteOnce(QSqlDatabase db, const ShownRow& row, const DeleteQue
             continue;
         }
         for (int i = 0; i < columns.size(); ++i)
-            if (!SameStoredValue(s.values[i].second, expected[i].second))
+            if (!SameOnceFixed(row.table, columns[i], s.values[i].second, expected[i].second))
                 clash.fields.append({columns[i], s.values[i].second, expected[i].second});
         if (!clash.fields.isEmpty()) {
             t.rollback();

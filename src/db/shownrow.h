@@ -18,8 +18,15 @@
 //     StoreMine stores this window's changed fields over theirs;
 //   - the row is gone (deleted, or its number now belongs to another row,
 //     such as a new row under a number freed by a delete): nothing is
-//     overwritten; the question (StoreClash::Gone) offers StoreAsNew (a new
-//     row, numbered by the rule) or Drop (nothing stored).
+//     overwritten; the question (StoreClash::Gone, naming the row that now
+//     holds the number) offers StoreAsNew (a new row, numbered by the rule)
+//     or Drop (nothing stored).
+//
+// A save whose values are those stored, or that changes nothing of this
+// user's over another station's change, writes no row (what goes with the
+// row, AlsoWrite, still runs). The row handed back (Saved, Reload) is
+// the row as stored, with every column the window loaded and every one it
+// stores: the window fills its controls from it and keeps it as loaded.
 //
 // The question is asked with no transaction open, so the other station is
 // never held waiting for an answer; the check is then made again, and asked
@@ -35,7 +42,9 @@
 // right after loading (ShownRow::shown, else the loaded one); the other
 // station changed it when the stored value differs from the loaded one.
 // Values are compared as stored: NULL and empty text are alike, numbers
-// (and truth values) by value, everything else by its text.
+// (and truth values) by value, everything else by its text; a value and
+// the one the start-up's fixes put in its place are alike
+// (db/startupfixes.h).
 //
 // Typical use in a window:
 //
@@ -111,7 +120,11 @@ struct StoreClash {
     };
     Kind kind = BothChanged;
     qint64 id = 0; // the number the window shows
+    // BothChanged: the fields changed at both. Gone with `taken`: the fields
+    // that tell the row now under the number (theirs) from this window's
+    // values (mine); every field when none differs.
     QList<FieldClash> fields;
+    bool taken = false; // Gone: another row holds the number now
 };
 
 enum class ClashAnswer {
@@ -144,7 +157,7 @@ struct StoredShownRow {
     bool asNew = false;    // the row was gone and was stored as a new row
     bool taken = false;    // a new row's shown number was another row's at the save
     bool merged = false;   // the other station's changes to other fields were kept
-    ShownRow row;          // Saved, Reload: the row as stored, with the columns of `values`
+    ShownRow row;          // Saved, Reload: the row as stored, with the columns loaded and stored
     QString error;         // Failed: why, in the program's words and language
     QString failure;       // Failed: as the data files gave it, for a window of one language
 };
@@ -177,17 +190,19 @@ struct FieldCaption {
     QString english; // empty: the Hebrew one
 };
 
-// The question's text, in English or in Hebrew: for BothChanged each field
-// by its caption (its column when it has none) with the other station's
-// value and this window's; `shown(column, value)` gives a value's text (by
-// default its stored text, "(ריק)"/"(empty)" for none).
+// The question's text, in English or in Hebrew: for BothChanged, and for a
+// gone row whose number another row holds, each field by its caption with
+// the other station's value and this window's; a field without a caption
+// is one the window does not show, and is left out (a column's own name is
+// never shown). `shown(column, value)` gives a value's text (by default its
+// stored text, "(ריק)"/"(empty)" for none).
 QString StoreClashText(const StoreClash& clash, bool english, const QList<FieldCaption>& captions,
                        const std::function<QString(const QString&, const QVariant&)>& shown = {});
 
 // The question shown on the program's message box: Yes stores mine (the
 // default is No: keep theirs and reload); for a gone row Yes stores it as a
-// new row (the default, so that nothing typed is lost), No drops the change.
-// Answered only by its buttons.
+// new row, No (the default: nothing is made again over the other station's
+// delete) drops the change. Answered only by its buttons.
 ClashQuestion AskOnBox(QWidget* parent, bool english, const QList<FieldCaption>& captions,
                        const std::function<QString(const QString&, const QVariant&)>& shown = {});
 

@@ -508,12 +508,16 @@ void FrmMany::סנן_תרומות() {
 }
 
 void FrmMany::set_סטטוס() {
-    if (!ReshetTormim->currentIndex().isValid() || Memb() < 1) return;
+    // The totals are those of the lines the grid lists: without a member
+    // (his last line deleted, or no member listed) it lists none, and the
+    // totals are nothing, never the sums of lines gone.
     LineSums sums;
-    QString error;
-    if (!SumLines(lineChoices(), &sums, &error)) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
-        return;
+    if (ReshetTormim->currentIndex().isValid() && Memb() >= 1) {
+        QString error;
+        if (!SumLines(lineChoices(), &sums, &error)) {
+            MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+            return;
+        }
     }
     סטטוס->setText(StatusText(sums));
     auto counter = [](const QTableView* g, const HubGridModel* m) {

@@ -509,7 +509,11 @@ void FrmPricename::מחק_תעריף_Click() {
     const qint64 number = shownNumber();
     // The tariff as the window loaded it; nothing when it shows none.
     if (number <= 0 || loadedId_ == 0 || loadedId_ != number || row_.isNew()) return;
-    QString question = QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(number);
+    // The tariff named as the window shows it, so that the user knows which
+    // one the number stands for.
+    QString question = QStringLiteral("אשר מחיקת רשומה מס' ") + QString::number(number) +
+                       NewLines(1) + QStringLiteral("שם תעריף: ") +
+                       row_.value(QStringLiteral("שם")).toString();
     // Members on this tariff would be left without a price.
     QSqlQuery users(DbMain());
     users.prepare(QStringLiteral("SELECT COUNT(*) FROM TBmitpall WHERE tariff = ?;"));

@@ -334,7 +334,12 @@ void FrmToGoUpD::UpDateRec() {
     // One read of the honour and one of its pledge line: the controls show
     // the rows the save compares with, so that another station's change
     // between two reads is never taken for this user's.
-    row_ = LoadHonourRow(newHonour_ ? 0 : honourId());
+    showHonour(LoadHonourRow(newHonour_ ? 0 : honourId()));
+}
+
+void FrmToGoUpD::showHonour(const ShownRow& honour) {
+    loading_ = true;
+    row_ = honour;
     pledge_ = ShownRow{};
     const std::optional<HonourRecord> h = ShownHonour(row_, &pledge_);
     if (h) {
@@ -348,9 +353,9 @@ void FrmToGoUpD::UpDateRec() {
         // After portion and kind, whose changes write the default note.
         הערה->setText(h->note.toString());
     }
-    // The sum box shows the pledge line as loaded.
-    if (!pledge_.isNew())
-        תרומה->setText(PlainAmount(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
+    // The sum box shows the pledge line as loaded; none without one.
+    תרומה->setText(pledge_.isNew() ? QStringLiteral("0")
+                                   : PlainAmount(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
     // The honour as the window shows it, for the save to tell this user's
     // changes from another station's.
     if (h && !row_.isNew()) {
@@ -465,21 +470,25 @@ bool FrmToGoUpD::שמור_Click() {
             const int i = רשימת_חברים->findData(v);
             return i < 0 ? v.toString() : רשימת_חברים->itemText(i);
         }
-        if (field == u"תאריך") return ShownDate(v);
+        if (field == u"תאריך" || field == u"תאריך_התחייבות") return ShownDate(v);
         return v.toString();
     };
-    const HonourSaved saved =
-        StoreHonour(e, write, stored ? &*stored : nullptr, &row_,
-                    AskOnBox(this, false,
-                             {{QStringLiteral("IDחבר"), QStringLiteral("חבר"), QString()},
-                              {QStringLiteral("עליה"), QStringLiteral("עליה"), QString()},
-                              {QStringLiteral("עליהID"), QStringLiteral("מספר עליה"), QString()},
-                              {QStringLiteral("שנה"), QStringLiteral("שנה"), QString()},
-                              {QStringLiteral("פרשה"), QStringLiteral("פרשה"), QString()},
-                              {QStringLiteral("תאריך"), QStringLiteral("תאריך"), QString()},
-                              {QStringLiteral("הערה"), QStringLiteral("הערה"), QString()}},
-                             valueText),
-                    &pledge_, remake);
+    const HonourSaved saved = StoreHonour(
+        e, write, stored ? &*stored : nullptr, &row_,
+        AskOnBox(this, false,
+                 {{QStringLiteral("IDחבר"), QStringLiteral("חבר"), QString()},
+                  {QStringLiteral("עליה"), QStringLiteral("עליה"), QString()},
+                  {QStringLiteral("עליהID"), QStringLiteral("מספר עליה"), QString()},
+                  {QStringLiteral("שנה"), QStringLiteral("שנה"), QString()},
+                  {QStringLiteral("פרשה"), QStringLiteral("פרשה"), QString()},
+                  {QStringLiteral("תאריך"), QStringLiteral("תאריך"), QString()},
+                  {QStringLiteral("הערה"), QStringLiteral("הערה"), QString()},
+                  // The pledge line's fields, as this window shows them.
+                  {QStringLiteral("סכום"), QStringLiteral("סכום תרומה"), QString()},
+                  {QStringLiteral("סיבה"), QStringLiteral("הערה/סיבת תרומה"), QString()},
+                  {QStringLiteral("תאריך_התחייבות"), QStringLiteral("תאריך"), QString()}},
+                 valueText),
+        &pledge_, remake);
     if (saved.result == StoreResult::Reload || saved.result == StoreResult::Dropped) {
         // Theirs kept: the window shows the honour as stored; or the honour
         // is gone and the change dropped: the window shows a new one.
@@ -498,24 +507,13 @@ bool FrmToGoUpD::שמור_Click() {
         return false;
     }
     fresh_ = false;
-    if (lineGone && write == PledgeWrite::None) {
-        // The line stays deleted: the window shows the honour without it.
-        pledge_ = ShownRow{};
-        תרומה->setText(QStringLiteral("0"));
-    }
-    // The window goes on with the honour as stored, as it shows it.
-    row_ = saved.row;
-    row_.shown = HonourValues(e);
-    if (!saved.pledgeRow.table.isEmpty()) {
-        // The pledge as stored: a sum the money window changed meanwhile
-        // shows, and counts as loaded.
-        pledge_ = saved.pledgeRow;
-        HonourEntry now = e;
-        now.sum = ValNoNull(pledge_.value(QStringLiteral("סכום")));
-        if (now.sum != e.sum) תרומה->setText(QString::number(now.sum));
-        SetShownPledge(&pledge_, now, pledgeBank());
-    }
+    // The window goes on with the honour as stored, and its pledge line as
+    // stored: every box shows them, also a value another station stored
+    // meanwhile that this save kept, so the next save compares with what
+    // the user sees and never writes a box's stale text over it. A pledge
+    // line deleted meanwhile and not made again shows as none.
     setHonourId(saved.id, false);
+    showHonour(saved.row);
     if (list_) {
         list_->refreshYears();
         list_->סנן();

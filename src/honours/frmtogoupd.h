@@ -42,6 +42,10 @@ public:
     void Form_Load();
     // Shows the honour of ID, or empty fields for a new one.
     void UpDateRec();
+    // Shows `honour`, a row as loaded or as stored (a new row: the fields
+    // as UpDateRec empties them), with its pledge line as stored now, and
+    // keeps both as loaded for the next save.
+    void showHonour(const ShownRow& honour);
     void מעדכן_רשימת_מתפללים();
     void מעדכן_רשימת_פרשות();
     void מעדכן_רשימת_עליות();

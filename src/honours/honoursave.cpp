@@ -6,6 +6,8 @@
 #include "db/transaction.h"
 #include "finance/moneyline.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <optional>
 
 namespace tovel::honours {
@@ -144,15 +146,36 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         return ClashAnswer::KeepTheirs;
     };
     // The candidate date cleared and the pledge written and linked, in the
-    // honour's own transaction.
+    // honour's own transaction; each only where it changes something, so a
+    // save with nothing typed writes nothing.
     const AlsoWrite withHonour = [&](qint64 id, bool, QString* error) {
-        if (!RunSql(db, QStringLiteral("UPDATE TBmitpall SET מועמד_שלא_עלה = NULL WHERE ID = ?"),
+        if (!RunSql(db,
+                    QStringLiteral("UPDATE TBmitpall SET מועמד_שלא_עלה = NULL "
+                                   "WHERE ID = ? AND מועמד_שלא_עלה IS NOT NULL"),
                     {e.member}, error))
             return false;
         if (pledge == PledgeWrite::None) return true;
+        // The pledge goes with the honour as this save stored it, with what
+        // another station changed and this save kept (its note, say), never
+        // the window's older text of it.
+        HonourEntry asStored = e;
+        {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT IDחבר, הערה, תאריך FROM TBaliot WHERE ID = ?"));
+            q.addBindValue(id);
+            if (!q.exec()) {
+                *error = q.lastError().text();
+                return false;
+            }
+            if (q.next()) {
+                asStored.member = q.value(0).toLongLong();
+                asStored.note = q.value(1);
+                asStored.date = q.value(2).toString().left(10);
+            }
+        }
         const bool update = pledge == PledgeWrite::Update && existing && existing->hasPledge;
         finance::MoneyLineEntry line =
-            PledgeLine(e, update ? existing->link : 0, update && existing->pledgeBank);
+            PledgeLine(asStored, update ? existing->link : 0, update && existing->pledgeBank);
         const ShownRow* asLoaded =
             update && pledgeShown && !pledgeShown->isNew() && pledgeShown->id == line.id
                 ? pledgeShown
@@ -178,8 +201,10 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
             return false;
         }
         // The pledge is stored before the honour points at it.
-        if (!RunSql(db, QStringLiteral("UPDATE TBaliot SET IDתרומה = ? WHERE ID = ?"),
-                    {stored.id, id}, error))
+        if (!RunSql(db,
+                    QStringLiteral("UPDATE TBaliot SET IDתרומה = ? WHERE ID = ? "
+                                   "AND IDתרומה IS NOT ?"),
+                    {stored.id, id, stored.id}, error))
             return false;
         out.pledge = stored.id;
         out.pledgeRow = stored.row;
@@ -211,6 +236,9 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         out.result = s.result;
         out.ok = s.result == StoreResult::Saved;
         if (!out.ok) out.pledge = 0;
+        // A new honour's row as stored holds its link too, which only this
+        // save's own transaction wrote.
+        if (out.ok && e.id == 0) out.row.loaded.append({QStringLiteral("IDתרומה"), out.pledge});
         return out;
     }
     out.error = QStringLiteral("ההתחייבות שונתה שוב ושוב בעמדה אחרת; לא נשמר דבר");

@@ -5,6 +5,8 @@
 // brought up to date whole at start-up and per member after each save of a
 // member record.
 #pragma once
+#include "db/startupfixes.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -12,7 +14,7 @@
 namespace tovel::honours {
 
 // The birth date that stands for a birth date the record does not give.
-inline const QString kNoBirthDate = QStringLiteral("1900-01-01");
+inline const QString kNoBirthDate = kUnknownBirthDate;
 
 // Writes 1900-01-01 into every member record whose birth date is not a date.
 // Returns the number of records repaired, -1 on failure (with *error).

@@ -345,7 +345,7 @@ void Frmalfon::DelPerson(long long id) {
     const int r =
         FindRow(model_, kAlfonIdColumn, [&](const QVariant& v) { return v.toLongLong() == id; });
     const ShownRow shown =
-        r >= 0 ? ListedMember(model_->record(r), QStringLiteral("ID")) : LoadMemberRow(id);
+        r >= 0 ? ListedMember(model_->record(r), QStringLiteral("ID")) : LoadListedMember(id);
     if (AskAndDeleteMember(this, shown, QStringLiteral("טובלון"))) סנן();
 }
 

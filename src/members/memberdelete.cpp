@@ -1,5 +1,6 @@
 #include "members/memberdelete.h"
 
+#include "common/dbmain.h"
 #include "common/global.h"
 #include "common/lang.h"
 #include "members/memberstore.h"
@@ -17,12 +18,26 @@ QString textOf(const QVariant& v) {
 
 } // namespace
 
+namespace {
+// The fields a list holds of the member on each row.
+const char* const kListedFields[] = {"family", "privt", "privt1", "min", "tariff"};
+} // namespace
+
 ShownRow ListedMember(const QSqlRecord& row, const QString& idField) {
     ShownRow shown = NewShownRow(QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1,
                                  row.value(idField).toLongLong());
     shown.rowid = row.value(QStringLiteral("rowid")).toLongLong();
-    for (const char* f : {"family", "privt", "privt1"})
+    for (const char* f : kListedFields)
         shown.loaded.append({QString::fromUtf8(f), row.value(QString::fromUtf8(f))});
+    return shown;
+}
+
+ShownRow LoadListedMember(long long id) {
+    ShownRow shown = NewShownRow(QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1, id);
+    QStringList columns;
+    for (const char* f : kListedFields)
+        columns << QString::fromUtf8(f);
+    if (id > 0) LoadShownRow(DbMain(), &shown, id, columns);
     return shown;
 }
 
@@ -41,7 +56,20 @@ QString DeleteMemberQuestion(const ShownRow& shown) {
 QList<FieldCaption> MemberNameCaptions() {
     return {{QStringLiteral("family"), QStringLiteral("משפחה"), QStringLiteral("Last name")},
             {QStringLiteral("privt"), QStringLiteral("פרטי"), QStringLiteral("First name")},
-            {QStringLiteral("privt1"), QStringLiteral("שם פרטי נוסף"), QString()}};
+            {QStringLiteral("privt1"), QStringLiteral("שם פרטי נוסף"),
+             QStringLiteral("Second first name")},
+            {QStringLiteral("min"), QStringLiteral("זכר"), QStringLiteral("Male")},
+            {QStringLiteral("tariff"), QStringLiteral("תעריף דמי חבר"), QStringLiteral("Tariff")}};
+}
+
+QString ListedMemberValueText(const QString& field, const QVariant& value) {
+    const bool english = GetLang(-1) == 1;
+    if (field == u"min")
+        return ValNoNull(value) != 0 ? (english ? QStringLiteral("Yes") : QStringLiteral("כן"))
+                                     : (english ? QStringLiteral("No") : QStringLiteral("לא"));
+    if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+        return english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)");
+    return value.toString();
 }
 
 bool AskAndDeleteMember(QWidget* parent, const ShownRow& shown, const QString& questionTitle) {
@@ -61,7 +89,8 @@ bool AskAndDeleteMember(QWidget* parent, const ShownRow& shown, const QString& q
     const bool english = GetLang(-1) == 1;
     // Asked again inside the delete: another station may have saved a line
     // of the member while the question was open.
-    const Outcome out = DeleteMember(shown, AskDeleteOnBox(parent, english, MemberNameCaptions()));
+    const Outcome out = DeleteMember(
+        shown, AskDeleteOnBox(parent, english, MemberNameCaptions(), ListedMemberValueText));
     if (out.hasLedger) {
         refuse();
         return true;

@@ -50,7 +50,7 @@ QString statusNot(const char* status) {
 
 QString ListedMemberColumns() {
     return QStringLiteral(", rowid AS [rowid], family AS [family], privt AS [privt], "
-                          "privt1 AS [privt1]");
+                          "privt1 AS [privt1], min AS [min], tariff AS [tariff]");
 }
 
 const AlfonColumn& AlfonColumnAt(int i) {

@@ -28,8 +28,8 @@ constexpr int kAlfonIdColumn = 13;
 const AlfonColumn& AlfonColumnAt(int i);
 
 // The columns a list query reads after those it shows, hidden: the member's
-// identity and names as the list read them, for the delete of the row shown
-// (ListedMember, members/memberdelete.h).
+// identity, names, sex and tariff as the list read them, for the delete of
+// the row shown (ListedMember, members/memberdelete.h).
 QString ListedMemberColumns();
 
 // The member list's stored sort choice (FldSrtAlfon, SrtAlfon).

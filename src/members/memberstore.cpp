@@ -225,11 +225,15 @@ bool DeriveDateValues(QVariantMap* values, const DateBasis& basis, QString* erro
     return true;
 }
 
-ShownRow LoadMemberRow(long long id) {
+ShownRow LoadMemberRow(long long id, bool alfonFields) {
     ShownRow row = NewShownRow(QStringLiteral("TBmitpall"), NewKey::FirstFreeFrom1, id);
     if (id <= 0) return row;
-    QStringList columns = FieldNames(DbMain(), QStringLiteral("TBmitpall"));
-    columns.removeIf([](const QString& c) { return c.compare(u"ID", Qt::CaseInsensitive) == 0; });
+    // The fields the window shows, and only those: a field no window shows
+    // (the last honour's date, the derived flags) is neither compared nor
+    // asked about, whoever wrote it meanwhile.
+    QStringList columns;
+    for (const MemberField& f : MemberFieldMap())
+        if (alfonFields || !f.alfonOnly) columns << f.field;
     LoadShownRow(DbMain(), &row, id, columns);
     return row;
 }

@@ -72,9 +72,11 @@ struct DateBasis {
 // alone. False, with the message, for a birth date without a portion.
 bool DeriveDateValues(QVariantMap* values, const DateBasis& basis, QString* error = nullptr);
 
-// The member row `id` as a window loads it to show it, every field of the
-// row, for its save to compare with; a new row when there is none.
-ShownRow LoadMemberRow(long long id);
+// The member row `id` as a window loads it to show it, for its save and its
+// delete to compare with: the fields the member record shows (without those
+// only the modal form shows, unless `alfonFields`); a new row when there is
+// none.
+ShownRow LoadMemberRow(long long id, bool alfonFields = true);
 
 // Writes the member shown (as the window loaded him, or a new member)
 // through the store routine (db/shownrow.h): a field changed at another

@@ -248,7 +248,7 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
 
     // One read: the window shows the member it keeps as loaded, against
     // which a save tells this user's changes from another station's.
-    ShownRow loadedRow = LoadMemberRow(loaded_);
+    ShownRow loadedRow = LoadMemberRow(loaded_, isAlfon());
     const bool found = !loadedRow.isNew();
     QVariantMap row;
     for (const auto& [column, value] : loadedRow.loaded)
@@ -295,7 +295,9 @@ QList<FieldCaption> MemberWindow::fieldCaptions() {
     QList<FieldCaption> out;
     for (const MemberField& f : MemberFieldMap()) {
         // The English name is the one the window's label shows in English.
-        QString english = f.field;
+        // A field without a label of its own is named by its Hebrew
+        // caption, never by its column.
+        QString english;
         if (auto* l = findChild<QLabel*>(QStringLiteral("תווית_") + f.control);
             l && GetLang(-1) == 1)
             english = l->text().remove(u':').trimmed();

@@ -292,13 +292,15 @@ bool Frmdoc::storeText() {
     const ClashQuestion box = AskOnBox(
         this, false, {{QStringLiteral("מכתב"), QStringLiteral("המכתב"), QString()}}, questionText);
     // A letter gone is named with the letter now under its number, if any:
-    // that one is kept whatever the answer.
+    // that one is kept whatever the answer. No, the default, makes nothing
+    // again over the other station's delete.
     const ClashQuestion ask = [&](const StoreClash& clash) {
         if (clash.kind != StoreClash::Gone) return box(clash);
         const QString mine = letter_.value(QStringLiteral("כותרת")).toString();
         return MsgBox(LetterGoneText(mine, clash.id, LetterTitleAt(DbMain(), clash.id)),
-                      vb::vbYesNo + vb::vbQuestion + kMsgStyleDefault + kMsgButtonsOnly, QString(),
-                      this) == vb::vbYes
+                      vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + kMsgStyleDefault +
+                          kMsgButtonsOnly,
+                      QString(), this) == vb::vbYes
                    ? ClashAnswer::StoreAsNew
                    : ClashAnswer::Drop;
     };

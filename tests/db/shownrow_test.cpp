@@ -3,6 +3,7 @@
 // row (the other station is a second connection to the same file).
 #include "db/dbdef.h"
 #include "db/shownrow.h"
+#include "db/startupfixes.h"
 #include "db/stationwait.h"
 #include "support/boxes.h"
 #include "support/dbtestutil.h"
@@ -205,6 +206,14 @@ TEST_F(ShownRowTest, GoneRowIsNeverOverwritten) {
         ASSERT_EQ(asked.clashes.size(), 1);
         EXPECT_EQ(asked.clashes[0].kind, StoreClash::Gone);
         EXPECT_EQ(asked.clashes[0].id, 3);
+        // The row under the number now is named by the fields that tell it
+        // from this window's values.
+        EXPECT_EQ(asked.clashes[0].taken, c.reused);
+        QStringList apart;
+        for (const FieldClash& f : asked.clashes[0].fields)
+            apart << f.column + u'=' + f.theirs.toString() + u'/' + f.mine.toString();
+        const QStringList holder{"name=Peretz/Mizrahi", "phone=05-5/03-9", "amount=50/30"};
+        EXPECT_EQ(apart, c.reused ? holder : QStringList());
         EXPECT_EQ(Rows(mine, QStringLiteral("SELECT ID, name, phone FROM TBrows ORDER BY ID")),
                   c.rows);
         if (c.answer == ClashAnswer::StoreAsNew) {
@@ -297,6 +306,48 @@ TEST_F(ShownRowTest, NewRowTakesTheNumberInsideTheWrite) {
     EXPECT_EQ(row(3), QStringLiteral("Peretz|<null>|<null>"));
 }
 
+// The row handed back after a save is the row as stored, with every column
+// the window loaded, also those this save did not store (the window fills
+// its controls from it and saves against it next). A second save in which
+// this user changed nothing writes nothing, so it cannot put the window's
+// values over what another station stored since.
+TEST_F(ShownRowTest, TheStoredRowIsHandedBackWholeAndASaveOfNothingWritesNothing) {
+    const auto changes = [this] { return One(mine, QStringLiteral("SELECT total_changes()")); };
+    const auto shownValues = [](const QString& name) {
+        return FieldValues{{QStringLiteral("name"), name},
+                           {QStringLiteral("phone"), QStringLiteral("03-9")}};
+    };
+    const ShownRow shown = loaded(1);
+    Exec(other, QStringLiteral("UPDATE TBrows SET name = 'Katz' WHERE ID = 1"));
+    // This window stores the name and its new phone, not the amount it
+    // loaded: the name stays the other station's.
+    StoredShownRow s = StoreShownRow(mine, shown, shownValues("Cohen"), {});
+    ASSERT_EQ(s.result, StoreResult::Saved) << s.error.toStdString();
+    EXPECT_TRUE(s.merged);
+    EXPECT_EQ(s.row.value(QStringLiteral("name")).toString(), QStringLiteral("Katz"));
+    EXPECT_EQ(s.row.value(QStringLiteral("phone")).toString(), QStringLiteral("03-9"));
+    EXPECT_EQ(s.row.value(QStringLiteral("amount")).toDouble(), 10);
+    // Saved again with the values the window now shows, nothing typed: no
+    // row is written, whether or not anybody changed the row since.
+    for (const char* meanwhile : {"", "UPDATE TBrows SET phone = '04-4' WHERE ID = 1"}) {
+        SCOPED_TRACE(meanwhile);
+        if (*meanwhile) Exec(other, QString::fromUtf8(meanwhile));
+        const QString before = changes();
+        const StoredShownRow again = StoreShownRow(mine, s.row, shownValues("Katz"), {});
+        EXPECT_EQ(again.result, StoreResult::Saved) << again.error.toStdString();
+        EXPECT_EQ(changes(), before);
+        EXPECT_EQ(row(1),
+                  *meanwhile ? QStringLiteral("Katz|04-4|10") : QStringLiteral("Katz|03-9|10"));
+    }
+    // A new row handed back holds the columns written only on its insert.
+    const StoredShownRow added =
+        StoreShownRow(mine, NewShownRow(kTable, NewKey::FirstFreeFrom1),
+                      {{QStringLiteral("name"), QStringLiteral("Mizrahi")}}, {}, {},
+                      {{QStringLiteral("phone"), QStringLiteral("05-5")}});
+    ASSERT_EQ(added.result, StoreResult::Saved) << added.error.toStdString();
+    EXPECT_EQ(added.row.value(QStringLiteral("phone")).toString(), QStringLiteral("05-5"));
+}
+
 TEST(SameStoredValue, AsStored) {
     struct Case {
         QVariant a, b;
@@ -321,6 +372,40 @@ TEST(SameStoredValue, AsStored) {
     }
 }
 
+// A value and the one the start-up's fixes put in its place are one value,
+// for the fields those fixes touch only.
+TEST(SameOnceFixed, AValueAndItsFixAreOne) {
+    const QVariant null(QMetaType(QMetaType::QString));
+    struct Case {
+        const char* table;
+        const char* column;
+        QVariant a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"TBmitpall", "תאריך_עליה", null, QStringLiteral("1900-01-01"), true},
+        {"TBmitpall", "תאריך_עליה", QString(), QStringLiteral("1900-01-01"), true},
+        {"TBmitpall", "תאריך_עליה", null, QStringLiteral("2024-03-02"), false},
+        {"TBmitpall", "D_leda", QVariant(), QStringLiteral("1900-01-01"), true},
+        {"TBteromot", "תאריך_התחייבות", null, QStringLiteral("1954-09-04"), true},
+        {"TBteromot", "תאריך_התחייבות", QStringLiteral("2024-01-01"), QStringLiteral("1954-09-04"),
+         false},
+        {"TBhothahot", "typ", QStringLiteral("סוג_הוצאות"), QStringLiteral("הוצאה"), true},
+        {"TBhothahot", "typ", QStringLiteral("הכנסה"), QStringLiteral("הוצאה"), false},
+        // Fields no fix touches keep the plain rule.
+        {"TBmitpall", "family", null, QStringLiteral("1900-01-01"), false},
+        {"TBteromot", "תאריך_תשלום", null, QStringLiteral("1954-09-04"), false},
+        {"TBmitpall", "family", null, QString(), true},
+    };
+    for (const Case& c : cases) {
+        const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
+        EXPECT_EQ(SameOnceFixed(table, column, c.a, c.b), c.same)
+            << c.table << "." << c.column << ": " << c.a.toString().toStdString() << " / "
+            << c.b.toString().toStdString();
+        EXPECT_EQ(SameOnceFixed(table, column, c.b, c.a), c.same);
+    }
+}
+
 TEST(StoreClashText, NamesTheFieldsWithBothValues) {
     const StoreClash clash{
         StoreClash::BothChanged,
@@ -332,32 +417,50 @@ TEST(StoreClashText, NamesTheFieldsWithBothValues) {
     const QString he = StoreClashText(clash, false, captions);
     EXPECT_TRUE(he.contains(QStringLiteral("רשומה מס' 7 שונתה בעמדה אחרת")));
     EXPECT_TRUE(he.contains(QStringLiteral("טלפון: בעמדה האחרת \"04-4\", כאן \"03-9\"")));
-    EXPECT_TRUE(he.contains(QStringLiteral("name: בעמדה האחרת \"(ריק)\", כאן \"Katz\"")));
     const QString en = StoreClashText(clash, true, captions);
     EXPECT_TRUE(en.contains(QStringLiteral("Record 7 was changed at another station")));
     EXPECT_TRUE(en.contains(QStringLiteral("Phone: other station \"04-4\", here \"03-9\"")));
-    EXPECT_TRUE(en.contains(QStringLiteral("name: other station \"(empty)\", here \"Katz\"")));
+    // A field the window gives no caption is one it does not show: neither
+    // its column's name nor its values appear.
+    for (const QString& text : {he, en}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("name"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Katz"))) << text.toStdString();
+    }
     EXPECT_TRUE(StoreClashText({StoreClash::Gone, 7, {}}, true, {})
                     .contains(QStringLiteral("Record 7 was deleted at another station")));
     EXPECT_TRUE(StoreClashText({StoreClash::Gone, 7, {}}, false, {})
                     .contains(QStringLiteral("רשומה מס' 7 נמחקה בעמדה אחרת")));
+    // A gone row whose number another row holds now: that row is named by
+    // what tells it from the one shown here.
+    StoreClash taken{StoreClash::Gone,
+                     7,
+                     {{QStringLiteral("phone"), QStringLiteral("05-5"), QStringLiteral("03-9")}}};
+    taken.taken = true;
+    const QString takenHe = StoreClashText(taken, false, captions);
+    EXPECT_TRUE(takenHe.contains(QStringLiteral("ומספרה שייך כעת לרשומה אחרת")))
+        << takenHe.toStdString();
+    EXPECT_TRUE(takenHe.contains(QStringLiteral("טלפון: בעמדה האחרת \"05-5\", כאן \"03-9\"")))
+        << takenHe.toStdString();
+    EXPECT_TRUE(StoreClashText(taken, true, captions)
+                    .contains(QStringLiteral("Phone: other station \"05-5\", here \"03-9\"")));
 }
 
 // On the real box, Enter keeps the other station's values, and for a gone
-// row stores the window's values as a new row (nothing typed is lost and
-// nothing stored is overwritten).
+// row drops the change: nothing stored is overwritten, and nothing the
+// other station deleted is made again unasked.
 TEST(AskOnBox, EnterTakesTheSafeAnswer) {
     testsupport::EnterOnBoxes enter;
-    const ClashQuestion ask = AskOnBox(nullptr, false, {});
+    const ClashQuestion ask =
+        AskOnBox(nullptr, false, {{QStringLiteral("phone"), QStringLiteral("טלפון"), QString()}});
     EXPECT_EQ(ask({StoreClash::BothChanged,
                    1,
                    {{QStringLiteral("phone"), QStringLiteral("04-4"), QStringLiteral("03-9")}}}),
               ClashAnswer::KeepTheirs);
-    EXPECT_EQ(ask({StoreClash::Gone, 1, {}}), ClashAnswer::StoreAsNew);
+    EXPECT_EQ(ask({StoreClash::Gone, 1, {}}), ClashAnswer::Drop);
     ASSERT_EQ(enter.asked.size(), 2);
     EXPECT_TRUE(enter.asked[0].contains(QStringLiteral("04-4")));
     EXPECT_EQ(enter.pressed,
-              (QList<QMessageBox::StandardButton>{QMessageBox::No, QMessageBox::Yes}));
+              (QList<QMessageBox::StandardButton>{QMessageBox::No, QMessageBox::No}));
 }
 
 // ------------------------------------------------------------ deleting

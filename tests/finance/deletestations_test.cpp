@@ -132,6 +132,12 @@ TEST_P(DeleteStations, OnlyTheRowShownIsDeletedAndNeverSilently) {
 
     // Asked to confirm, then asked or told of the other station's doing.
     EXPECT_TRUE(boxes.said(QStringLiteral("אשר מחיקת רשומה מס' 5")));
+    // The tariff's confirmation names the tariff the window shows, not only
+    // its number.
+    if (tariffs) {
+        EXPECT_TRUE(boxes.said(QStringLiteral("אשר מחיקת רשומה מס' 5\r\nשם תעריף: תעריף 5")))
+            << boxes.prompts().join('|').toStdString();
+    }
     EXPECT_TRUE(boxes.said(QString::fromUtf8(c.told)))
         << boxes.calls.size() << " " << boxes.asked.join('|').toStdString();
     ASSERT_EQ(boxes.asked.size(), 1);

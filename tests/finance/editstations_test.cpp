@@ -13,6 +13,7 @@
 #include "finance/frmhothahotd.h"
 #include "finance/frmpricename.h"
 #include "finance/frmtrumotd.h"
+#include "platform/typedstate.h"
 #include "support/stations.h"
 
 #include <QFileInfo>
@@ -231,12 +232,13 @@ TEST_P(EditStations, StoreMineStoresHisOverTheirs) {
 }
 
 // Deleted meanwhile, or deleted and its number given to a new row there: the
-// edit never writes over that row and is never told as saved; No drops it,
-// Enter stores it as a new row, and says under which number.
+// edit never writes over that row and is never told as saved; the question
+// names the row that holds the number now; Enter (No) drops the edit, Yes
+// stores it as a new row, and says under which number.
 void EditStations::gone(const char* action, bool storeAsNew) {
     const Kind& k = GetParam();
     testsupport::RealBoxFor boxes(QStringLiteral("נמחקה בעמדה אחרת"), vb::vbYes,
-                                  storeAsNew ? std::nullopt : std::optional(QMessageBox::No));
+                                  storeAsNew ? std::optional(QMessageBox::Yes) : std::nullopt);
     QWidget* w = open();
     otherStation(action, "החדש שלהם");
     const QString theirs = Dump(QString::fromUtf8(k.table));
@@ -246,8 +248,14 @@ void EditStations::gone(const char* action, bool storeAsNew) {
     EXPECT_FALSE(boxes.said("לא נשמרה"));
     if (QByteArray(action) == "replace") {
         EXPECT_EQ(stored(k.fieldA), QStringLiteral("החדש שלהם"));
+        EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("ומספרה שייך כעת לרשומה אחרת")) &&
+                    boxes.asked[0].contains(QString::fromUtf8(k.question) +
+                                            QStringLiteral(": בעמדה האחרת \"החדש שלהם\", כאן "
+                                                           "\"שלי\"")))
+            << boxes.asked[0].toStdString();
     }
     if (!storeAsNew) {
+        EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
         EXPECT_EQ(Dump(QString::fromUtf8(k.table)), theirs);
         return;
     }
@@ -258,10 +266,10 @@ void EditStations::gone(const char* action, bool storeAsNew) {
     EXPECT_TRUE(boxes.said(QStringLiteral("הרשומה נשמרה כרשומה חדשה, מספר %1").arg(id)));
 }
 
-TEST_P(EditStations, ARowDeletedMeanwhileIsDroppedOnNo) {
+TEST_P(EditStations, ARowDeletedMeanwhileIsDroppedOnEnter) {
     gone("delete", false);
 }
-TEST_P(EditStations, ARowDeletedMeanwhileIsStoredAsNewOnEnter) {
+TEST_P(EditStations, ARowDeletedMeanwhileIsStoredAsNewOnYes) {
     gone("delete", true);
 }
 // Expense and tariff numbers freed by a delete are taken again by new rows
@@ -270,7 +278,7 @@ class ReusedNumbers : public EditStations {};
 TEST_P(ReusedNumbers, ARowWhoseNumberIsAnothersIsNeverWrittenOver) {
     gone("replace", false);
 }
-TEST_P(ReusedNumbers, ARowWhoseNumberIsAnothersIsStoredAsNewOnEnter) {
+TEST_P(ReusedNumbers, ARowWhoseNumberIsAnothersIsStoredAsNewOnYes) {
     gone("replace", true);
 }
 
@@ -321,7 +329,46 @@ TEST_P(StoredForms, FieldsLeftAsLoadedInAnotherFormKeepTheirs) {
     EXPECT_EQ(stored(k.fieldB), QString::fromUtf8(k.storedB));
 }
 
+// After a save that kept the other station's change of another field, every
+// control shows the row as stored, as a window opened on it now shows it;
+// a second save with nothing typed asks nothing and writes nothing, also
+// when the other station changed the row once more in between.
+using MergedSave = EditStations;
+
+TEST_P(MergedSave, EveryControlShowsTheStoredRowAndASaveOfNothingWritesNothing) {
+    const Kind& k = GetParam();
+    const QString table = QString::fromUtf8(k.table);
+    // The rows this station's connection has written so far.
+    const auto writes = [] { return Value("SELECT total_changes()").toLongLong(); };
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    QWidget* w = open();
+    otherStation("save", "שלהם");
+    TypeInto(w, k.boxB, k.typedB);
+    save();
+    ASSERT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    ASSERT_EQ(stored(k.fieldA), QStringLiteral("שלהם"));
+    ASSERT_EQ(stored(k.fieldB), QString::fromUtf8(k.storedB));
+    {
+        Window fresh;
+        fresh.open(QString::fromUtf8(k.kind), k.id);
+        EXPECT_EQ(tovel::TypedState(w), tovel::TypedState(fresh.widget.get()));
+    }
+    for (const char* theirsAgain : {"", "שלהם שוב"}) {
+        SCOPED_TRACE(theirsAgain);
+        if (*theirsAgain) otherStation("save", QString::fromUtf8(theirsAgain));
+        ASSERT_TRUE(Activate(w));
+        const QString before = Dump(table);
+        const long long written = writes();
+        save();
+        EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+        EXPECT_EQ(Dump(table), before);
+        EXPECT_EQ(writes(), written);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, EditStations, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Windows, MergedSave, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.kind); });
 INSTANTIATE_TEST_SUITE_P(Windows, OneRead, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.kind); });

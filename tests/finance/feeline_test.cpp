@@ -92,14 +92,14 @@ TEST_F(FeeLine, AnUpdateRunIsTheOtherStationsChangeNeverADelete) {
 }
 
 TEST_F(FeeLine, ALineStoredAgainAsNewKeepsItsYear) {
-    testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes);
+    testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes, QMessageBox::Yes);
     const auto w = openWithNewSum();
     otherStation(QStringLiteral("delete"));
     EXPECT_EQ(feeLines(), QString());
     Press(w.get(), "שמור_תרומת_מתפלל");
     ASSERT_EQ(boxes.asked.size(), 1);
     EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("נמחקה בעמדה אחרת")));
-    // Enter stores it as a new line, of its year, so that later runs find it.
+    // Yes stores it as a new line, of its year, so that later runs find it.
     const QString lines = feeLines();
     EXPECT_TRUE(lines.endsWith(QStringLiteral(":80.0:תשפה"))) << lines.toStdString();
     EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE type = 2").toInt(), 1);

@@ -61,6 +61,38 @@ protected:
     }
 };
 
+// The totals line under the grids sums the lines the grid lists, and the
+// counters count the rows the grids hold: once the only line is deleted,
+// here or at another station (the user then comes back to the hub), the
+// grids are empty and so are the totals, never the sum of the line gone.
+TEST_F(HubActivation, TheTotalsAndCountsFollowTheGridsWhenTheLastLineGoes) {
+    for (const bool here : {true, false}) {
+        SCOPED_TRACE(here ? "deleted here" : "deleted at the other station");
+        Exec("DELETE FROM TBteromot");
+        Line(9, 2, 70, false, "2024-01-15");
+        open();
+        ASSERT_EQ(column("ReshetTormim", "Memb"), QStringList{"2"});
+        ASSERT_EQ(column("ReshetTrumot", "Action"), QStringList{"9"});
+        ASSERT_EQ(Label(hub_.get(), "סטטוס")->text(),
+                  "סה\"כ זכות = 0    סה\"כ חובה = 70    יתרת חובה= -70");
+        if (here) {
+            Boxes boxes(vb::vbYes);
+            Press(hub_.get(), "מחק_תרומת_מתפלל");
+            EXPECT_TRUE(boxes.said("אשר מחיקת רשומה מס' 9"));
+        } else {
+            otherStation("DELETE FROM TBteromot WHERE ID = 9");
+            comeBack();
+        }
+        EXPECT_EQ(Value("SELECT count(*) FROM TBteromot").toInt(), 0);
+        EXPECT_TRUE(column("ReshetTormim", "Memb").isEmpty());
+        EXPECT_TRUE(column("ReshetTrumot", "Action").isEmpty());
+        EXPECT_EQ(Label(hub_.get(), "סטטוס")->text(),
+                  "סה\"כ זכות = 0    סה\"כ חובה = 0    יתרת זכות= 0");
+        EXPECT_EQ(Label(hub_.get(), "DbTormim")->text(), "רשומה  0  מ-  0  רשומות");
+        EXPECT_EQ(Label(hub_.get(), "DbTrumot")->text(), "רשומה  0  מ-  0  רשומות");
+    }
+}
+
 TEST_F(HubActivation, LinesStoredElsewhereShowOnComingBackOnTheSameMemberAndLine) {
     open();
     // The user stands on member 2's second line.

@@ -6,6 +6,7 @@
 #include "db/shownrow.h"
 #include "entrydriver.h"
 #include "finance/moneyline.h"
+#include "platform/typedstate.h"
 #include "support/boxes.h"
 #include "support/focus.h"
 #include "support/stations.h"
@@ -96,6 +97,23 @@ protected:
                                   "FROM (SELECT * FROM TBaliot ORDER BY ID)")
             .toString();
     }
+    // Every stored field of the honours and the money lines, with each
+    // row's identity.
+    static QString everything() {
+        QStringList out;
+        for (const char* table : {"TBaliot", "TBteromot"}) {
+            QSqlQuery q(DbMain());
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid")
+                                   .arg(QString::fromUtf8(table))));
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+                out << row.join(u'|');
+            }
+        }
+        return out.join(u'\n');
+    }
 };
 
 const QString kChanged = QStringLiteral("שונתה בעמדה אחרת");
@@ -108,6 +126,37 @@ TEST_F(HonourEditStations, ChangesToOtherFieldsAreBothKept) {
     e.save();
     EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
     EXPECT_EQ(honours(), QStringLiteral("5:2:נדר שלהם"));
+}
+
+// A save that kept the other station's note: the window then shows the
+// honour and its new pledge line as stored (the pledge carries the stored
+// note too), every box as a window opened now shows them, and a second save
+// with nothing typed asks nothing and writes nothing.
+TEST_F(HonourEditStations, AfterAMergedSaveTheWindowShowsWhatIsStoredAndASecondSaveWritesNothing) {
+    testsupport::RealBoxFor boxes(kChanged, vb::vbYes);
+    EntryWindows e(5);
+    otherStation("save", "נדר שלהם");
+    typeInto(e.c<QLineEdit>("תרומה"), "50");
+    e.save();
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    EXPECT_EQ(honours(), QStringLiteral("5:1:נדר שלהם"));
+    EXPECT_EQ(testsupport::Value("SELECT CAST(t.סכום AS INTEGER) || '|' || t.סיבה FROM TBteromot t "
+                                 "JOIN TBaliot a ON t.ID = a.IDתרומה WHERE a.ID = 5")
+                  .toString(),
+              QStringLiteral("50|נדר שלהם"));
+    EXPECT_EQ(e.c<QLineEdit>("הערה")->text(), QStringLiteral("נדר שלהם"));
+    {
+        EntryWindows fresh(5);
+        EXPECT_EQ(tovel::TypedState(e.w()), tovel::TypedState(fresh.w()));
+    }
+    ASSERT_TRUE(testsupport::Activate(e.w()));
+    const QString stored = everything();
+    const qsizetype shown = boxes.calls.size();
+    const long long written = testsupport::Value("SELECT total_changes()").toLongLong();
+    e.save();
+    EXPECT_EQ(boxes.calls.size(), shown) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(everything(), stored);
+    EXPECT_EQ(testsupport::Value("SELECT total_changes()").toLongLong(), written);
 }
 
 TEST_F(HonourEditStations, TheSameFieldIsAskedAboutAndEnterKeepsTheirs) {
@@ -142,8 +191,9 @@ TEST_F(HonourEditStations, AnHonourDeletedMeanwhileIsNeverSavedSilently) {
         exec("DELETE FROM TBaliot");
         exec("INSERT INTO TBaliot (ID, IDחבר, עליה, עליהID, שנה, פרשה, תאריך, הערה) "
              "VALUES (5, 1, 'שלישי', 2, 'תשפה', 'וירא', '2024-11-16', 'שלישי,וירא')");
+        // Yes stores it as a new honour; Enter (No) makes nothing again.
         testsupport::RealBoxFor boxes(QStringLiteral("נמחקה בעמדה אחרת"), vb::vbYes,
-                                      storeAsNew ? std::nullopt : std::optional(QMessageBox::No));
+                                      storeAsNew ? std::optional(QMessageBox::Yes) : std::nullopt);
         EntryWindows e(5);
         otherStation("delete");
         typeInto(e.c<QLineEdit>("הערה"), "נדר שלי");
@@ -154,9 +204,39 @@ TEST_F(HonourEditStations, AnHonourDeletedMeanwhileIsNeverSavedSilently) {
             EXPECT_EQ(honours(), QStringLiteral("1:1:נדר שלי"));
             EXPECT_TRUE(boxes.said(QStringLiteral("הרשומה נשמרה כרשומה חדשה, מספר 1")));
         } else {
+            EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
             EXPECT_EQ(honours(), QString());
         }
     }
+}
+
+// The honour shown here was deleted at the other station and its number
+// given to another honour there: the save's question names that honour by
+// the fields that tell it from this one, and Enter makes nothing again.
+TEST_F(HonourEditStations, AnHonourReplacedMeanwhileIsNamedAndEnterMakesNothingAgain) {
+    // Honours 1 to 4 stand, so that a new honour takes number 5 again.
+    for (int id = 1; id <= 4; ++id)
+        exec("INSERT INTO TBaliot (ID, IDחבר, עליה, עליהID, שנה, פרשה, תאריך, הערה) "
+             "VALUES (?, 2, 'כהן', 1, 'תשפה', 'נח', '2024-11-02', 'כהן,נח')",
+             {id});
+    testsupport::RealBoxFor boxes(QStringLiteral("נמחקה בעמדה אחרת"), vb::vbYes);
+    EntryWindows e(5);
+    otherStation("delete");
+    otherStation("add");
+    ASSERT_EQ(
+        testsupport::Value("SELECT IDחבר || ':' || הערה FROM TBaliot WHERE ID = 5").toString(),
+        QStringLiteral("2:נוסף"));
+    const QString theirs = everything();
+    typeInto(e.c<QLineEdit>("הערה"), "נדר שלי");
+    e.save();
+    ASSERT_EQ(boxes.asked.size(), 1);
+    for (const char* field :
+         {"ומספרה שייך כעת לרשומה אחרת", "חבר: בעמדה האחרת \"לוי דוד (2)\", כאן \"כהן משה (1)\"",
+          "הערה: בעמדה האחרת \"נוסף\", כאן \"נדר שלי\""})
+        EXPECT_TRUE(boxes.asked[0].contains(QString::fromUtf8(field)))
+            << field << " in " << boxes.asked[0].toStdString();
+    EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    EXPECT_EQ(everything(), theirs);
 }
 
 // The honour's pledge line, changed at the money window while the honours
@@ -208,7 +288,7 @@ TEST_F(PledgeEditedAtTwoStations, ASumChangedAtBothIsAsked) {
         typeInto(e.c<QLineEdit>("תרומה"), "25");
         e.save();
         ASSERT_EQ(boxes.asked.size(), 1);
-        EXPECT_TRUE(boxes.asked[0].contains("\"20\"") && boxes.asked[0].contains("\"25\""))
+        EXPECT_TRUE(boxes.asked[0].contains("סכום תרומה: בעמדה האחרת \"20\", כאן \"25\""))
             << boxes.asked[0].toStdString();
         if (mine) {
             EXPECT_EQ(pledge(), QStringLiteral("25|שלישי,וירא"));

@@ -56,7 +56,8 @@ void Retype(MemberWindow* w, const QString& name, const QString& text) {
 
 // The other station: FOLDER|kind|action|box|text. It opens the member
 // record (kind "alfon" or "details") on member 1 and either types `text`
-// into `box` and saves, or deletes the member.
+// into `box` and saves, or deletes the member ("delete"), or deletes him and
+// adds another member, who takes his number ("replace").
 TEST(RecordStation, ChangesMemberOne) {
     const QString task = qEnvironmentVariable(kStationVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs as the other station only";
@@ -74,9 +75,14 @@ TEST(RecordStation, ChangesMemberOne) {
         Boxes boxes(vb::vbYes);
         auto w = Make(parts[1] == u"alfon");
         LoadMember(w.get(), 1);
-        if (parts[2] == u"delete") {
+        if (parts[2] == u"delete" || parts[2] == u"replace") {
             Click(w.get(), "מחק");
             EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall WHERE ID = 1").toInt(), 0);
+            if (parts[2] == u"replace") {
+                EXPECT_EQ(
+                    tovel::members::SaveMember(0, {{"family", "מזרחי"}, {"privt", "יוסף"}}, {}).id,
+                    1);
+            }
         } else {
             Retype(w.get(), parts[3], parts[4]);
             Click(w.get(), "שמור");
@@ -198,9 +204,10 @@ TEST_P(RecordStations, AMemberDeletedMeanwhileIsNeverSavedSilently) {
         SCOPED_TRACE(storeAsNew);
         Exec("DELETE FROM TBmitpall WHERE ID <> 2");
         AddMember({{"ID", 1}, {"family", "כהן"}, {"privt", "משה"}, {"status", "חבר"}});
-        // Enter stores the window's member as a new one; No drops the change.
+        // Yes stores the window's member as a new one; Enter (No) drops the
+        // change, and makes nothing again over the other station's delete.
         testsupport::RealBoxFor boxes(QStringLiteral("נמחקה בעמדה אחרת"), vb::vbYes,
-                                      storeAsNew ? std::nullopt : std::optional(QMessageBox::No));
+                                      storeAsNew ? std::optional(QMessageBox::Yes) : std::nullopt);
         auto w = Make(GetParam());
         LoadMember(w.get(), 1);
         otherStation("delete");
@@ -217,10 +224,41 @@ TEST_P(RecordStations, AMemberDeletedMeanwhileIsNeverSavedSilently) {
                 QStringLiteral("1|כהן|02-3333333"));
             EXPECT_TRUE(boxes.said(QStringLiteral("הרשומה נשמרה כרשומה חדשה, מספר 1")));
         } else {
+            EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
             EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall").toInt(), 1);
             EXPECT_FALSE(boxes.said(QStringLiteral("נשמרה כרשומה חדשה")));
         }
     }
+}
+
+// The member shown here was deleted at the other station and his number
+// given to another member there: the save's question names that member by
+// the fields that tell him from this one, and Enter makes nothing again:
+// neither a second member of this one nor a change of theirs.
+TEST_P(RecordStations, AMemberReplacedMeanwhileIsNamedAndEnterMakesNothingAgain) {
+    testsupport::RealBoxFor boxes(QStringLiteral("נמחקה בעמדה אחרת"), vb::vbYes);
+    auto w = Make(GetParam());
+    LoadMember(w.get(), 1);
+    otherStation("replace");
+    const QString theirs =
+        Value("SELECT group_concat(ID || ':' || family || ':' || privt, ',') FROM "
+              "(SELECT * FROM TBmitpall ORDER BY ID)")
+            .toString();
+    ASSERT_EQ(theirs, QStringLiteral("1:מזרחי:יוסף,2:לוי:דוד"));
+    Retype(w.get(), "טלפון", "02-3333333");
+    Click(w.get(), "שמור");
+    ASSERT_EQ(boxes.asked.size(), 1);
+    for (const char* field :
+         {"ומספרה שייך כעת לרשומה אחרת", "משפחה: בעמדה האחרת \"מזרחי\", כאן \"כהן\"",
+          "פרטי: בעמדה האחרת \"יוסף\", כאן \"משה\""})
+        EXPECT_TRUE(boxes.asked[0].contains(QString::fromUtf8(field)))
+            << field << " in " << boxes.asked[0].toStdString();
+    EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    EXPECT_EQ(Value("SELECT group_concat(ID || ':' || family || ':' || privt, ',') FROM "
+                    "(SELECT * FROM TBmitpall ORDER BY ID)")
+                  .toString(),
+              theirs);
+    EXPECT_FALSE(boxes.said(QStringLiteral("נשמרה כרשומה חדשה")));
 }
 
 // After the other station changed the member, a user who typed nothing is

@@ -634,16 +634,28 @@ TEST_F(LetterEditedAtTwoStations, ALetterDeletedMeanwhileIsNeitherStoredSilently
     EXPECT_EQ(text(), QString());
 }
 
-TEST_F(LetterEditedAtTwoStations, EnterOnTheDeletedLetterStoresItAsANewLetter) {
-    testsupport::EnterOnBoxes enter;
-    run(QStringLiteral(" מכאן"), QStringLiteral("delete"));
-    ASSERT_EQ(enter.asked.size(), 2) << enter.asked.join('|').toStdString();
-    EXPECT_TRUE(enter.asked[0].contains(QStringLiteral("נמחקה")));
-    EXPECT_EQ(enter.pressed[0], QMessageBox::Yes);
-    EXPECT_TRUE(enter.asked[1].contains(QStringLiteral("רשומה חדשה")))
-        << enter.asked[1].toStdString();
-    EXPECT_EQ(stored(), QStringList{"שנה טובה מכאן"});
-    EXPECT_GE(get<QComboBox>("כותרות")->findText(QStringLiteral("ברכה")), 1);
+// Enter on the question about the deleted letter makes nothing again; Yes
+// stores it as a new letter under its title, and says so.
+TEST_F(LetterEditedAtTwoStations, YesOnTheDeletedLetterStoresItAsANewLetterAndEnterDoesNot) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "enter");
+        Exec("DELETE FROM TBdoc");
+        Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (1, 'ברכה', 'שנה טובה')");
+        testsupport::RealBoxFor boxes(QStringLiteral("נמחקה"), vb::vbOK,
+                                      yes ? std::optional(QMessageBox::Yes) : std::nullopt);
+        run(QStringLiteral(" מכאן"), QStringLiteral("delete"));
+        ASSERT_EQ(boxes.asked.size(), 1) << boxes.prompts().join('|').toStdString();
+        EXPECT_EQ(boxes.pressed[0], yes ? QMessageBox::Yes : QMessageBox::No);
+        if (!yes) {
+            EXPECT_TRUE(stored().isEmpty()) << stored().join(';').toStdString();
+            EXPECT_FALSE(boxes.said(QStringLiteral("רשומה חדשה")));
+            continue;
+        }
+        EXPECT_TRUE(boxes.said(QStringLiteral("רשומה חדשה")))
+            << boxes.prompts().join('|').toStdString();
+        EXPECT_EQ(stored(), QStringList{"שנה טובה מכאן"});
+        EXPECT_GE(get<QComboBox>("כותרות")->findText(QStringLiteral("ברכה")), 1);
+    }
 }
 
 // A letter deleted here while the other station changed or deleted it: the
@@ -699,9 +711,9 @@ TEST_F(LetterEditedAtTwoStations, ALetterReplacedThereIsNamedAndTheirsIsKept) {
         const char* how; // replace: as the window adds a letter; reuse: the same identity
         std::optional<QMessageBox::StandardButton> click; // none: Enter
     };
-    for (const Case& c : {Case{"replace", std::nullopt}, Case{"replace", QMessageBox::No},
-                          Case{"reuse", std::nullopt}, Case{"reuse", QMessageBox::No}}) {
-        SCOPED_TRACE(std::string(c.how) + (c.click ? " no" : " enter"));
+    for (const Case& c : {Case{"replace", std::nullopt}, Case{"replace", QMessageBox::Yes},
+                          Case{"reuse", std::nullopt}, Case{"reuse", QMessageBox::Yes}}) {
+        SCOPED_TRACE(std::string(c.how) + (c.click ? " yes" : " enter"));
         Exec("DELETE FROM TBdoc");
         Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (1, 'ברכה', 'שנה טובה')");
         testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes, c.click);
@@ -712,8 +724,54 @@ TEST_F(LetterEditedAtTwoStations, ALetterReplacedThereIsNamedAndTheirsIsKept) {
             << boxes.asked[0].toStdString();
         EXPECT_EQ(Value("SELECT \"כותרת\" || ':' || \"מכתב\" FROM TBdoc WHERE ID = 1").toString(),
                   QStringLiteral("חג:חג שמח"));
-        EXPECT_EQ(stored(), c.click ? QStringList{} : QStringList{"שנה טובה מכאן"});
+        EXPECT_EQ(stored(), c.click ? QStringList{"שנה טובה מכאן"} : QStringList{});
     }
+}
+
+// A letter made and saved here, then deleted at the other station and its
+// number given to another letter there: the next save here names both
+// letters by their titles and, on Yes, stores this one as a new letter
+// under its own title; leaving the title box then makes no other letter.
+TEST_F(LetterEditedAtTwoStations, ALetterSavedHereAndReplacedThereIsStoredAgainUnderItsTitle) {
+    Exec("DELETE FROM TBdoc");
+    const auto letters = [] {
+        QStringList out;
+        QSqlQuery q(DbMain());
+        q.exec("SELECT ID || '|' || ifnull(\"כותרת\", '') || '|' || ifnull(\"מכתב\", '') FROM "
+               "TBdoc ORDER BY ID");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    const auto typeAtEnd = [this](const QString& typed) {
+        auto* body = get<QPlainTextEdit>("מכתב");
+        QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(QApplication::focusWidget(), body);
+        QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier);
+        typeText(body, typed);
+    };
+    testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbOK, QMessageBox::Yes);
+    open();
+    typeTitle(QStringLiteral("ברכה"));
+    typeAtEnd(QStringLiteral("שלום"));
+    click("שמור");
+    ASSERT_EQ(letters(), QStringList{"1|ברכה|שלום"});
+    std::vector<std::unique_ptr<QProcess>> stations;
+    stations.push_back(testsupport::StartStation(
+        QStringLiteral("LetterEditStation.ChangesTheLetter"), kLetterStation,
+        DbMain().databaseName() + QStringLiteral("|replace|חג|חג שמח")));
+    testsupport::ExpectStationsSucceed(stations);
+    typeAtEnd(QStringLiteral(" רב"));
+    click("שמור");
+    ASSERT_EQ(boxes.asked.size(), 1) << boxes.prompts().join('|').toStdString();
+    EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("\"ברכה\"")) &&
+                boxes.asked[0].contains(QStringLiteral("\"חג\"")))
+        << boxes.asked[0].toStdString();
+    EXPECT_EQ(letters(), (QStringList{"1|חג|חג שמח", "2|ברכה|שלום רב"}));
+    auto* titles = get<QComboBox>("כותרות");
+    titles->setFocus();
+    QTest::keyClick(titles->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(letters(), (QStringList{"1|חג|חג שמח", "2|ברכה|שלום רב"}));
 }
 
 // A recipient ticked here is deleted at the other station and a new member

@@ -95,8 +95,8 @@ struct Case {
 const Case kCases[] = {
     {"NumberTaken", "replace", "ומספרה שייך כעת לרשומה אחרת",
      "פרשה: בעמדה האחרת \"וירא\", כאן \"לך לך\"", true},
-    {"Changed", "change", "שונתה בעמדה אחרת מאז שהוצגה כאן", "בעמדה האחרת \"לוי\", כאן \"כהן\"",
-     true},
+    {"Changed", "change", "שונתה בעמדה אחרת מאז שהוצגה כאן",
+     "קריאת התורה: בעמדה האחרת \"לוי\", כאן \"כהן\"", true},
     {"Deleted", "delete", "רשומה מס' 5 כבר נמחקה בעמדה אחרת", nullptr, false},
 };
 
@@ -149,6 +149,12 @@ TEST_P(WeekDeletedAtTwoStations, OnlyTheWeekShownIsDeletedAndNeverSilently) {
         EXPECT_TRUE(boxes.asked[0].contains(QString::fromUtf8(c.naming)))
             << boxes.asked[0].toStdString();
     }
+    // Each field by the caption the window shows beside its box, never by
+    // its column's name.
+    for (const QString& line : boxes.asked[0].split(u'\n'))
+        if (line.contains(QStringLiteral(": בעמדה האחרת"))) {
+            EXPECT_FALSE(line.section(u':', 0, 0).contains(u'_')) << line.toStdString();
+        }
     if (c.stays) {
         EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
     }

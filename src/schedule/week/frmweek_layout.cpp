@@ -290,7 +290,8 @@ QWidget* FrmWeek::buildSabbathPage() {
         QLineEdit* tm = makeTime(times, indexed(QStringLiteral("זמן_נוסף"), i));
         fieldBox.insert(QStringLiteral("ארוע_נוסף%1").arg(i + 1), ev);
         fieldBox.insert(QStringLiteral("זמן_נוסף%1").arg(i + 1), tm);
-        captions_.insert(tm, QStringLiteral("אירוע נוסף %1").arg(i + 1));
+        captions_.insert(ev, QStringLiteral("אירוע נוסף %1").arg(i + 1));
+        captions_.insert(tm, QStringLiteral("שעת אירוע נוסף %1").arg(i + 1));
         selectOnFocus_ << ev << tm;
         g->addWidget(tm, r, 1);
         g->addWidget(ev, r, 2);
@@ -312,6 +313,7 @@ QWidget* FrmWeek::buildSabbathPage() {
         QLineEdit* box = makeText(roles, QString::fromUtf8(name));
         box->setMinimumWidth(180);
         fieldBox.insert(box->objectName(), box);
+        captions_.insert(box, QString::fromUtf8(caption).chopped(1));
         roleBoxes_ << box;
         box->installEventFilter(this);
         rg->addWidget(box, r, 1);
@@ -378,7 +380,8 @@ QWidget* FrmWeek::buildWeekdayPage() {
         QLineEdit* tm = makeTime(frame, indexed(QStringLiteral("זמן_ארוע"), i));
         fieldBox.insert(QStringLiteral("ארועי_השבוע%1").arg(i), ev);
         fieldBox.insert(QStringLiteral("זמן_ארועי_השבוע%1").arg(i), tm);
-        captions_.insert(tm, QStringLiteral("אירוע %1").arg(i + 1));
+        captions_.insert(ev, QStringLiteral("אירוע %1").arg(i + 1));
+        captions_.insert(tm, QStringLiteral("שעת אירוע %1").arg(i + 1));
         selectOnFocus_ << ev << tm;
         g->addWidget(tm, r, 1);
         g->addWidget(ev, r, 2, 1, 2);

@@ -39,9 +39,10 @@ QString Stored() {
 } // namespace
 
 // The other station: FOLDER|action. "replace" deletes member 4 and adds a
-// new member, who takes number 4, with an honour and a child of his;
-// "change" renames member 4; "delete" deletes him. Through the routines
-// the member windows store and delete with.
+// new member, who takes number 4, with an honour and a child of his; "twin"
+// deletes him and adds a member of his name, a woman on another tariff, who
+// takes number 4; "change" renames member 4; "delete" deletes him. Through
+// the routines the member windows store and delete with.
 TEST(MemberDeleteStation, ChangesMemberFour) {
     const QString task = qEnvironmentVariable(kStationVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs as the other station only";
@@ -55,6 +56,12 @@ TEST(MemberDeleteStation, ChangesMemberFour) {
     } else {
         ASSERT_TRUE(DeleteMember(4).ok);
         ASSERT_EQ(Value("SELECT count(*) FROM TBmitpall WHERE ID = 4").toInt(), 0);
+    }
+    if (action == u"twin") {
+        const Outcome added =
+            SaveMember(0, {{"family", "כהן"}, {"privt", "משה"}, {"min", false}, {"tariff", 2}}, {});
+        ASSERT_TRUE(added.ok) << added.error.toStdString();
+        ASSERT_EQ(added.id, 4);
     }
     if (action == u"replace") {
         const Outcome added = SaveMember(0, {{"family", "לוי"}, {"privt", "דוד"}}, {});
@@ -75,18 +82,29 @@ struct Case {
     const char* action; // the other station's
     const char* told;   // what this user is asked or told after his Yes
     bool stays;         // a member 4 is stored afterwards
+    // The fields the question names, the other station's value beside this
+    // one's; '|' between them; and a field it must not name (a field alike
+    // in both members tells nothing).
+    const char* named = nullptr;
+    const char* unnamed = nullptr;
 };
 
+const char* const kOtherMember = "בעמדה האחרת \"לוי\", כאן \"כהן\"";
+const char* const kTwin = "זכר: בעמדה האחרת \"לא\", כאן \"כן\"|"
+                          "תעריף דמי חבר: בעמדה האחרת \"2\", כאן \"1\"";
+
 const Case kCases[] = {
-    {"ListNumberTaken", "list", "replace", "ומספרה שייך כעת לרשומה אחרת", true},
+    {"ListNumberTaken", "list", "replace", "ומספרה שייך כעת לרשומה אחרת", true, kOtherMember},
+    {"ListTwin", "list", "twin", "ומספרה שייך כעת לרשומה אחרת", true, kTwin, "משפחה:"},
     {"ListChanged", "list", "change", "שונתה בעמדה אחרת מאז שהוצגה כאן", true},
     {"ListDeleted", "list", "delete", "רשומה מס' 4 כבר נמחקה בעמדה אחרת", false},
-    {"BrowserNumberTaken", "browser", "replace", "ומספרה שייך כעת לרשומה אחרת", true},
+    {"BrowserNumberTaken", "browser", "replace", "ומספרה שייך כעת לרשומה אחרת", true, kOtherMember},
+    {"BrowserTwin", "browser", "twin", "ומספרה שייך כעת לרשומה אחרת", true, kTwin, "משפחה:"},
     {"BrowserDeleted", "browser", "delete", "רשומה מס' 4 כבר נמחקה בעמדה אחרת", false},
-    {"RecordNumberTaken", "record", "replace", "ומספרה שייך כעת לרשומה אחרת", true},
+    {"RecordNumberTaken", "record", "replace", "ומספרה שייך כעת לרשומה אחרת", true, kOtherMember},
     {"RecordChanged", "record", "change", "שונתה בעמדה אחרת מאז שהוצגה כאן", true},
     {"RecordDeleted", "record", "delete", "רשומה מס' 4 כבר נמחקה בעמדה אחרת", false},
-    {"DetailsNumberTaken", "details", "replace", "ומספרה שייך כעת לרשומה אחרת", true},
+    {"DetailsNumberTaken", "details", "replace", "ומספרה שייך כעת לרשומה אחרת", true, kOtherMember},
 };
 
 class MemberDeleteStations : public ListFixture, public ::testing::WithParamInterface<Case> {
@@ -96,7 +114,7 @@ protected:
         member(1, "אבני", "דן", true, "חבר");
         member(2, "ברק", "אבי", true, "חבר");
         member(3, "גל", "נח", true, "חבר");
-        member(4, "כהן", "משה", true, "חבר");
+        member(4, "כהן", "משה", true, "חבר", {{"tariff", 1}});
         setSetting("FldSrtAlfon", 13);
     }
     void otherStation(const QString& action) {
@@ -160,11 +178,18 @@ TEST_P(MemberDeleteStations, OnlyTheMemberShownIsDeletedAndNeverSilently) {
     ASSERT_EQ(boxes.asked.size(), 1) << boxes.asked.join('|').toStdString();
     if (c.stays) {
         EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
-        // The question names the other station's member beside this one's.
-        if (QByteArray(c.action) == "replace") {
-            EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("בעמדה האחרת \"לוי\", כאן \"כהן\"")))
-                << boxes.asked[0].toStdString();
+    }
+    // The question names the other station's member by what tells him from
+    // this one, each field by its caption.
+    if (c.named) {
+        for (const QString& field : QString::fromUtf8(c.named).split(u'|')) {
+            EXPECT_TRUE(boxes.asked[0].contains(field))
+                << field.toStdString() << " in " << boxes.asked[0].toStdString();
         }
+    }
+    if (c.unnamed) {
+        EXPECT_FALSE(boxes.asked[0].contains(QString::fromUtf8(c.unnamed)))
+            << boxes.asked[0].toStdString();
     }
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 4"), c.stays ? 1 : 0);
 }
