@@ -1,5 +1,6 @@
 #include "platform/fittext.h"
 
+#include "platform/drawntext.h"
 #include "platform/picturebutton.h"
 #include "platform/wrapbutton.h"
 
@@ -374,6 +375,24 @@ QFont FitLabel::fittedFont() const {
     return FittedFont(font(), text(), room, floor_);
 }
 
+QString FitLabel::shownText() const {
+    if (wordWrap()) return text();
+    const QFont font = fittedFont();
+    const TextRoom room{double(contentsRect().width())};
+    const QString whole = text();
+    if (TextFits(font, whole, room)) return whole;
+    // Measured as every fitted text is: the longest start that fits with
+    // the mark after it (the mark alone when no letter does).
+    const QString& mark = kDrawnCutMark;
+    for (qsizetype n = whole.size() - 1; n > 0; --n) {
+        QString start = whole.left(n);
+        while (!start.isEmpty() && start.back().isSpace())
+            start.chop(1);
+        if (!start.isEmpty() && TextFits(font, start + mark, room)) return start + mark;
+    }
+    return mark;
+}
+
 void FitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(fittedFont());
@@ -386,7 +405,7 @@ void FitLabel::paintEvent(QPaintEvent*) {
         static_cast<int>(QStyle::visualAlignment(dir, alignment())) |
         (dir == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight) |
         (wordWrap() ? Qt::TextWordWrap : 0);
-    p.drawText(contentsRect(), flags, text());
+    p.drawText(contentsRect(), flags, shownText());
 }
 
 // --------------------------------------------------------------- FitButton
