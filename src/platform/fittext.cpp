@@ -303,6 +303,18 @@ QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room, d
     return f;
 }
 
+QString CutToFit(const QFont& font, const QString& text, const TextRoom& room) {
+    if (TextFits(font, text, room)) return text;
+    const QString& mark = kDrawnCutMark;
+    for (qsizetype n = text.size() - 1; n > 0; --n) {
+        QString start = text.left(n);
+        while (!start.isEmpty() && start.back().isSpace())
+            start.chop(1);
+        if (!start.isEmpty() && TextFits(font, start + mark, room)) return start + mark;
+    }
+    return mark;
+}
+
 bool CaptionFits(QWidget* control) {
     QString text;
     TextRoom room;
@@ -377,20 +389,7 @@ QFont FitLabel::fittedFont() const {
 
 QString FitLabel::shownText() const {
     if (wordWrap()) return text();
-    const QFont font = fittedFont();
-    const TextRoom room{double(contentsRect().width())};
-    const QString whole = text();
-    if (TextFits(font, whole, room)) return whole;
-    // Measured as every fitted text is: the longest start that fits with
-    // the mark after it (the mark alone when no letter does).
-    const QString& mark = kDrawnCutMark;
-    for (qsizetype n = whole.size() - 1; n > 0; --n) {
-        QString start = whole.left(n);
-        while (!start.isEmpty() && start.back().isSpace())
-            start.chop(1);
-        if (!start.isEmpty() && TextFits(font, start + mark, room)) return start + mark;
-    }
-    return mark;
+    return CutToFit(fittedFont(), text(), TextRoom{double(contentsRect().width())});
 }
 
 void FitLabel::paintEvent(QPaintEvent*) {
@@ -431,7 +430,15 @@ FitTextDelegate::FitTextDelegate(QObject* parent, double floor)
     : QStyledItemDelegate(parent), floor_(floor) {}
 
 QFont FitTextDelegate::cellFont(const QFont& font, const QString& text, int width) const {
-    return FittedFont(font, text, TextRoom{double(width)}, floor_);
+    // A grid whose own font draws the text's letters below the legible
+    // floor (a small font for narrow columns of figures) draws that text at
+    // its floor.
+    QFont design = font;
+    if (font.pointSizeF() > 0) {
+        const double floor = LegiblePoints(font, text, floor_);
+        if (font.pointSizeF() < floor) design.setPointSizeF(floor);
+    }
+    return FittedFont(design, text, TextRoom{double(width)}, floor_);
 }
 
 void FitTextDelegate::initStyleOption(QStyleOptionViewItem* option,

@@ -96,6 +96,11 @@ double FitPointSize(const QFont& font, const QString& text, const TextRoom& room
 QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room,
                  double floor = kLegiblePoints);
 
+// The text whole when it fits the room at `font`; else its longest start
+// that fits with the mark (kDrawnCutMark) after its last letter, or the mark
+// alone when no letter fits beside it. Measured as TextFits measures.
+QString CutToFit(const QFont& font, const QString& text, const TextRoom& room);
+
 // True when the caption of a label, check box, option button or push button
 // fits the room its control leaves it, at the control's font.
 bool CaptionFits(QWidget* control);
