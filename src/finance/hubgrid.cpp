@@ -252,6 +252,29 @@ QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
             widths[giver] -= give;
             owed -= give;
         }
+    // The columns are drawn in whole pixels, each rounded on its own: what
+    // the rounding adds past the room is given back, a pixel at a time, by
+    // the widest other column, so that no scroll bar comes of it.
+    QVector<int> px;
+    int sum = 0;
+    for (int w : widths) {
+        px << (w > 0 ? twipsToPixels(w) : 0);
+        sum += px.back();
+    }
+    const int roomPx = static_cast<int>(std::floor(roomTwips / twipsPerPixel()));
+    const int narrowestPx = twipsToPixels(kNarrowest);
+    while (sum > roomPx) {
+        int giver = -1;
+        for (int i = 0; i < px.size(); ++i)
+            if (!figures.contains(i) && px[i] > narrowestPx && (giver < 0 || px[i] > px[giver]))
+                giver = i;
+        if (giver < 0) break;
+        --px[giver];
+        --sum;
+    }
+    for (int i = 0; i < widths.size(); ++i)
+        if (widths[i] > 0 && twipsToPixels(widths[i]) != px[i])
+            widths[i] = static_cast<int>(std::floor(pixelsToTwips(px[i])));
     return widths;
 }
 

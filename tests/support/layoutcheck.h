@@ -16,7 +16,13 @@
 //                     control draws itself (platform/drawntext.h; subject:
 //                     "drawn <text>") is wider than the room it was given,
 //                     leaves the control, lies under a control it holds, or
-//                     was cut without the mark
+//                     was cut without the mark. A box, a grid's cell and a
+//                     label are also read as they paint (the text runs their
+//                     painting draws): a box that scrolled its text, a cell
+//                     that painted less than its text, past its side or with
+//                     a mark over its letters, and a figure (IsFigure) cut
+//                     even with the mark are cut; a text of words a cell or
+//                     a label paints as its start and the mark is not
 //          "order"    a figure below zero (an amount, -0.01) is painted with
 //                     its minus sign at the right of its digits, where it
 //                     reads as a dash after the number (subject: "text" for
