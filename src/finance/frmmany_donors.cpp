@@ -396,7 +396,7 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
     const QVector<int> figures = rightInEnglish + dates;
     QVector<int> needs, least;
     for (int i = 0; i < cols.size(); ++i) {
-        needs << (figures.contains(i) ? ColumnNeedTwips(grid, model, i) : 0);
+        needs << ColumnNeedTwips(grid, model, i);
         least << (figures.contains(i) ? ColumnLeastTwips(grid, model, i) : 0);
     }
     widths = FitFigureColumns(widths, figures, needs, least, room,

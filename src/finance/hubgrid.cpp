@@ -254,7 +254,8 @@ QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
         }
     // The columns are drawn in whole pixels, each rounded on its own: what
     // the rounding adds past the room is given back, a pixel at a time, by
-    // the widest other column, so that no scroll bar comes of it.
+    // the widest other column with room its cells do not need (else by the
+    // widest other column), so that no scroll bar comes of it.
     QVector<int> px;
     int sum = 0;
     for (int w : widths) {
@@ -263,11 +264,19 @@ QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
     }
     const int roomPx = static_cast<int>(std::floor(roomTwips / twipsPerPixel()));
     const int narrowestPx = twipsToPixels(kNarrowest);
+    auto spare = [&](int i) {
+        const int need = static_cast<int>(std::ceil(needs.value(i) / twipsPerPixel()));
+        return px[i] - 1 >= std::max(need, narrowestPx);
+    };
     while (sum > roomPx) {
         int giver = -1;
-        for (int i = 0; i < px.size(); ++i)
-            if (!figures.contains(i) && px[i] > narrowestPx && (giver < 0 || px[i] > px[giver]))
-                giver = i;
+        for (bool slack : {true, false}) {
+            for (int i = 0; i < px.size(); ++i)
+                if (!figures.contains(i) && px[i] > narrowestPx && (!slack || spare(i)) &&
+                    (giver < 0 || px[i] > px[giver]))
+                    giver = i;
+            if (giver >= 0) break;
+        }
         if (giver < 0) break;
         --px[giver];
         --sum;

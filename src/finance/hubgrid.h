@@ -84,6 +84,8 @@ int ColumnLeastTwips(const QTableView* grid, const QAbstractItemModel* model, in
 // the figure columns give back what they took beyond their `least` (their
 // cells drawn at the legible floor, condensed, still whole) or their
 // heading's need, and only then the others give below their headings' need.
+// The widths come back whole pixels that fit the room: a pixel the rounding
+// adds is taken from a column wider than its `needs` where there is one.
 QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
                               const QVector<int>& needs, const QVector<int>& least, int roomTwips,
                               const QVector<int>& floors = {});
