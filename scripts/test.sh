@@ -3,7 +3,8 @@
 # (ctest arguments may follow, e.g. -R Members). Without arguments, the tests
 # whose outcome depends on the fonts a machine has (the layout check of every
 # window in both languages, with and without a window manager, the money
-# grids, the README pictures) then run once more with the Noto fonts hidden
+# grids, the amounts and dates painted with the longest values, the README
+# pictures) then run once more with the Noto fonts hidden
 # from fontconfig, as on a desktop without them: the program draws with its
 # own faces either way.
 set -euo pipefail
@@ -15,6 +16,7 @@ QT_QPA_PLATFORM=offscreen phase suite ctest --output-on-failure -j"$(nproc)" "$@
 if [ $# -eq 0 ]; then
   FONT_TESTS='EveryWindow/(Windows|NoWindowManager)\.|ControlsDrawWithTheProgramsFacesOnly'
   FONT_TESTS+='|LayoutCheck\.|Balances\.|HubHeadings\.|ReadmePictures\.|Fonts\.'
+  FONT_TESTS+='|EveryWindowOfFigures/|EveryGridAndBox/'
   conf="$here/build/fonts-without-noto.conf"
   cat >"$conf" <<CONF
 <?xml version="1.0"?>

@@ -115,9 +115,12 @@ private:
                      int x, int y, int w, int h);
     QPushButton* button(QWidget* parent, const QString& name, const QString& text,
                         const QString& tag, int x, int y, int w, int h);
+    // Lays a grid's columns out: `rightInEnglish` are the numbers, right-
+    // aligned in both languages; they and the `dates` are figures, each
+    // column as wide as its widest cell needs.
     void layoutGrid(QTableView* grid, HubGridModel* model, members::SortHeaderRow* head,
                     const QVector<GridColumn>& cols, const QVector<int>& rightInEnglish,
-                    int sortColumn, bool descending);
+                    const QVector<int>& dates, int sortColumn, bool descending);
     void donorsRowChanged();
     void receiptRowChanged();
     void donorDateChanged(DateBox* box);

@@ -375,7 +375,7 @@ void FrmMany::buildDonorsPage(QWidget* p) {
 
 void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHeaderRow* head,
                          const QVector<GridColumn>& cols, const QVector<int>& rightInEnglish,
-                         int sortColumn, bool descending) {
+                         const QVector<int>& dates, int sortColumn, bool descending) {
     const bool en = english();
     QVector<bool> right;
     QStringList captions;
@@ -389,13 +389,17 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
     // grid's spare room and its widest columns make it up.
     const QFont headingFont = head->label(0)->parentWidget()->font();
     // The columns share the room beside the vertical scroll bar, and the
-    // numbers (the columns right-aligned in both languages) show whole.
+    // figures (the numbers, right-aligned in both languages, and the dates)
+    // show whole.
     const int room = ColumnRoomTwips(grid, model->rowCount());
     widths = HeadingWidths(widths, captions, headingFont, room, sortColumn, head->markRoom());
-    QVector<int> needs;
-    for (int i = 0; i < cols.size(); ++i)
-        needs << (rightInEnglish.contains(i) ? ColumnNeedTwips(grid, model, i) : 0);
-    widths = FitFigureColumns(widths, rightInEnglish, needs, room,
+    const QVector<int> figures = rightInEnglish + dates;
+    QVector<int> needs, least;
+    for (int i = 0; i < cols.size(); ++i) {
+        needs << ColumnNeedTwips(grid, model, i);
+        least << (figures.contains(i) ? ColumnLeastTwips(grid, model, i) : 0);
+    }
+    widths = FitFigureColumns(widths, figures, needs, least, room,
                               HeadingFloors(captions, headingFont, sortColumn, head->markRoom()));
     for (int i = 0; i < cols.size(); ++i) {
         grid->setColumnWidth(i, twipsToPixels(widths[i]));
@@ -477,7 +481,7 @@ void FrmMany::סנן_תורמים() {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
-    layoutGrid(ReshetTormim, DbTormimModel, SortFld, DonorColumns(), {0, 3, 5},
+    layoutGrid(ReshetTormim, DbTormimModel, SortFld, DonorColumns(), {0, 3, 5}, {},
                c.sortColumn < 0 || c.sortColumn > 5 ? 5 : c.sortColumn, c.descending);
     // The first row becomes current; its row change builds the lines grid.
     if (DbTormimModel->rowCount() > 0)
@@ -501,7 +505,7 @@ void FrmMany::סנן_תרומות() {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
-    layoutGrid(ReshetTrumot, DbTrumotModel, SortFldM, LineColumns(), {3, 4, 7},
+    layoutGrid(ReshetTrumot, DbTrumotModel, SortFldM, LineColumns(), {3, 4, 7}, {1, 6},
                c.sortColumn < 0 || c.sortColumn > 7 ? 7 : c.sortColumn, c.descending);
     if (DbTrumotModel->rowCount() > 0) ReshetTrumot->setCurrentIndex(DbTrumotModel->index(0, 7));
     set_סטטוס();

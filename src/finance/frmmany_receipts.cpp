@@ -243,7 +243,7 @@ void FrmMany::עדכון_רשת_קבלות() {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
-    layoutGrid(רשת_קבלות, DBקבלותModel, מיון_קבלות, ReceiptColumns(), {3, 5, 7},
+    layoutGrid(רשת_קבלות, DBקבלותModel, מיון_קבלות, ReceiptColumns(), {3, 5, 7}, {6},
                c.sortColumn < 0 || c.sortColumn > 7 ? 7 : c.sortColumn, c.descending);
     if (DBקבלותModel->rowCount() > 0)
         רשת_קבלות->setCurrentIndex(DBקבלותModel->index(0, 7));

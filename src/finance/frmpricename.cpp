@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -69,6 +70,20 @@ protected:
 
 private:
     std::function<void()> onClick_;
+};
+
+// A price reads left to right in either language, its minus before its
+// digits ("-0.01 ₪", as the hub's grids show an amount), on the side its
+// column aligns it to.
+class PriceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment =
+            QStyle::visualAlignment(option->direction, option->displayAlignment);
+        option->direction = Qt::LeftToRight;
+    }
 };
 
 // The number a text begins with (0 when none), as a key.
@@ -154,6 +169,7 @@ void FrmPricename::build() {
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("רשת_תעריף"));
     grid_->setModel(model_);
+    grid_->setItemDelegateForColumn(PriceColumn, new PriceDelegate(grid_));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     UseGridKeys(grid_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);

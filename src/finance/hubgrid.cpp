@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSqlError>
@@ -147,8 +148,14 @@ void FitHeadings(const QVector<QLabel*>& headings, const QFont& design) {
         FitHeading(h, design);
         if (h->font().pointSizeF() < row.pointSizeF()) row = h->font();
     }
-    for (QLabel* h : headings)
+    for (QLabel* h : headings) {
         h->setFont(row);
+        // A heading whose column gave its room to the figures under it is
+        // cut, with the mark, in what is left: the figures show whole.
+        if (h->isHidden()) continue;
+        const QSize room = headingRoom(h->contentsRect().size(), row);
+        h->setText(CutToFit(row, h->text(), TextRoom{double(room.width()), double(room.height())}));
+    }
 }
 
 int ColumnRoomTwips(const QTableView* grid, int rows) {
@@ -185,10 +192,26 @@ QVector<int> HeadingFloors(const QStringList& headings, const QFont& font, int m
     return floors;
 }
 
+int ColumnLeastTwips(const QTableView* grid, const QAbstractItemModel* model, int column) {
+    const auto* fit = qobject_cast<const FitTextDelegate*>(grid->itemDelegate());
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    int widest = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString text = model->index(r, column).data().toString();
+        if (text.isEmpty()) continue;
+        // The font a cell with no room to spare draws it in.
+        const QFont f = fit ? fit->cellFont(grid->font(), text, 1) : grid->font();
+        widest =
+            std::max(widest, static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(text))));
+    }
+    if (widest == 0) return 0;
+    // The cell's margins, and the grid line a cell leaves at its side.
+    return static_cast<int>(std::ceil(pixelsToTwips(widest + 2 * margin + 1)));
+}
+
 QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
-                              const QVector<int>& needs, int roomTwips,
+                              const QVector<int>& needs, const QVector<int>& least, int roomTwips,
                               const QVector<int>& floors) {
-    const QVector<int> design = widths;
     int owed = 0;
     for (int i : figures) {
         if (i < 0 || i >= widths.size() || widths[i] <= 0) continue;
@@ -202,23 +225,24 @@ QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
         total += std::max(w, 0);
     // Columns wider than the room in all give back what they are over, a
     // little at a time: first the widest other column, down to what its
-    // heading needs; then a figure column, down to its design width or its
-    // heading's need (its cells draw condensed, still whole); last the
-    // widest other column below its heading's need, so that the columns
-    // always fit the room.
+    // heading needs; then a figure column, down to what its cells need at
+    // their narrowest (the legible floor, condensed, still whole) or its
+    // heading's need; last the widest other column below its heading's
+    // need, so that the columns fit the room wherever they can.
     owed = std::max(0, total - roomTwips);
     constexpr int kStep = 15, kNarrowest = 300;
-    auto least = [&](int i, int pass) {
+    auto keeps = [&](int i, int pass) {
         if (pass == 0) return figures.contains(i) ? -1 : std::max(kNarrowest, floors.value(i));
         if (pass == 1)
-            return figures.contains(i) ? std::max({kNarrowest, floors.value(i), design[i]}) : -1;
+            return figures.contains(i) ? std::max({kNarrowest, floors.value(i), least.value(i)})
+                                       : -1;
         return figures.contains(i) ? -1 : kNarrowest;
     };
     for (int pass = 0; pass < 3 && owed > 0; ++pass)
         while (owed > 0) {
             int giver = -1;
             for (int i = 0; i < widths.size(); ++i) {
-                const int keep = least(i, pass);
+                const int keep = keeps(i, pass);
                 if (keep >= 0 && widths[i] - kStep >= keep &&
                     (giver < 0 || widths[i] > widths[giver]))
                     giver = i;
@@ -228,6 +252,38 @@ QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
             widths[giver] -= give;
             owed -= give;
         }
+    // The columns are drawn in whole pixels, each rounded on its own: what
+    // the rounding adds past the room is given back, a pixel at a time, by
+    // the widest other column with room its cells do not need (else by the
+    // widest other column), so that no scroll bar comes of it.
+    QVector<int> px;
+    int sum = 0;
+    for (int w : widths) {
+        px << (w > 0 ? twipsToPixels(w) : 0);
+        sum += px.back();
+    }
+    const int roomPx = static_cast<int>(std::floor(roomTwips / twipsPerPixel()));
+    const int narrowestPx = twipsToPixels(kNarrowest);
+    auto spare = [&](int i) {
+        const int need = static_cast<int>(std::ceil(needs.value(i) / twipsPerPixel()));
+        return px[i] - 1 >= std::max(need, narrowestPx);
+    };
+    while (sum > roomPx) {
+        int giver = -1;
+        for (bool slack : {true, false}) {
+            for (int i = 0; i < px.size(); ++i)
+                if (!figures.contains(i) && px[i] > narrowestPx && (!slack || spare(i)) &&
+                    (giver < 0 || px[i] > px[giver]))
+                    giver = i;
+            if (giver >= 0) break;
+        }
+        if (giver < 0) break;
+        --px[giver];
+        --sum;
+    }
+    for (int i = 0; i < widths.size(); ++i)
+        if (widths[i] > 0 && twipsToPixels(widths[i]) != px[i])
+            widths[i] = static_cast<int>(std::floor(pixelsToTwips(px[i])));
     return widths;
 }
 
@@ -241,9 +297,11 @@ int CellTextRoom(const QTableView* grid, const QModelIndex& index) {
 
 void FitCellsToColumns(QTableView* grid) {
     grid->setItemDelegate(new FitTextDelegate(grid));
-    // A text that still does not fit at the legible floor is cut, not
-    // elided, so its start stays readable.
-    grid->setTextElideMode(Qt::ElideNone);
+    // A text that still does not fit at the legible floor (a name, an
+    // address, a phone field of several numbers) is cut on its one line,
+    // its start readable and the mark after it.
+    grid->setTextElideMode(Qt::ElideRight);
+    grid->setWordWrap(false);
 }
 
 QVariant HubGridModel::data(const QModelIndex& index, int role) const {

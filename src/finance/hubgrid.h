@@ -55,7 +55,9 @@ QVector<int> HeadingWidths(const QVector<int>& designTwips, const QStringList& h
 void FitHeading(QLabel* heading, const QFont& design);
 // FitHeadings: one font for a row of headings, the largest at which each
 // caption fits its label as FitHeading fits it, so that the row reads at one
-// size (a hidden heading takes no part).
+// size (a hidden heading takes no part); a caption that does not fit its
+// label even at the legible floor (its column gave its room to the figures
+// under it) is cut there, with the mark.
 void FitHeadings(const QVector<QLabel*>& headings, const QFont& design);
 
 // The room (twips) a grid gives its columns: inside its frame, less the
@@ -70,16 +72,22 @@ int ColumnNeedTwips(const QTableView* grid, const QAbstractItemModel* model, int
 // `markedColumn`'s: the least a column keeps for its heading.
 QVector<int> HeadingFloors(const QStringList& headings, const QFont& font, int markedColumn = -1,
                            int markPx = 0);
+// The width (twips) a column needs to show every cell of the model whole at
+// the narrowest its cells are drawn: shrunk to the legible floor and
+// condensed, as FitCellsToColumns draws a text wider than its column.
+int ColumnLeastTwips(const QTableView* grid, const QAbstractItemModel* model, int column);
 // The widths with each column of `figures` at least as wide as its need: a
 // figure is never cut. What that takes comes from the room beside the
 // columns and then from the widest other columns, so that they still fit
 // `roomTwips`. A column gives down to its `floors` (what its heading needs)
 // first, so that its heading still shows whole; where that is not enough
-// the figure columns give back what they took beyond their design width
-// (their cells draw condensed), and only then the others give below their
-// headings' need.
+// the figure columns give back what they took beyond their `least` (their
+// cells drawn at the legible floor, condensed, still whole) or their
+// heading's need, and only then the others give below their headings' need.
+// The widths come back whole pixels that fit the room: a pixel the rounding
+// adds is taken from a column wider than its `needs` where there is one.
 QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
-                              const QVector<int>& needs, int roomTwips,
+                              const QVector<int>& needs, const QVector<int>& least, int roomTwips,
                               const QVector<int>& floors = {});
 
 } // namespace tovel::finance

@@ -15,6 +15,7 @@
 #include "db/lookups.h"
 #include "members/listkit.h"
 #include "platform/buttonrow.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
@@ -199,6 +200,11 @@ void FrmToGoUp::build() {
     Reshet = members::AddListGrid(this, 0, 1335, 11640, 5535);
     model_ = new RightAlignedModel(this);
     Reshet->setModel(model_);
+    // The donation's sum and the numbers show whole: their cells shrink the
+    // text to the column's width.
+    auto* fit = new FitTextDelegate(Reshet);
+    for (int column : {2, 8, 9})
+        Reshet->setItemDelegateForColumn(column, fit);
     connect(Reshet, &QTableView::doubleClicked, this, [this] { openEntry(false); });
 
     DbData = members::AddCountLine(this, 0, 6885, 11640, 315);

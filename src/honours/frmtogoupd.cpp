@@ -20,6 +20,7 @@
 #include "honours/honoursave.h"
 #include "members/listkit.h"
 #include "platform/buttonrow.h"
+#include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/inputbox.h"
 #include "platform/leavecheck.h"
@@ -174,6 +175,9 @@ void FrmToGoUpD::build() {
     ערוך_כיבוד_עליה->hide();
     הערה = textBox(this, QStringLiteral("הערה"), 330, 2775, 2970, 345);
     תרומה = textBox(this, QStringLiteral("תרומה"), 2400, 3120, 900, 345);
+    // The box keeps its designed size: the largest sum shows whole in a
+    // smaller font.
+    KeepTextFitting(תרומה);
     הכנס_מתנה = new QPushButton(QStringLiteral("מ"), this);
     הכנס_מתנה->setObjectName(QStringLiteral("הכנס_מתנה"));
     הכנס_מתנה->setToolTip(QStringLiteral("מתנה מוגדרת בלוח בקרה"));

@@ -153,6 +153,9 @@ QTableView* AddListGrid(QWidget* parent, int left, int top, int width, int heigh
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setFont(makeFont("David", 9.75, false));
+    // A text longer than its cell stands on the cell's one line, cut with
+    // the mark.
+    grid->setWordWrap(false);
     placeTwips(grid, left, top, width, height);
     return grid;
 }

@@ -1,5 +1,6 @@
 #include "platform/fittext.h"
 
+#include "platform/drawntext.h"
 #include "platform/picturebutton.h"
 #include "platform/wrapbutton.h"
 
@@ -302,6 +303,18 @@ QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room, d
     return f;
 }
 
+QString CutToFit(const QFont& font, const QString& text, const TextRoom& room) {
+    if (TextFits(font, text, room)) return text;
+    const QString& mark = kDrawnCutMark;
+    for (qsizetype n = text.size() - 1; n > 0; --n) {
+        QString start = text.left(n);
+        while (!start.isEmpty() && start.back().isSpace())
+            start.chop(1);
+        if (!start.isEmpty() && TextFits(font, start + mark, room)) return start + mark;
+    }
+    return mark;
+}
+
 bool CaptionFits(QWidget* control) {
     QString text;
     TextRoom room;
@@ -374,6 +387,11 @@ QFont FitLabel::fittedFont() const {
     return FittedFont(font(), text(), room, floor_);
 }
 
+QString FitLabel::shownText() const {
+    if (wordWrap()) return text();
+    return CutToFit(fittedFont(), text(), TextRoom{double(contentsRect().width())});
+}
+
 void FitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(fittedFont());
@@ -386,7 +404,7 @@ void FitLabel::paintEvent(QPaintEvent*) {
         static_cast<int>(QStyle::visualAlignment(dir, alignment())) |
         (dir == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight) |
         (wordWrap() ? Qt::TextWordWrap : 0);
-    p.drawText(contentsRect(), flags, text());
+    p.drawText(contentsRect(), flags, shownText());
 }
 
 // --------------------------------------------------------------- FitButton
@@ -412,7 +430,15 @@ FitTextDelegate::FitTextDelegate(QObject* parent, double floor)
     : QStyledItemDelegate(parent), floor_(floor) {}
 
 QFont FitTextDelegate::cellFont(const QFont& font, const QString& text, int width) const {
-    return FittedFont(font, text, TextRoom{double(width)}, floor_);
+    // A grid whose own font draws the text's letters below the legible
+    // floor (a small font for narrow columns of figures) draws that text at
+    // its floor.
+    QFont design = font;
+    if (font.pointSizeF() > 0) {
+        const double floor = LegiblePoints(font, text, floor_);
+        if (font.pointSizeF() < floor) design.setPointSizeF(floor);
+    }
+    return FittedFont(design, text, TextRoom{double(width)}, floor_);
 }
 
 void FitTextDelegate::initStyleOption(QStyleOptionViewItem* option,

@@ -96,6 +96,11 @@ double FitPointSize(const QFont& font, const QString& text, const TextRoom& room
 QFont FittedFont(const QFont& font, const QString& text, const TextRoom& room,
                  double floor = kLegiblePoints);
 
+// The text whole when it fits the room at `font`; else its longest start
+// that fits with the mark (kDrawnCutMark) after its last letter, or the mark
+// alone when no letter fits beside it. Measured as TextFits measures.
+QString CutToFit(const QFont& font, const QString& text, const TextRoom& room);
+
 // True when the caption of a label, check box, option button or push button
 // fits the room its control leaves it, at the control's font.
 bool CaptionFits(QWidget* control);
@@ -129,11 +134,16 @@ void FitLineEdit(QLineEdit* box, double floor = kLegiblePoints);
 void KeepTextFitting(QLineEdit* box, double floor = kLegiblePoints);
 
 // A label that draws its text at the size at which it fits the label's
-// width (and height, when it wraps its text).
+// width (and height, when it wraps its text). A text on one line that does
+// not fit even condensed at the floor is cut from its end, with the mark
+// after what is left (its start stays readable, and the mark shows that it
+// goes on).
 class FitLabel : public QLabel {
     Q_OBJECT
 public:
     explicit FitLabel(QWidget* parent = nullptr);
+    // The text as it is drawn: the whole text, or its start and the mark.
+    QString shownText() const;
     // The point size the text is drawn at for the current text and size.
     double fittedPointSize() const;
     // The font it is drawn in: that size, condensed where the floor does not

@@ -269,6 +269,9 @@ void FrmControl::buildControls() {
             // written, and the box says why and keeps the keyboard.
             connect(e, &QLineEdit::returnPressed, this, [this] { storeGift(); });
             e->installEventFilter(this);
+            // The box keeps its designed size: the largest amount shows
+            // whole in a smaller font.
+            KeepTextFitting(e);
         } else {
             e->hide();
             const bool trim = e->objectName() == QStringLiteral("שם_בית_כנסת");

@@ -2,9 +2,12 @@
 // whole: the grids of the finance hub, the honours list and the tariffs, and
 // the amount boxes of the fee, settings, honour and expense windows, each
 // filled with amounts of one cent to millions and a negative cent, in Hebrew
-// and in English. A grid's text is read as its own delegate paints it; a
+// and in English. A grid's text is read as its own delegate gives it; a
 // column the window shows in the money format shows that format, the others
-// the stored number with its cents.
+// the stored number with its cents. What the grid or box then paints is held
+// to the layout check, which reads the painting itself: a box that scrolled
+// its amount, a cell that elided or cut it, or one that put the minus after
+// the digits, fails.
 #include "common/dbmain.h"
 #include "db/lookups.h"
 #include "db/settings.h"
@@ -15,6 +18,7 @@
 #include "honours/frmtogoup.h"
 #include "honours/frmtogoupd.h"
 #include "layout/windowtable.h"
+#include "support/layoutcheck.h"
 #include "support/press.h"
 #include "support/sql.h"
 
@@ -97,6 +101,7 @@ struct Shows {
     std::function<QStringList(QWidget*)> read; // a grid's column, sorted
     std::function<QString(QWidget*)> box;      // a box's text
     QStringList expected;
+    const char* control; // the grid or box read
 };
 
 // A page of the finance hub, opened from the main menu.
@@ -133,7 +138,8 @@ const std::vector<Shows>& Places() {
          [](int i, double amount) { member(11 + i, amount, i); },
          [](QWidget* w) { return columnTexts(w, "ReshetTormim", 0); },
          {},
-         kBalance},
+         kBalance,
+         "ReshetTormim"},
         {"the hub's members grid, fee tariffs",
          hubPage("frmmany_donors", 1),
          [](int i, double amount) {
@@ -142,7 +148,8 @@ const std::vector<Shows>& Places() {
          },
          [](QWidget* w) { return columnTexts(w, "ReshetTormim", 3); },
          {},
-         kPlain},
+         kPlain,
+         "ReshetTormim"},
         {"the hub's lines grid, credit",
          hubPage("frmmany_donors", 1),
          [](int i, double amount) {
@@ -151,7 +158,8 @@ const std::vector<Shows>& Places() {
          },
          [](QWidget* w) { return columnTexts(w, "ReshetTrumot", 3); },
          {},
-         kPlain},
+         kPlain,
+         "ReshetTrumot"},
         {"the hub's lines grid, debt",
          hubPage("frmmany_donors", 1),
          [](int i, double amount) {
@@ -160,7 +168,8 @@ const std::vector<Shows>& Places() {
          },
          [](QWidget* w) { return columnTexts(w, "ReshetTrumot", 4); },
          {},
-         kPlain},
+         kPlain,
+         "ReshetTrumot"},
         {"the hub's receipts grid",
          hubPage("frmmany_receipts", 3),
          [](int i, double amount) {
@@ -179,7 +188,8 @@ const std::vector<Shows>& Places() {
          },
          [](QWidget* w) { return columnTexts(w, "רשת_קבלות", 3); },
          {},
-         kPlain},
+         kPlain,
+         "רשת_קבלות"},
         {"the hub's expenses and investments grid",
          hubPage("frmmany_expenses", 2),
          [](int i, double amount) {
@@ -192,7 +202,8 @@ const std::vector<Shows>& Places() {
          },
          [](QWidget* w) { return columnTexts(w, "רשת_הוצאות", 5); },
          {},
-         kPlain},
+         kPlain,
+         "רשת_הוצאות"},
         {"the honours list",
          {"frmtogoup", "FrmToGoUp", [](Env& e) { e.press("Command1(8)"); }},
          [](int i, double amount) {
@@ -214,7 +225,8 @@ const std::vector<Shows>& Places() {
          },
          [](QWidget* w) { return columnTexts(w, "Reshet", 2); },
          {},
-         kPlain},
+         kPlain,
+         "Reshet"},
         {"the tariffs grid",
          {"frmpricename", "FrmPricename", [](Env& e) { finance::ShowFrmPricename(e.main, true); }},
          [](int i, double amount) { tariff(11 + i, amount); },
@@ -225,7 +237,8 @@ const std::vector<Shows>& Places() {
              return t;
          },
          {},
-         kMoney},
+         kMoney,
+         "רשת_תעריף"},
         {"the fee window's fixed sum, from the member's tariff",
          {"frmdmyhaver", "FrmDmyHaver", [](Env& e) { finance::ShowFrmDmyHaver(&e.hub, e.main); },
           [](QWidget* w) {
@@ -238,7 +251,8 @@ const std::vector<Shows>& Places() {
          },
          {},
          [](QWidget* w) { return boxText(w, "סכום_קבוע"); },
-         kPlain},
+         kPlain,
+         "סכום_קבוע"},
         {"the settings' aliyah gift",
          {"frmcontrol", "FrmControl", [](Env& e) { e.press("Command1(10)"); }},
          [](int, double amount) {
@@ -246,7 +260,8 @@ const std::vector<Shows>& Places() {
          },
          {},
          [](QWidget* w) { return boxText(w, "מתנת_עליה"); },
-         kPlain},
+         kPlain,
+         "מתנת_עליה"},
         {"the honour window's donation",
          {"frmtogoupd", "FrmToGoUpD",
           [](Env& e) {
@@ -275,7 +290,8 @@ const std::vector<Shows>& Places() {
          },
          {},
          [](QWidget* w) { return boxText(w, "תרומה"); },
-         kPlain},
+         kPlain,
+         "תרומה"},
         {"the expense window's sum",
          {"frmhothahotd", "FrmHothahotD",
           [](Env& e) { finance::ShowFrmHothahotD(&e.hub, 1, e.main); }},
@@ -288,9 +304,18 @@ const std::vector<Shows>& Places() {
          },
          {},
          [](QWidget* w) { return boxText(w, "סכום_הוצאות"); },
-         kMoney},
+         kMoney,
+         "סכום_הוצאות"},
     };
     return places;
+}
+
+// The layout check's faults of one control of the window.
+QStringList faultsOf(QWidget* window, const char* control) {
+    QStringList out;
+    for (const QString& f : testsupport::LayoutFaults(window))
+        if (f.section(QStringLiteral(" | "), 1, 1) == QString::fromUtf8(control)) out << f;
+    return out;
 }
 
 class ShownAmounts : public ProgramFixture {
@@ -323,17 +348,26 @@ TEST_P(ShownAmounts, AreTheStoredAmountsWhole) {
     if (s.read) {
         for (int i = 0; i < 5; ++i)
             s.store(i, kAmounts[i]);
-        QStringList texts;
-        shown(s, [&](QWidget* w) { texts = s.read(w); });
+        QStringList texts, faults;
+        shown(s, [&](QWidget* w) {
+            texts = s.read(w);
+            faults = faultsOf(w, s.control);
+        });
         QStringList expected = s.expected;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(texts, expected);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         return;
     }
     s.store(amount, kAmounts[amount]);
     QString text;
-    shown(s, [&](QWidget* w) { text = s.box(w); });
+    QStringList faults;
+    shown(s, [&](QWidget* w) {
+        text = s.box(w);
+        faults = faultsOf(w, s.control);
+    });
     EXPECT_EQ(text, s.expected[amount]);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 std::vector<Case> placeCases() {

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -430,4 +431,129 @@ TEST(LayoutCheck, ADrawnTextCutOrCoveredFails) {
         {"a text wider than its room", 9, drawnText(date + date + date, date + date + date, 200),
          "bar | cut"},
     });
+}
+
+namespace {
+
+// A grid of one row in the window, its one column `width` wide, showing
+// `text` as its delegate paints it.
+QTableView* grid(QWidget& w, const QString& text, int width,
+                 Qt::LayoutDirection direction = Qt::LeftToRight) {
+    auto* t = new QTableView(&w);
+    t->setObjectName(QStringLiteral("grid"));
+    t->setLayoutDirection(direction);
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setWordWrap(false);
+    auto* model = new QStandardItemModel(1, 1, t);
+    auto* item = new QStandardItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    model->setItem(0, 0, item);
+    t->setModel(model);
+    t->setColumnWidth(0, width);
+    t->setGeometry(10, 10, 280, 60);
+    return t;
+}
+
+// Paints the start of its text, without the mark, in a cell wide enough for
+// the whole text: what the grid gives to show is whole, what it paints is
+// not.
+class FirstLettersDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = option->text.mid(1);
+    }
+};
+
+std::function<void(QWidget&)> cell(const QString& text, int width,
+                                   Qt::LayoutDirection direction = Qt::LeftToRight,
+                                   Qt::TextElideMode elide = Qt::ElideRight) {
+    return [=](QWidget& w) { grid(w, text, width, direction)->setTextElideMode(elide); };
+}
+
+std::function<void(QWidget&)> box(const QString& text, int width, bool selected = false) {
+    return [=](QWidget& w) {
+        auto* e = new QLineEdit(text, &w);
+        e->setObjectName(QStringLiteral("box"));
+        e->setGeometry(10, 10, width, 24);
+        if (selected) {
+            e->setFocus();
+            e->selectAll();
+        }
+    };
+}
+
+} // namespace
+
+// The check reads what a cell and a box paint: an amount or a date shows
+// whole or fails, even cut with the mark; a text of words may be cut with
+// the mark, never without it (a label's caption too); a cell whose delegate paints less than the
+// text it gives fails though that text would fit; a box that scrolled its amount fails, a selected
+// one (painted twice at one place) does not.
+TEST(LayoutCheck, WhatACellOrABoxPaintsIsWhatIsChecked) {
+    const QString amount = QStringLiteral("9876543.21");
+    const QString name = QStringLiteral("רוזנצווייג-פרידלנדר שטיינברג בן אבו הלוי");
+    checkAll({
+        {"an amount its cell holds", 9, cell(amount, 200), nullptr},
+        {"an amount its cell elides", 9, cell(amount, 40), "grid | cut"},
+        {"an amount its cell cuts", 9, cell(amount, 40, Qt::LeftToRight, Qt::ElideNone),
+         "grid | cut"},
+        {"a date its cell elides", 9, cell(QStringLiteral("19/12/2026"), 40), "grid | cut"},
+        {"a name its cell cuts with the mark", 9, cell(name, 100), nullptr},
+        {"a name its cell cuts without the mark", 9,
+         cell(name, 100, Qt::LeftToRight, Qt::ElideNone), "grid | cut"},
+        {"a name in a right-to-left cell cut with the mark", 9, cell(name, 100, Qt::RightToLeft),
+         nullptr},
+        {"a delegate that paints less than its text", 9,
+         [&](QWidget& w) {
+             QTableView* t = grid(w, amount, 200);
+             t->setItemDelegate(new FirstLettersDelegate(t));
+         },
+         "grid | cut"},
+        {"a cent below zero laid out left to right", 9, cell(QStringLiteral("-0.01 ₪"), 200),
+         nullptr},
+        {"a cent below zero in a right-to-left cell", 9,
+         cell(QStringLiteral("-0.01 ₪"), 200, Qt::RightToLeft), "grid | order"},
+        {"a caption a fitted label cuts with the mark", 9,
+         [&](QWidget& w) {
+             auto* l = new tovel::FitLabel(&w);
+             l->setObjectName(QStringLiteral("caption"));
+             l->setText(name);
+             l->setGeometry(10, 10, 100, 24);
+         },
+         nullptr},
+        {"a caption a label cuts without the mark", 9,
+         [&](QWidget& w) {
+             label(&w, "caption", name.toUtf8().constData(), 9, {10, 10, 100, 24});
+         },
+         "caption | cut"},
+        {"an amount its box holds", 9, box(amount, 120), nullptr},
+        {"an amount its box scrolls", 9, box(amount, 50), "box | cut"},
+        {"a selected date its box holds", 9, box(QStringLiteral("19/12/2026"), 120, true), nullptr},
+    });
+}
+
+// A figure is read whole: a number, an amount with its sign, below zero or
+// in parentheses, a date, a time. A phone field and words are not figures:
+// a cell may cut them with the mark.
+TEST(LayoutCheck, FiguresAreToldFromWords) {
+    const std::pair<const char*, bool> texts[] = {
+        {"9,876,543.21 ₪", true},
+        {"9876543.21", true},
+        {"(9,876,543.21)", true},
+        {"-0.01", true},
+        {"0.01-", true},
+        {"19/12/2026", true},
+        {"2026-12-19", true},
+        {"23:59", true},
+        {"000123", true},
+        {"02-6543210", false},
+        {"050-1234567 / 052-7654321", false},
+        {"(7) תרומה", false},
+        {"רוזנצווייג", false},
+    };
+    for (const auto& [text, figure] : texts)
+        EXPECT_EQ(testsupport::IsFigure(QString::fromUtf8(text)), figure) << text;
 }

@@ -24,11 +24,13 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -41,11 +43,13 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextItem>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace testsupport {
 
@@ -399,6 +403,221 @@ TitleInk titleInk(QGroupBox* g, const QStyleOptionGroupBox& opt) {
     return t;
 }
 
+// A text run a painter drew: its characters, its font, and the box of its
+// advance (from its start to its end, ascent to descent) in the device's
+// pixels.
+struct PaintedRun {
+    QString text;
+    QFont font;
+    QRectF place;
+};
+
+// A paint engine that draws nothing and keeps every text run it is given, so
+// that a control's own painting tells what it showed: the runs of a box that
+// scrolled its text stand outside its room, a cell that elided its text
+// painted the mark, one that cut it painted it past its edge.
+class TextRecordingEngine : public QPaintEngine {
+public:
+    TextRecordingEngine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    Type type() const override { return User; }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        const QRectF box(at.x(), at.y() - item.ascent(), item.width(),
+                         item.ascent() + item.descent());
+        runs << PaintedRun{item.text(), item.font(), painter()->deviceTransform().mapRect(box)};
+    }
+    QVector<PaintedRun> runs;
+};
+
+// A surface of a widget's size and resolution that keeps the text runs
+// painted on it.
+class TextRecorder : public QPaintDevice {
+public:
+    TextRecorder(QSize size, const QWidget* like)
+        : size_(size), dpiX_(like->logicalDpiX()), dpiY_(like->logicalDpiY()) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QVector<PaintedRun>& runs() const { return engine_.runs; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return int(std::lround(size_.width() * 25.4 / dpiX_));
+        case PdmHeightMM:
+            return int(std::lround(size_.height() * 25.4 / dpiY_));
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return dpiX_;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return dpiY_;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    mutable TextRecordingEngine engine_;
+    QSize size_;
+    int dpiX_, dpiY_;
+};
+
+// The runs a widget paints itself (without its background and children), in
+// its own pixels.
+QVector<PaintedRun> paintedRuns(QWidget* w) {
+    TextRecorder recorder(w->size(), w);
+    w->render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+    return recorder.runs();
+}
+
+// Reaches a view's own item option, as it paints its cells.
+struct ViewItemOption : QAbstractItemView {
+    using QAbstractItemView::initViewItemOption;
+};
+
+// The runs a grid's delegate paints for one cell, as the grid paints it, in
+// the viewport's pixels.
+QVector<PaintedRun> paintedCell(QTableView* t, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    (t->*&ViewItemOption::initViewItemOption)(&option);
+    option.rect = t->visualRect(index);
+    if (t->selectionModel() && t->selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    TextRecorder recorder(t->viewport()->size(), t->viewport());
+    {
+        QPainter p(&recorder);
+        t->itemDelegateForIndex(index)->paint(&p, option, index);
+    }
+    return recorder.runs();
+}
+
+// The letters of a text, blanks left out, in a fixed order: a text painted
+// in runs (each script and direction its own) holds the same letters as the
+// whole text when it was painted whole.
+QString lettersOf(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    std::sort(text.begin(), text.end());
+    return text;
+}
+
+} // namespace
+
+bool IsFigure(const QString& text) {
+    static const QRegularExpression figure(
+        QStringLiteral("^(?:[^\\p{L}\\d\\s]{1,5}\\s?)?"                   // a sign before it
+                       "(?:[(−-]?\\d[\\d,]*(?:\\.\\d+)?[)−-]?"            // a number or amount
+                       "|\\d{1,2}/\\d{1,2}/\\d{2,4}|\\d{4}-\\d{2}-\\d{2}" // a date
+                       "|\\d{1,2}:\\d{2})"                                // a time
+                       "(?:\\s?[^\\p{L}\\d\\s]{1,5})?$"));                // a sign after it
+    return figure.match(text.trimmed()).hasMatch();
+}
+
+namespace {
+
+// How the runs painted for a text show it in a room (its left and right in
+// the same pixels): whole and inside it; cut with the mark, a start of the
+// text and the mark after it (the text does not hold the mark itself); or
+// cut without it: letters missing, or painted past the room's side.
+struct PaintedShow {
+    bool whole = true;
+    bool marked = false;
+    // The whole text, or its start and the mark, or else the runs' texts in
+    // the order painted.
+    QString shown;
+    double left = 0; // where the runs start and end
+    double right = 0;
+};
+
+PaintedShow showOf(const QVector<PaintedRun>& runs, const QString& whole, double roomLeft,
+                   double roomRight) {
+    PaintedShow s;
+    if (runs.isEmpty()) return s;
+    s.left = runs.first().place.left();
+    s.right = runs.first().place.right();
+    QString drawn;
+    QVector<const PaintedRun*> seen;
+    for (const PaintedRun& r : runs) {
+        // A selected text is painted twice at one place: once plain, once
+        // in the selection's colours.
+        if (std::any_of(seen.begin(), seen.end(), [&](const PaintedRun* o) {
+                return o->text == r.text && std::abs(o->place.left() - r.place.left()) < 0.5 &&
+                       std::abs(o->place.top() - r.place.top()) < 0.5;
+            }))
+            continue;
+        seen << &r;
+        drawn += r.text;
+        s.left = std::min(s.left, r.place.left());
+        s.right = std::max(s.right, r.place.right());
+    }
+    // Half a pixel of rounding either side; and no run painted over another
+    // on its line (a mark laid over the letters it follows hides them).
+    bool apart = true;
+    for (int i = 0; i < seen.size(); ++i)
+        for (int k = i + 1; k < seen.size(); ++k) {
+            const QRectF& a = seen[i]->place;
+            const QRectF& b = seen[k]->place;
+            if (std::abs(a.top() - b.top()) < 0.5 &&
+                std::min(a.right(), b.right()) - std::max(a.left(), b.left()) > 1)
+                apart = false;
+        }
+    const bool inside = apart && s.left >= roomLeft - 0.5 && s.right <= roomRight + 0.5;
+    const QString letters = lettersOf(drawn);
+    if (letters == lettersOf(whole)) {
+        s.shown = whole;
+        s.whole = inside;
+        return s;
+    }
+    s.whole = false;
+    s.shown = drawn;
+    if (!drawn.contains(tovel::kDrawnCutMark) || whole.contains(tovel::kDrawnCutMark)) return s;
+    for (qsizetype n = whole.size() - 1; n >= 0; --n) {
+        // The start as it is cut: the mark follows its last letter.
+        QString start = whole.left(n);
+        while (!start.isEmpty() && start.back().isSpace())
+            start.chop(1);
+        if (lettersOf(start + tovel::kDrawnCutMark) == letters) {
+            s.marked = inside;
+            s.shown = start + tovel::kDrawnCutMark;
+            break;
+        }
+    }
+    return s;
+}
+
+// True when the runs painted for a figure below zero stand its minus sign at
+// the right of its digits, where it reads as a dash after the number (a
+// right-to-left paragraph puts it there unless the figure is laid out left to
+// right). A run that holds both is laid out left to right, as digits are.
+bool minusAtRight(const QVector<PaintedRun>& runs, const QString& whole) {
+    static const QRegularExpression negative(QStringLiteral("^\\D*[−-]\\s*\\d"));
+    if (!IsFigure(whole) || !negative.match(whole.trimmed()).hasMatch()) return false;
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    double minus = -1, digits = -1;
+    for (const PaintedRun& r : runs) {
+        const bool hasDigit = r.text.contains(digit);
+        if (hasDigit) digits = digits < 0 ? r.place.left() : std::min(digits, r.place.left());
+        if (!hasDigit && (r.text.contains(u'-') || r.text.contains(QChar(0x2212))))
+            minus = r.place.left();
+    }
+    return minus >= 0 && digits >= 0 && minus > digits;
+}
+
 class Checker {
 public:
     Checker(QWidget* window, QString name)
@@ -668,7 +887,15 @@ private:
                     room.setHeight(room.height() - indent);
             }
             const QString shown = captionOf(l);
-            fit(l, shown, f, room, l->wordWrap(), l->alignment(),
+            // A caption of words cut with the mark is measured as it is
+            // painted: its start and the mark.
+            QString measured = shown;
+            if (!shown.trimmed().isEmpty() && !IsFigure(shown)) {
+                const PaintedShow painted =
+                    showOf(paintedRuns(l), shown, room.left(), room.left() + room.width());
+                if (painted.marked) measured = painted.shown;
+            }
+            fit(l, measured, f, room, l->wordWrap(), l->alignment(),
                 shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
             return;
         }
@@ -811,8 +1038,11 @@ private:
             opt.buttonSymbols = s->buttonSymbols();
             const QRect field = s->style()->subControlRect(QStyle::CC_SpinBox, &opt,
                                                            QStyle::SC_SpinBoxEditField, s);
+            const int before = int(faults_.size());
             fit(s, s->text(), s->font(), field.adjusted(2, 0, -2, 0), false,
                 s->alignment() | Qt::AlignVCenter, s->layoutDirection());
+            if (auto* e = s->findChild<QLineEdit*>(); e && !cutSince(before))
+                paintedBox(s, e, e->displayText());
             return;
         }
         if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -827,8 +1057,11 @@ private:
             if (c->isEditable()) field.adjust(2, 0, -2, 0);
             if (!c->itemIcon(c->currentIndex()).isNull())
                 field.setWidth(field.width() - c->iconSize().width() - 4);
+            const int before = int(faults_.size());
             fit(c, c->currentText(), c->font(), field, false, Qt::AlignLeft | Qt::AlignVCenter,
                 c->layoutDirection());
+            if (c->isEditable() && c->lineEdit() && !cutSince(before))
+                paintedBox(c, c->lineEdit(), c->lineEdit()->displayText());
             if (c->isEditable() && c->lineEdit()) startSide(c, c->lineEdit());
             return;
         }
@@ -925,8 +1158,40 @@ private:
     }
 
     void fitLineEdit(const QWidget* named, QLineEdit* e, const QString& text) {
+        const int before = int(faults_.size());
         fit(named, text, e->font(), lineEditRoom(e), false,
             (e->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, e->layoutDirection());
+        if (!cutSince(before)) paintedBox(named, e, text);
+    }
+
+    // True when a text was found cut since the fault `before`.
+    bool cutSince(int before) const {
+        for (int i = before; i < int(faults_.size()); ++i)
+            if (faults_[i].section(kSep, 2, 2) == QStringLiteral("cut")) return true;
+        return false;
+    }
+
+    // A box paints its whole text inside the part of it that shows text (its
+    // contents less its text margins: the room and the two pixels a box
+    // keeps at either end), as it shows it: one that scrolled it paints it
+    // past that part's side (a box draws no mark).
+    void paintedBox(const QWidget* named, QLineEdit* e, const QString& text) {
+        if (text.trimmed().isEmpty()) return;
+        const QRect room = lineEditRoom(e).adjusted(-2, 0, 2, 0);
+        const QVector<PaintedRun> runs = paintedRuns(e);
+        const PaintedShow s = showOf(runs, text, room.left(), room.left() + room.width());
+        if (minusAtRight(runs, text))
+            add(named, QStringLiteral("order"), QStringLiteral("text"),
+                QStringLiteral("\"%1\" paints \"%2\" with its minus at the right")
+                    .arg(shortText(text), shortText(s.shown)));
+        if (s.whole || s.shown.isEmpty()) return;
+        add(named, QStringLiteral("cut"), QStringLiteral("text"),
+            QStringLiteral("\"%1\" paints \"%2\" at %3..%4; room %5..%6")
+                .arg(shortText(text), shortText(s.shown))
+                .arg(std::floor(s.left))
+                .arg(std::ceil(s.right))
+                .arg(room.left())
+                .arg(room.left() + room.width()));
     }
 
     void checkHeader(QHeaderView* h) {
@@ -982,7 +1247,8 @@ private:
             int cut = 0, smallCells = 0;
             double smallest = 0;
             QString smallestText, smallestWhy;
-            QString widest;
+            QString widest, widestPainted, reversedText;
+            int reversed = 0;
             int widestNeed = 0, room = 0;
             for (int row = firstRow; row <= lastRow; ++row) {
                 if (t->isRowHidden(row)) continue;
@@ -1013,13 +1279,33 @@ private:
                         smallestWhy = why;
                     }
                 }
+                // What the cell paints: its whole text inside its text room,
+                // or, a text that is no figure, a start of it and the mark. A
+                // delegate that paints no text runs is measured instead.
                 const int need = QFontMetrics(f).horizontalAdvance(text);
-                if (need > width) {
+                const QRect cell = t->visualRect(idx);
+                const QVector<PaintedRun> runs = paintedCell(t, idx);
+                const PaintedShow painted =
+                    showOf(runs, text, cell.left() + margin, cell.left() + cell.width() - margin);
+                const bool cutHere = runs.isEmpty()
+                                         ? need > width
+                                         : !painted.whole && !(painted.marked && !IsFigure(text));
+                if (minusAtRight(runs, text) && reversed++ == 0) reversedText = text;
+                if (cutHere) {
                     ++cut;
-                    if (need - width > widestNeed - room) {
+                    if (cut == 1 || need - width > widestNeed - room) {
                         widest = text;
                         widestNeed = need;
                         room = width;
+                        widestPainted =
+                            runs.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" paints \"%1\" at %2..%3 (room %4..%5)")
+                                      .arg(shortText(painted.shown))
+                                      .arg(std::floor(painted.left))
+                                      .arg(std::ceil(painted.right))
+                                      .arg(cell.left() + margin)
+                                      .arg(cell.left() + cell.width() - margin);
                     }
                 }
             }
@@ -1032,13 +1318,21 @@ private:
                     QStringLiteral("%1 of the cells in sight; \"%2\" %3")
                         .arg(smallCells)
                         .arg(shortText(smallestText), smallestWhy));
+            if (reversed > 0)
+                add(t, QStringLiteral("order"),
+                    QStringLiteral("column %1")
+                        .arg(heading.isEmpty() ? QString::number(col) : shortText(heading)),
+                    QStringLiteral("%1 of the cells in sight; \"%2\" paints its minus at the "
+                                   "right of its digits")
+                        .arg(reversed)
+                        .arg(shortText(reversedText)));
             if (cut > 0) {
                 add(t, QStringLiteral("cut"),
                     QStringLiteral("column %1")
                         .arg(heading.isEmpty() ? QString::number(col) : shortText(heading)),
-                    QStringLiteral("%1 of the cells in sight; \"%2\" needs %3, room %4")
+                    QStringLiteral("%1 of the cells in sight; \"%2\"%3 needs %4, room %5")
                         .arg(cut)
-                        .arg(shortText(widest))
+                        .arg(shortText(widest), widestPainted)
                         .arg(widestNeed)
                         .arg(room));
             }

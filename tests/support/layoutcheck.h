@@ -16,7 +16,17 @@
 //                     control draws itself (platform/drawntext.h; subject:
 //                     "drawn <text>") is wider than the room it was given,
 //                     leaves the control, lies under a control it holds, or
-//                     was cut without the mark
+//                     was cut without the mark. A box, a grid's cell and a
+//                     label are also read as they paint (the text runs their
+//                     painting draws): a box that scrolled its text, a cell
+//                     that painted less than its text, past its side or with
+//                     a mark over its letters, and a figure (IsFigure) cut
+//                     even with the mark are cut; a text of words a cell or
+//                     a label paints as its start and the mark is not
+//          "order"    a figure below zero (an amount, -0.01) is painted with
+//                     its minus sign at the right of its digits, where it
+//                     reads as a dash after the number (subject: "text" for
+//                     a box, "column <heading>" for a grid's cells)
 //          "small"    its text (a grid's cells: "column <heading>") is drawn
 //                     below the legible floor: four fifths of the window's
 //                     own text size, and never under 8 pixels; by its
@@ -51,6 +61,11 @@ namespace testsupport {
 // The faults of the shown window `window` (a top-level window, or a window
 // inside one such as a child of the main window's area), in a stable order.
 QStringList LayoutFaults(QWidget* window, const QString& windowName = {});
+
+// True for a figure: a number, an amount (with its currency sign, below zero
+// or in parentheses), a date or a time. A figure is read whole or not at
+// all: a cell cuts a text of words with the mark, never a figure.
+bool IsFigure(const QString& text);
 
 // The fields of a fault line that name the fault: all but the numbers.
 QString LayoutFaultKey(const QString& line);

@@ -156,9 +156,14 @@ inline void PickFromList(QComboBox* box, const QString& text) {
     const int row = box->findText(text);
     ASSERT_GE(row, 0) << WidgetName(box).toStdString() << " does not list " << text.toStdString();
     const QRect place = view->visualRect(box->model()->index(row, box->modelColumn()));
-    ASSERT_TRUE(view->viewport()->rect().contains(place.center()))
-        << text.toStdString() << " is not in sight in the open list";
-    Press(view->viewport(), Qt::LeftButton, {}, place.center());
+    // The entry is pressed at its middle, or in the middle of the part of it
+    // in sight where a long one runs past the list's side.
+    const QRect inSight = place & view->viewport()->rect();
+    const QPoint at = view->viewport()->rect().contains(place.center())
+                          ? place.center()
+                          : QPoint(inSight.center().x(), place.center().y());
+    ASSERT_TRUE(inSight.contains(at)) << text.toStdString() << " is not in sight in the open list";
+    Press(view->viewport(), Qt::LeftButton, {}, at);
     for (int i = 0; i < 200 && view->isVisible(); ++i)
         QTest::qWait(10);
     EXPECT_FALSE(view->isVisible())

@@ -134,6 +134,9 @@ private:
     void LoadKvoeim();
     void SaveKvoeim();
     void LoadAliot();
+    // The honours' amount boxes as wide as the largest amount in the money
+    // format of the moment.
+    void sizeAmountBoxes();
     void LoadMecirot();
     void SaveMecirot();
     // The fixed events and the sold roles as their boxes store them (an out

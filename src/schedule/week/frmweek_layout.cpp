@@ -6,8 +6,10 @@
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
+#include "db/lookups.h"
 #include "db/settings.h"
 #include "db/storedrows.h"
+#include "platform/fittext.h"
 #include "platform/msgbox.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -438,12 +440,12 @@ QWidget* FrmWeek::buildSalesPage() {
         עליה[i] = makeText(honours, indexed(QStringLiteral("עליה"), i));
         שם_עליה[i] = makeText(honours, indexed(QStringLiteral("שם_עליה"), i));
         סכום[i] = makeText(honours, indexed(QStringLiteral("סכום"), i));
-        סכום[i]->setFixedWidth(80);
         selectOnFocus_ << עליה[i] << שם_עליה[i];
         g->addWidget(עליה[i], i + 1, 1);
         g->addWidget(שם_עליה[i], i + 1, 2);
         g->addWidget(סכום[i], i + 1, 3);
     }
+    sizeAmountBoxes();
     row->addWidget(honours, 3);
 
     auto* sold = new QGroupBox(QStringLiteral("מכירת תפקידים נוספים"), page);
@@ -462,6 +464,20 @@ QWidget* FrmWeek::buildSalesPage() {
     s->setRowStretch(7, 1);
     row->addWidget(sold, 2);
     return page;
+}
+
+void FrmWeek::sizeAmountBoxes() {
+    // Seven whole digits, the format's decimals and a minus, each digit the
+    // widest of the box's font: no amount a pledge holds scrolls out of it.
+    const QFontMetrics fm = סכום[0]->fontMetrics();
+    QChar widest = u'0';
+    for (QChar d = u'1'; d <= u'9'; d = QChar(d.unicode() + 1))
+        if (fm.horizontalAdvance(d) > fm.horizontalAdvance(widest)) widest = d;
+    QString largest = FormatNumber(-1111111.11, MoneyFrmt());
+    largest.replace(u'1', widest);
+    const int text = fm.horizontalAdvance(largest);
+    for (QLineEdit* box : סכום)
+        box->setFixedWidth(text + box->width() - LineEditTextRoom(box) + 1);
 }
 
 // --- Enter order -------------------------------------------------------------

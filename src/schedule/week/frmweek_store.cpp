@@ -336,6 +336,7 @@ void FrmWeek::LoadAliot() {
         שם_עליה[i]->clear();
         סכום[i]->clear();
     }
+    sizeAmountBoxes();
     const QVector<Honour> honours = LoadHonours(שנה->text(), רשימת_פרשיות->currentText());
     for (int i = 0; i < honours.size() && i < 17; ++i) {
         עליה[i]->setText(honours[i].honour);
