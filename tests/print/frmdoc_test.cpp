@@ -10,6 +10,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "support/boxes.h"
+#include "support/linkguard.h"
 #include "support/press.h"
 #include "support/qtwords.h"
 #include "support/stations.h"
@@ -716,6 +717,8 @@ TEST_F(LetterEditedAtTwoStations, ALetterReplacedThereIsNamedAndTheirsIsKept) {
 // added there under his number: the letters go to the others only, and the
 // window says who was left out.
 TEST_F(LettersWindow, ARecipientReplacedMeanwhileIsLeftOutAndSaid) {
+    // The recipient chosen is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
     QStringList printed;
     Frmdoc::setReportShower([&](report& rep) {
         for (int page = 1; page <= rep.מספר_הדפים->text().toInt(); ++page) {

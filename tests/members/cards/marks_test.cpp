@@ -10,6 +10,7 @@
 #include "members/frmselect.h"
 #include "members/frmticket.h"
 #include "support/focus.h"
+#include "support/linkguard.h"
 #include "support/press.h"
 #include "support/stations.h"
 
@@ -263,6 +264,8 @@ void replaceMemberFourAtTheOtherStation() {
 // open. B's cards and sheets print member 2 and never the new member; a
 // print pressed after the change says that member 4 was left out.
 TEST_F(Marks, AChosenMemberReplacedMeanwhileIsLeftOutAndSaid) {
+    // The chosen member is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
     struct Case {
         const char* button;
         bool whileShown; // A's change comes while B's preview is open
