@@ -247,7 +247,21 @@ bool OpenDb(const QString& connection, const QString& path, QString* error) {
     return true;
 }
 
+static std::function<void(QSqlDatabase)>& beforeDataFileCloses() {
+    static std::function<void(QSqlDatabase)> hook;
+    return hook;
+}
+
+void SetBeforeDataFileCloses(std::function<void(QSqlDatabase db)> hook) {
+    beforeDataFileCloses() = std::move(hook);
+}
+
 void CloseDb(const QString& connection) {
+    if (connection == kDbMainConnection && QSqlDatabase::contains(connection) &&
+        beforeDataFileCloses()) {
+        const QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (db.isOpen()) beforeDataFileCloses()(db);
+    }
     if (connection == kDbMainConnection) PresenceFollowsDataFile(QString());
     if (!QSqlDatabase::contains(connection)) return;
     QString path, closedCleanly;

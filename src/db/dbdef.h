@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tovel {
 
@@ -24,6 +25,9 @@ QString QuoteId(const QString& name);
 bool OpenDb(const QString& connection, const QString& path, QString* error = nullptr);
 // Closes and forgets the named connection.
 void CloseDb(const QString& connection);
+// Run by CloseDb right before it closes the data file's connection (DbMain),
+// when set (the tests look at the file's links there, while it is open).
+void SetBeforeDataFileCloses(std::function<void(QSqlDatabase db)> hook);
 
 // A private connection for the span of one routine.
 class ScopedDb {

@@ -110,4 +110,48 @@ QString GoneFromMarksText(const QVector<ChosenMember>& gone, bool english) {
     return lines.join(QLatin1Char('\n'));
 }
 
+bool StillChosen(QSqlDatabase db, const ChosenMember& chosen, bool* still, QString* now,
+                 QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT rowid, trim(coalesce(family, '') || ' ' || "
+                             "coalesce(privt, '')) FROM TBmitpall WHERE ID = ? ORDER BY rowid"));
+    q.addBindValue(chosen.id);
+    if (!q.exec()) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+    *still = false;
+    now->clear();
+    while (q.next()) {
+        if (q.value(0).toLongLong() == chosen.rowid) *still = true;
+        if (now->isEmpty()) *now = q.value(1).toString();
+    }
+    if (*still) now->clear();
+    return true;
+}
+
+QString ChosenGoneText(const ChosenMember& chosen, const QString& now, bool english) {
+    const QString who = chosen.name.trimmed() + QStringLiteral(" (") + QString::number(chosen.id) +
+                        QLatin1Char(')');
+    if (now.isEmpty())
+        return english ? QStringLiteral("%1 was deleted at another station since the list was "
+                                        "read; nothing was linked to him.")
+                             .arg(who)
+                       : QStringLiteral("%1 נמחק בעמדה אחרת מאז שהרשימה נקראה; דבר לא נקשר "
+                                        "אליו.")
+                             .arg(who);
+    return english ? QStringLiteral("%1 was deleted at another station since the list was read, "
+                                    "and his number %2 now belongs to %3; nothing was linked to "
+                                    "either.")
+                         .arg(who)
+                         .arg(chosen.id)
+                         .arg(now)
+                   : QStringLiteral("%1 נמחק בעמדה אחרת מאז שהרשימה נקראה, ומספרו %2 שייך כעת "
+                                    "ל%3; דבר לא נקשר לאף אחד מהם.")
+                         .arg(who)
+                         .arg(chosen.id)
+                         .arg(now);
+}
+
 } // namespace tovel

@@ -52,4 +52,17 @@ QVector<ChosenMember> GoneFromMarks(QSqlDatabase db);
 // name as chosen.
 QString GoneFromMarksText(const QVector<ChosenMember>& gone, bool english);
 
+// One member chosen from a list and about to be linked from a row (a
+// child's family head, an honour's member): checked inside the caller's
+// write transaction. True while the member's number still belongs to the
+// row chosen; otherwise *now is the name ("family privt") of the member who
+// has the number now, empty when nobody has it. False with *error set when
+// the file could not be read.
+bool StillChosen(QSqlDatabase db, const ChosenMember& chosen, bool* still, QString* now,
+                 QString* error = nullptr);
+
+// What a window says when the member chosen is gone: deleted since, or his
+// number now another member's (`now`); nothing was linked to him.
+QString ChosenGoneText(const ChosenMember& chosen, const QString& now, bool english);
+
 } // namespace tovel

@@ -4,6 +4,7 @@
 #include "common/vbvalue.h"
 #include "db/dbdef.h"
 #include "db/folderaccess.h"
+#include "db/linkaudit.h"
 #include "db/sqlitehandle.h"
 #include "db/startupfixes.h"
 #include "db/transaction.h"
@@ -553,6 +554,9 @@ DeletedShownRow DeleteOnce(QSqlDatabase db, const ShownRow& row, const DeleteQue
             SetError(&out.error, d.lastError().text());
             return out;
         }
+        // No link outlives the row: a number given again is never reached
+        // through one.
+        if (!ClearLinksTo(db, row.table, {row.id}, &out.error)) return out;
         if (!t.commit(&out.error)) return out;
         out.result = DeleteResult::Deleted;
         return out;

@@ -7,7 +7,9 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "common/yearbox.h"
+#include "db/folderaccess.h"
 #include "db/keys.h"
+#include "db/linkaudit.h"
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "db/storedrows.h"
@@ -151,6 +153,45 @@ bool FrmMany::english() const {
     return GetLang(-1) != 0;
 }
 
+namespace {
+
+// The ledger lines without a member, deleted with the links to them in one
+// transaction.
+bool DeleteMemberlessLines(QString* error) {
+    QSqlDatabase db = DbMain();
+    QList<qint64> lines;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        // Most openings find none, and take no write lock.
+        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE IDחבר IS NULL OR IDחבר = 0"))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        if (!q.next()) return true;
+    }
+    Transaction t(db);
+    if (!t.isActive()) {
+        *error = t.error();
+        return false;
+    }
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE IDחבר IS NULL OR IDחבר = 0"))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            lines << q.value(0).toLongLong();
+    }
+    return RunSql(db, QStringLiteral("DELETE FROM TBteromot WHERE IDחבר IS NULL OR IDחבר = 0"), {},
+                  error) &&
+           ClearLinksTo(db, QStringLiteral("TBteromot"), lines, error) && t.commit(error);
+}
+
+} // namespace
+
 void FrmMany::Form_Load() {
     // 1. Language.
     busy_ = true;
@@ -163,11 +204,11 @@ void FrmMany::Form_Load() {
     busy_ = false;
     enableLaunchers();
 
-    // 2. Ledger lines without a member go.
+    // 2. Ledger lines without a member go, and the links to them.
     QString error;
-    if (!RunSql(DbMain(), QStringLiteral("DELETE FROM TBteromot WHERE IDחבר IS NULL OR IDחבר = 0"),
-                {}, &error))
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+    if (!DeleteMemberlessLines(&error))
+        MsgBox(DataFilesOutcomeText(DbMain(), error, english() ? 1 : 0),
+               vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
 
     // 3. Centred on the screen.
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {

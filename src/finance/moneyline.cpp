@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "common/showndate.h"
 #include "db/keys.h"
+#include "db/linkaudit.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 #include "finance/amount.h"
@@ -184,13 +185,15 @@ SaveOutcome StoreMoneyLine(const MoneyLineEntry& e, const ShownRow* shown,
                     return false;
                 }
             }
-            // The receipt of the line carries the line's addressee.
-            return RunSql(
-                DbMain(),
-                QStringLiteral("UPDATE TBkabalot SET IDעל_שם = (SELECT t.IDעל_שם FROM TBteromot t "
-                               "WHERE t.ID = ?) WHERE ID IN (SELECT t.מספר_קבלה FROM TBteromot t "
-                               "WHERE t.ID = ? AND t.מספר_קבלה IS NOT NULL)"),
-                {id, id}, error);
+            // The receipt of the line carries the line's addressee; an
+            // honour's link to a line that is no pledge any more goes.
+            return RunSql(DbMain(),
+                          QStringLiteral(
+                              "UPDATE TBkabalot SET IDעל_שם = (SELECT t.IDעל_שם FROM TBteromot t "
+                              "WHERE t.ID = ?) WHERE ID IN (SELECT t.מספר_קבלה FROM TBteromot t "
+                              "WHERE t.ID = ? AND t.מספר_קבלה IS NOT NULL)"),
+                          {id, id}, error) &&
+                   ClearLinksTo(DbMain(), kLines, {id}, error);
         };
         // A new line has no receipt yet; a line stored again as new (it was
         // deleted meanwhile) keeps its year.

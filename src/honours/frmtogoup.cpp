@@ -489,8 +489,8 @@ void FrmToGoUp::DelRec(const ShownRow& shown) {
                          QString(), this) == vb::vbNo)
         return;
     const bool english = GetLang(-1) == 1;
-    const DeletedHonour d =
-        DeleteHonour(shown, AskDeleteOnBox(this, english, ListedHonourCaptions()));
+    const DeletedHonour d = DeleteHonour(
+        shown, AskDeleteOnBox(this, english, ListedHonourCaptions()), honour ? &*honour : nullptr);
     if (d.protectedPledge)
         MsgBox(refusal, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     else if (d.result == DeleteResult::Failed)

@@ -50,6 +50,16 @@ namespace tovel::honours {
 namespace {
 
 const QString kApostrophe = QStringLiteral("'");
+// The member list's entries hold his row's identity beside his number.
+constexpr int kMemberRowRole = Qt::UserRole + 1;
+
+// The first entry whose text is the box's text; -1 when none is.
+int ShownEntry(const QComboBox* box) {
+    const QString text = box->currentText();
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i) == text) return i;
+    return -1;
+}
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
               int h) {
@@ -277,22 +287,25 @@ bool FrmToGoUpD::typingLeft() {
 }
 
 QVariant FrmToGoUpD::get_item(const QComboBox* box) {
-    const QString text = box->currentText();
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i) == text) return box->itemData(i);
-    return {};
+    const int i = ShownEntry(box);
+    return i < 0 ? QVariant() : box->itemData(i);
 }
 
 void FrmToGoUpD::מעדכן_רשימת_מתפללים() {
     רשימת_חברים->clear();
     QSqlQuery q(DbMain());
+    // Each entry holds the member as read (his number, and his row's
+    // identity beside it), so that a save stores the member the user saw.
     if (q.exec(QStringLiteral(
-            "SELECT ifnull(family, '') || ' ' || ifnull(privt, '') AS name, ID FROM TBmitpall "
-            "WHERE status <> 'נפטר' AND min <> 0 ORDER BY name COLLATE HEBREW, ID")))
-        while (q.next())
+            "SELECT ifnull(family, '') || ' ' || ifnull(privt, '') AS name, ID, rowid FROM "
+            "TBmitpall WHERE status <> 'נפטר' AND min <> 0 ORDER BY name COLLATE HEBREW, ID")))
+        while (q.next()) {
             רשימת_חברים->addItem(q.value(0).toString() + QStringLiteral(" (") +
                                      q.value(1).toString() + QLatin1Char(')'),
                                  q.value(1).toLongLong());
+            רשימת_חברים->setItemData(רשימת_חברים->count() - 1, q.value(2).toLongLong(),
+                                     kMemberRowRole);
+        }
     רשימת_חברים->setCurrentIndex(-1);
 }
 
@@ -374,6 +387,10 @@ void FrmToGoUpD::showHonour(const ShownRow& honour) {
                                                       : QVariant(הערה->text());
         row_.shown = HonourValues(shown);
         shown.sum = ValNoNull(pledge_.value(QStringLiteral("סכום")));
+        // The pledge line's member as stored: another member's when the
+        // honour was moved and its pledge kept where it was, so that moving
+        // the pledge after it is this user's change.
+        if (h->hasPledge) shown.member = h->pledgeMember;
         if (!pledge_.isNew()) SetShownPledge(&pledge_, shown, pledgeBank());
     }
     loading_ = false;
@@ -427,6 +444,12 @@ bool FrmToGoUpD::שמור_Click() {
     e.id = fresh_ || row_.isNew() ? 0 : row_.id;
     e.shown = honourId();
     e.member = member.toLongLong();
+    {
+        const int at = ShownEntry(רשימת_חברים);
+        const QString text = רשימת_חברים->itemText(at);
+        e.chosen = {e.member, רשימת_חברים->itemData(at, kMemberRowRole).toLongLong(),
+                    text.left(text.lastIndexOf(QStringLiteral(" (")))};
+    }
     e.kind = רשימת_עליות->currentText();
     e.kindId = kind.toLongLong();
     e.year = שנה->text();
@@ -452,13 +475,15 @@ bool FrmToGoUpD::שמור_Click() {
         if (lineGone) {
             if (remake(pledge_.id)) write = PledgeWrite::Create;
         } else if (stored && stored->hasPledge) {
+            // The pledge's own member: another one's when the honour was
+            // moved and its pledge kept where it was.
             const bool changes = stored->pledgeAmount != e.sum || stored->pledgeDate != e.date ||
-                                 stored->member != e.member ||
+                                 stored->pledgeMember != e.member ||
                                  stored->pledgeReason.toString() != e.note.toString();
             if (changes && stored->pledgeProtected()) {
                 MsgBox(QStringLiteral("לא ניתן לשנות את הסכום לאחר הפקת קבלה!!!"),
                        vb::vbOKOnly + kMsgStyleDefault, QString(), this);
-            } else if (changes && MsgBox(QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!!"),
+            } else if (changes && MsgBox(PledgeChangeQuestion(*stored, e.chosen),
                                          vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault +
                                              kMsgButtonsOnly,
                                          QString(), this) == vb::vbYes) {
@@ -493,6 +518,17 @@ bool FrmToGoUpD::שמור_Click() {
                   {QStringLiteral("תאריך_התחייבות"), QStringLiteral("תאריך"), QString()}},
                  valueText),
         &pledge_, remake);
+    if (saved.memberGone) {
+        // The member chosen is no longer the one the list showed: nothing is
+        // stored, the list shows the members as stored now.
+        MsgBox(ChosenGoneText(e.chosen, saved.memberNow, false) + NewLines(1) +
+                   QStringLiteral("העליה לא נשמרה; בחר חבר מהרשימה."),
+               vb::vbOKOnly + vb::vbExclamation + kMsgStyleDefault, QString(), this);
+        מעדכן_רשימת_מתפללים();
+        רשימת_חברים->setEditText(QString());
+        רשימת_חברים->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     if (saved.result == StoreResult::Reload || saved.result == StoreResult::Dropped) {
         // Theirs kept: the window shows the honour as stored; or the honour
         // is gone and the change dropped: the window shows a new one.

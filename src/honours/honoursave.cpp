@@ -1,6 +1,8 @@
 #include "honours/honoursave.h"
 
 #include "common/dbmain.h"
+#include "common/global.h"
+#include "common/money.h"
 #include "db/keys.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -56,6 +58,21 @@ ShownRow LoadPledgeRow(long long link, const HonourEntry& shown, bool bank) {
     return row;
 }
 
+QString PledgeChangeQuestion(const HonourRecord& stored, const ChosenMember& to) {
+    QString text = QStringLiteral("אשר שמירת שינוי ברשומה קיימת !!!");
+    if (!stored.hasPledge || stored.pledgeMember == to.id) return text;
+    const auto member = [](long long id, const QString& name) {
+        return QStringLiteral("חבר %1 (%2)").arg(id).arg(name);
+    };
+    const QString from = member(stored.pledgeMember, MemberName(stored.pledgeMember));
+    return text + NewLines(2) +
+           QStringLiteral("לא - התרומה בסך %1 נשארת של %2, והעליה של %3.")
+               .arg(PlainAmount(stored.pledgeAmount), from, member(to.id, to.name.trimmed())) +
+           NewLines(1) +
+           QStringLiteral("כן - התרומה בסך %1 עוברת עם העליה ל%2.")
+               .arg(PlainAmount(stored.pledgeAmount), member(to.id, to.name.trimmed()));
+}
+
 FieldValues HonourValues(const HonourEntry& e) {
     return {
         {QStringLiteral("IDחבר"), e.member},  {QStringLiteral("עליה"), e.kind},
@@ -94,8 +111,7 @@ std::optional<HonourRecord> ShownHonour(const ShownRow& row, ShownRow* pledge) {
     h.link = number("IDתרומה");
     if (h.link != 0) {
         const ShownRow line = finance::LoadMoneyLine(h.link);
-        if (!line.isNew() && line.value(QStringLiteral("IDחבר")).toLongLong() == h.member &&
-            line.value(QStringLiteral("type")).toLongLong() == 1) {
+        if (!line.isNew() && line.value(QStringLiteral("type")).toLongLong() == 1) {
             *pledge = line;
             h.hasPledge = true;
             h.pledgeAmount = line.value(QStringLiteral("סכום")).toDouble();
@@ -107,6 +123,7 @@ std::optional<HonourRecord> ShownHonour(const ShownRow& row, ShownRow* pledge) {
             h.pledgeReceipted = flag("הופק");
             h.pledgePaid = flag("שולם");
             h.pledgeBank = flag("בנק");
+            h.pledgeMember = line.value(QStringLiteral("IDחבר")).toLongLong();
         }
     }
     return h;
@@ -148,13 +165,31 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
     // The candidate date cleared and the pledge written and linked, in the
     // honour's own transaction; each only where it changes something, so a
     // save with nothing typed writes nothing.
+    // The honour's link to a line that is no pledge of it any more (deleted
+    // at another station, the user not making it again) is cleared.
+    const auto unlinkGone = [&](qint64 id, QString* error) {
+        return RunSql(db,
+                      QStringLiteral("UPDATE TBaliot SET IDתרומה = NULL WHERE ID = ? AND "
+                                     "ifnull(IDתרומה, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM "
+                                     "TBteromot t WHERE t.ID = TBaliot.IDתרומה AND t.type = 1)"),
+                      {id}, error);
+    };
     const AlsoWrite withHonour = [&](qint64 id, bool, QString* error) {
+        // The member as the list showed him, still under his number.
+        if (e.chosen.rowid != 0) {
+            bool still = false;
+            if (!StillChosen(db, e.chosen, &still, &out.memberNow, error)) return false;
+            if (!still) {
+                out.memberGone = true;
+                return false;
+            }
+        }
         if (!RunSql(db,
                     QStringLiteral("UPDATE TBmitpall SET מועמד_שלא_עלה = NULL "
                                    "WHERE ID = ? AND מועמד_שלא_עלה IS NOT NULL"),
                     {e.member}, error))
             return false;
-        if (pledge == PledgeWrite::None) return true;
+        if (pledge == PledgeWrite::None) return unlinkGone(id, error);
         // The pledge goes with the honour as this save stored it, with what
         // another station changed and this save kept (its note, say), never
         // the window's older text of it.
@@ -189,7 +224,7 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
                 return false;
             }
             // Not made again: the honour is stored without it.
-            if (!*remakeAnswer) return true;
+            if (!*remakeAnswer) return unlinkGone(id, error);
             line.newLine = true;
             stored = finance::StoreMoneyLine(line);
         }
@@ -220,6 +255,7 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
     for (int round = 0; round < 8; ++round) {
         pledgeClash.reset();
         pledgeGone = false;
+        out.memberGone = false;
         out.pledgeRow = {};
         out.pledgeKept = false;
         const StoredShownRow s = StoreShownRow(db, row, HonourValues(e), honourAsk, withHonour);
@@ -235,6 +271,7 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         TakeStoredRow(&out, s);
         out.result = s.result;
         out.ok = s.result == StoreResult::Saved;
+        if (out.memberGone) out.error.clear();
         if (!out.ok) out.pledge = 0;
         // A new honour's row as stored holds its link too, which only this
         // save's own transaction wrote.

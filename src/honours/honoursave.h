@@ -1,6 +1,7 @@
 // Writing one honour with its pledge, as the honour entry window saves it
 // once it has decided what to write.
 #pragma once
+#include "db/membermarks.h"
 #include "db/shownrow.h"
 #include "honours/honoursdata.h"
 
@@ -15,6 +16,9 @@ struct HonourEntry {
     long long id = 0;    // the stored honour edited; 0 for a new one
     long long shown = 0; // a new honour: the number the window showed
     long long member = 0;
+    // The member as the window's list showed him (rowid 0: not checked):
+    // the save stores the honour only while that row still has the number.
+    ChosenMember chosen;
     QString kind;
     long long kindId = 0;
     QString year, portion;
@@ -44,6 +48,10 @@ struct HonourSaved {
     // it changed at both stations kept the other station's values.
     ShownRow pledgeRow;
     bool pledgeKept = false;
+    // Nothing stored: the member chosen was deleted since the list was read,
+    // or his number is now another member's (`memberNow`, "family privt").
+    bool memberGone = false;
+    QString memberNow;
     QString error;   // in the program's words and language
     QString failure; // the store's failure as the data files gave it, for a Hebrew window
 };
@@ -54,8 +62,7 @@ struct HonourSaved {
 ShownRow LoadHonourRow(long long id);
 // The honour a loaded row holds, for the window to show (nullopt for a new
 // one), and *pledge its pledge line as loaded once (a new row when the
-// honour has none: no line of that number, or one of another member or
-// kind).
+// honour has none: no line of that number, or one that is no pledge).
 std::optional<HonourRecord> ShownHonour(const ShownRow& honour, ShownRow* pledge);
 // The fields a save of the entry writes.
 FieldValues HonourValues(const HonourEntry& entry);
@@ -67,6 +74,12 @@ FieldValues HonourValues(const HonourEntry& entry);
 ShownRow LoadPledgeRow(long long link, const HonourEntry& shown, bool bank);
 // Sets what a save of `shown` would write into the pledge line `row`.
 void SetShownPledge(ShownRow* row, const HonourEntry& shown, bool bank);
+
+// The question before a save changes the honour's stored pledge: the
+// confirmation of a change, and when the honour is saved for another member than the
+// pledge's (`to`), what each answer leaves: No keeps the pledge with its
+// member, Yes moves it with the honour.
+QString PledgeChangeQuestion(const HonourRecord& stored, const ChosenMember& to);
 
 // In one transaction: the honour (a new one numbered inside it), the
 // member's candidate date cleared, the pledge written and then linked.
@@ -83,7 +96,9 @@ void SetShownPledge(ShownRow* row, const HonourEntry& shown, bool bank);
 // field changed at both is asked about (with the file free: the save is
 // made again after the answer); a pledge deleted meanwhile is made again
 // only when `remake` says so (asked the same way), else the honour is
-// stored without it.
+// stored without it and its link cleared. The member is checked inside the
+// same write against the row the window's list showed (entry.chosen):
+// one deleted or replaced meanwhile stores nothing (memberGone).
 using RemakePledge = std::function<bool(long long line)>;
 HonourSaved StoreHonour(const HonourEntry& entry, PledgeWrite pledge,
                         const HonourRecord* existing = nullptr, const ShownRow* shown = nullptr,

@@ -5,6 +5,7 @@
 #include "common/global.h"
 #include "common/money.h"
 #include "db/keys.h"
+#include "db/linkaudit.h"
 #include "db/lookups.h"
 #include "db/transaction.h"
 
@@ -109,11 +110,11 @@ HonoursSql HonoursQuery(const HonoursChoice& choice, const members::SortChoice& 
     // The honour's identity, hidden, for the delete of the row shown.
     shown << QStringLiteral("TBaliot.rowid AS [TBaliot.rowid]");
     out.sql = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
-              // The pledge is found by its number: "+" keeps the member number
-              // (a member has many pledges) from being the index looked up.
+              // The pledge is the line the honour's link names (a pledge of
+              // another member when the honour was moved and its pledge kept).
               QStringLiteral(" FROM TBaliot LEFT JOIN TBmitpall ON TBaliot.IDחבר = TBmitpall.ID "
                              "LEFT JOIN TBteromot ON TBaliot.IDתרומה = TBteromot.ID AND "
-                             "+TBteromot.IDחבר = TBaliot.IDחבר AND TBteromot.type = 1 "
+                             "TBteromot.type = 1 "
                              "LEFT JOIN TBtypealiot ON TBaliot.עליהID = TBtypealiot.ID");
     if (!where.isEmpty())
         out.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
@@ -157,9 +158,9 @@ std::optional<HonourRecord> readHonour(const QString& where, qint64 value, QStri
     QSqlQuery q(DbMain());
     q.prepare(QStringLiteral(
                   "SELECT a.ID, a.IDחבר, a.עליה, a.עליהID, a.שנה, a.פרשה, date(a.תאריך), a.הערה, "
-                  "a.IDתרומה, t.ID, t.סכום, t.סיבה, date(t.תאריך_התחייבות), t.הופק, t.שולם, t.בנק "
-                  "FROM TBaliot a LEFT JOIN TBteromot t ON t.ID = a.IDתרומה AND t.IDחבר = a.IDחבר "
-                  "AND t.type = 1 WHERE ") +
+                  "a.IDתרומה, t.ID, t.סכום, t.סיבה, date(t.תאריך_התחייבות), t.הופק, t.שולם, t.בנק, "
+                  "t.IDחבר FROM TBaliot a LEFT JOIN TBteromot t ON t.ID = a.IDתרומה AND t.type = 1 "
+                  "WHERE ") +
               where);
     q.addBindValue(value);
     if (!q.exec()) {
@@ -185,6 +186,7 @@ std::optional<HonourRecord> readHonour(const QString& where, qint64 value, QStri
         h.pledgeReceipted = isTrue(q.value(13));
         h.pledgePaid = isTrue(q.value(14));
         h.pledgeBank = isTrue(q.value(15));
+        h.pledgeMember = q.value(16).toLongLong();
     }
     return h;
 }
@@ -232,50 +234,121 @@ QList<FieldCaption> ListedHonourCaptions() {
         if (as < 0 || !*c.caption) continue;
         out.append({shown.mid(as + 5).chopped(1), QString::fromUtf8(c.caption), QString()});
     }
+    // The honour's name as stored with it, which the delete's question shows.
+    out.append({QStringLiteral("עליה"), QStringLiteral("עליה / כיבוד"), QString()});
     return out;
+}
+
+namespace {
+
+// "first family" of a member, empty when there is none.
+QString MemberNames(long long id, QString* first = nullptr, QString* family = nullptr) {
+    QSqlQuery q(DbMain());
+    q.prepare(QStringLiteral("SELECT privt, family FROM TBmitpall WHERE ID = ?"));
+    q.addBindValue(id);
+    QString f, l;
+    if (q.exec() && q.next()) {
+        f = q.value(0).toString();
+        l = q.value(1).toString();
+    }
+    if (first) *first = f;
+    if (family) *family = l;
+    return (f + QLatin1Char(' ') + l).trimmed();
+}
+
+} // namespace
+
+QString MemberName(long long id) {
+    QString first, family;
+    MemberNames(id, &first, &family);
+    return (family + QLatin1Char(' ') + first).trimmed();
 }
 
 QString DeleteQuestion(const HonourRecord& h) {
     QString first, family;
-    QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT privt, family FROM TBmitpall WHERE ID = ?"));
-    q.addBindValue(h.member);
-    if (q.exec() && q.next()) {
-        first = q.value(0).toString();
-        family = q.value(1).toString();
-    }
+    MemberNames(h.member, &first, &family);
     QString text = first + QLatin1Char(' ') + family + QLatin1Char('(') +
                    QString::number(h.member) + QLatin1Char(')') + NewLines(1) +
                    QStringLiteral("עלה ") + h.kind + NewLines(1) + QStringLiteral("בשבת פרשת ") +
                    h.portion + NewLines(1) + QStringLiteral("בשנת ") + h.year + NewLines(2) +
                    QStringLiteral("אשר אם ברצונך למחוק רשומה זו !!!");
-    if (h.hasPledge)
+    if (h.hasPledge && h.pledgeMember != h.member)
+        // The honour was moved and its pledge kept with the member it was
+        // made for: the question says whose pledge goes.
+        text += NewLines(1) + QStringLiteral("התרומה בסך ") + PlainAmount(h.pledgeAmount) +
+                QStringLiteral(" שקל של ") + MemberNames(h.pledgeMember) + QStringLiteral(" (") +
+                QString::number(h.pledgeMember) + QStringLiteral(") תימחק מכספים!!!");
+    else if (h.hasPledge)
         text += NewLines(1) + QStringLiteral("תרומתו בסך ") + PlainAmount(h.pledgeAmount) +
                 QStringLiteral(" שקל תימחק מכספים!!!");
     return text;
 }
 
-DeletedHonour DeleteHonour(const ShownRow& shown, const tovel::DeleteQuestion& ask) {
+DeletedHonour DeleteHonour(const ShownRow& shown, const tovel::DeleteQuestion& ask,
+                           const HonourRecord* asked) {
     DeletedHonour out;
+    // What the user saw besides the grid's fields: the honour's kind as his
+    // question named it, and the pledge it said goes with it.
+    ShownRow row = shown;
+    std::optional<double> pledgeSeen;
+    if (asked) {
+        row.loaded.removeIf([](const auto& f) { return f.first == u"עליה"; });
+        row.loaded.append({QStringLiteral("עליה"), asked->kind});
+        if (asked->hasPledge) pledgeSeen = asked->pledgeAmount;
+    }
+    // The pledge as stored when the check found it changed: asked about
+    // with the file free, then the delete made again.
+    std::optional<FieldClash> pledgeChanged;
     // Inside the delete's transaction, once the honour to delete is known:
     // its pledge as linked now goes with it, and a pledge receipted or paid
     // meanwhile keeps both.
-    const AlsoWrite withPledge = [&out](qint64 id, bool, QString* error) {
+    const AlsoWrite withPledge = [&](qint64 id, bool, QString* error) {
         const std::optional<HonourRecord> h = ReadHonour(id, error);
         if (!h) return error->isEmpty();
         if (h->pledgeProtected()) {
             out.protectedPledge = true;
             return false;
         }
+        const std::optional<double> now =
+            h->hasPledge ? std::optional<double>(h->pledgeAmount) : std::nullopt;
+        if (asked && now != pledgeSeen) {
+            const auto value = [](const std::optional<double>& v) {
+                return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
+            };
+            pledgeChanged = FieldClash{QStringLiteral("סכום"), value(now), value(pledgeSeen)};
+            return false;
+        }
+        // The line goes, and with it every link to it.
         return !h->hasPledge ||
-               RunSql(
-                   DbMain(),
-                   QStringLiteral("DELETE FROM TBteromot WHERE ID = ? AND IDחבר = ? AND type = 1"),
-                   {h->link, h->member}, error);
+               (RunSql(DbMain(), QStringLiteral("DELETE FROM TBteromot WHERE ID = ? AND type = 1"),
+                       {h->link}, error) &&
+                ClearLinksTo(DbMain(), QStringLiteral("TBteromot"), {h->link}, error));
     };
-    const DeletedShownRow d = DeleteShownRow(DbMain(), shown, ask, withPledge);
-    out.result = d.result;
-    out.error = out.protectedPledge ? QString() : d.error;
+    for (int round = 0; round < 8; ++round) {
+        pledgeChanged.reset();
+        const DeletedShownRow d = DeleteShownRow(DbMain(), row, ask, withPledge);
+        if (pledgeChanged) {
+            DeleteClash clash;
+            clash.kind = DeleteClash::Changed;
+            clash.id = shown.id;
+            clash.fields = {*pledgeChanged};
+            if (!ask || !ask(clash)) {
+                out.result = DeleteResult::Kept;
+                return out;
+            }
+            // Yes: the pledge as stored now goes with the honour.
+            if (pledgeChanged->theirs.isNull())
+                pledgeSeen.reset();
+            else
+                pledgeSeen = pledgeChanged->theirs.toDouble();
+            continue;
+        }
+        out.result = d.result;
+        out.error = out.protectedPledge ? QString() : d.error;
+        return out;
+    }
+    // Another station that keeps changing the pledge keeps the honour.
+    out.result = DeleteResult::Kept;
     return out;
 }
 

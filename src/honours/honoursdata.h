@@ -4,11 +4,12 @@
 // of the links between honours and pledges, and the scratch table handed to
 // the honours report.
 //
-// An honour's pledge is the TBteromot row its IDתרומה names, but only when
-// that row is a donation (type 1) of the honour's own member: a number that
-// points at another member's line or at a fee or a payment (a key reused
-// after the pledge was deleted elsewhere) is no pledge of this honour and is
-// never changed or deleted through it.
+// An honour's pledge is the TBteromot row its IDתרומה names, when that row
+// is a donation (type 1). A link never outlives its line (a line's delete
+// clears the links to it), so the line it names is this honour's pledge,
+// also when it is another member's: an honour moved to another member whose
+// user kept the pledge where it was. A number that names a fee or a payment
+// is no pledge and is never changed or deleted through the honour.
 #pragma once
 #include "db/shownrow.h"
 #include "members/listkit.h"
@@ -95,6 +96,7 @@ struct HonourRecord {
     bool pledgeReceipted = false; // הופק
     bool pledgePaid = false;      // שולם
     bool pledgeBank = false;      // בנק
+    long long pledgeMember = 0;   // the line's member (another one's after a move)
     // Neither window may change or delete such a pledge.
     bool pledgeProtected() const { return hasPledge && (pledgeReceipted || pledgePaid); }
 };
@@ -112,6 +114,10 @@ ShownRow StoredHonourRow(long long id);
 // The grid's captions of those fields, for the delete's questions.
 QList<FieldCaption> ListedHonourCaptions();
 
+// "family first" of the member of that number, as the member lists show
+// him; empty when there is none.
+QString MemberName(long long id);
+
 // The delete question for an honour: the member's names and number, the
 // honour, portion and year, and with a pledge the line about its sum.
 QString DeleteQuestion(const HonourRecord& honour);
@@ -124,9 +130,14 @@ struct DeletedHonour {
 // Deletes the honour shown and its pledge through the delete routine
 // (db/shownrow.h), in one transaction: an honour changed at another station
 // since it was shown, or whose number now belongs to another honour, is
-// asked about (`ask`; none keeps it). The pledge is the one linked when the
-// delete is made; one receipted or paid by then refuses the delete.
-DeletedHonour DeleteHonour(const ShownRow& shown, const tovel::DeleteQuestion& ask);
+// asked about (`ask`; none keeps it). `asked`, when given, is the honour as
+// the delete's question named it: its kind is compared as well, and so is
+// its pledge (a pledge made, changed or deleted since is asked about, with
+// its sum as stored and as the question said it). The pledge is the one
+// linked when the delete is made; one receipted or paid by then refuses the
+// delete.
+DeletedHonour DeleteHonour(const ShownRow& shown, const tovel::DeleteQuestion& ask,
+                           const HonourRecord* asked = nullptr);
 
 // The link repair: every honour without a pledge, in number order, takes
 // the lowest-numbered unlinked donation of its member with its note (without

@@ -92,6 +92,8 @@ void Frmfather::UpDataListID() {
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid_->setItem(r, k, item);
         }
+        // The row as read, for the window to link the member the user saw.
+        grid_->item(r, 3)->setData(Qt::UserRole, c.rowid);
     }
     list_->setCurrentIndex(-1);
     list_->setEditText(QString());
@@ -121,10 +123,16 @@ long long Frmfather::currentNumber() const {
     return grid_->item(r, 3)->text().toLongLong();
 }
 
+ChosenMember Frmfather::currentMember() const {
+    const int r = grid_->currentRow();
+    if (r < 0 || r >= grid_->rowCount()) return {};
+    return {grid_->item(r, 3)->text().toLongLong(),
+            grid_->item(r, 3)->data(Qt::UserRole).toLongLong(),
+            grid_->item(r, 2)->text() + QLatin1Char(' ') + grid_->item(r, 1)->text()};
+}
+
 void Frmfather::אשר_Click() {
-    if (caller_)
-        if (auto* box = caller_->findChild<QLineEdit*>(QStringLiteral("קוד_של_אבא")))
-            box->setText(QString::number(currentNumber()));
+    if (caller_) caller_->setChosenHead(currentMember());
     accept();
 }
 

@@ -1,7 +1,9 @@
 // The family head picker: lists the members who may head a family, finds one
-// by the beginning of his name, and writes the chosen number into the
-// calling member window's family-head box.
+// by the beginning of his name, and hands the chosen member (his number, and
+// his row as the picker read it) to the calling member window.
 #pragma once
+#include "db/membermarks.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -22,6 +24,8 @@ public:
     void search(const QString& text);
     // The member number of the grid's current row (0 without rows).
     long long currentNumber() const;
+    // The member of the grid's current row as the picker read him.
+    ChosenMember currentMember() const;
     void אשר_Click();
 
 protected:

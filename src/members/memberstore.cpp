@@ -158,10 +158,20 @@ void EnsureTariffOne() {
     if (ins.exec()) t.commit();
 }
 
+namespace {
+
+// The accounts' rows that name a member (HasLedgerRows).
+const QString kLedgerOfMember =
+    QStringLiteral("SELECT 1 FROM TBteromot WHERE IDחבר = :m OR IDעל_שם = :m UNION ALL "
+                   "SELECT 1 FROM TBkabalot WHERE IDחבר = :m OR IDעל_שם = :m UNION ALL "
+                   "SELECT 1 FROM TBhacnasot WHERE IDחבר = :m LIMIT 1");
+
+} // namespace
+
 bool HasLedgerRows(long long id) {
     QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT 1 FROM TBteromot WHERE IDחבר = ? LIMIT 1"));
-    q.addBindValue(id);
+    q.prepare(kLedgerOfMember);
+    q.bindValue(QStringLiteral(":m"), id);
     return q.exec() && q.next();
 }
 
@@ -252,7 +262,7 @@ bool DamagedFileError(const QSqlError& e) {
 
 Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const QByteArray& picture,
                         const std::optional<DateBasis>& basis, const ClashQuestion& ask,
-                        const QByteArray* loadedPicture) {
+                        const QByteArray* loadedPicture, const ChosenMember* head) {
     Outcome out;
     // A pictures file that is damaged (or that the disk cannot read) keeps
     // only the picture from being stored: the member's fields are stored
@@ -312,6 +322,27 @@ Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const 
                                            : QVariant(picture));
         return run(pic, error) || failed(pic);
     };
+    // The family head the values name: the member the picker showed, and
+    // never the member himself (a new member takes the first free number,
+    // which may be his head's, freed meanwhile).
+    const long long headId = values.contains(QStringLiteral("ID_aba"))
+                                 ? values.value(QStringLiteral("ID_aba")).toLongLong()
+                                 : 0;
+    const AlsoWrite withHead = [&](qint64 id, bool inserted, QString* error) {
+        if (headId != 0 && headId == id) {
+            out.ownHead = true;
+            return false;
+        }
+        if (headId != 0 && head && head->id == headId) {
+            bool still = false;
+            if (!StillChosen(DbMain(), *head, &still, &out.headNow, error)) return false;
+            if (!still) {
+                out.headGone = true;
+                return false;
+            }
+        }
+        return writePicture(id, inserted, error);
+    };
     // The answer to a clash question is kept, so that a store made again
     // without the picture does not ask it twice.
     std::optional<ClashAnswer> answered;
@@ -320,15 +351,16 @@ Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const 
         return *answered;
     };
     StoredShownRow s =
-        StoreShownRow(DbMain(), shown, row, ask ? askOnce : ClashQuestion(), writePicture);
+        StoreShownRow(DbMain(), shown, row, ask ? askOnce : ClashQuestion(), withHead);
     if (s.result == StoreResult::Failed && pictureDamaged && withPicture) {
         withPicture = false;
-        s = StoreShownRow(DbMain(), shown, row, ask ? askOnce : ClashQuestion(), writePicture);
+        s = StoreShownRow(DbMain(), shown, row, ask ? askOnce : ClashQuestion(), withHead);
     }
     out.pictureNotStored = !withPicture && s.result == StoreResult::Saved;
     TakeStoredRow(&out, s);
     out.result = s.result;
     out.ok = s.result == StoreResult::Saved;
+    if (out.headGone || out.ownHead) out.error.clear();
     // The member lists shown beside the window follow.
     RowsStoredHere();
     return out;
@@ -349,26 +381,20 @@ Outcome DeleteMember(const ShownRow& shown, const DeleteQuestion& ask) {
     // delete; then what goes with the member.
     const AlsoWrite withHim = [&out](qint64 id, bool, QString* error) {
         QSqlQuery q(DbMain());
-        q.prepare(QStringLiteral("SELECT 1 FROM TBteromot WHERE IDחבר = ? LIMIT 1"));
-        q.addBindValue(id);
+        q.prepare(kLedgerOfMember);
+        q.bindValue(QStringLiteral(":m"), id);
         if (!run(q, error)) return false;
         if (q.next()) {
             out.hasLedger = true;
             return false;
         }
         q.finish();
-        const char* statements[] = {
-            "DELETE FROM TBaliot WHERE IDחבר = ?",
-            "UPDATE TBmitpall SET ID_aba = 0 WHERE ID_aba = ?",
-            "DELETE FROM tovelpic.TBmitpall WHERE ID = ?",
-        };
-        for (const char* s : statements) {
-            QSqlQuery w(DbMain());
-            w.prepare(QString::fromUtf8(s));
-            w.addBindValue(id);
-            if (!run(w, error)) return false;
-        }
-        return true;
+        // His honours, his children's head number, his seats and personal
+        // events follow the delete itself (ClearLinksTo, db/linkaudit.h).
+        QSqlQuery w(DbMain());
+        w.prepare(QStringLiteral("DELETE FROM tovelpic.TBmitpall WHERE ID = ?"));
+        w.addBindValue(id);
+        return run(w, error);
     };
     const DeletedShownRow d = DeleteShownRow(DbMain(), shown, ask, withHim);
     out.deleted = d.result;
@@ -389,14 +415,14 @@ Outcome DeleteMember(long long id) {
 QVector<Candidate> FatherCandidates(long long exclude) {
     QVector<Candidate> out;
     QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT privt1, privt, family, ID FROM TBmitpall WHERE ID <> ? AND "
-                             "status <> ? ORDER BY family, privt, privt1"));
+    q.prepare(QStringLiteral("SELECT privt1, privt, family, ID, rowid FROM TBmitpall WHERE ID <> ? "
+                             "AND status <> ? ORDER BY family, privt, privt1"));
     q.addBindValue(exclude);
     q.addBindValue(QStringLiteral("בן-חבר"));
     if (!q.exec()) return out;
     while (q.next())
         out.push_back({q.value(3).toLongLong(), nameText(q.value(2)), nameText(q.value(1)),
-                       nameText(q.value(0))});
+                       nameText(q.value(0)), q.value(4).toLongLong()});
     QCollator coll(QLocale(QLocale::Hebrew));
     std::stable_sort(out.begin(), out.end(), [&](const Candidate& a, const Candidate& b) {
         if (int c = coll.compare(a.family, b.family)) return c < 0;

@@ -2,6 +2,7 @@
 // Tovel.dat, his picture row of Tovel.pic, the lists the windows show, and
 // the save and delete, each one transaction over both files.
 #pragma once
+#include "db/membermarks.h"
 #include "db/shownrow.h"
 
 #include <QByteArray>
@@ -34,6 +35,12 @@ struct Outcome {
     bool pictureNotStored = false;
     // A delete: what the delete routine did.
     DeleteResult deleted = DeleteResult::Failed;
+    // A save that stored nothing for the family head: the head chosen is
+    // gone (deleted, or his number now `headNow`'s, "family privt"), or the
+    // member would be his own head.
+    bool headGone = false;
+    QString headNow;
+    bool ownHead = false;
 };
 
 // The member row of the number, field name to value (Null as a null
@@ -51,6 +58,9 @@ QVector<ListEntry> TariffEntries();
 // Adds tariff 1 "רגיל" at 100 when no tariff has number 1.
 void EnsureTariffOne();
 
+// True when the accounts name the member: a money line of his, or one
+// whose receipt is made out to him, or a receipt of his. Such a member is
+// never deleted (his number would reach the next new member through them).
 bool HasLedgerRows(long long id);
 // Number of members whose family head is the given member.
 int ChildrenCount(long long id);
@@ -90,9 +100,15 @@ ShownRow LoadMemberRow(long long id, bool alfonFields = true);
 // (pictureNotStored). What goes beside the dates is derived from
 // them first (DeriveDateValues), from the basis given, else from the dates
 // the row holds.
+//
+// `head`, when given, is the family head as the picker showed him: while
+// the values name his number, he is checked inside the write, and one
+// deleted or replaced meanwhile stores nothing (headGone). A member is never
+// stored as his own head (ownHead).
 Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const QByteArray& picture,
                         const std::optional<DateBasis>& basis, const ClashQuestion& ask,
-                        const QByteArray* loadedPicture = nullptr);
+                        const QByteArray* loadedPicture = nullptr,
+                        const ChosenMember* head = nullptr);
 // The same for the row `id` as stored now, or a new row under the first free
 // number when id is 0 or has no row.
 Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture,
@@ -114,6 +130,7 @@ Outcome DeleteMember(long long id);
 struct Candidate {
     long long id = 0;
     QString family, privt, privt1;
+    qint64 rowid = 0; // the row's identity as read
 };
 QVector<Candidate> FatherCandidates(long long exclude);
 

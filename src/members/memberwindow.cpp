@@ -218,8 +218,33 @@ void MemberWindow::onStatus() {
     focusTo("zhot");
 }
 
+void MemberWindow::setChosenHead(const ChosenMember& head) {
+    chosenHead_ = head;
+    edit("קוד_של_אבא")->setText(QString::number(head.id));
+}
+
+void MemberWindow::headGone(const ChosenMember& head, const QString& now, bool saving) {
+    const bool english = GetLang(-1) == 1;
+    const QString again = english ? QStringLiteral("Choose the family head again.")
+                                  : QStringLiteral("בחר את ראש המשפחה שוב.");
+    const QString notSaved = english ? QStringLiteral("The member was not saved. ")
+                                     : QStringLiteral("הרשומה לא נשמרה. ");
+    msg(ChosenGoneText(head, now, english) + kCrLf + (saving ? notSaved : QString()) + again);
+    chosenHead_.reset();
+    edit("קוד_של_אבא")->setText(QStringLiteral("0"));
+}
+
 void MemberWindow::copyFamilyHead() {
     auto* head = edit("קוד_של_אבא");
+    // The head as the picker showed him, or nothing is copied from another.
+    if (chosenHead_ && chosenHead_->id == LeadingNumber(head->text())) {
+        bool still = false;
+        QString now;
+        if (StillChosen(DbMain(), *chosenHead_, &still, &now) && !still) {
+            headGone(*chosenHead_, now, false);
+            return;
+        }
+    }
     QVariantMap row;
     if (!ReadMember(LeadingNumber(head->text()), &row)) return;
     head->setText(row.value("ID").toString());

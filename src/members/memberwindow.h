@@ -3,6 +3,7 @@
 // language switch and the mail button. One class holds the controls and
 // handlers; a per-variant table places the controls.
 #pragma once
+#include "db/membermarks.h"
 #include "db/shownrow.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -51,6 +53,9 @@ public:
 
     // The number of the member the last load showed (0 for a new member).
     long long loadedNumber() const { return loaded_; }
+    // The family head the picker's user chose: his number goes into the
+    // family-head box, and a save links him only while he is that row.
+    void setChosenHead(const ChosenMember& head);
     bool loading() const { return loading_; }
     // True when the window's entries differ from the shown member as the
     // window loaded him (or, for a new member, when names were typed): a
@@ -163,6 +168,11 @@ private:
     // with what another station stored meanwhile.
     ShownRow shownRow_;
     QByteArray loadedPicture_;
+    // The family head chosen in the picker since the member was loaded.
+    std::optional<ChosenMember> chosenHead_;
+    // Says that the head chosen is gone (and, `saving`, that the member was
+    // not saved), and empties the family-head box.
+    void headGone(const ChosenMember& head, const QString& now, bool saving);
     // Raw stored values of the choice lists when they matched no entry, so
     // a save keeps them unless the user chooses another entry.
     QVariantMap unmatched_;

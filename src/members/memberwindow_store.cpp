@@ -245,6 +245,7 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
     const long long n = LeadingNumber(number.toString());
     edit("ID")->setText(n > 0 ? QString::number(n) : QString());
     loaded_ = n > 0 ? n : 0;
+    chosenHead_.reset();
 
     // One read: the window shows the member it keeps as loaded, against
     // which a save tells this user's changes from another station's.
@@ -583,7 +584,21 @@ bool MemberWindow::שמור_Click() {
                                  [this](const QString& field, const QVariant& v) {
                                      return storedValueText(field, v);
                                  }),
-                        &loadedPicture_);
+                        &loadedPicture_, chosenHead_ ? &*chosenHead_ : nullptr);
+    if (out.headGone) {
+        // Nothing stored: the typing stays, the head is to be chosen again.
+        headGone(*chosenHead_, out.headNow, true);
+        return false;
+    }
+    if (out.ownHead) {
+        msg(english ? QStringLiteral("A member cannot be his own family head; the member was not "
+                                     "saved. Choose the family head again.")
+                    : QStringLiteral("חבר אינו יכול להיות ראש המשפחה של עצמו; הרשומה לא נשמרה. "
+                                     "בחר את ראש המשפחה שוב."));
+        chosenHead_.reset();
+        edit("קוד_של_אבא")->setText(QStringLiteral("0"));
+        return false;
+    }
     if (out.result == StoreResult::Reload) {
         // The other station's values are kept, as the user answered: the
         // window shows them.

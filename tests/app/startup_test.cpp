@@ -11,6 +11,7 @@
 #include "shellfixture.h"
 #include "support/files.h"
 #include "support/jetfixture.h"
+#include "support/linkguard.h"
 #include "support/press.h"
 
 #include "platform/msgbox.h"
@@ -234,6 +235,8 @@ TEST_F(StartupOnEmptyFolder, FirstRunThenDataFixesOnTheRealSchema) {
 }
 
 TEST_F(StartupOnEmptyFolder, PersonalEventsAreRebuiltFromTheMemberTable) {
+    // A file with the event of a member gone, which the start rebuilds.
+    testsupport::BreaksRuleOnPurpose("event-member");
     services().upDataEvents = defaultServices().upDataEvents;
     {
         FrmTovel window;
@@ -283,6 +286,9 @@ QStringList fullRebuild() {
 }
 
 TEST_F(StartupOnEmptyFolder, EachStartLeavesThePersonalEventsAsAFullRebuild) {
+    // A member deleted straight from the file leaves his events, which the
+    // next start rebuilds.
+    testsupport::BreaksRuleOnPurpose("event-member");
     services().upDataEvents = defaultServices().upDataEvents;
     struct Step {
         const char* what;

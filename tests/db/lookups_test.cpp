@@ -5,6 +5,7 @@
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "platform/msgbox.h"
+#include "support/linkguard.h"
 #include "support/tempfolder.h"
 
 #include <QDate>
@@ -220,6 +221,8 @@ TEST_F(LookupsTest, MoneyFormatFromDecimalsAndCurrency) {
 }
 
 TEST_F(LookupsTest, LastHonourDateCountsOnlyCallUpKinds) {
+    // An honour of member 99, who is not in the file, counts for nobody.
+    testsupport::BreaksRuleOnPurpose("honour-member");
     run("UPDATE TBmitpall SET תאריך_עליה = '2020-01-01'");
     run("INSERT INTO TBaliot (IDחבר, תאריך, עליהID) VALUES (1, '2024-01-05', 0), (1, '2024-03-01', "
         "3), (1, '2024-05-01', "
@@ -237,6 +240,10 @@ TEST_F(LookupsTest, LastHonourDateCountsOnlyCallUpKinds) {
 }
 
 TEST_F(LookupsTest, ReceiptReasonsAreCountedAndRepairedOnYes) {
+    // Only the receipts and their lines' reasons matter here: lines of no
+    // member, and two lines under receipt 2 (one of them never produced).
+    testsupport::BreaksRuleOnPurpose("line-member");
+    testsupport::BreaksRuleOnPurpose("receipt-of-one-line");
     run("INSERT INTO TBkabalot (ID, עבור) VALUES (1, 'ישן'), (2, 'תרומה'), (3, NULL), (4, 'אחר')");
     run("INSERT INTO TBteromot (מספר_קבלה, הופק, סיבה) VALUES (1, 1, 'תרומה לבניין'), "
         "(2, -1, 'תרומה'), (2, 0, 'לא הופק'), (3, 1, 'נדבה')");

@@ -3,6 +3,7 @@
 #include "window.h"
 
 #include "finance/datebox.h"
+#include "support/linkguard.h"
 
 using namespace financetest;
 using tovel::finance::FrmTrumotD;
@@ -12,6 +13,10 @@ namespace {
 class BadInput : public MoneyWindow {};
 
 TEST_F(BadInput, MessageFocusAndRowsUnchanged) {
+    // A member "deleted elsewhere" is deleted straight from the file, his
+    // lines left naming him (the program refuses to delete such a member).
+    testsupport::BreaksRuleOnPurpose("line-member");
+    testsupport::BreaksRuleOnPurpose("line-addressee");
     const struct {
         const char* name;
         std::function<void(FrmTrumotD*)> spoil; // what goes wrong before the save
@@ -49,8 +54,10 @@ TEST_F(BadInput, MessageFocusAndRowsUnchanged) {
         window_.reset();
         Exec("DELETE FROM TBmitpall");
         AddMember(1, "כהן", "משה");
+        AddMember(2, "לוי", "דוד", "נפטר");
         AddMember(3, "מזרחי", "יוסף");
         Exec("DELETE FROM TBteromot");
+        Exec("DELETE FROM TBkabalot");
         addLedger();
         hub_.memb = 1;
         FrmTrumotD* w = open(0);

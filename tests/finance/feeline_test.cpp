@@ -43,7 +43,7 @@ protected:
         FinanceFixture::SetUp();
         AddMember(2, "לוי", "דוד");
         Exec("UPDATE TBmitpall SET tariff = 1 WHERE ID = 2");
-        Insert("TBtarifdemihaver", {{"ID", 1}, {"שם", "רגיל"}, {"מחיר", "100"}});
+        // Tariff 1 is the new file's own, "רגיל" at 100.
         AddFeeCharge(3, 2, 100, false, QStringLiteral("תשפה"));
     }
     void otherStation(const QString& action) {

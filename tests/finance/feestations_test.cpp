@@ -35,7 +35,7 @@ class FeeStations : public FinanceFixture {};
 
 TEST_F(FeeStations, BothChargeEachMemberOnceWithoutANumberTwice) {
     constexpr int kMembers = 300;
-    Insert("TBtarifdemihaver", {{"ID", 1}, {"שם", "רגיל"}, {"מחיר", "100"}});
+    // Tariff 1 is the new file's own, "רגיל" at 100.
     {
         tovel::Transaction t(DbMain());
         for (int id = 1; id <= kMembers; ++id)

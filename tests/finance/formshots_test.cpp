@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(FormShots, FeesAndExpensesInBothLanguages) {
-    Insert("TBtarifdemihaver", {{"ID", 1}, {"שם", "רגיל"}, {"מחיר", "100"}});
+    // Tariff 1 is the new file's own, "רגיל" at 100.
     AddMember(1, "כהן", "משה");
     {
         tovel::finance::FrmDmyHaver w(&hub_);

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "finance/reportdata.h"
+#include "support/linkguard.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -84,6 +85,10 @@ protected:
     void SetUp() override {
         FinanceFixture::SetUp();
         nextLine = 1;
+        // The members the lines are of.
+        AddMember(1, "כהן", "משה");
+        for (long long id = 2; id <= 5; ++id)
+            AddMember(id, QStringLiteral("משפחה %1").arg(id), QStringLiteral("פרטי"));
     }
 };
 
@@ -251,7 +256,9 @@ TEST_F(ReportData, SummaryWithNothingLeavesTheMembersRow) {
 }
 
 TEST_F(ReportData, BankAndCashBoxSigns) {
-    AddMember(1, "כהן", "משה");
+    // Line 4 is of member 9, who is gone.
+    testsupport::BreaksRuleOnPurpose("line-member");
+    Insert("TBkabalot", {{"ID", 17}, {"IDחבר", 1}, {"סכום", 100}, {"typ", "TBteromot"}});
     Insert("TBteromot", {{"ID", 1},
                          {"IDחבר", 1},
                          {"סכום", 100},

@@ -264,6 +264,8 @@ TEST_F(ReportsPage, OptionsEnableTheMemberControlsAndStoreTheChoice) {
 // The kinds: every line, membership fees only (type 2), donations only
 // (type 1); the paid filter by the ledger flag; the three-date test.
 TEST_F(ReportsPage, MemberLinesByKindAndPaidFilter) {
+    Member(1, "כהן", "משה", "חבר");
+    Member(2, "לוי", "דוד", "חבר");
     Line(1, 10, 1, "2024-02-01", 1, "2024-02-01");             // paid donation
     Line(1, 20, 2, "2024-01-15");                              // unpaid fee
     Line(1, 30, 3, "2024-03-01");                              // unpaid income
@@ -294,6 +296,8 @@ TEST_F(ReportsPage, MemberLinesByKindAndPaidFilter) {
 }
 
 TEST_F(ReportsPage, DebtsSumTheUnpaidLinesPerPledgeDate) {
+    Member(1, "כהן", "משה", "חבר");
+    Member(2, "לוי", "דוד", "חבר");
     Line(1, 10, 1, "2024-03-01");
     Line(1, 15, 2, "2024-03-01");
     Line(1, 7, 1, "2024-02-01");

@@ -52,6 +52,15 @@ void MoneyWindow::addLedger() {
                          {"IDעל_שם", 2},
                          {"type", 2},
                          {"shana", "תשפד"}});
+    // Line 4's receipt, as issuing it stored it.
+    Insert("TBkabalot", {{"ID", 12},
+                         {"שורה", 0},
+                         {"typ", "TBteromot"},
+                         {"type", 2},
+                         {"IDחבר", 1},
+                         {"עבור", "דמי חבר"},
+                         {"סכום", 300.0},
+                         {"IDעל_שם", 2}});
 }
 
 QString Shown(QWidget* w, const QString& name) {

@@ -111,6 +111,7 @@ TEST_F(Window, TypingIntoIDShowsThatLine) {
 TEST_F(Window, NewRecCopiesTheLineShown) {
     addLedger();
     Exec("UPDATE TBteromot SET הופק = 1, מספר_קבלה = 55 WHERE ID = 3");
+    Insert("TBkabalot", {{"ID", 55}, {"שורה", 0}, {"IDעל_שם", 3}, {"סכום", 1234.5}});
     hub_.action = 3;
     FrmTrumotD* w = open(1);
     ASSERT_TRUE(Button(w, "הופק_תרומות")->isChecked());

@@ -9,6 +9,7 @@
 #include "finance/hubgrid.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
+#include "support/linkguard.h"
 #include "support/press.h"
 
 #include <QCheckBox>
@@ -31,6 +32,8 @@ class Donors : public Hub {
 protected:
     void SetUp() override {
         Hub::SetUp();
+        // Line 8 is of member 9, whom the file does not hold.
+        testsupport::BreaksRuleOnPurpose("line-member");
         AddMember(1, "כהן", "משה");
         AddMember(2, "לוי", "דוד");
         AddMember(3, "מזרחי", "יוסף");
@@ -42,6 +45,7 @@ protected:
         Line(5, 3, 100, false, "2024-01-15");
         Line(6, 3, 150, false, "2023-10-01", {{"type", 2}, {"סיבה", "דמי חבר"}, {"shana", "תשפד"}});
         Line(7, 3, 100, true, "2024-02-01", {{"מספר_קבלה", 12}, {"הופק", true}});
+        Receipt(12, {{"IDחבר", 3}, {"סכום", 100}});
         Line(8, 9, 500, false, "2024-01-15");
         Insert("TBteromot", {{"ID", 9}, {"IDחבר", 4}, {"סכום", 70}, {"שולם", false}});
     }

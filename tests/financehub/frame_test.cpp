@@ -9,6 +9,7 @@
 #include "db/settings.h"
 #include "finance/datebox.h"
 #include "finance/hubpicker.h"
+#include "support/linkguard.h"
 #include "support/press.h"
 
 #include <QCheckBox>
@@ -48,6 +49,7 @@ TEST_F(Hub, OpensOnTheDonorsPageWithThisYearAndTheSortsReset) {
 }
 
 TEST_F(Hub, LoadDeletesLinesWithoutAMember) {
+    AddMember(1, "כהן", "משה");
     Line(1, 0, 5, false, "2024-01-01");
     Insert("TBteromot", {{"ID", 2}, {"סכום", 6}});
     Line(3, 1, 7, false, "2024-01-01");
@@ -304,6 +306,10 @@ TEST_F(Hub, DonorsDateLabelsStandBeforeTheirBoxesInEachLanguage) {
 }
 
 TEST_F(Hub, CloseUnlinksHonoursOfAnotherMembersLine) {
+    // Honour 3's line 9 is missing: a damaged file the close leaves as it is.
+    testsupport::BreaksRuleOnPurpose("honour-pledge");
+    AddMember(1, "כהן", "משה");
+    AddMember(2, "לוי", "דוד");
     Line(1, 1, 5, false, "2024-01-01");
     Line(2, 2, 5, false, "2024-01-01");
     Insert("TBaliot", {{"ID", 1}, {"IDחבר", 1}, {"IDתרומה", 1}}); // own line: kept

@@ -25,7 +25,7 @@ TEST_P(HubHeadingsLayoutCheck, EveryHeadingWithItsSortMarkShowsWhole) {
     Line(1, 1, 9876543.21, false, "2024-01-16",
          {{"סיבה", testsupport::kLongestReason}, {"אסמכתא", testsupport::kLongestReference}});
     Line(2, 1, 9876543.21, true, "2024-01-17", {{"מספר_קבלה", 123456}, {"הופק", true}});
-    Receipt(1, {{"סכום", 9876543.21}});
+    Receipt(123456, {{"סכום", 9876543.21}});
     open();
     if (english) testsupport::Press(Find<QCheckBox>(hub_.get(), "שפה"));
     auto* tabs = Find<QTabBar>(hub_.get(), "Tab1");

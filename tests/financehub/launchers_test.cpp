@@ -14,6 +14,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "support/boxes.h"
+#include "support/linkguard.h"
 #include "support/pdftext.h"
 #include "support/press.h"
 #include "support/stations.h"
@@ -377,6 +378,8 @@ TEST_F(Hub, AStatementsRunWithNoneOfTheMembersChosenListedSaysWhy) {
 // member 2 and adds a new member, who takes number 2. The run prints the
 // statements of members 1 and 3 only, and says that member 2 was left out.
 TEST_F(Hub, AMemberChosenAndReplacedMeanwhileIsLeftOutOfTheStatementsAndSaid) {
+    // The member chosen is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
     ScopedReport account({"Account", 1, {}, &tovel::finance::Account});
     ASSERT_TRUE(account.registered());
     tovel::reports::ProgramPrinter().setOutputFileName(QString());

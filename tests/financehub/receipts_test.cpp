@@ -221,6 +221,7 @@ TEST_F(Receipts, WhichLinesARunReceipts) {
         ++id;
         Line(id, 1, id, true, "2024-01-01", c.fields);
     }
+    Receipt(3, {{"סכום", 5.0}}); // the receipt of the line already receipted
     EXPECT_EQ(CountReceiptableLines(), 5);
     open();
     showReceipts();
@@ -240,7 +241,7 @@ TEST_F(Receipts, WhichLinesARunReceipts) {
         else
             EXPECT_TRUE(number.isNull() || number.toLongLong() == 3) << c.what;
     }
-    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 5);
+    EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot WHERE ID <> 3").toInt(), 5);
     ASSERT_EQ(report_.runs.size(), 1);
     EXPECT_EQ(report_.runs[0].queued.size(), 5);
 }

@@ -6,6 +6,7 @@
 // station is this test program run again, driving its own entry window.
 #include "db/newdb.h"
 #include "entrydriver.h"
+#include "finance/moneyline.h"
 #include "honours/honoursdata.h"
 #include "support/boxes.h"
 #include "support/focus.h"
@@ -46,6 +47,29 @@ TEST(HonourDeleteStation, ChangesHonourFive) {
         EntryWindows e(5);
         typeInto(e.c<QLineEdit>("הערה"), QStringLiteral("שלהם"));
         e.save();
+    } else if (parts[1] == u"kind") {
+        // Another kind, the note typed back as it was: the kind alone changes.
+        EntryWindows e(5);
+        choose(e.c<QComboBox>("רשימת_עליות"), QStringLiteral("רביעי"));
+        typeInto(e.c<QLineEdit>("הערה"), QStringLiteral("שלישי,וירא"));
+        e.save();
+        EXPECT_EQ(testsupport::Value("SELECT עליה || עליהID || הערה FROM TBaliot WHERE ID = 5")
+                      .toString(),
+                  QStringLiteral("רביעי3שלישי,וירא"));
+    } else if (parts[1] == u"pledge") {
+        // The treasurer's money window stores the honour's pledge with 175.
+        const tovel::ShownRow row = tovel::finance::LoadMoneyLine(40);
+        ASSERT_FALSE(row.isNew());
+        const auto at = [&](const char* column) { return row.value(QString::fromUtf8(column)); };
+        tovel::finance::MoneyLineEntry line;
+        line.id = 40;
+        line.member = at("IDחבר").toLongLong();
+        line.amount = 175;
+        line.reason = at("סיבה");
+        line.pledgeDate = at("תאריך_התחייבות");
+        line.kind = 1;
+        EXPECT_EQ(tovel::finance::StoreMoneyLine(line, &row).result,
+                  tovel::finance::SaveResult::Saved);
     } else {
         // As the list deletes it: the honour and its pledge line.
         testsupport::Exec("DELETE FROM TBteromot WHERE ID = (SELECT IDתרומה FROM TBaliot WHERE "
@@ -153,6 +177,68 @@ TEST_P(HonourDeleteStations, OnlyTheHonourShownIsDeletedAndNeverSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(List, HonourDeleteStations, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The other station changes what the delete's question named while the
+// question is up: the honour's kind, or its pledge's sum. The delete asks
+// again, naming the change, and Enter (its default) keeps the honour and
+// its pledge.
+struct ChangedCase {
+    const char* name;
+    const char* action;
+    const char* naming; // the line of the second question
+};
+
+const ChangedCase kChangedCases[] = {
+    {"Kind", "kind", "עליה / כיבוד: בעמדה האחרת \"רביעי\", כאן \"שלישי\""},
+    {"Pledge", "pledge", "סכום תרומה: בעמדה האחרת \"175\", כאן \"150\""},
+};
+
+class ChangedWhileAsked : public HonourDelete, public ::testing::WithParamInterface<ChangedCase> {};
+
+TEST_P(ChangedWhileAsked, IsAskedAgainAndEnterKeepsTheHonour) {
+    const ChangedCase& c = GetParam();
+    FrmToGoUp w;
+    w.show();
+    ASSERT_TRUE(testsupport::Activate(&w));
+    clickRow(&w, 4);
+    ASSERT_EQ(w.currentId(), 5);
+    struct Seen {
+        QStringList confirmations, asked;
+        QList<QMessageBox::StandardButton> pressed;
+    } seen;
+    const QString action = QString::fromUtf8(c.action);
+    tovel::setMsgBoxHandler([this, seen = &seen, action](const tovel::MsgBoxCall& c) {
+        // The real box's answering replaces this handler (and so this
+        // closure) for its span: nothing captured is read after that.
+        Seen* const s = seen;
+        const tovel::MsgBoxCall call = c;
+        if (call.prompt.contains(QStringLiteral("אשר אם ברצונך למחוק רשומה זו"))) {
+            s->confirmations << call.prompt;
+            otherStation(action);
+            return int(vb::vbYes);
+        }
+        // Every other question is the real box, answered with Enter.
+        testsupport::EnterOnBoxes real;
+        const int answer =
+            tovel::MsgBox(call.prompt, call.style, call.title, QApplication::activeWindow());
+        s->asked << real.asked;
+        s->pressed << real.pressed;
+        return answer;
+    });
+    press(&w, "מחק");
+    tovel::setMsgBoxHandler({});
+    ASSERT_EQ(seen.confirmations.size(), 1);
+    EXPECT_TRUE(seen.confirmations[0].contains(QStringLiteral("עלה שלישי")));
+    EXPECT_TRUE(seen.confirmations[0].contains(QStringLiteral("תרומתו בסך 150 שקל")));
+    ASSERT_EQ(seen.asked.size(), 1) << seen.asked.join('|').toStdString();
+    EXPECT_TRUE(seen.asked[0].contains(QString::fromUtf8(c.naming))) << seen.asked[0].toStdString();
+    EXPECT_EQ(seen.pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    EXPECT_EQ(testsupport::Value("SELECT count(*) FROM TBaliot WHERE ID = 5").toInt(), 1);
+    EXPECT_EQ(testsupport::Value("SELECT count(*) FROM TBteromot WHERE ID = 40").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(List, ChangedWhileAsked, ::testing::ValuesIn(kChangedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Yes to the question about the other station's new honour deletes it with

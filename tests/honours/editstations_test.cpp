@@ -34,9 +34,11 @@ TEST(HonourEditStation, ChangesHonourFive) {
     if (parts[1] == u"delete") {
         testsupport::Exec("DELETE FROM TBaliot WHERE ID = 5");
     } else if (parts[1] == u"deletepledge") {
-        // The treasurer deletes the honour's pledge line in the finance hub.
-        testsupport::Exec(
-            "DELETE FROM TBteromot WHERE ID = (SELECT IDתרומה FROM TBaliot WHERE ID = 5)");
+        // The treasurer deletes the honour's pledge line in the finance hub,
+        // through the delete routine the hub's delete uses.
+        const tovel::ShownRow line = tovel::finance::LoadMoneyLine(
+            testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toLongLong());
+        EXPECT_EQ(tovel::DeleteShownRow(DbMain(), line, {}).result, tovel::DeleteResult::Deleted);
     } else if (parts[1] == u"pledge") {
         // The treasurer changes the honour's pledge line to the sum given,
         // through the money line's store, as the money window saves it.

@@ -6,6 +6,7 @@
 #include "honoursfixture.h"
 #include "listdriver.h"
 #include "platform/help.h"
+#include "support/linkguard.h"
 
 #include <QFile>
 #include <QUrl>
@@ -259,12 +260,15 @@ TEST_F(HonoursList, DeleteTable) {
         {"unpaid pledge, No", 1, false, false, vb::vbNo, false, false, false, true},
         {"produced receipt", 1, true, false, vb::vbYes, false, false, true, false},
         {"paid", 1, false, true, vb::vbYes, false, false, true, false},
-        {"another member's line", 2, false, false, vb::vbYes, true, false, false, false},
+        // The honour was moved to member 1 and its pledge kept with member
+        // 2: the question says whose pledge goes with it.
+        {"another member's line", 2, false, false, vb::vbYes, true, true, false, true},
     };
     for (const Case& c : cases) {
         exec("DELETE FROM TBaliot");
         exec("DELETE FROM TBteromot");
-        honour(7, 1, "שלישי", 2, "תשפה", "וירא", "2024-11-16", "שלישי,וירא", 40);
+        honour(7, 1, "שלישי", 2, "תשפה", "וירא", "2024-11-16", "שלישי,וירא",
+               c.linkedMember ? 40 : 0);
         if (c.linkedMember)
             pledge(40, c.linkedMember, 150, "שלישי,וירא", "2024-11-16", c.produced, c.paid);
         boxes_.clear();
@@ -279,7 +283,10 @@ TEST_F(HonoursList, DeleteTable) {
         } else {
             QString expected = "משה כהן(1)\r\nעלה שלישי\r\nבשבת פרשת וירא\r\nבשנת תשפה\r\n\r\n"
                                "אשר אם ברצונך למחוק רשומה זו !!!";
-            if (c.moneyLine) expected += "\r\nתרומתו בסך 150 שקל תימחק מכספים!!!";
+            if (c.moneyLine)
+                expected += c.linkedMember == 1
+                                ? "\r\nתרומתו בסך 150 שקל תימחק מכספים!!!"
+                                : "\r\nהתרומה בסך 150 שקל של דוד לוי (2) תימחק מכספים!!!";
             EXPECT_EQ(boxes_[0].prompt, expected) << c.what;
             EXPECT_EQ(boxes_[0].style & 0xF, vb::vbYesNo);
             EXPECT_EQ(boxes_[0].style & vb::vbDefaultButton2, vb::vbDefaultButton2);
@@ -355,6 +362,9 @@ TEST_F(HonoursList, LinkRepairPairsLowestWithLowest) {
 }
 
 TEST_F(HonoursList, OpeningDeletesHonoursOfMembersGoneAndKeepsTheirPledges) {
+    // A file where member 99 is gone and his ledger line stayed (as an older
+    // version left it): the opening repairs the honours, not the ledger.
+    testsupport::BreaksRuleOnPurpose("line-member");
     honour(1, 1, "כהן", 0, "תשפה", "בא", "2025-02-01");
     honour(2, 99, "לוי", 1, "תשפה", "בא", "2025-02-01", "נדר", 30);
     pledge(30, 99, 100, "נדר", "2025-02-01");

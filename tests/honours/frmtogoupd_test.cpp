@@ -227,8 +227,13 @@ TEST_F(HonourEntry, EditingAnOpenPledgeAsksFirst) {
         typeInto(e.c<QLineEdit>("תרומה"), "200");
         if (!c.answer) enter.emplace();
         e.save();
+        // The question says where each answer leaves the pledge: the honour
+        // moves to another member.
         EXPECT_EQ(enter ? enter->asked : prompts(),
-                  QStringList({"אשר שמירת שינוי ברשומה קיימת !!!"}));
+                  QStringList({"אשר שמירת שינוי ברשומה קיימת !!!\r\n\r\n"
+                               "לא - התרומה בסך 150 נשארת של חבר 1 (כהן משה), והעליה של חבר 2 "
+                               "(לוי דוד).\r\n"
+                               "כן - התרומה בסך 150 עוברת עם העליה לחבר 2 (לוי דוד)."}));
         if (enter) {
             EXPECT_EQ(enter->pressed, QList<QMessageBox::StandardButton>{QMessageBox::No});
         }
@@ -279,19 +284,32 @@ TEST_F(HonourEntry, AReceiptedOrPaidPledgeKeepsItsValues) {
     }
 }
 
-TEST_F(HonourEntry, ALinkToAnotherMembersLineIsLeftAlone) {
-    storedHonour(false, false, 2);
-    EntryWindows e(5);
-    EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), "0");
-    typeInto(e.c<QLineEdit>("תרומה"), "180");
-    e.save();
-    EXPECT_TRUE(boxes_.isEmpty());
-    EXPECT_EQ(row("TBteromot", 40)["IDחבר"].toInt(), 2);
-    EXPECT_EQ(row("TBteromot", 40)["סכום"].toDouble(), 150);
-    const long long link = row("TBaliot", 5)["IDתרומה"].toLongLong();
-    EXPECT_NE(link, 40);
-    EXPECT_EQ(row("TBteromot", link)["סכום"].toDouble(), 180);
-    EXPECT_EQ(row("TBteromot", link)["IDחבר"].toInt(), 1);
+// An honour whose pledge stayed with the member it was made for (the honour
+// was moved since): the window shows that pledge, and a sum saved asks, as
+// any change of the pledge does, where the pledge goes; no answer makes a
+// second pledge.
+TEST_F(HonourEntry, ALinkToAnotherMembersLineIsThatPledgeAndNeverDoubled) {
+    for (const int answer : {vb::vbYes, vb::vbNo}) {
+        SCOPED_TRACE(answer == vb::vbYes ? "yes" : "no");
+        exec("DELETE FROM TBaliot");
+        exec("DELETE FROM TBteromot");
+        storedHonour(false, false, 2);
+        boxes_.clear();
+        answer_ = answer;
+        EntryWindows e(5);
+        EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), "150");
+        typeInto(e.c<QLineEdit>("תרומה"), "180");
+        e.save();
+        EXPECT_EQ(prompts(),
+                  QStringList({"אשר שמירת שינוי ברשומה קיימת !!!\r\n\r\n"
+                               "לא - התרומה בסך 150 נשארת של חבר 2 (לוי דוד), והעליה של חבר 1 "
+                               "(כהן משה).\r\n"
+                               "כן - התרומה בסך 150 עוברת עם העליה לחבר 1 (כהן משה)."}));
+        EXPECT_EQ(count("SELECT count(*) FROM TBteromot"), 1);
+        EXPECT_EQ(row("TBaliot", 5)["IDתרומה"].toLongLong(), 40);
+        EXPECT_EQ(row("TBteromot", 40)["IDחבר"].toInt(), answer == vb::vbYes ? 1 : 2);
+        EXPECT_EQ(row("TBteromot", 40)["סכום"].toDouble(), answer == vb::vbYes ? 180 : 150);
+    }
 }
 
 TEST_F(HonourEntry, ANewHonourTakesItsNumberWhenSaved) {

@@ -10,6 +10,7 @@
 #include "honours/personalevents.h"
 #include "reports/engine/report.h"
 #include "support/hebcal.h"
+#include "support/linkguard.h"
 #include "support/tools.h"
 
 #include <QApplication>
@@ -616,6 +617,10 @@ TEST_F(Olim, TheChoiceShowsTheListOrTheCardsAndClosesTheCaller) {
 // member no longer in the file and (second run) for a member number that is
 // no number.
 TEST_F(Olim, AgeFlagsReachEveryRowAndFollowAChangeBetweenRuns) {
+    // Member 9 goes by hand, his honour and event rows staying, and an event
+    // row names no number at all: the run reaches them all.
+    testsupport::BreaksRuleOnPurpose("honour-member");
+    testsupport::BreaksRuleOnPurpose("event-member");
     congregation();
     exec("DELETE FROM TBmitpall WHERE ID = 9"); // his rows stay until the next rebuild
     const auto flagsOf = [](const char* sql) {

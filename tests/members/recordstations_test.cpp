@@ -15,6 +15,8 @@
 #include "support/stations.h"
 #include "support/typetext.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QTableView>
@@ -311,6 +313,96 @@ TEST_P(RecordStations, TheMemberListShowsOtherStationsMembersOnComingBack) {
     QTest::qWait(50);
     EXPECT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.currentId(), standing);
+}
+
+// Chooses an entry of a list as a user does: the list opened with the
+// pointer, the entry clicked.
+void ChooseEntry(QComboBox* box, const QString& text) {
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    // The list takes no click before a double click's time has passed.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex entry = view->model()->index(row, box->modelColumn());
+    view->scrollTo(entry);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+}
+
+// Member 5 made a son: the family-head picker shows member 1 among the
+// heads. The other station deletes member 1, or deletes him and adds a
+// member who takes his number, while the picker is up or after the head
+// was copied and before the save. Nothing is linked to either member and
+// the user is told; the son is stored with no head, or not stored.
+TEST_P(RecordStations, AFamilyHeadGoneFromThePickerIsToldAndNothingIsLinked) {
+    struct Case {
+        const char* what;
+        bool beforeSave; // else while the picker is up
+        bool replaced;   // his number given to a new member
+    };
+    const Case cases[] = {
+        {"deleted while the picker is up", false, false},
+        {"replaced while the picker is up", false, true},
+        {"deleted before the save", true, false},
+        {"replaced before the save", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("DELETE FROM TBmitpall WHERE ID <> 2");
+        AddMember({{"ID", 1},
+                   {"family", "כהן"},
+                   {"privt", "משה"},
+                   {"status", "חבר"},
+                   {"address", "הרצל 1"}});
+        AddMember({{"ID", 5}, {"family", "כהן"}, {"privt", "שמעון"}, {"status", "חבר"}});
+        const auto other = [&] {
+            otherStation("delete");
+            if (c.replaced) otherStation("add");
+        };
+        Boxes boxes(vb::vbYes);
+        auto w = Make(GetParam());
+        LoadMember(w.get(), 5);
+        QStringList offered;
+        whenPickerShows([&](tovel::members::Frmfather* p) {
+            auto* list = p->findChild<QComboBox*>("רשימת_חברים");
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->itemText(i);
+            if (!c.beforeSave) other();
+            list->setFocus();
+            testsupport::TypeText(list->lineEdit(), QStringLiteral("כה"));
+            testsupport::Press(p->findChild<QPushButton*>("אשר"));
+        });
+        ChooseEntry(Combo(w.get(), "סטטוס"), QStringLiteral("בן-חבר"));
+        ASSERT_EQ(Combo(w.get(), "סטטוס")->currentText(), QStringLiteral("בן-חבר"));
+        EXPECT_EQ(offered, QStringList({"כהן משה (1)", "לוי דוד (2)"}));
+        if (c.beforeSave) {
+            EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+            ASSERT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("1"));
+            EXPECT_EQ(Text(w.get(), "כתובת"), QStringLiteral("הרצל 1"));
+            other();
+        }
+        Click(w.get(), "שמור");
+        const QString gone =
+            c.replaced ? QStringLiteral("כהן משה (1) נמחק בעמדה אחרת מאז שהרשימה נקראה, ומספרו 1 "
+                                        "שייך כעת למזרחי יוסף; דבר לא נקשר לאף אחד מהם.")
+                       : QStringLiteral(
+                             "כהן משה (1) נמחק בעמדה אחרת מאז שהרשימה נקראה; דבר לא נקשר אליו.");
+        const QString told = gone + QStringLiteral("\r\n") +
+                             (c.beforeSave ? QStringLiteral("הרשומה לא נשמרה. ") : QString()) +
+                             QStringLiteral("בחר את ראש המשפחה שוב.");
+        // (The details window asks first whether to change a stored record.)
+        EXPECT_EQ(boxes.prompts().filter(QStringLiteral("נמחק בעמדה אחרת")), QStringList{told})
+            << boxes.prompts().join('|').toStdString();
+        EXPECT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("0"));
+        // Nothing of the new member 1 was copied into the son's record.
+        EXPECT_NE(Text(w.get(), "שם_אב"), QStringLiteral("יוסף"));
+        EXPECT_EQ(
+            Value("SELECT ifnull(ID_aba, 0) || status FROM TBmitpall WHERE ID = 5").toString(),
+            c.beforeSave ? QStringLiteral("0חבר") : QStringLiteral("0בן-חבר"));
+        EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall WHERE ID_aba <> 0").toInt(), 0);
+        w.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, RecordStations, ::testing::Bool(),

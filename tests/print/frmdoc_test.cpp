@@ -12,6 +12,7 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "support/boxes.h"
+#include "support/linkguard.h"
 #include "support/pdftext.h"
 #include "support/press.h"
 #include "support/qtwords.h"
@@ -778,6 +779,8 @@ TEST_F(LetterEditedAtTwoStations, ALetterSavedHereAndReplacedThereIsStoredAgainU
 // added there under his number: the letters go to the others only, and the
 // window says who was left out.
 TEST_F(LettersWindow, ARecipientReplacedMeanwhileIsLeftOutAndSaid) {
+    // The recipient chosen is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
     QStringList printed;
     Frmdoc::setReportShower([&](report& rep) {
         for (int page = 1; page <= rep.מספר_הדפים->text().toInt(); ++page) {
@@ -816,6 +819,8 @@ namespace {
 // open report prints the letter of each recipient left, once, and says who
 // was left out.
 TEST_F(LettersWindow, APrintFromTheOpenReportLeavesOutARecipientReplacedMeanwhile) {
+    // The chosen member is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
     const QString pdf = QFileInfo(DbMain().databaseName()).absolutePath() + "/letters.pdf";
     QString pagesShown;
     QStringList said;

@@ -14,6 +14,7 @@
 #include "schedule/week/frmweek.h"
 #include "schedule/week/weekstore.h"
 #include "support/boxes.h"
+#include "support/linkguard.h"
 #include "support/stations.h"
 
 #include <QMessageBox>
@@ -71,6 +72,9 @@ TEST(WeekDeleteStation, ChangesTheWeek) {
     if (action == u"change") {
         store(kPortion, id, QStringLiteral("לוי"));
     } else if (action == u"older") {
+        // Rows an older program leaves, one under a number taken: the
+        // window removes them.
+        testsupport::BreaksRuleOnPurpose("unique-number");
         testsupport::Exec("INSERT INTO TBeroeimkvoeim (ID, אירוע, זמן) VALUES (3, 'סיום מסכת', "
                           "'21:00'), (14, 'ישן', NULL), (15, NULL, NULL)");
     } else {

@@ -266,12 +266,12 @@ TEST_F(WeekStorage, TypingASoldRoleWritesTheWeeksSevenRows) {
 
 TEST_F(WeekStorage, EighteenHonoursShowTheFirstSeventeen) {
     exec("INSERT INTO TBmitpall (ID, family, privt, status) VALUES (1, 'כהן', 'דוד', 'נפטר')");
-    exec("INSERT INTO TBteromot (ID, סכום) VALUES (50, 180)");
-    exec("INSERT INTO TBteromot (ID, סכום) VALUES (51, NULL)");
+    exec("INSERT INTO TBteromot (ID, IDחבר, סכום, type) VALUES (50, 1, 180, 1)");
+    exec("INSERT INTO TBteromot (ID, IDחבר, סכום, type) VALUES (51, 1, NULL, 1)");
     for (int k = 18; k >= 1; --k)
-        exec("INSERT INTO TBaliot (IDחבר, עליה, עליהID, שנה, פרשה, IDתרומה) VALUES (?, ?, ?, "
+        exec("INSERT INTO TBaliot (IDחבר, עליה, עליהID, שנה, פרשה, IDתרומה) VALUES (1, ?, ?, "
              "'תשפה', 'לך לך', ?)",
-             {k == 1 ? 1 : 0, QString("כיבוד %1").arg(k), k,
+             {QString("כיבוד %1").arg(k), k,
               k == 1   ? 50
               : k == 2 ? 51
                        : 0});

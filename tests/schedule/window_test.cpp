@@ -128,7 +128,8 @@ TEST_F(WeekWindow, ChoosingAPortionLoadsTypingLoadsNothing) {
     exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה, חזן_מוסף) VALUES (1, 'תשפה', 'וירא', 'לוי')");
     exec("INSERT INTO TBmecirot (ID, שנה, פרשה, תפקיד, שם_חבר) VALUES (0, 'תשפה', 'וירא', 'פתיחה', "
          "'כהן')");
-    exec("INSERT INTO TBaliot (IDחבר, עליה, עליהID, שנה, פרשה) VALUES (0, 'שלישי', 3, 'תשפה', "
+    exec("INSERT INTO TBmitpall (ID, family, privt) VALUES (1, 'לוי', 'דוד')");
+    exec("INSERT INTO TBaliot (IDחבר, עליה, עליהID, שנה, פרשה) VALUES (1, 'שלישי', 3, 'תשפה', "
          "'וירא')");
     FrmWeek w;
     ASSERT_TRUE(activate(&w));

@@ -105,6 +105,7 @@ TEST_F(SeatingTest, DuplicateCopiesTheHallButNotItsColoursAndSizes) {
     exec("UPDATE TBezormap SET ארוןX = 5, ארוןY = 1, ארוןW = 3, ארוןH = 1.5, x1 = 1, y1 = 2, x2 = "
          "3, "
          "y2 = 4, מיון_דוח = 1");
+    exec("INSERT INTO TBmitpall (ID, family, privt) VALUES (4, 'כהן', 'דוד')");
     exec("INSERT INTO TBmap (אזור, ID, family, privt, קבוצה, צבע_גוש, כיסאX, כיסאY, עמוד, בחירה, "
          "Zorn, Zorn1, אינדקס, IDחבר) VALUES ('א', 5, 'כהן', 'דוד', 3, 255, 2, 1, 1, 1, 'ז', 7, 9, "
          "4)");

@@ -6,6 +6,7 @@
 #include "platform/enterbuttons.h"
 #include "platform/fonts.h"
 #include "support/driverwords.h"
+#include "support/linkguard.h"
 #include "support/openstatements.h"
 
 #include <QApplication>
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::GuardOpenStatements();
     testsupport::FailOnDriverWordsInBoxes();
+    testsupport::GuardDataFileLinks();
     return RUN_ALL_TESTS();
 }

@@ -108,6 +108,8 @@ TEST_F(BalanceReport, TariffPricesInTheMoneyFormat) {
         const char* stored;
         const char* printed;
     } cases[] = {{"100", "100.00"}, {"1250.5", "1,250.50"}, {"חינם", "חינם"}};
+    // The new file's own tariff 1 makes way for the cases.
+    Exec("DELETE FROM TBtarifdemihaver");
     long long id = 1;
     for (const Case& c : cases) {
         Insert("TBtarifdemihaver", {{"ID", id}, {"שם", "תעריף"}, {"מחיר", c.stored}});

@@ -46,6 +46,9 @@ protected:
     void SetUp() override {
         ReportsFixture::SetUp();
         money(0, "ללא");
+        // The members the ledger lines are of.
+        AddMember(4, "כהן", "משה");
+        AddMember(5, "לוי", "דוד");
         registrations_.emplace(&RegisterFinanceReports);
         for (const char* key : kKeys)
             ASSERT_TRUE(registrations_->added().contains(QString::fromUtf8(key))) << key;

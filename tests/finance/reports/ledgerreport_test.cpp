@@ -79,6 +79,16 @@ protected:
                              {"בנק", l.bank},
                              {"הופק", false},
                              {"type", 1}});
+        // The line's receipt, as issuing it stored it.
+        if (l.receipt.toLongLong() > 0)
+            Insert("TBkabalot", {{"ID", l.receipt},
+                                 {"שורה", 0},
+                                 {"typ", "TBteromot"},
+                                 {"type", 1},
+                                 {"IDחבר", l.member},
+                                 {"עבור", l.reason},
+                                 {"סכום", l.amount},
+                                 {"הדפס", false}});
     }
     void income(const QString& source, double amount, const QString& value, const QString& means,
                 const QVariant& receipt, bool bank = true) {
@@ -422,6 +432,7 @@ TEST_F(LedgerReports, TransactionsFullPagesAndTotalsOfTheLedger) {
 // and read through the whole order once a row is gone from it (IDs with a
 // gap), which also shortens the report by that row.
 TEST_F(LedgerReports, TransactionPagesListTheRowsOfTheirPlaceInIdOrder) {
+    AddMember(3, "מזרחי", "יוסף");
     report rep;
     ledger({1, 10, "2024-01-01", QVariant(), QVariant()});
     memberLines(0, true, true, {1});

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         ReportsFixture::SetUp();
         money(0, "ללא");
+        AddMember(4, "כהן", "יוסף"); // the member of the report's lines
         registrations_.emplace(&RegisterFinanceReports);
     }
     void TearDown() override {

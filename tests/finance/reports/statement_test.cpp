@@ -13,6 +13,7 @@
 #include "finance/donorquery.h"
 #include "finance/statement.h"
 #include "reports/engine/wholetext.h"
+#include "support/linkguard.h"
 #include "support/longvalues.h"
 #include "support/pagecheck.h"
 
@@ -134,6 +135,7 @@ TEST_F(StatementTest, PagesForTheRowsOfAPageAndTheBalanceCarried) {
 }
 
 TEST_F(StatementTest, PeriodBoundsAndTheOpeningBalance) {
+    AddMember(2, "לוי", "דוד");
     line(1, 1, 100, false, "2023-12-31");         // the day before: opening
     line(2, 1, 200, false, "2024-01-01");         // on from
     line(3, 1, 300, true, "2024-01-31 18:30:00"); // on to, with a time
@@ -485,6 +487,8 @@ TEST_F(AllAccounts, LinesAndTotalsFollowEveryChangeOfTheFile) {
 }
 
 TEST_F(AllAccounts, OrderByLineOrByNameWithMissingMembersFirst) {
+    // Line 4 is of member 99, whom the file does not hold: listed first.
+    testsupport::BreaksRuleOnPurpose("line-member");
     AddMember(2, "אברהם", "יצחק");
     AddMember(3, "כהן", "משה");
     line(1, 1, 10, false, "2024-01-05");

@@ -10,6 +10,7 @@
 #include "members/frmselect.h"
 #include "members/frmticket.h"
 #include "support/focus.h"
+#include "support/linkguard.h"
 #include "support/pdftext.h"
 #include "support/press.h"
 #include "support/stations.h"
@@ -267,6 +268,8 @@ void replaceMemberFourAtTheOtherStation() {
 // open. B's cards and sheets print member 2 and never the new member; a
 // print pressed after the change says that member 4 was left out.
 TEST_F(Marks, AChosenMemberReplacedMeanwhileIsLeftOutAndSaid) {
+    // The chosen member is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
     struct Case {
         const char* button;
         bool whileShown; // A's change comes while B's preview is open
@@ -328,6 +331,8 @@ TEST_F(Marks, AChosenMemberReplacedMeanwhileIsLeftOutAndSaid) {
 // another member (or none) prints nothing and says so, and no empty card or
 // sheet is printed in the place of the member gone.
 TEST_F(Marks, APrintFromTheOpenPreviewLeavesOutAMemberReplacedAndPrintsNoEmptyPage) {
+    // The chosen member is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
     struct Case {
         const char* name;
         const char* button;  // the card window's: cards (0) or sheets (2)
@@ -405,6 +410,8 @@ TEST_F(Marks, APrintFromTheOpenPreviewLeavesOutAMemberReplacedAndPrintsNoEmptyPa
 // a member ticked and gone. B is told who was left out and that there is
 // nothing to print, and no report comes up.
 TEST_F(Marks, EmptyCardsAreNeverPrintedInThePlaceOfAMemberTickedAndGone) {
+    // The chosen member is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
     tovel::members::FrmTicket w;
     w.show();
     auto* list = w.findChild<QListWidget*>("רשימת_חברים");

@@ -8,6 +8,7 @@
 #include "db/settings.h"
 #include "members/memberstore.h"
 #include "reports/engine/wholetext.h"
+#include "support/linkguard.h"
 #include "support/pagecheck.h"
 
 #include <QRegularExpression>
@@ -101,6 +102,8 @@ TEST_F(Sheet, PagesFollowFamilyThenFirstNameWithTheirButtons) {
 }
 
 TEST_F(Sheet, ValueRules) {
+    // A family head of number 99, whom the file does not hold, is shown so.
+    testsupport::BreaksRuleOnPurpose("family-head");
     member(12, "כהן", "משה", true, "נפטר");
     Exec("INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (2, 'מלא', '1200')");
     struct Case {
@@ -176,6 +179,7 @@ TEST_F(Sheet, ChildrenKeepTheirOrderAndColours) {
     member(3, "לוי", "רחל", false, "אחר", {{"ID_aba", 1}, {"D_leda", "1985-02-10"}});
     member(4, "לוי", "נוי", false, "אחר", {{"ID_aba", 1}, {"privt1", "אור"}});
     member(5, "כהן", "אבי", true, "חבר", {{"ID_aba", 6}}); // someone else's
+    member(6, "כהן", "דן", true, "חבר");
     mark({1});
     auto rep = open("דוח_פרטי_חבר");
     auto t = run(*rep, 1);

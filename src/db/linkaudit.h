@@ -1,0 +1,57 @@
+// One look at the links and rules a data file holds: every row that names
+// another row by its number (an honour's member and pledge line, a child's
+// family head, a line's member and receipt, a seat's holder ...) finds that
+// row, and the rules no window may break (one pledge line for one honour,
+// one open fee charge per member and year, unique numbers) hold.
+//
+// A number freed by a delete goes to the next new row, so a link left behind
+// by a delete reaches another row later: whatever deletes a row clears or
+// removes the links to it in the same transaction (ClearLinksTo), and this
+// look names each link or rule found broken with the rows that break it.
+// The tests run it after every test that wrote the data file.
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace tovel {
+
+// One rule the look checks.
+struct FileRule {
+    const char* name;  // short and stable: how a broken rule is named
+    const char* words; // what the rule says
+};
+// Every rule, in the order the look checks them.
+const QVector<FileRule>& FileRules();
+
+// A rule found broken, with the rows that break it (the first few).
+struct BrokenRule {
+    QString rule;
+    QString words;
+    QStringList rows;
+};
+
+// Looks at the file open on `db` (its main schema, and the connection's own
+// chosen members): each rule whose tables the file has is checked, in one
+// read transaction. Rules named in `skip` are not checked. Returns the rules
+// broken; *error is set when the file could not be read (and nothing is
+// returned). Leaves no statement open.
+QVector<BrokenRule> AuditDataFile(QSqlDatabase db, const QStringList& skip = {},
+                                  QString* error = nullptr);
+
+// One line per broken rule: "rule (words): row; row; ...".
+QStringList BrokenRulesText(const QVector<BrokenRule>& broken);
+
+// Inside the caller's write transaction, after rows of `table` numbered
+// `ids` were deleted (or changed into rows no link may name, such as a
+// pledge line turned into a fee): every link that names such a number,
+// where no row of it that the link may name is left, is cleared or its row
+// removed, as each link's rule says (an honour of a member goes with him; a child's head, a seat's
+// holder, a line's addressee, a receipt's member, an honour's pledge line
+// are set to none; a page's text lines go with the page). False with
+// *error when a statement fails.
+bool ClearLinksTo(QSqlDatabase db, const QString& table, const QList<qint64>& ids,
+                  QString* error = nullptr);
+
+} // namespace tovel
