@@ -110,9 +110,12 @@ struct ListPageOptions {
     bool rowRules = true;
 
     // A report whose pages are not runs of rows (one member a page) gives its
-    // own page count; the subtitle can be given instead of תיאור_דוח's text.
+    // own page count; the subtitle can be given instead of תיאור_דוח's text,
+    // or in three parts whose middle (a name) gives way to the others where
+    // the line is too long for its room even at the legible size.
     std::optional<int> pageCount;
     std::optional<QString> subtitleText;
+    std::optional<ListCell> subtitleParts;
     // The separators' 50 twips follow the zoom, or stay 50 at any zoom.
     bool scaleSeparatorGap = true;
     // A running number at the page's start edge before each row, cut to the
