@@ -174,6 +174,22 @@ QVector<ListColumn> ListPage::fitHeads(DrawTarget& t, QVector<ListColumn> column
     return columns;
 }
 
+QVector<ListColumn> ListPage::withinWidth(QVector<ListColumn> columns) const {
+    double end = 0;
+    for (const ListColumn& c : columns)
+        end = std::max(end, c.offset + c.width);
+    // The room from the start of the offsets to the far side margin, at zoom
+    // 100.
+    const double room = (W_ - mx_ - (options_.columnsFromPageEdge ? 0 : mx_)) / z_;
+    if (end <= room || end <= 0) return columns;
+    const double k = room / end;
+    for (ListColumn& c : columns) {
+        c.offset *= k;
+        c.width *= k;
+    }
+    return columns;
+}
+
 void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const {
     const double z = z_;
     auto print = [&t](double x, double y, const QString& text) {

@@ -176,6 +176,10 @@ public:
     // the columns that can spare it (wider than their own head needs at
     // full size), each in proportion to what it can spare.
     QVector<ListColumn> fitHeads(DrawTarget& t, QVector<ListColumn> columns) const;
+    // The columns narrowed in proportion where the last of them would end
+    // past the far edge of the text (a table designed wider than a portrait
+    // page): every cell, and a figure's last digit, then stays on the page.
+    QVector<ListColumn> withinWidth(QVector<ListColumn> columns) const;
     // Heading, rules, column heads and separators, foot and page marks. A
     // column head prints smaller where its column is too narrow for it.
     void drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const;
