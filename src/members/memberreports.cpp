@@ -267,7 +267,9 @@ void RegisterMemberReports() {
     reports::RegisterReport(
         {QStringLiteral("Re_bet_av"), 1, QStringLiteral("דוח ראשי משפחה"), &Re_bet_av});
     reports::RegisterReport({QStringLiteral("Re_alfon"), 1, {}, &Re_alfon, &AlfonOrientation});
-    reports::RegisterReport({QStringLiteral("דוח_פרטי_חבר"), 1, {}, &דוח_פרטי_חבר});
+    reports::ReportEntry sheet{QStringLiteral("דוח_פרטי_חבר"), 1, {}, &דוח_פרטי_חבר};
+    sheet.largestFontSize = &MemberSheetLargestSize;
+    reports::RegisterReport(sheet);
     reports::RegisterReport({QStringLiteral("כרטיסי_חבר"), 1, {}, &MemberCardsByDesign});
 }
 

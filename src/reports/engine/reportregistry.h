@@ -42,6 +42,12 @@ struct ReportEntry {
     // on the PDF printer it takes the whole paper instead of the margins
     // that every other report keeps.
     bool wholePaper = false;
+    // A report whose pages hold a smaller body font than a list page does
+    // (a sheet of fixed rows, a notice of fixed boxes): the largest size, in
+    // whole points, that its page holds in the font named, on the program's
+    // printer as it stands. The print properties refuse a larger one, naming
+    // it. None: the size a list page holds (LargestFontSize).
+    std::function<int(const QString& fontName)> largestFontSize;
 };
 
 // Adds a report. False when the key is empty, the procedure missing or the
