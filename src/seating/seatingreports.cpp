@@ -213,17 +213,32 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
                             (mt.mode == 1   ? QStringLiteral(" - [מצב משני]")
                              : mt.mode == 2 ? QStringLiteral(" - [מצב כללי]")
                                             : QString());
-    printAt(t, W, (AW - t.TextWidth(heading)) / 2, 300 * z, heading, false);
     const Place& first = places.first();
     const Place& last = places.last();
-    if (ValNoNull(first.seatY) > 0 && ValNoNull(first.seatX) > 0) {
+    QString range;
+    if (ValNoNull(first.seatY) > 0 && ValNoNull(first.seatX) > 0)
+        range = QStringLiteral("   תחום כיסאות: ") + Letters(first.seatY) + QLatin1Char(',') +
+                text(first.seatX) + QStringLiteral(" גוש: ") + Letters(first.group) +
+                QStringLiteral("   ") + Letters(last.seatY) + QLatin1Char(',') + text(last.seatX) +
+                QStringLiteral(" גוש: ") + Letters(last.group);
+    // The heading centred, the range after it on its line (on its left on a
+    // right-to-left page, on its right otherwise); where the two would pass
+    // the margin there, the heading moves back by as much.
+    const double headingW = t.TextWidth(heading);
+    t.setFontSize(12 * z);
+    t.setFontBold(false);
+    const double rangeW = t.TextWidth(range);
+    t.setFontSize(14 * z);
+    t.setFontBold(true);
+    const double centred = (AW - headingW) / 2;
+    const double headingX =
+        t.RightToLeft()
+            ? std::max(0.0, std::min(centred, W - mx - headingW - rangeW))
+            : std::min(std::max(centred, mx + rangeW), std::max(0.0, W - mx - headingW));
+    printAt(t, W, headingX, 300 * z, heading, false);
+    if (!range.isEmpty()) {
         t.setFontSize(12 * z);
         t.setFontBold(false);
-        const QString range = QStringLiteral("   תחום כיסאות: ") + Letters(first.seatY) +
-                              QLatin1Char(',') + text(first.seatX) + QStringLiteral(" גוש: ") +
-                              Letters(first.group) + QStringLiteral("   ") + Letters(last.seatY) +
-                              QLatin1Char(',') + text(last.seatX) + QStringLiteral(" גוש: ") +
-                              Letters(last.group);
         t.setCurrentY(300 * z);
         t.Print(range);
     } else {
