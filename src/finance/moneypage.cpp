@@ -192,8 +192,12 @@ int DrawMoneyPage(reports::report& rep, DrawTarget& t, int page, const MoneyPage
                                                     SettingText(QStringLiteral("כתובת_בית_הכנסת")),
                                                 limit - markWidth, 0, reports::kLegibleSize * z),
                               markWidth, 0);
-        PrintAt(t, lp.usableWidth() / 2, mx / 2,
-                QStringLiteral("מספר עמותה: ") + SettingText(QStringLiteral("מספר_עמותה")));
+        // The association number from the middle to the dates, which share
+        // its height: a number whole, the caption giving way to it.
+        reports::PrintCaptionAndValue(
+            t, lp.usableWidth() / 2, mx / 2, QStringLiteral("מספר עמותה: "),
+            SettingText(QStringLiteral("מספר_עמותה")),
+            dateStart - lp.usableWidth() / 2 - reports::kHeadClear * z, reports::kLegibleSize * z);
         t.setFontSize(10 * z);
         t.setFontBold(false);
         PrintAt(t, dateStart, mx / 4, date);

@@ -219,12 +219,19 @@ void classicReceipt(report& rep, DrawTarget& t, const ClassicPage& P, const Rece
     t.PaintPicture(P.logo, W - 3 * m - P.logoW / 2, ly, P.logoW, P.logoH);
     font(t, 16 * z, true, false, true);
     centred(y0 + 5 * m, QStringLiteral("קבלה מס'      ") + receiptNumber(r.id));
+    // The payer and what the payment is for keep inside the frame, as far
+    // from its other side as they start from this one: a long name (family
+    // name and two first names of 50 letters each) or reason prints smaller
+    // and is then cut with the mark, the captions and the amount whole.
+    const double floor = reports::kLegibleSize * z, line = W - 3 * m;
     font(t, 12 * z, true);
-    printAt(t, 1.5 * m, y0 + 6 * m, QStringLiteral("נתקבל מאת: ") + addresseeOf(r));
+    reports::PrintKeepingEnds(t, 1.5 * m, y0 + 6 * m, QStringLiteral("נתקבל מאת: "), addresseeOf(r),
+                              QString(), line, floor);
     font(t, 12 * z);
-    printAt(t, 1.5 * m, y0 + 6.5 * m,
-            QStringLiteral("עבור: ") + r.forWhat + QStringLiteral("             בסך:  ") +
-                money(r.amount) + QStringLiteral("  ש\"ח"));
+    reports::PrintKeepingEnds(t, 1.5 * m, y0 + 6.5 * m, QStringLiteral("עבור: "), r.forWhat,
+                              QStringLiteral("             בסך:  ") + money(r.amount) +
+                                  QStringLiteral("  ש\"ח"),
+                              line, floor);
     printAt(t, 1.5 * m, y0 + 7 * m,
             QStringLiteral("תאריך:  ") + HebDat(QVariant(r.date)) + QStringLiteral("  ") +
                 dashed(r.date));
@@ -234,9 +241,9 @@ void classicReceipt(report& rep, DrawTarget& t, const ClassicPage& P, const Rece
     printAt(t, W - W / 3, y0 + 7 * m,
             reports::FitText(t, QStringLiteral("חתימה") + QString(30, u' '), W / 3 - 1.5 * m));
     font(t, 16 * z, true, true);
-    centred(y0 + 8.25 * m, P.greeting);
+    centred(y0 + 8.25 * m, reports::ShrinkOrCut(t, P.greeting, line, floor));
     font(t, 10 * z);
-    centred(y0 + 9 * m, P.bottomLine);
+    centred(y0 + 9 * m, reports::ShrinkOrCut(t, P.bottomLine, line, floor));
     creditBox(t, W, y0 + S - m, 12 * z, 10 * z);
     (void)rep;
 }
@@ -304,9 +311,17 @@ void bilingualPart(DrawTarget& t, const BilingualPage& P, const ReceiptRow& r, i
     t.setFillStyle(reports::kFillTransparent);
     t.setForeColor(reports::kBlack);
 
+    // The head lines are centred in the half of the part where the address
+    // box stands, clear of the frames as the box is: a long one prints
+    // smaller, then cut with the mark. The step to the next line is that of
+    // the line's own size.
+    const double floor = reports::kLegibleSize * z;
     auto headLine = [&](double& y, const QString& text) {
-        printAt(t, (W / 2 - t.TextWidth(text)) / 2, y, text);
-        y += 1.2 * t.TextHeight(text);
+        const double size = t.FontSize(), step = 1.2 * t.TextHeight(text);
+        const QString shown = reports::ShrinkOrCut(t, text, W / 2 - 3 * u, floor);
+        printAt(t, (W / 2 - t.TextWidth(shown)) / 2, y, shown);
+        t.setFontSize(size);
+        y += step;
     };
     font(t, 16 * z, true, false, true);
     const QString word = FirstIssueWord(P.runOriginal, j, P.lOriginal, r.printed, P.english);
@@ -326,8 +341,9 @@ void bilingualPart(DrawTarget& t, const BilingualPage& P, const ReceiptRow& r, i
 
     const MemberAddress a = memberAddress(r.forMember > 0 ? r.forMember : r.member);
     font(t, 10 * z);
+    // The address lines keep inside their box, half a unit from its sides.
     auto addressLine = [&](const QString& text) {
-        printAt(t, 2 * u, y, text);
+        reports::PrintShrunk(t, 2 * u, y, text, boxA(P).w - u, floor);
         y += 1.2 * t.TextHeight(text);
     };
     addressLine(addresseeOf(r));
@@ -349,7 +365,9 @@ void bilingualPart(DrawTarget& t, const BilingualPage& P, const ReceiptRow& r, i
         font(t, 10 * z);
         printAt(t, W / 2 + 1.5 * u, y, label);
         if (!advance) return;
-        printAt(t, W / 2 + 5.5 * u, y, value);
+        // The value stands in its box, as far from its far side as from the
+        // side it starts at.
+        reports::PrintShrunk(t, W / 2 + 5.5 * u, y, value, boxD(P).w - 3 * u, floor);
         y += 2.4 * t.TextHeight(value);
     };
     dateBoxLine(P.english ? QStringLiteral("Date.") : QStringLiteral("תאריך."),
@@ -362,7 +380,10 @@ void bilingualPart(DrawTarget& t, const BilingualPage& P, const ReceiptRow& r, i
                 false);
 
     font(t, 8 * z);
-    printAt(t, W - 1.5 * u - t.TextWidth(P.registration), yP + R - u, P.registration);
+    // The registration ends at the far side, in the half of the part beside
+    // the credit box's middle.
+    const QString registration = reports::ShrinkOrCut(t, P.registration, W / 2 - 2 * u, floor);
+    printAt(t, W - 1.5 * u - t.TextWidth(registration), yP + R - u, registration);
     creditBox(t, W, yP + R, 10 * z, 8 * z);
 
     t.setForeColor(kLightGrey);
@@ -384,12 +405,22 @@ double titleBand(DrawTarget& t, const BilingualPage& P, double y0) {
         font(t, 8 * z);
         return y + t.TextHeight(QStringLiteral("א"));
     }
-    auto centred = [&](const QString& text) { printAt(t, (W - t.TextWidth(text)) / 2, y, text); };
+    // The lines are centred between the page's sides, a unit in: a long one
+    // prints smaller, then cut with the mark; the name keeps clear of the
+    // corner mark on its line.
+    const double floor = reports::kLegibleSize * z;
+    auto centred = [&](const QString& text) {
+        const double size = t.FontSize();
+        const QString shown = reports::ShrinkOrCut(t, text, W - 2 * u, floor);
+        printAt(t, (W - t.TextWidth(shown)) / 2, y, shown);
+        t.setFontSize(size);
+    };
     font(t, 10 * z);
     const QString mark = QStringLiteral("בס\"ד   ");
-    printAt(t, W - u - t.TextWidth(mark), y, mark);
+    const double markStart = W - u - t.TextWidth(mark);
+    printAt(t, markStart, y, mark);
     font(t, 14 * z, true);
-    centred(P.name);
+    reports::PrintHeadTitle(t, P.name, y, W / 2, u, markStart, reports::kHeadClear * z, 0, floor);
     y += t.TextHeight(P.name);
     font(t, 8 * z);
     centred(P.address);

@@ -629,7 +629,10 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
     const LedgerTotals totals = AllAccountsTotals(p->from, p->to);
     if (totals.lines == 0) return 0;
     const int n = totals.lines;
-    const StatementFrame f(rep, n + 1, allAccountsColumns());
+    // The pages hold the lines and, after the last, the closing rule and
+    // the three totals: where the last lines leave no room for those under
+    // them, the totals stand on a page of their own.
+    const StatementFrame f(rep, n + 4, allAccountsColumns());
     rep.מספר_הדפים->setText(QString::number(f.pages()));
 
     const double z = f.z(), m = f.m(), rowh = f.rowh(), s = f.fontSize();
@@ -665,7 +668,7 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
     y += rowh;
     f.closingRule(t, y);
     font(t, f.fontName(), 12, true);
-    if (first + lines.size() >= n) {
+    if (first + lines.size() >= n && page == f.pages()) {
         const struct {
             QString hebrew, english;
             double value;

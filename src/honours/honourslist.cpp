@@ -72,7 +72,10 @@ int דוח_עליות(report& rep, DrawTarget& t, int page) {
     const ListPage lp(rep, records, o);
     if (lp.pageCount() == 0) return 0;
     rep.SetPageButtons(page, lp.pageCount());
-    const QVector<ListColumn>& columns = HonoursReportColumns();
+    // The seven columns are wider than a portrait page's text: they keep
+    // to it, narrower in proportion, so that the donation's last digit
+    // stays on the paper.
+    const QVector<ListColumn> columns = lp.withinWidth(HonoursReportColumns());
     lp.drawFrame(t, page, columns);
 
     QSqlQuery q(DbMain());

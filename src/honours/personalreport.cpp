@@ -112,15 +112,18 @@ int Re_eroeim_eishi(report& rep, DrawTarget& t, int page) {
     o.subtitleSize = 16;
     o.subtitleTop = 0;
     o.subtitleTopMargins = 1;
-    // Without a year the subtitle ends at the name: no dangling "לשנת".
-    QString subtitle = QStringLiteral("דו\"ח ארועים אישי ל") + name;
-    if (!year.trimmed().isEmpty()) subtitle += QStringLiteral(" לשנת ") + year;
-    o.subtitleText = subtitle;
+    // Without a year the subtitle ends at the name: no dangling "לשנת". A
+    // long name gives way to the words and the year around it.
+    o.subtitleParts =
+        reports::ListCell{QStringLiteral("דו\"ח ארועים אישי ל"), name,
+                          year.trimmed().isEmpty() ? QString() : QStringLiteral(" לשנת ") + year};
     const ListPage lp(rep, members, o);
     lp.drawFrame(t, page, {});
 
-    // The lines: label at a quarter of the usable width, value at its half,
-    // each cut to half the usable width.
+    // The lines: label at a quarter of the usable width, value at its half.
+    // The value keeps the half it starts at; the label gives way to it, cut
+    // with the mark to the quarter up to the value, a word's room short of
+    // it (a memorial's label holds its relation text, up to 50 letters).
     const double z = lp.zoom();
     const double usable = lp.usableWidth();
     t.setFontName(lp.bodyFont());
@@ -129,11 +132,12 @@ int Re_eroeim_eishi(report& rep, DrawTarget& t, int page) {
     t.setFontItalic(false);
     t.setForeColor(reports::kBlack);
     const double h = 1.1 * t.TextHeight(QStringLiteral("A"));
+    const double labelRoom = usable / 4 - t.TextWidth(QStringLiteral("  "));
     for (int i = 0; i < lines.size(); ++i) {
         const double y = lp.my() + (i + 2) * h;
         t.setCurrentX(usable / 4);
         t.setCurrentY(y);
-        t.Print(reports::FitText(t, lines[i].label, usable / 2));
+        t.Print(reports::FitText(t, lines[i].label, labelRoom));
         t.setCurrentX(usable / 2);
         t.setCurrentY(y);
         t.Print(reports::FitText(t, lines[i].value, usable / 2));

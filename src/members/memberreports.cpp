@@ -274,6 +274,7 @@ void RegisterMemberReports() {
 reports::ReportEntry MemberSheetEntry() {
     reports::ReportEntry e{QStringLiteral("דוח_פרטי_חבר"), 1, {}, &דוח_פרטי_חבר};
     e.readsChosenMembers = true;
+    e.largestFontSize = &MemberSheetLargestSize;
     return e;
 }
 

@@ -9,6 +9,8 @@
 #include "members/markedmembers.h"
 #include "members/printoutkit.h"
 #include "reports/engine/drawtarget.h"
+#include "reports/engine/listpage.h"
+#include "reports/engine/proprtis.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportservices.h"
 #include "reports/engine/wholetext.h"
@@ -139,6 +141,20 @@ QVector<SheetLine> SheetLines(const QSqlRecord& member) {
     for (const SheetField& f : kSheetFields)
         out.push_back({QString::fromUtf8(f.label), sheetValue(member, f)});
     return out;
+}
+
+int MemberSheetLargestSize(const QString& fontName) {
+    return reports::LargestFittingSize(fontName, [](DrawTarget& page) {
+        const double size = page.FontSize();
+        page.setFontSize(14);
+        const double row = page.TextHeight(QStringLiteral("א"));
+        // The labels and values print in David, the labels bold; the rule
+        // stands 0.8 of a row under the row's top.
+        page.setFontName(QStringLiteral("David"));
+        page.setFontBold(true);
+        page.setFontSize(size);
+        return page.TextHeight(QStringLiteral("א")) <= 0.8 * row - reports::RuleClear(1, 1);
+    });
 }
 
 int דוח_פרטי_חבר(report& rep, DrawTarget& t, int page) {

@@ -30,5 +30,9 @@ constexpr int kSheetRuledLines = 32;
 // number of marked members). The year comes from תיאור_דוח. The page is
 // right to left in both languages, since its captions are Hebrew.
 int דוח_פרטי_חבר(reports::report& rep, reports::DrawTarget& target, int page);
+// The largest body size the sheet's rows hold in that font: its rows are
+// as high as "א" at 14 points and ruled under, so a larger label or value
+// would reach the rule.
+int MemberSheetLargestSize(const QString& fontName);
 
 } // namespace tovel::members

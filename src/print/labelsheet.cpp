@@ -165,10 +165,11 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
     const QString stored = ReadSettingsField(QStringLiteral("דוח_מדבקות")).toString();
     const PrintSettings ps = stored.isEmpty() ? PrintSettings{} : ParsePrintSettings(stored);
     const bool bold = rep.מודגש->isChecked() || (stored.size() >= 32 && ps.bold);
+    double size = ps.fontSize;
     auto labelFont = [&](double zoom) {
         t.setFontName(ps.fontName);
         t.setForeColor(kBlack);
-        t.setFontSize(ps.fontSize * zoom);
+        t.setFontSize(size * zoom);
         t.setFontBold(bold);
         t.setFontItalic(false);
     };
@@ -192,6 +193,7 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
     int next = 0;
     for (int r = 1; r <= down && next < rows.size(); ++r) {
         for (int c = 1; c <= across && next < rows.size(); ++c) {
+            size = ps.fontSize;
             labelFont(z);
             const LabelRow& row = rows[next++];
             const double x = labelLeftTwips(l, c, z), y = labelTopTwips(l, r, z);
@@ -239,11 +241,36 @@ int דוח_מדבקות(report& rep, DrawTarget& t, int page) {
                 else
                     shown << (parts[k][0] + u' ' + parts[k][1]).trimmed();
             }
+            // Lines that pass the label's foot on paper, where the first
+            // line stands half a margin under its top, would run into the
+            // label below: the label's lines print smaller, down to the
+            // legible size, so that they end inside it, and what is still
+            // too many joins the last line it holds, which then prints
+            // smaller or cut with the mark.
+            double lineStep = step;
+            const double paperRoom = inkBottom - (y + shift + m / 2);
+            if (lineStep > 0 && shown.size() * lineStep > paperRoom) {
+                const double least = std::min(size, kLegibleSize);
+                size = std::max(least,
+                                std::floor(size * paperRoom / (shown.size() * lineStep) * 10) / 10);
+                for (;;) {
+                    labelFont(1);
+                    lineStep = z * t.TextHeight(QStringLiteral("A"));
+                    if (shown.size() * lineStep <= paperRoom || size <= least) break;
+                    size = std::max(least, size - 0.1);
+                }
+                const int held = int(std::floor(paperRoom / lineStep));
+                if (held > 0 && shown.size() > held) {
+                    const QStringList rest = shown.mid(held - 1);
+                    shown = shown.mid(0, held - 1);
+                    shown << rest.join(u' ');
+                }
+            }
             int line = 0;
             for (const QString& text : std::as_const(shown)) {
-                const double top = firstTop + line * step;
+                const double top = firstTop + line * lineStep;
                 // A line the printer could not print is not drawn.
-                if (top + step > pageH - edge) break;
+                if (top + lineStep > pageH - edge) break;
                 labelFont(z);
                 const QString cut = ShrinkOrCut(t, text, room, kLegibleSize * z);
                 const double tw = t.TextWidth(cut);

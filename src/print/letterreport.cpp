@@ -99,8 +99,8 @@ int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
     const double W = z * rep.Printer().ScaleWidth(), H = z * rep.Printer().ScaleHeight();
     const double mx = W / 30, my = H / 17;
     const QString address = text(ReadSettingsField(QStringLiteral("כתובת_בית_הכנסת")));
-    const QString society =
-        QStringLiteral("מספר עמותה: ") + text(ReadSettingsField(QStringLiteral("מספר_עמותה")));
+    const QString societyCaption = QStringLiteral("מספר עמותה: ");
+    const QString societyNumber = text(ReadSettingsField(QStringLiteral("מספר_עמותה")));
     const QString today = HebDatToday() + QStringLiteral("  ") + TodayDashed();
     const QString david = QStringLiteral("David");
 
@@ -124,9 +124,14 @@ int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
                                                 dateStart - reports::kHeadClear * z - x0, 0.8 * mx,
                                                 reports::kLegibleSize * z),
                               x0, 0);
+        // The address and the association number to the far margin: a long
+        // address smaller, then cut with the mark; the number whole, its
+        // caption giving way to it.
         font(t, david, 12 * z);
-        at(t, x0, 0.8 * mx, address);
-        at(t, x0, 1.5 * mx, society);
+        const double headRoom = W - mx - x0;
+        reports::PrintShrunk(t, x0, 0.8 * mx, address, headRoom, reports::kLegibleSize * z);
+        reports::PrintCaptionAndValue(t, x0, 1.5 * mx, societyCaption, societyNumber, headRoom,
+                                      reports::kLegibleSize * z);
         font(t, david, 10 * z);
         at(t, dateStart, mx / 4, today);
         t.setDrawWidth(5);
@@ -139,12 +144,24 @@ int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
             t.PaintPicture(logo, 0, 0, kLogoTwips, kLogoTwips);
         const QString gap(8, QLatin1Char(' '));
         font(t, david, 8 * z);
-        // A long name gives way to the address, the number and the date
-        // after it on the foot's line: it is cut, with the mark.
-        const QString rest = gap + address + gap + society + gap + today;
-        const QString name =
-            reports::CutToWidth(t, reports::SynTitle(), W - 2 * mx - t.TextWidth(rest));
-        at(t, mx, H - my + mx / 1.4, name + rest);
+        // The foot's line: the name, the address, the association number
+        // and the date. The date stays whole and the number too (its
+        // caption giving way to it, in at most half the line); a long name
+        // and address give way to them, cut with the mark, the address
+        // keeping at least half of the room they leave.
+        const double room = W - 2 * mx;
+        const QString date = gap + today;
+        const double dateWidth = t.TextWidth(date);
+        const QString society =
+            gap + reports::CaptionAndValue(t, societyCaption, societyNumber,
+                                           std::max(0.0, room / 2 - dateWidth - t.TextWidth(gap)),
+                                           t.FontSize());
+        const double left = room - dateWidth - t.TextWidth(society);
+        const double nameWidth = t.TextWidth(reports::SynTitle());
+        const QString place =
+            reports::CutToWidth(t, gap + address, std::max(left - nameWidth, left / 2));
+        const QString name = reports::CutToWidth(t, reports::SynTitle(), left - t.TextWidth(place));
+        at(t, mx, H - my + mx / 1.4, name + place + society + date);
     }
 
     // The address block.

@@ -116,15 +116,27 @@ int דוח_מיפוי(report& rep, DrawTarget& t, int page) {
     lp.drawFrame(t, page, heads);
     // The place column holds three texts: seat row in letters, " - ", seat;
     // each keeps to its own part of the column, a word's room short of the
-    // next (a cell's room is its width less 100 twips).
+    // next (a cell's room is its width less 100 twips). The seat row reads
+    // whole, smaller where its part is narrow: where the widest of the list
+    // ("מא", "קכג") is wider than its part even at the legible size, the
+    // dash and the seat move on by as much, on every page alike.
     const double z = lp.zoom(), mx = lp.mx();
-    const double part = (mx / 2 - 30 * z) / z + 100;
-    const QVector<ListColumn> cells = {{QString(), 2000, 0},
-                                       {QString(), 2000, 2000},
-                                       {QString(), part, 4000},
-                                       {QString(), part, 4000 + mx / 2 / z},
-                                       {QString(), 2000 - mx / z, 4000 + mx / z},
-                                       {QString(), 2000, 6000}};
+    t.setFontName(lp.bodyFont());
+    t.setFontSize(std::min(lp.bodySize(), kLegibleSize) * z);
+    t.setFontBold(false);
+    t.setFontItalic(false);
+    double widest = 0;
+    for (const Place& p : rows)
+        widest = std::max(widest, t.TextWidth(Letters(p.seatY)));
+    const double letters = std::max(mx / 2, widest + 45 * z); // a pixel to spare
+    const double part = (letters - 30 * z) / z + 100;
+    const QVector<ListColumn> cells = {
+        {QString(), 2000, 0},
+        {QString(), 2000, 2000},
+        {QString(), part, 4000},
+        {QString(), (mx / 2 - 30 * z) / z + 100, 4000 + letters / z},
+        {QString(), 2000 - (letters + mx / 2) / z, 4000 + (letters + mx / 2) / z},
+        {QString(), 2000, 6000}};
     int r = lp.firstRecord(page);
     for (int i = 1; i <= lp.rowsPerPage() && r <= n; ++i, ++r) {
         const Place& p = rows[r - 1];
@@ -201,17 +213,32 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
                             (mt.mode == 1   ? QStringLiteral(" - [מצב משני]")
                              : mt.mode == 2 ? QStringLiteral(" - [מצב כללי]")
                                             : QString());
-    printAt(t, W, (AW - t.TextWidth(heading)) / 2, 300 * z, heading, false);
     const Place& first = places.first();
     const Place& last = places.last();
-    if (ValNoNull(first.seatY) > 0 && ValNoNull(first.seatX) > 0) {
+    QString range;
+    if (ValNoNull(first.seatY) > 0 && ValNoNull(first.seatX) > 0)
+        range = QStringLiteral("   תחום כיסאות: ") + Letters(first.seatY) + QLatin1Char(',') +
+                text(first.seatX) + QStringLiteral(" גוש: ") + Letters(first.group) +
+                QStringLiteral("   ") + Letters(last.seatY) + QLatin1Char(',') + text(last.seatX) +
+                QStringLiteral(" גוש: ") + Letters(last.group);
+    // The heading centred, the range after it on its line (on its left on a
+    // right-to-left page, on its right otherwise); where the two would pass
+    // the margin there, the heading moves back by as much.
+    const double headingW = t.TextWidth(heading);
+    t.setFontSize(12 * z);
+    t.setFontBold(false);
+    const double rangeW = t.TextWidth(range);
+    t.setFontSize(14 * z);
+    t.setFontBold(true);
+    const double centred = (AW - headingW) / 2;
+    const double headingX =
+        t.RightToLeft()
+            ? std::max(0.0, std::min(centred, W - mx - headingW - rangeW))
+            : std::min(std::max(centred, mx + rangeW), std::max(0.0, W - mx - headingW));
+    printAt(t, W, headingX, 300 * z, heading, false);
+    if (!range.isEmpty()) {
         t.setFontSize(12 * z);
         t.setFontBold(false);
-        const QString range = QStringLiteral("   תחום כיסאות: ") + Letters(first.seatY) +
-                              QLatin1Char(',') + text(first.seatX) + QStringLiteral(" גוש: ") +
-                              Letters(first.group) + QStringLiteral("   ") + Letters(last.seatY) +
-                              QLatin1Char(',') + text(last.seatX) + QStringLiteral(" גוש: ") +
-                              Letters(last.group);
         t.setCurrentY(300 * z);
         t.Print(range);
     } else {
@@ -244,8 +271,19 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
                     f.top + std::trunc((ah - th) / 2), f.name);
         }
 
-    // Places. The text sizes follow the page's scale, zoom included.
-    const double base = 6.5 * s / 1350, nameSize = 8 * s / 1350;
+    // Places. The text sizes follow the page's scale, zoom included, never
+    // under the legible size. Each place's texts stand inside its box's
+    // frame (half a border of draw width 3 on each side, and a pixel's room
+    // clear of it), a line under the other: the names from the top, the
+    // second text under them, the group and the seat at the foot. A text
+    // longer than the box is cut with the mark; where the box is too low for
+    // every line, the seat's mark keeps the foot and the lines that find no
+    // room of their own join the last one that does.
+    const double floor = kLegibleSize * z;
+    const double base = std::max(6.5 * s / 1350, floor);
+    const double nameSize = std::max(8 * s / 1350, floor);
+    const double border = 3 * 15 / 2.0 + 15;
+    const double box = s / 2, inner = std::max(0.0, (box - 2 * border) / 1.01);
     t.setFontSize(base);
     for (const Place& p : places) {
         const double x = ValNoNull(p.xxx), y = ValNoNull(p.yyy);
@@ -259,41 +297,53 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
             t.Box(L, T, Rt, B, colour);
         t.setDrawWidth(1);
         t.setForeColor(colour);
-        const double box = s / 2;
+        // The lines from the top down, and the room left above the foot.
+        double top = T + border, foot = B - border;
         if ((mt.marking || mt.mode != 0) && ValNoNull(p.seatY) > 0 && ValNoNull(p.seatX) > 0) {
             t.setFontSize(base);
-            const QString g = FitText(t, Letters(p.group), box);
-            printAt(t, W, W - L - 1.2 * t.TextWidth(g), B - t.TextHeight(g), g);
-            const QString seat = FitText(
-                t, Letters(p.seatY) + QLatin1Char(',') + text(p.seatX) + QLatin1Char(':'), box);
-            printAt(t, W, W - Rt + 0.02 * t.TextWidth(seat), B - t.TextHeight(seat), seat);
+            const QString seat = CutToWidth(
+                t, Letters(p.seatY) + QLatin1Char(',') + text(p.seatX) + QLatin1Char(':'), inner);
+            const double th = t.TextHeight(seat);
+            if (foot - th >= top) {
+                foot -= th;
+                // The seat at the box's right, the group at its left, a
+                // blank's room apart.
+                printAt(t, W, W - Rt + border, foot, seat);
+                const QString g = CutToWidth(t, Letters(p.group),
+                                             inner - t.TextWidth(seat + QStringLiteral(" ")));
+                if (!g.isEmpty()) printAt(t, W, W - L - border - t.TextWidth(g), foot, g);
+            }
         }
-        if (mt.mode != 1 && p.reserved()) {
-            // The names stand inside the box's frame: cut to the room between
-            // its two borders (half a border of draw width 3 on each side,
-            // and a pixel's room clear of it), their right end at least that
-            // far inside the box's right edge, the family name under the top
-            // border and the private name under the family name.
-            t.setFontSize(nameSize);
-            const double border = 3 * 15 / 2.0 + 15;
-            const double room = (box - 2 * border) / 1.01;
-            auto inside = [&](const QString& name) {
-                return W - Rt + std::max(0.01 * t.TextWidth(name), border);
-            };
-            const QString f = FitText(t, text(p.family), room);
-            const double familyTop = std::max(T - 10 * z, T + border);
-            printAt(t, W, inside(f), familyTop, f);
-            const QString pr = FitText(t, text(p.privt), room);
-            printAt(t, W, inside(pr),
-                    std::max(T + (B - T - t.TextHeight(pr)) / 3.5, familyTop + t.TextHeight(f)),
-                    pr);
-            t.setFontSize(base);
+        // The lines from the top, each at its size; where the room left
+        // cannot hold the next line as well, the lines still to come join
+        // this one, a blank apart, and the whole is cut with the mark.
+        struct Line {
+            QString text;
+            double size;
+        };
+        QVector<Line> lines;
+        if (mt.mode != 1 && p.reserved())
+            lines << Line{text(p.family), nameSize} << Line{text(p.privt), nameSize};
+        if (mt.mode != 0) lines << Line{text(p.zorn), base};
+        lines.removeIf([](const Line& l) { return l.text.trimmed().isEmpty(); });
+        auto height = [&](double size) {
+            t.setFontSize(size);
+            return t.TextHeight(QStringLiteral("א"));
+        };
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const double size = lines[i].size, th = height(size);
+            if (top + th > foot) break;
+            QString joined = lines[i].text;
+            if (i + 1 < lines.size() && top + th + height(lines[i + 1].size) > foot) {
+                while (++i < lines.size())
+                    joined += u' ' + lines[i].text;
+            }
+            t.setFontSize(size);
+            const QString shown = CutToWidth(t, joined, inner);
+            if (!shown.isEmpty()) printAt(t, W, W - Rt + border, top, shown);
+            top += th;
         }
-        if (mt.mode != 0 && !text(p.zorn).isEmpty()) {
-            t.setFontSize(base);
-            const QString zt = FitText(t, text(p.zorn), box);
-            printAt(t, W, W - Rt + 0.01 * t.TextWidth(zt), T + 2.44 * t.TextHeight(zt), zt);
-        }
+        t.setFontSize(base);
     }
 
     // Foot.

@@ -173,6 +173,41 @@ TEST_F(Balances, GridBalancesReportAndStatementShowOneFigure) {
 // With many members the grid has a vertical scroll bar: the columns share
 // the room beside it, and each balance shows whole at the grid's font, also
 // scrolled to the end, as the pixels of a picture of the grid show.
+// The print properties of a report the donors' page runs for a member, a
+// period or its choices are titled with the report's name, as its button
+// words it, not with what it was run for ("0*5*0").
+TEST_F(Balances, ThePropertiesOfTheStatementsAndBalancesNameTheReport) {
+    AddMember(1, "כהן", "משה");
+    Line(1, 1, 100, false, "2024-01-10");
+    open();
+    const struct {
+        const char* button;
+        const char* title;
+    } cases[] = {{"Account(0)", "מאפיינים לדוח חשבון חבר"},
+                 {"Account(2)", "מאפיינים לדוח יתרות חברים"},
+                 {"Account(3)", "מאפיינים לדוח תנועות כללי"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QString title;
+        WhenModal shown([&](QWidget* w) {
+            auto* rep = dynamic_cast<report*>(w);
+            ASSERT_NE(rep, nullptr);
+            WhenModal properties([&](QWidget* p) {
+                title = p->windowTitle();
+                auto* window = dynamic_cast<tovel::reports::Proprtis*>(p);
+                ASSERT_NE(window, nullptr);
+                testsupport::Press(window->אישור[1]); // "סיים"
+            });
+            testsupport::Press(rep->מאפיינים);
+            EXPECT_EQ(properties.seen, "Proprtis");
+            testsupport::Press(rep->סגור);
+        });
+        PressAt(hub_.get(), c.button);
+        EXPECT_EQ(shown.seen, "report");
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+    }
+}
+
 TEST_F(Balances, TheGridNeverCutsAFigure) {
     const double balances[] = {-634.50, 24.75, -899.99, 4674.00, -1234567.89};
     Exec("BEGIN");

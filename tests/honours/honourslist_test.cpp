@@ -11,8 +11,10 @@
 #include "listdriver.h"
 #include "reports/engine/listpage.h"
 #include "reports/engine/printers.h"
+#include "reports/engine/printsettings.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "support/pagecheck.h"
 #include "support/pdftext.h"
 #include "support/pictures.h"
 #include "support/tools.h"
@@ -147,17 +149,55 @@ TEST_F(HonoursReports, CellsCaptionsAndColumnLines) {
     ASSERT_NE(subtitle, nullptr);
     EXPECT_EQ(subtitle->color, kNavy);
     // At 200 % the running number stays size 7 and the column lines stand
-    // 50 twips (not 100) beside their column on the Hebrew page.
+    // 50 twips (not 100) beside their column on the Hebrew page. The seven
+    // columns, wider than the portrait page's text, keep their proportions
+    // narrowed to it: the last ends at the far side margin.
     EXPECT_EQ(find(t, "1")->fontSize, 7);
     const double W = rep->Printer().ScaleWidth() * 2, mx = W / 30;
+    const ListColumn& last = HonoursReportColumns().last();
+    const double k = std::min(1.0, (W - 2 * mx) / 2 / (last.offset + last.width));
+    ASSERT_LT(k, 1);
     QVector<double> xs;
     for (const DrawItem& it : t.items())
         if (it.kind == DrawItem::Kind::Line && it.x == it.x2 && it.y != it.y2) xs << it.x;
     for (const ListColumn& c : HonoursReportColumns()) {
-        const double expected = W - mx - c.offset * 2 + 50;
+        const double expected = W - mx - c.offset * k * 2 + 50;
         EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [&](double x) {
             return std::abs(x - expected) < 0.5;
         })) << c.caption.toStdString();
+    }
+}
+
+// Donations of five and of seven digits print whole and on the paper, at
+// the default size and at the largest the print properties take: the seven
+// columns keep to the page's text, so the donation's last digit stays at
+// least 5 mm from the paper's edge.
+TEST_F(HonoursReports, DonationsPrintWholeOnThePaperAtTheDefaultAndTheLargestSize) {
+    honours(2);
+    exec("UPDATE TBaliot SET IDתרומה = 41 WHERE ID = 2");
+    exec("UPDATE TBteromot SET סכום = 12345.67 WHERE ID = 40");
+    exec("INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, type) VALUES (41, 1, 9876543.21, 'x', 1)");
+    ASSERT_EQ(FillHonoursTable(HonoursQuery({}, {kHonourIdColumn, false})), 2);
+    for (int size : {10, 35}) {
+        SCOPED_TRACE(size);
+        PrintSettings s;
+        s.fontSize = size;
+        ASSERT_TRUE(WriteSettingsField(kHonoursReportKey, FormatPrintSettings(s)));
+        auto rep = window(kHonoursReportKey, "דוח עליות");
+        rep->הפעל_דוח(rep->הצג(), 1);
+        RecordingTarget t;
+        t.setPrinter(true);
+        rep->הפעל_דוח(t, 1);
+        for (const char* amount : {"12345.67", "9876543.21"}) {
+            const DrawItem* cell = find(t, QString::fromUtf8(amount));
+            ASSERT_NE(cell, nullptr) << amount << " does not print whole";
+            EXPECT_GE(cell->left, 0) << amount;
+            EXPECT_LE(cell->left + cell->width, t.ScaleWidth()) << amount;
+        }
+        testsupport::PageCheckOptions o;
+        o.textMarginMm = 5;
+        for (const QString& fault : testsupport::PageFaults(t, testsupport::ProgramPaper(), o))
+            ADD_FAILURE() << fault.toStdString();
     }
 }
 

@@ -7,6 +7,8 @@
 #include "reports/engine/printers.h"
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
+#include "reports/engine/wholetext.h"
+#include "support/longvalues.h"
 #include "support/pdftext.h"
 
 #include <QComboBox>
@@ -166,6 +168,57 @@ TEST_F(PersonalReport, WithoutAYearTheSubtitleEndsAtTheName) {
     }
     // With a year the subtitle names it.
     EXPECT_EQ(subtitle("1:תשפה"), "דו\"ח ארועים אישי לכהן משה לשנת תשפה");
+}
+
+// A member whose every name is at its longest and whose three further
+// memorials carry the longest relation text: each memorial's label, which
+// holds the relation, gives way to its portion and date, cut with the mark
+// in its own room, short of the value; the subtitle keeps its words and the
+// year, the name cut with the mark, at the legible size.
+TEST_F(PersonalReport, ALongLabelGivesWayToItsValueAndALongNameToTheYear) {
+    using testsupport::kLongestFamily;
+    using testsupport::kLongestPrivt;
+    using testsupport::kLongestRelation;
+    QVariantMap m = {
+        {"ID", 1}, {"family", kLongestFamily}, {"privt", kLongestPrivt}, {"privt1", kLongestPrivt}};
+    for (int k = 0; k < 3; ++k) {
+        m[QStringLiteral("תיאור_חיוב%1").arg(k)] = kLongestRelation;
+        m[QStringLiteral("תאריך_חיוב_לועזי%1").arg(k)] = "1999-10-22";
+    }
+    addMember(m);
+    for (bool printer : {false, true}) {
+        SCOPED_TRACE(printer ? "printer" : "preview");
+        rep_->שם_דוח->setText(kPersonalEventsKey);
+        rep_->תיאור_דוח->setText("1:תשפה");
+        RecordingTarget t;
+        t.setPrinter(printer);
+        rep_->הפעל_דוח(t, 1);
+        const QString value =
+            PrshaOfYear(QVariant("1999-10-22"), "תשפה") + "  " + HebDayMon(QVariant("1999-10-22"));
+        int labels = 0;
+        for (const DrawItem& label : t.texts()) {
+            if (!label.text.startsWith("פ' חיוב ")) continue;
+            ++labels;
+            EXPECT_TRUE(label.text.endsWith(kCutMark)) << label.text.toStdString();
+            EXPECT_TRUE(("פ' חיוב " + kLongestRelation).startsWith(label.text.chopped(1)));
+            const DrawItem* beside = nullptr;
+            for (const DrawItem& v : t.texts())
+                if (std::abs(v.y - label.y) < 1 && v.text == value) beside = &v;
+            ASSERT_NE(beside, nullptr) << "the value does not print whole";
+            // Right to left: the label stands to the right of its value,
+            // a blank's room apart.
+            EXPECT_GT(label.left, beside->left + beside->width + 30)
+                << label.text.toStdString() << " runs into " << value.toStdString();
+        }
+        EXPECT_EQ(labels, 3);
+        const DrawItem* subtitle = nullptr;
+        for (const DrawItem& it : t.texts())
+            if (it.text.startsWith("דו\"ח ארועים אישי ל")) subtitle = &it;
+        ASSERT_NE(subtitle, nullptr);
+        EXPECT_GE(subtitle->fontSize, kLegibleSize - 0.01);
+        EXPECT_TRUE(subtitle->text.simplified().endsWith(kCutMark + " לשנת תשפה"))
+            << subtitle->text.toStdString();
+    }
 }
 
 TEST_F(PersonalReport, LinesStandTwiceAsFarApartAtTwiceTheZoom) {

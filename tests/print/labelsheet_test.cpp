@@ -241,6 +241,50 @@ TEST_F(LabelSheet, LongAddressGoesOnToTheNextLineWithItsFlatNumber) {
     }
 }
 
+// A label of every line at 12 pt on labels 35 mm high, one under another:
+// its eight lines would reach a line's part past its foot, over the
+// institution's line of the label below. They print whole, smaller, and end
+// inside it; the label below keeps its own lines apart from them.
+TEST_F(LabelSheet, ALabelsLinesEndInsideItAboveTheLabelBelow) {
+    for (int id : {1, 2})
+        AddMember({{"ID", id}, {"family", "כהן"}, {"woman", "שרה"}, {"dat_married", "1990-01-01"}});
+    for (int id : {1, 2})
+        AddTmpRow({{"ID", id},
+                   {"privt", "דוד"},
+                   {"family", "כהן"},
+                   {"woman", "שרה"},
+                   {"nam_av", "אברהם"},
+                   {"min", 1},
+                   {"telephone", "03-1234567"},
+                   {"address", "הרצל 5"},
+                   {"city", "חיפה"}});
+    for (const char* f : {"מדבקה_לכבוד", "מדבקה_שם", "מדבקה_ומשפ", "מדבקה_אב", "מדבקה_זוג",
+                          "מדבקה_טלפון", "מדבקה_כתובת", "מדבקה_עיר"})
+        setSetting(QString::fromUtf8(f), 1);
+    setSetting("תויות_לרוחב", 1);
+    setSetting("רוחב_תווית", 200);
+    const QStringList expected = {"לכבוד",    "דוד",        "שרה",    "כהן ומשפחתו",
+                                  "בן אברהם", "03-1234567", "הרצל 5", "חיפה"};
+    RecordingTarget t;
+    t.setPrinter(true);
+    t.setFixedMetrics(100, 200); // 12 pt lines of 240 twips: eight slots
+    ASSERT_EQ(run(t, 1), 1);
+    QVector<QStringList> labels(2);
+    for (const DrawItem& it : t.texts()) {
+        if (it.fontSize <= 7) continue; // the institution's lines
+        const int label = it.y < (7 + 35) * kMm ? 0 : 1;
+        labels[label] << it.text;
+        EXPECT_GE(it.fontSize, tovel::reports::kLegibleSize) << it.text.toStdString();
+        EXPECT_GE(it.y, (7 + 35 * label) * kMm) << it.text.toStdString();
+        EXPECT_LE(it.y + it.height, (7 + 35 * (label + 1)) * kMm + 1e-6) << it.text.toStdString();
+    }
+    EXPECT_EQ(labels[0], expected);
+    EXPECT_EQ(labels[1], expected);
+    const QStringList faults =
+        testsupport::PageFaults(t, testsupport::PaperPlace{0, 0, 210 * kMm, 297 * kMm});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
 TEST_F(LabelSheet, ThirtyRowsOnThreeByEightGiveTwoPages) {
     rows(30);
     onlyFamilyLine();
@@ -375,19 +419,31 @@ TEST_P(LabelSlotsCases, PrintsTheLinesOfTheTable) {
     setSetting("מדבקה_ומשפ", c.andFamily ? 1 : 0);
     setSetting("גובה_תווית", c.labelHeightMm);
     RecordingTarget t;
+    t.setPrinter(true);
     t.setFixedMetrics(100, 266);
     run(t, 1);
     QStringList printed;
-    QVector<double> tops;
+    QVector<const DrawItem*> lines;
     for (const DrawItem& it : t.texts())
-        if (it.fontSize == 12) {
+        if (it.fontSize > 7) { // the institution's line is 7 pt
             printed << it.text;
-            tops << it.y;
+            lines << &it;
         }
     EXPECT_EQ(printed, c.expected);
-    // Each printed line takes the next line, one step apart.
-    for (int k = 1; k < tops.size(); ++k)
-        EXPECT_NEAR(tops[k] - tops[k - 1], 266 * 1.2, 1e-6);
+    // Each printed line takes the next line, one step apart, 12 pt where
+    // the lines end inside the label (7 mm from the paper's top) at that
+    // size, else smaller.
+    ASSERT_FALSE(lines.isEmpty());
+    const double size = lines[0]->fontSize;
+    const double room = (c.labelHeightMm - kM / kMm / 2) * kMm;
+    EXPECT_EQ(size, c.expected.size() * 266 * 1.2 <= room
+                        ? 12
+                        : std::floor(room / c.expected.size() / 26.6 * 10) / 10);
+    for (int k = 1; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k]->fontSize, size);
+        EXPECT_NEAR(lines[k]->y - lines[k - 1]->y, 26.6 * size, 1e-6);
+    }
+    EXPECT_LE(lines.last()->y + lines.last()->height, (7 + c.labelHeightMm) * kMm + 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(

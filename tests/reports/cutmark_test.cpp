@@ -59,4 +59,41 @@ TEST(CutToWidth, KeepsTheLongestStartThatFitsForEveryRoom) {
     }
 }
 
+// A caption beside its value gives way to a value read whole, and a text
+// value gives way after its caption; each cut ends with the mark, and what
+// fits prints whole at the size it fits in, never under the floor.
+TEST(CaptionAndValue, AFigureStaysWholeAndTheCaptionGivesWayToIt) {
+    RecordingTarget t;
+    t.setFixedMetrics(100, 240); // 100 twips a letter at 10 pt
+    t.setFontName(QStringLiteral("David"));
+    const QString caption = QStringLiteral("מספר עמותה: "); // 12 letters
+    struct Case {
+        QString value;
+        double width;
+        QString shown;
+        double size;
+    } cases[] = {
+        // Whole at 10 pt, or smaller down to 7 pt.
+        {QStringLiteral("58-0123456"), 2200, caption + QStringLiteral("58-0123456"), 10},
+        {QStringLiteral("58-0123456"), 1540, caption + QStringLiteral("58-0123456"), 7},
+        // Under 7 pt the caption gives way to the number: the number and
+        // its blank, 11 letters of 70 twips, leave 3 for the caption's start
+        // and the mark.
+        {QStringLiteral("58-0123456"), 980,
+         QStringLiteral("מס") + kCutMark + QStringLiteral(" 58-0123456"), 7},
+        // A text gives way after the caption: 20 letters, 12 of them the
+        // caption's.
+        {QStringLiteral("עמותת ידידי בית הכנסת"), 1400,
+         caption + QStringLiteral("עמותת י") + kCutMark, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 in %2").arg(c.value).arg(c.width).toStdString());
+        t.setFontSize(10);
+        const QString shown = CaptionAndValue(t, caption, c.value, c.width, 7);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_DOUBLE_EQ(t.FontSize(), c.size);
+        EXPECT_LE(t.TextWidth(shown), c.width);
+    }
+}
+
 } // namespace

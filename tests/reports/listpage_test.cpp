@@ -269,10 +269,11 @@ TEST_F(ListPageTest, DamagedFontSizeStillGivesRows) {
 namespace {
 
 // Head lines longer than the page (three names of 50 letters in a subtitle,
-// a long institution title) keep inside the usable width: the subtitle whole
-// and smaller, the title between the corner mark and the date line, smaller,
-// on two lines or cut with its mark; short ones keep their sizes. Cells that
-// read whole (dates, phones) print whole too, names are cut.
+// a long institution title) keep inside the usable width: the subtitle
+// smaller down to the legible size and cut there with the mark, the title
+// between the corner mark and the date line, smaller, on two lines or cut
+// with its mark; short ones keep their sizes. Cells that read whole (dates,
+// phones) print whole too, names are cut.
 TEST_F(ListPageTest, LongHeadLinesAndCellsKeepToTheirRoom) {
     const QString name50 = QString(50, QChar(0x05D0));
     const QString subtitle = QStringLiteral("דו\"ח ארועים אישי ל") + name50 + u' ' + name50 + u' ' +
@@ -285,8 +286,13 @@ TEST_F(ListPageTest, LongHeadLinesAndCellsKeepToTheirRoom) {
         options_.subtitleText = subtitle;
         RecordingTarget t = run(1);
         const double W = rep_->Printer().ScaleWidth(), mx = W / 30;
-        const DrawItem* it = find(t, subtitle);
+        const DrawItem* it = nullptr;
+        for (const DrawItem& l : t.texts())
+            if (l.text.startsWith(subtitle.left(20))) it = &l;
         ASSERT_NE(it, nullptr) << placed;
+        EXPECT_GE(it->fontSize, kLegibleSize - 0.01) << placed;
+        EXPECT_TRUE(it->text.endsWith(kCutMark) && subtitle.startsWith(it->text.chopped(1)))
+            << it->text.toStdString();
         EXPECT_GE(it->left, mx - 1) << placed;
         EXPECT_LE(it->left + it->width, W - mx + 1) << placed;
         // The title's lines: its start, and the rest cut with the mark.

@@ -199,3 +199,55 @@ TEST(PageCheck, MeasuresTheEdgeOnThePaper) {
         EXPECT_EQ(!faults.isEmpty(), c.faulty) << faults.join('\n').toStdString();
     }
 }
+
+// Texts keep a wider margin where one is set while rules run to the
+// printer's; margins set side by side (a label sheet's) hold each side to
+// its own.
+TEST(PageCheck, TextsKeepTheirOwnMarginAndEachSideItsOwn) {
+    struct MarginCase {
+        const char* name;
+        std::optional<double> textMarginMm;
+        std::optional<QMarginsF> marginsMm; // left, top, right, bottom
+        bool rule;                          // a rule, not a text, 4.5 mm from the top
+        double x, y;                        // the text's or rule's place, mm
+        bool faulty;
+    } cases[] = {
+        {"a text 4.5 mm in: the printer's 4 mm kept", {}, {}, false, 4.5, 100, false},
+        {"a text 4.5 mm in: 5 mm for texts", 5, {}, false, 4.5, 100, true},
+        {"a text 5.5 mm in: 5 mm for texts", 5, {}, false, 5.5, 100, false},
+        {"a rule 4.5 mm in: 5 mm for texts only", 5, {}, true, 0, 4.5, false},
+        {"a rule 3 mm in: the printer's 4 mm", 5, {}, true, 0, 3, true},
+        {"a text 3 mm from the left: that side's 2 mm",
+         {},
+         QMarginsF(2, 12, 2, 10),
+         false,
+         3,
+         100,
+         false},
+        {"a text 11 mm from the top: that side's 12 mm",
+         {},
+         QMarginsF(2, 12, 2, 10),
+         false,
+         50,
+         11,
+         true},
+    };
+    for (const MarginCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingTarget t(210 * kMm, 297 * kMm);
+        t.setPrinter(true);
+        t.setFontName("David");
+        t.setFontSize(10);
+        if (c.rule) {
+            t.setDrawWidth(1);
+            t.Line(20 * kMm, c.y * kMm, 190 * kMm, c.y * kMm, 0);
+        } else {
+            printAt(t, c.x * kMm, c.y * kMm, "Edge");
+        }
+        testsupport::PageCheckOptions o;
+        o.textMarginMm = c.textMarginMm;
+        o.marginsMm = c.marginsMm;
+        const QStringList faults = PageFaults(t, PaperPlace{0, 0, 210 * kMm, 297 * kMm}, o);
+        EXPECT_EQ(!faults.isEmpty(), c.faulty) << faults.join('\n').toStdString();
+    }
+}

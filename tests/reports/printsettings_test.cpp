@@ -245,6 +245,52 @@ TEST_F(PrintPropertiesTest, OnlyASizeThePageHoldsIsTaken) {
     }
 }
 
+// A report whose page holds less than a list page (its entry names its own
+// largest size) has a size above that refused with its own limit named, and
+// that size taken; a report naming more than the page holds keeps to the
+// page's.
+TEST_F(PrintPropertiesTest, AReportsOwnLargestSizeIsTheLimitTheWindowNames) {
+    const auto onePage = [](report& rp, DrawTarget&, int page) {
+        rp.SetPageButtons(page, 1);
+        return 1;
+    };
+    const int page = LargestFontSize("David");
+    ASSERT_GT(page, 13);
+    const QString stored = "0010          David0009000100000";
+    struct Case {
+        int own;     // what the entry says its page holds
+        int largest; // what the window takes
+    } cases[] = {{12, 12}, {page + 50, page}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        ReportEntry entry{"Re_test", 1, {}, onePage};
+        entry.largestFontSize = [&c](const QString& font) { return font == "David" ? c.own : 0; };
+        ScopedReport scoped(entry);
+        setSetting("Re_test", stored);
+        rep().שם_דוח->setText("Re_test");
+        setFrmRprt(&rep());
+        UnloadProprtis();
+        Proprtis& p = CurrentProprtis();
+        p.עדכן_מאפיינים();
+        EXPECT_EQ(LargestFontSizeOf("Re_test", "David"), c.largest);
+        boxes_.clear();
+        p.גודל_גופן->setText(QString::number(c.largest + 1));
+        press(p.אישור[0]);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_EQ(
+            boxes_[0].prompt,
+            QStringLiteral("גודל הגופן חייב להיות בין 1 ל-%1, הגודל שהדף מכיל").arg(c.largest));
+        EXPECT_EQ(setting("Re_test"), stored);
+        boxes_.clear();
+        p.show();
+        p.גודל_גופן->setText(QString::number(c.largest));
+        press(p.אישור[0]);
+        EXPECT_TRUE(boxes_.isEmpty());
+        EXPECT_EQ(setting("Re_test").left(4),
+                  QStringLiteral("%1").arg(c.largest, 4, 10, QChar('0')));
+    }
+}
+
 // After a landscape report the properties of a portrait report show its
 // own upright paper and take the sizes that paper holds, whatever
 // orientation its stored text holds.

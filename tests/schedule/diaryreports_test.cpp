@@ -223,13 +223,10 @@ TEST_F(DiaryReports, ListCellsInTheirColumnsCutAndVerbatim) {
     const struct {
         const char* key;
         QString name;
-        QString cell; // the text of column 2
+        bool cut; // the name is cut to its column
     } cases[] = {
-        {"דוח_שמחות", quoted, "מזל טוב ל...  " + quoted + "  ליום הולדתך"},
-        // 7000 twips, less a word's room, hold at the legible size (70 twips
-        // a character) the greeting, the occasion and 70 letters of the name
-        // with the cut mark.
-        {"דוח_שמחות", longName, "מזל טוב ל...  " + longName.left(70) + "…" + "  ליום הולדתך"},
+        {"דוח_שמחות", quoted, false},
+        {"דוח_שמחות", longName, true},
     };
     for (const auto& c : cases) {
         celebrations(1, c.name);
@@ -237,19 +234,30 @@ TEST_F(DiaryReports, ListCellsInTheirColumnsCutAndVerbatim) {
         RecordingTarget t;
         t.setFixedMetrics(100, 200);
         run(rep, t, c.key);
-        const double r = t.ScaleWidth() / 30;
+        const double W = t.ScaleWidth(), r = W / 30;
+        // The columns of 800, 7000 and 3500 twips reach past the page's
+        // text: they keep to it, narrower in proportion.
+        const double k = std::min(1.0, (W - 2 * r) / 11300);
+        ASSERT_LT(k, 1);
+        // The second column, less a word's room, holds at the legible size
+        // (70 twips a character) the greeting, the occasion and as much of
+        // the name as fits with the cut mark.
+        const int letters = int((7000 * k - 100) / 70) - 28;
+        const QString cell =
+            "מזל טוב ל...  " + (c.cut ? c.name.left(letters) + "…" : c.name) + "  ליום הולדתך";
         const DrawItem* number = find(t, "1");
         ASSERT_NE(number, nullptr);
         EXPECT_NEAR(number->x, r, 0.01);
         const QVector<DrawItem> cells = startingWith(t, "מזל טוב");
         ASSERT_EQ(cells.size(), 1);
-        EXPECT_EQ(cells[0].text, c.cell);
-        EXPECT_NEAR(cells[0].x, r + 800, 0.01);
-        EXPECT_LE(cells[0].width, 7000);
+        EXPECT_EQ(cells[0].text, cell);
+        EXPECT_NEAR(cells[0].x, r + 800 * k, 0.01);
+        EXPECT_LE(cells[0].width, 7000 * k);
         const QVector<DrawItem> dates = startingWith(t, "שיחול ביום ");
         ASSERT_EQ(dates.size(), 1);
         EXPECT_EQ(dates[0].text, "שיחול ביום רביעי יב - חשון  ");
-        EXPECT_NEAR(dates[0].x, r + 7800, 0.01);
+        EXPECT_NEAR(dates[0].x, r + 7800 * k, 0.01);
+        EXPECT_LE(dates[0].x + dates[0].width, W - r + 0.01);
     }
 }
 

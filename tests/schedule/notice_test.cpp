@@ -1,9 +1,13 @@
 // The weekly notice on the recording target and on paper.
 #include "reportfix.h"
 
+#include "common/dbmain.h"
+#include "common/lang.h"
 #include "reports/engine/printsettings.h"
 #include "schedule/week/weektimes.h"
 #include "support/hebcal.h"
+#include "support/longvalues.h"
+#include "support/pagecheck.h"
 #include "support/tools.h"
 
 #include <QFile>
@@ -208,6 +212,47 @@ TEST_F(Notice, ZoomScalesAllButTheFixedOffsetsAndTheLogo) {
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_DOUBLE_EQ(pictures[0].width, tovel::week::kLogoTwips);
     EXPECT_DOUBLE_EQ(pictures[0].height, tovel::week::kLogoTwips);
+}
+
+// A week whose every name holds 50 letters and whose events hold 50 letters
+// with their times: on the printed page no name runs over the middle rule or
+// into the weekdays' column, no event over its time; each time prints whole,
+// a name or event too long for its room cut with the mark.
+TEST_F(Notice, LongNamesAndEventsGiveWayToTheirTimes) {
+    const QString name = testsupport::kLongestPrivt;
+    const QString event = testsupport::kLongestReason;
+    QStringList sets;
+    QVariantList values;
+    const QSqlRecord week = DbMain().record(QStringLiteral("TBeroeihashboa"));
+    for (int i = 0; i < week.count(); ++i) {
+        const QString f = week.fieldName(i);
+        if (f == "ID" || f == "שנה" || f == "פרשה") continue;
+        sets << '"' + f + "\" = ?";
+        values << (f.startsWith("זמן")    ? QStringLiteral("23:59")
+                   : f.startsWith("ארוע") ? event
+                                          : name);
+    }
+    exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה) VALUES (1, 'תשפה', 'לך לך')");
+    exec("UPDATE TBeroeihashboa SET " + sets.join(',') + " WHERE ID = 1", values);
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        tovel::GetLang(lang);
+        report rep;
+        RecordingTarget t;
+        t.setPrinter(true);
+        run(rep, t, "דוח_אירועי_השבוע", "1");
+        testsupport::PageCheckOptions o;
+        o.textMarginMm = 5;
+        QStringList faults = testsupport::PageFaults(t, testsupport::ProgramPaper(), o);
+        faults << testsupport::TextFaults(t, {name, event}, {"23:59"});
+        for (const QString& fault : faults)
+            ADD_FAILURE() << fault.toStdString();
+        int times = 0;
+        for (const QString& s : texts(t))
+            times += s == "23:59";
+        EXPECT_EQ(times, 8 + 4 + 9 + 5);
+    }
+    tovel::GetLang(0);
 }
 
 TEST_F(Notice, OnePageAtAnyFontSize) {

@@ -1,5 +1,6 @@
 // The seat lists and the seating map on the recording target, and printed
 // to PDF.
+#include "common/lang.h"
 #include "fixture.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/printsettings.h"
@@ -8,6 +9,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "reports/engine/wholetext.h"
 #include "seating/seating.h"
 #include "support/pdftext.h"
 #include "support/press.h"
@@ -148,6 +150,39 @@ TEST_F(SeatingReports, SeatListColumnsKindsAndOrder) {
     EXPECT_FALSE(textsOf(empty).contains("כהן"));
 }
 
+// A hall of more than 40 numbered rows: the rows of two letters ("מא",
+// "סה") print whole in the place column of every seat list, in Hebrew and
+// in English, before the dash and the seat, none of the three over another.
+TEST_F(SeatingReports, RowsOfTwoLettersPrintWholeBeforeTheDashAndTheSeat) {
+    addHall(1, "א");
+    const int rows[] = {41, 44, 45, 48, 49, 61, 64, 65, 68, 71};
+    for (int i = 0; i < 10; ++i) {
+        addPlace("א", 20, i, 0, "כהן", "דוד");
+        exec("UPDATE TBmap SET כיסאY = ?, כיסאX = 79 WHERE ID = ?", {rows[i], double(i)});
+    }
+    for (int lang : {0, 1}) {
+        tovel::GetLang(lang);
+        for (const char* key : {"דוח_מיפוי_כללי", "דוח_מיפוי_שמורים"}) {
+            SCOPED_TRACE(std::string(key) + (lang ? " en" : " he"));
+            RecordingTarget t;
+            ASSERT_EQ(draw(t, QString::fromUtf8(key), "א0"), 1);
+            for (int row : rows) {
+                const DrawItem* letters = findText(t, Letters(row));
+                ASSERT_NE(letters, nullptr) << row << " prints no letters";
+                const DrawItem* dash = nullptr;
+                for (const DrawItem& i : t.texts())
+                    if (i.text == " - " && std::abs(i.y - letters->y) < 0.5) dash = &i;
+                ASSERT_NE(dash, nullptr);
+                // The letters end before the dash starts, in either direction.
+                const bool apart = lang == 0 ? letters->left >= dash->left + dash->width
+                                             : letters->left + letters->width <= dash->left;
+                EXPECT_TRUE(apart) << Letters(row).toStdString();
+            }
+        }
+    }
+    tovel::GetLang(0);
+}
+
 TEST_F(SeatingReports, SeparatorsStayFiftyTwipsBeforeTheColumnAtAnyZoom) {
     addHall(1, "א");
     addPlace("א", 20, 0, 0, "כהן", "דוד");
@@ -227,7 +262,8 @@ TEST_F(SeatingMap, WorkedExampleOfThePage) {
     EXPECT_NEAR(credit->y, 16000 + 400 / 1.4, 0.5);
     const DrawItem* family = findText(t, "כהן");
     ASSERT_NE(family, nullptr);
-    EXPECT_NEAR(family->fontSize, 8 * 800.0 / 1350, 0.01);
+    // 8 points at a metre of 1350 twips, never under the legible size.
+    EXPECT_NEAR(family->fontSize, std::max(8 * 800.0 / 1350, kLegibleSize), 0.01);
     EXPECT_NE(findText(t, "מפת מקומות לא"), nullptr);
     EXPECT_EQ(findText(t, "ג,7:"), nullptr); // the plain map has no numbers
 }
@@ -260,6 +296,8 @@ TEST_F(SeatingMap, MarkedRowsMoveTheMapUp) {
 }
 
 TEST_F(SeatingMap, FourVariants) {
+    // A hall of 5 by 6 metres: a box holds every line of its place.
+    exec("UPDATE TBezormap SET x2 = 10, y2 = 12");
     struct Case {
         const char* marker;
         bool numbers, names, second;
@@ -279,6 +317,67 @@ TEST_F(SeatingMap, FourVariants) {
         EXPECT_EQ(findText(t, "כהן") != nullptr, c.names);
         EXPECT_EQ(findText(t, "שני") != nullptr, c.second);
         EXPECT_NE(findText(t, "   תחום כיסאות: ג,7 גוש: ב   ג,7 גוש: ב"), nullptr);
+    }
+}
+
+// On the 13 by 14 metre hall a box is 400 twips: at the legible size it
+// holds two lines. Every text stays inside its box's borders at 7 points or
+// more; the seat's mark keeps the foot, and the lines that find no room of
+// their own join the last one that does, cut with the mark.
+TEST_F(SeatingMap, ABoxTooLowForEveryLineJoinsTheRestToTheLastLineThatFits) {
+    struct Case {
+        const char* marker;
+        bool seat;
+        QStringList lines; // from the top; a line ending with the mark is cut
+    };
+    const QString mark = kCutMark;
+    const Case cases[] = {{"", false, {"כהן", "דוד"}},
+                          {"סימון", true, {"כהן דוד"}},
+                          {"1", true, {"שני"}},
+                          {"2", true, {"כהן דוד שני"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        RecordingTarget t;
+        ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("א", c.marker)), 1);
+        const QVector<DrawItem> seats = boxesOf(t, 3);
+        ASSERT_EQ(seats.size(), 1);
+        const DrawItem& box = seats[0];
+        const double border = 3 * 15 / 2.0;
+        QVector<DrawItem> inside;
+        for (const DrawItem& i : t.texts()) {
+            const double mid = i.left + i.width / 2;
+            if (mid < box.x || mid > box.x2 || i.y < box.y - 0.5 || i.y > box.y2) continue;
+            inside << i;
+            EXPECT_GE(i.fontSize, kLegibleSize - 0.01) << i.text.toStdString();
+            EXPECT_GE(i.left, box.x + border - 0.5) << i.text.toStdString();
+            EXPECT_LE(i.left + i.width, box.x2 - border + 0.5) << i.text.toStdString();
+            EXPECT_GE(i.y, box.y + border - 0.5) << i.text.toStdString();
+            EXPECT_LE(i.y + i.height, box.y2 - border + 0.5) << i.text.toStdString();
+        }
+        // The seat's mark and its group at the foot, whole, under the lines.
+        QVector<DrawItem> foot;
+        for (qsizetype k = inside.size() - 1; k >= 0; --k)
+            if (inside[k].text == "ג,7:" || inside[k].text == "ב") foot << inside.takeAt(k);
+        EXPECT_EQ(foot.size(), c.seat ? 2 : 0);
+        std::sort(inside.begin(), inside.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.y < b.y; });
+        const int lines = int(inside.size());
+        ASSERT_EQ(lines, c.lines.size()) << textsOf(t).join('|').toStdString();
+        for (const DrawItem& f : foot)
+            EXPECT_LE(inside.last().y + inside.last().height, f.y + 0.5) << f.text.toStdString();
+        for (int l = 0; l < lines; ++l) {
+            const QString& shown = inside[l].text;
+            const bool cut = shown.endsWith(mark);
+            const QString kept = cut ? shown.chopped(mark.size()) : shown;
+            if (cut) {
+                EXPECT_TRUE(c.lines[l].startsWith(kept) && !kept.isEmpty()) << shown.toStdString();
+            } else {
+                EXPECT_EQ(shown, c.lines[l]);
+            }
+            if (l > 0) {
+                EXPECT_LE(inside[l - 1].y + inside[l - 1].height, inside[l].y + 0.5);
+            }
+        }
     }
 }
 

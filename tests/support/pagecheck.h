@@ -24,6 +24,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QLineF>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRawFont>
@@ -35,6 +36,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace testsupport {
 
@@ -293,6 +295,12 @@ inline QVector<Ink> PageInk(const tovel::reports::RecordingTarget& t) {
 struct PageCheckOptions {
     // The printer's margin: nothing may lie closer to the paper's edge.
     double marginMm = 4;
+    // The margins of each side instead, in millimetres (a label sheet's
+    // layout sets its own).
+    std::optional<QMarginsF> marginsMm;
+    // A wider margin that texts and pictures keep, where a rule may run to
+    // the printer's: a printer that cuts a rule's end short cuts a word.
+    std::optional<double> textMarginMm;
     // The least room between a letter and a rule, and between the letters
     // of two texts one above the other, in twips: a dot of a 300 dpi
     // printer. Closer, they touch.
@@ -368,18 +376,30 @@ inline QStringList PageFaults(const tovel::reports::RecordingTarget& t, const Pa
     const QVector<Ink> ink = PageInk(t);
     QStringList faults;
     const QRectF sheet(0, 0, paper.width, paper.height);
-    const double margin = o.marginMm * kTwipsPerMm;
-    const QRectF printable = sheet.adjusted(margin, margin, -margin, -margin);
+    const QMarginsF margins =
+        o.marginsMm.value_or(QMarginsF(o.marginMm, o.marginMm, o.marginMm, o.marginMm)) *
+        kTwipsPerMm;
+    const auto mm = [](double twips) { return QString::number(twips / kTwipsPerMm, 'f', 1); };
+    const auto edgeOf = [&](const QMarginsF& m) {
+        return m.left() == m.top() && m.left() == m.right() && m.left() == m.bottom()
+                   ? mm(m.left())
+                   : QStringLiteral("%1, %2, %3 and %4")
+                         .arg(mm(m.left()), mm(m.top()), mm(m.right()), mm(m.bottom()));
+    };
+    QMarginsF wider = margins;
+    if (o.textMarginMm && !o.marginsMm) {
+        const double m = std::max(margins.left(), *o.textMarginMm * kTwipsPerMm);
+        wider = QMarginsF(m, m, m, m);
+    }
     for (const Ink& i : ink) {
         // A white item on white paper leaves no ink at the edge.
         if (i.color == tovel::reports::kWhite) continue;
+        const QMarginsF& kept = i.kind == Ink::Rule || i.kind == Ink::Ground ? margins : wider;
         const QRectF onPaper = i.box.translated(paper.left, paper.top);
         // Rounding of measures is no ink.
-        if (!printable.adjusted(-1, -1, 1, 1).contains(onPaper))
+        if (!sheet.marginsRemoved(kept).adjusted(-1, -1, 1, 1).contains(onPaper))
             faults << QStringLiteral("%1 lies within %2 mm of the paper's edge: %3 on the paper")
-                          .arg(Quoted(i))
-                          .arg(o.marginMm)
-                          .arg(Where(onPaper));
+                          .arg(Quoted(i), edgeOf(kept), Where(onPaper));
     }
     // A ground drawn after a rule hides the part of the rule under it.
     const auto hidden = [&](int ruleAt, const QRectF& spot) {
@@ -442,7 +462,8 @@ inline QStringList PageFaults(const tovel::reports::RecordingTarget& t, const Pa
 // value of `whole` (a date, a time, an amount) that prints cut at all. A
 // value is found in a text by its first six letters (a whole value: by its
 // first three), and a text that goes on with other letters there holds
-// another value.
+// another value; a name whose rest starts another text of the page (a head
+// broken over two lines) is not cut.
 inline QStringList TextFaults(const tovel::reports::RecordingTarget& t, const QStringList& cut,
                               const QStringList& whole = {}, double legible = 7) {
     const QString mark = QStringLiteral("…");
@@ -452,6 +473,14 @@ inline QStringList TextFaults(const tovel::reports::RecordingTarget& t, const QS
         if (it.kind == tovel::reports::DrawItem::Clear) texts.clear();
         if (it.kind == tovel::reports::DrawItem::Text) texts << it;
     }
+    // A name broken between words over lines (a long head) goes on in a
+    // text of its own that starts with the rest.
+    const auto goesOn = [&texts](const QString& rest) {
+        const QString start = rest.left(6);
+        return std::any_of(texts.begin(), texts.end(), [&](const tovel::reports::DrawItem& o) {
+            return !start.isEmpty() && o.text.trimmed().startsWith(start);
+        });
+    };
     for (const tovel::reports::DrawItem& it : texts) {
         const QString text = it.text;
         if (text.trimmed().isEmpty()) continue;
@@ -473,7 +502,8 @@ inline QStringList TextFaults(const tovel::reports::RecordingTarget& t, const QS
                 if (after.startsWith(mark)) {
                     if (mustBeWhole)
                         faults << QStringLiteral("\"%1\" cuts \"%2\"").arg(text, value);
-                } else if (after.trimmed().isEmpty()) {
+                } else if (after.trimmed().isEmpty() &&
+                           (mustBeWhole || !goesOn(value.mid(same).trimmed()))) {
                     faults
                         << QStringLiteral("\"%1\" cuts \"%2\" without the mark").arg(text, value);
                 }

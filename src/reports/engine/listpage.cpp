@@ -174,6 +174,22 @@ QVector<ListColumn> ListPage::fitHeads(DrawTarget& t, QVector<ListColumn> column
     return columns;
 }
 
+QVector<ListColumn> ListPage::withinWidth(QVector<ListColumn> columns) const {
+    double end = 0;
+    for (const ListColumn& c : columns)
+        end = std::max(end, c.offset + c.width);
+    // The room from the start of the offsets to the far side margin, at zoom
+    // 100.
+    const double room = (W_ - mx_ - (options_.columnsFromPageEdge ? 0 : mx_)) / z_;
+    if (end <= room || end <= 0) return columns;
+    const double k = room / end;
+    for (ListColumn& c : columns) {
+        c.offset *= k;
+        c.width *= k;
+    }
+    return columns;
+}
+
 void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const {
     const double z = z_;
     auto print = [&t](double x, double y, const QString& text) {
@@ -202,19 +218,25 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
 
     // The report's subtitle, centred in the usable width unless the report
     // places it. A head line wider than its room (long names in it) prints
-    // smaller, whole and inside the side margins: centred from the start
-    // edge, the room of a centred line is the usable width less a margin at
-    // each side.
-    auto fitted = [&t](const QString& text, double room) {
-        t.setFontSize(WholeFitSize(t, text, room));
+    // smaller, inside the side margins, down to the legible size, and is cut
+    // there with the mark (a subtitle in parts: its middle): centred from
+    // the start edge, the room of a centred line is the usable width less a
+    // margin at each side.
+    auto fitted = [&t, z](const QString& text, double room) {
+        return ShrinkOrCut(t, text, room, kLegibleSize * z);
     };
     const double centredRoom = usableWidth() - 2 * mx_;
-    const QString title = o.subtitleText ? *o.subtitleText : rep_.תיאור_דוח->text();
     t.setFontName(fontName_);
     t.setFontBold(true);
     t.setFontSize(o.subtitleSize * z);
     t.setFontItalic(o.subtitleItalic);
-    fitted(title, o.subtitleStartMargins ? W_ - (*o.subtitleStartMargins + 1) * mx_ : centredRoom);
+    const double subtitleRoom =
+        o.subtitleStartMargins ? W_ - (*o.subtitleStartMargins + 1) * mx_ : centredRoom;
+    const QString title =
+        o.subtitleParts
+            ? KeepEnds(t, o.subtitleParts->lead, o.subtitleParts->name, o.subtitleParts->tail,
+                       subtitleRoom, kLegibleSize * z)
+            : fitted(o.subtitleText ? *o.subtitleText : rep_.תיאור_דוח->text(), subtitleRoom);
     const double titleX = o.subtitleStartMargins ? *o.subtitleStartMargins * mx_
                                                  : (usableWidth() - t.TextWidth(title)) / 2;
     const double titleY =
@@ -248,9 +270,8 @@ void ListPage::drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& col
     print(titleX, titleY, title);
     if (o.extraHeadLine) {
         t.setFontSize(o.subtitleSize * z);
-        fitted(*o.extraHeadLine, centredRoom);
-        print((usableWidth() - t.TextWidth(*o.extraHeadLine)) / 2, o.extraHeadLineTop * z,
-              *o.extraHeadLine);
+        const QString extra = fitted(*o.extraHeadLine, centredRoom);
+        print((usableWidth() - t.TextWidth(extra)) / 2, o.extraHeadLineTop * z, extra);
     }
     t.setForeColor(kBlack);
     t.setFontItalic(false);

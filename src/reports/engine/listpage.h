@@ -110,9 +110,12 @@ struct ListPageOptions {
     bool rowRules = true;
 
     // A report whose pages are not runs of rows (one member a page) gives its
-    // own page count; the subtitle can be given instead of תיאור_דוח's text.
+    // own page count; the subtitle can be given instead of תיאור_דוח's text,
+    // or in three parts whose middle (a name) gives way to the others where
+    // the line is too long for its room even at the legible size.
     std::optional<int> pageCount;
     std::optional<QString> subtitleText;
+    std::optional<ListCell> subtitleParts;
     // The separators' 50 twips follow the zoom, or stay 50 at any zoom.
     bool scaleSeparatorGap = true;
     // A running number at the page's start edge before each row, cut to the
@@ -173,6 +176,10 @@ public:
     // the columns that can spare it (wider than their own head needs at
     // full size), each in proportion to what it can spare.
     QVector<ListColumn> fitHeads(DrawTarget& t, QVector<ListColumn> columns) const;
+    // The columns narrowed in proportion where the last of them would end
+    // past the far edge of the text (a table designed wider than a portrait
+    // page): every cell, and a figure's last digit, then stays on the page.
+    QVector<ListColumn> withinWidth(QVector<ListColumn> columns) const;
     // Heading, rules, column heads and separators, foot and page marks. A
     // column head prints smaller where its column is too narrow for it.
     void drawFrame(DrawTarget& t, int page, const QVector<ListColumn>& columns) const;

@@ -193,33 +193,49 @@ QString Proprtis::validate() const {
     const QString size = גודל_גופן->text().trimmed();
     if (size.isEmpty() || !isNumberText(size)) return QStringLiteral("גודל הגופן חייב להיות מספר");
     if (שם_גופן->text().trimmed().isEmpty()) return QStringLiteral("יש לבחור גופן");
-    // The largest size the page holds, for the font chosen.
+    // The largest size the report's page holds, for the font chosen.
     const long v = std::lround(size.toDouble());
-    const int largest = LargestFontSize(שם_גופן->text().trimmed());
+    const report* rep = FrmRprt();
+    const int largest =
+        LargestFontSizeOf(rep ? rep->שם_דוח->text() : QString(), שם_גופן->text().trimmed());
     if (v < 1 || v > largest)
         return QStringLiteral("גודל הגופן חייב להיות בין 1 ל-%1, הגודל שהדף מכיל").arg(largest);
     return QString();
 }
 
-int LargestFontSize(const QString& fontName) {
+int LargestFittingSize(const QString& fontName, const std::function<bool(DrawTarget&)>& fits) {
     PrinterTarget t(&ProgramPrinter());
-    t.setFontName(fontName.isEmpty() ? QStringLiteral("David") : fontName);
-    t.setFontBold(false);
-    t.setFontItalic(false);
-    const double room = t.ScaleHeight() / 20;
-    auto fits = [&](int size) {
+    const QString name = fontName.isEmpty() ? QStringLiteral("David") : fontName;
+    auto fitsAt = [&](int size) {
+        t.setFontName(name);
+        t.setFontBold(false);
+        t.setFontItalic(false);
         t.setFontSize(size);
-        return 1.1 * t.TextHeight(QStringLiteral("א")) <= room;
+        return fits(t);
     };
-    // The row grows with the size: the largest that fits, from 1 (a page too
-    // small for even that still takes 1) up to the stored text's 9999.
+    // The largest that fits, from 1 (a page too small for even that still
+    // takes 1) up to the stored text's 9999.
     int low = 1, high = 9999;
-    if (fits(high)) return high;
+    if (fitsAt(high)) return high;
     while (high - low > 1) {
         const int mid = (low + high) / 2;
-        (fits(mid) ? low : high) = mid;
+        (fitsAt(mid) ? low : high) = mid;
     }
     return low;
+}
+
+int LargestFontSize(const QString& fontName) {
+    // The row grows with the size.
+    return LargestFittingSize(fontName, [](DrawTarget& t) {
+        return 1.1 * t.TextHeight(QStringLiteral("א")) <= t.ScaleHeight() / 20;
+    });
+}
+
+int LargestFontSizeOf(const QString& key, const QString& fontName) {
+    const int page = LargestFontSize(fontName);
+    const ReportEntry* entry = FindReport(key);
+    return entry && entry->largestFontSize ? std::min(page, entry->largestFontSize(fontName))
+                                           : page;
 }
 
 void Proprtis::אישור_Click(int index) {

@@ -6,6 +6,7 @@
 #include "reports/engine/printsettings.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -13,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace tovel::reports {
+
+class DrawTarget;
 
 class Proprtis : public QDialog {
 public:
@@ -62,6 +65,16 @@ private:
 // their column heads a row above it: a taller row lifts the heads into the
 // page's head and leaves the page few rows, or none.
 int LargestFontSize(const QString& fontName);
+// The largest font size, in whole points, at which `fits` holds for a page
+// of the program's printer set in the font named at that size (not bold,
+// not italic): from 1 (a page too small for even that still takes 1) up to
+// the print-settings text's 9999. `fits` holds for every size below one it
+// holds for.
+int LargestFittingSize(const QString& fontName, const std::function<bool(DrawTarget& page)>& fits);
+// The largest size the print properties take for the report of that key:
+// LargestFontSize, or less where the report's entry says its page holds
+// less.
+int LargestFontSizeOf(const QString& key, const QString& fontName);
 
 // The print properties window of the run, loaded hidden at the first use.
 Proprtis& CurrentProprtis();

@@ -1046,7 +1046,9 @@ void report::מאפיינים_Click() {
     UnloadProprtis();
     Proprtis& p = CurrentProprtis();
     p.עדכן_מאפיינים();
-    p.setWindowTitle(QStringLiteral("מאפיינים לדוח ") + תיאור_דוח->text());
+    const ReportEntry* entry = FindReport(שם_דוח->text());
+    p.setWindowTitle(QStringLiteral("מאפיינים לדוח ") +
+                     (entry && !entry->caption.isEmpty() ? entry->caption : תיאור_דוח->text()));
     p.exec();
 }
 

@@ -48,6 +48,17 @@ struct ReportEntry {
     // him is left out and said, and a choice none of whom is left prints
     // nothing.
     bool readsChosenMembers = false;
+    // A report whose pages hold a smaller body font than a list page does
+    // (a sheet of fixed rows, a notice of fixed boxes): the largest size, in
+    // whole points, that its page holds in the font named, on the program's
+    // printer as it stands. The print properties refuse a larger one, naming
+    // it. None: the size a list page holds (LargestFontSize).
+    std::function<int(const QString& fontName)> largestFontSize;
+    // The report's name as the window that launches it words it, for the
+    // title of its print properties, where תיאור_דוח holds what the report
+    // is run for (a member and a period, the choices of a list) rather than
+    // a title. Empty: תיאור_דוח names the report.
+    QString caption;
 };
 
 // Adds a report. False when the key is empty, the procedure missing or the

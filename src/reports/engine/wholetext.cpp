@@ -227,6 +227,22 @@ void PrintKeepingEnds(DrawTarget& surface, double x, double y, const QString& le
     surface.setFontSize(size);
 }
 
+QString CaptionAndValue(DrawTarget& surface, const QString& caption, const QString& value,
+                        double width, double floorSize) {
+    if (ReadsWhole(value)) return KeepEnds(surface, QString(), caption, value, width, floorSize);
+    return KeepEnds(surface, caption, value, QString(), width, floorSize);
+}
+
+void PrintCaptionAndValue(DrawTarget& surface, double x, double y, const QString& caption,
+                          const QString& value, double width, double floorSize) {
+    const double size = surface.FontSize();
+    const QString shown = CaptionAndValue(surface, caption, value, width, floorSize);
+    surface.setCurrentX(x);
+    surface.setCurrentY(y);
+    surface.Print(shown);
+    surface.setFontSize(size);
+}
+
 QStringList SplitAtWidth(DrawTarget& surface, const QString& text, double width) {
     const QString whole = text.trimmed();
     if (surface.TextWidth(whole) <= width) return {whole, QString()};

@@ -70,6 +70,15 @@ QString KeepEnds(DrawTarget& surface, const QString& lead, const QString& middle
 // Prints at (x, y) what KeepEnds keeps; the font size is put back.
 void PrintKeepingEnds(DrawTarget& surface, double x, double y, const QString& lead,
                       const QString& middle, const QString& tail, double width, double floorSize);
+// A caption and its value on one line ("מספר עמותה: " and the number): a
+// value read whole (ReadsWhole) stays whole and the caption gives way to it,
+// cut with the mark; any other value gives way after the caption. Both
+// smaller first, down to floorSize, as KeepEnds keeps them.
+QString CaptionAndValue(DrawTarget& surface, const QString& caption, const QString& value,
+                        double width, double floorSize);
+// Prints at (x, y) what CaptionAndValue keeps; the font size is put back.
+void PrintCaptionAndValue(DrawTarget& surface, double x, double y, const QString& caption,
+                          const QString& value, double width, double floorSize);
 // The text broken between words into a first line that fits width in the
 // current font and the rest ("" when it fits whole, or when its first word
 // alone is too wide).

@@ -85,10 +85,13 @@ int drawList(report& rep, DrawTarget& t, int page, const QVector<QVector<reports
     const int n = static_cast<int>(rows.size());
     const reports::ListPage lp(rep, n, options);
     rep.SetPageButtons(page, lp.pageCount());
-    lp.drawFrame(t, page, kListColumns);
+    // The three columns reach past a portrait page's text: they keep to it,
+    // narrower in proportion, so that the day's date ends on the page.
+    const QVector<reports::ListColumn> columns = lp.withinWidth(kListColumns);
+    lp.drawFrame(t, page, columns);
     const int first = page > 1 ? (page - 1) * lp.rowsPerPage() : 0;
     for (int i = 1, r = first; i <= lp.rowsPerPage() && r < n; ++i, ++r)
-        lp.drawRow(t, i, kListColumns, rows[r]);
+        lp.drawRow(t, i, columns, rows[r]);
     return lp.pageCount();
 }
 

@@ -6,6 +6,8 @@
 #include "common/vbvalue.h"
 #include "db/settings.h"
 #include "reports/engine/drawtarget.h"
+#include "reports/engine/listpage.h"
+#include "reports/engine/proprtis.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
@@ -60,24 +62,71 @@ void eventItem(QVector<Item>& items, const QString& event, const QString& time) 
 }
 
 // Both passes of a column, from y: captions small and regular, values at
-// the body size in bold.
+// the body size in bold. The column ends at columnEnd (a start offset, like
+// captionX and valueX). A value (a name, a time) keeps from valueX to the
+// column's end and a caption (a role, an event) from captionX to the value
+// that follows it, each a word's room short of what comes next: a name
+// longer than its room prints smaller and is then cut with the mark, a time
+// prints whole, and the caption gives way to its value, cut with the mark
+// in its own room. A caption without a value takes the column's width.
 void column(reports::DrawTarget& t, const QVector<Item>& items, const QString& face, double F,
-            double z, double y0, double L, double captionX, double valueX) {
+            double z, double y0, double L, double captionX, double valueX, double columnEnd) {
+    const double floor = reports::kLegibleSize * z;
+    font(t, face, F * z, true);
+    const double gap = t.TextWidth(QStringLiteral("  "));
     double y = y0;
-    font(t, face, 0.8 * F * z, false);
+    // The captions are smaller than the values, though never under the
+    // legible size.
+    font(t, face, std::max(0.8 * F, reports::kLegibleSize) * z, false);
     for (const Item& i : items) {
-        if (!i.blank) text(t, captionX, y, i.caption);
+        if (!i.blank) {
+            const double end = i.captionOnly || i.value.isEmpty() ? columnEnd : valueX;
+            text(t, captionX, y, reports::CutToWidth(t, i.caption, end - gap - captionX));
+        }
         y += L;
     }
     y = y0;
     font(t, face, F * z, true);
     for (const Item& i : items) {
-        if (!i.blank && !i.captionOnly) text(t, valueX, y, i.value);
+        if (!i.blank && !i.captionOnly)
+            reports::PrintShrunk(t, valueX, y, i.value, columnEnd - gap - valueX, floor);
         y += L;
     }
 }
 
 } // namespace
+
+namespace {
+
+// The notice's line step in its body font: 1.3 times the height of "א".
+double lineStep(reports::DrawTarget& t) {
+    return 1.3 * t.TextHeight(QStringLiteral("א"));
+}
+
+// The most lines the Sabbath column lists: six names, eight times, four
+// events, the line of the new month and the two blank lines between.
+constexpr int kSabbathLines = 21;
+
+} // namespace
+
+int NoticeLargestSize(const QString& fontName) {
+    return reports::LargestFittingSize(fontName, [](reports::DrawTarget& page) {
+        const double H = page.ScaleHeight(), T = H / 17, Y0 = 3 * H / 5;
+        const double L = lineStep(page);
+        page.setFontBold(true);
+        const double h = page.TextHeight(QStringLiteral("א"));
+        const double clear = reports::RuleClear(1, 1);
+        // The Sabbath column from 3T down to the upper boxes' foot at Y0.
+        const bool upper = 3 * T + (kSabbathLines - 1) * L + h <= Y0 - clear;
+        // The times table: its heads two steps under the lower titles, two
+        // steps under Y0, and its seven rows (a step more after the
+        // second) above the lower boxes' foot.
+        page.setFontSize(12);
+        const bool lower =
+            Y0 + 13 * L + page.TextHeight(QStringLiteral("א")) <= H - 1.5 * T - clear;
+        return upper && lower;
+    });
+}
 
 void setNoticeLogoProvider(std::function<QImage()> provider) {
     logoProvider() = std::move(provider);
@@ -110,7 +159,7 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
         printer.setFontSize(F * z);
         printer.setFontBold(false);
         printer.setFontItalic(false);
-        L = 1.3 * printer.TextHeight(QStringLiteral("א"));
+        L = lineStep(printer);
         printer.setFontName(n);
         printer.setFontSize(s);
         printer.setFontBold(b);
@@ -204,7 +253,7 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
              {},
              false,
              true});
-    column(t, sabbath, face, F, z, 3 * T, L, 1.5 * M, W / 2 - 5 * M);
+    column(t, sabbath, face, F, z, 3 * T, L, 1.5 * M, W / 2 - 5 * M, W / 2);
 
     // The weekday column.
     QVector<Item> weekday;
@@ -221,7 +270,7 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
     for (int k = 0; k <= 4; ++k)
         eventItem(weekday, field(QStringLiteral("ארועי_השבוע%1").arg(k)),
                   field(QStringLiteral("זמן_ארועי_השבוע%1").arg(k)));
-    column(t, weekday, face, F, z, 3 * T, L, W / 2 + M / 2, W - 5 * M);
+    column(t, weekday, face, F, z, 3 * T, L, W / 2 + M / 2, W - 5 * M, W - M);
 
     // Lower titles.
     const double Y1 = Y0 + 2 * L;
@@ -235,7 +284,8 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
     if (k.exec(QStringLiteral("SELECT אירוע, זמן FROM TBeroeimkvoeim ORDER BY ID")))
         while (k.next())
             eventItem(fixed, VbText(NoNull(k.value(0))), VbText(NoNull(k.value(1))));
-    column(t, fixed, face, F, z, Y1 + 2 * L, L, 1.5 * M, W / 2 - 5 * M);
+    // The fixed events' box ends two fifths of the page from its start edge.
+    column(t, fixed, face, F, z, Y1 + 2 * L, L, 1.5 * M, W / 2 - 5 * M, 2 * W / 5);
 
     // The times table of the week.
     if (week.found) {
@@ -286,7 +336,10 @@ int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t,
 }
 
 void RegisterWeekReports() {
-    reports::RegisterReport({QStringLiteral("דוח_אירועי_השבוע"), 1, QString(), &דוח_אירועי_השבוע});
+    reports::ReportEntry notice{QStringLiteral("דוח_אירועי_השבוע"), 1, QString(),
+                                &דוח_אירועי_השבוע};
+    notice.largestFontSize = &NoticeLargestSize;
+    reports::RegisterReport(notice);
     reports::RegisterReport({QStringLiteral("ReWeek"), 1, QString(), &ReWeek});
 }
 

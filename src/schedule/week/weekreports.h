@@ -4,6 +4,7 @@
 // date "dd/mm/yyyy" in תיאור_דוח). Both are one portrait page.
 #pragma once
 #include <QImage>
+#include <QString>
 #include <functional>
 
 namespace tovel::reports {
@@ -14,6 +15,10 @@ class report;
 namespace tovel::week {
 
 int דוח_אירועי_השבוע(reports::report& rep, reports::DrawTarget& t, int page);
+// The largest body size the notice's boxes hold in that font: the Sabbath
+// column's lines (its names, times and events, up to 21) above the lower
+// boxes, and the day times table's rows inside them.
+int NoticeLargestSize(const QString& fontName);
 int ReWeek(reports::report& rep, reports::DrawTarget& t, int page);
 
 // Registers both report keys; start-up calls it once.

@@ -10,6 +10,8 @@
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/printers.h"
 #include "support/focus.h"
+#include "support/longvalues.h"
+#include "support/pagecheck.h"
 #include "support/press.h"
 
 #include <QBuffer>
@@ -211,6 +213,43 @@ TEST_F(ReceiptReportTest, TheSignatureRuleStopsShortOfTheFrame) {
     EXPECT_GE(signature->left, 1.5 * g.m - 1);
     EXPECT_NEAR(signature->left + signature->width, g.W / 3, 1);
     EXPECT_GT(signature->text.size(), 10); // the word and a rule after it
+}
+
+// A receipt for a payer of the longest names (a family name and two first
+// names of 50 letters each), for the longest reason and an amount of many
+// digits, in both designs and both languages: the payer's line and the
+// reason's keep inside the frames, clear of their rules and at least 5 mm
+// from the paper's edge, the name cut with the mark, the amount whole.
+TEST_F(ReceiptReportTest, ALongPayerAndReasonKeepInsideTheFramesTheAmountWhole) {
+    using testsupport::kLongestFamily;
+    using testsupport::kLongestPrivt;
+    money(2, "ללא");
+    Exec("UPDATE TBmitpall SET family = ?, privt = ?, privt1 = ? WHERE ID = 1",
+         {kLongestFamily, kLongestPrivt, kLongestPrivt});
+    const QString reason =
+        (testsupport::kLongestAddress + u' ' + testsupport::kLongestCity).left(100);
+    addReceipt(41, 1, 9876543.21, reason, false, false, 1);
+    for (int design : {0, 1})
+        for (int lang : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "design " << design << ", language " << lang);
+            set("TypKbla", design);
+            set("Language", lang);
+            report rep;
+            RecordingTarget t;
+            t.setPrinter(true);
+            ASSERT_EQ(run(rep, kKey, "קבלה", 1, t), 1);
+            testsupport::PageCheckOptions o;
+            o.textMarginMm = 5;
+            QStringList faults = testsupport::PageFaults(t, testsupport::ProgramPaper(), o);
+            faults << testsupport::TextFaults(t, {kLongestFamily, kLongestPrivt, reason},
+                                              {"9,876,543.21"});
+            for (const QString& fault : faults)
+                ADD_FAILURE() << fault.toStdString();
+            int payers = 0;
+            for (const QString& s : TextsOf(t))
+                payers += s.contains(kLongestFamily.left(12));
+            EXPECT_GT(payers, 0);
+        }
 }
 
 TEST_F(ReceiptReportTest, AddresseeTextWhenNoMemberIsNamedAndTheCopyWord) {

@@ -420,7 +420,8 @@ TEST_F(AllAccounts, PagesAndTotalsOnThePagesAfterTheLastLine) {
     ASSERT_EQ(run(rep, "BalanceAll", "01/01/2024*31/01/2024", 1, t), 1);
     const int r = StatementFrame(rep, 1, {}).rows();
     Exec("DELETE FROM TBteromot");
-    // 2 × r lines: page 2 full with the totals, page 3 only the totals.
+    // 2 × r lines: page 2 full, with no room for the totals under its
+    // lines; page 3 only the totals.
     Exec("BEGIN");
     for (int i = 1; i <= 2 * r; ++i)
         line(i, 1, 10, i % 2 == 0, "2024-01-15");
@@ -428,16 +429,16 @@ TEST_F(AllAccounts, PagesAndTotalsOnThePagesAfterTheLastLine) {
     ASSERT_EQ(run(rep, "BalanceAll", "01/01/2024*31/01/2024", 1, t), 3);
     EXPECT_EQ(CountText(t, "יתרה"), 0);
     const double debit = 10.0 * r, credit = 10.0 * r;
-    for (int page : {2, 3}) {
-        run(rep, "BalanceAll", "01/01/2024*31/01/2024", page, t);
-        const DrawItem label = TextItem(t, "יתרה");
-        EXPECT_DOUBLE_EQ(label.fontSize, 12);
-        EXPECT_TRUE(label.bold);
-        const QStringList texts = TextsOf(t);
-        EXPECT_TRUE(texts.contains(FormatNumber(debit, "#,##0"))) << page;
-        EXPECT_TRUE(texts.contains(FormatNumber(credit, "#,##0"))) << page;
-        EXPECT_TRUE(texts.contains("0")) << page;
-    }
+    run(rep, "BalanceAll", "01/01/2024*31/01/2024", 2, t);
+    EXPECT_EQ(CountText(t, "יתרה"), 0);
+    run(rep, "BalanceAll", "01/01/2024*31/01/2024", 3, t);
+    const DrawItem label = TextItem(t, "יתרה");
+    EXPECT_DOUBLE_EQ(label.fontSize, 12);
+    EXPECT_TRUE(label.bold);
+    const QStringList texts = TextsOf(t);
+    EXPECT_TRUE(texts.contains(FormatNumber(debit, "#,##0")));
+    EXPECT_TRUE(texts.contains(FormatNumber(credit, "#,##0")));
+    EXPECT_TRUE(texts.contains("0"));
     // Page 3 holds no line: its closing rule at t + 2 rowh.
     const StatementFrame f(rep, 2 * r + 1, {});
     bool closing = false;
@@ -447,6 +448,40 @@ TEST_F(AllAccounts, PagesAndTotalsOnThePagesAfterTheLastLine) {
     EXPECT_TRUE(TextsOf(t).contains("<<<<<"));
     EXPECT_FALSE(TextsOf(t).contains(">>>>>"));
     EXPECT_TRUE(TextsOf(t).contains("דף 3 מ 3 דפים" + QString(27, ' ')));
+}
+
+// The closing rule and the three totals after the last line stand above
+// the foot's rule: with the last page's lines filling it to within three
+// rows, the totals go on to a page of their own.
+TEST_F(AllAccounts, TheTotalsStandAboveTheFootAfterANearlyFullPage) {
+    report rep;
+    line(1, 1, 1, false, "2024-01-01");
+    RecordingTarget t;
+    ASSERT_EQ(run(rep, "BalanceAll", "01/01/2024*31/01/2024", 1, t), 1);
+    const int r = StatementFrame(rep, 1, {}).rows();
+    ASSERT_GT(r, 4);
+    struct Case {
+        int lines, pages;
+    } cases[] = {{r - 4, 1}, {r - 3, 2}, {r - 1, 2}, {r, 2}, {2 * r - 4, 2}, {2 * r - 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Exec("DELETE FROM TBteromot");
+        Exec("BEGIN");
+        for (int i = 1; i <= c.lines; ++i)
+            line(i, 1, 10, false, "2024-01-15");
+        Exec("COMMIT");
+        ASSERT_EQ(run(rep, "BalanceAll", "01/01/2024*31/01/2024", 1, t), c.pages);
+        for (int page = 1; page <= c.pages; ++page) {
+            run(rep, "BalanceAll", "01/01/2024*31/01/2024", page, t);
+            EXPECT_EQ(CountText(t, "יתרה"), page == c.pages ? 1 : 0) << page;
+            const StatementFrame f(rep, 1, {});
+            const double foot = f.H() - f.t();
+            for (const DrawItem& i : t.texts())
+                if (i.y < foot) {
+                    EXPECT_LE(i.y + i.height, foot) << i.text.toStdString() << " on page " << page;
+                }
+        }
+    }
 }
 
 // The pages keep the period's order between them; every change of the

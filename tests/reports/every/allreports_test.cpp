@@ -35,6 +35,7 @@
 #include "print/labellayout.h"
 #include "print/labelsettings.h"
 #include "print/print.h"
+#include "reports/engine/paintertarget.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/printsettings.h"
 #include "reports/engine/proprtis.h"
@@ -542,9 +543,10 @@ protected:
                                       return honours::kEventsPrshaTitle + "תשפד";
                                   },
                                   {"כהן", "משה"}};
+        // As the personal events window launches it: the member and the year.
         c["Re_eroeim_eishi"] = {[] {
                                     EXPECT_TRUE(honours::UpDataEvents(DbMain(), 1));
-                                    return QString();
+                                    return QStringLiteral("1:") + ThisShna();
                                 },
                                 {"כהן", "משה"},
                                 {},
@@ -691,8 +693,10 @@ protected:
         c["דוח_מיפוי_כללי"] = {[] { return QStringLiteral("א0"); }, {"כהן", kLongFamily.left(8)}};
         c["דוח_מיפוי_ריקים"] = {[] { return QStringLiteral("א0"); }, {"7"}};
         c["דוח_מיפוי_שמורים"] = {[] { return QStringLiteral("א0"); }, {"כהן", kLongFamily.left(8)}};
+        // The long family's start, as much as its seat box holds at the
+        // legible size.
         c["דוח_מפה"] = {[] { return seating::MapTitleText("א", ""); },
-                        {"כהן", kLongFamily.left(4)}};
+                        {"כהן", kLongFamily.left(2)}};
         // The help printout.
         c["דוח_עזרה"] = {[] { return QString(); }, {}};
         return c;
@@ -1015,8 +1019,9 @@ TEST_F(AllReports, SeatingMapNamesStayInsideTheSeatBoxes) {
         for (const reports::DrawItem& i : t.texts()) {
             const bool cut = i.text.endsWith(reports::kCutMark);
             const QString kept = cut ? i.text.chopped(reports::kCutMark.size()) : i.text;
-            const bool isName = i.text == "כהן" || i.text == "משה" || i.text == "דוד" ||
-                                (kept.size() > 3 && kLongFamily.startsWith(kept));
+            const bool isName =
+                i.text == "כהן" || i.text == "משה" || i.text == "דוד" ||
+                (!kept.isEmpty() && (cut || kept.size() > 3) && kLongFamily.startsWith(kept));
             if (!isName) continue;
             ++names;
             if (kLongFamily.startsWith(kept) && kept.size() < kLongFamily.size()) {
@@ -1423,19 +1428,18 @@ QStringList ScratchDates() {
 
 } // namespace
 
-// 64 members with every field at its longest, three memorials each with the
-// longest relation text, every date in the week the diary's lists choose:
-// every page of the two card designs, the member sheet, the diary's lists
-// and greeting cards and the two annual reports, in Hebrew and in English,
-// passes the page check, prints nothing under the legible size, cuts no
-// value without the mark, and prints every date whole.
-TEST_F(AllReports, CardsDiaryAndAnnualPagesWithTheLongestValuesPassThePageCheck) {
+namespace {
+
+// 64 members from firstId on, each with every text field at the longest its
+// field holds and every date in the week the diary's lists choose; the family
+// names end with two digits of their own, so that each is known on the page.
+void InsertLongestMembers(int firstId) {
     using namespace testsupport;
-    ASSERT_EQ(kLongestRelation.size(), 50);
     const QString date = QStringLiteral("1999-10-22");
-    for (int id = 100; id < 164; ++id) {
-        QVariantMap m = {{"ID", id},
-                         {"family", kLongestFamily.left(48) + QString::number(id - 90)},
+    const QString long100 = kLongestAddress + u' ' + kLongestCity.left(49);
+    for (int n = 0; n < 64; ++n) {
+        QVariantMap m = {{"ID", firstId + n},
+                         {"family", kLongestFamily.left(48) + QString::number(10 + n)},
                          {"privt", kLongestPrivt},
                          {"privt1", kLongestPrivt},
                          {"min", 1},
@@ -1448,21 +1452,46 @@ TEST_F(AllReports, CardsDiaryAndAnnualPagesWithTheLongestValuesPassThePageCheck)
                          {"det_P_em", "2000-04-03"},
                          {"address", kLongestAddress},
                          {"city", kLongestCity},
+                         {"zip_cod", kLongestPhones},
                          {"telephone", kLongestPhones},
+                         {"tel_work", kLongestPhones},
                          {"selolar", kLongestPhones},
+                         {"tl_work_woman", kLongestPhones},
+                         {"tl_selolar_woman", kLongestPhones},
+                         {"address_work", long100},
+                         {"work_woman", long100},
                          {"Email", kLongestEmail},
                          {"parashat_br_mitzva", kLongName50},
+                         {"zhot", kLongName50},
                          {"הערה", (kLongName50 + ' ').repeated(6).left(255)},
                          {"mark", 1}};
-        for (const char* f : {"woman", "woman1", "nam_av", "nam_av1", "nam_em", "nam_em1",
-                              "nam_av_woman", "nam_av_woman1", "nam_am_woman", "nam_am_woman1"})
+        for (const char* f :
+             {"woman", "woman1", "nam_av", "nam_av1", "nam_em", "nam_em1", "nam_av_woman",
+              "nam_av_woman1", "nam_am_woman", "nam_am_woman1", "שם_חיוב", "שם_חיוב1"})
             m[QString::fromUtf8(f)] = kLongName50;
-        for (int n = 0; n < 3; ++n) {
-            m[QStringLiteral("תיאור_חיוב%1").arg(n)] = kLongestRelation;
-            m[QStringLiteral("תאריך_חיוב_לועזי%1").arg(n)] = n == 1 ? "2000-03-04" : date;
+        for (int k = 0; k < 3; ++k) {
+            m[QStringLiteral("תיאור_חיוב%1").arg(k)] = kLongestRelation;
+            m[QStringLiteral("שם_חיוב_ראשון%1").arg(k)] = kLongName50;
+            m[QStringLiteral("שם_חיוב_שני%1").arg(k)] = kLongName50;
+            m[QStringLiteral("תאריך_חיוב_לועזי%1").arg(k)] = k == 1 ? "2000-03-04" : date;
         }
         insert("TBmitpall", m);
     }
+}
+
+} // namespace
+
+// 64 members with every field at its longest, three memorials each with the
+// longest relation text, every date in the week the diary's lists choose:
+// every page of the two card designs, the member sheet, the diary's lists
+// and greeting cards and the two annual reports, in Hebrew and in English,
+// passes the page check, prints nothing under the legible size, cuts no
+// value without the mark, and prints every date whole.
+TEST_F(AllReports, CardsDiaryAndAnnualPagesWithTheLongestValuesPassThePageCheck) {
+    using namespace testsupport;
+    ASSERT_EQ(kLongestRelation.size(), 50);
+    const QString date = QStringLiteral("1999-10-22");
+    InsertLongestMembers(100);
     const QStringList names = {
         kLongestFamily.left(48), kLongestPrivt, kLongestAddress, kLongestCity, kLongName50,
         kLongestRelation,        kLongestEmail, kLongFamily};
@@ -1627,3 +1656,332 @@ TEST_F(AllReports, ALongWebAddressKeepsTheCreditLineOnThePageCutWithTheMark) {
     });
     EXPECT_GT(credits, 0);
 }
+
+namespace {
+
+// A page's faults, reported once for the page with the first of them.
+void ReportPageFaults(const std::string& where, const QStringList& faults) {
+    if (faults.isEmpty()) return;
+    QStringList shown = faults.mid(0, 8);
+    if (faults.size() > shown.size())
+        shown << QStringLiteral("... %1 faults in all").arg(faults.size());
+    ADD_FAILURE() << where << ":\n  " << shown.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The pages of a report of n pages that the check draws: the first two and
+// the last two, which between them carry every page kind (the first without
+// the mark of earlier pages, one between with both, the last without that of
+// later pages).
+QVector<int> SamplePages(int n) {
+    QVector<int> pages;
+    for (int p : {1, 2, n - 1, n})
+        if (p >= 1 && p <= n && !pages.contains(p)) pages << p;
+    return pages;
+}
+
+} // namespace
+
+// The all-reports folder with the longest value of every field the reports
+// print, at the default size of the print properties or at the largest they
+// take, in Hebrew or in English.
+class EveryReportAtItsLimits : public AllReports,
+                               public ::testing::WithParamInterface<std::tuple<int, bool>> {
+protected:
+    // The longest value of every field a report prints, beside the folder's
+    // own: 64 members of the longest names, addresses, phones and memorials;
+    // their pledges, payments and receipts of many digits; honours and sales
+    // of the longest texts; the week's record with the longest names, events
+    // and times; the fixed events; seats on rows of two letters; the
+    // institution's texts that the receipts print.
+    static void fillLongest() {
+        using namespace testsupport;
+        InsertLongestMembers(4);
+        const QString long100 = kLongestAddress + u' ' + kLongestCity.left(49);
+        const QString long255 = (kLongName50 + u' ').repeated(6).left(255);
+        for (int n = 0; n < 4; ++n) {
+            const int member = 4 + n, pledge = 100 + 2 * n, paid = pledge + 1;
+            insert("TBteromot", {{"ID", pledge},
+                                 {"IDחבר", member},
+                                 {"סכום", 9876543.21},
+                                 {"סיבה", kLongestReason},
+                                 {"אסמכתא", kLongestReference},
+                                 {"שולם", 0},
+                                 {"תאריך_התחייבות", "2024-02-01"},
+                                 {"type", 1 + n % 2},
+                                 {"shana", "תשפד"}});
+            insert("TBteromot", {{"ID", paid},
+                                 {"IDחבר", member},
+                                 {"IDעל_שם", member},
+                                 {"סכום", 1234567.89},
+                                 {"סיבה", kLongestReason},
+                                 {"אסמכתא", kLongestReference},
+                                 {"שולם", 1},
+                                 {"באמצעות", "מזומן"},
+                                 {"תאריך_התחייבות", "2024-02-01"},
+                                 {"תאריך_תשלום", "2024-02-01"},
+                                 {"תאריך_פרעון", "2024-02-01"},
+                                 {"type", 1},
+                                 {"shana", "תשפד"}});
+            ASSERT_EQ(finance::ReceiptMoneyLine(paid, 41, false).result,
+                      finance::ReceiptResult::Issued);
+            insert("TBaliot", {{"ID", 10 + n},
+                               {"IDחבר", member},
+                               {"name", kLongestFamily + u' ' + kLongestPrivt.left(49)},
+                               {"עליה", kLongHonour50},
+                               {"עליהID", 2},
+                               {"שנה", "תשפד"},
+                               {"פרשה", "בא"},
+                               {"תאריך", "2024-02-01"},
+                               {"הערה", long255},
+                               {"IDתרומה", pledge}});
+            insert("TBmecirot", {{"ID", 10 + n},
+                                 {"שם_חבר", kLongestFamily},
+                                 {"שנה", "תשפד"},
+                                 {"פרשה", "בא"},
+                                 {"תפקיד", kLongHonour50}});
+            insert("TBeroeimkvoeim", {{"ID", 1 + n}, {"אירוע", long255}, {"זמן", "23:59"}});
+        }
+        // A receipt addressed by its text alone, for the longest reason.
+        exec("UPDATE TBkabalot SET IDעל_שם = 0, לכבוד = ?, עבור = ? WHERE ID = "
+             "(SELECT max(ID) FROM TBkabalot)",
+             {kLongestFamily, long100});
+        // The week's record: every name and event at its longest, every time
+        // the latest of the day.
+        QStringList sets;
+        QVariantList values;
+        const QSqlRecord week = DbMain().record(QStringLiteral("TBeroeihashboa"));
+        for (int i = 0; i < week.count(); ++i) {
+            const QString f = week.fieldName(i);
+            if (f == QStringLiteral("ID") || f == QStringLiteral("שנה") ||
+                f == QStringLiteral("פרשה"))
+                continue;
+            sets << '"' + f + QStringLiteral("\" = ?");
+            values << (f.startsWith(QStringLiteral("זמן"))    ? QStringLiteral("23:59")
+                       : f.startsWith(QStringLiteral("ארוע")) ? kLongHonour50
+                                                              : kLongName50);
+        }
+        exec("UPDATE TBeroeihashboa SET " + sets.join(',') + " WHERE ID = 1", values);
+        // Seats of the long family on rows of two letters, "מא" and on.
+        int x = 8;
+        for (int row : {41, 44, 45, 48, 49, 61, 64, 65, 68, 71}) {
+            insert("TBmap", {{"אזור", "א"},
+                             {"ID", double(26 * 4 + x)},
+                             {"XXX", x},
+                             {"YYY", 20},
+                             {"כיסא", x + 1},
+                             {"שורה", 5},
+                             {"כיסאX", 79},
+                             {"כיסאY", row},
+                             {"family", kLongestFamily},
+                             {"privt", kLongestPrivt},
+                             {"Zorn", long100},
+                             {"IDחבר", 4},
+                             {"בחירה", 1},
+                             {"קבוצה", 2},
+                             {"עמוד", 0}});
+            ++x;
+        }
+        for (const auto& [field, text] : InstitutionTexts())
+            ASSERT_TRUE(SetSetting(DbMain(), field, text));
+        ASSERT_TRUE(SetSetting(DbMain(), "L_Titl", 1));
+        ASSERT_TRUE(SetSetting(DbMain(), "US_L", 1));
+    }
+
+    // The institution's texts that the receipts and the letters print, at
+    // their fields' lengths, each known by its number.
+    static QVector<std::pair<const char*, QString>> InstitutionTexts() {
+        const std::pair<const char*, int> fields[] = {{"כתובת_בית_הכנסת", 255},
+                                                      {"מספר_עמותה", 255},
+                                                      {"מלכר", 50},
+                                                      {"שורה_תחתונה_בקבלות", 50},
+                                                      {"ברכת_הדורמן_בקבלות", 100},
+                                                      {"תיאור_בית_כנסת", 255},
+                                                      {"שם_L", 255},
+                                                      {"כתובת_L", 255},
+                                                      {"כותרת1_L", 255},
+                                                      {"כותרת2_L", 255},
+                                                      {"שם_בעברית_L", 255},
+                                                      {"עמותה_L", 255},
+                                                      {"מלכר_L", 255}};
+        const QString words =
+            QStringLiteral("ועד הקהילה מודה לכל החברים והתורמים על תמיכתם הנאמנה בבית הכנסת ");
+        QVector<std::pair<const char*, QString>> out;
+        int n = 0;
+        for (const auto& [field, length] : fields)
+            out.append({field, (QString::number(++n) + u' ' + words.repeated(5)).left(length)});
+        return out;
+    }
+
+    // The largest font size the print properties of the report take, found
+    // as a user finds it: a size far too large, typed into the properties of
+    // the report shown and confirmed, is refused with the limit; the limit
+    // typed then is taken and stored. 0 for a report that keeps no size.
+    int takeTheLargestSize(const QString& key, const QString& parameter, int firstPage) {
+        if (!reports::HasSettingsField(key) || key == QStringLiteral("דוח_מדבקות")) return 0;
+        report rep;
+        rep.שם_דוח->setText(key);
+        rep.תיאור_דוח->setText(parameter);
+        rep.הפעל_דוח(rep.הצג(), firstPage);
+        reports::UnloadProprtis();
+        reports::Proprtis& p = reports::CurrentProprtis();
+        p.עדכן_מאפיינים();
+        p.show();
+        boxes_.clear();
+        p.גודל_גופן->setText(QStringLiteral("9999"));
+        testsupport::Press(p.אישור[0]);
+        int largest = 0;
+        if (boxes_.size() == 1) {
+            static const QRegularExpression number(QStringLiteral("\\d+"));
+            QRegularExpressionMatchIterator m = number.globalMatch(boxes_[0].prompt);
+            while (m.hasNext())
+                largest = m.next().captured().toInt();
+        }
+        EXPECT_GT(largest, 1) << "the refusal names no limit: "
+                              << (boxes_.isEmpty() ? "" : boxes_[0].prompt.toStdString());
+        if (largest <= 1) return 0;
+        if (!p.isVisible()) p.show();
+        boxes_.clear();
+        p.גודל_גופן->setText(QString::number(largest));
+        testsupport::Press(p.אישור[0]);
+        EXPECT_TRUE(boxes_.isEmpty()) << boxes_[0].prompt.toStdString();
+        EXPECT_EQ(reports::ParsePrintSettings(reports::ReadSettingsField(key).toString()).fontSize,
+                  largest);
+        reports::setFrmRprt(nullptr);
+        return largest;
+    }
+};
+
+// Every report of the registry, each of its designs and kinds of page, with
+// the longest value of every field it prints, passes the page check: nothing
+// under the legible size, no text over another or across a rule, every text
+// at least 5 mm from the paper's edge (on the label sheet: inside the margins
+// its layout sets), no name cut without the mark, no date, time or amount
+// cut; at the default size and at the largest the print properties take.
+TEST_P(EveryReportAtItsLimits, EveryReportPassesThePageCheckWithTheLongestValues) {
+    using namespace testsupport;
+    const auto [lang, largest] = GetParam();
+    fillLongest();
+    GetLang(lang);
+    QStringList names = {kLongestFamily.left(48),
+                         kLongestPrivt,
+                         kLongestAddress,
+                         kLongestCity,
+                         kLongName50,
+                         kLongestRelation,
+                         kLongestEmail,
+                         kLongFamily,
+                         kLongSource50,
+                         kLongExpense50,
+                         kLongHonour50,
+                         kLongHonourName100,
+                         kLongestSynagogueName};
+    for (const auto& [field, text] : InstitutionTexts())
+        names << text;
+    // Amounts of many digits (the honours list prints them bare), times and
+    // references, and the dates as the pages word them.
+    QStringList figures = {QStringLiteral("9,876,543.21"), QStringLiteral("1,234,567.89"),
+                           QStringLiteral("9876543.21"), QStringLiteral("23:59"),
+                           kLongestReference};
+    for (const char* d : {"1999-10-22", "2000-04-03", "2000-03-04", "2024-02-01"})
+        figures << ShownDate(QString::fromUtf8(d));
+    // The label sheet's own margins.
+    print::LabelSettings sheet;
+    ShownRow settingsRow;
+    ASSERT_TRUE(print::LoadShownLabelSettings(DbMain(), sheet, &settingsRow));
+    // Each design a setting chooses, and each kind of the seating map.
+    struct Variant {
+        const char* key;
+        const char* setting;
+        int value;
+        QString parameter; // instead of the case's, when set
+    };
+    const Variant variants[] = {
+        {"כרטיסי_חבר", "סוג_כרטיס_חבר", 1, {}},
+        {"דוח_קבלות", "TypKbla", 1, {}},
+        {"דוח_מפה", nullptr, 0, seating::MapTitleText("א", "סימון")},
+        {"דוח_מפה", "Zorn", 1, seating::MapTitleText("א", "2")},
+        {"דוח_מכתבים", "tital_doc", 1, {}},
+    };
+    const QMap<QString, Case> table = cases();
+    int reports = 0;
+    for (const QString& key : reports::RegisteredReports()) {
+        ASSERT_TRUE(table.contains(key)) << "no case for the report " << key.toStdString();
+        QVector<const Variant*> runs = {nullptr};
+        for (const Variant& v : variants)
+            if (key == QString::fromUtf8(v.key)) runs << &v;
+        for (const Variant* v : runs) {
+            std::string what = key.toStdString() + (lang ? " en" : " he");
+            if (v && v->setting) {
+                ASSERT_TRUE(SetSetting(DbMain(), v->setting, v->value));
+                what += std::string(" ") + v->setting;
+            }
+            const Case& c = table[key];
+            QString parameter = c.prepare();
+            if (v && !v->parameter.isEmpty()) parameter = v->parameter;
+            // The dates of the scratch table the report prints from, as the
+            // pages word them.
+            QStringList whole = figures;
+            for (const QString& d : ScratchDates()) {
+                const QDate stored = QDate::fromString(d.left(10), Qt::ISODate);
+                if (!stored.isValid())
+                    whole << d;
+                else if (!whole.contains(ShownDate(d.left(10))))
+                    whole << ShownDate(d.left(10));
+            }
+            if (largest) {
+                const int size = takeTheLargestSize(key, parameter, c.firstPage);
+                if (size == 0) continue; // keeps no size: its pages are the default ones
+                what += " at " + std::to_string(size) + " points";
+            } else {
+                what += " at the default size";
+            }
+            PageCheckOptions o;
+            o.textMarginMm = 5;
+            if (key == QStringLiteral("דוח_מדבקות"))
+                o.marginsMm = QMarginsF(sheet.layout.left, sheet.layout.top, sheet.layout.right,
+                                        sheet.layout.bottom);
+            report rep;
+            rep.שם_דוח->setText(key);
+            rep.תיאור_דוח->setText(parameter);
+            rep.הפעל_דוח(rep.הצג(), c.firstPage);
+            const int pages = rep.מספר_הדפים->text().toInt();
+            EXPECT_GT(pages, 0) << what << " printed nothing";
+            ++reports;
+            for (int page : SamplePages(pages)) {
+                reports::RecordingTarget t;
+                t.setPrinter(true);
+                rep.הפעל_דוח(t, page);
+                QStringList faults = PageFaults(t, ProgramPaper(), o);
+                faults << TextFaults(t, names, whole, reports::kLegibleSize);
+                ReportPageFaults(what + ", page " + std::to_string(page), faults);
+                // Kept for a person to look at when TOVEL_SHOT_DIR names a
+                // folder: the page as the preview shows it.
+                if (const QString shots = qEnvironmentVariable("TOVEL_SHOT_DIR");
+                    !shots.isEmpty()) {
+                    report shot;
+                    shot.שם_דוח->setText(key);
+                    shot.תיאור_דוח->setText(parameter);
+                    shot.zoom->setEditText(QStringLiteral("150"));
+                    shot.הפעל_דוח(shot.הצג(), page);
+                    if (auto* preview = dynamic_cast<reports::ImageTarget*>(&shot.הצג()))
+                        preview->image().save(
+                            QStringLiteral("%1/%2-%3.png")
+                                .arg(shots, QString::fromStdString(what).replace(u' ', u'-'))
+                                .arg(page));
+                }
+            }
+            if (v && v->setting) {
+                ASSERT_TRUE(SetSetting(DbMain(), v->setting, 0));
+            }
+        }
+    }
+    EXPECT_GT(reports, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryReportAtItsLimits,
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return std::string(std::get<0>(info.param) ? "English" : "Hebrew") +
+                                    (std::get<1>(info.param) ? "AtTheLargestSize"
+                                                             : "AtTheDefaultSize");
+                         });
