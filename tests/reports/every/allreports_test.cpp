@@ -1733,7 +1733,8 @@ protected:
                                {"פרשה", "בא"},
                                {"תאריך", "2024-02-01"},
                                {"הערה", long255},
-                               {"IDתרומה", pledge}});
+                               // Only a donation pledge is an honour's pledge.
+                               {"IDתרומה", n % 2 == 0 ? QVariant(pledge) : QVariant()}});
             insert("TBmecirot", {{"ID", 10 + n},
                                  {"שם_חבר", kLongestFamily},
                                  {"שנה", "תשפד"},
