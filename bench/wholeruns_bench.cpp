@@ -103,7 +103,7 @@ void StatementsForAll(benchmark::State& state) {
                 *title = QString::number(ids[part]) + QStringLiteral("*01/01/2005*31/12/2025");
                 return true;
             },
-            nullptr);
+            nullptr, QStringLiteral("הדפסת חשבונות החברים שנבחרו"), QStringLiteral("%1"));
         members = printed;
         state.PauseTiming();
         pages = pdfPages(file);
@@ -256,6 +256,24 @@ void AnnualEventsToPdf(benchmark::State& state) {
     benchsupport::Measured(state, pages, "pages printed");
 }
 
+// The year's events built alone, as the window waits for its report.
+void AnnualEventsBuild(benchmark::State& state) {
+    Congregation c(int(state.range(0)));
+    if (!c.ready(state)) return;
+    int rows = 0;
+    for (auto _ : state) {
+        const tovel::honours::AnnualBuild built =
+            tovel::honours::BuildEventsYear(DbMain(), QStringLiteral("תשפה"));
+        if (built.outcome != tovel::honours::AnnualBuild::Ready) {
+            state.SkipWithError(qPrintable(built.error));
+            return;
+        }
+        rows = built.rows;
+    }
+    benchsupport::PerUnit(state, "member", c.size().members);
+    benchsupport::Measured(state, rows, "rows built");
+}
+
 // The hub made and loaded, as the main menu's finance button opens it.
 void HubOpening(benchmark::State& state) {
     Congregation c(int(state.range(0)));
@@ -277,6 +295,7 @@ BENCHMARK(BalancesToPdf)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMill
 BENCHMARK(FeeRun)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReceiptsRun)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewReceiptsToPdf)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnnualEventsBuild)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnnualEventsToPdf)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(LabelsToPdf)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(SheetsToPdf)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
