@@ -62,11 +62,12 @@ TEST(HubWorker, Work) {
     } else if (parts[0] == "stall") {
         const int after = parts.value(2).toInt();
         IssueReceipts(1, [after](int done, int) {
-            if (done != after) return;
+            if (done != after) return true;
             std::printf("stalled\n");
             std::fflush(stdout);
             std::string never;
             std::getline(std::cin, never);
+            return true;
         });
     }
     tovel::CloseDb(kDbMainConnection);
