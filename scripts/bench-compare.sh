@@ -7,7 +7,10 @@
 # one core, the two commits interleaved (old first in odd rounds, new first
 # in even ones), ROUNDS times (3 unless set). The table gives each
 # benchmark's minimum real time for both and their ratio NEW/OLD; a ratio
-# over 1.1 is flagged with "<<".
+# over 1.1 is flagged with "<<". A second table sets the sizes of one
+# benchmark side by side: its time per unit (per_member, per_page...) at
+# each "members:" size for both commits, and the largest size's over the
+# smallest's.
 # FILTER is Google Benchmark's --benchmark_filter (a regular expression over
 # "program/benchmark" is not supported: name programs in BENCHES instead,
 # e.g. BENCHES="financereports_bench startup_bench"). CORE picks the core
@@ -115,4 +118,39 @@ for key in order:
     flagged += ratio > 1.1
     print("%-*s  %12s  %12s  %6.2f%s" % (width, key, shown(o), shown(n), ratio, mark))
 print("%d benchmarks, %d over 1.1" % (len(order), flagged))
+
+# The sizes side by side: the lowest time per unit of each size.
+units = {"old": {}, "new": {}}
+rows = []
+for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
+    side, rest = os.path.basename(path).split("-", 1)
+    program = rest.rsplit("-", 1)[0]
+    with open(path) as f:
+        data = json.load(f)
+    for b in data.get("benchmarks", []):
+        parts = b["name"].split("/")
+        size = [p for p in parts if p.startswith("members:")]
+        per = [k for k in b if k.startswith("per_") and k != "per_family_instance_index"]
+        if b.get("run_type") == "aggregate" or not size or not per:
+            continue
+        key = (program + " " + "/".join(p for p in parts if p not in size), per[0])
+        if key not in rows:
+            rows.append(key)
+        sizes = units[side].setdefault(key, {})
+        n = int(size[0].split(":")[1])
+        sizes[n] = min(b[per[0]], sizes.get(n, b[per[0]]))
+if rows:
+    print()
+    print("time per unit at each size (largest/smallest)")
+    for key in rows:
+        line = "%s %s" % key
+        for side, name in (("old", old), ("new", new)):
+            sizes = units[side].get(key)
+            if not sizes:
+                continue
+            ns = sorted(sizes)
+            growth = sizes[ns[-1]] / sizes[ns[0]] if sizes[ns[0]] > 0 else float("inf")
+            line += "  | %s: %s  (%.2f)" % (
+                name, "  ".join("%d: %s" % (n, shown(sizes[n])) for n in ns), growth)
+        print(line)
 PY

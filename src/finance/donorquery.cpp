@@ -19,9 +19,14 @@ const QString kPaid = QStringLiteral("coalesce(TBteromot.שולם, 0) <> 0");
 const QString kGoverning =
     QStringLiteral("CASE WHEN coalesce(TBteromot.שולם, 0) <> 0 THEN TBteromot.תאריך_תשלום "
                    "ELSE TBteromot.תאריך_התחייבות END");
-// S: unpaid amounts minus paid amounts.
-const QString kBalance = QStringLiteral(
-    "Sum(CASE WHEN coalesce(TBteromot.שולם, 0) <> 0 THEN -TBteromot.סכום ELSE TBteromot.סכום END)");
+// S: unpaid amounts minus paid amounts, summed for each member by the
+// donors query's inner part (`lines`), before the members are joined to it:
+// the ledger is read once straight through (not line by line through the
+// member index, a seek for every line) and its sums sorted by member, not
+// its lines by the members' names.
+const QString kLineAmount = QStringLiteral(
+    "CASE WHEN coalesce(TBteromot.שולם, 0) <> 0 THEN -TBteromot.סכום ELSE TBteromot.סכום END");
+const QString kBalance = QStringLiteral("lines.S");
 // The money format the balances are shown in, read when a query is built.
 QString shownFormat() {
     return MoneyDigitsFormat(MoneyFrmt());
@@ -116,30 +121,28 @@ BoundQuery DonorQuery(const DonorChoices& choices) {
 
     // The balance filters compare the shown balance, read back as a number,
     // with 0.
-    QString having = QStringLiteral("TBmitpall.ID > 0");
+    QString condition = QStringLiteral("TBmitpall.ID > 0");
     switch (choices.balance) {
     case BalanceFilter::All:
         break;
     case BalanceFilter::Debit:
-        having += QStringLiteral(" AND %1 > 0").arg(rounded());
+        condition += QStringLiteral(" AND %1 > 0").arg(rounded());
         break;
     case BalanceFilter::Credit:
-        having += QStringLiteral(" AND %1 < 0").arg(rounded());
+        condition += QStringLiteral(" AND %1 < 0").arg(rounded());
         break;
     case BalanceFilter::Zero:
-        having += QStringLiteral(" AND %1 = 0").arg(rounded());
+        condition += QStringLiteral(" AND %1 = 0").arg(rounded());
         break;
     }
     BoundQuery q;
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM TBteromot LEFT JOIN TBmitpall ON TBmitpall.ID = TBteromot.IDחבר "
-                           "LEFT JOIN TBtarifdemihaver ON TBtarifdemihaver.ID = TBmitpall.tariff "
-                           "WHERE date(") +
-            kGoverning +
-            QStringLiteral(") BETWEEN ? AND ? GROUP BY TBmitpall.ID, TBmitpall.family, "
-                           "TBmitpall.privt, TBtarifdemihaver.מחיר, TBmitpall.address, "
-                           "TBmitpall.telephone HAVING ") +
-            having + QStringLiteral(" ORDER BY ") + cols[k].sortExpression +
+            QStringLiteral(" FROM (SELECT TBteromot.IDחבר AS member, Sum(") + kLineAmount +
+            QStringLiteral(") AS S FROM TBteromot NOT INDEXED WHERE date(") + kGoverning +
+            QStringLiteral(") BETWEEN ? AND ? GROUP BY TBteromot.IDחבר) AS lines JOIN TBmitpall ON "
+                           "TBmitpall.ID = lines.member LEFT JOIN TBtarifdemihaver ON "
+                           "TBtarifdemihaver.ID = TBmitpall.tariff WHERE ") +
+            condition + QStringLiteral(" ORDER BY ") + cols[k].sortExpression +
             sortDirection(choices.descending);
     if (k != 5) q.sql += QStringLiteral(", TBmitpall.ID");
     q.binds = {QStringLiteral("1900-01-01"), QStringLiteral("3000-12-31")};

@@ -117,9 +117,13 @@ bool handPledges(QSqlDatabase db, const QString& year, long long member, QSet<qi
                  FeeOutcome& result) {
     const long long full = LUH::Valst(year.toStdString()) + 5000;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT DISTINCT IDחבר FROM TBteromot WHERE type = 2 AND "
-                             "coalesce(trim(shana), '') = '' AND coalesce(שולם, 0) = 0 AND "
-                             "substr(תאריך_התחייבות, 1, 10) BETWEEN ? AND ?") +
+    // For every member the ledger is read straight through: through the
+    // member index it would be a seek for every line.
+    q.prepare(QStringLiteral("SELECT DISTINCT IDחבר FROM TBteromot") +
+              (member > 0 ? QString() : QStringLiteral(" NOT INDEXED")) +
+              QStringLiteral(" WHERE type = 2 AND coalesce(trim(shana), '') = '' AND "
+                             "coalesce(שולם, 0) = 0 AND substr(תאריך_התחייבות, 1, 10) BETWEEN ? "
+                             "AND ?") +
               (member > 0 ? QStringLiteral(" AND IDחבר = ?") : QString()));
     q.addBindValue(tishreiOf(full).toString(Qt::ISODate));
     q.addBindValue(tishreiOf(full + 1).addDays(-1).toString(Qt::ISODate));
@@ -165,10 +169,15 @@ QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english) {
         lines << line("חיובים פתוחים שנמחקו", "Open charges deleted", out.deleted);
         break;
     }
+    if (out.stopped)
+        lines << line("הפעולה הופסקה. חברים שלא הגיעה אליהם (לא שונה להם דבר)",
+                      "The run was stopped. Members it did not reach (nothing was changed for "
+                      "them)",
+                      out.left);
     return lines.join(QStringLiteral("\r\n"));
 }
 
-FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
+FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress) {
     FeeOutcome out;
     const QString year = FixShna(run.year);
     out.year = year;
@@ -245,10 +254,19 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
     }
     FreeNumbers free(std::move(used));
 
+    const QString chargedMembers = QStringLiteral(" FROM TBmitpall WHERE tariff > 0") +
+                                   (run.member > 0 ? QStringLiteral(" AND ID = ?") : QString());
+    int total = 0;
+    if (progress) {
+        QSqlQuery count(db);
+        count.prepare(QStringLiteral("SELECT count(*)") + chargedMembers);
+        if (run.member > 0) count.addBindValue(run.member);
+        if (!count.exec() || !count.next()) return failed(out, count);
+        total = count.value(0).toInt();
+    }
     QSqlQuery members(db);
     members.setForwardOnly(true);
-    members.prepare(QStringLiteral("SELECT ID, tariff FROM TBmitpall WHERE tariff > 0") +
-                    (run.member > 0 ? QStringLiteral(" AND ID = ?") : QString()) +
+    members.prepare(QStringLiteral("SELECT ID, tariff") + chargedMembers +
                     QStringLiteral(" ORDER BY ID"));
     if (run.member > 0) members.addBindValue(run.member);
     if (!members.exec()) return failed(out, members);
@@ -268,7 +286,16 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
     QSqlQuery remove(db);
     remove.prepare(QStringLiteral("DELETE FROM TBteromot WHERE rowid = ? AND type = 2"));
 
+    // The progress is told after each member, whatever was done for him, so
+    // a stop leaves every member charged, re-priced or left alone whole.
+    int done = 0;
     while (members.next()) {
+        if (done > 0 && progress && !progress(done, total)) {
+            out.stopped = true;
+            out.left = total - done;
+            break;
+        }
+        ++done;
         const qint64 id = members.value(0).toLongLong();
         const double amount =
             run.fixedSum > 0 ? run.fixedSum : prices.value(members.value(1).toLongLong(), 0);
@@ -323,6 +350,7 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
         ++out.added;
         ++out.charged;
     }
+    if (progress && !out.stopped && done > 0) progress(done, total);
     QString error;
     if (!t.commit(&error)) {
         out.error = error;
@@ -332,7 +360,7 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run) {
     return out;
 }
 
-FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run) {
+FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress) {
     Transaction t(db);
     if (!t.isActive()) {
         FeeOutcome out;
@@ -340,9 +368,11 @@ FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run) {
         return out;
     }
     previewing() = true;
-    const FeeOutcome out = RunFees(db, run);
+    FeeOutcome out = RunFees(db, run, progress);
     previewing() = false;
     t.rollback();
+    // A count cut short counts nothing.
+    if (out.stopped) out.ok = false;
     return out;
 }
 

@@ -37,7 +37,15 @@ struct FeeOutcome {
     int charged = 0; // members charged who had no fee of the year
     int updated = 0; // open charge rows re-priced in place (update)
     int already = 0; // members left as they were: they had a fee of the year
+    // The user stopped the run: what it did for the members before is
+    // stored, each member's charge whole; `left` members were not reached.
+    bool stopped = false;
+    int left = 0;
 };
+
+// After each member of a run: (members done, members of the run); false
+// stops the run there.
+using FeeProgress = std::function<bool(int done, int total)>;
 
 // What a run did, for the window to say, in Hebrew or in English.
 QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english);
@@ -45,12 +53,14 @@ QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english);
 // 1 Tishrei of a Hebrew year given in letters without the thousands.
 QDate FirstOfTishrei(const QString& yearLetters);
 
-// Runs the fees on the data file; on any failure nothing is changed.
-FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run);
+// Runs the fees on the data file; on any failure nothing is changed. A run
+// that `progress` stops stores what it did until then.
+FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress = {});
 
 // What the run would do now, counted by running it and rolling it back (the
-// row hook is not called): for the question before the run.
-FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run);
+// row hook is not called): for the question before the run. A preview that
+// `progress` stops counts nothing (its outcome is not ok).
+FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress = {});
 
 // The question before a run: what it does, for which year, the amount (a
 // fixed sum in the money format, or the members' tariffs) and what it will

@@ -19,6 +19,7 @@
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/runprogress.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
 #include "platform/vbcolor.h"
@@ -371,7 +372,19 @@ void FrmDmyHaver::Action_Click() {
     static const FeeAction actions[] = {FeeAction::Create, FeeAction::Update, FeeAction::Delete};
     const FeeRun run{actions[option], shana->text(), member, fixed};
     // The question names the amount and how many members the run charges.
-    const FeeOutcome preview = PreviewFees(DbMain(), run);
+    // A long count shows its progress; Cancel there changes nothing and asks
+    // nothing.
+    FeeOutcome preview;
+    {
+        RunProgress counting(english() ? QStringLiteral("Counting the membership fees to charge")
+                                       : QStringLiteral("ספירת דמי החבר לחיוב"),
+                             0, english(), this);
+        preview = PreviewFees(DbMain(), run, [&counting](int done, int total) {
+            if (counting.total() != total) counting.setTotal(total);
+            return counting.advance(done);
+        });
+        if (counting.cancelled()) return;
+    }
     if (!preview.ok) {
         say(failedText(preview.error, english()), vb::vbCritical);
         return;
@@ -381,7 +394,18 @@ void FrmDmyHaver::Action_Click() {
                                          run, preview, english()),
                          vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly) == vb::vbYes;
     if (yes) {
-        const FeeOutcome out = RunFees(DbMain(), run);
+        // Its progress counts the members; Cancel stops after the member under
+        // way, and what was done until then is stored and said.
+        FeeOutcome out;
+        {
+            RunProgress charging(english() ? QStringLiteral("Charging the membership fees")
+                                           : QStringLiteral("חיוב דמי חבר"),
+                                 0, english(), this);
+            out = RunFees(DbMain(), run, [&charging](int done, int total) {
+                if (charging.total() != total) charging.setTotal(total);
+                return charging.advance(done);
+            });
+        }
         if (!out.ok) {
             say(failedText(out.error, english()), vb::vbCritical);
             refreshHub();

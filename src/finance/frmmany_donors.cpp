@@ -303,11 +303,13 @@ void FrmMany::buildDonorsPage(QWidget* p) {
         blns[i] = new QRadioButton(QString::fromUtf8(bl[i]), balances);
         blns[i]->setObjectName(QStringLiteral("blns(%1)").arg(i));
         placeTwips(blns[i], 1350 - (i % 2) * 1250, 300 + (i / 2) * 400, 1150, 300);
+        // "הכל" is chosen before the list follows the choice: the list is
+        // built once, by the load.
+        if (i == 0) blns[i]->setChecked(true);
         connect(blns[i], &QRadioButton::toggled, this, [this](bool on) {
             if (on) סנן_תורמים();
         });
     }
-    blns[0]->setChecked(true);
     auto* order = new QGroupBox(QStringLiteral("תנועות כללי לפי"), p);
     order->setObjectName(QStringLiteral("מסגרת_תנועות"));
     placeTwips(order, 300, 1700, 2600, 1200);
@@ -758,13 +760,21 @@ void FrmMany::batchStatements() {
     // One print run for all of them: one print job, and printed to a file
     // one file, asked for once.
     const QString range = מ_תרומות->shown() + QStringLiteral("*") + עד_תרומות->shown();
+    const bool en = english();
     PrintReportRun(
         QStringLiteral("Account"), int(chosen.size()),
         [&](int part, QString* title) {
             *title = QString::number(chosen[part]) + QStringLiteral("*") + range;
             return true;
         },
-        this);
+        this,
+        en ? QStringLiteral("Printing the statements of the members chosen")
+           : QStringLiteral("הדפסת חשבונות החברים שנבחרו"),
+        en ? QStringLiteral("The printing of the statements was stopped. Members whose "
+                            "statement was printed: %1. Each statement printed is whole; the "
+                            "others were not printed.")
+           : QStringLiteral("הדפסת החשבונות הופסקה. חברים שחשבונם הודפס: %1. כל חשבון שהודפס "
+                            "שלם; לשאר לא הודפס חשבון."));
 }
 
 QString FrmMany::NoChosenStatementText() const {

@@ -18,6 +18,7 @@
 #include "members/listkit.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
+#include "platform/runprogress.h"
 #include "platform/twips.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -389,12 +390,18 @@ void FrmMany::הפק_קבלות_Click() {
         const WaitPointer wait;
         ps->setRange(0, static_cast<int>(n));
         ps->setValue(0);
+        // Its window counts the receipts; Cancel stops after the receipt
+        // under way, and what was issued until then is stored and said.
+        RunProgress progress(english() ? QStringLiteral("Issuing receipts")
+                                       : QStringLiteral("הפקת קבלות"),
+                             static_cast<int>(n), english(), this);
         run = IssueReceipts(
             first,
-            [this](int done, int total) {
+            [this, &progress](int done, int total) {
                 if (ps->maximum() != total) ps->setMaximum(total);
                 ps->setValue(done);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                if (progress.total() != total) progress.setTotal(total);
+                return progress.advance(done);
             },
             confirmed);
         ps->setValue(0);

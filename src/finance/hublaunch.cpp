@@ -1,8 +1,10 @@
 #include "finance/hublaunch.h"
 
+#include "common/lang.h"
 #include "finance/datebox.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
+#include "platform/runprogress.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
@@ -28,19 +30,25 @@ bool LaunchReport(const QString& key, const QString& title, QWidget* parent, boo
 }
 
 int PrintReportRun(const QString& key, int parts,
-                   const std::function<bool(int part, QString* title)>& prepare, QWidget* parent) {
+                   const std::function<bool(int part, QString* title)>& prepare, QWidget* parent,
+                   const QString& what, const QString& stopped) {
     reports::report rep(parent ? parent->window() : nullptr);
     rep.שם_דוח->setText(key);
-    int printed = 0;
-    const bool out = rep.PrintRun(
+    const reports::report::RunResult run = rep.PrintRun(
         [&](int part) {
             QString title;
             if (!prepare(part, &title)) return false;
             rep.תיאור_דוח->setText(title);
             return true;
         },
-        parts, &printed);
-    return out ? printed : -1;
+        parts, what);
+    if (!run.handedOver) return -1;
+    if (run.cancelled) {
+        MsgBox(stopped.arg(RunProgress::CountText(run.printed, parts, GetLang(-1) == 1)),
+               vb::vbInformation + kMsgStyleDefault, kApplicationTitle.trimmed(), parent);
+        return -1;
+    }
+    return run.printed;
 }
 
 void SayNoRows(QWidget* parent) {

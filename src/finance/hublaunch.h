@@ -22,10 +22,14 @@ bool LaunchReport(const QString& key, const QString& title, QWidget* parent, boo
 // A print run: the report of each part printed at once, all in one print
 // job (printed to a file, one file, asked for once). For each part from 0 to
 // parts - 1, `prepare` builds the part's data and gives its title, or
-// returns false to pass the part over. Returns the number of parts printed,
-// or -1 when the run was cancelled or failed (as the report window said).
+// returns false to pass the part over. A progress window with `what` counts
+// the parts; when its user stops the run there, `stopped` (its %1 the count
+// printed, "312 of 5,008") says what went out. Returns the number of parts
+// printed, or -1 when the run was stopped, cancelled or failed (as it was
+// said).
 int PrintReportRun(const QString& key, int parts,
-                   const std::function<bool(int part, QString* title)>& prepare, QWidget* parent);
+                   const std::function<bool(int part, QString* title)>& prepare, QWidget* parent,
+                   const QString& what, const QString& stopped);
 
 // "אין רשומות!!!" under the product name.
 void SayNoRows(QWidget* parent);

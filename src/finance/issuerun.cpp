@@ -42,7 +42,7 @@ QList<long long> ReceiptableLines(QString* error) {
 }
 
 IssueRunResult IssueReceipts(long long firstNumber,
-                             const std::function<void(int done, int total)>& progress,
+                             const std::function<bool(int done, int total)>& progress,
                              const QList<long long>& confirmed) {
     IssueRunResult r;
     QSqlDatabase db = DbMain();
@@ -98,7 +98,11 @@ IssueRunResult IssueReceipts(long long firstNumber,
             ++r.shortenedReceipts;
             if (!r.shortenedNames.contains(out.addressee)) r.shortenedNames << out.addressee;
         }
-        if (progress) progress(done, total);
+        if (progress && !progress(done, total) && done < total) {
+            r.stopped = true;
+            r.left = total - done;
+            break;
+        }
     }
     if (!t.commit(&r.error)) {
         r.receipts.clear();
@@ -124,6 +128,11 @@ QString IssueRunText(const IssueRunResult& run, bool english) {
                           : QStringLiteral("חשבונות שאושרו כאן ותחנה אחרת הפיקה להם בינתיים "
                                            "קבלות: %1"))
                      .arg(run.issuedElsewhere);
+    if (run.stopped)
+        lines << (english ? QStringLiteral("The run was stopped. Lines left without a receipt "
+                                           "for the next run: %1")
+                          : QStringLiteral("ההפקה הופסקה. חשבונות שנשארו ללא קבלה להפקה הבאה: %1"))
+                     .arg(run.left);
     if (run.changedElsewhere > 0)
         lines << (english ? QStringLiteral("Lines confirmed here that another station changed or "
                                            "deleted meanwhile, without a receipt: %1")

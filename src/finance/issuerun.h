@@ -39,14 +39,21 @@ struct IssueRunResult {
     // deleted so that they need no receipt any more.
     int issuedElsewhere = 0;
     int changedElsewhere = 0;
+    // The user stopped the run: the receipts issued until then are stored,
+    // each whole, and `left` lines of the run are left without a receipt
+    // for a later run.
+    bool stopped = false;
+    int left = 0;
 };
 
 // Runs the transaction. firstNumber counts only while no receipt is stored.
-// progress(done, total) is called after each line (the window moves its
-// progress bar there); it must not touch the data file. confirmed: the lines
-// the user was asked about, to tell what became of those no longer found.
+// progress(done, total) is called after each line's receipt (the window
+// moves its progress there); it must not touch the data file, and returning
+// false stops the run there: the receipts issued so far are stored, the
+// other lines keep waiting. confirmed: the lines the user was asked about,
+// to tell what became of those no longer found.
 IssueRunResult IssueReceipts(long long firstNumber,
-                             const std::function<void(int done, int total)>& progress = {},
+                             const std::function<bool(int done, int total)>& progress = {},
                              const QList<long long>& confirmed = {});
 
 // What the window says after a run that stored its receipts, in Hebrew or

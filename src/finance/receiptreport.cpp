@@ -6,6 +6,7 @@
 #include "common/lang.h"
 #include "common/vbvalue.h"
 #include "db/folderaccess.h"
+#include "db/keptread.h"
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "db/transaction.h"
@@ -120,7 +121,16 @@ struct ProtocolPage {
 
 bool beginPage(report& rep, int page, bool byLine, ProtocolPage& out) {
     rep.cmdStatus->setText(QString::number(page));
-    const QVector<ReceiptRow> all = QueuedReceiptRows(byLine);
+    // The queue is read once for all the pages of a run, and again as soon
+    // as the data file changed.
+    static KeptRead<bool, QVector<ReceiptRow>> kept;
+    const QVector<ReceiptRow>* queued = kept.get(DbMain(), byLine, [byLine] {
+        QString error;
+        QVector<ReceiptRow> rows = QueuedReceiptRows(byLine, &error);
+        return error.isEmpty() ? std::optional(std::move(rows)) : std::nullopt;
+    });
+    const QVector<ReceiptRow> none;
+    const QVector<ReceiptRow>& all = queued ? *queued : none;
     out.count = ReceiptPageCount(int(all.size()));
     rep.מספר_הדפים->setText(QString::number(out.count));
     if (out.count == 0) return false;

@@ -2,6 +2,7 @@
 
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "common/lang.h"
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
 #include "db/settings.h"
@@ -433,6 +434,7 @@ void ReportsView::הצג_Click() {
             if (list_->item(n)->checkState() == Qt::Checked)
                 checked << list_->item(n)->data(Qt::UserRole).toLongLong();
         if (checked.isEmpty()) return;
+        const bool en = GetLang(-1) == 1;
         const int printed = PrintReportRun(
             kMembersKey, int(checked.size()),
             [&](int part, QString* title) {
@@ -440,7 +442,14 @@ void ReportsView::הצג_Click() {
                 *title = memberTitle(i);
                 return true;
             },
-            parent);
+            parent,
+            en ? QStringLiteral("Printing the reports of the members checked")
+               : QStringLiteral("הדפסת הדוחות של החברים שסומנו"),
+            en ? QStringLiteral("The printing of the reports was stopped. Members whose report "
+                                "was printed: %1. Each report printed is whole; the others "
+                                "were not printed.")
+               : QStringLiteral("הדפסת הדוחות הופסקה. חברים שהדוח שלהם הודפס: %1. כל דוח שהודפס "
+                                "שלם; לשאר לא הודפס דוח."));
         // Not one of the members checked had lines: the run printed nothing.
         if (printed == 0) SayNoRows(parent);
         return;

@@ -6,6 +6,7 @@
 #include "common/lang.h"
 #include "common/money.h"
 #include "common/vbvalue.h"
+#include "db/keptread.h"
 #include "db/lookups.h"
 #include "db/sqlitehandle.h"
 #include "finance/donorquery.h"
@@ -371,12 +372,49 @@ double periodStart(DrawTarget& t, const StatementFrame& f, const QString& from, 
 }
 } // namespace
 
+namespace {
+// What every page of one member's statement shows of him, read once for the
+// statement and again as soon as the data file changed.
+struct AccountKey {
+    long long member = 0;
+    QDate from, to;
+    bool operator==(const AccountKey& o) const {
+        return member == o.member && from == o.from && to == o.to;
+    }
+};
+struct AccountData {
+    double opening = 0;
+    QVector<Movement> rows;
+    QString name, address, city;
+};
+const AccountData& keptAccount(const AccountParams& p) {
+    static KeptRead<AccountKey, AccountData> kept;
+    static const AccountData none;
+    const AccountData* d = kept.get(DbMain(), AccountKey{p.member, p.from, p.to}, [&p] {
+        AccountData a;
+        a.opening = HaverBalance(QVariant(p.member), QVariant(p.from));
+        a.rows = AccountMovements(p.member, p.from, p.to);
+        a.name = VbText(HaverName(QVariant(p.member), kNameKey));
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("SELECT address, city FROM TBmitpall WHERE ID = ?"));
+        q.addBindValue(p.member);
+        if (q.exec() && q.next()) {
+            a.address = VbText(NoNull(q.value(0)));
+            a.city = VbText(NoNull(q.value(1)));
+        }
+        return std::optional(std::move(a));
+    });
+    return d ? *d : none;
+}
+} // namespace
+
 int Account(report& rep, DrawTarget& t, int page) {
     rep.cmdStatus->setText(QString::number(page));
     const std::optional<AccountParams> p = ReadAccountParams(rep.תיאור_דוח->text());
     if (!p) return 0;
-    double b = HaverBalance(QVariant(p->member), QVariant(p->from));
-    const QVector<Movement> rows = AccountMovements(p->member, p->from, p->to);
+    const AccountData& data = keptAccount(*p);
+    double b = data.opening;
+    const QVector<Movement>& rows = data.rows;
     const int n = int(rows.size());
     const StatementFrame f(rep, n + 2, accountColumns());
     rep.מספר_הדפים->setText(QString::number(f.pages()));
@@ -390,17 +428,7 @@ int Account(report& rep, DrawTarget& t, int page) {
     f.head(t, periodTitle(f.english()));
     font(t, f.fontName(), 12 * z);
     printAt(t, m, m, QStringLiteral("# ") + QString::number(p->member));
-    const QString name = VbText(HaverName(QVariant(p->member), kNameKey));
-    QString address, city;
-    {
-        QSqlQuery q(DbMain());
-        q.prepare(QStringLiteral("SELECT address, city FROM TBmitpall WHERE ID = ?"));
-        q.addBindValue(p->member);
-        if (q.exec() && q.next()) {
-            address = VbText(NoNull(q.value(0)));
-            city = VbText(NoNull(q.value(1)));
-        }
-    }
+    const QString &name = data.name, &address = data.address, &city = data.city;
     // The name and the address stand beside the period's lines and keep a
     // margin short of them: a long one prints smaller, and below the
     // legible size cut with a mark; the city has the line to itself.
@@ -753,14 +781,35 @@ const QVector<StatementColumn>& balanceColumns() {
 }
 } // namespace
 
+namespace {
+// The members' rows and their total, read once for all the pages of the list
+// (and every print of it), and again as soon as the data file changed.
+struct BalanceList {
+    QVector<QStringList> rows;
+    double total = 0;
+};
+const BalanceList* keptBalances(const QString& description) {
+    static KeptRead<QString, BalanceList> kept;
+    return kept.get(DbMain(), description, [&description]() -> std::optional<BalanceList> {
+        QString error;
+        BalanceList list;
+        list.rows = MemberBalanceRows(description, &error);
+        if (!error.isEmpty()) return std::nullopt;
+        // The exact balances are added and the total rounded once, as it
+        // prints.
+        for (const QStringList& r : list.rows)
+            list.total += r[6].toDouble();
+        return list;
+    });
+}
+} // namespace
+
 int Balance(report& rep, DrawTarget& t, int page) {
     rep.cmdStatus->setText(QString::number(page));
-    const QVector<QStringList> rows = MemberBalanceRows(rep.תיאור_דוח->text());
-    if (rows.isEmpty()) return 0;
-    // The exact balances are added and the total rounded once, as it prints.
-    double total = 0;
-    for (const QStringList& r : rows)
-        total += r[6].toDouble();
+    const BalanceList* list = keptBalances(rep.תיאור_דוח->text());
+    if (!list || list->rows.isEmpty()) return 0;
+    const QVector<QStringList>& rows = list->rows;
+    const double total = list->total;
     const int n = int(rows.size());
     const StatementFrame f(rep, n + 1, balanceColumns());
     rep.מספר_הדפים->setText(QString::number(f.pages()));

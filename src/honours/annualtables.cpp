@@ -4,10 +4,12 @@
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/hebdate.h"
+#include "common/lang.h"
 #include "db/dbdef.h"
 #include "db/directstatement.h"
 #include "platform/apptitle.h"
 #include "platform/msgbox.h"
+#include "platform/runprogress.h"
 #include "reports/engine/report.h"
 
 #include <QLineEdit>
@@ -199,6 +201,11 @@ public:
 
     void finish(bool ok, AnnualBuild& result) {
         insert_.reset();
+        if (stopped_) {
+            db_.rollback();
+            result.outcome = AnnualBuild::Stopped;
+            return;
+        }
         if (ok && !db_.commit()) {
             result.error = db_.lastError().text();
             ok = false;
@@ -212,8 +219,16 @@ public:
         result.outcome = rows_ > 0 ? AnnualBuild::Ready : AnnualBuild::NoRows;
     }
 
-    void step(int value) {
-        if (progress_) progress_(value, int(members_.size()));
+    // Before each member, and at the start: false once the user stopped the
+    // build (the members before are whole; none of them is kept).
+    bool step(int value) {
+        if (progress_ && !progress_(value, int(members_.size()))) stopped_ = true;
+        return !stopped_;
+    }
+    bool stopped() const { return stopped_; }
+    // The members are done.
+    void ended() {
+        if (progress_) progress_(0, int(members_.size()));
     }
 
     // Of age by the year's last Saturday: the member enters the tables.
@@ -269,6 +284,7 @@ private:
     // more for every member.
     std::optional<DirectStatement> insert_;
     int rows_ = 0;
+    bool stopped_ = false;
     mutable std::optional<YearReadings> readings_;
     YearPrsha portions_{letters_};
     HebDayMons dayMonths_;
@@ -346,7 +362,7 @@ AnnualBuild BuildEventsYear(QSqlDatabase db, const QString& year, const AnnualPr
     bool ok = true;
     int seen = 0;
     for (const Member& m : run.members()) {
-        run.step(++seen);
+        if (!run.step(++seen)) break;
         if (!run.ofAgeAtEnd(m)) continue;
         QString barMitzvah = barMitzvahReading(m.barMitzvah);
         QString barMitzvahDate = HebDayMon(MitzvaDat(QVariant(NoNull(m.birth)), true));
@@ -378,7 +394,7 @@ AnnualBuild BuildEventsYear(QSqlDatabase db, const QString& year, const AnnualPr
             row << date[i];
         if (!(ok = run.add(row, result.error))) break;
     }
-    run.step(0);
+    run.ended();
     run.finish(ok, result);
     return result;
 }
@@ -395,7 +411,7 @@ AnnualBuild BuildEventsPrsha(QSqlDatabase db, const QString& year, const AnnualP
     bool ok = true;
     int seen = 0;
     for (const Member& m : run.members()) {
-        run.step(++seen);
+        if (!run.step(++seen)) break;
         if (!run.ofAgeAtEnd(m)) continue;
         // Seven slots: bar mitzvah, wedding, father, mother, obligations 0-2.
         struct Slot {
@@ -435,9 +451,9 @@ AnnualBuild BuildEventsPrsha(QSqlDatabase db, const QString& year, const AnnualP
         }
         if (!ok) break;
     }
-    run.step(0);
+    run.ended();
     // One heading row per reading of the year.
-    for (int i = 0; ok && i < readings.entries().size(); ++i)
+    for (int i = 0; ok && !run.stopped() && i < readings.entries().size(); ++i)
         ok = run.add({0, QString(), QString(), QString(), QString(), QStringLiteral("1"),
                       readings.entries()[i], i + 1},
                      result.error);
@@ -458,16 +474,34 @@ void say(const QString& text, QWidget* parent, int icon = 0) {
 void launch(const QString& year, AnnualCaller& caller, bool byReading) {
     QPointer<QWidget> window = caller.callerWindow();
     QPointer<QProgressBar> ps = caller.ps();
-    const AnnualProgress progress = [ps](int value, int maximum) {
-        if (!ps) return;
-        ps->setMinimum(0);
-        ps->setMaximum(maximum);
-        ps->setValue(value);
-        ps->repaint(); // the run does not yield to the event queue
-    };
-    const AnnualBuild built = byReading ? BuildEventsPrsha(DbMain(), year, progress)
-                                        : BuildEventsYear(DbMain(), year, progress);
+    const bool english = GetLang(-1) == 1;
+    AnnualBuild built;
+    {
+        // A long build shows its window too; Cancel there makes no report.
+        RunProgress running(english ? QStringLiteral("Building the annual events")
+                                    : QStringLiteral("הכנת האירועים השנתיים"),
+                            0, english, window);
+        const AnnualProgress progress = [ps, &running](int value, int maximum) {
+            if (ps) {
+                ps->setMinimum(0);
+                ps->setMaximum(maximum);
+                ps->setValue(value);
+            }
+            if (running.total() != maximum) running.setTotal(maximum);
+            // The members done: the one about to be built is not yet, and
+            // at the end all of them are.
+            const int done = value > 0 ? value - 1 : running.done() > 0 ? maximum : 0;
+            return running.advance(done);
+        };
+        built = byReading ? BuildEventsPrsha(DbMain(), year, progress)
+                          : BuildEventsYear(DbMain(), year, progress);
+    }
     switch (built.outcome) {
+    case AnnualBuild::Stopped:
+        say(english ? QStringLiteral("The annual events were stopped: no report was made.")
+                    : QStringLiteral("הכנת האירועים השנתיים הופסקה: לא הופק דוח."),
+            window);
+        return;
     case AnnualBuild::NoYear:
         say(QStringLiteral("בחר שנה!!!"), window);
         return;

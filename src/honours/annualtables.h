@@ -83,6 +83,7 @@ struct AnnualBuild {
         NoRows,    // members, but none of age: TBtmp rebuilt and empty
         Ready,     // TBtmp holds rows
         Failed,    // a database step failed (error holds its message)
+        Stopped,   // the user stopped the build: TBtmp rebuilt and empty
     };
     Outcome outcome = Failed;
     int rows = 0;
@@ -90,8 +91,9 @@ struct AnnualBuild {
 };
 
 // Called once per member with the number of members seen and their count,
-// and once with (0, count) at the start and at the end.
-using AnnualProgress = std::function<void(int value, int maximum)>;
+// and once with (0, count) at the start and at the end. False stops the build
+// after the member under way: no row of it stays.
+using AnnualProgress = std::function<bool(int value, int maximum)>;
 
 AnnualBuild BuildEventsYear(QSqlDatabase db, const QString& year,
                             const AnnualProgress& progress = {});

@@ -152,6 +152,7 @@ private:
     void showObligationRows(bool shown, bool clear);
     void lockParents();
     void copyFamilyHead();
+    bool showsNoTariff() const;
 
     Variant variant_;
     bool loading_ = false;

@@ -86,18 +86,27 @@ void MemberWindow::UpDataListID() {
     box->setEditText(QString());
 }
 
+// The tariff box shows none because the member shown has no tariff.
+bool MemberWindow::showsNoTariff() const {
+    const auto* box = findChild<QComboBox*>(QStringLiteral("תעריף"));
+    const QVariantList stored = unmatched_.value(QStringLiteral("tariff")).toList();
+    return box && box->currentIndex() < 0 && stored.size() == 2 && stored.value(1).toInt() < 0;
+}
+
 void MemberWindow::UpDataתעריף() {
     auto* box = combo("תעריף");
     const QVariant keep = box->currentData();
+    const bool none = showsNoTariff();
     box->clear();
     for (const ListEntry& e : TariffEntries())
         box->addItem(e.text, e.id);
     // The chosen tariff is kept by its number, not by its place in the list:
-    // after a tariff was added or removed the member keeps his own tariff.
+    // after a tariff was added or removed the member keeps his own tariff,
+    // and a member without one still shows none.
     if (keep.isValid())
         box->setCurrentIndex(box->findData(keep));
     else
-        box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+        box->setCurrentIndex(box->count() > 0 && !none ? 0 : -1);
 }
 
 // ---------------------------------------------------------------- defaults and loading
@@ -199,11 +208,14 @@ void MemberWindow::loadRow(const QVariantMap& row) {
         }
         case FieldKind::Tariff: {
             auto* box = combo(f.control);
-            const int idx = box->findData(static_cast<long long>(ValNoNull(v)));
+            const long long number = static_cast<long long>(ValNoNull(v));
+            const int idx = box->findData(number);
             if (idx >= 0 && !null)
                 box->setCurrentIndex(idx);
             else {
-                box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+                // A member without a tariff shows none; a tariff no entry
+                // carries (deleted since) leaves the first one chosen.
+                box->setCurrentIndex(number != 0 && box->count() > 0 ? 0 : -1);
                 unmatched_.insert(f.field, QVariantList{v, box->currentIndex()});
             }
             break;
@@ -546,7 +558,8 @@ bool MemberWindow::שמור_Click() {
         return false;
     }
     auto* tariff = combo("תעריף");
-    if (tariff->currentIndex() < 0 && tariff->count() > 0) tariff->setCurrentIndex(0);
+    if (tariff->currentIndex() < 0 && tariff->count() > 0 && !showsNoTariff())
+        tariff->setCurrentIndex(0);
     // An empty birth date is stored as the empty-date mark (collectValues),
     // and the box keeps showing it empty.
 

@@ -1,5 +1,7 @@
 #include "platform/waitline.h"
 
+#include "platform/userinput.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -30,25 +32,8 @@ protected:
         case QEvent::Close:
             e->ignore();
             return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
         default:
-            return false;
+            return IsUserInput(e);
         }
     }
 

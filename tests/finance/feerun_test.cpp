@@ -129,6 +129,54 @@ TEST_F(Fees, AFailureMidRunLeavesTheLedgerAsItWas) {
     EXPECT_EQ(Dump("TBteromot"), before);
 }
 
+// A run stopped by its progress after the first of three members: that
+// member's charge is stored whole, the others are left as they were, and
+// the run says how many it did not reach. A count before the question that
+// is stopped counts nothing and changes nothing.
+TEST_F(Fees, AStoppedRunKeepsTheMembersDoneWholeAndSaysWhatIsLeft) {
+    Insert("TBmitpall", {{"ID", 4}, {"family", "א"}, {"tariff", 2}});
+    struct Case {
+        FeeAction action;
+        bool charged; // the members had open charges of 100 before
+        const char* after;
+        const char* said;
+    } cases[] = {
+        {FeeAction::Create, false, "1:120:open",
+         "דמי חבר לשנת תשפה\r\nחברים שחויבו: 1\r\nחברים שכבר חויבו לשנה זו ולא חויבו שוב: "
+         "0\r\nהפעולה הופסקה. חברים שלא הגיעה אליהם (לא שונה להם דבר): 2"},
+        {FeeAction::Update, true, "1:120:open 2:100:open 4:100:open",
+         "דמי חבר לשנת תשפה\r\nחיובים פתוחים שעודכנו: 1\r\nחיובים פתוחים שנמחקו (לחבר אין "
+         "עוד מחיר): 0\r\nחברים שחויבו לראשונה לשנה זו: 0\r\nחברים ששילמו לשנה זו או חויבו "
+         "ידנית, ולא שונו: 0\r\nהפעולה הופסקה. חברים שלא הגיעה אליהם (לא שונה להם דבר): 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.action));
+        Exec("DELETE FROM TBteromot");
+        Exec("UPDATE TBtarifdemihaver SET מחיר = '100' WHERE ID = 2");
+        if (c.charged)
+            for (long long m : {1, 2, 4})
+                addCharge(m, m, 100, false);
+        Exec("UPDATE TBtarifdemihaver SET מחיר = '120' WHERE ID = 2");
+        const QString before = Dump("TBteromot");
+        const FeeRun r{c.action, "תשפה", 0, 0};
+        QList<QPair<int, int>> told;
+        auto stopAfterOne = [&](int done, int total) {
+            told << qMakePair(done, total);
+            return done < 1;
+        };
+        const FeeOutcome counted = tovel::finance::PreviewFees(DbMain(), r, stopAfterOne);
+        EXPECT_FALSE(counted.ok);
+        EXPECT_EQ(Dump("TBteromot"), before);
+        const FeeOutcome out = RunFees(DbMain(), r, stopAfterOne);
+        EXPECT_TRUE(out.ok) << out.error.toStdString();
+        EXPECT_TRUE(out.stopped);
+        EXPECT_EQ(out.left, 2);
+        EXPECT_EQ(told, (QList<QPair<int, int>>{{1, 3}, {1, 3}}));
+        EXPECT_EQ(charges(), c.after);
+        EXPECT_EQ(tovel::finance::FeeOutcomeText(c.action, out, false), c.said);
+    }
+}
+
 // A membership-fee pledge entered by hand carries no year: it is the fee of
 // the year its pledge date falls in, and no run charges that member again.
 TEST_F(Fees, AFeePledgedByHandInTheYearIsNotChargedAgain) {

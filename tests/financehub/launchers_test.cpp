@@ -10,6 +10,7 @@
 #include "db/shownrow.h"
 #include "finance/receipts.h"
 #include "finance/statement.h"
+#include "platform/runprogress.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -17,6 +18,7 @@
 #include "support/linkguard.h"
 #include "support/pdftext.h"
 #include "support/press.h"
+#include "support/runprogresswatch.h"
 #include "support/stations.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -261,6 +264,8 @@ StatementsRun PressStatements(tovel::finance::FrmMany* hub, const QString& file,
             dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
             // Queued: a question the dialog asks is answered at a later tick.
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else if (w->objectName() == tovel::kRunProgressName) {
+            // The run's progress window: the run goes on.
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
             // Qt's own question whether to replace a file: yes.
             run.others << box->text();
@@ -405,4 +410,75 @@ TEST_F(Hub, AMemberChosenAndReplacedMeanwhileIsLeftOutOfTheStatementsAndSaid) {
     for (const QString& page : pages)
         EXPECT_FALSE(page.contains(QStringLiteral("700"))) << page.toStdString();
     EXPECT_EQ(tovel::MarkedIds(DbMain()), (QVector<long long>{1, 3}));
+}
+
+// The statements run stopped by its progress window's Cancel after two of
+// five members: the file holds the two statements whole (member 1's two
+// pages and member 2's one), nothing of the others, and the run says how far
+// it went.
+TEST_F(Hub, CancelInTheStatementsRunKeepsTheStatementsPrintedWholeAndSaysSo) {
+    ScopedReport account({"Account", 1, {}, &tovel::finance::Account});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    AddOwingMembers(5);
+    for (long long l = 0; l < 80; ++l) // two pages for member 1
+        Line(100 + l, 1, 1, false, "2024-01-11");
+    open();
+    testsupport::RunProgressWatch watch(QStringLiteral("2 מתוך 5"));
+    const QString file = folder_.file("stopped.pdf");
+    const StatementsRun run = PressStatements(hub_.get(), file);
+    ASSERT_TRUE(watch.cancelled) << watch.counts.join('|').toStdString();
+    EXPECT_EQ(watch.counts, (QStringList{"1 מתוך 5", "2 מתוך 5"}));
+    EXPECT_TRUE(run.others.isEmpty()) << run.others.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(run.prompts.cbegin(), run.prompts.cend(), [](const QString& p) {
+        return p.contains(QStringLiteral("הופסקה")) && p.contains(QStringLiteral("2 מתוך 5"));
+    })) << run.prompts.join('|').toStdString();
+    const QStringList pages = testsupport::PdfPageTexts(file);
+    ASSERT_EQ(pages.size(), 3) << pages.join("\n----\n").toStdString();
+    EXPECT_TRUE(pages[0].contains("1#") && pages[1].contains("1#")) << pages[1].toStdString();
+    EXPECT_TRUE(pages[2].contains("2#")) << pages[2].toStdString();
+    EXPECT_TRUE(pages[2].contains(QString("₪ 200.00"))) << pages[2].toStdString();
+    EXPECT_FALSE(QFile::exists(file + ".part"));
+    EXPECT_EQ(testsupport::RunProgressWatch::Shown(), nullptr);
+}
+
+namespace {
+
+// Runs before each page the statements stand-in draws.
+std::function<void(tovel::reports::report&)> beforePage;
+
+int AccountAfterHook(tovel::reports::report& rep, tovel::reports::DrawTarget& t, int page) {
+    if (beforePage) beforePage(rep);
+    return tovel::finance::Account(rep, t, page);
+}
+
+} // namespace
+
+// A click on the hub while the statements run goes, before its progress
+// window comes up, is dropped: it acts neither during the run nor after it.
+TEST_F(Hub, AClickOnTheHubWhileTheStatementsRunGoesIsDropped) {
+    ScopedReport account({"Account", 1, {}, &AccountAfterHook});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    AddOwingMembers(3);
+    open();
+    auto* debit = Find<QRadioButton>(hub_.get(), "blns(1)");
+    int clicks = 0;
+    beforePage = [&](tovel::reports::report& rep) {
+        // The user clicks the hub as member 2's statement is being made.
+        if (!rep.תיאור_דוח->text().startsWith("2*") || clicks++) return;
+        testsupport::Press(
+            debit, Qt::LeftButton, {},
+            QPoint(debit->isRightToLeft() ? debit->width() - 8 : 8, debit->height() / 2));
+        EXPECT_FALSE(debit->isChecked());
+    };
+    const QString file = folder_.file("all.pdf");
+    const StatementsRun run = PressStatements(hub_.get(), file);
+    beforePage = {};
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(run.others.isEmpty()) << run.others.join('|').toStdString();
+    EXPECT_EQ(testsupport::PdfPageTexts(file).size(), 3);
+    QTest::qWait(50);
+    EXPECT_FALSE(debit->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(hub_.get(), "blns(0)")->isChecked());
 }

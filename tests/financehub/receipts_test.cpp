@@ -10,6 +10,7 @@
 #include "finance/receiptlist.h"
 #include "finance/receipts.h"
 #include "support/press.h"
+#include "support/runprogresswatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,6 +106,43 @@ TEST_F(Receipts, RunNumbersAfterTheHighestAndQueuesExactlyTheNewOnes) {
     EXPECT_EQ(Edit(hub_.get(), "עד_קבלה")->text(), "123");
     EXPECT_EQ(listed().size(), 123);
     EXPECT_EQ(Find<QProgressBar>(hub_.get(), "ps")->value(), 0);
+}
+
+// The run stopped by its progress window's Cancel after two of five lines:
+// two receipts, each whole with its line marked, are stored, queued and
+// said; the other three lines wait, untouched, for the next run.
+TEST_F(Receipts, CancelStopsTheRunAfterWholeReceiptsAndSaysWhatWasIssued) {
+    Receipt(1);
+    for (int i = 1; i <= 5; ++i)
+        Line(i, 1, i, true, QStringLiteral("2024-01-0%1").arg(i));
+    open();
+    showReceipts();
+    Boxes boxes(vb::vbYes);
+    {
+        testsupport::RunProgressWatch watch(QStringLiteral("2 מתוך 5"));
+        Press(hub_.get(), "הפק_קבלות");
+        ASSERT_TRUE(watch.cancelled) << watch.counts.join('|').toStdString();
+        EXPECT_EQ(watch.counts, (QStringList{"1 מתוך 5", "2 מתוך 5"}));
+    }
+    EXPECT_EQ(testsupport::RunProgressWatch::Shown(), nullptr);
+    ASSERT_EQ(boxes.calls.size(), 2) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(boxes.calls[1].prompt,
+              "הופקו בהצלחה 2 קבלות\r\nההפקה הופסקה. חשבונות שנשארו ללא קבלה להפקה הבאה: 3");
+    EXPECT_EQ(Ids("SELECT ID FROM TBkabalot ORDER BY ID"), (QList<long long>{1, 2, 3}));
+    EXPECT_EQ(Ids("SELECT מספר_קבלה FROM TBteromot WHERE coalesce(הופק, 0) <> 0 ORDER BY ID"),
+              (QList<long long>{2, 3}));
+    EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE מספר_קבלה IS NULL AND "
+                    "coalesce(הופק, 0) = 0")
+                  .toInt(),
+              3);
+    ASSERT_EQ(report_.runs.size(), 1);
+    EXPECT_EQ(report_.runs[0].queued, (QList<long long>{2, 3}));
+    // The next run receipts the three lines left.
+    Press(hub_.get(), "הפק_קבלות");
+    ASSERT_EQ(boxes.calls.size(), 4) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(boxes.calls[2].prompt, "אשר הפקת 3 קבלות!!!");
+    EXPECT_EQ(Ids("SELECT מספר_קבלה FROM TBteromot ORDER BY ID"),
+              (QList<long long>{2, 3, 4, 5, 6}));
 }
 
 TEST_F(Receipts, NothingToReceiptAndNo) {

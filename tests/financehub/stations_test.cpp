@@ -31,8 +31,9 @@ namespace {
 const char* const kWorker = "TOVEL_HUB_WORKER";
 
 // The child side. "run|file": one issue run. "single|file": each line by the
-// single-receipt routine. "stall|file|n": an issue run that reports after n
-// lines and then waits on its input until it is killed.
+// single-receipt routine. "stop|file|n": an issue run stopped by its user
+// after n receipts. "stall|file|n": an issue run that reports after n lines
+// and then waits on its input until it is killed.
 TEST(HubWorker, Work) {
     const QString spec = qEnvironmentVariable(kWorker);
     if (spec.isEmpty()) GTEST_SKIP() << "runs only as a child of the station tests";
@@ -59,14 +60,22 @@ TEST(HubWorker, Work) {
     } else if (parts[0] == "run") {
         const IssueRunResult r = IssueReceipts(1);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
+    } else if (parts[0] == "stop") {
+        // A run its user stops after n receipts.
+        const int after = parts.value(2).toInt();
+        const IssueRunResult r = IssueReceipts(1, [after](int done, int) { return done < after; });
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.receipts.size(), after);
     } else if (parts[0] == "stall") {
         const int after = parts.value(2).toInt();
         IssueReceipts(1, [after](int done, int) {
-            if (done != after) return;
+            if (done != after) return true;
             std::printf("stalled\n");
             std::fflush(stdout);
             std::string never;
             std::getline(std::cin, never);
+            return true;
         });
     }
     tovel::CloseDb(kDbMainConnection);
@@ -214,6 +223,40 @@ TEST_F(Stations, TwoWindowsConfirmingAtOnceEachSayWhatTheyDid) {
     EXPECT_FALSE(said[winner].contains("תחנה אחרת")) << said[winner].toStdString();
     EXPECT_TRUE(said[1 - winner].contains(other)) << said[1 - winner].toStdString();
     EXPECT_FALSE(said[1 - winner].contains("הופקו בהצלחה")) << said[1 - winner].toStdString();
+}
+
+// Two stations' runs stopped by their users at once, one after 100
+// receipts and one after 50, while a third receipts line by line: every
+// receipt is whole, no number is given twice, and the next run receipts the
+// rest after the highest.
+TEST_F(Stations, RunsStoppedAtTwoStationsKeepWholeReceiptsAndTheNumbersGoOn) {
+    constexpr int kLines = 400;
+    lines(kLines);
+    Exec("UPDATE TBteromot SET שולם = 0 WHERE ID > 300"); // not yet receiptable
+    const auto a = start("stop|" + file_ + "|100");
+    const auto b = start("stop|" + file_ + "|50");
+    for (QProcess* p : {a.get(), b.get()})
+        p->write("go\n");
+    for (QProcess* p : {a.get(), b.get()}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    expectPairs(150);
+    EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(), "1-150");
+    // The lines paid meanwhile, one station receipting them one by one while
+    // another runs.
+    Exec("UPDATE TBteromot SET שולם = 1 WHERE ID > 300");
+    const auto c = start("run|" + file_);
+    const auto d = start("single|" + file_);
+    for (QProcess* p : {c.get(), d.get()})
+        p->write("go\n");
+    for (QProcess* p : {c.get(), d.get()}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    expectPairs(kLines);
+    EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
+              QString("1-%1").arg(kLines));
 }
 
 TEST_F(Stations, AStationKilledMidRunLeavesNothingHalfIssued) {

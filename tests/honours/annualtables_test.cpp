@@ -5,6 +5,7 @@
 
 #include "honours/annualtables.h"
 #include "reports/engine/report.h"
+#include "support/runprogresswatch.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -265,6 +266,7 @@ TEST_F(AnnualTables, ProgressOncePerMember) {
     BuildEventsYear(DbMain(), kYear, [&](int v, int max) {
         values << v;
         maximum = max;
+        return true;
     });
     EXPECT_EQ(maximum, 7); // the living men
     EXPECT_EQ(values, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 0}));
@@ -332,9 +334,7 @@ TEST_F(AnnualTables, LaunchersShowTheReportAndCloseTheCaller) {
         Caller caller;
         QString key, title, range;
         bool callerOpenMeanwhile = false;
-        QTimer::singleShot(0, [&] {
-            auto* rep = dynamic_cast<tovel::reports::report*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(rep);
+        WhenReportShows report([&](tovel::reports::report* rep) {
             key = rep->שם_דוח->text();
             title = rep->תיאור_דוח->text();
             range = rep->מ_->text() + "-" + rep->עד_->text();
@@ -354,6 +354,37 @@ TEST_F(AnnualTables, LaunchersShowTheReportAndCloseTheCaller) {
         EXPECT_FALSE(caller.window->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(caller.window);
+    }
+}
+
+// Cancel in the build's progress window after three of the seven members:
+// no report is shown, the caller stays open, the build says it made none,
+// and the table the reports read holds nothing of the half-made build.
+TEST_F(AnnualTables, CancelInTheBuildMakesNoReportAndSaysSo) {
+    addCongregation();
+    for (auto launch : {&PrnEventsYear, &PrnEventsPrsha}) {
+        boxes_.clear();
+        Caller caller;
+        // A report that shows is noted and closed.
+        bool reportShown = false;
+        WhenReportShows report([&](tovel::reports::report* rep) {
+            reportShown = true;
+            rep->close();
+        });
+        {
+            testsupport::RunProgressWatch watch(QStringLiteral("3 מתוך 7"));
+            launch(kYear, caller);
+            EXPECT_TRUE(watch.cancelled) << watch.counts.join('|').toStdString();
+            EXPECT_EQ(watch.counts, (QStringList{"0 מתוך 7", "1 מתוך 7", "2 מתוך 7", "3 מתוך 7"}));
+        }
+        EXPECT_FALSE(reportShown);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_EQ(boxes_[0].prompt, "הכנת האירועים השנתיים הופסקה: לא הופק דוח.");
+        EXPECT_TRUE(tmpRows().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(caller.window);
+        EXPECT_TRUE(caller.window->isVisible());
+        delete caller.window;
     }
 }
 

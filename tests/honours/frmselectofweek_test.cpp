@@ -304,9 +304,7 @@ TEST_F(SelectWindow, ShowRunsTheChosenReportAndClosesTheWindowAfterIt) {
         testsupport::Press(w->findChild<QRadioButton*>(k.option));
         QString key;
         bool openMeanwhile = false;
-        QTimer::singleShot(0, [&] {
-            auto* rep = dynamic_cast<reports::report*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(rep);
+        WhenReportShows report([&](reports::report* rep) {
             key = rep->שם_דוח->text();
             openMeanwhile = sub && sub->isVisible();
             rep->close();

@@ -15,14 +15,39 @@
 #include "support/sql.h"
 #include "support/tempfolder.h"
 
+#include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <QVector>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Acts once on the report window as soon as it shows. The run before it may
+// turn the event loop while it builds, so the report is looked for at every
+// turn until it comes.
+class WhenReportShows {
+public:
+    explicit WhenReportShows(std::function<void(tovel::reports::report*)> act)
+        : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* rep =
+                    dynamic_cast<tovel::reports::report*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                act_(rep);
+            }
+        });
+        timer_.start(0);
+    }
+
+private:
+    std::function<void(tovel::reports::report*)> act_;
+    QTimer timer_;
+};
 
 class HonoursFixture : public ::testing::Test {
 protected:

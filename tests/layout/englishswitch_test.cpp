@@ -87,6 +87,7 @@ const std::vector<Expect>& Expected() {
         {"frmmappingdate", "the seating windows", Switch::Stays},
         {"editply", "the display editor", Switch::Stays},
         {"report", "the report window", Switch::Stays},
+        {"runprogress", "the progress window of a long run", Switch::Switches},
     };
     return table;
 }

@@ -32,6 +32,7 @@
 #include "platform/help.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "platform/runprogress.h"
 #include "platform/twips.h"
 #include "print/frmtyptags.h"
 #include "print/print.h"
@@ -155,6 +156,20 @@ const std::vector<WindowRow>& WindowRows() {
          [](Env& e) {
              frmhlp help(e.main);
              help.הדפס_Click();
+         }},
+        // A long run's window, at 312 of 5,008 until it is closed.
+        {"runprogress", "runProgress",
+         [](Env& e) {
+             const int delay = RunProgressDelay();
+             setRunProgressDelay(0);
+             const bool english = GetLang(-1) == 1;
+             RunProgress run(english ? QStringLiteral("Printing the statements of the members "
+                                                      "chosen")
+                                     : QStringLiteral("הדפסת חשבונות החברים שנבחרו"),
+                             5008, english, e.main);
+             while (run.advance(312))
+                 QTest::qWait(5);
+             setRunProgressDelay(delay);
          }},
     };
     return rows;

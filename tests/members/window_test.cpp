@@ -319,6 +319,63 @@ TEST_P(Variants, TariffListInNumberOrderKeepsAMissingTariff) {
     EXPECT_EQ(Value("SELECT tariff FROM TBmitpall WHERE ID = 2").toInt(), 2);
 }
 
+// The tariff box shows the member's own tariff, and none for a member who
+// has none; the list's refill (the tariffs window closing, a language
+// switch) keeps what it shows, and saving the member keeps his stored value.
+TEST_P(Variants, TariffBoxShowsTheMembersOwnTariffOrNone) {
+    Exec("INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (2, 'שתיים', '200')");
+    struct Case {
+        int id;
+        QVariant stored;
+        int shown; // the tariff number shown, 0 for none
+    };
+    const std::vector<Case> cases{{1, 0, 0}, {2, QVariant(), 0}, {3, 2, 2}, {4, 1, 1}};
+    for (const Case& c : cases)
+        AddMember({{"ID", c.id},
+                   {"family", "כהן"},
+                   {"privt", QStringLiteral("חבר%1").arg(c.id)},
+                   {"tariff", c.stored},
+                   {"typ", "כהן"},
+                   {"status", "חבר"}});
+    Boxes boxes;
+    MemberWindow::setTariffWindow([](QWidget*, bool) {});
+    auto w = make();
+    ASSERT_TRUE(Activate(w.get()));
+    auto* tariff = Combo(w.get(), "תעריף");
+    auto shownTariff = [&] {
+        return tariff->currentIndex() < 0 ? 0 : tariff->currentData().toInt();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* id = Edit(w.get(), "ID");
+        id->setFocus();
+        id->setText(QString::number(c.id));
+        QTest::keyClick(id, Qt::Key_Return);
+        ASSERT_EQ(w->loadedNumber(), c.id);
+        EXPECT_EQ(shownTariff(), c.shown);
+        EXPECT_EQ(tariff->currentIndex() < 0, c.shown == 0);
+        EXPECT_FALSE(w->isChanged());
+        // The list filled again: the tariffs window closing in the modal
+        // window, a language switch (and back) in the child one.
+        if (GetParam())
+            Click(w.get(), "עדכן_תעריף");
+        else {
+            Click(w.get(), "שפה");
+            Click(w.get(), "שפה");
+        }
+        EXPECT_EQ(shownTariff(), c.shown);
+        Edit(w.get(), "עיר")->setText("צפת");
+        Click(w.get(), "שמור");
+        EXPECT_EQ(Value("SELECT city FROM TBmitpall WHERE ID = ?", {c.id}).toString(),
+                  QStringLiteral("צפת"));
+        const QVariant stored = Value("SELECT tariff FROM TBmitpall WHERE ID = ?", {c.id});
+        EXPECT_EQ(stored.isNull(), c.stored.isNull());
+        EXPECT_EQ(stored.toInt(), c.stored.toInt());
+        EXPECT_EQ(shownTariff(), c.shown);
+    }
+    MemberWindow::setTariffWindow({});
+}
+
 TEST_P(Variants, MemberComboAndNumberBoxFindMembers) {
     member(1, "כהן", "משה");
     member(2, "לוי", "דוד");

@@ -14,6 +14,7 @@
 #include "support/pdftext.h"
 #include "support/pictures.h"
 #include "support/press.h"
+#include "support/runprogresswatch.h"
 #include "support/smalldisk.h"
 #include "support/stations.h"
 #include "support/typetext.h"
@@ -463,6 +464,61 @@ TEST_F(ReportWindowTest, PrintingARangeInCopiesToPdf) {
         EXPECT_TRUE(pages[i].contains(QString("page %1 of 5").arg(order[i])))
             << pages[i].toStdString();
     EXPECT_TRUE(PdfInfo(pdf).contains("(A4)")) << PdfInfo(pdf).toStdString();
+}
+
+// A print run of three parts of two, no and three pages: each page is drawn
+// once, on the printer, in one document; the part without pages opens no
+// sheet of its own.
+TEST_F(ReportWindowTest, APrintRunDrawsEachPageOnceOnThePrinter) {
+    rep_->שם_דוח->setText("Re_test");
+    const QString pdf = folder_.file("run.pdf");
+    ProgramPrinter().setOutputFileName(pdf);
+    const int partPages[] = {2, 0, 3};
+    const report::RunResult run = rep_->PrintRun(
+        [&](int part) {
+            pages_ = partPages[part];
+            return true;
+        },
+        3, QStringLiteral("הדפסה"));
+    EXPECT_TRUE(run.handedOver);
+    EXPECT_EQ(run.printed, 2);
+    EXPECT_EQ(run.reached, 3);
+    EXPECT_FALSE(run.cancelled);
+    std::vector<int> drawn;
+    for (const Call& c : calls_) {
+        EXPECT_TRUE(c.printer) << "page " << c.page << " drawn on the preview";
+        drawn.push_back(c.page);
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{1, 2, 1, 1, 2, 3}));
+    const QStringList pages = PdfPageTexts(pdf, PdfLayout::Columns);
+    const char* const texts[] = {"page 1 of 2", "page 2 of 2", "page 1 of 3", "page 2 of 3",
+                                 "page 3 of 3"};
+    ASSERT_EQ(pages.size(), 5) << PdfInfo(pdf).toStdString();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(pages[i].contains(texts[i])) << pages[i].toStdString();
+}
+
+// Cancel in the progress window while the report's pages are printed: the
+// pages printed are whole and in the file, none after them, and the window
+// says how many went out.
+TEST_F(ReportWindowTest, CancelWhilePrintingKeepsThePagesPrintedWholeAndSaysSo) {
+    launch();
+    const QString pdf = folder_.file("stopped.pdf");
+    ProgramPrinter().setOutputFileName(pdf);
+    {
+        testsupport::RunProgressWatch watch(QStringLiteral("2 מתוך 5"));
+        testsupport::Press(rep_->הדפס);
+        EXPECT_TRUE(watch.cancelled) << watch.counts.join('|').toStdString();
+    }
+    const QStringList pages = PdfPageTexts(pdf, PdfLayout::Columns);
+    ASSERT_EQ(pages.size(), 2) << PdfInfo(pdf).toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(pages[i].contains(QString("page %1 of 5").arg(i + 1)))
+            << pages[i].toStdString();
+    EXPECT_FALSE(QFile::exists(pdf + ".part"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].prompt, "ההדפסה הופסקה. דפים שהודפסו: 2 מתוך 5; הדפים שהודפסו שלמים, "
+                                "השאר לא הודפסו.");
 }
 
 TEST_F(ReportWindowTest, NothingToPrintStillRedrawsThePageShown) {

@@ -64,6 +64,9 @@ void PainterTarget::emitItem(const DrawItem& it) {
         clearPage();
         return;
     }
+    // An empty text moves the position only: it draws nothing, so it opens
+    // no printer page and needs no painter.
+    if (it.kind == DrawItem::Text && it.text.isEmpty()) return;
     const double s = deviceScale();
     withPainter([&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -74,7 +77,6 @@ void PainterTarget::emitItem(const DrawItem& it) {
         pen.setCapStyle(Qt::FlatCap);
         switch (it.kind) {
         case DrawItem::Text: {
-            if (it.text.isEmpty()) return;
             QFont f(it.fontName);
             f.setPointSizeF(it.fontSize);
             f.setBold(it.bold);
@@ -237,6 +239,10 @@ void PrinterTarget::withPainter(const std::function<void(QPainter&)>& draw) {
     painter_.save();
     draw(painter_);
     painter_.restore();
+}
+
+void PrinterTarget::OpenPage() {
+    withPainter([](QPainter&) {});
 }
 
 void PrinterTarget::EndPage() {

@@ -71,9 +71,10 @@ private:
     QImage background_;
 };
 
-// The printer. The page opens at the first output (an empty Print opens it);
-// EndPage closes the page so that the next output starts a new sheet, and
-// EndDoc ends the document (the print job, or the PDF file).
+// The printer. The page opens at the first output that draws (OpenPage opens
+// it without drawing: a page left blank); EndPage closes the page so that the
+// next output starts a new sheet, and EndDoc ends the document (the print
+// job, or the PDF file).
 class PrinterTarget : public PainterTarget {
 public:
     explicit PrinterTarget(QPrinter* printer);
@@ -86,6 +87,8 @@ public:
     double Height() const override;
     bool isPrinter() const override { return true; }
 
+    // Opens the page (the document too, at its first page) unless it is open.
+    void OpenPage();
     void EndPage();
     // Ends the document. False when the document could not be opened (the
     // printer refused the job, the file could not be created) or not ended.

@@ -11,6 +11,7 @@
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "platform/runprogress.h"
 #include "platform/stationfolder.h"
 #include "platform/writeproblem.h"
 #include "reports/engine/engineutil.h"
@@ -331,6 +332,17 @@ void report::SetPageButtons(int page, int pageCount) {
 void report::setobjprn(DrawTarget& target, int orientation) {
     QPrinter& pr = ProgramPrinter();
     PrinterTarget& printer = Printer();
+    if (printing_ && jobReady_ && &target == &printer) {
+        // A later page of a print job: the printer keeps the job's set-up;
+        // the preview, which the page is not drawn on, is left as it is.
+        setOrientationCode(pr, orientation);
+        printer.setRightToLeft(GetLang(-1) == 0);
+        printer.setFontName(PrintProps().fontName);
+        printer.setFontSize(10);
+        zoomFactor_ = zoomPercent(zoom->currentText()) / 100.0;
+        target.Print(QString());
+        return;
+    }
     // Every page is set up in the report's own orientation, also while a
     // document is open (a range being printed): loading the report's print
     // settings before it may have turned the paper to the orientation they
@@ -372,10 +384,16 @@ void report::setobjprn(DrawTarget& target, int orientation) {
 }
 
 void report::הפעל_דוח(DrawTarget& target, int page) {
-    printG->setChecked(leadingNumber(ReadSettingsField(QStringLiteral("printg")).toString()) != 0);
-    if (TstPrinter() != 0) return;
+    // A print job looks up the printer, the graphic printing choice and the
+    // print settings at its first page only: they stay for the whole job.
+    const bool laterPage = printing_ && jobReady_;
+    if (!laterPage) {
+        printG->setChecked(leadingNumber(ReadSettingsField(QStringLiteral("printg")).toString()) !=
+                           0);
+        if (TstPrinter() != 0) return;
+    }
     setFrmRprt(this);
-    CurrentProprtis().עדכן_מאפיינים();
+    if (!laterPage) CurrentProprtis().עדכן_מאפיינים();
     {
         WaitCursor wait;
         const QString countBefore = מספר_הדפים->text();
@@ -409,6 +427,11 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
         עד_->setEnabled(several);
         PrinterTarget& pr = Printer();
         סטטוס->setText(PageSizeText(pr.Width(), pr.Height()));
+    }
+    if (printing_) {
+        jobReady_ = true;
+        // The preview is not drawn on while the job prints its pages.
+        if (&target != &preview_) return;
     }
     previewBox_->refresh();
 }
@@ -544,12 +567,29 @@ bool report::choiceStillPrintable(int from, int to, bool sending) {
     return true;
 }
 
+namespace {
+
+// The printing stopped by its user: what went out, in the window's words.
+QString StoppedPrintText(int done, int total, bool english) {
+    const QString count = RunProgress::CountText(done, total, english);
+    return english ? QStringLiteral("The printing was stopped. Pages printed: %1; the pages "
+                                    "printed are whole, the others were not printed.")
+                         .arg(count)
+                   : QStringLiteral("ההדפסה הופסקה. דפים שהודפסו: %1; הדפים שהודפסו שלמים, "
+                                    "השאר לא הודפסו.")
+                         .arg(count);
+}
+
+} // namespace
+
 bool report::הדפס_Click() {
     int remembered = numberOf(cmdStatus);
     zoom->setEditText(QStringLiteral("100"));
     const QString refused = CheckPrintBoxes();
     bool handedOver = false;
     bool drewPages = false;
+    bool cancelled = false;
+    int printed = 0, total = 0;
     if (!refused.isEmpty()) {
         MsgBox(refused, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("דוחות"), this);
     } else if (!choiceStillPrintable(numberOf(מ_), numberOf(עד_), false)) {
@@ -560,64 +600,90 @@ bool report::הדפס_Click() {
         const int copies = numberOf(עותקים);
         const int from = numberOf(מ_);
         const int to = numberOf(עד_);
+        total = copies * (to - from + 1);
+        const bool en = englishWindows();
         handedOver = printJob(
             [&](PrinterTarget& printer, const std::function<bool()>& goOn) {
-                for (int c = 1; c <= copies && goOn(); ++c)
-                    for (int p = from; p <= to && goOn(); ++p)
+                RunProgress progress(en ? QStringLiteral("Printing the report's pages")
+                                        : QStringLiteral("הדפסת דפי הדוח"),
+                                     total, en, this);
+                for (int c = 1; c <= copies && goOn() && !cancelled; ++c)
+                    for (int p = from; p <= to && goOn() && !cancelled; ++p) {
                         printPage(printer, p);
+                        cancelled = !progress.advance(++printed) && printed < total;
+                    }
             },
             &drewPages);
     }
     // What waits for the job (receipts marked as printed) is done only once
     // the whole document has been handed over, before the preview is drawn
     // again to show what the job left.
-    EndPrintJob(handedOver && drewPages);
+    EndPrintJob(handedOver && drewPages && !cancelled);
+    if (handedOver && cancelled)
+        MsgBox(StoppedPrintText(printed, total, englishWindows()),
+               vb::vbInformation + kMsgStyleDefault, QStringLiteral("דוחות"), this);
     הפעל_דוח(הצג(), remembered);
     Printer().EndDoc();
     setApplicationTitle(kApplicationTitle);
-    return handedOver;
+    return handedOver && !cancelled;
 }
 
-bool report::PrintRun(const std::function<bool(int part)>& prepare, int parts, int* printed) {
+report::RunResult report::PrintRun(const std::function<bool(int part)>& prepare, int parts,
+                                   const QString& what) {
     zoom->setEditText(QStringLiteral("100"));
-    int done = 0;
+    RunResult result;
     bool drewPages = false;
-    const bool handedOver = printJob(
+    const bool en = englishWindows();
+    result.handedOver = printJob(
         [&](PrinterTarget& printer, const std::function<bool()>& goOn) {
-            done = 0;
+            result = RunResult{};
+            RunProgress progress(what, parts, en, parentWidget());
             for (int part = 0; part < parts && goOn(); ++part) {
-                if (!prepare(part)) continue;
-                // The page count of this part, as the launch protocol learns it.
-                מספר_הדפים->setText(QString());
-                הפעל_דוח(הצג(), 1);
-                const int pages = int(leadingNumber(מספר_הדפים->text()));
-                if (pages < 1) continue;
-                ++done;
-                for (int p = 1; p <= pages && goOn(); ++p)
-                    printPage(printer, p);
+                if (prepare(part)) {
+                    // Page 1 tells the part's page count, as the launch
+                    // protocol learns it; no page is drawn twice.
+                    מספר_הדפים->setText(QString());
+                    const int pages = printPage(printer, 1, true);
+                    if (pages >= 1) {
+                        for (int p = 2; p <= pages && goOn(); ++p)
+                            printPage(printer, p);
+                        ++result.printed;
+                    }
+                }
+                result.reached = part + 1;
+                if (!progress.advance(result.reached) && result.reached < parts) {
+                    result.cancelled = true;
+                    break;
+                }
             }
         },
         &drewPages);
-    if (printed) *printed = done;
-    EndPrintJob(handedOver && drewPages);
+    EndPrintJob(result.handedOver && drewPages && !result.cancelled);
     Printer().EndDoc();
     setApplicationTitle(kApplicationTitle);
-    return handedOver;
+    return result;
 }
 
-void report::printPage(PrinterTarget& printer, int page) {
+int report::printPage(PrinterTarget& printer, int page, bool partStart) {
     setApplicationTitle(kApplicationTitle + QString::number(page));
+    int pages = 0;
     if (!printG->isChecked()) {
         הפעל_דוח(printer, page);
+        pages = int(leadingNumber(מספר_הדפים->text()));
     } else {
         previewToPaper_ = true;
         הפעל_דוח(הצג(), page);
         previewToPaper_ = false;
-        printer.PaintPicture(preview_.image(), 0, 0, preview_.ScaleWidth(), preview_.ScaleHeight());
+        pages = int(leadingNumber(מספר_הדפים->text()));
+        if (!partStart || pages >= 1)
+            printer.PaintPicture(preview_.image(), 0, 0, preview_.ScaleWidth(),
+                                 preview_.ScaleHeight());
     }
-    // One document for the whole job: each page on a sheet of its own, and
-    // a PDF file that holds every page.
+    // One document for the whole job: each page on a sheet of its own (a
+    // page left blank too), and a PDF file that holds every page.
+    if (!partStart || pages >= 1) printer.OpenPage();
     printer.EndPage();
+    return pages;
 }
 
 bool report::printJob(
@@ -658,7 +724,11 @@ bool report::printJob(
         if (!toFile || piped.open(work, &writeError)) {
             if (toFile) pr.setOutputFileName(piped.writerPath());
             PrinterTarget& printer = Printer();
+            printing_ = true;
+            jobReady_ = false;
             drawPages(printer, [&] { return !printer.failed() && !piped.failed(); });
+            printing_ = false;
+            jobReady_ = false;
             opened = printer.pagesOpened() > 0 || printer.failed();
             ended = printer.EndDoc();
             if (toFile) {

@@ -115,16 +115,27 @@ public:
     // Print commands. The print command returns true when every page went
     // out whole (to the printer, or into a PDF file that was written); false
     // when nothing was printed (a refused copies or page box, the file
-    // dialog cancelled) or the job failed, which it has said in a message.
+    // dialog cancelled), the job failed, or the user stopped it in its
+    // progress window (the pages printed until then went out whole), which
+    // it has said in a message.
     bool הדפס_Click();
+    // What a print run did.
+    struct RunResult {
+        bool handedOver = false; // what the print command returns
+        int printed = 0;         // the parts that had pages, each printed whole
+        int reached = 0;         // the parts gone through, printed or passed over
+        bool cancelled = false;  // the user stopped the run before its last part
+    };
     // A print run: several reports in one print job, one document (one PDF
     // file, asked for once) for the whole run. For each part from 0 to
     // parts - 1, `prepare` sets up the report (key, description, its data)
-    // and returns false to pass the part over; the part's page 1 is then
-    // drawn on the preview for its page count and every page of it printed.
-    // Returns what the print command returns; *printed is the number of
-    // parts that had pages.
-    bool PrintRun(const std::function<bool(int part)>& prepare, int parts, int* printed = nullptr);
+    // and returns false to pass the part over; the part's pages are then
+    // printed, each drawn once (page 1 tells the part's page count). A
+    // progress window (`what` is its line) counts the parts; its Cancel
+    // stops the run after the part under way, and the document holds the
+    // parts printed whole.
+    RunResult PrintRun(const std::function<bool(int part)>& prepare, int parts,
+                       const QString& what);
     // Why the copies and page boxes print nothing ("" when they are fine).
     QString CheckPrintBoxes() const;
     void הדפס_דף_Click();
@@ -179,8 +190,10 @@ private:
     bool printJob(
         const std::function<void(PrinterTarget&, const std::function<bool()>& goOn)>& drawPages,
         bool* drewPages);
-    // Draws one page of the report on the printer, as a sheet of its own.
-    void printPage(PrinterTarget& printer, int page);
+    // Draws one page of the report on the printer, as a sheet of its own,
+    // and returns the report's page count. A page the report leaves blank is
+    // a sheet too, unless `partStart` and the report has no page at all.
+    int printPage(PrinterTarget& printer, int page, bool partStart = false);
     // Writes the preview page to the bitmap file; false when the file could
     // not be written whole.
     bool CopyPageToBitmap(const QString& bmp);
@@ -206,6 +219,10 @@ private:
     QWidget* pageArea_ = nullptr;
     double zoomFactor_ = 1;
     bool previewToPaper_ = false;
+    // While a print job draws: the printer, the print settings and the
+    // graphic printing choice are those its first page looked up.
+    bool printing_ = false;
+    bool jobReady_ = false;
     int homeX_ = 0; // where the page stood when last put home
     QString tag_;
     QStringList exported_;

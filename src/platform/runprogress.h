@@ -1,0 +1,74 @@
+// The window of a long run (statements, receipts, fee charges, a long
+// printout): what the run does, how far it is ("312 of 5,008"), a bar and
+// Cancel. The run calls advance() after each whole item; Cancel stops it at
+// the next one, and the run then says what it made.
+//
+// While a run goes no other window takes input: a click or a key meant for
+// another window is dropped, not kept to act once the run ends, and no other
+// window closes. The window itself comes up once the run has gone on for a
+// second (a short run finishes without it) and is modal from then on.
+#pragma once
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace tovel {
+
+class RunProgressWindow;
+
+class RunProgress {
+public:
+    // what: the run's line ("הדפסת דוחות חשבון"); total: the items it makes;
+    // english: the window's language; parent: the window it stands over.
+    RunProgress(const QString& what, int total, bool english, QWidget* parent = nullptr);
+    ~RunProgress();
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+
+    // After each whole item, with the items made so far: the count and the
+    // bar move, the window shows once the run has gone on long enough, and
+    // its Cancel can be pressed. False once Cancel was pressed: the run
+    // stops here.
+    bool advance(int done);
+    bool cancelled() const { return cancelled_; }
+    int total() const { return total_; }
+    void setTotal(int total);
+    int done() const { return done_; }
+
+    // The window while it is shown; nullptr before it shows.
+    QWidget* window() const;
+
+    // The count of a run in its window's words: "312 of 5,008", in Hebrew
+    // "312 מתוך 5,008".
+    static QString CountText(int done, int total, bool english);
+
+private:
+    void show();
+    void refresh();
+
+    QString what_;
+    int total_ = 0;
+    int done_ = 0;
+    bool english_ = false;
+    bool cancelled_ = false;
+    QPointer<QWidget> parent_;
+    QElapsedTimer running_, refreshed_, events_;
+    bool pointer_ = false;
+    std::unique_ptr<RunProgressWindow> window_;
+    std::unique_ptr<QObject> hold_;
+};
+
+// How long a run goes before its window shows, in milliseconds (1000 unless
+// changed). Tests set 0: the window is there from the first item, and every
+// item shows its count.
+void setRunProgressDelay(int ms);
+int RunProgressDelay();
+
+// The object names of the window and of its Cancel button.
+inline const QString kRunProgressName = QStringLiteral("runProgress");
+inline const QString kRunProgressCancelName = QStringLiteral("runProgressCancel");
+
+} // namespace tovel
