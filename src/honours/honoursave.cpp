@@ -248,6 +248,7 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
                 out.pledge = now.id;
                 out.pledgeRow = now;
                 out.pledgeKept = true;
+                out.pledgeLocked = true;
                 return true;
             }
             ShownRow basis = now;
@@ -306,6 +307,7 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         out.memberGone = false;
         out.pledgeRow = {};
         out.pledgeKept = false;
+        out.pledgeLocked = false;
         const StoredShownRow s = StoreShownRow(db, row, HonourValues(e), honourAsk, withHonour);
         if (pledgeClash) {
             const ClashAnswer a = ask ? ask(*pledgeClash) : ClashAnswer::KeepTheirs;

@@ -48,6 +48,9 @@ struct HonourSaved {
     // it changed at both stations kept the other station's values.
     ShownRow pledgeRow;
     bool pledgeKept = false;
+    // The pledge made at another station meanwhile was receipted or paid
+    // there by the save: it was left as it is.
+    bool pledgeLocked = false;
     // Nothing stored: the member chosen was deleted since the list was read,
     // or his number is now another member's (`memberNow`, "family privt").
     bool memberGone = false;

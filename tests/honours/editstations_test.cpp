@@ -22,7 +22,7 @@ const char* const kStationVariable = "TOVEL_HONOUR_EDIT_STATION";
 
 // The other station: "folder|action|note". "save" types the note into
 // honour 5 and saves; "sum" types the sum given there and saves; "delete"
-// deletes it.
+// deletes it; "pay" takes the payment of its pledge.
 TEST(HonourEditStation, ChangesHonourFive) {
     const QStringList parts = qEnvironmentVariable(kStationVariable).split(u'|');
     if (parts.size() != 3) GTEST_SKIP() << "runs only as the other station";
@@ -61,6 +61,28 @@ TEST(HonourEditStation, ChangesHonourFive) {
         line.valueDate = at("תאריך_פרעון");
         line.kind = at("type").toInt();
         line.bank = at("בנק").toInt() != 0;
+        const tovel::finance::SaveOutcome out = tovel::finance::StoreMoneyLine(line, &row);
+        EXPECT_EQ(out.result, tovel::finance::SaveResult::Saved) << out.error.toStdString();
+    } else if (parts[1] == u"pay") {
+        // The treasurer takes the payment of the honour's pledge in cash,
+        // through the money line's store.
+        const long long id =
+            testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toLongLong();
+        const tovel::ShownRow row = tovel::finance::LoadMoneyLine(id);
+        ASSERT_FALSE(row.isNew());
+        const auto at = [&](const char* column) { return row.value(QString::fromUtf8(column)); };
+        tovel::finance::MoneyLineEntry line;
+        line.id = id;
+        line.member = at("IDחבר").toLongLong();
+        line.amount = at("סכום").toDouble();
+        line.reason = at("סיבה");
+        line.pledgeDate = at("תאריך_התחייבות");
+        line.paid = true;
+        line.means = QStringLiteral("מזומן");
+        line.reference = at("אסמכתא");
+        line.paymentDate = QStringLiteral("2024-11-20");
+        line.valueDate = QStringLiteral("2024-11-20");
+        line.kind = 1;
         const tovel::finance::SaveOutcome out = tovel::finance::StoreMoneyLine(line, &row);
         EXPECT_EQ(out.result, tovel::finance::SaveResult::Saved) << out.error.toStdString();
     } else if (parts[1] == u"sum") {
@@ -266,6 +288,23 @@ protected:
                                   "JOIN TBaliot a ON t.ID = a.IDתרומה WHERE a.ID = 5")
             .toString();
     }
+    // From now on the first box whose text holds `text` is answered Yes
+    // once the other station has taken `steps` (action, note, ...) with the
+    // box up, and its text added to *under; every other box goes to the
+    // answers set before.
+    void stepsUnderBox(const QString& text, const QStringList& steps, QStringList* under) {
+        const tovel::MsgBoxHandler before = tovel::msgBoxHandler();
+        tovel::setMsgBoxHandler([=, this](const tovel::MsgBoxCall& call) {
+            // The answers set before may replace this handler while they
+            // answer: nothing of it is read after that.
+            const tovel::MsgBoxHandler answer = before;
+            if (!under->isEmpty() || !call.prompt.contains(text)) return answer(call);
+            *under << call.prompt;
+            for (qsizetype i = 0; i + 1 < steps.size(); i += 2)
+                otherStation(steps[i], steps[i + 1]);
+            return int(vb::vbYes);
+        });
+    }
 };
 
 TEST_F(PledgeEditedAtTwoStations, TheTreasurersSumStaysWhenOnlyTheNoteChanges) {
@@ -357,22 +396,11 @@ TEST_F(PledgeEditedAtTwoStations, APledgeMadeAtBothIsOneLineAndTheSumIsAsked) {
             boxes.calls.clear();
             for (qsizetype i = 0; i + 1 < c.before.size(); i += 2)
                 otherStation(c.before[i], c.before[i + 1]);
-            // The box the other station saves under is answered Yes.
-            const tovel::MsgBoxHandler real = tovel::msgBoxHandler();
             QStringList under;
-            tovel::setMsgBoxHandler([&, real](const tovel::MsgBoxCall& call) {
-                const tovel::MsgBoxHandler answer = real;
-                if (!c.during || !under.isEmpty() ||
-                    !call.prompt.contains(QString::fromUtf8(c.during)))
-                    return answer(call);
-                under << call.prompt;
-                otherStation("sum", "30");
-                return int(vb::vbYes);
-            });
+            if (c.during) stepsUnderBox(QString::fromUtf8(c.during), {"sum", "30"}, &under);
             if (c.note) typeInto(e.c<QLineEdit>("הערה"), QString::fromUtf8(c.note));
             typeInto(e.c<QLineEdit>("תרומה"), "50");
             e.save();
-            tovel::setMsgBoxHandler(real);
             EXPECT_EQ(under.size(), c.during ? 1 : 0);
             // One line: the other station's, linked from the honour.
             EXPECT_EQ(testsupport::Value("SELECT group_concat(ID || ':' || IDחבר || ':' || "
@@ -393,6 +421,32 @@ TEST_F(PledgeEditedAtTwoStations, APledgeMadeAtBothIsOneLineAndTheSumIsAsked) {
             EXPECT_EQ(deleted.size(), c.shownWithPledge && c.during ? 1 : 0)
                 << deleted.join('|').toStdString();
         }
+}
+
+// The pledge line this window shows is deleted at the other station; while
+// this save asks whether to make it again, the other station makes a new
+// pledge of 30 for the honour under the freed number and takes its payment.
+// The paid pledge stays as it is, the only line of the honour, and the user
+// is told its sum cannot change.
+TEST_F(PledgeEditedAtTwoStations, APledgeMadeAndPaidThereMeanwhileStaysAsItIsAndIsSaid) {
+    testsupport::RealBoxFor boxes(QStringLiteral("בעמדה האחרת"), vb::vbYes);
+    EntryWindows e(5);
+    pledgeEighteen(e);
+    otherStation("deletepledge");
+    QStringList under;
+    stepsUnderBox(QStringLiteral("ליצור אותה מחדש"), {"sum", "30", "pay", ""}, &under);
+    typeInto(e.c<QLineEdit>("תרומה"), "50");
+    e.save();
+    EXPECT_EQ(under.size(), 1);
+    EXPECT_EQ(testsupport::Value("SELECT group_concat(ID || ':' || IDחבר || ':' || CAST(סכום AS "
+                                 "INTEGER) || ':' || שולם) FROM TBteromot")
+                  .toString(),
+              QStringLiteral("1:1:30:1"));
+    EXPECT_EQ(testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toInt(), 1);
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    EXPECT_EQ(boxes.prompts(),
+              QStringList{QStringLiteral("לא ניתן לשנות את הסכום לאחר הפקת קבלה!!!")});
+    EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), QStringLiteral("30"));
 }
 
 // The honours list shows the honours another station stored once the user
