@@ -1,9 +1,12 @@
 #include "app/startupdata.h"
 
+#include "db/dbdef.h"
 #include "db/folderaccess.h"
+#include "db/linkaudit.h"
 #include "db/schema.h"
 #include "db/startupfixes.h"
 #include "db/swap/swap.h"
+#include "db/transaction.h"
 
 #include "common/global.h"
 
@@ -23,17 +26,6 @@ bool hasColumn(QSqlDatabase db, const QString& table, const QString& column) {
     q.addBindValue(column);
     return q.exec() && q.next();
 }
-
-// The member references other rows hold: table and field.
-struct Reference {
-    const char* table;
-    const char* field;
-};
-constexpr Reference kMemberReferences[] = {
-    {"TBteromot", "IDחבר"}, {"TBteromot", "IDעל_שם"}, {"TBhacnasot", "IDחבר"},
-    {"TBkabalot", "IDחבר"}, {"TBkabalot", "IDעל_שם"}, {"TBaliot", "IDחבר"},
-    {"TBmap", "IDחבר"},     {"TBmitpall", "ID_aba"},
-};
 
 QString blank(const char* field) {
     return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(QLatin1String(field));
@@ -57,36 +49,56 @@ QString MainCaption(const CaptionParts& parts) {
 
 NamelessResult DeleteNamelessMembers(QSqlDatabase db) {
     NamelessResult result;
-    const QString nameless = blank("family") + " AND " + blank("privt") + " AND " + blank("privt1");
-    QSqlQuery q(db);
-    // Mostly no member is nameless, and the references need no look.
-    if (!q.exec("SELECT EXISTS (SELECT 1 FROM TBmitpall WHERE " + nameless + ")") || !q.next()) {
+    const auto failed = [&result](const QString& error) {
         result.ok = false;
-        result.error = q.lastError().text();
+        result.error = error;
         return result;
+    };
+    const QString nameless = blank("family") + " AND " + blank("privt") + " AND " + blank("privt1");
+    {
+        QSqlQuery q(db);
+        // Mostly no member is nameless, and the references need no look.
+        if (!q.exec("SELECT EXISTS (SELECT 1 FROM TBmitpall WHERE " + nameless + ")") || !q.next())
+            return failed(q.lastError().text());
+        if (!q.value(0).toBool()) return result;
     }
-    if (!q.value(0).toBool()) return result;
+    // The members other rows name, by the file's table of links; rows made
+    // from a member (his personal events) go with him instead.
     QStringList refs;
-    for (const Reference& r : kMemberReferences) {
-        if (!hasColumn(db, r.table, QString::fromUtf8(r.field))) continue;
-        refs << QStringLiteral("SELECT [%2] FROM [%1] WHERE [%2] IS NOT NULL AND [%2] <> 0")
-                    .arg(QLatin1String(r.table), QString::fromUtf8(r.field));
+    for (const RowLink& r : LinksTo(QStringLiteral("TBmitpall"))) {
+        if (r.derived || !hasColumn(db, r.table, r.field)) continue;
+        const QString field = QuoteId(r.field);
+        refs << QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL")
+                        .arg(QuoteId(r.table), field) +
+                    (r.zeroIsNone ? QStringLiteral(" AND %1 <> 0").arg(field) : QString());
     }
     const QString referenced =
         refs.isEmpty() ? QStringLiteral("0") : "ID IN (" + refs.join(" UNION ") + ")";
-    if (!q.exec("SELECT count(*) FROM TBmitpall WHERE " + nameless + " AND " + referenced) ||
-        !q.next()) {
-        result.ok = false;
-        result.error = q.lastError().text();
-        return result;
+    // The look, the delete and the links to the members deleted, in one write.
+    Transaction t(db);
+    if (!t.isActive()) return failed(t.error());
+    QList<qint64> gone;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec("SELECT count(*) FROM TBmitpall WHERE " + nameless + " AND " + referenced) ||
+            !q.next())
+            return failed(q.lastError().text());
+        result.kept = q.value(0).toInt();
+        if (!q.exec("SELECT ID FROM TBmitpall WHERE " + nameless + " AND NOT (" + referenced +
+                    ") AND ID IS NOT NULL"))
+            return failed(q.lastError().text());
+        while (q.next())
+            gone << q.value(0).toLongLong();
+        if (!q.exec("DELETE FROM TBmitpall WHERE " + nameless + " AND NOT (" + referenced + ")"))
+            return failed(q.lastError().text());
+        result.deleted = q.numRowsAffected();
     }
-    result.kept = q.value(0).toInt();
-    if (!q.exec("DELETE FROM TBmitpall WHERE " + nameless + " AND NOT (" + referenced + ")")) {
-        result.ok = false;
-        result.error = q.lastError().text();
-        return result;
+    QString error;
+    if (!ClearLinksTo(db, QStringLiteral("TBmitpall"), gone, &error) || !t.commit(&error)) {
+        result.deleted = 0;
+        return failed(error);
     }
-    result.deleted = q.numRowsAffected();
     return result;
 }
 

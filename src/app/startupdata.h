@@ -25,9 +25,11 @@ struct CaptionParts {
 QString MainCaption(const CaptionParts& parts);
 
 // Deletes the member rows whose family name and both first names are all
-// empty or null. A nameless row that another row still refers to (money
-// lines, receipts, honours, seats, a family member's head) is kept, so that
-// no money or honour is left pointing at a member that is gone.
+// empty or null. A nameless row that another row still names by a link of
+// the file (db/linkaudit.h: money lines, receipts, honours, seats, a family
+// member's head) is kept, so that no money or honour is left pointing at a
+// member that is gone; the rows made from a deleted member (his personal
+// events) go with him in the same write.
 struct NamelessResult {
     int deleted = 0;
     int kept = 0;

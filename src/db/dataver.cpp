@@ -4,6 +4,7 @@
 #include "db/dbdef.h"
 #include "db/keys.h"
 #include "db/legacy.h"
+#include "db/linkaudit.h"
 #include "db/transaction.h"
 #include "platform/ltr.h"
 
@@ -216,31 +217,17 @@ const UpgradeStep kSteps[] = {
     {100121011, MoveIncome},
 };
 
-// Fields that point at a member or ledger key. A 0 in a field marked
-// zeroIsNone means "none" and points at nothing.
-struct Reference {
-    const char* keyTable;
-    const char* table;
-    const char* field;
-    bool zeroIsNone;
-};
-const Reference kReferences[] = {
-    {"TBmitpall", "TBmitpall", "ID_aba", true},         {"TBmitpall", "TBteromot", "IDחבר", false},
-    {"TBmitpall", "TBteromot", "IDעל_שם", true},        {"TBmitpall", "TBhacnasot", "IDחבר", false},
-    {"TBmitpall", "TBkabalot", "IDחבר", false},         {"TBmitpall", "TBkabalot", "IDעל_שם", true},
-    {"TBmitpall", "TBaliot", "IDחבר", false},           {"TBmitpall", "TBmap", "IDחבר", false},
-    {"TBmitpall", "TBeroim_eishiim", "IDhaver", false}, {"TBteromot", "TBaliot", "IDתרומה", true},
-};
-
+// True when rows of the file name the key `ID` of `keyTable` (by the
+// file's table of links): renumbering it would break their links. A 0 in
+// a field where 0 names no row points at nothing.
 bool Referenced(QSqlDatabase db, const QString& keyTable, const QVariant& key) {
     const bool zero = key.toDouble() == 0;
-    for (const Reference& r : kReferences) {
-        if (keyTable != QString::fromUtf8(r.keyTable) || (zero && r.zeroIsNone)) continue;
-        const QString table = QString::fromUtf8(r.table), field = QString::fromUtf8(r.field);
-        if (!FieldNames(db, table).contains(field)) continue;
+    for (const RowLink& r : LinksTo(keyTable)) {
+        if (r.key != QStringLiteral("ID") || (zero && r.zeroIsNone)) continue;
+        if (!FieldNames(db, r.table).contains(r.field)) continue;
         QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                      .arg(QuoteId(table), QuoteId(field)));
+                      .arg(QuoteId(r.table), QuoteId(r.field)));
         q.addBindValue(key);
         if (!q.exec() || q.next()) return true; // when in doubt, the key stays
     }

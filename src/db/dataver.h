@@ -37,8 +37,9 @@ bool UpDataVer(QSqlDatabase db, QString* error = nullptr);
 // before (walked in ID order) get the table's highest ID + 1. The honour
 // kinds and the seating plan keep their 0 keys; receipts keep their numbers
 // (printed, and shared by the lines of one receipt). A member or ledger row
-// whose key other rows point to keeps it, since renumbering it would break
-// those rows' links (*leftAlone names each such row). Every change of a
+// whose key other rows point to (by the file's table of links,
+// db/linkaudit.h) keeps it, since renumbering it would break those rows'
+// links (*leftAlone names each such row). Every change of a
 // table happens in one transaction.
 bool FixZeroID(QSqlDatabase db, QStringList* leftAlone = nullptr);
 

@@ -27,6 +27,8 @@ struct Link {
     enum OnDelete { Remove, Clear, Refused } onDelete;
     // The value a cleared link takes.
     const char* none;
+    // The naming rows are made from the row they name (RowLink::derived).
+    bool derived = false;
 };
 
 const Link kLinks[] = {
@@ -51,7 +53,7 @@ const Link kLinks[] = {
     {"seat-holder", "a seat's holder is a stored member", "TBmap", "IDחבר", "TBmitpall", "ID", true,
      nullptr, Link::Clear, "0"},
     {"event-member", "a personal event's member is a stored member", "TBeroim_eishiim", "IDhaver",
-     "TBmitpall", "ID", false, nullptr, Link::Remove, nullptr},
+     "TBmitpall", "ID", false, nullptr, Link::Remove, nullptr, true},
     {"page-line", "a display line's page is a stored page", "TBlins", "idPly", "TBplys", "id",
      false, nullptr, Link::Remove, nullptr},
 };
@@ -265,6 +267,16 @@ QStringList BrokenRulesText(const QVector<BrokenRule>& broken) {
     return out;
 }
 
+QVector<RowLink> LinksTo(const QString& keyTable) {
+    QVector<RowLink> out;
+    for (const Link& l : kLinks)
+        if (keyTable.compare(QString::fromUtf8(l.keyTable), Qt::CaseInsensitive) == 0)
+            out.append({QString::fromUtf8(l.table), QString::fromUtf8(l.field),
+                        QString::fromUtf8(l.keyTable), QString::fromUtf8(l.key), l.zeroIsNone,
+                        l.derived});
+    return out;
+}
+
 bool ClearLinksTo(QSqlDatabase db, const QString& table, const QList<qint64>& ids, QString* error) {
     if (ids.isEmpty()) return true;
     const SchemaSnapshot schema = ReadSchema(db);
@@ -287,6 +299,8 @@ bool ClearLinksTo(QSqlDatabase db, const QString& table, const QList<qint64>& id
                      QuoteId(QString::fromUtf8(l.key)), QuoteId(QString::fromUtf8(l.table)));
         if (l.keyCondition) gone += QStringLiteral(" AND ") + QString::fromUtf8(l.keyCondition);
         gone += u')';
+        // A 0 where it names no row is no link to a row numbered 0.
+        if (l.zeroIsNone) gone += QStringLiteral(" AND %1 <> 0").arg(field);
         const QString sql = l.onDelete == Link::Remove
                                 ? QStringLiteral("DELETE FROM %1 WHERE %2")
                                       .arg(QuoteId(QString::fromUtf8(l.table)), gone)

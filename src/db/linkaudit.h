@@ -43,6 +43,24 @@ QVector<BrokenRule> AuditDataFile(QSqlDatabase db, const QStringList& skip = {},
 // One line per broken rule: "rule (words): row; row; ...".
 QStringList BrokenRulesText(const QVector<BrokenRule>& broken);
 
+// A field that names a row of another table by its number, as the look and
+// ClearLinksTo know it: every part of the program that asks which rows name
+// a row reads it here.
+struct RowLink {
+    QString table;    // the rows that name
+    QString field;    // by this field
+    QString keyTable; // the rows named
+    QString key;      // by this field of theirs
+    // 0 names no row, as an empty field does.
+    bool zeroIsNone = false;
+    // The naming rows are made from the row they name (a member's personal
+    // events from his dates) and go with it: they never keep a row that
+    // would go otherwise.
+    bool derived = false;
+};
+// The links that name rows of `keyTable` (letter case ignored).
+QVector<RowLink> LinksTo(const QString& keyTable);
+
 // Inside the caller's write transaction, after rows of `table` numbered
 // `ids` were deleted (or changed into rows no link may name, such as a
 // pledge line turned into a fee): every link that names such a number,

@@ -50,6 +50,8 @@ namespace tovel::honours {
 namespace {
 
 const QString kApostrophe = QStringLiteral("'");
+// A pledge receipted or paid keeps its sum.
+const QString kPledgeLockedText = QStringLiteral("לא ניתן לשנות את הסכום לאחר הפקת קבלה!!!");
 // The member list's entries hold his row's identity beside his number.
 constexpr int kMemberRowRole = Qt::UserRole + 1;
 
@@ -481,8 +483,7 @@ bool FrmToGoUpD::שמור_Click() {
                                  stored->pledgeMember != e.member ||
                                  stored->pledgeReason.toString() != e.note.toString();
             if (changes && stored->pledgeProtected()) {
-                MsgBox(QStringLiteral("לא ניתן לשנות את הסכום לאחר הפקת קבלה!!!"),
-                       vb::vbOKOnly + kMsgStyleDefault, QString(), this);
+                MsgBox(kPledgeLockedText, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
             } else if (changes && MsgBox(PledgeChangeQuestion(*stored, e.chosen),
                                          vb::vbYesNo + vb::vbDefaultButton2 + kMsgStyleDefault +
                                              kMsgButtonsOnly,
@@ -559,6 +560,10 @@ bool FrmToGoUpD::שמור_Click() {
         list_->סנן();
         list_->FindFirst(saved.id);
     }
+    // A pledge made at another station meanwhile and receipted or paid
+    // there keeps its sum, as one this window showed would.
+    if (saved.pledgeLocked)
+        MsgBox(kPledgeLockedText, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     if (saved.asNew)
         MsgBox(StoredAsNewText(saved.id, false), vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     else if (saved.taken)

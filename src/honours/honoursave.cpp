@@ -208,23 +208,72 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
                 asStored.date = q.value(2).toString().left(10);
             }
         }
+        // The honour's pledge as stored now, read inside this write: the
+        // line its link names, when that is a pledge. A save writes into
+        // it, whatever the window showed, so that an honour never gets a
+        // second pledge line.
+        ShownRow now;
+        {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT IDתרומה FROM TBaliot WHERE ID = ?"));
+            q.addBindValue(id);
+            if (!q.exec()) {
+                *error = q.lastError().text();
+                return false;
+            }
+            const long long link = q.next() ? q.value(0).toLongLong() : 0;
+            q.finish();
+            if (link != 0) now = finance::LoadMoneyLine(link);
+            if (!now.isNew() && now.value(QStringLiteral("type")).toLongLong() != 1) now = {};
+        }
+        const bool shownLine = pledgeShown && !pledgeShown->isNew();
+        finance::SaveOutcome stored;
+        // A pledge made again is shown under the number it had, with its
+        // bank flag.
         const bool update = pledge == PledgeWrite::Update && existing && existing->hasPledge;
         finance::MoneyLineEntry line =
             PledgeLine(asStored, update ? existing->link : 0, update && existing->pledgeBank);
-        const ShownRow* asLoaded =
-            update && pledgeShown && !pledgeShown->isNew() && pledgeShown->id == line.id
-                ? pledgeShown
-                : nullptr;
-        finance::SaveOutcome stored = finance::StoreMoneyLine(line, asLoaded, pledgeAsk);
-        if (pledgeClash) return false;
+        if (!now.isNew()) {
+            // The line this window loaded, compared with as it loaded it; a
+            // pledge made at another station since this window showed none
+            // (or after the line it showed was deleted there, under that
+            // line's number or another) is theirs in every field, so that a
+            // field typed at both is asked about with both values.
+            const bool sameRow = shownLine && pledgeShown->rowid == now.rowid;
+            const auto flag = [&now](const char* column) {
+                return now.value(QString::fromUtf8(column)).toLongLong() != 0;
+            };
+            if (!sameRow && (flag("הופק") || flag("שולם"))) {
+                // Receipted or paid there: it stays as it is.
+                out.pledge = now.id;
+                out.pledgeRow = now;
+                out.pledgeKept = true;
+                out.pledgeLocked = true;
+                return true;
+            }
+            ShownRow basis = now;
+            if (!sameRow) {
+                for (auto& field : basis.loaded)
+                    field.second = QVariant();
+                basis.shown.clear();
+            }
+            line = PledgeLine(asStored, now.id, flag("בנק"));
+            stored = finance::StoreMoneyLine(line, sameRow ? pledgeShown : &basis, pledgeAsk);
+            if (pledgeClash) return false;
+        } else if (pledge == PledgeWrite::Update) {
+            // The pledge to be changed was deleted meanwhile: asked with the
+            // file free, made again only when the answer says so.
+            stored.result = finance::SaveResult::Dropped;
+        }
         if (stored.result == finance::SaveResult::Dropped) {
-            // The pledge was deleted meanwhile: asked with the file free.
             if (!remakeAnswer) {
                 pledgeGone = true;
                 return false;
             }
             // Not made again: the honour is stored without it.
             if (!*remakeAnswer) return unlinkGone(id, error);
+        }
+        if (now.isNew()) {
             line.newLine = true;
             stored = finance::StoreMoneyLine(line);
         }
@@ -258,6 +307,7 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         out.memberGone = false;
         out.pledgeRow = {};
         out.pledgeKept = false;
+        out.pledgeLocked = false;
         const StoredShownRow s = StoreShownRow(db, row, HonourValues(e), honourAsk, withHonour);
         if (pledgeClash) {
             const ClashAnswer a = ask ? ask(*pledgeClash) : ClashAnswer::KeepTheirs;

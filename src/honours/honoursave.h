@@ -48,6 +48,9 @@ struct HonourSaved {
     // it changed at both stations kept the other station's values.
     ShownRow pledgeRow;
     bool pledgeKept = false;
+    // The pledge made at another station meanwhile was receipted or paid
+    // there by the save: it was left as it is.
+    bool pledgeLocked = false;
     // Nothing stored: the member chosen was deleted since the list was read,
     // or his number is now another member's (`memberNow`, "family privt").
     bool memberGone = false;
@@ -96,7 +99,13 @@ QString PledgeChangeQuestion(const HonourRecord& stored, const ChosenMember& to)
 // field changed at both is asked about (with the file free: the save is
 // made again after the answer); a pledge deleted meanwhile is made again
 // only when `remake` says so (asked the same way), else the honour is
-// stored without it and its link cleared. The member is checked inside the
+// stored without it and its link cleared. The pledge written is the one
+// the honour links inside the write: one made at another station since the
+// window loaded the honour (showing none, or after the line it showed was
+// deleted there, also under that line's number) takes this save's values
+// as a row changed there in every field, so that a value typed at both is
+// asked about and the honour never gets a second pledge line; one
+// receipted or paid there is left as it is. The member is checked inside the
 // same write against the row the window's list showed (entry.chosen):
 // one deleted or replaced meanwhile stores nothing (memberGone).
 using RemakePledge = std::function<bool(long long line)>;

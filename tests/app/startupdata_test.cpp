@@ -86,6 +86,41 @@ TEST_F(StartupData, NamelessMembersGoUnlessOthersReferToThem) {
     EXPECT_EQ(ids("SELECT ID FROM TBmitpall"), (QSet<int>{1, 2, 5, 6, 7, 8, 9, 10}));
 }
 
+// Which rows keep a nameless member is the file's table of links: a 0
+// names member 0 where the links say so (a money line, an honour), and
+// names nobody where it means none (an empty seat). The personal events
+// are made from the member and go with him, in the same write.
+TEST_F(StartupData, ANamelessMemberStaysWhileALinkNamesHimAndHisEventsGoWithHim) {
+    struct Case {
+        const char* row;
+        const char* table;
+        bool kept;
+        int rowsLeft; // of `table`
+    };
+    const Case cases[] = {
+        {"INSERT INTO TBteromot (ID, [IDחבר], [IDעל_שם]) VALUES (1, 0, 0)", "TBteromot", true, 1},
+        {"INSERT INTO TBaliot (ID, [IDחבר]) VALUES (1, 0)", "TBaliot", true, 1},
+        {"INSERT INTO TBmap (ID, [IDחבר]) VALUES (1, 0)", "TBmap", false, 1},
+        {"INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (0, 'יום הולדת'), (1, 'יום הולדת')",
+         "TBeroim_eishiim", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        execAll(DbMain(), {"DELETE FROM TBmitpall", "DELETE FROM TBteromot", "DELETE FROM TBaliot",
+                           "DELETE FROM TBmap", "DELETE FROM TBeroim_eishiim",
+                           "INSERT INTO TBmitpall (ID, ID_aba) VALUES (0, 0)",
+                           "INSERT INTO TBmitpall (ID, ID_aba, family) VALUES (1, 0, 'כהן')",
+                           QString::fromUtf8(c.row)});
+        const NamelessResult r = DeleteNamelessMembers(DbMain());
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.deleted, c.kept ? 0 : 1);
+        EXPECT_EQ(r.kept, c.kept ? 1 : 0);
+        EXPECT_EQ(ids("SELECT ID FROM TBmitpall"), c.kept ? (QSet<int>{0, 1}) : (QSet<int>{1}));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(c.table)).toInt(),
+                  c.rowsLeft);
+    }
+}
+
 TEST_F(StartupData, NamelessCleanUpWorksWithoutTheReferringTables) {
     execAll(DbMain(),
             {"DROP TABLE TBmap", "DROP TABLE TBaliot", "INSERT INTO TBmitpall (ID) VALUES (1)"});

@@ -326,3 +326,38 @@ TEST_F(DataVerTest, FixZeroIDKeepsKeysThatOtherRowsPointAt) {
     EXPECT_EQ(left,
               (QStringList{QStringLiteral("TBmitpall ID 0"), QStringLiteral("TBmitpall ID 2")}));
 }
+
+// Member 0 is renumbered unless a link of the file names him by his 0: a
+// field where 0 names no row (an empty seat, a receipt or an older income
+// line without a member, a child without a head) keeps no member 0.
+TEST_F(DataVerTest, FixZeroIDKeepsMemberZeroOnlyForTheLinksThatName0) {
+    struct Case {
+        const char* row;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"INSERT INTO TBmap (אזור, ID, IDחבר) VALUES ('א', 1, 0)", false},
+        {"INSERT INTO TBkabalot (ID, שורה, IDחבר) VALUES (1, 0, 0)", false},
+        {"INSERT INTO TBhacnasot (ID, IDחבר) VALUES (1, 0)", false},
+        {"INSERT INTO TBkabalot (ID, שורה, IDחבר, IDעל_שם) VALUES (1, 0, 3, 0)", false},
+        {"UPDATE TBmitpall SET ID_aba = 0", false},
+        {"INSERT INTO TBteromot (ID, IDחבר, סכום) VALUES (1, 0, 5)", true},
+        {"INSERT INTO TBaliot (ID, IDחבר) VALUES (1, 0)", true},
+        {"INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (0, 'יום הולדת')", true},
+    };
+    Conn c(DatFile());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.row);
+        for (const char* table : {"TBmitpall", "TBmap", "TBkabalot", "TBhacnasot", "TBteromot",
+                                  "TBaliot", "TBeroim_eishiim"})
+            Exec(c.db(), QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
+        Exec(c.db(), QStringLiteral("INSERT INTO TBmitpall (ID, family, ID_aba) VALUES "
+                                    "(0, 'אפס', NULL), (3, 'ג', NULL)"));
+        Exec(c.db(), QString::fromUtf8(k.row));
+        QStringList left;
+        ASSERT_TRUE(FixZeroID(c.db(), &left));
+        EXPECT_EQ(One(c.db(), QStringLiteral("SELECT ID FROM TBmitpall WHERE family = 'אפס'")),
+                  k.kept ? QStringLiteral("0") : QStringLiteral("4"));
+        EXPECT_EQ(left, k.kept ? QStringList{QStringLiteral("TBmitpall ID 0")} : QStringList{});
+    }
+}

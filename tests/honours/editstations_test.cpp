@@ -21,7 +21,8 @@ namespace {
 const char* const kStationVariable = "TOVEL_HONOUR_EDIT_STATION";
 
 // The other station: "folder|action|note". "save" types the note into
-// honour 5 and saves; "delete" deletes it.
+// honour 5 and saves; "sum" types the sum given there and saves; "delete"
+// deletes it; "pay" takes the payment of its pledge.
 TEST(HonourEditStation, ChangesHonourFive) {
     const QStringList parts = qEnvironmentVariable(kStationVariable).split(u'|');
     if (parts.size() != 3) GTEST_SKIP() << "runs only as the other station";
@@ -62,6 +63,34 @@ TEST(HonourEditStation, ChangesHonourFive) {
         line.bank = at("בנק").toInt() != 0;
         const tovel::finance::SaveOutcome out = tovel::finance::StoreMoneyLine(line, &row);
         EXPECT_EQ(out.result, tovel::finance::SaveResult::Saved) << out.error.toStdString();
+    } else if (parts[1] == u"pay") {
+        // The treasurer takes the payment of the honour's pledge in cash,
+        // through the money line's store.
+        const long long id =
+            testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toLongLong();
+        const tovel::ShownRow row = tovel::finance::LoadMoneyLine(id);
+        ASSERT_FALSE(row.isNew());
+        const auto at = [&](const char* column) { return row.value(QString::fromUtf8(column)); };
+        tovel::finance::MoneyLineEntry line;
+        line.id = id;
+        line.member = at("IDחבר").toLongLong();
+        line.amount = at("סכום").toDouble();
+        line.reason = at("סיבה");
+        line.pledgeDate = at("תאריך_התחייבות");
+        line.paid = true;
+        line.means = QStringLiteral("מזומן");
+        line.reference = at("אסמכתא");
+        line.paymentDate = QStringLiteral("2024-11-20");
+        line.valueDate = QStringLiteral("2024-11-20");
+        line.kind = 1;
+        const tovel::finance::SaveOutcome out = tovel::finance::StoreMoneyLine(line, &row);
+        EXPECT_EQ(out.result, tovel::finance::SaveResult::Saved) << out.error.toStdString();
+    } else if (parts[1] == u"sum") {
+        // The gabbai at that station saves the sum given for honour 5 in its
+        // own honours window.
+        EntryWindows e(5);
+        typeInto(e.c<QLineEdit>("תרומה"), parts[2]);
+        e.save();
     } else if (parts[1] == u"add") {
         EntryWindows e;
         e.fill("לוי דוד (2)", "תשפה", "וירא", "שלישי", "0", "נוסף");
@@ -259,6 +288,23 @@ protected:
                                   "JOIN TBaliot a ON t.ID = a.IDתרומה WHERE a.ID = 5")
             .toString();
     }
+    // From now on the first box whose text holds `text` is answered Yes
+    // once the other station has taken `steps` (action, note, ...) with the
+    // box up, and its text added to *under; every other box goes to the
+    // answers set before.
+    void stepsUnderBox(const QString& text, const QStringList& steps, QStringList* under) {
+        const tovel::MsgBoxHandler before = tovel::msgBoxHandler();
+        tovel::setMsgBoxHandler([=, this](const tovel::MsgBoxCall& call) {
+            // The answers set before may replace this handler while they
+            // answer: nothing of it is read after that.
+            const tovel::MsgBoxHandler answer = before;
+            if (!under->isEmpty() || !call.prompt.contains(text)) return answer(call);
+            *under << call.prompt;
+            for (qsizetype i = 0; i + 1 < steps.size(); i += 2)
+                otherStation(steps[i], steps[i + 1]);
+            return int(vb::vbYes);
+        });
+    }
 };
 
 TEST_F(PledgeEditedAtTwoStations, TheTreasurersSumStaysWhenOnlyTheNoteChanges) {
@@ -300,6 +346,107 @@ TEST_F(PledgeEditedAtTwoStations, ASumChangedAtBothIsAsked) {
             EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), QStringLiteral("20"));
         }
     }
+}
+
+// Honour 5 has no pledge as both stations show it, and both save a sum for
+// it: the other station first, while this station's save asks about the
+// honour, or while it asks whether to make again the pledge line deleted
+// there (the other station's new pledge then takes the line's freed
+// number); or the other station deletes the line this window shows and
+// makes a new pledge under its number. The honour keeps one pledge line,
+// and the sum typed at both is asked about with both sums: Enter keeps
+// theirs, Yes stores this one; no box calls the other station's pledge
+// deleted.
+TEST_F(PledgeEditedAtTwoStations, APledgeMadeAtBothIsOneLineAndTheSumIsAsked) {
+    struct Case {
+        const char* name;
+        bool shownWithPledge; // this window shows a pledge line of 18 first
+        QStringList before;   // the other station's steps before this save: action, note
+        const char* during;   // the box of this save that the other station saves 30 under
+        const char* note;     // typed here besides the sum
+    };
+    const Case cases[] = {
+        {"saved there first", false, {"sum", "30"}, nullptr, nullptr},
+        {"saved there while the honour is asked about",
+         false,
+         {"save", "נדר שלהם"},
+         "הערה: בעמדה האחרת",
+         "נדר שלי"},
+        {"saved there while the line's remaking is asked",
+         true,
+         {"deletepledge", ""},
+         "ליצור אותה מחדש",
+         nullptr},
+        {"the line deleted there and a new pledge made under its number",
+         true,
+         {"deletepledge", "", "sum", "30"},
+         nullptr,
+         nullptr},
+    };
+    const QString sumAsked = QStringLiteral("סכום תרומה: בעמדה האחרת \"30\", כאן \"50\"");
+    for (const Case& c : cases)
+        for (const bool mine : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (mine ? ", yes" : ", enter"));
+            exec("DELETE FROM TBteromot");
+            exec("UPDATE TBaliot SET IDתרומה = NULL, הערה = 'שלישי,וירא'");
+            testsupport::RealBoxFor boxes(sumAsked, vb::vbYes,
+                                          mine ? std::optional(QMessageBox::Yes) : std::nullopt);
+            EntryWindows e(5);
+            if (c.shownWithPledge) pledgeEighteen(e);
+            boxes.calls.clear();
+            for (qsizetype i = 0; i + 1 < c.before.size(); i += 2)
+                otherStation(c.before[i], c.before[i + 1]);
+            QStringList under;
+            if (c.during) stepsUnderBox(QString::fromUtf8(c.during), {"sum", "30"}, &under);
+            if (c.note) typeInto(e.c<QLineEdit>("הערה"), QString::fromUtf8(c.note));
+            typeInto(e.c<QLineEdit>("תרומה"), "50");
+            e.save();
+            EXPECT_EQ(under.size(), c.during ? 1 : 0);
+            // One line: the other station's, linked from the honour.
+            EXPECT_EQ(testsupport::Value("SELECT group_concat(ID || ':' || IDחבר || ':' || "
+                                         "CAST(סכום AS INTEGER)) FROM TBteromot")
+                          .toString(),
+                      mine ? QStringLiteral("1:1:50") : QStringLiteral("1:1:30"));
+            EXPECT_EQ(testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toInt(), 1);
+            EXPECT_EQ(boxes.asked.size(), 1) << boxes.prompts().join('|').toStdString();
+            EXPECT_EQ(boxes.pressed, QList<QMessageBox::StandardButton>{mine ? QMessageBox::Yes
+                                                                             : QMessageBox::No});
+            EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(),
+                      mine ? QStringLiteral("50") : QStringLiteral("30"));
+            // Only the question put before the other station's new pledge
+            // existed says the line was deleted.
+            QStringList deleted;
+            for (const QString& p : boxes.prompts() + under)
+                if (p.contains(QStringLiteral("נמחקה בעמדה אחרת"))) deleted << p;
+            EXPECT_EQ(deleted.size(), c.shownWithPledge && c.during ? 1 : 0)
+                << deleted.join('|').toStdString();
+        }
+}
+
+// The pledge line this window shows is deleted at the other station; while
+// this save asks whether to make it again, the other station makes a new
+// pledge of 30 for the honour under the freed number and takes its payment.
+// The paid pledge stays as it is, the only line of the honour, and the user
+// is told its sum cannot change.
+TEST_F(PledgeEditedAtTwoStations, APledgeMadeAndPaidThereMeanwhileStaysAsItIsAndIsSaid) {
+    testsupport::RealBoxFor boxes(QStringLiteral("בעמדה האחרת"), vb::vbYes);
+    EntryWindows e(5);
+    pledgeEighteen(e);
+    otherStation("deletepledge");
+    QStringList under;
+    stepsUnderBox(QStringLiteral("ליצור אותה מחדש"), {"sum", "30", "pay", ""}, &under);
+    typeInto(e.c<QLineEdit>("תרומה"), "50");
+    e.save();
+    EXPECT_EQ(under.size(), 1);
+    EXPECT_EQ(testsupport::Value("SELECT group_concat(ID || ':' || IDחבר || ':' || CAST(סכום AS "
+                                 "INTEGER) || ':' || שולם) FROM TBteromot")
+                  .toString(),
+              QStringLiteral("1:1:30:1"));
+    EXPECT_EQ(testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toInt(), 1);
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join('|').toStdString();
+    EXPECT_EQ(boxes.prompts(),
+              QStringList{QStringLiteral("לא ניתן לשנות את הסכום לאחר הפקת קבלה!!!")});
+    EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), QStringLiteral("30"));
 }
 
 // The honours list shows the honours another station stored once the user
