@@ -244,7 +244,10 @@ int דוח_עזרה(report& rep, DrawTarget& t, int page) {
 
 void RegisterHelpReport() {
     if (FindReport(QStringLiteral("דוח_עזרה"))) return;
-    RegisterReport({QStringLiteral("דוח_עזרה"), 1, QString(), &דוח_עזרה});
+    // Handed the whole help text: its print properties take its name.
+    ReportEntry e(QStringLiteral("דוח_עזרה"), 1, QString(), &דוח_עזרה);
+    e.caption = QStringLiteral("עזרה");
+    RegisterReport(e);
 }
 
 } // namespace tovel

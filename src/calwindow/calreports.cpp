@@ -140,9 +140,21 @@ QImage אור_חדש() {
 }
 
 void RegisterCalendarReports() {
-    RegisterReport({QStringLiteral("ReTimDay"), 1, QString(), &ReTimDay});
-    RegisterReport({QStringLiteral("ReMon"), 2, QString(), &ReMon});
-    RegisterReport({QStringLiteral("ReNerot"), 1, QString(), &ReNerot});
+    // Handed a date or a year: their print properties take the names of the
+    // commands that launch them.
+    const struct {
+        const char* key;
+        int orientation;
+        int (*procedure)(reports::report&, reports::DrawTarget&, int);
+        const char* caption;
+    } dated[] = {{"ReTimDay", 1, &ReTimDay, "זמני היום"},
+                 {"ReMon", 2, &ReMon, "לוח חודשי"},
+                 {"ReNerot", 1, &ReNerot, "לוח הדלקת נרות שנתי"}};
+    for (const auto& d : dated) {
+        reports::ReportEntry e(QString::fromUtf8(d.key), d.orientation, QString(), d.procedure);
+        e.caption = QString::fromUtf8(d.caption);
+        RegisterReport(e);
+    }
     RegisterReport({QStringLiteral("דוח_זמן_שנתי"), 2, QString(), &דוח_זמן_שנתי});
 }
 

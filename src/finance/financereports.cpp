@@ -257,7 +257,11 @@ void RegisterFinanceReports() {
     RegisterReport({QStringLiteral("דוח_כספים_חברים"), 1, {}, &דוח_כספים_חברים});
     RegisterReport({QStringLiteral("דוח_כספים_הכנסות"), 1, {}, &דוח_כספים_הכנסות});
     RegisterReport({QStringLiteral("דוח_כספים_הוצאות"), 1, {}, &דוח_כספים_הוצאות});
-    RegisterReport({QStringLiteral("דוח_הוצאות_השקעות"), 1, {}, &דוח_הוצאות_השקעות});
+    // Handed its title and the grid's choices after a "*": its print
+    // properties take the name of the button that launches it.
+    reports::ReportEntry chosen{QStringLiteral("דוח_הוצאות_השקעות"), 1, {}, &דוח_הוצאות_השקעות};
+    chosen.caption = QStringLiteral("הוצאות השקעות");
+    RegisterReport(chosen);
     RegisterReport({QStringLiteral("דוח_כספים_השקעות"), 1, {}, &דוח_כספים_השקעות});
     RegisterReport({QStringLiteral("דוח_כספים_סיכומים"), 1, {}, &דוח_כספים_סיכומים});
 }

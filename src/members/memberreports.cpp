@@ -266,7 +266,10 @@ void RegisterMemberReports() {
         {QStringLiteral("Re_mitpall"), 1, QStringLiteral("רשימת מתפללים"), &Re_mitpall});
     reports::RegisterReport(
         {QStringLiteral("Re_bet_av"), 1, QStringLiteral("דוח ראשי משפחה"), &Re_bet_av});
-    reports::RegisterReport({QStringLiteral("Re_alfon"), 1, {}, &Re_alfon, &AlfonOrientation});
+    // The member list hands the orientation its button chose ("1", "2").
+    reports::ReportEntry alfon{QStringLiteral("Re_alfon"), 1, {}, &Re_alfon, &AlfonOrientation};
+    alfon.caption = QStringLiteral("אלפון");
+    reports::RegisterReport(alfon);
     reports::RegisterReport(MemberSheetEntry());
     reports::RegisterReport(MemberCardsEntry());
 }
@@ -275,12 +278,16 @@ reports::ReportEntry MemberSheetEntry() {
     reports::ReportEntry e{QStringLiteral("דוח_פרטי_חבר"), 1, {}, &דוח_פרטי_חבר};
     e.readsChosenMembers = true;
     e.largestFontSize = &MemberSheetLargestSize;
+    // The cards window hands the year; its button names the sheet.
+    e.caption = QStringLiteral("השלמת נתונים");
     return e;
 }
 
 reports::ReportEntry MemberCardsEntry() {
     reports::ReportEntry e{QStringLiteral("כרטיסי_חבר"), 1, {}, &MemberCardsByDesign};
     e.readsChosenMembers = true;
+    // Handed the year, by the cards window and the candidates' run alike.
+    e.caption = QStringLiteral("כרטיסי חבר");
     return e;
 }
 

@@ -359,11 +359,24 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
 }
 
 void RegisterSeatingReports() {
-    for (const char* key : {"דוח_מיפוי_כללי", "דוח_מיפוי_ריקים", "דוח_מיפוי_שמורים"})
-        RegisterReport({QString::fromUtf8(key), 1, {}, &דוח_מיפוי});
-    RegisterReport({QStringLiteral("דוח_מפה"), 1, {}, &דוח_מפה, [](report& rep) {
-                        return MapOrientation(ParseMapTitle(rep.תיאור_דוח->text()).hall);
-                    }});
+    // Handed the hall and the order or the kind of map ("א0"): their print
+    // properties take the names of the print menu's items.
+    const struct {
+        const char* key;
+        const char* caption;
+    } lists[] = {{"דוח_מיפוי_כללי", "מקומות כללי"},
+                 {"דוח_מיפוי_ריקים", "מקומות ריקים"},
+                 {"דוח_מיפוי_שמורים", "מקומות שמורים"}};
+    for (const auto& l : lists) {
+        ReportEntry e(QString::fromUtf8(l.key), 1, {}, &דוח_מיפוי);
+        e.caption = QString::fromUtf8(l.caption);
+        RegisterReport(e);
+    }
+    ReportEntry seatMap(QStringLiteral("דוח_מפה"), 1, {}, &דוח_מפה, [](report& rep) {
+        return MapOrientation(ParseMapTitle(rep.תיאור_דוח->text()).hall);
+    });
+    seatMap.caption = QStringLiteral("מפה");
+    RegisterReport(seatMap);
 }
 
 } // namespace tovel::seating

@@ -56,8 +56,9 @@ struct ReportEntry {
     std::function<int(const QString& fontName)> largestFontSize;
     // The report's name as the window that launches it words it, for the
     // title of its print properties, where תיאור_דוח holds what the report
-    // is run for (a member and a period, the choices of a list) rather than
-    // a title. Empty: תיאור_דוח names the report.
+    // is run for (a member and a period, a date, a hall, the choices of a
+    // list) or nothing, rather than a title. Empty: תיאור_דוח names the
+    // report.
     QString caption;
 };
 

@@ -261,7 +261,11 @@ int דוח_כרטיסי_ברכה_קטן(report& rep, DrawTarget& t, int page) {
 void RegisterDiaryReports() {
     reports::RegisterReport({QStringLiteral("דוח_שמחות"), 1, QString(), &דוח_שמחות});
     reports::RegisterReport({QStringLiteral("דוח_חיובים"), 1, QString(), &דוח_חיובים});
-    reports::RegisterReport({QStringLiteral("דוח_כרטיסי_ברכה"), 1, QString(), &דוח_כרטיסי_ברכה});
+    // The diary hands the greeting cards nothing: their print properties
+    // take the name of its button.
+    reports::ReportEntry cards{QStringLiteral("דוח_כרטיסי_ברכה"), 1, QString(), &דוח_כרטיסי_ברכה};
+    cards.caption = QStringLiteral("כרטיסי ברכה");
+    reports::RegisterReport(cards);
 }
 
 void setDiaryPicturesProvider(std::function<DiaryPictures()> provider) {

@@ -339,8 +339,13 @@ void RegisterWeekReports() {
     reports::ReportEntry notice{QStringLiteral("דוח_אירועי_השבוע"), 1, QString(),
                                 &דוח_אירועי_השבוע};
     notice.largestFontSize = &NoticeLargestSize;
+    // Handed the week's record number; the week calendar a date. Their print
+    // properties take the names the launching windows give them.
+    notice.caption = QStringLiteral("אירועי השבוע");
     reports::RegisterReport(notice);
-    reports::RegisterReport({QStringLiteral("ReWeek"), 1, QString(), &ReWeek});
+    reports::ReportEntry calendar{QStringLiteral("ReWeek"), 1, QString(), &ReWeek};
+    calendar.caption = QStringLiteral("לוח שבועי");
+    reports::RegisterReport(calendar);
 }
 
 } // namespace tovel::week

@@ -32,6 +32,7 @@
 #include "members/memberreports.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "print/frmtyptags.h"
 #include "print/labellayout.h"
 #include "print/labelsettings.h"
 #include "print/print.h"
@@ -56,6 +57,7 @@
 #include "support/sql.h"
 #include "support/tempfolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -66,6 +68,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1986,3 +1989,122 @@ INSTANTIATE_TEST_SUITE_P(, EveryReportAtItsLimits,
                                     (std::get<1>(info.param) ? "AtTheLargestSize"
                                                              : "AtTheDefaultSize");
                          });
+
+// The print properties of every report, opened as a user opens them: the
+// report window's button, over the report run with what its launching window
+// hands it. Their title names the report: with the title the window hands,
+// or, where the window hands what the report is run for (a member and a
+// year, a date, a hall, a record's number, a list's choices) or nothing, with
+// the report's own name; never with what it was run for. The window is
+// Hebrew in both languages, and so is its title. The label sheet's button
+// opens its layout window instead. A report key without a row here fails.
+TEST_F(AllReports, ThePrintPropertiesOfEveryReportAreTitledWithItsName) {
+    struct Titled {
+        const char* key;
+        // The window's whole title; none: "מאפיינים לדוח " and the title
+        // that the launching window hands the report.
+        const char* title;
+        // What the launching window hands, where the case hands another.
+        QString parameter = {};
+    };
+    const Titled rows[] = {
+        {"Re_mitpall", "מאפיינים לדוח רשימת מתפללים"},
+        {"Re_bet_av", "מאפיינים לדוח דוח ראשי משפחה"},
+        {"Re_alfon", "מאפיינים לדוח אלפון"},
+        {"דוח_פרטי_חבר", "מאפיינים לדוח השלמת נתונים"},
+        {"כרטיסי_חבר", "מאפיינים לדוח כרטיסי חבר"},
+        {"דוח_ארועים_שנתי", nullptr},
+        {"דוח_שנתי_לפי_פרשה", nullptr},
+        {"Re_eroeim_eishi", "מאפיינים לדוח ארועים אישיים"},
+        {"Re_olim", "מאפיינים לדוח דוח מועמדים לעליה לתורה"},
+        // The honours window hands its choice of rows and their order.
+        {"דוח_עליות", nullptr,
+         QStringLiteral("דוח עליות סינון לפי שנה תשפד מיון בסדר עולה לפי שם")},
+        {"דוח_מכירות", "מאפיינים לדוח רשימת מכירות"},
+        {"דוח_קבלות", nullptr},
+        {"Account", "מאפיינים לדוח חשבון חבר"},
+        {"Balance", "מאפיינים לדוח יתרות חברים"},
+        {"BalanceAll", "מאפיינים לדוח תנועות כללי"},
+        {"דוח_כספים_בנק", nullptr},
+        {"דוח_כספים_פעולות", nullptr},
+        {"דוח_כספים_חבר", nullptr},
+        {"דוח_כספים_חברים", nullptr},
+        {"דוח_כספים_הכנסות", nullptr},
+        {"דוח_כספים_הוצאות", nullptr},
+        {"דוח_כספים_השקעות", nullptr},
+        {"דוח_כספים_סיכומים", nullptr},
+        {"דוח_הוצאות_השקעות", "מאפיינים לדוח הוצאות השקעות"},
+        {"דוח_אירועי_השבוע", "מאפיינים לדוח אירועי השבוע"},
+        {"דוח_שמחות", nullptr},
+        {"דוח_כרטיסי_ברכה", "מאפיינים לדוח כרטיסי ברכה"},
+        {"דוח_חיובים", nullptr},
+        {"ReTimDay", "מאפיינים לדוח זמני היום"},
+        {"ReWeek", "מאפיינים לדוח לוח שבועי"},
+        {"ReMon", "מאפיינים לדוח לוח חודשי"},
+        {"ReNerot", "מאפיינים לדוח לוח הדלקת נרות שנתי"},
+        {"דוח_זמן_שנתי", nullptr},
+        {"דוח_מכתבים", nullptr},
+        {"דוח_מדבקות", "הגדרת מדבקות"},
+        {"דוח_מיפוי_כללי", "מאפיינים לדוח מקומות כללי"},
+        {"דוח_מיפוי_ריקים", "מאפיינים לדוח מקומות ריקים"},
+        {"דוח_מיפוי_שמורים", "מאפיינים לדוח מקומות שמורים"},
+        {"דוח_מפה", "מאפיינים לדוח מפה"},
+        // The help window hands its whole text.
+        {"דוח_עזרה", "מאפיינים לדוח עזרה", frmhlp::txt()},
+    };
+    QMap<QString, const Titled*> byKey;
+    for (const Titled& r : rows)
+        byKey.insert(QString::fromUtf8(r.key), &r);
+    const QStringList keys = reports::RegisteredReports();
+    for (const QString& key : byKey.keys())
+        EXPECT_TRUE(keys.contains(key)) << key.toStdString() << " is not a report";
+    const QMap<QString, Case> table = cases();
+    for (int lang : {0, 1}) {
+        GetLang(lang);
+        for (const QString& key : keys) {
+            SCOPED_TRACE(key.toStdString() + (lang ? " en" : " he"));
+            ASSERT_TRUE(byKey.contains(key)) << "no title for the report";
+            ASSERT_TRUE(table.contains(key)) << "no case for the report";
+            const Titled& row = *byKey[key];
+            const Case& c = table[key];
+            QString parameter = c.prepare();
+            if (!row.parameter.isEmpty()) parameter = row.parameter;
+            const QString expected = row.title ? QString::fromUtf8(row.title)
+                                               : QStringLiteral("מאפיינים לדוח ") + parameter;
+            if (!row.title) {
+                ASSERT_FALSE(parameter.trimmed().isEmpty()) << "the window hands no title";
+            }
+            QString title, seen;
+            {
+                report rep;
+                rep.שם_דוח->setText(key);
+                rep.תיאור_דוח->setText(parameter);
+                rep.הפעל_דוח(rep.הצג(), c.firstPage);
+                rep.show();
+                // The window that comes up over the report: its title is
+                // read, and it is left by its own cancel button.
+                QTimer watch;
+                QObject::connect(&watch, &QTimer::timeout, [&] {
+                    QWidget* w = QApplication::activeModalWidget();
+                    if (!w || !w->isVisible() || !seen.isEmpty()) return;
+                    seen = testsupport::WidgetName(w);
+                    title = w->windowTitle();
+                    watch.stop();
+                    if (auto* p = dynamic_cast<reports::Proprtis*>(w))
+                        testsupport::Press(p->אישור[1]); // "סיים"
+                    else if (auto* l = dynamic_cast<print::FrmTypTags*>(w))
+                        testsupport::Press(l->Command2); // "חזור"
+                    else
+                        static_cast<QDialog*>(w)->reject();
+                });
+                watch.start(10);
+                testsupport::Press(rep.מאפיינים);
+                reports::setFrmRprt(nullptr);
+            }
+            EXPECT_EQ(seen, key == QStringLiteral("דוח_מדבקות") ? QStringLiteral("FrmTypTags")
+                                                                : QStringLiteral("Proprtis"));
+            EXPECT_EQ(title, expected)
+                << "what the report was run for: " << parameter.left(80).toStdString();
+        }
+    }
+}
