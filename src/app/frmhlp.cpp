@@ -3,6 +3,8 @@
 #include "platform/installsettings.h"
 
 #include "platform/twips.h"
+#include "reports/engine/listpage.h"
+#include "reports/engine/proprtis.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
@@ -15,6 +17,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tovel {
 
@@ -242,11 +246,31 @@ int דוח_עזרה(report& rep, DrawTarget& t, int page) {
     return 1;
 }
 
+static int HelpLargestSize(const QString& fontName) {
+    const QStringList pieces = frmhlp::txt().split(QStringLiteral("\r\n"));
+    return reports::LargestFittingSize(fontName, [&pieces](DrawTarget& page) {
+        // The body's rows as the printout places them: from 2 mx at the
+        // right, each row whole and at least 5 mm clear of the paper's left
+        // edge; the last above the bottom rule.
+        const double W = page.ScaleWidth(), H = page.ScaleHeight();
+        const double mx = W / 30, my = H / 17, edge = 5 * 56.7;
+        double widest = 0;
+        for (const QString& piece : pieces)
+            widest = std::max(widest, page.TextWidth(piece));
+        const double row = page.TextHeight(QStringLiteral("א"));
+        const double foot = 1.2 * my + mx / 10 + (5 + pieces.size()) * row;
+        return widest <= W - 2 * mx - edge && foot <= H - my - RuleClear(5, 1);
+    });
+}
+
 void RegisterHelpReport() {
     if (FindReport(QStringLiteral("דוח_עזרה"))) return;
-    // Handed the whole help text: its print properties take its name.
+    // Handed the whole help text: its print properties take its name, and
+    // no size at which a line of it runs off the page or the page cannot
+    // hold it.
     ReportEntry e(QStringLiteral("דוח_עזרה"), 1, QString(), &דוח_עזרה);
     e.caption = QStringLiteral("עזרה");
+    e.largestFontSize = &HelpLargestSize;
     RegisterReport(e);
 }
 

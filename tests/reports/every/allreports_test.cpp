@@ -700,8 +700,8 @@ protected:
         // legible size.
         c["דוח_מפה"] = {[] { return seating::MapTitleText("א", ""); },
                         {"כהן", kLongFamily.left(2)}};
-        // The help printout.
-        c["דוח_עזרה"] = {[] { return QString(); }, {}};
+        // The help printout, of the whole text the help window hands.
+        c["דוח_עזרה"] = {[] { return frmhlp::txt(); }, {"רקע:"}};
         return c;
     }
 
@@ -1593,7 +1593,7 @@ TEST_F(AllReports, TheLargestSizeThePropertiesTakeGivesListPagesThatPassThePageC
                 reports::UnloadProprtis();
                 reports::Proprtis& p = reports::CurrentProprtis();
                 p.עדכן_מאפיינים();
-                largest = reports::LargestFontSize(p.שם_גופן->text());
+                largest = reports::LargestFontSizeOf(key, p.שם_גופן->text());
                 p.גודל_גופן->setText(QString::number(largest));
                 p.show();
                 boxes_.clear();
