@@ -569,7 +569,12 @@ protected:
                               EXPECT_GT(honours::FillHonoursTable(honours::HonoursQuery(
                                             {}, {honours::kHonourIdColumn, false})),
                                         0);
-                              return QString();
+                              // The honours window's subtitle: its filter
+                              // and order, a member's whole name chosen.
+                              return QStringLiteral("דוח עליות סינון לפי מתפלל ") +
+                                     testsupport::kLongestFamily + u' ' +
+                                     testsupport::kLongestPrivt +
+                                     QStringLiteral(" מיון בסדר יורד לפי סכום תרומה");
                           },
                           {"כהן", "שלישי", "בא", "עליהראשונה"}};
         c["דוח_מכירות"] = {[] { return QStringLiteral("תשפד:בא"); }, {"כהן", "פתיחה"}};
