@@ -232,8 +232,8 @@ TEST_F(FeeWindow, AFixedSumIsReadByItsCommasAndNamedInTheQuestion) {
         FrmDmyHaver* w = open();
         TypeInto(w, "סכום_קבוע", QString::fromUtf8(c.typed));
         run(0);
-        if (c.refused) {
-            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage()});
+        if (c.refused()) {
+            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage(c)});
             EXPECT_EQ(FocusName(), "סכום_קבוע");
             EXPECT_EQ(charges(), "");
             EXPECT_TRUE(w->isVisible());
