@@ -7,6 +7,7 @@
 #include "display/prev.h"
 #include "platform/filedialog.h"
 #include "platform/fonts.h"
+#include "platform/inputbox.h"
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -146,6 +147,8 @@ EditPly::EditPly(PreV* preview, LUH* luh, int playerPage, QWidget* parent)
     setFont(makeFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     build();
     wire();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return false; });
     // The page the player is showing is chosen first.
     CurPage = playerPage_;
     loadEditor();

@@ -8,6 +8,8 @@
 #include "common/yearbox.h"
 #include "db/settings.h"
 #include "db/storedrows.h"
+#include "platform/entryrule.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -48,6 +50,11 @@ QLineEdit* makeText(QWidget* parent, const QString& name) {
 QLineEdit* makeTime(QWidget* parent, const QString& name) {
     auto* e = makeText(parent, name);
     e->setInputMask(QStringLiteral("99:99;_"));
+    // Digits only, however they come in; anything else is said.
+    KeepEntryRule(e, MaskRule(e, [] {
+                      return QStringLiteral("בתיבת שעה רק ספרות, במבנה לדוגמא "
+                                            "18:30 !!!");
+                  }));
     e->setAlignment(Qt::AlignCenter);
     e->setFixedWidth(60);
     return e;
@@ -77,6 +84,8 @@ FrmWeek::FrmWeek(QWidget* parent) : QWidget(parent, Qt::Window) {
     }};
     buildWindow();
     buildEnterOrder();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return false; });
     Form_Load();
     // Coming back to the window shows the fixed events and the sold roles as
     // another station stored them meanwhile.
