@@ -4,6 +4,8 @@
 #include "db/backup.h"
 #include "db/settings.h"
 #include "finance/frmstkbla.h"
+#include "platform/inputbox.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -163,9 +165,15 @@ TEST_F(ReceiptDesign, EveryTextIsWrittenAsItChangesAndReadByANewWindow) {
 
 TEST_F(ReceiptDesign, BoxesRefuseCharactersBeyondTheirFields) {
     FrmStKbla* w = openUnlocked();
-    TypeInto(w, "מסגרת_קבלה", "#=");
+    const QString full = tovel::FullBoxText(1, false);
+    {
+        Boxes boxes(vb::vbOK);
+        TypeInto(w, "מסגרת_קבלה", "#=");
+        EXPECT_EQ(boxes.prompts(), QStringList{full});
+    }
     EXPECT_EQ(field("מסגרת_קבלה").toString(), "#");
-    // A long text pasted in keeps what the field holds.
+    // A long text pasted in keeps what the field holds, and the box says
+    // that the rest was not taken.
     const struct {
         const char* box;
         int size;
@@ -175,7 +183,9 @@ TEST_F(ReceiptDesign, BoxesRefuseCharactersBeyondTheirFields) {
         QLineEdit* e = Edit(w, c.box);
         e->setFocus();
         QApplication::clipboard()->setText(QString(60, 'x'));
+        Boxes boxes(vb::vbOK);
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(boxes.prompts(), QStringList{tovel::FullBoxText(c.size, false)});
         EXPECT_EQ(e->text().size(), c.size);
         EXPECT_EQ(field(c.box).toString(), QString(c.size, 'x'));
     }
@@ -205,6 +215,56 @@ TEST_F(ReceiptDesign, LogoSizesAreBroughtIntoTenToFortyFive) {
     Press(w, "סגור");
     EXPECT_EQ(field("wlogo").toInt(), 20);
     EXPECT_FALSE(w->isVisible());
+}
+
+// Typing whose every change the data file refuses: no box comes up while the
+// keys go in, so none is lost to it; the box keeps the typing and says once,
+// as it is left, that it was not stored; closing the window asks before it
+// drops the typing (No keeps the window), and once the file takes writes
+// again the typing is stored at the close, without a question.
+TEST_F(ReceiptDesign, TypingTheFileRefusedStaysAndIsAskedAboutAtClose) {
+    FrmStKbla* w = openUnlocked();
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("PRAGMA query_only = ON"));
+    Boxes boxes(vb::vbNo);
+    TypeInto(w, "מספר_עמותה", "abc");
+    EXPECT_EQ(Edit(w, "מספר_עמותה")->text(), "abc");
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    QTest::keyClick(Edit(w, "מספר_עמותה"), Qt::Key_Tab);
+    ASSERT_EQ(boxes.calls.size(), 1);
+    EXPECT_TRUE(boxes.calls[0].prompt.contains("מה שהוקלד נשאר בחלון"))
+        << boxes.calls[0].prompt.toStdString();
+    EXPECT_TRUE(field("מספר_עמותה").isNull());
+    // Typed on in another box: told once for it too, as it is left.
+    TypeInto(w, "מלכר", "12");
+    EXPECT_EQ(boxes.calls.size(), 1);
+
+    // The close button and the close box ask; No keeps the window and the
+    // typing.
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "close button");
+        boxes.clear();
+        if (closeBox)
+            testsupport::PressCloseBox(w);
+        else
+            Press(w, "סגור");
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_FALSE(boxes.calls.isEmpty());
+        EXPECT_EQ(boxes.calls.back().prompt,
+                  "חלק מההגדרות שהוקלדו לא נשמרו. לסגור את החלון בלעדיהן?");
+        EXPECT_EQ(boxes.calls.back().style & 0xF, vb::vbYesNo);
+        EXPECT_TRUE(boxes.calls.back().style & vb::vbDefaultButton2);
+        EXPECT_EQ(Edit(w, "מספר_עמותה")->text(), "abc");
+        EXPECT_EQ(Edit(w, "מלכר")->text(), "12");
+    }
+
+    ASSERT_TRUE(q.exec("PRAGMA query_only = OFF"));
+    boxes.clear();
+    Press(w, "סגור");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(field("מספר_עמותה").toString(), "abc");
+    EXPECT_EQ(field("מלכר").toString(), "12");
 }
 
 // A size that cannot be stored as its box is left for a button: the error is
