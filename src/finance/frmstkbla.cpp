@@ -14,6 +14,7 @@
 #include "db/swap/swap.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
+#include "platform/entryrule.h"
 #include "platform/fonts.h"
 #include "platform/framelines.h"
 #include "platform/inputbox.h"
@@ -124,8 +125,12 @@ FrmStKbla::FrmStKbla(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(this, QStringLiteral("FrmStKbla"), QStringLiteral("עיצוב קבלות"), kWidth,
                      kHeight);
     build();
-    // A text past a box's length is said, never cut unsaid.
-    SayWhenFullInAll(this, [] { return false; });
+    // A text past a box's length is said, never cut unsaid; the logo's
+    // sizes take numbers (brought within their bounds as they are left).
+    const auto english = [] { return GetLang(-1) == 1; };
+    SayWhenFullInAll(this, english);
+    for (QLineEdit* size : {wlogo, hlogo})
+        KeepNumberRule(size, {.negative = true, .fraction = true}, english);
 }
 
 FrmStKbla::~FrmStKbla() {
@@ -453,7 +458,17 @@ void FrmStKbla::sizeLeft(QLineEdit* box) {
     if (v > 45) v = 45;
     if (v < 10) v = 10;
     const qint64 n = static_cast<qint64>(v);
+    // A size typed otherwise than it is kept is said, with what is kept.
+    const bool changed = box->text() != QString::number(n);
     box->setText(QString::number(n));
+    if (changed) {
+        const bool english = GetLang(-1) == 1;
+        MsgBox((english ? QStringLiteral("The logo's size is a whole number of millimetres from 10 "
+                                         "to 45; the box holds %1 !!!")
+                        : QStringLiteral("גודל הסמל מספר שלם של מ\"מ מ-10 עד 45; בתיבה %1 !!!"))
+                   .arg(n),
+               vb::vbExclamation + (english ? 0 : kMsgStyleDefault), applicationTitle(), this);
+    }
     write(box->objectName(), n);
     box->setCursorPosition(static_cast<int>(box->text().size()));
 }

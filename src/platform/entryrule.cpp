@@ -170,24 +170,44 @@ EntryRule MaskRule(const QLineEdit* box, std::function<QString()> words,
             std::move(words), std::move(english)};
 }
 
-EntryRule WholeNumberRule(const QLineEdit* box, std::function<QString()> words,
-                          std::function<bool()> english, bool negative) {
-    return {[box, negative](const QString& inserted) -> std::optional<QString> {
-                const QString after = TextAfterInsert(box, inserted);
-                for (qsizetype i = 0; i < after.size(); ++i) {
-                    const QChar c = after.at(i);
-                    if (c.isDigit() && c.unicode() < 128) continue;
-                    if (negative && c == u'-' && i == 0) continue;
-                    return std::nullopt;
+EntryRule NumberRule(const QLineEdit* box, NumberForm form, std::function<bool()> english) {
+    return {
+        [box, form](const QString& inserted) -> std::optional<QString> {
+            const QString after = TextAfterInsert(box, inserted);
+            bool point = false;
+            for (qsizetype i = 0; i < after.size(); ++i) {
+                const QChar c = after.at(i);
+                if (c.isDigit() && c.unicode() < 128) continue;
+                if (form.negative && c == u'-' && i == 0) continue;
+                if (form.fraction && c == u'.' && !point) {
+                    point = true;
+                    continue;
                 }
-                return inserted;
-            },
-            std::move(words), std::move(english)};
+                return std::nullopt;
+            }
+            return inserted;
+        },
+        [form, english] { return NumberWords(form, english ? english() : msgBoxesLeftToRight()); },
+        english};
 }
 
-QString WholeNumberWords(bool english) {
-    return english ? QStringLiteral("This box takes a whole number, in digits only !!!")
-                   : QStringLiteral("בתיבה זו מספר שלם, בספרות בלבד !!!");
+void KeepNumberRule(QLineEdit* box, NumberForm form, std::function<bool()> english) {
+    KeepEntryRule(box, NumberRule(box, form, std::move(english)));
+}
+
+QString NumberWords(NumberForm form, bool english) {
+    if (english)
+        return QStringLiteral("This box takes a number in digits only") +
+               (form.negative ? QStringLiteral(", a minus sign before them if need be")
+                              : QString()) +
+               (form.fraction ? QStringLiteral(", one decimal point at most") : QString()) +
+               QStringLiteral(" !!!");
+    if (!form.negative && !form.fraction)
+        return QStringLiteral("בתיבה זו מספר שלם, בספרות בלבד !!!");
+    return QStringLiteral("בתיבה זו מספר בספרות בלבד") +
+           (form.negative ? QStringLiteral(", וסימן מינוס לפניהן אם צריך") : QString()) +
+           (form.fraction ? QStringLiteral(", ונקודה עשרונית אחת לכל היותר") : QString()) +
+           QStringLiteral(" !!!");
 }
 
 } // namespace tovel

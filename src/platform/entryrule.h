@@ -44,12 +44,23 @@ void SayRefused(QLineEdit* box, const QString& words, bool english);
 EntryRule MaskRule(const QLineEdit* box, std::function<QString()> words,
                    std::function<bool()> english = {});
 
-// A rule for a box of a whole number: the box holds digits only (and a
-// leading minus sign where `negative`); anything else is refused in `words`.
-EntryRule WholeNumberRule(const QLineEdit* box, std::function<QString()> words,
-                          std::function<bool()> english = {}, bool negative = false);
+// How a number box's number is written: digits, with a minus sign before
+// them where the box reads one, and a decimal point where it reads a
+// fraction (which the window then rounds).
+struct NumberForm {
+    bool negative = false;
+    bool fraction = false;
+};
 
-// The words of a whole-number box's refusal.
-QString WholeNumberWords(bool english);
+// A rule for a number box: its text is a number written in `form`, or part
+// of one being typed ("-", "12."); anything else (letters, blanks, a second
+// point) is refused in the rule's words (NumberWords).
+EntryRule NumberRule(const QLineEdit* box, NumberForm form = {},
+                     std::function<bool()> english = {});
+// Keeps NumberRule on `box` (KeepEntryRule).
+void KeepNumberRule(QLineEdit* box, NumberForm form = {}, std::function<bool()> english = {});
+
+// The words of a number box's refusal.
+QString NumberWords(NumberForm form, bool english);
 
 } // namespace tovel

@@ -4,6 +4,7 @@
 #include "db/backup.h"
 #include "db/settings.h"
 #include "finance/frmstkbla.h"
+#include "platform/entryrule.h"
 #include "platform/inputbox.h"
 #include "support/press.h"
 
@@ -191,23 +192,36 @@ TEST_F(ReceiptDesign, BoxesRefuseCharactersBeyondTheirFields) {
     }
 }
 
+// A size typed otherwise than it is kept is said as the box is left, with
+// what it keeps; letters are refused as they are typed.
 TEST_F(ReceiptDesign, LogoSizesAreBroughtIntoTenToFortyFive) {
+    const QString letter = tovel::NumberWords({.negative = true, .fraction = true}, false);
+    const auto kept = [](const char* size) {
+        return QString("גודל הסמל מספר שלם של מ\"מ מ-10 עד 45; בתיבה %1 !!!").arg(size);
+    };
     const struct {
         const char* typed;
         const char* shown;
         int stored;
-    } cases[] = {{"50", "45", 45},   {"5", "10", 10},    {"-5", "10", 10},
-                 {"abc", "10", 10},  {"10", "10", 10},   {"45", "45", 45},
-                 {"12.5", "12", 12}, {"30.6", "31", 31}, {"", "10", 10}};
+        int letters; // refused as typed
+        bool told;   // the size kept is said
+    } cases[] = {
+        {"50", "45", 45, 0, true},   {"5", "10", 10, 0, true},    {"-5", "10", 10, 0, true},
+        {"abc", "10", 10, 3, true},  {"10", "10", 10, 0, false},  {"45", "45", 45, 0, false},
+        {"12.5", "12", 12, 0, true}, {"30.6", "31", 31, 0, true}, {"", "10", 10, 0, true}};
     FrmStKbla* w = openUnlocked();
     for (const char* box : {"wlogo", "hlogo"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(box) + " " + c.typed);
+            Boxes boxes(vb::vbOK);
             TypeInto(w, box, c.typed);
             // Leaving the box stores it.
             Edit(w, "כתובת_בית_הכנסת")->setFocus();
             EXPECT_EQ(Edit(w, box)->text(), c.shown);
             EXPECT_EQ(field(box).toInt(), c.stored);
+            QStringList said(c.letters, letter);
+            if (c.told) said << kept(c.shown);
+            EXPECT_EQ(boxes.prompts(), said);
         }
     }
     // Leaving by a click on Close stores too.
