@@ -1,6 +1,10 @@
 #include "common/datecheck.h"
 
+#include "common/lang.h"
+#include "platform/entryrule.h"
+
 #include <QDate>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace tovel {
@@ -27,6 +31,18 @@ QString NoSuchDateMessage(const QString& shown, bool english) {
 QString DateCheckMessage(const QString& shown, bool english) {
     return CheckDateText(shown) == DateTextCheck::NoSuchDate ? NoSuchDateMessage(shown, english)
                                                              : DateFormMessage();
+}
+
+QString DateDigitsMessage(bool english) {
+    return english ? QStringLiteral("A date box takes digits only, the date in the form "
+                                    "04/09/1954 !!!")
+                   : QStringLiteral("בתיבת תאריך רק ספרות. ") + DateFormMessage();
+}
+
+void KeepDateRule(QLineEdit* box) {
+    KeepEntryRule(box, MaskRule(
+                           box, [] { return DateDigitsMessage(GetLang(-1) == 1); },
+                           [] { return GetLang(-1) == 1; }));
 }
 
 } // namespace tovel

@@ -6,6 +6,8 @@
 #pragma once
 #include <QString>
 
+class QLineEdit;
+
 namespace tovel {
 
 enum class DateTextCheck {
@@ -24,5 +26,13 @@ QString DateFormMessage();
 QString NoSuchDateMessage(const QString& shown, bool english = false);
 // The message for a text that failed the check (WrongForm or NoSuchDate).
 QString DateCheckMessage(const QString& shown, bool english = false);
+// The message for a key, a paste or a drop that is no part of a date (a
+// letter), in Hebrew or English.
+QString DateDigitsMessage(bool english);
+// Keeps a masked date box to digits and its "/" however text comes in
+// (KeepEntryRule): what else is typed, pasted or dropped is refused whole
+// and said, in the program's language; a mask alone would drop it unsaid,
+// or keep the digits of a pasted text and drop the rest.
+void KeepDateRule(QLineEdit* box);
 
 } // namespace tovel

@@ -1,18 +1,26 @@
 #include "common/yearbox.h"
 
 #include "calendar/luh.h"
+#include "common/lang.h"
+#include "platform/entryrule.h"
 #include "platform/fittext.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 namespace tovel {
 namespace {
 
 const QString kAccepted = QStringLiteral("'תשרקצץפףעסנןמםלכךיטחזוהדגבא");
+// The marks a year may be written with: the geresh stands for the
+// apostrophe of the thousands, the gershayim for the quote before the last
+// letter.
+constexpr QChar kGeresh(0x05F3);
+constexpr QChar kGershayim(0x05F4);
 const QString kLatin = QStringLiteral("W,AREM.P;GXBINOKFLHYJZUVSDCT");
 
 // A year's thousands part (the letter before the apostrophe, "ה'") is not
@@ -31,6 +39,59 @@ QString numeral(long long n) {
 YearBox::YearBox(QWidget* parent) : QLineEdit(parent) {
     setLayoutDirection(Qt::RightToLeft);
     connect(this, &QLineEdit::textChanged, this, &YearBox::onTextChanged);
+    // Keys, pastes and drops by one rule; a refusal is said.
+    KeepEntryRule(this, {[this](const QString& inserted) { return take(inserted); },
+                         [] { return refusedYearText(GetLang(-1) == 1); },
+                         [] { return GetLang(-1) == 1; }});
+}
+
+bool YearBox::readsAsYear(const QString& text) {
+    const qsizetype mark = std::max(text.lastIndexOf(u'\''), text.lastIndexOf(kGeresh));
+    long long last = -1;
+    for (const QChar c : text.mid(mark + 1)) {
+        if (c < QChar(0x05D0) || c > QChar(0x05EA)) continue;
+        const long long v = LUH::Valst(QString(c).toStdString());
+        if (last >= 0 && v > last) return false;
+        last = v;
+    }
+    return true;
+}
+
+bool YearBox::holdsYear(const QString& text) {
+    // The thousands come only before an apostrophe, as one letter ("ה'");
+    // the year's own letters after it, or the whole text without one, are at
+    // most 999 (an apostrophe with nothing before it adds nothing).
+    const qsizetype mark = text.indexOf(QLatin1Char('\''));
+    const QString yearLetters = mark < 0 ? text : text.mid(mark + 1);
+    const long long thousands = mark < 0 ? 0 : LUH::Valst(text.left(mark).toStdString());
+    const long long v = LUH::Valst(yearLetters.toStdString());
+    return yearLetters.indexOf(QLatin1Char('\'')) < 0 && v <= maxValue() && thousands <= 9;
+}
+
+QString YearBox::refusedYearText(bool english) {
+    return english ? QStringLiteral("A Hebrew year is written in Hebrew letters, from the highest "
+                                    "down, up to תתקצט, for example תשפה !!!")
+                   : QStringLiteral("שנה עברית נכתבת באותיות עבריות, מהגדולה אל הקטנה, עד "
+                                    "תתקצט, לדוגמא תשפה !!!");
+}
+
+std::optional<QString> YearBox::take(const QString& inserted) const {
+    QString mapped;
+    for (const QChar c : inserted) {
+        if (c == kGeresh) {
+            mapped += u'\'';
+            continue;
+        }
+        if (c == u'"' || c == kGershayim) continue; // left out by the normal form
+        const QChar k = mapKey(c);
+        if (k.isNull()) return std::nullopt;
+        mapped += k;
+    }
+    // Letters pasted at once stand as the year is written; a key typed alone
+    // joins the letters before it, whatever their order.
+    if (inserted.size() > 1 && !readsAsYear(mapped)) return std::nullopt;
+    if (!holdsYear(TextAfterInsert(this, mapped))) return std::nullopt;
+    return mapped;
 }
 
 long long YearBox::maxValue() {
@@ -53,17 +114,14 @@ QString YearBox::normalForm(const QString& text) {
 
 void YearBox::onTextChanged(const QString& text) {
     if (normalising_) return;
-    // The thousands come only before an apostrophe, as one letter ("ה'");
-    // the year's own letters after it, or the whole text without one, are at
-    // most 999 (an apostrophe with nothing before it adds nothing). Anything
-    // else is no year of the calendar: the text before the change stays.
+    // A text that is no year of the calendar (set by the program; what is
+    // typed, pasted or dropped is refused before it comes in): the text
+    // before the change stays.
     const qsizetype mark = text.indexOf(QLatin1Char('\''));
     const QString yearLetters = mark < 0 ? text : text.mid(mark + 1);
     const long long thousands = mark < 0 ? 0 : LUH::Valst(text.left(mark).toStdString());
     const long long v = LUH::Valst(yearLetters.toStdString());
-    const bool isYear =
-        yearLetters.indexOf(QLatin1Char('\'')) < 0 && v <= maxValue() && thousands <= 9;
-    if (!isYear) {
+    if (!holdsYear(text)) {
         normalising_ = true;
         setText(accepted_);
         normalising_ = false;
@@ -122,10 +180,10 @@ void YearBox::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
+    // A key the rule took (KeepEntryRule): the letter its key map enters.
     const QString typed = event->text();
-    if (typed.size() == 1 && typed.at(0).isPrint()) {
-        const QChar c = mapKey(typed.at(0));
-        if (!c.isNull()) insert(QString(c));
+    if (typed.size() == 1 && typed.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
+        if (const std::optional<QString> taken = take(typed)) insert(*taken);
         event->accept();
         return;
     }

@@ -7,9 +7,15 @@
 // - Key map: a typed character passes when it is a Hebrew letter or the
 //   apostrophe; otherwise it is upper-cased and, when it is one of the Latin
 //   keys that sit on those letters ("W,AREM.P;GXBINOKFLHYJZUVSDCT"), replaced
-//   by the letter at the same position of "'תשרקצץפףעסנןמםלכךיטחזוהדגבא";
-//   any other character (digits, blanks, quotes) is dropped. Backspace,
-//   Delete and the editing keys keep their usual effect.
+//   by the letter at the same position of "'תשרקצץפףעסנןמםלכךיטחזוהדגבא".
+//   The year's marks (the quote marks " and ״, the geresh ׳ for the
+//   apostrophe) pass too, and the normal form leaves the quotes out. Any
+//   other character (digits, blanks) is refused, and the box says so.
+//   Backspace, Delete and the editing keys keep their usual effect.
+// - Pasted and dropped text: read character by character as typed keys are,
+//   and refused whole, with the same words, when any of them is refused, or
+//   when its letters are not written as a year is, from the highest down
+//   ("אבגד" pasted would add up to another year than anyone wrote).
 // - Normal form: after every change the text becomes the calendar's numeral
 //   of its value, geTrgom(Valst(text)), with the caret at the end; so the
 //   letters of a year typed in any order end in their normal order.
@@ -18,8 +24,8 @@
 //   year letters). A thousands letter alone ("ה'") stays as typed until the
 //   year's letters follow. The box holds only a year: letters worth more
 //   than 999 ("תתתת", "תרת"), more than nine thousands ("תשפה'") or a second
-//   apostrophe are refused and the text before them stays, as is a step
-//   beyond 999.
+//   apostrophe are refused, said, and the text before them stays, as is a
+//   step beyond 999.
 // - Stepping: the Up and Down arrow keys and the up-down control (see
 //   YearUpDown) set the text to the numeral of its value plus or minus one;
 //   the value always comes from the text.
@@ -36,6 +42,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 class QToolButton;
@@ -66,6 +73,15 @@ public:
     static QChar mapKey(QChar typed);
     // geTrgom(Valst(text)).
     static QString normalForm(const QString& text);
+    // True when the Hebrew letters of `text` after its thousands (after an
+    // apostrophe) stand as a year is written, from the highest value down:
+    // "תשפה", "תשפ\"ה", "ה'תשפה"; never "אבגד" or "התשפ".
+    static bool readsAsYear(const QString& text);
+    // True when `text` is a year the box holds: at most 999 without the
+    // thousands, at most nine thousands, one apostrophe at most.
+    static bool holdsYear(const QString& text);
+    // Why a year was refused, in English or Hebrew.
+    static QString refusedYearText(bool english);
 
 signals:
     void yearChanged();
@@ -74,6 +90,9 @@ signals:
     void upDownPressed();
 
 protected:
+    // What the box takes of a typed key or a pasted or dropped text: the text
+    // as it goes in, or nullopt to refuse it (the box then says why).
+    virtual std::optional<QString> take(const QString& inserted) const;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

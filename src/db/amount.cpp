@@ -50,8 +50,9 @@ AmountRead ReadAmount(const QString& text, const MoneyFormat& format) {
     QString grouped = text.trimmed();
     grouped = withoutAffix(grouped, format.shown);
     if (format.symbol != format.shown) grouped = withoutAffix(grouped, format.symbol);
-    grouped.remove(QRegularExpression(QStringLiteral("\\s")));
+    static const QRegularExpression blank(QStringLiteral("\\s"));
     QString s = grouped;
+    s.remove(blank);
     s.remove(u',');
     if (s.isEmpty()) return r;
     static const QRegularExpression number(
@@ -59,6 +60,12 @@ AmountRead ReadAmount(const QString& text, const MoneyFormat& format) {
     const auto m = number.match(s);
     if (!m.hasMatch()) {
         r.error = AmountError::NotANumber;
+        return r;
+    }
+    // Blanks stand only around the number and its currency text: "12 50"
+    // is no amount, not 1250.
+    if (grouped.contains(blank)) {
+        r.error = AmountError::BlankInside;
         return r;
     }
     // Commas group the thousands of the whole part and nothing else.
@@ -73,6 +80,13 @@ AmountRead ReadAmount(const QString& text, const MoneyFormat& format) {
         decimals.chop(1);
     if (decimals.size() > format.decimals) {
         r.error = AmountError::TooManyDecimals;
+        return r;
+    }
+    // Every digit shown is a digit stored: a double holds fifteen exactly.
+    static const QRegularExpression leading(QStringLiteral("^[+-]?0*"));
+    const QString whole = s.section(u'.', 0, 0).remove(leading);
+    if (whole.size() + format.decimals > kAmountDigits) {
+        r.error = AmountError::TooLarge;
         return r;
     }
     bool ok = false;
@@ -101,6 +115,17 @@ QString AmountErrorText(AmountError error, int decimals, bool english) {
                                         "type the decimals after a point, for example 12.50 !!!")
                        : QStringLiteral("פסיק בסכום מפריד רק בין אלפים (1,250); את האגורות הקלד "
                                         "אחרי נקודה, לדוגמא 12.50 !!!");
+    case AmountError::BlankInside:
+        return english ? QStringLiteral("A sum has no blanks between its digits: type 1250 or "
+                                        "1,250, and decimals after a point, for example 12.50 !!!")
+                       : QStringLiteral("בסכום אין רווח בין הספרות: הקלד 1250 או 1,250, ואת "
+                                        "האגורות אחרי נקודה, לדוגמא 12.50 !!!");
+    case AmountError::TooLarge:
+        return english ? QStringLiteral("The sum is too large: at most %1 digits before the "
+                                        "point !!!")
+                             .arg(kAmountDigits - decimals)
+                       : QStringLiteral("הסכום גדול מדי: לכל היותר %1 ספרות לפני הנקודה !!!")
+                             .arg(kAmountDigits - decimals);
     case AmountError::TooManyDecimals:
         if (decimals == 0)
             return english ? QStringLiteral("The sum takes no decimals !!!")

@@ -5,11 +5,13 @@
 // the user types is read straight into a double: a "," may stand only before
 // a group of exactly three digits of the whole part ("1,250", never "12,50",
 // which a decimal comma would make a hundred times larger) and is dropped,
-// blanks are ignored, the currency text of the format may stand before or
-// after the number, and the rest must be one plain number ("12", "-7.5",
-// ".25") with no more decimals than the format shows (trailing zeros do not
-// count). Anything else is refused with a reason, so a mistyped amount is
-// never stored as a part of what was typed. An empty text reads 0.
+// blanks may stand only before and after the number, the currency text of
+// the format may stand before or after the number, and the rest must be one
+// plain number ("12", "-7.5", ".25") with no more decimals than the format
+// shows (trailing zeros do not count) and no more digits than a stored
+// amount keeps exactly. Anything else ("12 50", "1e400") is refused with a
+// reason, so a mistyped amount is never stored as a part of what was typed.
+// An empty text reads 0.
 //
 // The money line, expense, fee and tariff windows and the settings' aliyah
 // gift share these routines.
@@ -38,7 +40,13 @@ enum class AmountError {
     NotANumber,      // letters or signs that make no number ("12א", "1.2.3")
     TooManyDecimals, // more decimals than the format shows
     MisplacedComma,  // a "," that does not stand before three digits ("12,50", "1,25,0")
+    BlankInside,     // a blank inside the number ("12 50"), which makes no one amount
+    TooLarge,        // more digits than a stored amount keeps exactly
 };
+
+// The most digits an amount has, its decimals included: a stored amount
+// keeps fifteen exactly, so what was typed is what is stored.
+inline constexpr int kAmountDigits = 15;
 
 struct AmountRead {
     double value = 0;

@@ -5,8 +5,10 @@
 #include "display/plydraw.h"
 #include "display/plypages.h"
 #include "display/prev.h"
+#include "platform/entryrule.h"
 #include "platform/filedialog.h"
 #include "platform/fonts.h"
+#include "platform/inputbox.h"
 #include "platform/ltr.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -146,6 +148,13 @@ EditPly::EditPly(PreV* preview, LUH* luh, int playerPage, QWidget* parent)
     setFont(makeFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     build();
     wire();
+    // A text past a box's length is said, never cut unsaid; the number
+    // boxes take whole numbers (those with bounds bring a number beyond them
+    // within, and say so).
+    const auto hebrew = [] { return false; };
+    SayWhenFullInAll(this, hebrew);
+    for (QLineEdit* number : {xPicFix_, yPicFix_, pixs_, tims_, lns_})
+        KeepNumberRule(number, {.negative = true}, hebrew);
     // The page the player is showing is chosen first.
     CurPage = playerPage_;
     loadEditor();
@@ -312,12 +321,14 @@ void EditPly::wire() {
 
 void EditPly::numberBoxChanged(QLineEdit* box, QScrollBar* bar, int bound) {
     const int v = numberOf(box->text());
-    if (v > bound) {
-        box->setText(QString::number(bound));
-        return;
-    }
-    if (v < 0) {
-        box->setText(QStringLiteral("0"));
+    if (v > bound || v < 0) {
+        const int kept = v > bound ? bound : 0;
+        box->setText(QString::number(kept));
+        // Typed beyond the bounds (the box has the keyboard): said, with what
+        // the box holds now.
+        if (focusWidget() == box)
+            MsgBox(QStringLiteral("בתיבה זו מספר מ-0 עד %1; בה עתה %2 !!!").arg(bound).arg(kept),
+                   vb::vbExclamation + kMsgStyleDefault, QString(), this);
         return;
     }
     if (box == tims_) noView_->setVisible(v < 1);

@@ -23,6 +23,7 @@ QString TodayText() {
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99/99/9999;_"));
     setLayoutDirection(Qt::LeftToRight);
+    KeepDateRule(this);
     // Whatever is typed or set afterwards ends a refusal.
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!checking_) refused_ = false;

@@ -17,7 +17,9 @@
 #include "finance/frmpricename.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
+#include "platform/entryrule.h"
 #include "platform/fonts.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/runprogress.h"
 #include "platform/shadowtitle.h"
@@ -78,23 +80,6 @@ QString failedText(const QString& error, bool english) {
            DataFilesOutcomeText(DbMain(), error, english ? 1 : 0);
 }
 
-bool IsYearLetter(QChar c) {
-    return c >= QChar(0x05D0) && c <= QChar(0x05EA);
-}
-
-// Hebrew letters written from the highest value down, as a year is written:
-// the marks between them and anything else are not letters of the year.
-bool ReadsAsYear(const QString& text) {
-    long long last = -1;
-    for (const QChar c : text) {
-        if (!IsYearLetter(c)) continue;
-        const long long v = LUH::Valst(QString(c).toStdString());
-        if (last >= 0 && v > last) return false;
-        last = v;
-    }
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- year box
@@ -114,25 +99,22 @@ void FeeYearBox::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    // A letter goes in as it is, and the normal form follows the change;
-    // but only letters that still read as a year are taken, from the
-    // highest down ("תשפה", "תשפ\"ה"), so that letters in any order ("אבגד")
-    // never become another year.
-    const QString typed = event->text();
-    if (typed.size() == 1 && IsYearLetter(typed.at(0))) {
-        QString candidate = text();
-        qsizetype at = cursorPosition();
-        if (hasSelectedText()) {
-            at = selectionStart();
-            candidate.remove(at, selectedText().size());
-        }
-        candidate.insert(at, typed);
-        if (!ReadsAsYear(candidate)) {
-            event->accept();
-            return;
-        }
-    }
+    // What the rule took goes in as it is; the normal form follows the change.
     QLineEdit::keyPressEvent(event);
+}
+
+std::optional<QString> FeeYearBox::take(const QString& inserted) const {
+    // Letters and the year's marks as they are, no key map; and only letters
+    // that still read as a year, from the highest down ("תשפה", "תשפ\"ה"), so
+    // that letters in any order ("אבגד") never become another year, typed
+    // one by one or pasted at once.
+    for (const QChar c : inserted)
+        if (!(c >= QChar(0x05D0) && c <= QChar(0x05EA)) &&
+            !QStringLiteral("'\"\u05F3\u05F4").contains(c))
+            return std::nullopt;
+    const QString after = TextAfterInsert(this, inserted);
+    if (!readsAsYear(after) || !holdsYear(after)) return std::nullopt;
+    return inserted;
 }
 
 void FeeYearBox::focusInEvent(QFocusEvent* event) {
@@ -150,6 +132,8 @@ FrmDmyHaver::FrmDmyHaver(FinanceHub* hub, QWidget* parent) : QDialog(parent), hu
                      kHeight);
     setTag(this, QStringLiteral("Membership fee*1*1*1*1"));
     build();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [this] { return english(); });
 }
 
 FrmDmyHaver::~FrmDmyHaver() {

@@ -17,6 +17,7 @@
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
@@ -76,6 +77,8 @@ FrmHothahotD::FrmHothahotD(FinanceHub* hub, QWidget* parent) : QDialog(parent), 
                      kHeight);
     setTag(this, QStringLiteral("removal/investment*1*0*0*0"));
     build();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [this] { return english(); });
 }
 
 FrmHothahotD::~FrmHothahotD() {

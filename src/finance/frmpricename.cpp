@@ -13,6 +13,7 @@
 #include "platform/dialogsetup.h"
 #include "platform/fonts.h"
 #include "platform/gridkeys.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
@@ -108,6 +109,8 @@ double storedPrice(const QVariant& v) {
 FrmPricename::FrmPricename(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(this, QStringLiteral("FrmPricename"), QString(), kWidth, kHeight);
     build();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return false; });
 }
 
 FrmPricename::~FrmPricename() {

@@ -4,16 +4,20 @@
 #include "common/dbmain.h"
 #include "common/flagguard.h"
 #include "common/global.h"
+#include "common/lang.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "db/logo.h"
 #include "db/lookups.h"
 #include "db/schema.h"
 #include "db/settings.h"
+#include "db/swap/swap.h"
 #include "platform/apptitle.h"
 #include "platform/dialogsetup.h"
+#include "platform/entryrule.h"
 #include "platform/fonts.h"
 #include "platform/framelines.h"
+#include "platform/inputbox.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
@@ -121,6 +125,12 @@ FrmStKbla::FrmStKbla(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(this, QStringLiteral("FrmStKbla"), QStringLiteral("עיצוב קבלות"), kWidth,
                      kHeight);
     build();
+    // A text past a box's length is said, never cut unsaid; the logo's
+    // sizes take numbers (brought within their bounds as they are left).
+    const auto english = [] { return GetLang(-1) == 1; };
+    SayWhenFullInAll(this, english);
+    for (QLineEdit* size : {wlogo, hlogo})
+        KeepNumberRule(size, {.negative = true, .fraction = true}, english);
 }
 
 FrmStKbla::~FrmStKbla() {
@@ -379,13 +389,33 @@ void FrmStKbla::Form_Load() {
 
 // ---------------------------------------------------------------- writing
 
-bool FrmStKbla::write(const QString& field, const QVariant& value) {
+bool FrmStKbla::write(const QString& field, const QVariant& value, bool tellNow) {
     QString error;
     if (CheckTextSize(QStringLiteral("TBcontrol"), field, value, &error) &&
-        SetSetting(DbMain(), field, value, &error))
+        SetSetting(DbMain(), field, value, &error)) {
+        unstored_.remove(field);
         return true;
-    MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+    }
+    // The window keeps what the data file refused, to store it again as it
+    // changes or as the window closes; a box being typed into tells it once
+    // it is left, so that no key typed meanwhile is lost to the message.
+    const bool told = unstored_.contains(field) && unstored_.value(field).told;
+    unstored_.insert(field, {value, error, told});
+    if (tellNow) tellUnstored(field);
     return false;
+}
+
+void FrmStKbla::tellUnstored(const QString& field) {
+    const auto it = unstored_.find(field);
+    if (it == unstored_.end() || it->told) return;
+    it->told = true;
+    const bool english = GetLang(-1) == 1;
+    MsgBox(it->error + u'\n' +
+               (english ? QStringLiteral("What was typed stays in the window; it is stored again "
+                                         "as it changes or as the window closes.")
+                        : QStringLiteral("מה שהוקלד נשאר בחלון; הוא יישמר שוב כשישונה או כשהחלון "
+                                         "ייסגר.")),
+           vb::vbCritical + (english ? 0 : kMsgStyleDefault), applicationTitle(), this);
 }
 
 void FrmStKbla::textChanged(QLineEdit* box) {
@@ -393,7 +423,33 @@ void FrmStKbla::textChanged(QLineEdit* box) {
     if (box->objectName() == QStringLiteral("כתובת_L")) כתובת__L->setText(box->text());
     if (loading_) return;
     const QString text = box->text();
-    write(box->objectName(), VbTrim(text).isEmpty() ? NullValue() : QVariant(text));
+    write(box->objectName(), VbTrim(text).isEmpty() ? NullValue() : QVariant(text), false);
+}
+
+bool FrmStKbla::closing() {
+    // A size box being edited is stored as it is left.
+    QWidget* f = focusWidget();
+    if (f == wlogo || f == hlogo) sizeLeft(static_cast<QLineEdit*>(f));
+    // Once the data file was replaced at another station nothing is stored
+    // from here any more (the program said so and closes).
+    if (DataFileReplaced(DbMain())) return true;
+    // What the data file refused is tried once more; what it refuses again
+    // is dropped only when the user says so.
+    const auto refused = unstored_;
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+        write(it.key(), it->value, false);
+    if (unstored_.isEmpty() || !isVisible()) return true;
+    for (auto it = unstored_.begin(); it != unstored_.end(); ++it)
+        it->told = false;
+    tellUnstored(unstored_.cbegin().key());
+    const bool english = GetLang(-1) == 1;
+    return MsgBox(english ? QStringLiteral("Some of the settings typed were not stored. Close the "
+                                           "window without them?")
+                          : QStringLiteral("חלק מההגדרות שהוקלדו לא נשמרו. לסגור את החלון "
+                                           "בלעדיהן?"),
+                  vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + kMsgButtonsOnly +
+                      (english ? 0 : kMsgStyleDefault),
+                  applicationTitle(), this) == vb::vbYes;
 }
 
 void FrmStKbla::sizeLeft(QLineEdit* box) {
@@ -402,7 +458,17 @@ void FrmStKbla::sizeLeft(QLineEdit* box) {
     if (v > 45) v = 45;
     if (v < 10) v = 10;
     const qint64 n = static_cast<qint64>(v);
+    // A size typed otherwise than it is kept is said, with what is kept.
+    const bool changed = box->text() != QString::number(n);
     box->setText(QString::number(n));
+    if (changed) {
+        const bool english = GetLang(-1) == 1;
+        MsgBox((english ? QStringLiteral("The logo's size is a whole number of millimetres from 10 "
+                                         "to 45; the box holds %1 !!!")
+                        : QStringLiteral("גודל הסמל מספר שלם של מ\"מ מ-10 עד 45; בתיבה %1 !!!"))
+                   .arg(n),
+               vb::vbExclamation + (english ? 0 : kMsgStyleDefault), applicationTitle(), this);
+    }
     write(box->objectName(), n);
     box->setCursorPosition(static_cast<int>(box->text().size()));
 }
@@ -498,20 +564,33 @@ bool FrmStKbla::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (box && texts_.contains(box) && event->type() == QEvent::FocusIn) {
         SetKeyboard();
+    } else if (box && texts_.contains(box) && event->type() == QEvent::FocusOut) {
+        // What the data file refused of the typing is told as the box is left.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // The press that took the focus away still acts once it is told.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            unstored_.contains(box->objectName()) && !unstored_.value(box->objectName()).told)
+            AskOnLeave(box, reason, [this, box] {
+                tellUnstored(box->objectName());
+                return true;
+            });
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void FrmStKbla::closeEvent(QCloseEvent* event) {
-    // A size box being edited is stored as it is left.
-    QWidget* f = focusWidget();
-    if (f == wlogo || f == hlogo) sizeLeft(static_cast<QLineEdit*>(f));
+    if (!closing()) {
+        event->ignore();
+        return;
+    }
+    closed_ = true;
     QDialog::closeEvent(event);
 }
 
 void FrmStKbla::reject() {
-    QWidget* f = focusWidget();
-    if (f == wlogo || f == hlogo) sizeLeft(static_cast<QLineEdit*>(f));
+    // Escape; the close box comes here through closeEvent, which asked.
+    if (!closed_ && !closing()) return;
+    closed_ = false;
     QDialog::reject();
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 #include <QColor>
 #include <QDialog>
+#include <QHash>
+#include <QVariant>
 #include <functional>
 
 class QCheckBox;
@@ -58,7 +60,13 @@ private:
     void buildDouble(QFrame* panel);
     QLineEdit* textBox(QWidget* parent, const char* field, int maxLength, int x, int y, int w,
                        int h);
-    bool write(const QString& field, const QVariant& value);
+    // Stores one setting; false when the data file refused it, which the
+    // window then keeps, and tells now (`tellNow`) or as its box is left.
+    bool write(const QString& field, const QVariant& value, bool tellNow = true);
+    void tellUnstored(const QString& field);
+    // Before the window closes: what was refused is stored again, and what
+    // is refused still is dropped only when the user says so.
+    bool closing();
     void textChanged(QLineEdit* box);
     void sizeLeft(QLineEdit* box);
     void US_L_Click();
@@ -90,6 +98,15 @@ private:
     QColor colour_;
     // The text boxes that write their field on every change.
     QList<QLineEdit*> texts_;
+    // What the data file refused, by field: the value as the window keeps
+    // it, the reason, and whether it was told.
+    struct Unstored {
+        QVariant value;
+        QString error;
+        bool told = false;
+    };
+    QHash<QString, Unstored> unstored_;
+    bool closed_ = false; // the close box asked already
 };
 
 // Opens the window modally over `parent`, as the hub's receipts page does;

@@ -26,6 +26,7 @@
 #include "platform/typedstate.h"
 #include "platform/vbcolor.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -82,6 +83,8 @@ FrmTrumotD::FrmTrumotD(FinanceHub* hub, QWidget* parent) : QDialog(parent), hub_
     setTag(this, QStringLiteral("Trumot New Update*1*1*1*1"));
     build();
     wire();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [this] { return english(); });
 }
 
 FrmTrumotD::~FrmTrumotD() {
@@ -302,23 +305,35 @@ void FrmTrumotD::markShown() {
     shownState_ = TypedState(this, notTyping());
 }
 
+bool FrmTrumotD::typingLeft() {
+    if (TypedState(this, notTyping()) == shownState_) return true;
+    const int answer = say(KeepTypingQuestion(english()),
+                           vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly);
+    if (answer == vb::vbCancel) return false;
+    if (answer == vb::vbYes) {
+        שמור_תרומת_מתפלל_Click();
+        // Not stored (refused, or the data file failed): the typing stays,
+        // and so does the window.
+        if (TypedState(this, notTyping()) != shownState_) return false;
+    }
+    return true;
+}
+
 void FrmTrumotD::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (TypedState(this, notTyping()) != shownState_) {
-        const int answer = say(KeepTypingQuestion(english()),
-                               vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly);
-        if (answer == vb::vbCancel) return;
-        if (answer == vb::vbYes) {
-            שמור_תרומת_מתפלל_Click();
-            // Not stored (refused, or the data file failed): the typing
-            // stays, and so does the window.
-            if (TypedState(this, notTyping()) != shownState_) return;
-        }
+    if (typingLeft()) QDialog::reject();
+}
+
+void FrmTrumotD::closeEvent(QCloseEvent* event) {
+    // The window's close box asks as Escape does; "סיים" closes unasked.
+    if (!typingLeft()) {
+        event->ignore();
+        return;
     }
-    QDialog::reject();
+    QDialog::closeEvent(event);
 }
 
 void FrmTrumotD::עדכן_רשימות() {
@@ -439,6 +454,7 @@ void FrmTrumotD::הצג_רשומה() {
         const bool paid = truthy(at("שולם"));
         פעולה->setCurrentIndex(paid ? 1 : 0);
         סיבה_תרומות->setText(NoNull(at("סיבה")).toString());
+        showReasonParts(סיבה_תרומות->text());
         const int kind = static_cast<int>(ValNoNull(at("type")));
         Typ->setCurrentIndex(kind >= 1 && kind <= Typ->count() ? kind - 1 : -1);
         if (paid) {
@@ -614,7 +630,38 @@ bool FrmTrumotD::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- reason and honours
 
 void FrmTrumotD::composeReason() {
-    סיבה_תרומות->setText(רשימת_עליות->currentText() + u',' + רשימת_פרשיות->currentText());
+    if (showingParts_) return;
+    // A reason the user typed, or the stored one of the line shown, stays:
+    // only an empty reason, or the one composed last, is composed again.
+    const QString reason = סיבה_תרומות->text();
+    if (!reason.isEmpty() && reason != composedReason_) return;
+    QString composed = רשימת_עליות->currentText() + u',' + רשימת_פרשיות->currentText();
+    if (composed.size() > סיבה_תרומות->maxLength()) {
+        // Said at once; what the box holds is the reason stored.
+        SayBoxFull(סיבה_תרומות, english());
+        composed.truncate(סיבה_תרומות->maxLength());
+    }
+    composedReason_ = composed;
+    סיבה_תרומות->setText(composed);
+}
+
+void FrmTrumotD::showReasonParts(const QString& reason) {
+    // The honour and portion the stored reason was composed of, where it was
+    // ("כהן,מקץ"); a line whose reason names no portion shows none.
+    const qsizetype comma = reason.lastIndexOf(u',');
+    const QString honour = comma < 0 ? QString() : reason.left(comma);
+    const QString portion = comma < 0 ? QString() : reason.mid(comma + 1);
+    const bool composed = comma >= 0 && (honour.isEmpty() || רשימת_עליות->findText(honour) >= 0) &&
+                          (portion.isEmpty() || רשימת_פרשיות->findText(portion) >= 0);
+    {
+        FlagGuard guard(showingParts_);
+        רשימת_עליות->setCurrentIndex(composed ? רשימת_עליות->findText(honour) : -1);
+        רשימת_עליות->setEditText(composed ? honour : QString());
+        ערוך_כיבוד_עליה->setVisible(רשימת_עליות->currentIndex() >= 9);
+        רשימת_פרשיות->setCurrentIndex(composed ? רשימת_פרשיות->findText(portion) : -1);
+        רשימת_פרשיות->setEditText(composed ? portion : QString());
+    }
+    composedReason_ = composed ? reason : QString();
 }
 
 bool FrmTrumotD::addHonourKind() {

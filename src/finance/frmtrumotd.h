@@ -58,9 +58,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape: typing not yet saved is asked about first, as the member
-    // record asks.
+    // Escape and the window's close box: typing not yet saved is asked
+    // about first, as the member record asks.
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
@@ -71,7 +72,12 @@ private:
 
     void enterPressed(QWidget* from);
     void focusTo(QWidget* w);
+    // The reason from the honour and the portion: it replaces only an empty
+    // reason or the one composed last, never a typed one.
     void composeReason();
+    // Shows in the honour and portion lists what a stored reason was
+    // composed of, or nothing for a reason of no portion.
+    void showReasonParts(const QString& reason);
     // False when the user keeps a new kind out of the list: the box is
     // emptied and holds the focus again.
     bool addHonourKind();
@@ -113,7 +119,13 @@ private:
     // What the window showed when it last showed a line, to tell typing
     // from it.
     QStringList shownState_;
+    // The reason as last composed, or as stored when it was composed so.
+    QString composedReason_;
+    bool showingParts_ = false;
     void markShown();
+    // True when the window may close: nothing typed, or the user's answer
+    // to the unsaved-typing question let it (saved, or dropped).
+    bool typingLeft();
     static QStringList notTyping();
 
     QLabel* IDL = nullptr;

@@ -68,9 +68,13 @@ bool AddTypedHonourKind(QComboBox* list, QWidget* window, bool english, const QS
         return false;
     }
     QString error;
-    if (StoreHonourKind(DbMain(), text, &error) < 0)
+    if (StoreHonourKind(DbMain(), text, &error) < 0) {
+        // Not stored: said, and the typing stays for the user to mend.
         MsgBox(NotStoredText(DbMain(), error, english ? 1 : 0),
                vb::vbCritical + (english ? 0 : kMsgStyleDefault), QString(), window);
+        list->setEditText(text);
+        return false;
+    }
     refill();
     list->setCurrentIndex(list->findText(text, Qt::MatchExactly));
     list->setEditText(text);

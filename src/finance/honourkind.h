@@ -26,8 +26,8 @@ void RenameShownHonourKind(QComboBox* list, QWidget* window, bool english,
 // again and adds it in one write, so that a kind of that name added at
 // another station meanwhile is taken as it stands, never stored twice.
 // `refill` reads the list again; the kind then stands chosen. False when the
-// user said No: the box is emptied. What was not stored is said in
-// `window`'s language (`english`).
+// user said No: the box is emptied; and when the kind could not be stored
+// (said in `window`'s language, `english`): the typing stays in the box.
 bool AddTypedHonourKind(QComboBox* list, QWidget* window, bool english, const QString& text,
                         const std::function<void()>& refill);
 

@@ -31,6 +31,7 @@
 #include "platform/vbcolor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QFocusEvent>
@@ -107,6 +108,8 @@ FrmToGoUpD::FrmToGoUpD(FrmToGoUp* list, QWidget* parent) : QDialog(parent), list
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("עליות לתורה קליטה ועריכה"));
     build();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return false; });
     Form_Load();
     // The kinds as stored once the user comes back to the window: a kind
     // renamed at another station meanwhile shows under its new name.
@@ -663,6 +666,15 @@ void FrmToGoUpD::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void FrmToGoUpD::closeEvent(QCloseEvent* e) {
+    // The window's close box asks as Escape does.
+    if (!typingLeft()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
 }
 
 } // namespace tovel::honours

@@ -59,8 +59,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
-    // Escape: typing not yet saved is asked about first, as the member
-    // record asks.
+    void closeEvent(QCloseEvent* e) override;
+    // Escape and the window's close box: typing not yet saved is asked about
+    // first, as the member record asks ("סיים" closes unasked).
     bool typingLeft();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/global.h"
 #include "members/memberstore.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -82,6 +83,8 @@ FrmNewID::FrmNewID(QWidget* parent) : QDialog(parent) {
     back->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, [this] { שמור_Click(); });
     connect(back, &QPushButton::clicked, this, [this] { reject(); });
+    // A name past its box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return false; });
 }
 
 void FrmNewID::שמור_Click() {

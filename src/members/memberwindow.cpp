@@ -718,10 +718,23 @@ bool MemberWindow::eventFilter(QObject* watched, QEvent* event) {
     if (portion && watched == portion->view() && event->type() == QEvent::KeyPress) {
         // Tab in the open portion list closes it and moves on, as from the box.
         auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return false;
-        portion->hidePopup();
-        QKeyEvent tab(QEvent::KeyPress, k->key(), k->modifiers());
-        QApplication::sendEvent(portion, &tab);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            portion->hidePopup();
+            QKeyEvent tab(QEvent::KeyPress, k->key(), k->modifiers());
+            QApplication::sendEvent(portion, &tab);
+            return true;
+        }
+        // A portion typed or pasted as the list opens goes into the box's
+        // text, the list still open; the list's own keys (arrows, Enter,
+        // Escape) stay the list's.
+        const bool editing = k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Cut) ||
+                             k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo) ||
+                             k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+                             k->key() == Qt::Key_Left || k->key() == Qt::Key_Right;
+        const bool typed = !k->text().isEmpty() && k->text().front().isPrint() &&
+                           !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (!editing && !typed) return false;
+        QApplication::sendEvent(portion->lineEdit(), k);
         return true;
     }
     // An editable combo's own line edit speaks for the combo.

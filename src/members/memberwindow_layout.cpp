@@ -4,6 +4,7 @@
 #include "members/memberwindow_parts.h"
 
 #include "common/combofind.h"
+#include "common/datecheck.h"
 #include "common/flagguard.h"
 #include "common/lang.h"
 #include "members/memberlayout.h"
@@ -12,6 +13,7 @@
 #include "platform/dialogsetup.h"
 #include "platform/enterbuttons.h"
 #include "platform/fittext.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -49,6 +51,8 @@ MemberWindow::MemberWindow(Variant variant, QWidget* parent) : QDialog(parent), 
     build();
     wire();
     enableServiceButtons();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return GetLang(-1) == 1; });
 
     FlagGuard guard(loading_);
     EnsureTariffOne();
@@ -129,6 +133,7 @@ void MemberWindow::build() {
             auto* e = new QLineEdit(parent);
             if (c.type == CtlType::DateBox) {
                 e->setInputMask(QStringLiteral("99/99/9999;_"));
+                KeepDateRule(e);
                 // Dates read left to right in both languages.
                 e->setLayoutDirection(Qt::LeftToRight);
             }

@@ -47,20 +47,40 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, QWi
     return box.textValue();
 }
 
+QString FullBoxText(int maxLength, bool english) {
+    return (english ? QStringLiteral("This box holds up to %1 letters: what was typed beyond "
+                                     "them was not taken.")
+                    : QStringLiteral("בתיבה זו עד %1 אותיות: מה שהוקלד מעבר להן לא נכנס."))
+        .arg(maxLength);
+}
+
+void SayBoxFull(QLineEdit* box, bool english) {
+    MsgBox(FullBoxText(box->maxLength(), english),
+           vb::vbExclamation + (english ? 0 : kMsgStyleDefault), QString(), box->window());
+}
+
 void SayWhenFull(QLineEdit* box, bool english) {
+    SayWhenFull(box, [english] { return english; });
+}
+
+void SayWhenFull(QLineEdit* box, std::function<bool()> english) {
     static const char* const kTold = "tovelToldFull";
+    static const char* const kWatched = "tovelSaysWhenFull";
+    if (box->property(kWatched).toBool()) return;
+    box->setProperty(kWatched, true);
     QObject::connect(box, &QLineEdit::inputRejected, box, [box, english] {
         if (box->text().size() < box->maxLength() || box->property(kTold).toBool()) return;
         box->setProperty(kTold, true);
-        MsgBox((english ? QStringLiteral("This box holds up to %1 letters: what was typed beyond "
-                                         "them was not taken.")
-                        : QStringLiteral("בתיבה זו עד %1 אותיות: מה שהוקלד מעבר להן לא נכנס."))
-                   .arg(box->maxLength()),
-               vb::vbExclamation + (english ? 0 : kMsgStyleDefault), QString(), box->window());
+        SayBoxFull(box, english ? english() : msgBoxesLeftToRight());
     });
     QObject::connect(box, &QLineEdit::textChanged, box, [box] {
         if (box->text().size() < box->maxLength()) box->setProperty(kTold, false);
     });
+}
+
+void SayWhenFullInAll(QWidget* window, std::function<bool()> english) {
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        SayWhenFull(box, english);
 }
 
 void setInputBoxHandler(InputBoxHandler h) {

@@ -29,6 +29,16 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title,
 // typed or pasted into it: the limit, and that what went beyond it was not
 // taken; once each time it is filled, in English or in Hebrew.
 void SayWhenFull(QLineEdit* box, bool english);
+// The same in the language `english` tells at the time (empty: as the
+// message boxes read, msgBoxesLeftToRight).
+void SayWhenFull(QLineEdit* box, std::function<bool()> english);
+// SayWhenFull on every text box of `window` (and of its lists), whatever
+// length each is given now or later.
+void SayWhenFullInAll(QWidget* window, std::function<bool()> english = {});
+// What a full box says, and saying it over the box's window: for a text the
+// program puts into a box that cannot hold it whole.
+QString FullBoxText(int maxLength, bool english);
+void SayBoxFull(QLineEdit* box, bool english);
 
 using InputBoxHandler = std::function<std::optional<QString>(const InputBoxCall&)>;
 void setInputBoxHandler(InputBoxHandler handler);

@@ -6,6 +6,7 @@
 #include "db/storedrows.h"
 #include "platform/fonts.h"
 #include "platform/framelines.h"
+#include "platform/inputbox.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -70,6 +71,8 @@ void Frmdoc::setReportShower(ReportShower s) {
 
 Frmdoc::Frmdoc(QWidget* parent) : QDialog(parent) {
     buildWindow();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return false; });
     // The load.
     if (parent) {
         const QWidget* main = parent->window();

@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "db/folderaccess.h"
 #include "platform/fittext.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 #include "seating/seatingmodel.h"
@@ -197,6 +198,8 @@ FrmMappingdate::FrmMappingdate(int tile, int columns, QWidget* parent)
         חבר->lineEdit()->setProperty("tovelNext", QVariant::fromValue<QObject*>(משפחה));
         חבר->lineEdit()->installEventFilter(this);
     }
+    // A name past its field's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return false; });
 
     UpDataListID();
 }

@@ -6,6 +6,7 @@
 
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "db/folderaccess.h"
 #include "platform/mdichild.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -290,8 +291,11 @@ bool FrmMappingGraphics::check(bool ok, const QString& error) {
         QTimer::singleShot(0, this, [this] { showStoredHalls(); });
         return false;
     }
+    // In the program's words (which file, why), never the driver's, and in
+    // Hebrew as the rest of the editor.
     if (!ok && !error.isEmpty())
-        MsgBox(QStringLiteral("הפעולה נכשלה ולא נשמר דבר:") + QLatin1Char('\n') + error,
+        MsgBox(QStringLiteral("הפעולה נכשלה ולא נשמר דבר:") + QLatin1Char('\n') +
+                   DataFilesOutcomeText(DbMain(), error, 0),
                vb::vbCritical + kMsgStyleDefault, QString(), this);
     return ok;
 }
@@ -368,8 +372,10 @@ bool FrmMappingGraphics::Form_Load() {
         עידכון_כיסא->menuAction()->setEnabled(exists);
         הצג->menuAction()->setEnabled(exists);
         if (exists) break;
-        // 8. No hall yet: ask for one; giving up closes the editor.
+        // 8. No hall yet: ask for one; giving up closes the editor. A name
+        // the data file refused is asked again, the name typed proposed.
         if (!addHall()) {
+            if (!typedHall_.isEmpty()) continue;
             loadGuard_ = false;
             close();
             return false;

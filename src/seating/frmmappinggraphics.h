@@ -122,6 +122,9 @@ private:
     void buildMenus();
     void menuEnabling();
     bool addHall();
+    // The hall name whose adding the data file refused, proposed at the next
+    // ask so that the typing is not lost.
+    QString typedHall_;
     // A hall of the name is stored already. One this window lists: false,
     // nothing said. Another station's, added meanwhile: says so, shows it
     // and gives true.

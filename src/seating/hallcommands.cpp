@@ -34,9 +34,11 @@ void sayGone(QWidget* parent) {
 } // namespace
 
 bool FrmMappingGraphics::addHall() {
+    // A name the data file refused last time is proposed again.
     const QString name =
         askName(QStringLiteral("הכנס שם אולם תפילה חדש"), QStringLiteral("שם אולם תפילה"),
-                QStringLiteral("אולם תפילה"), this);
+                typedHall_.isEmpty() ? QStringLiteral("אולם תפילה") : typedHall_, this);
+    typedHall_.clear();
     if (name.isEmpty()) return false;
     if (HallExists(DbMain(), name)) return showHallStored(name);
     // The new hall's ark and bimah (0 x 0) are placed on the floor shown now:
@@ -50,6 +52,7 @@ bool FrmMappingGraphics::addHall() {
         // Another station stored a hall of this name between the look and
         // the write.
         if (HallExists(DbMain(), name)) return showHallStored(name);
+        typedHall_ = name;
         return check(false, error);
     }
     עדכן_אזורים();

@@ -23,6 +23,7 @@
 #include "platform/apptitle.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
+#include "platform/inputbox.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -179,6 +180,8 @@ FrmControl::FrmControl(FrmControlHooks hooks, QWidget* parent)
     resize(twipsToPixels(kWidth), twipsToPixels(kHeight));
     move(placeOnScreen({twipsToPixels(5760), twipsToPixels(4560)}, size(), parent));
     buildControls();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return GetLang(-1) == 1; });
     FitCaptionsWithLanguage(this);
     Form_Load();
 }

@@ -12,6 +12,7 @@
 #include "members/helpers.h"
 #include "members/memberwindow.h"
 #include "platform/ltr.h"
+#include "seating/frmmappinggraphics.h"
 #include "shellfixture.h"
 #include "storingwindows.h"
 #include "support/dbtestutil.h"
@@ -249,6 +250,40 @@ TEST_F(FullFolder, EveryStoringWindowTellsAFailedSaveInTheProgramsWords) {
             CloseDataFiles();
         }
     }
+}
+
+// The first hall of an empty seating plan named on a full disk: the editor
+// says why in the program's words and asks again with the name typed
+// proposed, so the typing is not lost; giving up then closes it, as ever.
+TEST_F(FullFolder, TheSeatingEditorAsksAgainForAFirstHallTheFileRefused) {
+    if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
+    const auto disk = MountSmall(4 * 1024 * 1024);
+    ASSERT_TRUE(disk->mounted());
+    ASSERT_TRUE(Start(small).ok);
+    setMsgBoxHandler([this](const MsgBoxCall& c) {
+        boxes.push_back(c);
+        return vb::vbOK;
+    });
+    QList<InputBoxCall> asked;
+    setInputBoxHandler([&asked](const InputBoxCall& c) -> std::optional<QString> {
+        asked << c;
+        if (asked.size() == 1) return QStringLiteral("אולם נשים");
+        return std::nullopt;
+    });
+    boxes.clear();
+    testsupport::FillUp(small);
+    seating::FrmMappingGraphics editor;
+    EXPECT_FALSE(editor.Form_Load());
+    setInputBoxHandler({});
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].defaultText, "אולם תפילה");
+    EXPECT_EQ(asked[1].defaultText, "אולם נשים");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].prompt.contains(QString::fromUtf8(kLanguages[0].saveFull) + PathText(dat)))
+        << boxes[0].prompt.toStdString();
+    ExpectNoRawText(boxes[0].prompt);
+    EXPECT_EQ(scalar("SELECT count(*) FROM TBezormap").toInt(), 0);
+    CloseDataFiles();
 }
 
 } // namespace

@@ -7,14 +7,17 @@
 #include "display/prev.h"
 #include "finance/frmhothahotd.h"
 #include "finance/frmpricename.h"
+#include "finance/frmstkbla.h"
 #include "finance/frmtrumotd.h"
 #include "honours/frmtogoup.h"
 #include "honours/frmtogoupd.h"
 #include "print/frmdoc.h"
 #include "schedule/week/frmweek.h"
 #include "seating/frmmappingdate.h"
+#include "seating/frmmappinggraphics.h"
 #include "settings/frmcontrol.h"
 #include "support/focus.h"
+#include "support/menus.h"
 #include "support/press.h"
 #include "support/typetext.h"
 
@@ -55,6 +58,24 @@ template <class W> std::shared_ptr<QWidget> Shown(std::shared_ptr<W> w) {
     EXPECT_TRUE(testsupport::Activate(w.get()));
     return w;
 }
+// The seating editor on its first hall, as the main menu opens it.
+inline std::shared_ptr<QWidget> SeatingEditor() {
+    auto w = std::make_shared<seating::FrmMappingGraphics>();
+    EXPECT_TRUE(w->Form_Load());
+    return Shown(w);
+}
+inline seating::FrmMappingGraphics* Editor(QWidget* w) {
+    return static_cast<seating::FrmMappingGraphics*>(w);
+}
+// A name typed into the input box that the next command asks with.
+inline void ChooseNaming(QAction* item, const QString& name) {
+    const InputBoxHandler before = inputBoxHandler();
+    setInputBoxHandler([name](const InputBoxCall&) { return std::optional<QString>(name); });
+    testsupport::ChooseMenuItem(item);
+    setInputBoxHandler(before);
+}
+inline constexpr char kOneHall[] =
+    "INSERT INTO TBezormap (ID, אזור, רוחב, אורך) VALUES (1, 'אולם גברים', 10, 10)";
 
 // The windows that store a row, each driven as a user does: opened, typed
 // into (`fill`) and saved with its button (`save`; none where the typing
@@ -230,6 +251,45 @@ inline const std::vector<StoringWindow>& StoringWindows() {
          },
          [](QWidget* w) { TypeOver(w, "משפחה", "כהן"); }, "אשר",
          "INSERT INTO TBezormap (ID, אזור, רוחב, אורך) VALUES (1, 'אולם גברים', 10, 10)"},
+        {"receipt design", "SELECT coalesce(מספר_עמותה, '') FROM TBcontrol", false,
+         [] {
+             auto w = std::make_shared<finance::FrmStKbla>();
+             w->Form_Load();
+             return Shown(w);
+         },
+         [](QWidget* w) {
+             // Unlocked, its number typed; every change is stored as typed.
+             PressIn(w, "עדכן_L");
+             TypeOver(w, "מספר_עמותה", "580012345");
+         },
+         "סגור", nullptr},
+        {"new hall", "SELECT count(*) || ':' || group_concat(אזור, '|') FROM TBezormap", true,
+         [] { return SeatingEditor(); },
+         [](QWidget* w) { ChooseNaming(Editor(w)->הוסף_מחק_אזור[0], QStringLiteral("אולם נשים")); },
+         nullptr, kOneHall},
+        {"duplicate hall", "SELECT count(*) || ':' || group_concat(אזור, '|') FROM TBezormap", true,
+         [] { return SeatingEditor(); },
+         [](QWidget* w) { ChooseNaming(Editor(w)->הוסף_מחק_אזור[3], QStringLiteral("עותק")); },
+         nullptr, kOneHall},
+        {"new seat", "SELECT count(*) FROM TBmap", true, [] { return SeatingEditor(); },
+         [](QWidget* w) {
+             // A double click on a free tile puts a seat there.
+             QWidget* floor = Editor(w)->ריצפה;
+             QTest::mouseDClick(floor, Qt::LeftButton, {}, Editor(w)->ריצפה->tileCentre(12));
+         },
+         nullptr, kOneHall},
+        {"filled hall", "SELECT count(*) FROM TBmap", true, [] { return SeatingEditor(); },
+         [](QWidget* w) { testsupport::ChooseMenuItem(Editor(w)->מלא_נקה_כיסאות[0]); }, nullptr,
+         kOneHall},
+        {"marked area", "SELECT x1 || ',' || y1 || ',' || x2 || ',' || y2 FROM TBezormap", true,
+         [] { return SeatingEditor(); },
+         [](QWidget* w) {
+             // The area marked from its first tile.
+             testsupport::ChooseMenuItem(Editor(w)->סמן_שטח);
+             QTest::mouseClick(Editor(w)->ריצפה, Qt::LeftButton, {},
+                               Editor(w)->ריצפה->tileCentre(23));
+         },
+         nullptr, kOneHall},
         {"display pages",
          "SELECT count(*) || ':' || group_concat(coalesce(nem, ''), '|') FROM TBplys", true,
          [] {

@@ -7,6 +7,8 @@
 #include "db/dbdef.h"
 #include "display/editply.h"
 #include "display/prev.h"
+#include "platform/entryrule.h"
+#include "platform/inputbox.h"
 
 #include "support/focus.h"
 #include "support/press.h"
@@ -207,22 +209,40 @@ TEST_F(EditorTest, DeletingTheLastPageAndSavingEmptiesTheTables) {
 TEST_F(EditorTest, NumberBoxesKeepWithinTheirBounds) {
     addPage(1, "א", 5, 1);
     open(1);
+    // A number beyond a box's bounds is brought within them and said; a
+    // character no number is written with is refused as it is typed, and
+    // said.
     struct Case {
         const char* box;
         const char* typed;
         const char* shown;
         int stored;
+        int refused; // characters refused
+        int bound;   // said to be the box's bound (0: nothing said of it)
     };
     const Case cases[] = {
-        {"pixs", "40000", "32000", 32000}, {"pixs", "-5", "0", 0},
-        {"pixs", "abc", "abc", 0},         {"pixs", "120", "120", 120},
-        {"tims", "25000", "20000", 20000}, {"tims", "7", "7", 7},
-        {"lns", "12", "10", 10},           {"lns", "3", "3", 3},
-        {"XPicFix", "-250", "-250", -250}, {"YPicFix", "12.6x", "12.6x", 13},
+        {"pixs", "40000", "32000", 32000, 0, 32000},
+        {"pixs", "-5", "0", 0, 0, 32000},
+        {"pixs", "abc", "", 0, 3, 0},
+        {"pixs", "120", "120", 120, 0, 0},
+        {"tims", "25000", "20000", 20000, 0, 20000},
+        {"tims", "7", "7", 7, 0, 0},
+        {"lns", "12", "10", 10, 0, 10},
+        {"lns", "3", "3", 3, 0, 0},
+        {"XPicFix", "-250", "-250", -250, 0, 0},
+        {"YPicFix", "12.6x", "126", 126, 2, 0},
     };
     for (const Case& c : cases) {
+        boxes.clear();
         type(c.box, QString::fromUtf8(c.typed));
         EXPECT_EQ(control<QLineEdit>(c.box)->text(), c.shown) << c.box << " " << c.typed;
+        QStringList said(c.refused, tovel::NumberWords({.negative = true}, false));
+        if (c.bound)
+            said << QString("בתיבה זו מספר מ-0 עד %1; בה עתה %2 !!!").arg(c.bound).arg(c.shown);
+        QStringList prompts;
+        for (const auto& b : boxes)
+            prompts << b.prompt;
+        EXPECT_EQ(prompts, said) << c.box << " " << c.typed;
         const PlyPage& p = cur();
         const int stored = QString(c.box) == "pixs"      ? p.htxt
                            : QString(c.box) == "tims"    ? p.Sply
@@ -309,6 +329,10 @@ TEST_F(EditorTest, ANameIsCutAtFiftyWhileTypingAndSavesWhole) {
     type("titl", QString(60, QChar(0x05D0)));
     EXPECT_EQ(control<QLineEdit>("titl")->text().size(), kMaxNameLength);
     EXPECT_EQ(cur().nem.size(), kMaxNameLength);
+    // The letters beyond the box's length were not taken, and that is said.
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, tovel::FullBoxText(kMaxNameLength, false));
+    boxes.clear();
     type("titl", "בית 'הכנסת' \"הגדול\"");
     click("sev");
     EXPECT_TRUE(boxes.empty());

@@ -49,7 +49,23 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{"-1,250.5", -1250.5, AmountError::None},
         AmountCase{"1,,250", 0, AmountError::MisplacedComma},
         AmountCase{"1,250,", 0, AmountError::MisplacedComma},
-        AmountCase{"1 , 250", 1250, AmountError::None}));
+        AmountCase{"1 , 250", 0, AmountError::BlankInside},
+        AmountCase{"12 50", 0, AmountError::BlankInside},
+        AmountCase{"12 50 ₪", 0, AmountError::BlankInside},
+        AmountCase{"- 50", 0, AmountError::BlankInside},
+        AmountCase{"12\t50", 0, AmountError::BlankInside},
+        AmountCase{"12 א", 0, AmountError::NotANumber},
+        AmountCase{"1e400", 0, AmountError::NotANumber},
+        AmountCase{"9,999,999,999,999.99", 9999999999999.99, AmountError::None},
+        AmountCase{"10,000,000,000,000", 0, AmountError::TooLarge},
+        AmountCase{"0000000000000000012.5", 12.5, AmountError::None},
+        AmountCase{"1000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "0000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "0000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "0000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "0000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "00000000000000000000",
+                   0, AmountError::TooLarge}));
 
 TEST(MoneyFormatOf, DecimalsAndCurrencyText) {
     const MoneyFormat two = MoneyFormatOf(QStringLiteral("#,##0.00 ₪"));
@@ -67,6 +83,11 @@ TEST(MoneyFormatOf, DecimalsAndCurrencyText) {
 }
 
 TEST(AmountErrorText, NamesTheLimitInBothLanguages) {
+    // The rule a refused amount breaks is said, in the window's language.
+    EXPECT_TRUE(AmountErrorText(AmountError::BlankInside, 2, false).contains("רווח"));
+    EXPECT_TRUE(AmountErrorText(AmountError::BlankInside, 2, true).contains("no blanks"));
+    EXPECT_TRUE(AmountErrorText(AmountError::TooLarge, 2, false).contains("13"));
+    EXPECT_TRUE(AmountErrorText(AmountError::TooLarge, 0, true).contains("at most 15 digits"));
     EXPECT_TRUE(AmountErrorText(AmountError::TooManyDecimals, 2, false).contains("2"));
     EXPECT_TRUE(AmountErrorText(AmountError::TooManyDecimals, 2, true).contains("at most 2"));
     EXPECT_FALSE(AmountErrorText(AmountError::NotANumber, 2, false).isEmpty());

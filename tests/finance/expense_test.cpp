@@ -295,8 +295,8 @@ TEST_F(Expenses, ACommaStandsOnlyBeforeThousands) {
         TypeInto(w, "סכום_הוצאות", QString::fromUtf8(c.typed));
         Boxes boxes(vb::vbOK);
         PressAt(w, "שמור_הוצאות");
-        if (c.refused) {
-            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage()});
+        if (c.refused()) {
+            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage(c)});
             EXPECT_EQ(FocusName(), "סכום_הוצאות");
             EXPECT_EQ(Value("SELECT COUNT(*) FROM TBhothahot").toInt(), 0);
         } else {

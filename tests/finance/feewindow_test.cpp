@@ -11,6 +11,7 @@
 #include "support/press.h"
 #include "support/typetext.h"
 
+#include <QClipboard>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -136,23 +137,63 @@ TEST_F(FeeWindow, TheYearBox) {
     TypeYear(w, "תשפ\"ה");
     EXPECT_EQ(year->text(), "תשפה");
     // Letters that do not read as a year, from the highest down, are not
-    // taken: the text before them stays.
+    // taken, and the box says so: the text before them stays. So are Latin
+    // keys, which this box does not map onto letters.
     struct Typed {
         const char *typed, *shown;
+        bool said;
     };
-    for (const Typed& t : {Typed{"אבגדהוזחטי", "א"}, Typed{"התשפ", "ה"}, Typed{"תשפהו", "תשפה"},
-                           Typed{"תתקצט", "תתקצט"}, Typed{"טו", "טו"}}) {
+    for (const Typed& t :
+         {Typed{"אבגדהוזחטי", "א", true}, Typed{"התשפ", "ה", true}, Typed{"תשפהו", "תשפה", true},
+          Typed{"תתקצט", "תתקצט", false}, Typed{"טו", "טו", false}, Typed{"abc", "טו", true}}) {
         SCOPED_TRACE(t.typed);
+        Boxes boxes(vb::vbOK);
         TypeYear(w, QString::fromUtf8(t.typed));
         EXPECT_EQ(year->text(), YearBox::normalForm(QString::fromUtf8(t.shown)));
+        EXPECT_EQ(boxes.said(YearBox::refusedYearText(false)), t.said)
+            << boxes.prompts().join('|').toStdString();
     }
-    // Latin keys are taken as typed, not mapped onto letters.
-    TypeYear(w, "abc");
-    EXPECT_EQ(year->text(), "תשפד");
     // Enter goes on to the first option.
     Find<QRadioButton>(w, "Act(2)")->setChecked(true);
     Enter(w, "shana");
     EXPECT_EQ(FocusName(), "Act(0)");
+}
+
+// A year pasted into the box is read by the same rule as typed letters: one
+// that adds up to a year nobody wrote ("אבגדהוזחטי" is the year נה) is
+// refused with a word and the box keeps its year, so no run charges the
+// members for it; a year written as years are is taken.
+TEST_F(FeeWindow, APastedYearIsReadAsTypedLettersAreAndARefusalIsSaid) {
+    const struct {
+        const char* pasted;
+        const char* shown;
+        bool said;
+    } cases[] = {{"אבגדהוזחטי", "תשפד", true},
+                 {"abc", "תשפד", true},
+                 {"5785", "תשפד", true},
+                 {"תשפו", "תשפו", false},
+                 {"תשפ\"ו", "תשפו", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        Exec("DELETE FROM TBteromot");
+        FrmDmyHaver* w = open();
+        QLineEdit* year = Edit(w, "shana");
+        testsupport::Press(year);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        Boxes boxes(vb::vbYes);
+        QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(year->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(boxes.said(YearBox::refusedYearText(false)), c.said)
+            << boxes.prompts().join('|').toStdString();
+        // The run charges the year the box shows, and none other.
+        run(0);
+        EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE shana <> ?", {year->text()}).toInt(),
+                  0);
+        EXPECT_EQ(
+            Value("SELECT count(*) FROM TBteromot WHERE shana = ?", {QString::fromUtf8(c.shown)})
+                .toInt(),
+            2);
+    }
 }
 
 TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {
@@ -232,8 +273,8 @@ TEST_F(FeeWindow, AFixedSumIsReadByItsCommasAndNamedInTheQuestion) {
         FrmDmyHaver* w = open();
         TypeInto(w, "סכום_קבוע", QString::fromUtf8(c.typed));
         run(0);
-        if (c.refused) {
-            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage()});
+        if (c.refused()) {
+            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage(c)});
             EXPECT_EQ(FocusName(), "סכום_קבוע");
             EXPECT_EQ(charges(), "");
             EXPECT_TRUE(w->isVisible());

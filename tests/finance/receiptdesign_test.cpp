@@ -4,6 +4,9 @@
 #include "db/backup.h"
 #include "db/settings.h"
 #include "finance/frmstkbla.h"
+#include "platform/entryrule.h"
+#include "platform/inputbox.h"
+#include "support/press.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -163,9 +166,15 @@ TEST_F(ReceiptDesign, EveryTextIsWrittenAsItChangesAndReadByANewWindow) {
 
 TEST_F(ReceiptDesign, BoxesRefuseCharactersBeyondTheirFields) {
     FrmStKbla* w = openUnlocked();
-    TypeInto(w, "מסגרת_קבלה", "#=");
+    const QString full = tovel::FullBoxText(1, false);
+    {
+        Boxes boxes(vb::vbOK);
+        TypeInto(w, "מסגרת_קבלה", "#=");
+        EXPECT_EQ(boxes.prompts(), QStringList{full});
+    }
     EXPECT_EQ(field("מסגרת_קבלה").toString(), "#");
-    // A long text pasted in keeps what the field holds.
+    // A long text pasted in keeps what the field holds, and the box says
+    // that the rest was not taken.
     const struct {
         const char* box;
         int size;
@@ -175,29 +184,44 @@ TEST_F(ReceiptDesign, BoxesRefuseCharactersBeyondTheirFields) {
         QLineEdit* e = Edit(w, c.box);
         e->setFocus();
         QApplication::clipboard()->setText(QString(60, 'x'));
+        Boxes boxes(vb::vbOK);
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(boxes.prompts(), QStringList{tovel::FullBoxText(c.size, false)});
         EXPECT_EQ(e->text().size(), c.size);
         EXPECT_EQ(field(c.box).toString(), QString(c.size, 'x'));
     }
 }
 
+// A size typed otherwise than it is kept is said as the box is left, with
+// what it keeps; letters are refused as they are typed.
 TEST_F(ReceiptDesign, LogoSizesAreBroughtIntoTenToFortyFive) {
+    const QString letter = tovel::NumberWords({.negative = true, .fraction = true}, false);
+    const auto kept = [](const char* size) {
+        return QString("גודל הסמל מספר שלם של מ\"מ מ-10 עד 45; בתיבה %1 !!!").arg(size);
+    };
     const struct {
         const char* typed;
         const char* shown;
         int stored;
-    } cases[] = {{"50", "45", 45},   {"5", "10", 10},    {"-5", "10", 10},
-                 {"abc", "10", 10},  {"10", "10", 10},   {"45", "45", 45},
-                 {"12.5", "12", 12}, {"30.6", "31", 31}, {"", "10", 10}};
+        int letters; // refused as typed
+        bool told;   // the size kept is said
+    } cases[] = {
+        {"50", "45", 45, 0, true},   {"5", "10", 10, 0, true},    {"-5", "10", 10, 0, true},
+        {"abc", "10", 10, 3, true},  {"10", "10", 10, 0, false},  {"45", "45", 45, 0, false},
+        {"12.5", "12", 12, 0, true}, {"30.6", "31", 31, 0, true}, {"", "10", 10, 0, true}};
     FrmStKbla* w = openUnlocked();
     for (const char* box : {"wlogo", "hlogo"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(box) + " " + c.typed);
+            Boxes boxes(vb::vbOK);
             TypeInto(w, box, c.typed);
             // Leaving the box stores it.
             Edit(w, "כתובת_בית_הכנסת")->setFocus();
             EXPECT_EQ(Edit(w, box)->text(), c.shown);
             EXPECT_EQ(field(box).toInt(), c.stored);
+            QStringList said(c.letters, letter);
+            if (c.told) said << kept(c.shown);
+            EXPECT_EQ(boxes.prompts(), said);
         }
     }
     // Leaving by a click on Close stores too.
@@ -205,6 +229,56 @@ TEST_F(ReceiptDesign, LogoSizesAreBroughtIntoTenToFortyFive) {
     Press(w, "סגור");
     EXPECT_EQ(field("wlogo").toInt(), 20);
     EXPECT_FALSE(w->isVisible());
+}
+
+// Typing whose every change the data file refuses: no box comes up while the
+// keys go in, so none is lost to it; the box keeps the typing and says once,
+// as it is left, that it was not stored; closing the window asks before it
+// drops the typing (No keeps the window), and once the file takes writes
+// again the typing is stored at the close, without a question.
+TEST_F(ReceiptDesign, TypingTheFileRefusedStaysAndIsAskedAboutAtClose) {
+    FrmStKbla* w = openUnlocked();
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("PRAGMA query_only = ON"));
+    Boxes boxes(vb::vbNo);
+    TypeInto(w, "מספר_עמותה", "abc");
+    EXPECT_EQ(Edit(w, "מספר_עמותה")->text(), "abc");
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    QTest::keyClick(Edit(w, "מספר_עמותה"), Qt::Key_Tab);
+    ASSERT_EQ(boxes.calls.size(), 1);
+    EXPECT_TRUE(boxes.calls[0].prompt.contains("מה שהוקלד נשאר בחלון"))
+        << boxes.calls[0].prompt.toStdString();
+    EXPECT_TRUE(field("מספר_עמותה").isNull());
+    // Typed on in another box: told once for it too, as it is left.
+    TypeInto(w, "מלכר", "12");
+    EXPECT_EQ(boxes.calls.size(), 1);
+
+    // The close button and the close box ask; No keeps the window and the
+    // typing.
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "close button");
+        boxes.clear();
+        if (closeBox)
+            testsupport::PressCloseBox(w);
+        else
+            Press(w, "סגור");
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_FALSE(boxes.calls.isEmpty());
+        EXPECT_EQ(boxes.calls.back().prompt,
+                  "חלק מההגדרות שהוקלדו לא נשמרו. לסגור את החלון בלעדיהן?");
+        EXPECT_EQ(boxes.calls.back().style & 0xF, vb::vbYesNo);
+        EXPECT_TRUE(boxes.calls.back().style & vb::vbDefaultButton2);
+        EXPECT_EQ(Edit(w, "מספר_עמותה")->text(), "abc");
+        EXPECT_EQ(Edit(w, "מלכר")->text(), "12");
+    }
+
+    ASSERT_TRUE(q.exec("PRAGMA query_only = OFF"));
+    boxes.clear();
+    Press(w, "סגור");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(field("מספר_עמותה").toString(), "abc");
+    EXPECT_EQ(field("מלכר").toString(), "12");
 }
 
 // A size that cannot be stored as its box is left for a button: the error is

@@ -255,8 +255,8 @@ TEST_F(Save, ACommaStandsOnlyBeforeThousands) {
         FrmTrumotD* w = newPayment("מזומן", QString::fromUtf8(c.typed));
         Boxes boxes(vb::vbOK);
         PressAt(w, "שמור_תרומת_מתפלל");
-        if (c.refused) {
-            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage()});
+        if (c.refused()) {
+            EXPECT_EQ(boxes.prompts(), QStringList{CommaMessage(c)});
             EXPECT_EQ(FocusName(), "סכום");
             EXPECT_EQ(lines(), 0);
         } else {

@@ -232,11 +232,65 @@ TEST_F(Window, PortionsAreTheYearsAndComposeTheReason) {
     EXPECT_FALSE(portions->currentText().isEmpty());
 
     Choose(w, "רשימת_עליות", "שלישי");
-    TypeInto(w, "סיבה_תרומות", "typed");
     Combo(w, "רשימת_פרשיות")->setFocus();
     EXPECT_EQ(Shown(w, "סיבה_תרומות"), "שלישי," + tovel::LastPrsha());
     Choose(w, "רשימת_פרשיות", portions->itemText(3));
     EXPECT_EQ(Shown(w, "סיבה_תרומות"), "שלישי," + portions->itemText(3));
+    // A typed reason stays whatever is chosen after it; emptied, it is
+    // composed again.
+    TypeInto(w, "סיבה_תרומות", "typed");
+    Combo(w, "רשימת_פרשיות")->setFocus();
+    Choose(w, "רשימת_פרשיות", portions->itemText(4));
+    EXPECT_EQ(Shown(w, "סיבה_תרומות"), "typed");
+    TypeInto(w, "סיבה_תרומות", "");
+    Choose(w, "רשימת_פרשיות", portions->itemText(5));
+    EXPECT_EQ(Shown(w, "סיבה_תרומות"), "שלישי," + portions->itemText(5));
+}
+
+// A reason typed by the user is stored as typed, however the focus passes
+// the portion and honour lists after it, and the line then shows no
+// portion; a line whose reason was composed shows its honour and portion.
+TEST_F(Window, ATypedReasonIsStoredAsTypedAndALineWithoutAPortionShowsNone) {
+    hub_.memb = 1;
+    FrmTrumotD* w = open(0);
+    QComboBox* portions = Combo(w, "רשימת_פרשיות");
+    ASSERT_FALSE(portions->currentText().isEmpty());
+    Choose(w, "פעולה", "חוב");
+    Choose(w, "Typ", "תרומה");
+    TypeInto(w, "סכום", "100");
+    TypeInto(w, "סיבה_תרומות", "תשלום כהן");
+    // Tab on around the window, through the portion list and past it.
+    bool passed = false;
+    for (int i = 0; i < 40 && !passed; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        passed = FocusName() == "רשימת_עליות";
+    }
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(Shown(w, "סיבה_תרומות"), "תשלום כהן");
+    Boxes boxes(vb::vbYes);
+    Press(w, "שמור_תרומת_מתפלל");
+    EXPECT_EQ(Value("SELECT סיבה FROM TBteromot").toString(), "תשלום כהן");
+    EXPECT_EQ(Shown(w, "סיבה_תרומות"), "תשלום כהן");
+    EXPECT_EQ(portions->currentText(), "");
+    EXPECT_EQ(Combo(w, "רשימת_עליות")->currentText(), "");
+
+    // A composed reason: shown again with its honour and portion.
+    Press(w, "NewRec");
+    TypeInto(w, "סכום", "50");
+    TypeInto(w, "סיבה_תרומות", "");
+    Choose(w, "רשימת_עליות", "לוי");
+    Choose(w, "רשימת_פרשיות", portions->itemText(2));
+    EXPECT_EQ(Shown(w, "סיבה_תרומות"), "לוי," + portions->itemText(2));
+    Press(w, "שמור_תרומת_מתפלל");
+    const long long id = Value("SELECT max(ID) FROM TBteromot").toLongLong();
+    EXPECT_EQ(Value("SELECT סיבה FROM TBteromot WHERE ID = ?", {id}).toString(),
+              "לוי," + portions->itemText(2));
+    EXPECT_EQ(portions->currentText(), portions->itemText(2));
+    EXPECT_EQ(Combo(w, "רשימת_עליות")->currentText(), "לוי");
+    // Back to the first line: no portion again.
+    TypeInto(w, "ID", QString::number(id - 1));
+    EXPECT_EQ(Shown(w, "סיבה_תרומות"), "תשלום כהן");
+    EXPECT_EQ(portions->currentText(), "");
 }
 
 TEST_F(Window, HonourKindsAddAndRenameFromTen) {

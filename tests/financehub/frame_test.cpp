@@ -13,6 +13,7 @@
 #include "support/press.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
@@ -84,6 +85,38 @@ INSTANTIATE_TEST_SUITE_P(Years, YearRanges,
                          ::testing::Values(YearCase{"תשפה", "03/10/2024", "22/09/2025"},
                                            YearCase{"תשפד", "16/09/2023", "02/10/2024"},
                                            YearCase{"תשמ", "22/09/1979", "10/09/1980"}));
+
+// A year pasted into either page's box is read by the same rule as typed
+// keys: letters in no year's order are refused with a word and the range
+// stays the year shown, never one nobody meant ("אבגדהוזחטי" adds up to the
+// year נה, 1294-1295).
+TEST_F(Hub, APastedYearIsReadAsTypedKeysAreAndARefusalIsSaid) {
+    open();
+    for (const auto& [box, from, to] : {std::tuple{"שנה_תרומות", "מ_תרומות", "עד_תרומות"},
+                                        std::tuple{"שנה_קבלות", "מתאריך_קבלה", "עד_תאריך_קבלה"}}) {
+        SCOPED_TRACE(box);
+        if (std::string(box) == "שנה_קבלות") Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
+        QLineEdit* year = Edit(hub_.get(), box);
+        for (const char* pasted : {"אבגדהוזחטי", "1295", "תשפ ה"}) {
+            SCOPED_TRACE(pasted);
+            testsupport::Press(year);
+            year->selectAll();
+            QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+            Boxes boxes(vb::vbOK);
+            QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(boxes.prompts(), QStringList{tovel::YearBox::refusedYearText(false)});
+            EXPECT_EQ(year->text(), "תשפד");
+            EXPECT_EQ(shown(from), "16/09/2023");
+            EXPECT_EQ(shown(to), "02/10/2024");
+        }
+        // A year written as years are is taken.
+        QApplication::clipboard()->setText(QStringLiteral("תשפ\"ה"));
+        year->selectAll();
+        QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(year->text(), "תשפה");
+        EXPECT_EQ(shown(from), "03/10/2024");
+    }
+}
 
 TEST_F(Hub, YearStepsPastTheLimitsShowThisYear) {
     open();

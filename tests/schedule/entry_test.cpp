@@ -3,6 +3,7 @@
 #include "weekfixture.h"
 
 #include "common/vbvalue.h"
+#include "platform/entryrule.h"
 #include "schedule/week/frmweek.h"
 #include "support/press.h"
 
@@ -38,6 +39,8 @@ protected:
 };
 
 TEST_F(WeekEntry, OffsetExamples) {
+    // The minutes are digits: a sign, a point or a letter typed is refused
+    // and said (the sign is the options'), and the digits typed go on.
     const struct {
         const char* reference;
         int sign; // 0 "+", 1 "-"
@@ -45,23 +48,35 @@ TEST_F(WeekEntry, OffsetExamples) {
         const char* box;
         const char* stored;
         bool enabled;
+        int refused; // characters refused
     } cases[] = {
-        {"16:20", 0, "15", "16:35", "15", false},    {"16:20", 1, "15", "16:05", "-15", false},
-        {"16:20", 1, "0", "16:20", "0", false},      {"23:50", 0, "15", "00:05", "15", false},
-        {"00:10", 1, "20", "23:50", "-20", false},   {"16:20", 0, "-5", "16:25", "5", false},
-        {"16:20", 0, "12abc", "16:32", "12", false}, {"16:20", 0, "abc", "16:20", "0", false},
-        {"16:20", 0, "12.7", "16:32", "12", false},  {"16:20", 0, "", "16:32", "<null>", true},
+        {"16:20", 0, "15", "16:35", "15", false, 0},
+        {"16:20", 1, "15", "16:05", "-15", false, 0},
+        {"16:20", 1, "0", "16:20", "0", false, 0},
+        {"23:50", 0, "15", "00:05", "15", false, 0},
+        {"00:10", 1, "20", "23:50", "-20", false, 0},
+        {"16:20", 0, "-5", "16:25", "5", false, 1},
+        {"16:20", 0, "12.7", "18:27", "127", false, 1},
+        {"16:20", 0, "12abc", "16:32", "12", false, 3},
+        {"16:20", 0, "abc", "16:32", "<null>", true, 3},
+        {"16:20", 0, "", "16:32", "<null>", true, 0},
     };
     FrmWeek w;
     ASSERT_TRUE(activate(&w));
     for (const auto& c : cases) {
         cell(w, "נוסף(0)")->setText(c.reference);
         press(w, c.sign == 0 ? "מנחה(0)" : "מנחה(1)");
+        boxes.clear();
         typeOffset(w, "הפרש_מנחה", c.typed);
         EXPECT_EQ(shown(&w, "זמן_מנחה_וקבלת_שבת"), QString::fromUtf8(c.box)) << c.typed;
         EXPECT_EQ(setting("הפרש_מנחה"), QString::fromUtf8(c.stored)) << c.typed;
         EXPECT_EQ(edit(&w, "זמן_מנחה_וקבלת_שבת")->isEnabled(), c.enabled) << c.typed;
+        QStringList said;
+        for (const auto& b : boxes)
+            said << b.prompt;
+        EXPECT_EQ(said, QStringList(c.refused, tovel::NumberWords({}, false))) << c.typed;
     }
+    boxes.clear();
     // A sign clicked while the box is empty writes Null again, nothing else.
     press(w, "מנחה(1)");
     EXPECT_EQ(setting("הפרש_מנחה"), "<null>");

@@ -233,9 +233,9 @@ TEST_F(Settings, TheGiftIsReadAsEveryAmountIs) {
     };
     for (const financetest::CommaCase& c : financetest::kCommaCases) {
         type(QString::fromUtf8(c.typed));
-        if (c.refused) {
+        if (c.refused()) {
             EXPECT_EQ(field("מתנת_עליה"), "7.0") << c.typed;
-            EXPECT_EQ(boxes, QStringList{financetest::CommaMessage()}) << c.typed;
+            EXPECT_EQ(boxes, QStringList{financetest::CommaMessage(c)}) << c.typed;
             EXPECT_TRUE(gift->hasFocus()) << c.typed;
         } else {
             EXPECT_EQ(field("מתנת_עליה").toDouble(), c.value) << c.typed;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QPoint>
 #include <QRadioButton>
@@ -131,6 +132,21 @@ inline void DoublePress(QWidget* control, QPoint at = {}) {
     const QPoint p = control->mapTo(top, local);
     QTest::mouseDClick(handle, Qt::LeftButton, {}, p);
     QApplication::processEvents();
+}
+
+// Presses the close box of the window's title bar, as a window manager tells
+// the window: the close request goes to its native window, and the window's
+// own close handling decides (a question may keep it open). True when the
+// window closed.
+inline bool PressCloseBox(QWidget* window) {
+    QWidget* top = window->window();
+    QWindow* handle = top->windowHandle();
+    EXPECT_NE(handle, nullptr) << WidgetName(top).toStdString() << " has no native window";
+    if (!handle) return false;
+    QCloseEvent close;
+    QApplication::sendEvent(handle, &close);
+    QApplication::processEvents();
+    return !top->isVisible();
 }
 
 // Chooses an entry of a drop-down list with the pointer: a press on the box

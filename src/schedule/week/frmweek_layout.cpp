@@ -7,9 +7,12 @@
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
 #include "db/lookups.h"
+#include "db/schema.h"
 #include "db/settings.h"
 #include "db/storedrows.h"
+#include "platform/entryrule.h"
 #include "platform/fittext.h"
+#include "platform/inputbox.h"
 #include "platform/msgbox.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
@@ -47,9 +50,23 @@ QLineEdit* makeText(QWidget* parent, const QString& name) {
     return e;
 }
 
+// A text box as long as the field it stores (a longer text is said at once,
+// SayWhenFullInAll).
+QLineEdit* makeField(QWidget* parent, const QString& name, const char* table, const char* field) {
+    auto* e = makeText(parent, name);
+    if (const FieldDecl* f = FindField(QString::fromUtf8(table), QString::fromUtf8(field)))
+        e->setMaxLength(f->size);
+    return e;
+}
+
 QLineEdit* makeTime(QWidget* parent, const QString& name) {
     auto* e = makeText(parent, name);
     e->setInputMask(QStringLiteral("99:99;_"));
+    // Digits only, however they come in; anything else is said.
+    KeepEntryRule(e, MaskRule(e, [] {
+                      return QStringLiteral("בתיבת שעה רק ספרות, במבנה לדוגמא "
+                                            "18:30 !!!");
+                  }));
     e->setAlignment(Qt::AlignCenter);
     e->setFixedWidth(60);
     return e;
@@ -79,6 +96,8 @@ FrmWeek::FrmWeek(QWidget* parent) : QWidget(parent, Qt::Window) {
     }};
     buildWindow();
     buildEnterOrder();
+    // A text past a box's length is said, never cut unsaid.
+    SayWhenFullInAll(this, [] { return false; });
     Form_Load();
     // Coming back to the window shows the fixed events and the sold roles as
     // another station stored them meanwhile.
@@ -273,6 +292,8 @@ QWidget* FrmWeek::buildSabbathPage() {
             o->group->addButton(o->minus, 1);
             o->box = makeText(holder, o->field);
             o->box->setFixedWidth(50);
+            // Minutes, in digits; the sign is the options'.
+            KeepNumberRule(o->box, {}, [] { return false; });
             h->addWidget(o->plus);
             h->addWidget(o->minus);
             h->addWidget(o->box);
@@ -288,7 +309,8 @@ QWidget* FrmWeek::buildSabbathPage() {
     }
     for (int i = 0; i < 4; ++i) {
         g->addWidget(makeLabel(times, QStringLiteral("אירוע נוסף:")), r, 0);
-        QLineEdit* ev = makeText(times, indexed(QStringLiteral("ארוע_נוסף"), i));
+        QLineEdit* ev = makeField(times, indexed(QStringLiteral("ארוע_נוסף"), i), "TBeroeihashboa",
+                                  "ארוע_נוסף1");
         QLineEdit* tm = makeTime(times, indexed(QStringLiteral("זמן_נוסף"), i));
         fieldBox.insert(QStringLiteral("ארוע_נוסף%1").arg(i + 1), ev);
         fieldBox.insert(QStringLiteral("זמן_נוסף%1").arg(i + 1), tm);
@@ -378,7 +400,8 @@ QWidget* FrmWeek::buildWeekdayPage() {
     }
     for (int i = 0; i < 5; ++i) {
         g->addWidget(makeLabel(frame, QStringLiteral("אירוע:")), r, 0);
-        QLineEdit* ev = makeText(frame, indexed(QStringLiteral("ארוע"), i));
+        QLineEdit* ev =
+            makeField(frame, indexed(QStringLiteral("ארוע"), i), "TBeroeihashboa", "ארועי_השבוע0");
         QLineEdit* tm = makeTime(frame, indexed(QStringLiteral("זמן_ארוע"), i));
         fieldBox.insert(QStringLiteral("ארועי_השבוע%1").arg(i), ev);
         fieldBox.insert(QStringLiteral("זמן_ארועי_השבוע%1").arg(i), tm);
@@ -406,7 +429,8 @@ QWidget* FrmWeek::buildFixedPage() {
     g->setVerticalSpacing(2);
     for (int i = 0; i < 9; ++i) {
         g->addWidget(makeLabel(frame, QString::number(i + 1)), i, 0);
-        ארוע_קבוע[i] = makeText(frame, indexed(QStringLiteral("ארוע_קבוע"), i));
+        ארוע_קבוע[i] =
+            makeField(frame, indexed(QStringLiteral("ארוע_קבוע"), i), "TBeroeimkvoeim", "אירוע");
         זמן_ארוע_קבוע[i] = makeTime(frame, indexed(QStringLiteral("זמן_ארוע_קבוע"), i));
         selectOnFocus_ << ארוע_קבוע[i] << זמן_ארוע_קבוע[i];
         g->addWidget(ארוע_קבוע[i], i, 1);
@@ -453,8 +477,9 @@ QWidget* FrmWeek::buildSalesPage() {
     s->setVerticalSpacing(2);
     for (int i = 0; i < 7; ++i) {
         s->addWidget(makeLabel(sold, QString::number(i + 1)), i, 0);
-        מכירה[i] = makeText(sold, indexed(QStringLiteral("מכירה"), i));
-        שם_מכירה[i] = makeText(sold, indexed(QStringLiteral("שם_מכירה"), i));
+        מכירה[i] = makeField(sold, indexed(QStringLiteral("מכירה"), i), "TBmecirot", "תפקיד");
+        שם_מכירה[i] =
+            makeField(sold, indexed(QStringLiteral("שם_מכירה"), i), "TBmecirot", "שם_חבר");
         selectOnFocus_ << מכירה[i] << שם_מכירה[i];
         s->addWidget(מכירה[i], i, 1);
         s->addWidget(שם_מכירה[i], i, 2);
