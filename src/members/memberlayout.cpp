@@ -38,6 +38,9 @@ QString labTag(const char* english) {
     return QString::fromUtf8(english) + QStringLiteral("*1*1*1*1");
 }
 const QString kDataTag = QStringLiteral("-*0*1*1*1");
+// What a Hebrew date keeps clear of the border of a frame or a button beside
+// it, in twips (three pixels).
+constexpr int kDateClear = 45;
 QString checkTag(const char* english) {
     return QString::fromUtf8(english) + QStringLiteral("*1*1*0*0");
 }
@@ -89,11 +92,15 @@ public:
         const int y = g_.y(row);
         add(labelName, CtlType::Label, g_.labX[col] + widen, y, g_.labW[col] - widen, g_.rowH,
             QString::fromUtf8(alfon_ || !hebD ? hebA : hebD), english ? labTag(english) : kDataTag);
-        dateParts(g_.boxX[col], g_.boxW[col] + widen, y, name, picker, heb);
+        // The modal variant's frames of the spouse and the parents end where
+        // the first column's Hebrew dates begin.
+        const int lead = alfon_ && col == 0 ? kDateClear : 0;
+        dateParts(g_.boxX[col], g_.boxW[col] + widen, y, name, picker, heb, lead);
     }
 
+    // `lead` keeps the Hebrew date's outer side clear of a frame's border.
     void dateParts(int x, int w, int y, const QString& name, const QString& picker,
-                   const QString& heb) {
+                   const QString& heb, int lead = 0) {
         // The Hebrew date beside the picker takes what is left of the row:
         // the full date with its year needs every twip of it.
         const int dateW = 1100, pickW = 270, gap = 20;
@@ -102,7 +109,9 @@ public:
             QStringLiteral("-*0*1*0*0"));
         add(picker, CtlType::IconButton, x + w - dateW - gap - pickW, y, pickW, g_.rowH, {},
             kDataTag);
-        add(heb, CtlType::Label, x, y, w - dateW - pickW - 2 * gap, g_.rowH, {}, kDataTag);
+        // The Hebrew date keeps clear of the picker's border as of a frame's.
+        add(heb, CtlType::Label, x + lead, y, w - lead - dateW - pickW - gap - kDateClear, g_.rowH,
+            {}, kDataTag);
     }
 
     void checkBox(int x, int y, int w, const QString& name, const char* hebA, const char* hebD,
@@ -185,7 +194,7 @@ WindowSpec build(bool alfon) {
     b.field(0, 9, "פרשת_בר_מצווה", CtlType::EditCombo, "תווית_פרשת_בר_מצווה",
             "פרשת בר מצוה:", nullptr, "Bar Mitzvah's chapter");
     b.date(0, 10, "תאריך_נישואין", "עדכן_תאריך_נישואין", "עברי_נישואים", "תווית_תאריך_נישואין",
-           "תאריך נישואין:", nullptr, "Marriage date", alfon ? 0 : 230);
+           "תאריך נישואין:", nullptr, "Marriage date", alfon ? 0 : 300);
     {
         const int y = g.y(11);
         b.add("תווית_תעריף", CtlType::Label, g.labX[0], y, g.labW[0], rh,
@@ -206,6 +215,10 @@ WindowSpec build(bool alfon) {
     // Spouse area, with its motto behind it.
     const int col1L = g.boxX[1] - 60, col1R = g.labX[1] + g.labW[1] + 60;
     const int spouseRows = alfon ? 10 : 7;
+    // A Hebrew date of this column ("כא - אדר א") needs the room the modal
+    // variant's wider boxes give it: the child variant's date rows take it
+    // from their captions.
+    const int col1DateWiden = alfon ? 0 : 400;
     b.add("תווית_כל_מי(0)", CtlType::Motto, col1L + 30, g.y(1) + 30, col1R - col1L, 1500,
           "כל מי שעוסקים בצרכי ציבור באמונה, הקב\"ה ישלם שכרם.");
     b.add("תווית_כל_מי(1)", CtlType::Motto, col1L, g.y(1), col1R - col1L, 1500,
@@ -220,7 +233,7 @@ WindowSpec build(bool alfon) {
     b.field(1, 1, "רעיה1", CtlType::Edit, "תווית_רעיה(1)",
             "שם נוסף:", "שם  נוסף של רעיה:", "Wife's 2nd name", 20);
     b.date(1, 2, "לידה_לועזי_רעיה", "עדכן_לידה_רעיה", "לידה_עברי_רעיה", "תווית_רעיה(2)",
-           "תאריך לידה:", "תאריך לידה:", nullptr);
+           "תאריך לידה:", "תאריך לידה:", nullptr, col1DateWiden);
     b.field(1, 3, "שם_אב_רעיה", CtlType::Edit, "תווית_רעיה(3)",
             "אב:", "שם  אב רעיה:", "Wife's father's name", 20);
     b.field(1, 4, "שם_אב_רעיה1", CtlType::Edit, "תווית_רעיה(4)",
@@ -262,13 +275,13 @@ WindowSpec build(bool alfon) {
     b.field(1, p + 1, "שם_אב1", CtlType::Edit, "תווית_שם_אב1", "שם  פרטי שני של אב:", nullptr,
             "Father's 2nd 1st name", 20);
     b.date(1, p + 2, "תאריך_פטירה_אב", "עדכן_תאריך_פטירת_אב", "עברי_אב", "תווית_תאריך_פטירה_אב",
-           "חיוב אב:", nullptr, "Dad's Yahrzeit ");
+           "חיוב אב:", nullptr, "Dad's Yahrzeit ", col1DateWiden);
     b.field(1, p + 3, "שם_אם", CtlType::Edit, "תווית_שם_אם", "שם  פרטי ראשון של אם:", nullptr,
             "Mother's 1st name", 20);
     b.field(1, p + 4, "שם_אם1", CtlType::Edit, "תווית_שם_אם1", "שם  פרטי שני של אם:", nullptr,
             "Mother's 2nd 1st name", 20);
     b.date(1, p + 5, "תאריך_פטירה_אם", "עדכן_תאריך_פטירת_אם", "עברי_אם", "תווית_תאריך_פטירה_אם",
-           "חיוב אם:", nullptr, "Mom's Yahrzeit ");
+           "חיוב אם:", nullptr, "Mom's Yahrzeit ", col1DateWiden);
 
     // Picture.
     const int picX = g.boxX[2] + (g.labX[2] + g.labW[2] - g.boxX[2] - 1620) / 2;
@@ -313,7 +326,10 @@ WindowSpec build(bool alfon) {
     for (int i = 0; i < 3; ++i) {
         const QString idx = QStringLiteral("(%1)").arg(i);
         const int y = g.y(ob + 1 + i);
-        int x = g.width - 100;
+        // The row starts at the captions' side of the window, as the rows
+        // above it do, so that its number keeps clear of the window's edge
+        // in English too, where the row is mirrored.
+        int x = g.labX[0] + g.labW[0];
         auto place = [&](const QString& name, CtlType t, int w, const QString& text,
                          const QString& tag, int maxLength = 0) {
             x -= w;

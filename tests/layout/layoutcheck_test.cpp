@@ -166,26 +166,63 @@ TEST(LayoutCheck, ACaptionWhoseLettersAreDrawnBelowTheFloorFails) {
     });
 }
 
-// A frame's title, a caption beside a frame's line or a window's edge keeps
-// two blank pixels between its ink and the line.
+// A frame's title, a caption beside a frame's line or a window's edge, a
+// figure beside a button or a box, keeps two blank pixels between its ink
+// and the line. A right-to-left text that ends in blanks is drawn with them
+// at its left, before its letters.
 TEST(LayoutCheck, ATextAgainstAFramesBorderOrTheWindowsEdgeFails) {
-    auto framed = [](int titleLeft) {
-        return [titleLeft](QWidget& w) {
+    auto framed = [](int titleLeft, const char* title = "תאריך עברי") {
+        return [=](QWidget& w) {
             auto* f = new QFrame(&w);
             f->setObjectName(QStringLiteral("frame"));
             f->setFrameShape(QFrame::Box);
             f->setGeometry(20, 20, 200, 60);
             // Right-aligned in a right-to-left frame: it stands at the left.
-            auto* l = new QLabel(QStringLiteral("תאריך עברי"), f);
+            auto* l = new QLabel(QString::fromUtf8(title), f);
             l->setObjectName(QStringLiteral("title"));
             l->setLayoutDirection(Qt::RightToLeft);
             l->setAlignment(Qt::AlignRight | Qt::AlignTop);
             l->setGeometry(titleLeft, 4, 190 - titleLeft, 20);
         };
     };
+    // A caption of the window `gap` pixels beside the left line of a frame
+    // of the window, or over a frame drawn behind it, `gap` pixels inside
+    // its left line.
+    auto beside = [](int gap, bool over) {
+        return [=](QWidget& w) {
+            auto* f = new QFrame(&w);
+            f->setObjectName(QStringLiteral("frame"));
+            f->setFrameShape(QFrame::Box);
+            f->setGeometry(150, 20, 140, 60);
+            f->lower();
+            if (over)
+                label(&w, "caption", "תאריך עברי", 9, {150 + gap, 40, 120, 24},
+                      Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+            else
+                label(&w, "caption", "תאריך עברי", 9, {150 - gap - 120, 40, 120, 24});
+        };
+    };
+    // A date `gap` pixels beside a button (a date box's picker).
+    auto besideButton = [](int gap) {
+        return [=](QWidget& w) {
+            auto* b = new QPushButton(&w);
+            b->setObjectName(QStringLiteral("picker"));
+            b->setGeometry(150, 40, 24, 24);
+            label(&w, "date", "כח - אדר א", 9, {150 - gap - 120, 40, 120, 24});
+        };
+    };
     checkAll({
         {"a frame's title under its left line", 9, framed(0), "title | edge"},
         {"a frame's title inside its line", 9, framed(6), nullptr},
+        {"a frame's title under its left line, its last blanks before its letters", 9,
+         framed(0, "כח - אדר א  "), nullptr},
+        {"a caption against a frame's line", 9, beside(0, false), "caption | edge"},
+        {"a caption four pixels beside a frame's line", 9, beside(4, false), nullptr},
+        {"a caption over a frame behind it, on its left line", 9, beside(0, true),
+         "caption | edge"},
+        {"a caption over a frame behind it, inside its line", 9, beside(5, true), nullptr},
+        {"a date against a button", 9, besideButton(0), "date | edge"},
+        {"a date four pixels beside a button", 9, besideButton(4), nullptr},
         {"a caption one pixel from the window's right edge", 9,
          [](QWidget& w) {
              label(&w, "caption", "בר מצווה", 9, {200, 40, 99, 24});
@@ -536,8 +573,10 @@ TEST(LayoutCheck, WhatACellOrABoxPaintsIsWhatIsChecked) {
 }
 
 // A figure is read whole: a number, an amount with its sign, below zero or
-// in parentheses, a date, a time. A phone field and words are not figures:
-// a cell may cut them with the mark.
+// in parentheses, a date (a Hebrew one too, its month and day in letters), a
+// time. A phone field and words are not figures: a cell may cut them with
+// the mark. A feast's name of a day and a month, and words of two letters
+// before a month's name, are words.
 TEST(LayoutCheck, FiguresAreToldFromWords) {
     const std::pair<const char*, bool> texts[] = {
         {"9,876,543.21 ₪", true},
@@ -549,6 +588,12 @@ TEST(LayoutCheck, FiguresAreToldFromWords) {
         {"2026-12-19", true},
         {"23:59", true},
         {"000123", true},
+        {"כא - אדר א", true},
+        {"כא - אדר א   ה'תשמא", true},
+        {"ט\"ו בשבט", false},
+        {"כ\"ט חשון תשפ\"ה", true},
+        {"י' - טבת", true},
+        {"בן - אב", false},
         {"02-6543210", false},
         {"050-1234567 / 052-7654321", false},
         {"(7) תרומה", false},

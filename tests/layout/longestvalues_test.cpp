@@ -25,11 +25,9 @@
 #include "support/press.h"
 #include "support/sql.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <functional>
@@ -109,6 +107,9 @@ const std::vector<Shown>& ShownWindows() {
              finance::ShowFrmTrumotD(&hub, 1, e.main);
          }},
         {"frmhothahotd", [](Env& e) { finance::ShowFrmHothahotD(&e.hub, 1, e.main); }},
+        // The member record, on a member with every memorial.
+        {"frmalfond", LongestRecordRows()[0].open},
+        {"frmdetails", LongestRecordRows()[1].open},
     };
     return rows;
 }
@@ -227,17 +228,6 @@ protected:
     }
 };
 
-// The text a box shows, for a fault that names it; empty for a control that
-// is no box.
-QString boxText(QWidget* window, const QString& name) {
-    for (QWidget* w : window->findChildren<QWidget*>(name)) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->displayText();
-        if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-        if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
-    }
-    return {};
-}
-
 TEST_P(LongestValues, PaintEveryFigureWholeAndMarkEveryCutText) {
     const Shown& shown = ShownWindows()[GetParam().row - kFirstRow];
     WindowRow row = tableRow(shown.file);
@@ -250,17 +240,7 @@ TEST_P(LongestValues, PaintEveryFigureWholeAndMarkEveryCutText) {
     const QString label = QString::fromUtf8(shown.file) + u'/' + LangName(GetParam());
     QStringList faults;
     const bool opened = openAndCheck(row, [&](QWidget* w) {
-        for (const QString& f : LayoutFaults(w, label)) {
-            const QStringList fields = f.split(QStringLiteral(" | "));
-            // A box of words scrolls them (see above); a box of a figure
-            // shows it whole.
-            if (fields.value(2) == QStringLiteral("cut") &&
-                fields.value(3) == QStringLiteral("text")) {
-                const QString text = boxText(w, fields.value(1));
-                if (!text.isEmpty() && !IsFigure(text)) continue;
-            }
-            faults << f;
-        }
+        faults = FiguresLayoutFaults(w, label);
         if (const QString shots = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR"); !shots.isEmpty())
             w->grab().save(QDir(shots).filePath(QString::fromUtf8(shown.file) + "_longest_" +
                                                 LangName(GetParam()) + ".png"));

@@ -8,6 +8,7 @@
 #include "calendar/today.h"
 #include "calwindow/kezv.h"
 #include "common/dbmain.h"
+#include "common/hebdate.h"
 #include "common/lang.h"
 #include "db/newdb.h"
 #include "finance/frmdmyhaver.h"
@@ -41,13 +42,19 @@
 #include "seating/frmmappingdate.h"
 #include "seating/frmmappinggraphics.h"
 #include "seating/frmsize.h"
+#include "support/layoutcheck.h"
+#include "support/longvalues.h"
 #include "support/sql.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace tovel;
 
@@ -173,6 +180,118 @@ const std::vector<WindowRow>& WindowRows() {
          }},
     };
     return rows;
+}
+
+void InsertLongestRecord(long long id) {
+    using namespace testsupport;
+    const long long tariff = 900 + id;
+    Exec("DELETE FROM TBtarifdemihaver WHERE ID = ?", {tariff});
+    Insert("TBtarifdemihaver", {{"ID", tariff}, {"שם", kLongestReason}, {"מחיר", "9876543.21"}});
+    // The longest name of each list the record chooses from.
+    const QStringList portions = ReadingNames();
+    const QString portion =
+        *std::max_element(portions.begin(), portions.end(),
+                          [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    Exec("DELETE FROM TBmitpall WHERE ID = ?", {id});
+    Insert("TBmitpall", {{"ID", id},
+                         {"family", kLongestFamily},
+                         {"privt", kLongestPrivt},
+                         {"privt1", kLongestPrivt},
+                         {"min", true},
+                         {"חזן", true},
+                         {"דבר_תורה", true},
+                         {"cnst", true},
+                         {"typ", "ישראל"},
+                         {"status", "חבר זמני"},
+                         // An identity number and a postal code are
+                         // figures of their own length, nine and seven
+                         // digits.
+                         {"zhot", "012345678"},
+                         {"zip_cod", "9414220"},
+                         {"tariff", tariff},
+                         {"parashat_br_mitzva", portion},
+                         {"married", true},
+                         {"woman", kLongestPrivt},
+                         {"woman1", kLongestPrivt},
+                         {"work_woman", kLongestWorkplace},
+                         {"tl_work_woman", kLongestPhones},
+                         {"tl_selolar_woman", kLongestPhones},
+                         {"nam_av_woman", kLongestPrivt},
+                         {"nam_av_woman1", kLongestPrivt},
+                         {"nam_am_woman", kLongestPrivt},
+                         {"nam_am_woman1", kLongestPrivt},
+                         {"nam_av", kLongestPrivt},
+                         {"nam_av1", kLongestPrivt},
+                         {"nam_em", kLongestPrivt},
+                         {"nam_em1", kLongestPrivt},
+                         {"address", kLongestAddress},
+                         {"city", kLongestCity},
+                         {"telephone", kLongestPhones},
+                         {"selolar", kLongestPhones},
+                         {"address_work", kLongestWorkplace},
+                         {"tel_work", kLongestPhones},
+                         {"Email", kLongestEmail},
+                         {"הערה", kLongestNote},
+                         // כא - אדר א, כח - אדר א, כא - אדר א ה'תשמא,
+                         // כט - אדר א, כא - אדר א, as the record shows them.
+                         {"D_leda", "1951-02-27"},
+                         {"D_leda_woman", "1951-03-06"},
+                         {"dat_married", "1981-02-25"},
+                         {"det_P_av", "1981-03-05"},
+                         {"det_P_em", "1989-02-26"}});
+    // כח - אדר א, כא - אדר א, כא - אדר ב; the relation the list's longest.
+    const char* const memorials[] = {"2008-03-05", "2011-02-25", "2011-03-27"};
+    for (int slot = 0; slot < 3; ++slot)
+        Exec(QStringLiteral("UPDATE TBmitpall SET תיאור_חיוב%1 = ?, שם_חיוב_ראשון%1 = ?, "
+                            "שם_חיוב_שני%1 = ?, תאריך_חיוב_לועזי%1 = ? WHERE ID = ?")
+                 .arg(slot),
+             {QStringLiteral("חותנת"), kLongestFamily, kLongestPrivt, memorials[slot], id});
+}
+
+const std::vector<WindowRow>& LongestRecordRows() {
+    // A number of its own, past the fixture's members.
+    static constexpr long long kMember = 6;
+    static const std::vector<WindowRow> rows = {
+        {"frmalfond", "FrmAlfonD",
+         [](Env& e) {
+             InsertLongestRecord(kMember);
+             members::ShowFrmAlfonD(e.main, kMember);
+         }},
+        {"frmdetails", "FrmDetails",
+         [](Env& e) {
+             InsertLongestRecord(kMember);
+             members::ShowMemberDetails(e.area(), kMember);
+         }},
+    };
+    return rows;
+}
+
+namespace {
+
+// The text a box shows, for a fault that names it; empty for a control that
+// is no box.
+QString boxText(QWidget* window, const QString& name) {
+    for (QWidget* w : window->findChildren<QWidget*>(name)) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->displayText();
+        if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+        if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList FiguresLayoutFaults(QWidget* window, const QString& label) {
+    QStringList faults;
+    for (const QString& f : testsupport::LayoutFaults(window, label)) {
+        const QStringList fields = f.split(QStringLiteral(" | "));
+        if (fields.value(2) == QStringLiteral("cut") && fields.value(3) == QStringLiteral("text")) {
+            const QString text = boxText(window, fields.value(1));
+            if (!text.isEmpty() && !testsupport::IsFigure(text)) continue;
+        }
+        faults << f;
+    }
+    return faults;
 }
 
 void PrintTo(const Case& c, std::ostream* os) {

@@ -69,6 +69,27 @@ std::vector<Case> HebrewCases();
 // "he" or "en".
 QString LangName(const Case& c);
 
+// A member whose every field holds the longest value it takes
+// (tests/support/longvalues.h), with his spouse, his parents' death dates and
+// his three further memorials filled: the member record windows' longest
+// record. Each date is one whose Hebrew day and month read longest
+// ("כא - אדר א" and its like, in a leap year's two Adars), the wedding's a
+// Hebrew date of a long year as well. His tariff is one of the longest name.
+void InsertLongestRecord(long long id);
+
+// The member record windows on that record: the modal one the member list's
+// "עדכון פרטים" opens with the setting "טופס קליטה חדש", and the one of the
+// main window's area the member browser opens without it (files
+// "frmalfond" and "frmdetails", as in WindowRows).
+const std::vector<WindowRow>& LongestRecordRows();
+
+// The layout check's faults of a window that shows the longest values
+// (testsupport::LayoutFaults), but for a box of words whose text is longer
+// than the box: such a box holds what is typed into it and scrolls it, as
+// every box does. A box of a figure (an amount, a date, a number) still
+// shows it whole.
+QStringList FiguresLayoutFaults(QWidget* window, const QString& label);
+
 // The program started on a fresh folder with a family of four and a widow,
 // its main window shown; the messages it raised are kept.
 class ProgramFixture : public ::testing::TestWithParam<Case> {

@@ -125,7 +125,7 @@ struct TextBlock {
 };
 
 TextBlock layOut(const QString& text, const QFont& font, int width, int height, bool wrap,
-                 Qt::Alignment alignment) {
+                 Qt::Alignment alignment, Qt::LayoutDirection direction = Qt::LeftToRight) {
     const QFontMetricsF fm(font);
     const QStringList lines = tovel::TextLines(font, text, std::max(1, width), wrap);
     TextBlock b;
@@ -135,9 +135,21 @@ TextBlock layOut(const QString& text, const QFont& font, int width, int height, 
         b.width = std::max(b.width, int(std::ceil(advance - 0.01)));
         if (l.trimmed().isEmpty()) continue;
         const QRectF ink = fm.tightBoundingRect(l.trimmed());
-        b.advance << advance;
-        b.inkLeft << ink.left();
-        b.inkRight << ink.right();
+        // A text of one line is drawn with the blanks at its ends, each at
+        // its side in the text's direction (a right-to-left text's last
+        // blanks at its left): they move its letters from where the
+        // alignment puts the line.
+        double blanks = 0, lineAdvance = advance;
+        if (b.lines == 1) {
+            const qsizetype first = l.indexOf(l.trimmed());
+            const QString before = l.left(first);
+            const QString after = l.mid(first + l.trimmed().size());
+            blanks = fm.horizontalAdvance(direction == Qt::RightToLeft ? after : before);
+            lineAdvance = fm.horizontalAdvance(l);
+        }
+        b.advance << lineAdvance;
+        b.inkLeft << blanks + ink.left();
+        b.inkRight << blanks + ink.right();
     }
     // Placed as QPainter::drawText places a block in a rectangle.
     const double block = fm.height() + (b.lines - 1) * fm.lineSpacing();
@@ -277,6 +289,24 @@ bool borderedFrame(const QWidget* w) {
     if (!f || f->frameWidth() <= 0 || f->frameShape() == QFrame::NoFrame) return false;
     // A scrolled view's frame is its own edge, and what it shows scrolls.
     return !qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QLabel*>(w);
+}
+
+// A frame drawn around an area (a panel behind a group of fields), not a
+// rule.
+bool framedArea(const QWidget* w) {
+    if (!borderedFrame(w)) return false;
+    const QFrame::Shape shape = static_cast<const QFrame*>(w)->frameShape();
+    return shape != QFrame::HLine && shape != QFrame::VLine;
+}
+
+// A control drawn with a border line around it: a box, a list box, a
+// button that is not flat.
+bool framedControl(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->hasFrame();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->hasFrame();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) return s->hasFrame();
+    if (auto* b = qobject_cast<const QPushButton*>(w)) return !b->isFlat();
+    return false;
 }
 
 // Reaches a group box's own style option.
@@ -525,7 +555,17 @@ bool IsFigure(const QString& text) {
                        "|\\d{1,2}/\\d{1,2}/\\d{2,4}|\\d{4}-\\d{2}-\\d{2}" // a date
                        "|\\d{1,2}:\\d{2})"                                // a time
                        "(?:\\s?[^\\p{L}\\d\\s]{1,5})?$"));                // a sign after it
-    return figure.match(text.trimmed()).hasMatch();
+    // A Hebrew date: its day in letters, its month, and its year in letters
+    // when it has one ("כא - אדר א", "כ\"א אדר ב'   ה'תשמא"). The month's
+    // name and the day's letters, those of the numbers to 30, tell it from
+    // words.
+    static const QRegularExpression hebrewDate(
+        QStringLiteral("^[א-ל]{1,2}(?:[\"'׳״][א-ל]?)?(?:\\s+-)?\\s+"
+                       "(?:תשרי|(?:מר)?חשו?ון|כסלו|טבת|שבט|אדר(?:\\s+[אב]['׳]?)?|ניסן|אייר|סיון|"
+                       "תמוז|אב|אלול)"
+                       "(?:\\s+(?:[א-ת]['׳])?[א-ת]{1,3}(?:[\"״]?[א-ת])?)?$"));
+    const QString t = text.trimmed();
+    return figure.match(t).hasMatch() || hebrewDate.match(t).hasMatch();
 }
 
 namespace {
@@ -658,7 +698,8 @@ private:
     void fit(const QWidget* w, const QString& text, const QFont& font, const QRect& room, bool wrap,
              Qt::Alignment alignment, Qt::LayoutDirection direction, const QString& subject = {}) {
         if (text.trimmed().isEmpty()) return;
-        const TextBlock b = layOut(text, font, room.width(), room.height(), wrap, alignment);
+        const TextBlock b =
+            layOut(text, font, room.width(), room.height(), wrap, alignment, direction);
         if (b.lines == 0) return;
         // A field's value may change with the data shown: the fault names
         // the field's text, and the value goes with the numbers.
@@ -717,6 +758,47 @@ private:
         // list box, hold their own editor there).
         if (qobject_cast<const QLabel*>(w) && coveredBy(w, letters, what, value)) return;
         clearOfBorders(w, letters, what, value);
+        if (qobject_cast<const QLabel*>(w)) clearOfNeighbours(w, letters, what, value);
+    }
+
+    // A label's text (its ink in the label's coordinates) keeps clear of the
+    // border lines of the frames beside it and of a frame it lies over (one
+    // drawn behind a group of fields), as of a frame that holds it; a figure
+    // (a date beside its box's picker) of those of a box or a button too.
+    void clearOfNeighbours(const QWidget* w, const QRect& ink, const QString& what,
+                           const QString& value) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) return;
+        const QRect in(w->mapTo(parent, ink.topLeft()), ink.size());
+        const bool figure = IsFigure(captionOf(w));
+        for (const QObject* o : parent->children()) {
+            auto* n = qobject_cast<const QWidget*>(o);
+            if (!n || n == w || n->isWindow() || !n->isVisible()) continue;
+            if (!framedArea(n) && !(figure && framedControl(n))) continue;
+            const QRect outer = n->geometry();
+            if (outer.contains(in.center())) {
+                // Over a box or a button: the overlap is the fault.
+                if (!framedArea(n)) continue;
+                // Over a frame: its contents hold the text.
+                const QRect room = static_cast<const QFrame*>(n)
+                                       ->contentsRect()
+                                       .translated(outer.topLeft())
+                                       .adjusted(kClear, kClear, -kClear, -kClear);
+                if (room.contains(in)) continue;
+            } else if (!outer.adjusted(-kClear, -kClear, kClear, kClear).intersects(in)) {
+                continue;
+            }
+            add(w, QStringLiteral("edge"), what,
+                value + QStringLiteral("text at %1,%2 %3 touches the border of %4 %5 at %6,%7")
+                            .arg(in.x())
+                            .arg(in.y())
+                            .arg(size(in.width(), in.height()))
+                            .arg(controlName(n))
+                            .arg(size(outer.width(), outer.height()))
+                            .arg(outer.x())
+                            .arg(outer.y()));
+            return;
+        }
     }
 
     // A control of its own drawn over a text's letters (a sort mark over a

@@ -35,7 +35,10 @@
 //                     letters in the window's own text scaled to the floor)
 //          "edge"     its text has no pixel clear between it and the border
 //                     line of a frame that holds it (a group box's title:
-//                     the border's side lines) or the window's edge; or a
+//                     the border's side lines) or the window's edge, or, a
+//                     label's text, of a frame beside it or drawn behind
+//                     it (a rule is no frame here) and, a label's figure,
+//                     of a box or a button beside it; or a
 //                     control a group box holds draws on the box's border
 //                     line or beside it (subject: "border of <box>")
 //          "overlap"  it lies over a sibling (subject: the sibling; the pair
@@ -63,7 +66,8 @@ namespace testsupport {
 QStringList LayoutFaults(QWidget* window, const QString& windowName = {});
 
 // True for a figure: a number, an amount (with its currency sign, below zero
-// or in parentheses), a date or a time. A figure is read whole or not at
+// or in parentheses), a date (also a Hebrew date, its day and month in
+// letters, with or without its year) or a time. A figure is read whole or not at
 // all: a cell cuts a text of words with the mark, never a figure.
 bool IsFigure(const QString& text);
 

@@ -36,6 +36,16 @@ inline const QString kLongestEmail =
                    "secretary-office-of-the-great-synagogue-of-kehilat-yeshurun-rh."
                    "members-and-donors-mail-service-of-the-congregation-and-friends."
                    "community-community-community-community-community-commun.org.il");
+// A member's or his wife's place of work, Text(100).
+inline const QString kLongestWorkplace =
+    QStringLiteral("מחלקת הגבייה והחשבונות של המועצה הדתית ירושלים, בניין הכלל ברחוב יפו 97 קומה "
+                   "ד' חדר 412 - אגף הכספים");
+// A member's note, Text(255).
+inline const QString kLongestNote =
+    QStringLiteral("חבר ותיק מאז ייסוד בית הכנסת; נא לשלוח אליו את הודעות השבוע ואת לוח "
+                   "הזמנים בדואר ולא בדוא\"ל. יום השנה לאביו ולאמו ע\"ה: להזכיר לו שבוע "
+                   "לפני. מבקש לעלות לתורה בשבת שלפני יום הזיכרון, ולהתקשר לרעייתו בשעות "
+                   "הערב בלבד, אחרי השעה שמונה בערב. תודה רבה רבה מראש!!");
 // A money line's reference, Text(20): a cheque's number between words.
 inline const QString kLongestReference = QStringLiteral("המחאה 1234567890 בנק");
 // An honour kind's name, Ups of TBtypealiot, Text(100).

@@ -337,6 +337,50 @@ TEST_P(NoWindowManager, EachWindowFitsTheScreenOnTopWithEveryControlInSight) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, NoWindowManager, ::testing::ValuesIn(AllCases()), CaseName);
 
+// The member record windows on the longest record (InsertLongestRecord), its
+// memorial rows shown: each on the screen with every control in sight, and
+// every figure it shows (the civil and Hebrew dates, the memorials'
+// numbers) painted whole, clear of the borders and of the window's edge.
+using LongestRecordWithoutWindowManager = NoWindowManager;
+
+// A case's row: its place in LongestRecordRows past the rows of the
+// windows' table.
+constexpr int kFirstRecordRow = 3000;
+
+TEST_P(LongestRecordWithoutWindowManager, FitsTheScreenWithEveryFigureWhole) {
+    const WindowRow& row = LongestRecordRows()[GetParam().row - kFirstRecordRow];
+    const QString label = QString::fromUtf8(row.file) + u'/' + LangName(GetParam());
+    nowm::XConnection x;
+    ASSERT_TRUE(x.ok()) << "no connection to " << qgetenv("DISPLAY").toStdString();
+    ASSERT_EQ(x.screen().size(), kScreen);
+    QStringList faults;
+    const bool opened = openAndCheck(row, [&](QWidget* w) {
+        settle();
+        faults = ScreenCheck(x, label).run(w) + FiguresLayoutFaults(w, label);
+        if (const QString shots = qEnvironmentVariable("TOVEL_SCREENSHOT_DIR"); !shots.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath(
+                QString::fromUtf8(row.file) + "_longest_" + LangName(GetParam()) + ".png"));
+    });
+    ASSERT_TRUE(opened) << row.name << " did not open; messages: "
+                        << messages.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+std::vector<Case> longestRecordCases() {
+    std::vector<Case> out;
+    for (int i = 0; i < int(LongestRecordRows().size()); ++i)
+        for (int lang : {0, 1})
+            out.push_back({kFirstRecordRow + i, lang});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindowOfFigures, LongestRecordWithoutWindowManager,
+    ::testing::ValuesIn(longestRecordCases()), [](const ::testing::TestParamInfo<Case>& info) {
+        return std::string(LongestRecordRows()[info.param.row - kFirstRecordRow].file) +
+               (info.param.lang ? "_en" : "_he");
+    });
+
 // The check itself, on two plain windows arranged to show each fault: the
 // window checked (`front`, 300x200) and one opened before it (`back`).
 struct Arranged {
