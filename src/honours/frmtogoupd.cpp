@@ -337,7 +337,12 @@ void FrmToGoUpD::מעדכן_רשימת_עליות() {
 }
 
 void FrmToGoUpD::defaultNote() {
-    הערה->setText(רשימת_עליות->currentText() + QLatin1Char(',') + רשימת_פרשיות->currentText());
+    const QString composed =
+        רשימת_עליות->currentText() + QLatin1Char(',') + רשימת_פרשיות->currentText();
+    const QString note = הערה->text();
+    const bool follows = note.isEmpty() || note == composedNote_;
+    composedNote_ = composed;
+    if (follows && note != composed) הערה->setText(composed);
 }
 
 void FrmToGoUpD::UpDateRec() {
@@ -374,6 +379,8 @@ void FrmToGoUpD::showHonour(const ShownRow& honour) {
         if (רשימת_עליות->currentIndex() < 0) רשימת_עליות->setEditText(QString());
         // After portion and kind, whose changes write the default note.
         הערה->setText(h->note.toString());
+        // A stored note of the honour's kind and portion still follows them.
+        composedNote_ = רשימת_עליות->currentText() + QLatin1Char(',') + רשימת_פרשיות->currentText();
     }
     // The sum box shows the pledge line as loaded; none without one.
     תרומה->setText(pledge_.isNew() ? QStringLiteral("0")

@@ -93,6 +93,9 @@ private:
     ShownRow pledge_;
     bool newHonour_ = false; // the number in ID is a new honour's
     bool loading_ = false;
+    // The note as kind and portion last composed it: only that note, or an
+    // empty one, follows them; a note typed or stored otherwise stays.
+    QString composedNote_;
     bool askingKind_ = false;
     QLabel* ID = nullptr;
     QLabel* תאריך_פרשה = nullptr;

@@ -254,6 +254,42 @@ TEST_F(HonourEntry, AnUnchangedPledgeIsNotAskedAbout) {
     EXPECT_EQ(count("SELECT count(*) FROM TBteromot"), 1);
 }
 
+// The note is the pledge's reason too. A note the user typed, or stored
+// otherwise, stays as the focus walks through the portion box and the kind
+// changes; only an empty note, or one still composed of the kind and the
+// portion, follows them.
+TEST_F(HonourEntry, ATypedNoteStaysAndOnlyTheComposedNoteFollowsKindAndPortion) {
+    struct Case {
+        const char* stored; // the honour's note as stored
+        const char* after;  // the note once the kind is רביעי
+    };
+    for (const Case c :
+         {Case{"לזכר אבי מורי", "לזכר אבי מורי"}, Case{"שלישי,וירא", "רביעי,וירא"}}) {
+        SCOPED_TRACE(c.stored);
+        exec("DELETE FROM TBaliot");
+        exec("DELETE FROM TBteromot");
+        storedHonour(false, false);
+        exec("UPDATE TBaliot SET הערה = ? WHERE ID = 5", {QString::fromUtf8(c.stored)});
+        boxes_.clear();
+        answer_ = vb::vbYes;
+        EntryWindows e(5);
+        ASSERT_TRUE(testsupport::Activate(e.w()));
+        auto* year = e.c<tovel::YearBox>("שנה");
+        testsupport::Press(year);
+        // Through the portion box to the kind box, as Tab walks.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(testsupport::FocusName(), "רשימת_פרשיות");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(testsupport::FocusName(), "רשימת_עליות");
+        EXPECT_EQ(e.c<QLineEdit>("הערה")->text(), QString::fromUtf8(c.stored));
+        testsupport::PickFromList(e.c<QComboBox>("רשימת_עליות"), "רביעי");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(e.c<QLineEdit>("הערה")->text(), QString::fromUtf8(c.after));
+        e.save();
+        EXPECT_EQ(row("TBaliot", 5)["הערה"].toString(), QString::fromUtf8(c.after));
+    }
+}
+
 TEST_F(HonourEntry, AReceiptedOrPaidPledgeKeepsItsValues) {
     struct Case {
         const char* what;
