@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <iterator>
 
 namespace tovel {
@@ -217,9 +218,23 @@ const UpgradeStep kSteps[] = {
     {100121011, MoveIncome},
 };
 
+const QString kMembers = QStringLiteral("TBmitpall");
+
+// True when the pictures file (a file of its own beside the data file)
+// holds a picture under member number `key`; in doubt, true.
+bool HasPicture(QSqlDatabase db, const QVariant& key) {
+    if (!PicDB().isOpen() || PicDB().databaseName() == db.databaseName() ||
+        !FieldNames(PicDB(), kMembers).contains(QStringLiteral("ID")))
+        return false;
+    QSqlQuery q(PicDB());
+    q.prepare(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ? LIMIT 1"));
+    q.addBindValue(key);
+    return !q.exec() || q.next();
+}
+
 // True when rows of the file name the key `ID` of `keyTable` (by the
-// file's table of links): renumbering it would break their links. A 0 in
-// a field where 0 names no row points at nothing.
+// file's table of links), or a picture is kept under a member's number. A
+// 0 in a field where 0 names no row points at nothing.
 bool Referenced(QSqlDatabase db, const QString& keyTable, const QVariant& key) {
     const bool zero = key.toDouble() == 0;
     for (const RowLink& r : LinksTo(keyTable)) {
@@ -231,28 +246,85 @@ bool Referenced(QSqlDatabase db, const QString& keyTable, const QVariant& key) {
         q.addBindValue(key);
         if (!q.exec() || q.next()) return true; // when in doubt, the key stays
     }
-    // A member's picture is joined by the same key.
-    if (keyTable == QStringLiteral("TBmitpall") && PicDB().isOpen() &&
-        PicDB().databaseName() != db.databaseName() &&
-        FieldNames(PicDB(), QStringLiteral("TBmitpall")).contains(QStringLiteral("ID"))) {
-        QSqlQuery q(PicDB());
-        q.prepare(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ? LIMIT 1"));
-        q.addBindValue(key);
-        if (!q.exec() || q.next()) return true;
-    }
-    return false;
+    return keyTable == kMembers && HasPicture(db, key);
 }
+
+// Inside the caller's transaction: every link that names row `from` of
+// `keyTable` (the one row with that number) names `to` instead. A 0 where
+// it names no row stays, but where its link says that 0 names the row 0
+// (a receipt of a line of member 0); those are moved first, while the
+// rows they are told by still hold the 0.
+bool MoveLinks(QSqlDatabase db, const QString& keyTable, qint64 from, qint64 to) {
+    QVector<RowLink> links = LinksTo(keyTable);
+    std::stable_partition(links.begin(), links.end(),
+                          [](const RowLink& r) { return !r.zeroNames.isEmpty(); });
+    for (const RowLink& r : links) {
+        if (r.key != QStringLiteral("ID") || !FieldNames(db, r.table).contains(r.field)) continue;
+        QString where = QStringLiteral("%1 = ?").arg(QuoteId(r.field));
+        if (from == 0 && r.zeroIsNone) {
+            if (r.zeroNames.isEmpty()) continue;
+            where += QStringLiteral(" AND (%1)").arg(r.zeroNames);
+        }
+        if (!RunSql(db,
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                        .arg(QuoteId(r.table), QuoteId(r.field), where),
+                    {to, from}))
+            return false;
+    }
+    return true;
+}
+
+// The pictures file attached to the repair's connection, so that a
+// member's picture takes his new number in the transaction that gives it
+// to him. Attached only while a picture is to move: a transaction on the
+// connection then locks the pictures file too.
+class AttachedPictures {
+public:
+    AttachedPictures(QSqlDatabase db, bool wanted) : db_(db) {
+        if (!wanted || !PicDB().isOpen() || PicDB().databaseName() == db.databaseName()) return;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(kSchema));
+        q.addBindValue(PicDB().databaseName());
+        attached_ = q.exec();
+    }
+    ~AttachedPictures() {
+        if (!attached_) return;
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("DETACH DATABASE %1").arg(kSchema));
+    }
+    AttachedPictures(const AttachedPictures&) = delete;
+    AttachedPictures& operator=(const AttachedPictures&) = delete;
+    bool attached() const { return attached_; }
+    // A picture still under `to` is one of a member deleted long ago (a
+    // delete takes the picture with it now): his number is free, and so
+    // is his picture's.
+    bool move(qint64 from, qint64 to) const {
+        const QString t = QStringLiteral("%1.TBmitpall").arg(kSchema);
+        return RunSql(db_, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(t), {to}) &&
+               RunSql(db_, QStringLiteral("UPDATE %1 SET ID = ? WHERE ID = ?").arg(t), {to, from});
+    }
+
+private:
+    static constexpr const char* kSchema = "repairpictures";
+    QSqlDatabase db_;
+    bool attached_ = false;
+};
 
 bool RepairKeys(QSqlDatabase db, const QString& table, QStringList* leftAlone) {
     const QString t = QuoteId(table);
     // A text key (the places, keyed by name) is no number and never 0.
-    const QString probe =
-        QStringLiteral(
-            "SELECT 1 FROM %1 WHERE ID = 0 AND typeof(ID) IN ('integer', 'real') LIMIT 1")
+    const QString zeroRows =
+        QStringLiteral("SELECT count(*) FROM %1 WHERE ID = 0 AND typeof(ID) IN ('integer', 'real')")
             .arg(t);
     QList<QVariantList> zero;
-    if (!ReadRows(db, probe, &zero, nullptr)) return false;
-    if (zero.isEmpty()) return true;
+    if (!ReadRows(db, zeroRows, &zero, nullptr) || zero.isEmpty()) return false;
+    const qint64 zeros = zero[0][0].toLongLong();
+    if (zeros == 0) return true;
+    // One row numbered 0 is the row every 0 that names a row names: it
+    // takes its new number with them. Two or more are told apart by no
+    // link, so those that links name stay as they are.
+    const bool movable = zeros == 1;
+    const AttachedPictures pictures(db, movable && table == kMembers && HasPicture(db, 0));
     Transaction tr(db);
     if (!tr.isActive()) return false;
     QList<QVariantList> rows;
@@ -263,19 +335,27 @@ bool RepairKeys(QSqlDatabase db, const QString& table, QStringList* leftAlone) {
     for (const QVariantList& r : rows) {
         const QVariant id = r[1];
         if (id.isNull()) continue;
-        const bool repair = id.toDouble() == 0 || id.toDouble() == before.toDouble();
+        const bool isZero = id.toDouble() == 0;
+        const bool repair = isZero || id.toDouble() == before.toDouble();
         if (!repair) {
             before = id;
             continue;
         }
-        if (Referenced(db, table, id)) {
+        const bool moves = isZero && movable;
+        const bool kept = moves ? table == kMembers && !pictures.attached() && HasPicture(db, id)
+                                : Referenced(db, table, id);
+        if (kept) {
             if (leftAlone) leftAlone->append(QStringLiteral("%1 ID %2").arg(table, id.toString()));
             before = id;
             continue;
         }
         const qint64 next = LastID(table, db) + 1;
-        if (next <= 0 || !RunSql(db, QStringLiteral("UPDATE %1 SET ID = ? WHERE rowid = ?").arg(t),
-                                 {next, r[0]}))
+        if (next <= 0) return false;
+        if (moves &&
+            (!MoveLinks(db, table, 0, next) || (pictures.attached() && !pictures.move(0, next))))
+            return false;
+        if (!RunSql(db, QStringLiteral("UPDATE %1 SET ID = ? WHERE rowid = ?").arg(t),
+                    {next, r[0]}))
             return false;
         before = next;
     }

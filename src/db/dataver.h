@@ -36,11 +36,14 @@ bool UpDataVer(QSqlDatabase db, QString* error = nullptr);
 // `ID`, when some row has ID 0, rows with ID 0 or with the ID of the row
 // before (walked in ID order) get the table's highest ID + 1. The honour
 // kinds and the seating plan keep their 0 keys; receipts keep their numbers
-// (printed, and shared by the lines of one receipt). A member or ledger row
-// whose key other rows point to (by the file's table of links,
-// db/linkaudit.h) keeps it, since renumbering it would break those rows'
-// links (*leftAlone names each such row). Every change of a
-// table happens in one transaction.
+// (printed, and shared by the lines of one receipt). The one row of a table
+// numbered 0 takes the links that name it (by the file's table of links,
+// db/linkaudit.h: only where a 0 names a row, not where it names none) and
+// a member his picture to the new number, in the same transaction, so that
+// nothing is left under 0. A key that links name and that several rows
+// share (a repeated number, or several rows numbered 0) names no one row:
+// those rows keep it (*leftAlone names each). Every change of a table
+// happens in one transaction.
 bool FixZeroID(QSqlDatabase db, QStringList* leftAlone = nullptr);
 
 } // namespace tovel

@@ -29,6 +29,9 @@ struct Link {
     const char* none;
     // The naming rows are made from the row they name (RowLink::derived).
     bool derived = false;
+    // Where 0 names no row: the naming rows whose 0 names the row numbered
+    // 0 all the same (RowLink::zeroNames).
+    const char* zeroNames = nullptr;
 };
 
 const Link kLinks[] = {
@@ -45,7 +48,9 @@ const Link kLinks[] = {
     {"income-member", "an older income line's member is a stored member", "TBhacnasot", "IDחבר",
      "TBmitpall", "ID", true, nullptr, Link::Refused, nullptr},
     {"receipt-member", "a receipt's member is a stored member", "TBkabalot", "IDחבר", "TBmitpall",
-     "ID", true, nullptr, Link::Refused, nullptr},
+     "ID", true, nullptr, Link::Refused, nullptr, false,
+     // a receipt is made out to the member of its line
+     "ID IN (SELECT מספר_קבלה FROM TBteromot WHERE IDחבר = 0)"},
     {"receipt-addressee", "a receipt's addressee is a stored member", "TBkabalot", "IDעל_שם",
      "TBmitpall", "ID", true, nullptr, Link::Refused, nullptr},
     {"line-receipt", "a money line's receipt number is a stored receipt", "TBteromot", "מספר_קבלה",
@@ -273,7 +278,7 @@ QVector<RowLink> LinksTo(const QString& keyTable) {
         if (keyTable.compare(QString::fromUtf8(l.keyTable), Qt::CaseInsensitive) == 0)
             out.append({QString::fromUtf8(l.table), QString::fromUtf8(l.field),
                         QString::fromUtf8(l.keyTable), QString::fromUtf8(l.key), l.zeroIsNone,
-                        l.derived});
+                        l.derived, l.zeroNames ? QString::fromUtf8(l.zeroNames) : QString()});
     return out;
 }
 

@@ -57,6 +57,11 @@ struct RowLink {
     // events from his dates) and go with it: they never keep a row that
     // would go otherwise.
     bool derived = false;
+    // Where 0 names no row: a condition (SQL on the naming table) that
+    // picks the naming rows whose 0 names the row numbered 0 all the same,
+    // read before any 0 is changed (a receipt made for a line of member 0
+    // is his). Empty when every 0 names none.
+    QString zeroNames;
 };
 // The links that name rows of `keyTable` (letter case ignored).
 QVector<RowLink> LinksTo(const QString& keyTable);

@@ -155,6 +155,11 @@ bool FrmMany::english() const {
 
 namespace {
 
+// A ledger line without a member: none named, or 0 while no member is
+// numbered 0 (an older file may hold a member 0, whose lines are his).
+const QString kMemberless = QStringLiteral(
+    "IDחבר IS NULL OR (IDחבר = 0 AND NOT EXISTS (SELECT 1 FROM TBmitpall m WHERE m.ID = 0))");
+
 // The ledger lines without a member, deleted with the links to them in one
 // transaction.
 bool DeleteMemberlessLines(QString* error) {
@@ -164,7 +169,7 @@ bool DeleteMemberlessLines(QString* error) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         // Most openings find none, and take no write lock.
-        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE IDחבר IS NULL OR IDחבר = 0"))) {
+        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE ") + kMemberless)) {
             *error = q.lastError().text();
             return false;
         }
@@ -178,15 +183,14 @@ bool DeleteMemberlessLines(QString* error) {
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE IDחבר IS NULL OR IDחבר = 0"))) {
+        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE ") + kMemberless)) {
             *error = q.lastError().text();
             return false;
         }
         while (q.next())
             lines << q.value(0).toLongLong();
     }
-    return RunSql(db, QStringLiteral("DELETE FROM TBteromot WHERE IDחבר IS NULL OR IDחבר = 0"), {},
-                  error) &&
+    return RunSql(db, QStringLiteral("DELETE FROM TBteromot WHERE ") + kMemberless, {}, error) &&
            ClearLinksTo(db, QStringLiteral("TBteromot"), lines, error) && t.commit(error);
 }
 

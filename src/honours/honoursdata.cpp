@@ -141,11 +141,12 @@ bool CleanUpHonours(QString* error) {
     QSqlDatabase db = DbMain();
     Transaction t(db);
     if (!t.isActive()) return fail(error, t.error());
+    // An honour's member is gone when no member has his number, 0 included
+    // (an older file may hold a member 0, whose honours are his).
     if (!RunSql(db,
-                QStringLiteral("UPDATE TBaliot SET IDחבר = 0 WHERE IDחבר IS NULL OR NOT EXISTS "
+                QStringLiteral("DELETE FROM TBaliot WHERE IDחבר IS NULL OR NOT EXISTS "
                                "(SELECT 1 FROM TBmitpall WHERE TBmitpall.ID = TBaliot.IDחבר)"),
                 {}, error) ||
-        !RunSql(db, QStringLiteral("DELETE FROM TBaliot WHERE IDחבר = 0"), {}, error) ||
         !SetLastAliya(error))
         return false;
     return t.commit(error);

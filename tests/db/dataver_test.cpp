@@ -300,9 +300,9 @@ TEST_F(DataVerTest, FixZeroIDGivesZeroAndRepeatedKeysNewOnes) {
               QStringLiteral("0 0"));
 }
 
-TEST_F(DataVerTest, FixZeroIDKeepsKeysThatOtherRowsPointAt) {
+TEST_F(DataVerTest, FixZeroIDMovesMember0WithHisLinksAndKeepsRepeatedKeysThatLinksName) {
     Conn c(DatFile());
-    // Member 0 holds money lines; member rows 2, 2 are repeated, and a
+    // Member 0 holds a money line; member rows 2, 2 are repeated, and a
     // receipt is made out to member 2. Ledger row 0 is linked from an honour.
     Exec(c.db(),
          QStringLiteral(
@@ -314,50 +314,134 @@ TEST_F(DataVerTest, FixZeroIDKeepsKeysThatOtherRowsPointAt) {
     Exec(c.db(), QStringLiteral("INSERT INTO TBaliot (ID, IDתרומה) VALUES (1, 0)"));
     QStringList left;
     ASSERT_TRUE(FixZeroID(c.db(), &left));
+    // Member 0 takes the highest number + 1, and his line goes with him;
+    // the second 2 stays, since the receipt's 2 may be either.
     EXPECT_EQ(Rows(c.db(), QStringLiteral("SELECT ID || family FROM TBmitpall ORDER BY rowid"))
                   .join(u' '),
-              Q("0אפס 2א 2ב 3ג"));
+              Q("4אפס 2א 2ב 3ג"));
     // A 0 in IDתרומה means "no donation": both ledger rows with key 0 are
-    // renumbered; their member links stay.
+    // renumbered.
     EXPECT_EQ(
         Rows(c.db(), QStringLiteral("SELECT ID || '>' || IDחבר FROM TBteromot ORDER BY rowid"))
             .join(u' '),
-        QStringLiteral("1>0 2>3"));
-    EXPECT_EQ(left,
-              (QStringList{QStringLiteral("TBmitpall ID 0"), QStringLiteral("TBmitpall ID 2")}));
+        QStringLiteral("1>4 2>3"));
+    EXPECT_EQ(One(c.db(), QStringLiteral("SELECT IDתרומה FROM TBaliot")), QStringLiteral("0"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("TBmitpall ID 2")});
 }
 
-// Member 0 is renumbered unless a link of the file names him by his 0: a
-// field where 0 names no row (an empty seat, a receipt or an older income
-// line without a member, a child without a head) keeps no member 0.
-TEST_F(DataVerTest, FixZeroIDKeepsMemberZeroOnlyForTheLinksThatName0) {
+// Member 0 always takes a new number; a link moves with him only where its
+// 0 names him: not in a field where 0 names no row (an empty seat, a
+// receipt or an older income line without a member, a child without a
+// head, a line's or a receipt's addressee), but a receipt made for his line
+// is his.
+TEST_F(DataVerTest, FixZeroIDMovesOnlyTheLinksThatName0) {
     struct Case {
-        const char* row;
-        bool kept;
+        std::vector<const char*> rows;
+        const char* link; // the links after the repair, in rowid order
+        const char* after;
     };
     const Case cases[] = {
-        {"INSERT INTO TBmap (אזור, ID, IDחבר) VALUES ('א', 1, 0)", false},
-        {"INSERT INTO TBkabalot (ID, שורה, IDחבר) VALUES (1, 0, 0)", false},
-        {"INSERT INTO TBhacnasot (ID, IDחבר) VALUES (1, 0)", false},
-        {"INSERT INTO TBkabalot (ID, שורה, IDחבר, IDעל_שם) VALUES (1, 0, 3, 0)", false},
-        {"UPDATE TBmitpall SET ID_aba = 0", false},
-        {"INSERT INTO TBteromot (ID, IDחבר, סכום) VALUES (1, 0, 5)", true},
-        {"INSERT INTO TBaliot (ID, IDחבר) VALUES (1, 0)", true},
-        {"INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (0, 'יום הולדת')", true},
+        {{"INSERT INTO TBmap (אזור, ID, IDחבר) VALUES ('א', 1, 0)"},
+         "SELECT IDחבר FROM TBmap",
+         "0"},
+        {{"INSERT INTO TBkabalot (ID, שורה, IDחבר) VALUES (1, 0, 0)"},
+         "SELECT IDחבר FROM TBkabalot",
+         "0"},
+        {{"INSERT INTO TBhacnasot (ID, IDחבר) VALUES (1, 0)"}, "SELECT IDחבר FROM TBhacnasot", "0"},
+        {{"INSERT INTO TBkabalot (ID, שורה, IDחבר, IDעל_שם) VALUES (1, 0, 3, 0)"},
+         "SELECT IDעל_שם FROM TBkabalot",
+         "0"},
+        {{"UPDATE TBmitpall SET ID_aba = 0"}, "SELECT ID_aba FROM TBmitpall", "0 0"},
+        {{"INSERT INTO TBteromot (ID, IDחבר, סכום, IDעל_שם) VALUES (1, 0, 5, 0)"},
+         "SELECT IDחבר || '/' || IDעל_שם FROM TBteromot",
+         "4/0"},
+        {{"INSERT INTO TBaliot (ID, IDחבר) VALUES (1, 0)"}, "SELECT IDחבר FROM TBaliot", "4"},
+        {{"INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (0, 'יום הולדת')"},
+         "SELECT IDhaver FROM TBeroim_eishiim",
+         "4"},
+        // receipt 7 of his line (two lines of the receipt), receipt 8 of
+        // member 3's line, receipt 9 of no line
+        {{"INSERT INTO TBteromot (ID, IDחבר, סכום, שולם, מספר_קבלה) VALUES (1, 0, 5, 1, 7), "
+          "(2, 3, 6, 1, 8)",
+          "INSERT INTO TBkabalot (ID, שורה, IDחבר) VALUES (7, 0, 0), (7, 1, 0), (8, 0, 0), "
+          "(9, 0, 0)"},
+         "SELECT ID || '>' || IDחבר FROM TBkabalot",
+         "7>4 7>4 8>0 9>0"},
     };
     Conn c(DatFile());
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.row);
+        SCOPED_TRACE(k.rows.back());
         for (const char* table : {"TBmitpall", "TBmap", "TBkabalot", "TBhacnasot", "TBteromot",
                                   "TBaliot", "TBeroim_eishiim"})
             Exec(c.db(), QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
         Exec(c.db(), QStringLiteral("INSERT INTO TBmitpall (ID, family, ID_aba) VALUES "
                                     "(0, 'אפס', NULL), (3, 'ג', NULL)"));
-        Exec(c.db(), QString::fromUtf8(k.row));
+        for (const char* row : k.rows)
+            Exec(c.db(), QString::fromUtf8(row));
         QStringList left;
         ASSERT_TRUE(FixZeroID(c.db(), &left));
         EXPECT_EQ(One(c.db(), QStringLiteral("SELECT ID FROM TBmitpall WHERE family = 'אפס'")),
-                  k.kept ? QStringLiteral("0") : QStringLiteral("4"));
-        EXPECT_EQ(left, k.kept ? QStringList{QStringLiteral("TBmitpall ID 0")} : QStringList{});
+                  QStringLiteral("4"));
+        EXPECT_EQ(
+            Rows(c.db(), QString::fromUtf8(k.link) + QStringLiteral(" ORDER BY rowid")).join(u' '),
+            QString::fromUtf8(k.after));
+        EXPECT_EQ(left, QStringList{});
     }
+}
+
+// Two members numbered 0 while a line names 0: the line's member is
+// either, so both keep the number and the line its link. Numbered 0 with
+// nothing naming them, they take new numbers as any other row.
+TEST_F(DataVerTest, FixZeroIDKeepsSeveralMembers0ThatALinkNames) {
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        Conn c(DatFile());
+        Exec(c.db(), QStringLiteral("DELETE FROM TBmitpall"));
+        Exec(c.db(), QStringLiteral("DELETE FROM TBteromot"));
+        Exec(c.db(), QStringLiteral("INSERT INTO TBmitpall (ID, family) VALUES (0, 'א'), (3, 'ג'), "
+                                    "(0, 'ב')"));
+        if (named)
+            Exec(c.db(),
+                 QStringLiteral("INSERT INTO TBteromot (ID, IDחבר, סכום) VALUES (1, 0, 5)"));
+        QStringList left;
+        ASSERT_TRUE(FixZeroID(c.db(), &left));
+        EXPECT_EQ(Rows(c.db(), QStringLiteral("SELECT ID || family FROM TBmitpall ORDER BY rowid"))
+                      .join(u' '),
+                  named ? Q("0א 3ג 0ב") : Q("4א 3ג 5ב"));
+        EXPECT_EQ(left, named ? (QStringList{QStringLiteral("TBmitpall ID 0"),
+                                             QStringLiteral("TBmitpall ID 0")})
+                              : QStringList{});
+        if (named) {
+            EXPECT_EQ(One(c.db(), QStringLiteral("SELECT IDחבר FROM TBteromot")),
+                      QStringLiteral("0"));
+        }
+    }
+}
+
+// Member 0's picture, kept in the pictures file under his number, takes his
+// new number with him; a picture of a member deleted long ago under that
+// number goes.
+TEST_F(DataVerTest, FixZeroIDMovesMember0sPictureWithHim) {
+    {
+        Conn p(PicFile());
+        Exec(p.db(), QStringLiteral("INSERT INTO TBmitpall (ID, תמונה) VALUES (0, X'01'), "
+                                    "(3, X'03'), (4, X'04')"));
+    }
+    Conn c(DatFile());
+    Exec(c.db(), QStringLiteral("INSERT INTO TBmitpall (ID, family) VALUES (0, 'אפס'), (3, 'ג')"));
+    Exec(c.db(), QStringLiteral("INSERT INTO TBaliot (ID, IDחבר) VALUES (1, 0)"));
+    QStringList left;
+    ASSERT_TRUE(FixZeroID(c.db(), &left));
+    EXPECT_EQ(left, QStringList{});
+    EXPECT_EQ(One(c.db(), QStringLiteral("SELECT ID FROM TBmitpall WHERE family = 'אפס'")),
+              QStringLiteral("4"));
+    EXPECT_EQ(One(c.db(), QStringLiteral("SELECT IDחבר FROM TBaliot")), QStringLiteral("4"));
+    Conn p(PicFile());
+    EXPECT_EQ(Rows(p.db(), QStringLiteral("SELECT ID || ':' || hex(תמונה) FROM TBmitpall ORDER BY "
+                                          "ID"))
+                  .join(u' '),
+              QStringLiteral("3:03 4:01"));
+    // The pictures file is not left attached to the repair's connection.
+    EXPECT_EQ(Rows(c.db(), QStringLiteral("SELECT name FROM pragma_database_list")).join(u' '),
+              QStringLiteral("main"));
 }

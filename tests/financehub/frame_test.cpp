@@ -59,6 +59,16 @@ TEST_F(Hub, LoadDeletesLinesWithoutAMember) {
     EXPECT_EQ(Value("SELECT ID FROM TBteromot").toInt(), 3);
 }
 
+// A member numbered 0 (an older file's, kept by the key repair while two
+// share the number) has lines: they are his, not lines without a member.
+TEST_F(Hub, LoadKeepsTheLinesOfAMemberNumbered0) {
+    AddMember(0, "כהן", "משה");
+    Line(1, 0, 5, false, "2024-01-01");
+    Insert("TBteromot", {{"ID", 2}, {"סכום", 6}});
+    open();
+    EXPECT_EQ(Value("SELECT group_concat(ID) FROM TBteromot").toString(), "1");
+}
+
 struct YearCase {
     const char* letters;
     const char* from;

@@ -377,6 +377,21 @@ TEST_F(HonoursList, OpeningDeletesHonoursOfMembersGoneAndKeepsTheirPledges) {
     EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE date(תאריך_עליה) = '1900-01-01'"), 3);
 }
 
+// A member numbered 0 (an older file's, kept by the key repair while two
+// share the number) is a member: his honours stay.
+TEST_F(HonoursList, OpeningKeepsTheHonoursOfAMemberNumbered0) {
+    addMember({{"ID", 0}, {"family", "מזרחי"}, {"privt", "דן"}});
+    honour(1, 0, "כהן", 0, "תשפה", "בא", "2025-02-01", "נדר", 30);
+    pledge(30, 0, 100, "נדר", "2025-02-01");
+    honour(2, 99, "לוי", 1, "תשפה", "בא", "2025-02-01");
+    FrmToGoUp w;
+    EXPECT_EQ(ids(&w), QStringList({"1"}));
+    EXPECT_EQ(count("SELECT count(*) FROM TBaliot WHERE IDחבר = 0 AND IDתרומה = 30"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM TBmitpall WHERE ID = 0 AND date(תאריך_עליה) = "
+                    "'2025-02-01'"),
+              1);
+}
+
 TEST_F(HonoursList, AnEmptyFile) {
     FrmToGoUp w;
     EXPECT_EQ(entries(child<QComboBox>(&w, "שנה")), QStringList({"כולם"}));
