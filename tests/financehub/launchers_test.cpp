@@ -232,12 +232,15 @@ struct StatementsRun {
     QStringList others;
     QStringList prompts;
 };
-// `beforeAction` runs while the picker is open, right before its "Action".
+// `beforeAction` runs while the picker is open, right before its "Action";
+// `whileAsked` while each message box is up, before its answer.
 StatementsRun PressStatements(tovel::finance::FrmMany* hub, const QString& file,
                               const QList<int>& pick = {},
-                              const std::function<void()>& beforeAction = {}) {
+                              const std::function<void()>& beforeAction = {},
+                              const std::function<void(const QString&)>& whileAsked = {}) {
     StatementsRun run;
     Boxes boxes(vb::vbYes);
+    if (whileAsked) boxes.whenAsked = [&](const tovel::MsgBoxCall& c) { whileAsked(c.prompt); };
     QTimer watch;
     QPointer<QWidget> last;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -482,3 +485,69 @@ TEST_F(Hub, AClickOnTheHubWhileTheStatementsRunGoesIsDropped) {
     EXPECT_FALSE(debit->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(hub_.get(), "blns(0)")->isChecked());
 }
+
+namespace {
+
+// When the other station replaces a member chosen for the statements run.
+enum class Replaced { WhileAsked, WhileTheRunGoes };
+
+class ReplacedInTheRun : public Hub, public ::testing::WithParamInterface<Replaced> {};
+
+} // namespace
+
+// Members 1 to 3 chosen; while the run's question is up, or while the run
+// draws member 1's statement, the other station deletes member 2 and adds a
+// new member, who takes number 2. The run prints the statements of members
+// 1 and 3 only and says that member 2 was left out: the new member 2 is
+// never printed as the one chosen.
+TEST_P(ReplacedInTheRun, TheMemberReplacedIsLeftOutOfTheStatementsAndSaid) {
+    // The member chosen is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
+    ScopedReport account({"Account", 1, {}, &AccountAfterHook});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    AddOwingMembers(3);
+    open();
+    bool replaced = false;
+    const auto replace = [&] {
+        if (replaced) return;
+        replaced = true;
+        const auto other =
+            testsupport::StartStation(QStringLiteral("StatementsStation.ReplacesMemberTwo"),
+                                      kReplacingStation, folder_.path());
+        ASSERT_TRUE(other->waitForFinished(60000));
+        ASSERT_EQ(other->exitCode(), 0);
+    };
+    const QString question = QStringLiteral("אשר הדפסת חשבונות חבר לכל החברים שנבחרו!!!");
+    if (GetParam() == Replaced::WhileTheRunGoes)
+        beforePage = [&](tovel::reports::report& rep) {
+            if (rep.תיאור_דוח->text().startsWith("1*")) replace();
+        };
+    const QString file = folder_.file("replaced.pdf");
+    const StatementsRun run = PressStatements(hub_.get(), file, {}, {}, [&](const QString& p) {
+        if (GetParam() == Replaced::WhileAsked && p == question) replace();
+    });
+    beforePage = {};
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(run.prompts.value(0), question);
+    EXPECT_TRUE(std::any_of(run.prompts.cbegin(), run.prompts.cend(), [](const QString& p) {
+        return p.contains(QStringLiteral("2 משפחה2 פלוני")) &&
+               p.contains(QStringLiteral("לא יודפסו"));
+    })) << run.prompts.join('|').toStdString();
+    const QStringList pages = testsupport::PdfPageTexts(file);
+    ASSERT_EQ(pages.size(), 2) << pages.join("\n----\n").toStdString();
+    EXPECT_TRUE(pages[0].contains("1#")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("3#")) << pages[1].toStdString();
+    for (const QString& page : pages) {
+        EXPECT_FALSE(page.contains(QStringLiteral("700"))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("חדשני"))) << page.toStdString();
+    }
+    EXPECT_EQ(tovel::MarkedIds(DbMain()), (QVector<long long>{1, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReplacedInTheRun,
+                         ::testing::Values(Replaced::WhileAsked, Replaced::WhileTheRunGoes),
+                         [](const auto& info) {
+                             return info.param == Replaced::WhileAsked ? "WhileAsked"
+                                                                       : "WhileTheRunGoes";
+                         });
