@@ -447,6 +447,67 @@ TEST_F(Hub, CancelInTheStatementsRunKeepsTheStatementsPrintedWholeAndSaysSo) {
 
 namespace {
 
+// Every page the statements stand-in drew: "member:page", whether on the
+// printer, and how often the print system had been asked for its printers
+// by then.
+struct DrawnPage {
+    QString page;
+    bool printer;
+    int lookups;
+};
+std::vector<DrawnPage> drawnPages;
+int printerLookups = 0;
+
+int AccountCounted(tovel::reports::report& rep, tovel::reports::DrawTarget& t, int page) {
+    drawnPages.push_back({rep.תיאור_דוח->text().section('*', 0, 0) + ':' + QString::number(page),
+                          t.isPrinter(), printerLookups});
+    return tovel::finance::Account(rep, t, page);
+}
+
+} // namespace
+
+// The statements run for every member draws each page of every statement
+// once, on the printer (page 1 tells the statement's page count), and asks
+// the print system for its printers only as the job starts, before its
+// first page: never again for a later page or member.
+TEST_F(Hub, TheStatementsRunDrawsEachPageOnceAndLooksUpThePrinterOnceARun) {
+    tovel::reports::setPrinterListProvider([] {
+        ++printerLookups;
+        return tovel::reports::PrinterList{};
+    });
+    struct RestoreList {
+        ~RestoreList() {
+            tovel::reports::setPrinterListProvider({});
+            drawnPages.clear();
+        }
+    } restore;
+    ScopedReport account({"Account", 1, {}, &AccountCounted});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    AddOwingMembers(3);
+    for (long long l = 0; l < 80; ++l) // two pages for member 1
+        Line(100 + l, 1, 1, false, "2024-01-11");
+    open();
+    drawnPages.clear();
+    printerLookups = 0;
+    const QString file = folder_.file("all.pdf");
+    const StatementsRun run = PressStatements(hub_.get(), file);
+    EXPECT_TRUE(run.others.isEmpty()) << run.others.join('|').toStdString();
+    QStringList drawn;
+    for (const DrawnPage& d : drawnPages) {
+        EXPECT_TRUE(d.printer) << d.page.toStdString() << " drawn on the preview";
+        drawn << d.page;
+    }
+    EXPECT_EQ(drawn, (QStringList{"1:1", "1:2", "2:1", "3:1"}));
+    EXPECT_EQ(testsupport::PdfPageTexts(file).size(), 4);
+    ASSERT_FALSE(drawnPages.empty());
+    EXPECT_GE(drawnPages.front().lookups, 1);
+    EXPECT_EQ(printerLookups, drawnPages.front().lookups)
+        << "asked for the printers after the run's first page";
+}
+
+namespace {
+
 // Runs before each page the statements stand-in draws.
 std::function<void(tovel::reports::report&)> beforePage;
 
