@@ -137,7 +137,7 @@ void ReceiptsRun(benchmark::State& state) {
         {
             Congregation c(int(state.range(0)));
             if (!c.ready(state)) return;
-            const QList<long long> confirmed = tovel::finance::ReceiptableLines();
+            const auto confirmed = tovel::finance::ReceiptableLines();
             state.ResumeTiming();
             const tovel::finance::IssueRunResult run =
                 tovel::finance::IssueReceipts(1, {}, confirmed);

@@ -85,6 +85,16 @@ QVector<long long> MarkedIds(QSqlDatabase db) {
     return out;
 }
 
+bool StillMarked(QSqlDatabase db, long long id) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ? AND ") + MarkedCondition(db));
+    q.addBindValue(id);
+    const bool still = q.exec() && q.next();
+    q.finish();
+    return still;
+}
+
 QVector<ChosenMember> GoneFromMarks(QSqlDatabase db) {
     QVector<ChosenMember> out;
     MakeList(db, nullptr);

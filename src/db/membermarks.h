@@ -44,6 +44,11 @@ QString MarkedCondition(QSqlDatabase db, const QString& table = QStringLiteral("
 // The chosen members' numbers that are still the rows chosen, by number.
 QVector<long long> MarkedIds(QSqlDatabase db);
 
+// Whether the member of this number is chosen and still the row chosen
+// (false too when he was deleted since, or his number is now another
+// member's). For a run that goes member by member.
+bool StillMarked(QSqlDatabase db, long long id);
+
 // The chosen members no stored row stands for any more as chosen: deleted
 // since, or their number is now another member's. By number.
 QVector<ChosenMember> GoneFromMarks(QSqlDatabase db);

@@ -723,13 +723,24 @@ void FrmMany::batchStatements() {
         picker.exec();
     }
     // A member deleted or replaced since the picker read him is never
-    // printed as the member now under his number.
-    if (const QVector<ChosenMember> gone = GoneFromMarks(db); !gone.isEmpty())
-        MsgBox(GoneFromMarksText(gone, english()), vb::vbExclamation + kMsgStyleDefault,
-               applicationTitle(), this);
-    const QVector<long long> marked = MarkedIds(db);
-    const QSet<long long> picked(marked.cbegin(), marked.cend());
-    if (picked.isEmpty()) {
+    // printed as the member now under his number. He is said once, at the
+    // first look that finds him gone: before the question, after it, or
+    // when the run comes to him.
+    QSet<QPair<long long, qint64>> told;
+    const auto tellGone = [&](const QSet<long long>& only = {}) {
+        QVector<ChosenMember> fresh;
+        for (const ChosenMember& m : GoneFromMarks(db)) {
+            if ((!only.isEmpty() && !only.contains(m.id)) || told.contains({m.id, m.rowid}))
+                continue;
+            told.insert({m.id, m.rowid});
+            fresh << m;
+        }
+        if (!fresh.isEmpty())
+            MsgBox(GoneFromMarksText(fresh, english()), vb::vbExclamation + kMsgStyleDefault,
+                   applicationTitle(), this);
+    };
+    tellGone();
+    if (MarkedIds(db).isEmpty()) {
         MsgBox(QStringLiteral("לא ניבחרו דוחות להדפסה!!!"), kMsgStyleDefault, applicationTitle(),
                this);
         return;
@@ -737,6 +748,13 @@ void FrmMany::batchStatements() {
     if (MsgBox(QStringLiteral("אשר הדפסת חשבונות חבר לכל החברים שנבחרו!!!"),
                vb::vbYesNo + kMsgStyleDefault, applicationTitle(), this) != vb::vbYes)
         return;
+    // The choice as it is after the question: another station may have
+    // deleted a member chosen while it was up, and given his number to a
+    // new one.
+    tellGone();
+    const QVector<long long> marked = MarkedIds(db);
+    if (marked.isEmpty()) return;
+    const QSet<long long> picked(marked.cbegin(), marked.cend());
     HubGridModel rows;
     if (!rows.run(DonorQuery(donorChoices()), &error)) {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
@@ -761,9 +779,16 @@ void FrmMany::batchStatements() {
     // one file, asked for once.
     const QString range = מ_תרומות->shown() + QStringLiteral("*") + עד_תרומות->shown();
     const bool en = english();
+    // A member replaced while the run goes is passed over when it comes to
+    // him, and said after it.
+    QSet<long long> passed;
     PrintReportRun(
         QStringLiteral("Account"), int(chosen.size()),
         [&](int part, QString* title) {
+            if (!StillMarked(db, chosen[part])) {
+                passed.insert(chosen[part]);
+                return false;
+            }
             *title = QString::number(chosen[part]) + QStringLiteral("*") + range;
             return true;
         },
@@ -775,6 +800,7 @@ void FrmMany::batchStatements() {
                             "others were not printed.")
            : QStringLiteral("הדפסת החשבונות הופסקה. חברים שחשבונם הודפס: %1. כל חשבון שהודפס "
                             "שלם; לשאר לא הודפס חשבון."));
+    if (!passed.isEmpty()) tellGone(passed);
 }
 
 QString FrmMany::NoChosenStatementText() const {

@@ -361,7 +361,7 @@ void FrmMany::הפק_קבלות_Click() {
     if (running_) return;
     const Hold guard(running_);
     QString error;
-    QList<long long> confirmed;
+    QList<CountedLine> confirmed;
     {
         const WaitPointer wait;
         confirmed = ReceiptableLines(&error);

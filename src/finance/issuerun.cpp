@@ -28,22 +28,22 @@ long long CountReceiptableLines(QString* error) {
     return q.value(0).toLongLong();
 }
 
-QList<long long> ReceiptableLines(QString* error) {
-    QList<long long> lines;
+QList<CountedLine> ReceiptableLines(QString* error) {
+    QList<CountedLine> lines;
     QSqlQuery q(DbMain());
-    if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE ") + ReceiptableLinesCondition() +
-                QStringLiteral(" ORDER BY ID"))) {
+    if (!q.exec(QStringLiteral("SELECT ID, rowid FROM TBteromot WHERE ") +
+                ReceiptableLinesCondition() + QStringLiteral(" ORDER BY ID"))) {
         if (error) *error = q.lastError().text();
         return {};
     }
     while (q.next())
-        lines << q.value(0).toLongLong();
+        lines << CountedLine{q.value(0).toLongLong(), q.value(1).toLongLong()};
     return lines;
 }
 
 IssueRunResult IssueReceipts(long long firstNumber,
                              const std::function<bool(int done, int total)>& progress,
-                             const QList<long long>& confirmed) {
+                             const QList<CountedLine>& confirmed) {
     IssueRunResult r;
     QSqlDatabase db = DbMain();
     Transaction t(db);
@@ -53,25 +53,31 @@ IssueRunResult IssueReceipts(long long firstNumber,
     }
     // The lines as they stand now that the file is locked.
     QList<long long> lines;
+    QSet<QPair<long long, qint64>> now;
     {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE ") +
+        if (!q.exec(QStringLiteral("SELECT ID, rowid FROM TBteromot WHERE ") +
                     ReceiptableLinesCondition() + QStringLiteral(" ORDER BY ID"))) {
             r.error = q.lastError().text();
             return r;
         }
-        while (q.next())
+        while (q.next()) {
             lines << q.value(0).toLongLong();
+            now.insert({lines.last(), q.value(1).toLongLong()});
+        }
     }
     // The confirmed lines that are gone from the run: another station
-    // receipted them, or changed them so that they need none.
+    // receipted them, or changed or deleted them so that they need none. A
+    // line under a confirmed number that is another row now is not the
+    // line confirmed: that one was deleted.
     {
-        const QSet<long long> now(lines.cbegin(), lines.cend());
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT coalesce(הופק, 0) <> 0 FROM TBteromot WHERE ID = ?"));
-        for (const long long line : confirmed) {
-            if (now.contains(line)) continue;
-            q.bindValue(0, line);
+        q.prepare(QStringLiteral(
+            "SELECT coalesce(הופק, 0) <> 0 FROM TBteromot WHERE ID = ? AND rowid = ?"));
+        for (const CountedLine& line : confirmed) {
+            if (now.contains({line.id, line.rowid})) continue;
+            q.bindValue(0, line.id);
+            q.bindValue(1, line.rowid);
             if (!q.exec()) {
                 r.error = q.lastError().text();
                 return r;

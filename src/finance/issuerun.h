@@ -21,8 +21,16 @@ namespace tovel::finance {
 QString ReceiptableLinesCondition();
 // How many lines a run would receipt now; -1 with *error on failure.
 long long CountReceiptableLines(QString* error = nullptr);
-// The numbers of those lines, ascending; empty with *error on failure.
-QList<long long> ReceiptableLines(QString* error = nullptr);
+// A line as the run's question counted it: its number and the identity of
+// its row, so that a line deleted meanwhile whose number another station
+// gave to a new line is never taken for the line counted.
+struct CountedLine {
+    long long id = 0;
+    qint64 rowid = 0;
+    bool operator==(const CountedLine&) const = default;
+};
+// Those lines, ascending by number; empty with *error on failure.
+QList<CountedLine> ReceiptableLines(QString* error = nullptr);
 
 struct IssueRunResult {
     bool ok = false;
@@ -51,10 +59,12 @@ struct IssueRunResult {
 // moves its progress there); it must not touch the data file, and returning
 // false stops the run there: the receipts issued so far are stored, the
 // other lines keep waiting. confirmed: the lines the user was asked about,
-// to tell what became of those no longer found.
+// to tell what became of those no longer found (a line deleted, its number
+// given to a new one, is told as deleted; the new line is receipted as any
+// line added meanwhile).
 IssueRunResult IssueReceipts(long long firstNumber,
                              const std::function<bool(int done, int total)>& progress = {},
-                             const QList<long long>& confirmed = {});
+                             const QList<CountedLine>& confirmed = {});
 
 // What the window says after a run that stored its receipts, in Hebrew or
 // English: how many it issued, and what another station did meanwhile with

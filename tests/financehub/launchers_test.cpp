@@ -232,12 +232,15 @@ struct StatementsRun {
     QStringList others;
     QStringList prompts;
 };
-// `beforeAction` runs while the picker is open, right before its "Action".
+// `beforeAction` runs while the picker is open, right before its "Action";
+// `whileAsked` while each message box is up, before its answer.
 StatementsRun PressStatements(tovel::finance::FrmMany* hub, const QString& file,
                               const QList<int>& pick = {},
-                              const std::function<void()>& beforeAction = {}) {
+                              const std::function<void()>& beforeAction = {},
+                              const std::function<void(const QString&)>& whileAsked = {}) {
     StatementsRun run;
     Boxes boxes(vb::vbYes);
+    if (whileAsked) boxes.whenAsked = [&](const tovel::MsgBoxCall& c) { whileAsked(c.prompt); };
     QTimer watch;
     QPointer<QWidget> last;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -444,6 +447,67 @@ TEST_F(Hub, CancelInTheStatementsRunKeepsTheStatementsPrintedWholeAndSaysSo) {
 
 namespace {
 
+// Every page the statements stand-in drew: "member:page", whether on the
+// printer, and how often the print system had been asked for its printers
+// by then.
+struct DrawnPage {
+    QString page;
+    bool printer;
+    int lookups;
+};
+std::vector<DrawnPage> drawnPages;
+int printerLookups = 0;
+
+int AccountCounted(tovel::reports::report& rep, tovel::reports::DrawTarget& t, int page) {
+    drawnPages.push_back({rep.תיאור_דוח->text().section('*', 0, 0) + ':' + QString::number(page),
+                          t.isPrinter(), printerLookups});
+    return tovel::finance::Account(rep, t, page);
+}
+
+} // namespace
+
+// The statements run for every member draws each page of every statement
+// once, on the printer (page 1 tells the statement's page count), and asks
+// the print system for its printers only as the job starts, before its
+// first page: never again for a later page or member.
+TEST_F(Hub, TheStatementsRunDrawsEachPageOnceAndLooksUpThePrinterOnceARun) {
+    tovel::reports::setPrinterListProvider([] {
+        ++printerLookups;
+        return tovel::reports::PrinterList{};
+    });
+    struct RestoreList {
+        ~RestoreList() {
+            tovel::reports::setPrinterListProvider({});
+            drawnPages.clear();
+        }
+    } restore;
+    ScopedReport account({"Account", 1, {}, &AccountCounted});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    AddOwingMembers(3);
+    for (long long l = 0; l < 80; ++l) // two pages for member 1
+        Line(100 + l, 1, 1, false, "2024-01-11");
+    open();
+    drawnPages.clear();
+    printerLookups = 0;
+    const QString file = folder_.file("all.pdf");
+    const StatementsRun run = PressStatements(hub_.get(), file);
+    EXPECT_TRUE(run.others.isEmpty()) << run.others.join('|').toStdString();
+    QStringList drawn;
+    for (const DrawnPage& d : drawnPages) {
+        EXPECT_TRUE(d.printer) << d.page.toStdString() << " drawn on the preview";
+        drawn << d.page;
+    }
+    EXPECT_EQ(drawn, (QStringList{"1:1", "1:2", "2:1", "3:1"}));
+    EXPECT_EQ(testsupport::PdfPageTexts(file).size(), 4);
+    ASSERT_FALSE(drawnPages.empty());
+    EXPECT_GE(drawnPages.front().lookups, 1);
+    EXPECT_EQ(printerLookups, drawnPages.front().lookups)
+        << "asked for the printers after the run's first page";
+}
+
+namespace {
+
 // Runs before each page the statements stand-in draws.
 std::function<void(tovel::reports::report&)> beforePage;
 
@@ -482,3 +546,69 @@ TEST_F(Hub, AClickOnTheHubWhileTheStatementsRunGoesIsDropped) {
     EXPECT_FALSE(debit->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(hub_.get(), "blns(0)")->isChecked());
 }
+
+namespace {
+
+// When the other station replaces a member chosen for the statements run.
+enum class Replaced { WhileAsked, WhileTheRunGoes };
+
+class ReplacedInTheRun : public Hub, public ::testing::WithParamInterface<Replaced> {};
+
+} // namespace
+
+// Members 1 to 3 chosen; while the run's question is up, or while the run
+// draws member 1's statement, the other station deletes member 2 and adds a
+// new member, who takes number 2. The run prints the statements of members
+// 1 and 3 only and says that member 2 was left out: the new member 2 is
+// never printed as the one chosen.
+TEST_P(ReplacedInTheRun, TheMemberReplacedIsLeftOutOfTheStatementsAndSaid) {
+    // The member chosen is replaced after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
+    ScopedReport account({"Account", 1, {}, &AccountAfterHook});
+    ASSERT_TRUE(account.registered());
+    tovel::reports::ProgramPrinter().setOutputFileName(QString());
+    AddOwingMembers(3);
+    open();
+    bool replaced = false;
+    const auto replace = [&] {
+        if (replaced) return;
+        replaced = true;
+        const auto other =
+            testsupport::StartStation(QStringLiteral("StatementsStation.ReplacesMemberTwo"),
+                                      kReplacingStation, folder_.path());
+        ASSERT_TRUE(other->waitForFinished(60000));
+        ASSERT_EQ(other->exitCode(), 0);
+    };
+    const QString question = QStringLiteral("אשר הדפסת חשבונות חבר לכל החברים שנבחרו!!!");
+    if (GetParam() == Replaced::WhileTheRunGoes)
+        beforePage = [&](tovel::reports::report& rep) {
+            if (rep.תיאור_דוח->text().startsWith("1*")) replace();
+        };
+    const QString file = folder_.file("replaced.pdf");
+    const StatementsRun run = PressStatements(hub_.get(), file, {}, {}, [&](const QString& p) {
+        if (GetParam() == Replaced::WhileAsked && p == question) replace();
+    });
+    beforePage = {};
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(run.prompts.value(0), question);
+    EXPECT_TRUE(std::any_of(run.prompts.cbegin(), run.prompts.cend(), [](const QString& p) {
+        return p.contains(QStringLiteral("2 משפחה2 פלוני")) &&
+               p.contains(QStringLiteral("לא יודפסו"));
+    })) << run.prompts.join('|').toStdString();
+    const QStringList pages = testsupport::PdfPageTexts(file);
+    ASSERT_EQ(pages.size(), 2) << pages.join("\n----\n").toStdString();
+    EXPECT_TRUE(pages[0].contains("1#")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("3#")) << pages[1].toStdString();
+    for (const QString& page : pages) {
+        EXPECT_FALSE(page.contains(QStringLiteral("700"))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("חדשני"))) << page.toStdString();
+    }
+    EXPECT_EQ(tovel::MarkedIds(DbMain()), (QVector<long long>{1, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReplacedInTheRun,
+                         ::testing::Values(Replaced::WhileAsked, Replaced::WhileTheRunGoes),
+                         [](const auto& info) {
+                             return info.param == Replaced::WhileAsked ? "WhileAsked"
+                                                                       : "WhileTheRunGoes";
+                         });

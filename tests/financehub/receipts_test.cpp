@@ -210,8 +210,11 @@ TEST_F(Receipts, ARunSaysWhatAnotherStationDidWithTheConfirmedLines) {
     for (int i = 1; i <= 4; ++i)
         Line(i, 1, i, true, "2024-01-01");
     Receipt(1);
-    const QList<long long> confirmed = ReceiptableLines();
-    ASSERT_EQ(confirmed, (QList<long long>{1, 2, 3, 4}));
+    const QList<CountedLine> confirmed = ReceiptableLines();
+    QList<long long> numbers;
+    for (const CountedLine& line : confirmed)
+        numbers << line.id;
+    ASSERT_EQ(numbers, (QList<long long>{1, 2, 3, 4}));
     // Meanwhile at another station: line 2 receipted, line 3 deleted.
     ASSERT_EQ(ReceiptMoneyLine(2, 1, false).result, ReceiptResult::Issued);
     Exec("DELETE FROM TBteromot WHERE ID = 3");

@@ -11,6 +11,8 @@
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "finance/issuerun.h"
+#include "finance/moneyline.h"
+#include "finance/receiptlist.h"
 #include "finance/receipts.h"
 #include "support/press.h"
 #include "support/stations.h"
@@ -33,7 +35,10 @@ const char* const kWorker = "TOVEL_HUB_WORKER";
 // The child side. "run|file": one issue run. "single|file": each line by the
 // single-receipt routine. "stop|file|n": an issue run stopped by its user
 // after n receipts. "stall|file|n": an issue run that reports after n lines
-// and then waits on its input until it is killed.
+// and then waits on its input until it is killed. "free|file|c|n": the
+// receipt of line c cancelled (the line waits for a receipt again), line n,
+// the last, deleted and a new paid line of 4000 stored, which takes its
+// number, each through the routine the hub's windows use.
 TEST(HubWorker, Work) {
     const QString spec = qEnvironmentVariable(kWorker);
     if (spec.isEmpty()) GTEST_SKIP() << "runs only as a child of the station tests";
@@ -67,6 +72,34 @@ TEST(HubWorker, Work) {
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_TRUE(r.stopped);
         EXPECT_EQ(r.receipts.size(), after);
+    } else if (parts[0] == "free") {
+        QSqlQuery q(DbMain());
+        const long long cancelled = parts.value(2).toLongLong();
+        const long long last = parts.value(3).toLongLong();
+        q.prepare("SELECT מספר_קבלה FROM TBteromot WHERE ID = ?");
+        q.addBindValue(cancelled);
+        ASSERT_TRUE(q.exec());
+        ASSERT_TRUE(q.next());
+        const long long receipt = q.value(0).toLongLong();
+        q.finish();
+        ASSERT_GT(receipt, 0);
+        QString error;
+        ASSERT_EQ(CancelReceipt(receipt, &error), CancelResult::Cancelled) << error.toStdString();
+        const tovel::DeletedShownRow gone =
+            tovel::DeleteShownRow(DbMain(), LoadMoneyLine(last), {});
+        ASSERT_EQ(gone.result, tovel::DeleteResult::Deleted) << gone.error.toStdString();
+        MoneyLineEntry line;
+        line.member = 1;
+        line.amount = 4000;
+        line.reason = QStringLiteral("נדבה");
+        line.pledgeDate = QStringLiteral("2024-03-10");
+        line.paid = true;
+        line.means = QStringLiteral("מזומן");
+        line.kind = 1;
+        line.newLine = true;
+        const SaveOutcome stored = StoreMoneyLine(line);
+        ASSERT_EQ(stored.result, SaveResult::Saved) << stored.error.toStdString();
+        EXPECT_EQ(stored.id, last);
     } else if (parts[0] == "stall") {
         const int after = parts.value(2).toInt();
         IssueReceipts(1, [after](int done, int) {
@@ -150,9 +183,12 @@ protected:
         return p;
     }
     // Every marked line has a valid receipt of its amount, every valid
-    // receipt belongs to exactly one marked line, and no number repeats.
-    void expectPairs(int expectedReceipts) {
-        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), expectedReceipts);
+    // receipt belongs to exactly one marked line, a cancelled one to none,
+    // and no number repeats.
+    void expectPairs(int expectedReceipts, int cancelled = 0) {
+        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), expectedReceipts + cancelled);
+        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot WHERE coalesce(בוטל, 0) <> 0").toInt(),
+                  cancelled);
         EXPECT_EQ(Value("SELECT count(*) FROM (SELECT ID FROM TBkabalot GROUP BY ID "
                         "HAVING count(*) > 1)")
                       .toInt(),
@@ -161,11 +197,12 @@ protected:
                   expectedReceipts);
         EXPECT_EQ(Value("SELECT count(*) FROM TBteromot t WHERE coalesce(t.הופק, 0) <> 0 AND NOT "
                         "EXISTS (SELECT 1 FROM TBkabalot k WHERE k.ID = t.מספר_קבלה AND k.סכום "
-                        "= t.סכום)")
+                        "= t.סכום AND coalesce(k.בוטל, 0) = 0)")
                       .toInt(),
                   0);
         EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot k WHERE (SELECT count(*) FROM TBteromot "
-                        "t WHERE t.מספר_קבלה = k.ID) <> 1")
+                        "t WHERE t.מספר_קבלה = k.ID) <> CASE WHEN coalesce(k.בוטל, 0) <> 0 THEN "
+                        "0 ELSE 1 END")
                       .toInt(),
                   0);
     }
@@ -257,6 +294,108 @@ TEST_F(Stations, RunsStoppedAtTwoStationsKeepWholeReceiptsAndTheNumbersGoOn) {
     expectPairs(kLines);
     EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
               QString("1-%1").arg(kLines));
+}
+
+// A number freed and given again between two stopped runs: after the runs
+// of two stations stopped at 100 and 50 receipts, a third station cancels
+// the receipt of line 20, deletes the last line and stores a new one that
+// takes its number, while the first station's run is stopped once more.
+// The cancelled receipt keeps its number and belongs to no line, line 20
+// and the new line are receipted afresh under numbers after the highest, and
+// the next runs receipt the rest, no number given twice.
+TEST_F(Stations, ANumberFreedAndGivenAgainBetweenStoppedRunsIsReceiptedAfresh) {
+    constexpr int kLines = 400;
+    lines(kLines);
+    Exec("UPDATE TBteromot SET שולם = 0 WHERE ID > 300"); // not yet receiptable
+    const auto a = start("stop|" + file_ + "|100");
+    const auto b = start("stop|" + file_ + "|50");
+    for (QProcess* p : {a.get(), b.get()})
+        p->write("go\n");
+    for (QProcess* p : {a.get(), b.get()}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    expectPairs(150);
+    const long long firstOfTwenty =
+        Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 20").toLongLong();
+    // The first station stops again after 30 receipts while the third frees
+    // and gives the numbers, in whichever order the file takes them.
+    const auto again = start("stop|" + file_ + "|30");
+    const auto freer = start("free|" + file_ + "|20|400");
+    for (QProcess* p : {again.get(), freer.get()})
+        p->write("go\n");
+    for (QProcess* p : {again.get(), freer.get()}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    expectPairs(179, 1);
+    EXPECT_EQ(Value("SELECT coalesce(בוטל, 0) <> 0 FROM TBkabalot WHERE ID = " +
+                    QString::number(firstOfTwenty))
+                  .toInt(),
+              1);
+    EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE ID = 400").toInt(), 1);
+    EXPECT_EQ(Value("SELECT סכום FROM TBteromot WHERE ID = 400").toDouble(), 4000);
+    // The lines paid meanwhile, one station receipting them one by one while
+    // another runs.
+    Exec("UPDATE TBteromot SET שולם = 1 WHERE ID > 300");
+    const auto c = start("run|" + file_);
+    const auto d = start("single|" + file_);
+    for (QProcess* p : {c.get(), d.get()})
+        p->write("go\n");
+    for (QProcess* p : {c.get(), d.get()}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    expectPairs(kLines, 1);
+    EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
+              QString("1-%1").arg(kLines + 1));
+    // Line 20 and the new line 400 hold receipts after the ones of the
+    // first runs, the new line's of its own amount.
+    EXPECT_GT(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 20").toLongLong(), 150);
+    EXPECT_GT(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 400").toLongLong(), 150);
+    EXPECT_EQ(Value("SELECT k.סכום FROM TBkabalot k JOIN TBteromot t ON t.מספר_קבלה = k.ID "
+                    "WHERE t.ID = 400")
+                  .toDouble(),
+              4000);
+}
+
+// The run asked again after a stopped one, and while its question is up
+// the other station cancels the receipt of line 1, deletes line 6, which
+// the question counted, and stores a new line that takes number 6. The run
+// receipts line 1 and the new line as lines it finds, and says that a line
+// confirmed was deleted meanwhile: the new line 6 is not the one confirmed.
+TEST_F(Stations, ALineReplacedWhileTheRunIsAskedIsToldAsDeletedAndTheNewOneReceipted) {
+    lines(6);
+    const auto stopped = start("stop|" + file_ + "|2");
+    stopped->write("go\n");
+    ASSERT_TRUE(stopped->waitForFinished(60000));
+    EXPECT_EQ(stopped->exitCode(), 0) << stopped->readAllStandardOutput().toStdString();
+    expectPairs(2);
+    const auto station =
+        testsupport::StartStation(QStringLiteral("HubWindowWorker.IssueByThePress"), kHubWindow,
+                                  folder_.path(), QProcess::SeparateChannels);
+    ASSERT_TRUE(station->waitForStarted());
+    QByteArray said;
+    while (!said.contains("asked") && station->waitForReadyRead(60000))
+        said += station->readAllStandardOutput();
+    ASSERT_TRUE(said.contains("asked אשר הפקת 4 קבלות!!!")) << said.toStdString();
+    const auto freer = start("free|" + file_ + "|1|6");
+    freer->write("go\n");
+    ASSERT_TRUE(freer->waitForFinished(60000));
+    EXPECT_EQ(freer->exitCode(), 0) << freer->readAllStandardOutput().toStdString();
+    station->write("go\n");
+    ASSERT_TRUE(station->waitForFinished(60000));
+    said += station->readAllStandardOutput();
+    EXPECT_EQ(station->exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("said הופקו בהצלחה 5 קבלות | חשבונות שאושרו כאן ותחנה אחרת "
+                              "שינתה או מחקה בינתיים, ללא קבלה: 1\n"))
+        << said.toStdString();
+    expectPairs(6, 1);
+    EXPECT_EQ(Value("SELECT k.סכום FROM TBkabalot k JOIN TBteromot t ON t.מספר_קבלה = k.ID "
+                    "WHERE t.ID = 6")
+                  .toDouble(),
+              4000);
+    EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(), "1-7");
 }
 
 TEST_F(Stations, AStationKilledMidRunLeavesNothingHalfIssued) {

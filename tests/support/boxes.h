@@ -26,6 +26,7 @@ public:
     explicit Boxes(int answer = vb::vbYes) : answer_(answer) {
         tovel::setMsgBoxHandler([this](const tovel::MsgBoxCall& c) {
             calls.push_back(c);
+            if (whenAsked) whenAsked(c);
             if (!queue_.empty()) {
                 const int a = queue_.front();
                 queue_.pop_front();
@@ -53,6 +54,9 @@ public:
     void clear() { calls.clear(); }
 
     QVector<tovel::MsgBoxCall> calls;
+    // Runs while each box is up, before it is answered: what happens
+    // meanwhile at another station.
+    std::function<void(const tovel::MsgBoxCall&)> whenAsked;
 
 private:
     int answer_;

@@ -19,9 +19,13 @@ class RunProgressWatch {
 public:
     // cancelAt: the count at which Cancel is pressed ("2 מתוך 5"); empty
     // for none. atCount: called with each new count, before the press.
+    // cancelIn: the line of the run whose window's Cancel is pressed, where
+    // one press of a button starts more than one run; empty for any.
     explicit RunProgressWatch(const QString& cancelAt = {},
-                              std::function<void(const QString&)> atCount = {})
-        : cancelAt_(cancelAt), atCount_(std::move(atCount)), delay_(tovel::RunProgressDelay()) {
+                              std::function<void(const QString&)> atCount = {},
+                              const QString& cancelIn = {})
+        : cancelAt_(cancelAt), cancelIn_(cancelIn), atCount_(std::move(atCount)),
+          delay_(tovel::RunProgressDelay()) {
         tovel::setRunProgressDelay(0);
         // At every turn of the run's events.
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
@@ -52,13 +56,16 @@ private:
         if (!counts.isEmpty() && counts.last() == count) return;
         counts << count;
         if (atCount_) atCount_(count);
-        if (!cancelAt_.isEmpty() && count == cancelAt_) {
+        const auto* what = w->findChild<QLabel*>(QStringLiteral("runProgressWhat"));
+        const bool thisRun = cancelIn_.isEmpty() || (what && what->text() == cancelIn_);
+        if (!cancelAt_.isEmpty() && count == cancelAt_ && thisRun) {
             cancelled = true;
             Press(w->findChild<QPushButton*>(tovel::kRunProgressCancelName));
         }
     }
 
     QString cancelAt_;
+    QString cancelIn_;
     std::function<void(const QString&)> atCount_;
     int delay_;
     QTimer timer_;
