@@ -156,10 +156,14 @@ TEST_F(PresenceRows, ARowThatStandsStillForTenTurnsIsRemovedAndARunningOneStays)
     QElapsedTimer t;
     t.start();
     int turns = 0;
-    while (t.elapsed() < 400) {
+    // Turns until one begins well past ten turns' time after the first, however
+    // slowly a loaded machine runs them.
+    for (;;) {
+        const qint64 at = t.elapsed();
         ASSERT_TRUE(PresenceTick(DbMain(), "pc-me", "me"));
         ++turns;
         dbtest::Exec(DbMain(), "UPDATE TBcompuser SET tick = tick + 1 WHERE station = 'id-live'");
+        if (at >= 300) break;
         QThread::msleep(20);
         if (t.elapsed() < 150) {
             // Not yet ten turns: the still row stays.
