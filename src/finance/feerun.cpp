@@ -3,7 +3,7 @@
 #include "calendar/luh.h"
 #include "common/hebdate.h"
 #include "common/vbvalue.h"
-#include "db/transaction.h"
+#include "db/batchwrite.h"
 #include "finance/amount.h"
 #include "members/memberfields.h"
 
@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <optional>
 
 namespace tovel::finance {
 
@@ -22,11 +23,6 @@ namespace {
 std::function<bool(long long)>& rowHook() {
     static std::function<bool(long long)> h;
     return h;
-}
-
-bool& previewing() {
-    static bool p = false;
-    return p;
 }
 
 const QString kReason = QStringLiteral("דמי חבר");
@@ -177,7 +173,78 @@ QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress) {
+namespace {
+
+// What a run keeps of the file while it goes: read as its first batch
+// begins, and again when another station wrote between two batches.
+struct FeeState {
+    QStringList texts;                      // the stored texts of the year
+    QHash<qint64, double> prices;           // tariff -> price
+    QHash<qint64, QVector<YearRow>> rows;   // member -> his fee rows of the year
+    QSet<qint64> byHand;                    // members with a fee pledged by hand
+    std::optional<FreeNumbers> free;        // the free line numbers (a run that writes)
+    QVector<QPair<qint64, qint64>> members; // (member, tariff) yet to be reached
+};
+
+// Reads the state for the members after `after` (all of them: 0); the
+// free numbers only when `keys`.
+bool readState(QSqlDatabase db, const FeeRun& run, const QString& year, qint64 after, bool keys,
+               FeeState* s, FeeOutcome& out) {
+    *s = FeeState{};
+    if (!yearTexts(db, year, &s->texts, out)) return false;
+    const QString memberCond = run.member > 0 ? QStringLiteral(" AND IDחבר = ?") : QString();
+    // The tariff prices: the leading number of each price text.
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT ID, מחיר FROM TBtarifdemihaver"))) return fail(out, q);
+        while (q.next())
+            s->prices.insert(q.value(0).toLongLong(),
+                             Val(q.value(1).toString().remove(QLatin1Char(','))));
+    }
+    // The year's rows of the members, in one read.
+    if (!s->texts.isEmpty()) {
+        QSqlQuery q(db);
+        q.prepare(
+            QStringLiteral("SELECT rowid, IDחבר, שולם FROM TBteromot WHERE type = 2 AND shana "
+                           "IN (") +
+            marks(s->texts.size()) + QStringLiteral(")") + memberCond +
+            QStringLiteral(" ORDER BY ID"));
+        for (const QString& t : s->texts)
+            q.addBindValue(t);
+        if (run.member > 0) q.addBindValue(run.member);
+        if (!q.exec()) return fail(out, q);
+        while (q.next())
+            s->rows[q.value(1).toLongLong()].push_back(
+                {q.value(0).toLongLong(), q.value(2).toBool()});
+    }
+    if (!handPledges(db, year, run.member, &s->byHand, out)) return false;
+    if (keys) {
+        QVector<qint64> used;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE ID > 0 ORDER BY ID")))
+            return fail(out, q);
+        while (q.next())
+            used.push_back(q.value(0).toLongLong());
+        s->free.emplace(std::move(used));
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID, tariff FROM TBmitpall WHERE tariff > 0 AND ID > ?") +
+              (run.member > 0 ? QStringLiteral(" AND ID = ?") : QString()) +
+              QStringLiteral(" ORDER BY ID"));
+    q.addBindValue(after);
+    if (run.member > 0) q.addBindValue(run.member);
+    if (!q.exec()) return fail(out, q);
+    while (q.next())
+        s->members.push_back({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    return true;
+}
+
+// The run, or its count when `batch` is null: the same choices for every
+// member, nothing written.
+FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress,
+                  BatchWrite* batch) {
     FeeOutcome out;
     const QString year = FixShna(run.year);
     out.year = year;
@@ -185,30 +252,30 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progre
         out.error = QStringLiteral("שנה לא תקינה");
         return out;
     }
-    Transaction t(db);
-    if (!t.isActive()) {
-        out.error = t.error();
+    const bool writes = batch != nullptr;
+    if (writes && !batch->open()) {
+        out.error = batch->error();
         return out;
     }
-    QStringList texts;
-    if (!yearTexts(db, year, &texts, out)) return out;
-    const QString memberCond = run.member > 0 ? QStringLiteral(" AND IDחבר = ?") : QString();
+    FeeState state;
+    if (!readState(db, run, year, 0, writes, &state, out)) return out;
 
     if (run.action == FeeAction::Delete) {
-        if (!texts.isEmpty()) {
+        if (!state.texts.isEmpty()) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("DELETE FROM TBteromot WHERE type = 2 AND shana IN (") +
-                      marks(texts.size()) + QStringLiteral(") AND (שולם = 0 OR שולם IS NULL)") +
-                      memberCond);
-            for (const QString& s : texts)
-                q.addBindValue(s);
+            q.prepare((writes ? QStringLiteral("DELETE") : QStringLiteral("SELECT count(*)")) +
+                      QStringLiteral(" FROM TBteromot WHERE type = 2 AND shana IN (") +
+                      marks(state.texts.size()) +
+                      QStringLiteral(") AND (שולם = 0 OR שולם IS NULL)") +
+                      (run.member > 0 ? QStringLiteral(" AND IDחבר = ?") : QString()));
+            for (const QString& t : state.texts)
+                q.addBindValue(t);
             if (run.member > 0) q.addBindValue(run.member);
             if (!q.exec()) return failed(out, q);
-            out.deleted = q.numRowsAffected();
+            out.deleted = writes ? q.numRowsAffected() : (q.next() ? q.value(0).toInt() : 0);
         }
-        QString error;
-        if (!t.commit(&error)) {
-            out.error = error;
+        if (writes && !batch->finish()) {
+            out.error = batch->error();
             out.deleted = 0;
             return out;
         }
@@ -216,96 +283,31 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progre
         return out;
     }
 
-    // The tariff prices: the leading number of each price text.
-    QHash<qint64, double> prices;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT ID, מחיר FROM TBtarifdemihaver"))) return failed(out, q);
-        while (q.next())
-            prices.insert(q.value(0).toLongLong(),
-                          Val(q.value(1).toString().remove(QLatin1Char(','))));
-    }
-    // The year's rows of the members, in one read.
-    QHash<qint64, QVector<YearRow>> rows;
-    if (!texts.isEmpty()) {
-        QSqlQuery q(db);
-        q.prepare(
-            QStringLiteral("SELECT rowid, IDחבר, שולם FROM TBteromot WHERE type = 2 AND shana "
-                           "IN (") +
-            marks(texts.size()) + QStringLiteral(")") + memberCond +
-            QStringLiteral(" ORDER BY ID"));
-        for (const QString& s : texts)
-            q.addBindValue(s);
-        if (run.member > 0) q.addBindValue(run.member);
-        if (!q.exec()) return failed(out, q);
-        while (q.next())
-            rows[q.value(1).toLongLong()].push_back({q.value(0).toLongLong(), q.value(2).toBool()});
-    }
-    QSet<qint64> byHand;
-    if (!handPledges(db, year, run.member, &byHand, out)) return out;
-    QVector<qint64> used;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT ID FROM TBteromot WHERE ID > 0 ORDER BY ID")))
-            return failed(out, q);
-        while (q.next())
-            used.push_back(q.value(0).toLongLong());
-    }
-    FreeNumbers free(std::move(used));
-
-    const QString chargedMembers = QStringLiteral(" FROM TBmitpall WHERE tariff > 0") +
-                                   (run.member > 0 ? QStringLiteral(" AND ID = ?") : QString());
-    int total = 0;
-    if (progress) {
-        QSqlQuery count(db);
-        count.prepare(QStringLiteral("SELECT count(*)") + chargedMembers);
-        if (run.member > 0) count.addBindValue(run.member);
-        if (!count.exec() || !count.next()) return failed(out, count);
-        total = count.value(0).toInt();
-    }
-    QSqlQuery members(db);
-    members.setForwardOnly(true);
-    members.prepare(QStringLiteral("SELECT ID, tariff") + chargedMembers +
-                    QStringLiteral(" ORDER BY ID"));
-    if (run.member > 0) members.addBindValue(run.member);
-    if (!members.exec()) return failed(out, members);
-
     const QVariant pledged =
         members::DateFieldValue(FirstOfTishrei(year).toString(QStringLiteral("dd/MM/yyyy")));
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, תאריך_התחייבות, type, shana, שולם, הופק, "
-        "בנק) VALUES (?, ?, ?, ?, ?, 2, ?, 0, 0, 0)"));
-    // An open charge is changed in place (its row stays, so a window that
-    // shows it sees another station's change), and deleted only when the
-    // member's price is now none.
-    QSqlQuery reprice(db);
-    reprice.prepare(
-        QStringLiteral("UPDATE TBteromot SET סכום = ?, shana = ? WHERE rowid = ? AND type = 2"));
-    QSqlQuery remove(db);
-    remove.prepare(QStringLiteral("DELETE FROM TBteromot WHERE rowid = ? AND type = 2"));
-
-    // The progress is told after each member, whatever was done for him, so
-    // a stop leaves every member charged, re-priced or left alone whole.
-    int done = 0;
-    while (members.next()) {
-        if (done > 0 && progress && !progress(done, total)) {
-            out.stopped = true;
-            out.left = total - done;
-            break;
-        }
-        ++done;
-        const qint64 id = members.value(0).toLongLong();
-        const double amount =
-            run.fixedSum > 0 ? run.fixedSum : prices.value(members.value(1).toLongLong(), 0);
-        const QVector<YearRow> mine = rows.value(id);
+    QSqlQuery insert(db), reprice(db), remove(db);
+    if (writes) {
+        insert.prepare(QStringLiteral(
+            "INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, תאריך_התחייבות, type, shana, שולם, "
+            "הופק, בנק) VALUES (?, ?, ?, ?, ?, 2, ?, 0, 0, 0)"));
+        // An open charge is changed in place (its row stays, so a window
+        // that shows it sees another station's change), and deleted only
+        // when the member's price is now none.
+        reprice.prepare(QStringLiteral(
+            "UPDATE TBteromot SET סכום = ?, shana = ? WHERE rowid = ? AND type = 2"));
+        remove.prepare(QStringLiteral("DELETE FROM TBteromot WHERE rowid = ? AND type = 2"));
+    }
+    // One member whole: charged, re-priced, his open charge deleted, or left
+    // alone. False with out.error when the file refused.
+    auto member = [&](qint64 id, qint64 tariff) {
+        const double amount = run.fixedSum > 0 ? run.fixedSum : state.prices.value(tariff, 0);
+        const QVector<YearRow> mine = state.rows.value(id);
         if (run.action == FeeAction::Create) {
-            if (!mine.isEmpty() || byHand.contains(id)) {
+            if (!mine.isEmpty() || state.byHand.contains(id)) {
                 ++out.already;
-                continue;
+                return true;
             }
-            if (!(amount > 0)) continue;
+            if (!(amount > 0)) return true;
         } else {
             const YearRow* unpaid = nullptr;
             for (const YearRow& r : mine)
@@ -315,62 +317,122 @@ FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progre
                 }
             // A year settled in full is not charged again, nor is a fee
             // pledged by hand changed.
-            if (!unpaid && (!mine.isEmpty() || byHand.contains(id))) {
+            if (!unpaid && (!mine.isEmpty() || state.byHand.contains(id))) {
                 ++out.already;
-                continue;
+                return true;
             }
             if (unpaid) {
+                QSqlQuery& q = amount > 0 ? reprice : remove;
                 if (amount > 0) {
                     reprice.bindValue(0, amount);
                     reprice.bindValue(1, year);
                     reprice.bindValue(2, unpaid->rowid);
-                    if (!reprice.exec()) return failed(out, reprice);
-                    ++out.updated;
                 } else {
                     remove.bindValue(0, unpaid->rowid);
-                    if (!remove.exec()) return failed(out, remove);
-                    ++out.deleted;
                 }
-                continue;
+                if (writes && !q.exec()) return fail(out, q);
+                ++(amount > 0 ? out.updated : out.deleted);
+                return true;
             }
-            if (!(amount > 0)) continue;
+            if (!(amount > 0)) return true;
         }
-        const qint64 key = free.take();
-        if (!previewing() && rowHook() && !rowHook()(key)) {
-            out.error = QStringLiteral("הפעולה הופסקה");
-            return out;
+        if (writes) {
+            const qint64 key = state.free->take();
+            if (rowHook() && !rowHook()(key)) {
+                out.error = QStringLiteral("הפעולה הופסקה");
+                return false;
+            }
+            insert.bindValue(0, key);
+            insert.bindValue(1, id);
+            insert.bindValue(2, amount);
+            insert.bindValue(3, kReason);
+            insert.bindValue(4, pledged);
+            insert.bindValue(5, year);
+            if (!insert.exec()) return fail(out, insert);
         }
-        insert.bindValue(0, key);
-        insert.bindValue(1, id);
-        insert.bindValue(2, amount);
-        insert.bindValue(3, kReason);
-        insert.bindValue(4, pledged);
-        insert.bindValue(5, year);
-        if (!insert.exec()) return failed(out, insert);
         ++out.added;
         ++out.charged;
+        return true;
+    };
+
+    // What is stored whole: the members of the batches stored so far.
+    FeeOutcome stored = out;
+    if (writes) batch->onStored([&] { stored = out; });
+    // The progress is told after each member, whatever was done for him, so
+    // a stop leaves every member charged, re-priced or left alone whole.
+    int done = 0;
+    int total = int(state.members.size());
+    qsizetype at = 0;
+    qint64 last = 0; // the member reached last
+    bool failedHere = false;
+    while (at < state.members.size()) {
+        if (writes) {
+            if (!batch->open()) {
+                out.error = batch->error();
+                failedHere = true;
+                break;
+            }
+            // Another station wrote between two batches: what the run keeps
+            // is read again, for the members it has yet to reach.
+            if (batch->othersWrote()) {
+                if (!readState(db, run, year, last, true, &state, out)) {
+                    failedHere = true;
+                    break;
+                }
+                at = 0;
+                total = done + int(state.members.size());
+                if (state.members.isEmpty()) break;
+            }
+        }
+        const auto [id, tariff] = state.members[at++];
+        last = id;
+        ++done;
+        if (!member(id, tariff)) {
+            failedHere = true;
+            break;
+        }
+        const bool goOn = !progress || progress(done, total);
+        if (writes && !batch->itemDone() && !batch->stopped()) {
+            out.error = batch->error();
+            failedHere = true;
+            break;
+        }
+        if ((!goOn || (writes && batch->stopped())) && at < state.members.size()) {
+            out.stopped = true;
+            out.left = total - done;
+            break;
+        }
     }
-    if (progress && !out.stopped && done > 0) progress(done, total);
-    QString error;
-    if (!t.commit(&error)) {
+    if (failedHere) {
+        // The batch under way is undone; the batches before it stay.
+        if (writes) batch->undo();
+        const QString error = out.error;
+        out = writes ? stored : FeeOutcome{};
+        out.year = year;
         out.error = error;
+        out.ok = false;
+        return out;
+    }
+    if (writes && !batch->finish()) {
+        out = stored;
+        out.error = batch->error();
+        out.ok = false;
         return out;
     }
     out.ok = true;
     return out;
 }
 
+} // namespace
+
+FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress,
+                   const RunTurn& turn) {
+    BatchWrite batch(db, turn);
+    return feeRun(db, run, progress, &batch);
+}
+
 FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress) {
-    Transaction t(db);
-    if (!t.isActive()) {
-        FeeOutcome out;
-        out.error = t.error();
-        return out;
-    }
-    previewing() = true;
-    FeeOutcome out = RunFees(db, run, progress);
-    previewing() = false;
-    t.rollback();
+    FeeOutcome out = feeRun(db, run, progress, nullptr);
     // A count cut short counts nothing.
     if (out.stopped) out.ok = false;
     return out;

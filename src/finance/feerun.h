@@ -2,9 +2,12 @@
 // year's charges (type 2, reason "דמי חבר", pledged on 1 Tishrei), re-prices
 // the unpaid ones, or deletes the unpaid ones; for all members or one.
 //
-// A run is one transaction: all its rows or none. The year is kept in its
-// normal letters (FixShna), and stored rows are matched by the normal form
-// of their year, so a year typed two ways is charged once.
+// A run writes in short batches of whole members (db/batchwrite.h): each
+// member's charge, re-pricing or deletion is stored whole or not at all, and
+// another station's save waits for one batch at most. A run over one member,
+// or a deletion, is one batch. The year is kept in its normal letters
+// (FixShna), and stored rows are matched by the normal form of their year,
+// so a year typed two ways is charged once.
 //
 // A membership-fee pledge entered by hand in the money line window carries
 // no year; it belongs to the year in which its pledge date falls (1 Tishrei
@@ -12,6 +15,8 @@
 // year, so no run charges him again, and no run changes or deletes it: it is
 // the user's own line.
 #pragma once
+#include "platform/runprogress.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -44,7 +49,8 @@ struct FeeOutcome {
 };
 
 // After each member of a run: (members done, members of the run); false
-// stops the run there.
+// stops the run there. In a run that writes it is called inside the batch:
+// it must neither touch the data file nor turn the event loop.
 using FeeProgress = std::function<bool(int done, int total)>;
 
 // What a run did, for the window to say, in Hebrew or in English.
@@ -53,12 +59,17 @@ QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english);
 // 1 Tishrei of a Hebrew year given in letters without the thousands.
 QDate FirstOfTishrei(const QString& yearLetters);
 
-// Runs the fees on the data file; on any failure nothing is changed. A run
-// that `progress` stops stores what it did until then.
-FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress = {});
+// Runs the fees on the data file. A run that `progress` or `turn` (called
+// between batches, RunProgress::between) stops stores what it did until
+// then. A failure (ok false, error set) undoes the batch under way: the
+// members of the batches before it stay done, and the outcome counts them.
+FeeOutcome RunFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress = {},
+                   const RunTurn& turn = {});
 
-// What the run would do now, counted by running it and rolling it back (the
-// row hook is not called): for the question before the run. A preview that
+// What the run would do now, counted by making the run's choices for every
+// member without writing anything (the row hook is not called): for the
+// question before the run. It reads the file first and holds nothing while
+// it counts, so `progress` may turn the event loop. A preview that
 // `progress` stops counts nothing (its outcome is not ok).
 FeeOutcome PreviewFees(QSqlDatabase db, const FeeRun& run, const FeeProgress& progress = {});
 

@@ -80,6 +80,15 @@ QString failedText(const QString& error, bool english) {
            DataFilesOutcomeText(DbMain(), error, english ? 1 : 0);
 }
 
+// A run that failed after it had stored some members whole: why, then what
+// it stored.
+QString failedAfterText(FeeAction action, const FeeOutcome& out, bool english) {
+    return (english ? QStringLiteral("The run failed; what it did until then is stored:\r\n")
+                    : QStringLiteral("הפעולה נכשלה; מה שעשתה עד אז נשמר:\r\n")) +
+           DataFilesOutcomeText(DbMain(), out.error, english ? 1 : 0) + QStringLiteral("\r\n") +
+           FeeOutcomeText(action, out, english);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- year box
@@ -385,13 +394,21 @@ void FrmDmyHaver::Action_Click() {
             RunProgress charging(english() ? QStringLiteral("Charging the membership fees")
                                            : QStringLiteral("חיוב דמי חבר"),
                                  0, english(), this);
-            out = RunFees(DbMain(), run, [&charging](int done, int total) {
-                if (charging.total() != total) charging.setTotal(total);
-                return charging.advance(done);
-            });
+            // The count moves after each member; the window takes its events
+            // between the run's batches, with nothing of the file held.
+            out = RunFees(
+                DbMain(), run,
+                [&charging](int done, int total) {
+                    if (charging.total() != total) charging.setTotal(total);
+                    return charging.count(done);
+                },
+                charging.between());
         }
         if (!out.ok) {
-            say(failedText(out.error, english()), vb::vbCritical);
+            const bool stored = out.added + out.updated + out.deleted > 0;
+            say(stored ? failedAfterText(actions[option], out, english())
+                       : failedText(out.error, english()),
+                vb::vbCritical);
             refreshHub();
             return;
         }

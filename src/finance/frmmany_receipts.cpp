@@ -395,25 +395,34 @@ void FrmMany::הפק_קבלות_Click() {
         RunProgress progress(english() ? QStringLiteral("Issuing receipts")
                                        : QStringLiteral("הפקת קבלות"),
                              static_cast<int>(n), english(), this);
+        // The count moves after each receipt; the window takes its events
+        // between the run's batches, with nothing of the file held.
         run = IssueReceipts(
             first,
             [this, &progress](int done, int total) {
                 if (ps->maximum() != total) ps->setMaximum(total);
                 ps->setValue(done);
                 if (progress.total() != total) progress.setTotal(total);
-                return progress.advance(done);
+                return progress.count(done);
             },
-            confirmed);
+            confirmed, progress.between());
         ps->setValue(0);
     }
-    if (!run.ok) {
+    if (!run.ok && run.receipts.isEmpty()) {
         MsgBox(QStringLiteral("לא הופקה אף קבלה:") + QStringLiteral("\r\n") + run.error,
                vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
     // What this station issued, and what another one did meanwhile with the
-    // lines confirmed here.
-    MsgBox(IssueRunText(run, english()), vb::vbOKOnly, applicationTitle(), this);
+    // lines confirmed here; a failure after some receipts says both.
+    if (run.ok)
+        MsgBox(IssueRunText(run, english()), vb::vbOKOnly, applicationTitle(), this);
+    else
+        MsgBox(IssueRunText(run, english()) + QStringLiteral("\r\n") +
+                   (english() ? QStringLiteral("The run failed after them:")
+                              : QStringLiteral("ההפקה נכשלה אחריהן:")) +
+                   QStringLiteral("\r\n") + run.error,
+               vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
     if (!run.receipts.isEmpty() && reports::FindReport(QStringLiteral("דוח_קבלות")))
         ShowReceiptReport(this, true);
     כולם_Click();

@@ -259,14 +259,25 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
     auto refuse = [this] { הופק_תרומות->setChecked(false); };
     // A line not saved yet has no receipt; its number may be another
     // station's line by now.
-    if (loadedLine_ == 0 || loadedLine_ != line) {
+    if (loadedLine_ == 0 || loadedLine_ != line || lineRow_.isNew()) {
         refuse();
         return;
     }
+    // The line is the row the window loaded, by its identity: one deleted at
+    // another station, whose number a new line took since, is gone, and the
+    // new line is not receipted for it.
+    const qint64 identity = lineRow_.rowid;
+    auto gone = [this, line, &refuse] {
+        say(DeletedMeanwhileText(line, english()));
+        refuse();
+    };
     QString error;
-    switch (ReceiptCheck(line, &error)) {
+    switch (ReceiptCheck(line, &error, identity)) {
     case ReceiptResult::Issued:
         break;
+    case ReceiptResult::Gone:
+        gone();
+        return;
     case ReceiptResult::NotReceiptable:
         refuse();
         return;
@@ -287,7 +298,11 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
     }
     // The first-number question comes before the data file is locked.
     const long long first = NxtIdKabala(true, this, &error);
-    const ReceiptOutcome out = ReceiptMoneyLine(line, first < 1 ? 1 : first, true);
+    const ReceiptOutcome out = ReceiptMoneyLine(line, first < 1 ? 1 : first, true, identity);
+    if (out.result == ReceiptResult::Gone) {
+        gone();
+        return;
+    }
     if (out.result != ReceiptResult::Issued) {
         if (out.result == ReceiptResult::Discount)
             say(kNoDiscountReceipt);

@@ -1,7 +1,7 @@
 #include "finance/issuerun.h"
 
 #include "common/dbmain.h"
-#include "db/transaction.h"
+#include "db/batchwrite.h"
 #include "finance/receipts.h"
 
 #include <QSet>
@@ -43,16 +43,19 @@ QList<CountedLine> ReceiptableLines(QString* error) {
 
 IssueRunResult IssueReceipts(long long firstNumber,
                              const std::function<bool(int done, int total)>& progress,
-                             const QList<CountedLine>& confirmed) {
+                             const QList<CountedLine>& confirmed, const RunTurn& turn) {
     IssueRunResult r;
     QSqlDatabase db = DbMain();
-    Transaction t(db);
-    if (!t.isActive()) {
-        r.error = t.error();
+    BatchWrite batch(db, turn);
+    // What is stored whole: the receipts of the batches stored so far.
+    IssueRunResult stored;
+    batch.onStored([&] { stored = r; });
+    if (!batch.open()) {
+        r.error = batch.error();
         return r;
     }
     // The lines as they stand now that the file is locked.
-    QList<long long> lines;
+    QList<CountedLine> lines;
     QSet<QPair<long long, qint64>> now;
     {
         QSqlQuery q(db);
@@ -62,56 +65,96 @@ IssueRunResult IssueReceipts(long long firstNumber,
             return r;
         }
         while (q.next()) {
-            lines << q.value(0).toLongLong();
-            now.insert({lines.last(), q.value(1).toLongLong()});
+            lines << CountedLine{q.value(0).toLongLong(), q.value(1).toLongLong()};
+            now.insert({lines.last().id, lines.last().rowid});
         }
     }
-    // The confirmed lines that are gone from the run: another station
-    // receipted them, or changed or deleted them so that they need none. A
-    // line under a confirmed number that is another row now is not the
+    QSet<QPair<long long, qint64>> asked;
+    for (const CountedLine& line : confirmed)
+        asked.insert({line.id, line.rowid});
+    // A confirmed line that another station receipted, or changed or deleted
+    // so that it needs none: told apart by its row, which a receipt marks.
+    // A line under a confirmed number that is another row now is not the
     // line confirmed: that one was deleted.
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral(
-            "SELECT coalesce(הופק, 0) <> 0 FROM TBteromot WHERE ID = ? AND rowid = ?"));
-        for (const CountedLine& line : confirmed) {
-            if (now.contains({line.id, line.rowid})) continue;
-            q.bindValue(0, line.id);
-            q.bindValue(1, line.rowid);
-            if (!q.exec()) {
-                r.error = q.lastError().text();
-                return r;
-            }
-            if (q.next() && q.value(0).toBool())
-                ++r.issuedElsewhere;
-            else
-                ++r.changedElsewhere;
+    QSqlQuery marked(db);
+    marked.prepare(
+        QStringLiteral("SELECT coalesce(הופק, 0) <> 0 FROM TBteromot WHERE ID = ? AND rowid = ?"));
+    auto gone = [&](const CountedLine& line) {
+        marked.bindValue(0, line.id);
+        marked.bindValue(1, line.rowid);
+        if (!marked.exec()) {
+            r.error = marked.lastError().text();
+            return false;
         }
-    }
+        if (marked.next() && marked.value(0).toBool())
+            ++r.issuedElsewhere;
+        else
+            ++r.changedElsewhere;
+        marked.finish();
+        return true;
+    };
+    for (const CountedLine& line : confirmed)
+        if (!now.contains({line.id, line.rowid}) && !gone(line)) return r;
     if (!ClearReceiptQueue(&r.error)) return r;
+
+    // Each line is receipted whole in the batch under way. Between batches
+    // another station may receipt, change or delete a line of the run: it
+    // is left to it, and told as above when it was confirmed.
     const int total = static_cast<int>(lines.size());
     int done = 0;
-    for (const long long line : lines) {
-        const ReceiptOutcome out = ReceiptMoneyLine(line, firstNumber, false);
+    bool failed = false;
+    for (const CountedLine& line : lines) {
+        if (!batch.open()) {
+            r.error = batch.error();
+            failed = true;
+            break;
+        }
+        const ReceiptOutcome out = ReceiptMoneyLine(line.id, firstNumber, false, line.rowid);
         ++done;
-        if (out.result != ReceiptResult::Issued) {
-            r.error = out.error.isEmpty() ? QStringLiteral("קבלה לחשבון %1 לא הופקה.").arg(line)
+        if (out.result == ReceiptResult::Issued) {
+            r.receipts << out.receipt;
+            if (out.shortened) {
+                ++r.shortenedReceipts;
+                if (!r.shortenedNames.contains(out.addressee)) r.shortenedNames << out.addressee;
+            }
+        } else if (out.result == ReceiptResult::Failed) {
+            r.error = out.error.isEmpty() ? QStringLiteral("קבלה לחשבון %1 לא הופקה.").arg(line.id)
                                           : out.error;
-            return r;
+            failed = true;
+            break;
+        } else if (asked.contains({line.id, line.rowid}) && !gone(line)) {
+            failed = true;
+            break;
         }
-        r.receipts << out.receipt;
-        if (out.shortened) {
-            ++r.shortenedReceipts;
-            if (!r.shortenedNames.contains(out.addressee)) r.shortenedNames << out.addressee;
+        const bool goOn = !progress || progress(done, total);
+        if (!batch.itemDone()) {
+            if (!batch.stopped()) {
+                r.error = batch.error();
+                failed = true;
+                break;
+            }
         }
-        if (progress && !progress(done, total) && done < total) {
+        if ((!goOn || batch.stopped()) && done < total) {
             r.stopped = true;
             r.left = total - done;
             break;
         }
     }
-    if (!t.commit(&r.error)) {
-        r.receipts.clear();
+    if (failed) {
+        // The batch under way is undone; what the batches before stored
+        // stays, and is said with the failure.
+        batch.undo();
+        const QString error = r.error;
+        r = stored;
+        r.error = error;
+        r.ok = false;
+        return r;
+    }
+    if (!batch.finish()) {
+        const QString error = batch.error();
+        r = stored;
+        r.error = error;
+        r.ok = false;
         return r;
     }
     r.ok = true;

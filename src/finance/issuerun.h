@@ -2,13 +2,18 @@
 // queues exactly the new receipts for print.
 //
 // The questions come first (how many, and before the very first receipt the
-// first number); then the whole run is one BEGIN IMMEDIATE transaction that
-// selects the lines again, clears the print queue and receipts each line
-// through ReceiptMoneyLine, the routine the money line window uses for one
-// line. So two stations never take one number nor receipt one line twice,
-// and a failure or a station that dies mid-run leaves nothing half issued:
-// either every line of the run has its receipt, or none was written.
+// first number); then the run writes in short batches (db/batchwrite.h): the
+// first selects the lines again and clears the print queue, and each line is
+// receipted whole through ReceiptMoneyLine, the routine the money line
+// window uses for one line, by its number and its identity. The number is
+// taken inside the line's own write, so two stations never take one number
+// nor receipt one line twice; another station's save waits for one batch at
+// most; and a failure or a station that dies mid-run leaves whole receipts
+// only: every receipt with its line marked and queued, no line marked
+// without its receipt.
 #pragma once
+#include "platform/runprogress.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,7 +40,7 @@ QList<CountedLine> ReceiptableLines(QString* error = nullptr);
 struct IssueRunResult {
     bool ok = false;
     QList<long long> receipts; // the numbers issued, in issuing order
-    QString error;             // why nothing was issued
+    QString error;             // why the run failed (the receipts before it stand)
     // Payers whose names are longer than a receipt's addressee: their
     // receipts hold the names shortened (ReceiptAddressee), each name once.
     QStringList shortenedNames;
@@ -43,8 +48,8 @@ struct IssueRunResult {
     // counts once for each of his receipts).
     int shortenedReceipts = 0;
     // Of the lines the user confirmed: those that another station receipted
-    // between the question and this run, and those that it changed or
-    // deleted so that they need no receipt any more.
+    // between the question and their turn in this run, and those that it
+    // changed or deleted so that they need no receipt any more.
     int issuedElsewhere = 0;
     int changedElsewhere = 0;
     // The user stopped the run: the receipts issued until then are stored,
@@ -54,17 +59,20 @@ struct IssueRunResult {
     int left = 0;
 };
 
-// Runs the transaction. firstNumber counts only while no receipt is stored.
-// progress(done, total) is called after each line's receipt (the window
-// moves its progress there); it must not touch the data file, and returning
-// false stops the run there: the receipts issued so far are stored, the
-// other lines keep waiting. confirmed: the lines the user was asked about,
-// to tell what became of those no longer found (a line deleted, its number
-// given to a new one, is told as deleted; the new line is receipted as any
-// line added meanwhile).
+// Runs the run. firstNumber counts only while no receipt is stored.
+// progress(done, total) is called after each line's receipt, inside the
+// batch (the window moves its count there); it must neither touch the data
+// file nor turn the event loop, and returning false stops the run there: the
+// receipts issued so far are stored, the other lines keep waiting. turn is
+// called between batches (RunProgress::between), and stops the run the same
+// way. confirmed: the lines the user was asked about, to tell what became of
+// those no longer found (a line deleted, its number given to a new one, is
+// told as deleted; the new line is receipted as any line added before the
+// run). A failure (ok false, error set) undoes the batch under way; the
+// receipts of the batches before it are stored and handed back.
 IssueRunResult IssueReceipts(long long firstNumber,
                              const std::function<bool(int done, int total)>& progress = {},
-                             const QList<CountedLine>& confirmed = {});
+                             const QList<CountedLine>& confirmed = {}, const RunTurn& turn = {});
 
 // What the window says after a run that stored its receipts, in Hebrew or
 // English: how many it issued, and what another station did meanwhile with

@@ -32,6 +32,7 @@ bool fail(QString* error, const QSqlQuery& q) {
 
 // The line as a receipt needs it, when it is paid and has no receipt yet.
 struct Line {
+    qint64 rowid = 0;
     QVariant member, addressee, reason, amount, kind;
     QString means;
     QVariant name; // the payer's display name
@@ -43,22 +44,30 @@ bool ensureQueue(QSqlDatabase db, QString* error) {
         {}, error);
 }
 
-ReceiptResult readLine(long long lineId, Line* line, QString* error) {
+// The line numbered lineId: by its number, the first paid one without a
+// receipt; by its identity as well when rowid is given.
+ReceiptResult readLine(long long lineId, qint64 rowid, Line* line, QString* error) {
     QSqlQuery q(DbMain());
-    q.prepare(QStringLiteral("SELECT IDחבר, IDעל_שם, סיבה, סכום, type, באמצעות FROM TBteromot "
-                             "WHERE ID = ? AND coalesce(שולם, 0) <> 0 AND coalesce(הופק, 0) = 0"));
+    const QString open = QStringLiteral("coalesce(שולם, 0) <> 0 AND coalesce(הופק, 0) = 0");
+    q.prepare(QStringLiteral("SELECT rowid, IDחבר, IDעל_שם, סיבה, סכום, type, באמצעות, ") + open +
+              QStringLiteral(" FROM TBteromot WHERE ID = ? AND ") +
+              (rowid != 0 ? QStringLiteral("rowid = ?") : open));
     q.addBindValue(lineId);
+    if (rowid != 0) q.addBindValue(rowid);
     if (!q.exec()) {
         fail(error, q);
         return ReceiptResult::Failed;
     }
-    if (!q.next()) return ReceiptResult::NotReceiptable;
-    line->member = q.value(0);
-    line->addressee = q.value(1);
-    line->reason = q.value(2);
-    line->amount = q.value(3);
-    line->kind = q.value(4);
-    line->means = q.value(5).toString().trimmed();
+    if (!q.next()) return rowid != 0 ? ReceiptResult::Gone : ReceiptResult::NotReceiptable;
+    if (!q.value(7).toBool()) return ReceiptResult::NotReceiptable;
+    line->rowid = q.value(0).toLongLong();
+    line->member = q.value(1);
+    line->addressee = q.value(2);
+    line->reason = q.value(3);
+    line->amount = q.value(4);
+    line->kind = q.value(5);
+    line->means = q.value(6).toString().trimmed();
+    q.finish();
     if (line->means == kDiscountMeans) return ReceiptResult::Discount;
     QString nameError;
     line->name = HaverName(line->member, kReceiptNameKey, &nameError);
@@ -135,9 +144,9 @@ QString ReceiptSourceOf(const QVariant& kind) {
     return QStringLiteral("TBhacnasot");
 }
 
-ReceiptResult ReceiptCheck(long long lineId, QString* error) {
+ReceiptResult ReceiptCheck(long long lineId, QString* error, qint64 lineRowid) {
     Line line;
-    return readLine(lineId, &line, error);
+    return readLine(lineId, lineRowid, &line, error);
 }
 
 namespace {
@@ -215,7 +224,8 @@ QList<long long> StationQueue(QString* error) {
     return ids;
 }
 
-ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool queueAlone) {
+ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool queueAlone,
+                                qint64 lineRowid) {
     ReceiptOutcome out;
     QSqlDatabase db = DbMain();
     Transaction t(db);
@@ -224,7 +234,7 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
         return out;
     }
     Line line;
-    out.result = readLine(lineId, &line, &out.error);
+    out.result = readLine(lineId, lineRowid, &line, &out.error);
     out.addressee = ReceiptAddressee(line.name.toString());
     out.shortened = out.addressee != line.name.toString();
     if (out.result != ReceiptResult::Issued) return out;
@@ -251,8 +261,8 @@ ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool qu
         {QStringLiteral("IDעל_שם"), line.addressee},
     };
     if (!InsertRow(db, QStringLiteral("TBkabalot"), receipt, &out.error)) return out;
-    if (!RunSql(db, QStringLiteral("UPDATE TBteromot SET מספר_קבלה = ?, הופק = ? WHERE ID = ?"),
-                {number, true, lineId}, &out.error))
+    if (!RunSql(db, QStringLiteral("UPDATE TBteromot SET מספר_קבלה = ?, הופק = ? WHERE rowid = ?"),
+                {number, true, line.rowid}, &out.error))
         return out;
     // Queued in this transaction itself: no savepoint of its own.
     if (!queueIn(db, QStringLiteral("ID = ?"), {number}, queueAlone, &out.error)) return out;

@@ -64,6 +64,8 @@ enum class ReceiptResult {
     NotReceiptable, // no stored, paid line without a receipt has that number
     Discount,       // the line is paid by the means "הנחה"
     Failed,         // the data file refused; nothing was written
+    Gone,           // the line given by its identity is stored no more: deleted,
+                    // its number perhaps another line's by now
 };
 
 struct ReceiptOutcome {
@@ -83,12 +85,16 @@ struct ReceiptOutcome {
 // printed, line 0, queued for print), and marks the line with the number and
 // as produced. With queueAlone the print queue is cleared first, so that the
 // new receipt is the only one queued. Nothing is asked; nothing is shown.
-ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber = 1,
-                                bool queueAlone = true);
+// lineRowid, when given, is the identity of the line as the caller read it
+// (its SQLite rowid): a line no longer stored under that number and
+// identity, such as one deleted whose number another station gave to a new
+// line, is Gone, and nothing is written. Only the row read is marked.
+ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber = 1, bool queueAlone = true,
+                                qint64 lineRowid = 0);
 
 // The eligibility check of ReceiptMoneyLine, read without a transaction: what
 // the window tells the user before it asks to confirm.
-ReceiptResult ReceiptCheck(long long lineId, QString* error = nullptr);
+ReceiptResult ReceiptCheck(long long lineId, QString* error = nullptr, qint64 lineRowid = 0);
 
 // The print queue. The receipts to print next are this station's own: a
 // list kept on this connection only (a TEMP table), so that two stations

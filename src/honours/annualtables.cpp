@@ -201,18 +201,20 @@ public:
 
     void finish(bool ok, AnnualBuild& result) {
         insert_.reset();
-        if (stopped_) {
-            db_.rollback();
-            result.outcome = AnnualBuild::Stopped;
-            return;
+        if (failed_) {
+            ok = false;
+            if (result.error.isEmpty()) result.error = error_;
         }
-        if (ok && !db_.commit()) {
+        if (!stopped_ && ok && !db_.commit()) {
             result.error = db_.lastError().text();
             ok = false;
         }
-        if (!ok) {
+        if (stopped_ || !ok) {
+            // What the steps committed goes too: no table is left half made.
             db_.rollback();
-            result.outcome = AnnualBuild::Failed;
+            QString cleared;
+            exec(db_, QStringLiteral("DELETE FROM temp.TBtmp"), cleared);
+            result.outcome = stopped_ ? AnnualBuild::Stopped : AnnualBuild::Failed;
             return;
         }
         result.rows = rows_;
@@ -222,13 +224,27 @@ public:
     // Before each member, and at the start: false once the user stopped the
     // build (the members before are whole; none of them is kept).
     bool step(int value) {
-        if (progress_ && !progress_(value, int(members_.size()))) stopped_ = true;
-        return !stopped_;
+        if (!tell(value)) stopped_ = true;
+        return !stopped_ && !failed_;
     }
     bool stopped() const { return stopped_; }
     // The members are done.
-    void ended() {
-        if (progress_) progress_(0, int(members_.size()));
+    void ended() { tell(0); }
+
+    // Tells the progress, which may let the windows take their events, with
+    // no transaction open: the rows so far are committed first (to this
+    // station's own TEMP table, which holds nothing of the data file) and a
+    // transaction is begun again after it.
+    bool tell(int value) {
+        if (!progress_) return true;
+        if (!failed_ && !db_.commit()) fault();
+        const bool goOn = progress_(value, int(members_.size()));
+        if (!failed_ && !db_.transaction()) fault();
+        return goOn;
+    }
+    void fault() {
+        failed_ = true;
+        error_ = db_.lastError().text();
     }
 
     // Of age by the year's last Saturday: the member enters the tables.
@@ -285,6 +301,8 @@ private:
     std::optional<DirectStatement> insert_;
     int rows_ = 0;
     bool stopped_ = false;
+    bool failed_ = false; // a commit or a begin between steps failed (error_)
+    QString error_;
     mutable std::optional<YearReadings> readings_;
     YearPrsha portions_{letters_};
     HebDayMons dayMonths_;

@@ -28,6 +28,11 @@ int& delayMs() {
     return ms;
 }
 
+std::function<void()>& turnWatch() {
+    static std::function<void()> w;
+    return w;
+}
+
 // The count and the bar follow the run about ten times a second, and the
 // window takes its input about fifty times a second: a run of many small
 // items spends its time on them, not on the window.
@@ -213,19 +218,32 @@ void RunProgress::refresh() {
     refreshed_.start();
 }
 
-bool RunProgress::advance(int done) {
+bool RunProgress::count(int done) {
     done_ = done;
-    const bool every = delayMs() <= 0;
     if (!window_ && running_.elapsed() >= delayMs()) show();
-    if (window_ && (every || refreshed_.elapsed() >= kRefreshMs)) refresh();
+    if (window_ && (delayMs() <= 0 || refreshed_.elapsed() >= kRefreshMs)) refresh();
+    return !cancelled_;
+}
+
+bool RunProgress::turn() {
     // The window repaints and takes a press of Cancel; input meant for the
     // other windows is dropped on the way.
-    if (QCoreApplication::instance() &&
-        (every || !events_.isValid() || events_.elapsed() >= kEventsMs)) {
+    if (QCoreApplication::instance()) {
+        if (turnWatch()) turnWatch()();
         QCoreApplication::processEvents();
         events_.start();
     }
     return !cancelled_;
+}
+
+bool RunProgress::advance(int done) {
+    count(done);
+    if (delayMs() <= 0 || !events_.isValid() || events_.elapsed() >= kEventsMs) turn();
+    return !cancelled_;
+}
+
+RunTurn RunProgress::between() {
+    return RunTurn{[this] { return turn(); }, delayMs() <= 0};
 }
 
 QString RunProgress::CountText(int done, int total, bool english) {
@@ -240,6 +258,10 @@ void setRunProgressDelay(int ms) {
 
 int RunProgressDelay() {
     return delayMs();
+}
+
+void setRunTurnWatch(std::function<void()> watch) {
+    turnWatch() = std::move(watch);
 }
 
 } // namespace tovel

@@ -19,6 +19,16 @@ namespace tovel {
 
 class RunProgressWindow;
 
+// What a run that writes in batches is given to turn the event loop: `turn`
+// runs between two batches, with nothing of the data file held, and lets the
+// window take its events (false once its Cancel was pressed: the run stops
+// there). With `everyItem` each item is a batch of its own, so that the
+// window shows every count (the tests' window, RunProgressDelay() 0).
+struct RunTurn {
+    std::function<bool()> turn;
+    bool everyItem = false;
+};
+
 class RunProgress {
 public:
     // what: the run's line ("הדפסת דוחות חשבון"); total: the items it makes;
@@ -33,6 +43,16 @@ public:
     // its Cancel can be pressed. False once Cancel was pressed: the run
     // stops here.
     bool advance(int done);
+
+    // For a run that writes in batches. count(): after each whole item,
+    // inside its batch: the count and the bar move, no event is taken; false
+    // once Cancel was pressed. turn(): between batches, nothing of the file
+    // held: the window takes its events; false once Cancel was pressed.
+    bool count(int done);
+    bool turn();
+    // turn() for the run, and whether each item is to be a batch of its own.
+    RunTurn between();
+
     bool cancelled() const { return cancelled_; }
     int total() const { return total_; }
     void setTotal(int total);
@@ -66,6 +86,11 @@ private:
 // item shows its count.
 void setRunProgressDelay(int ms);
 int RunProgressDelay();
+
+// Called at every turn of the event loop that a run's window takes
+// (advance, turn), right before it: the tests look there that no statement
+// or transaction is open. An empty watch is none.
+void setRunTurnWatch(std::function<void()> watch);
 
 // The object names of the window and of its Cancel button.
 inline const QString kRunProgressName = QStringLiteral("runProgress");

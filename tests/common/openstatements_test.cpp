@@ -4,6 +4,7 @@
 #include "db/dbdef.h"
 #include "db/stationwait.h"
 #include "platform/msgbox.h"
+#include "platform/runprogress.h"
 #include "support/openstatements.h"
 #include "support/otherstation.h"
 #include "support/tempfolder.h"
@@ -75,9 +76,9 @@ TEST(OpenStatements, WhatHoldsAConnectionIsNamedAndSeenByAnotherStation) {
     }
 }
 
-// A box, a modal window or a wait of the event loop while a read is in
-// progress fails the test, naming the read; a connection the test set aside
-// as another station's is left out.
+// A box, a modal window, a wait of the event loop or a turn of a long run's
+// progress window while a read is in progress fails the test, naming the
+// read; a connection the test set aside as another station's is left out.
 TEST(OpenStatements, WaitingForTheUserDuringAReadFailsTheTest) {
     TempFolder folder;
     ASSERT_TRUE(tovel::CreateDB(folder.file("Tovel.dat")));
@@ -101,11 +102,28 @@ TEST(OpenStatements, WaitingForTheUserDuringAReadFailsTheTest) {
              QTimer::singleShot(20, &loop, &QEventLoop::quit);
              loop.exec();
          }},
+        // The window takes its events without waiting: after an item of a
+        // run that holds nothing, and between the batches of one that writes.
+        {"the progress window of a run took its events",
+         [] {
+             tovel::RunProgress run(QStringLiteral("הרצה"), 2, false);
+             run.advance(1);
+         }},
+        {"the progress window of a run took its events",
+         [] {
+             tovel::RunProgress run(QStringLiteral("הרצה"), 2, false);
+             run.count(1);
+             run.turn();
+         }},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
+        // A read of its own for each case: a statement is named once a test.
+        const std::string read =
+            "SELECT '" + std::string(c.when) + "' UNION ALL SELECT " + std::to_string(++n);
         QSqlQuery q(db.db());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT '%1' UNION ALL SELECT 2").arg(c.when)));
+        ASSERT_TRUE(q.exec(QString::fromStdString(read)));
         ASSERT_TRUE(q.next());
         {
             testsupport::OtherStationsConnection aside(db.db());
@@ -113,8 +131,7 @@ TEST(OpenStatements, WaitingForTheUserDuringAReadFailsTheTest) {
         }
         EXPECT_NONFATAL_FAILURE(c.wait(), std::string(c.when) + ": connection " +
                                               db.db().connectionName().toStdString() +
-                                              " has a statement in progress: SELECT '" + c.when +
-                                              "' UNION ALL SELECT 2");
+                                              " has a statement in progress: " + read);
         q.finish();
     }
     tovel::setMsgBoxHandler({});

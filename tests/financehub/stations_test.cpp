@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <signal.h>
@@ -34,8 +35,11 @@ const char* const kWorker = "TOVEL_HUB_WORKER";
 
 // The child side. "run|file": one issue run. "single|file": each line by the
 // single-receipt routine. "stop|file|n": an issue run stopped by its user
-// after n receipts. "stall|file|n": an issue run that reports after n lines
-// and then waits on its input until it is killed. "free|file|c|n": the
+// after n lines, which tells the receipts it issued ("issued 97"; another
+// station may issue some of the n between its batches). "stall|file|n": an
+// issue run that reports after n lines and then waits on its input until it
+// is killed; "stall|file|n|each": the same run as a window that shows every
+// count makes it, each receipt a batch of its own. "free|file|c|n": the
 // receipt of line c cancelled (the line waits for a receipt again), line n,
 // the last, deleted and a new paid line of 4000 stored, which takes its
 // number, each through the routine the hub's windows use.
@@ -71,7 +75,9 @@ TEST(HubWorker, Work) {
         const IssueRunResult r = IssueReceipts(1, [after](int done, int) { return done < after; });
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_TRUE(r.stopped);
-        EXPECT_EQ(r.receipts.size(), after);
+        EXPECT_LE(r.receipts.size(), after);
+        std::printf("issued %d\n", int(r.receipts.size()));
+        std::fflush(stdout);
     } else if (parts[0] == "free") {
         QSqlQuery q(DbMain());
         const long long cancelled = parts.value(2).toLongLong();
@@ -102,14 +108,18 @@ TEST(HubWorker, Work) {
         EXPECT_EQ(stored.id, last);
     } else if (parts[0] == "stall") {
         const int after = parts.value(2).toInt();
-        IssueReceipts(1, [after](int done, int) {
-            if (done != after) return true;
-            std::printf("stalled\n");
-            std::fflush(stdout);
-            std::string never;
-            std::getline(std::cin, never);
-            return true;
-        });
+        const tovel::RunTurn turn{[] { return true; }, parts.value(3) == "each"};
+        IssueReceipts(
+            1,
+            [after](int done, int) {
+                if (done != after) return true;
+                std::printf("stalled\n");
+                std::fflush(stdout);
+                std::string never;
+                std::getline(std::cin, never);
+                return true;
+            },
+            {}, turn);
     }
     tovel::CloseDb(kDbMainConnection);
 }
@@ -159,6 +169,24 @@ TEST(HubWindowWorker, IssueByThePress) {
     tovel::setTodayOverride(std::nullopt);
 }
 
+// The receipts a stopped station said it issued ("issued 97").
+int IssuedBy(const QByteArray& said) {
+    const qsizetype at = said.indexOf("issued ");
+    return at < 0 ? -1 : said.mid(at + 7).split('\n').first().toInt();
+}
+
+// The number a station's box gave after `words`, -1 without them; 0 where
+// the box names none (the run issued none, another station none).
+int CountAfter(const QByteArray& said, const QByteArray& words) {
+    const qsizetype at = said.indexOf(words);
+    if (at < 0) return -1;
+    QByteArray rest = said.mid(at + words.size()).trimmed();
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9')
+        ++end;
+    return rest.left(end).toInt();
+}
+
 class Stations : public Hub {
 protected:
     void lines(int n) {
@@ -206,6 +234,26 @@ protected:
                       .toInt(),
                   0);
     }
+    // Two runs at once, stopped by their users after 100 and 50 lines: the
+    // receipts they issued, each whole, numbered from 1 without a gap.
+    int stopTwo() {
+        const auto a = start("stop|" + file_ + "|100");
+        const auto b = start("stop|" + file_ + "|50");
+        for (QProcess* p : {a.get(), b.get()})
+            p->write("go\n");
+        int made = 0;
+        for (QProcess* p : {a.get(), b.get()}) {
+            EXPECT_TRUE(p->waitForFinished(60000));
+            const QByteArray said = p->readAllStandardOutput();
+            EXPECT_EQ(p->exitCode(), 0) << said.toStdString();
+            EXPECT_GE(IssuedBy(said), 0) << said.toStdString();
+            made += IssuedBy(said);
+        }
+        expectPairs(made);
+        EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
+                  QString("1-%1").arg(made));
+        return made;
+    }
     QString file_;
 };
 
@@ -225,8 +273,10 @@ TEST_F(Stations, TwoAtOnceNeverShareANumberNorReceiptALineTwice) {
               QString("1-%1").arg(kLines));
 }
 
-// Two users confirm a run of 600 receipts at the same moment: one station
-// issues them all, and the other says that another station issued them.
+// Two users confirm a run of 600 receipts at the same moment: the stations
+// take turns at the file between their batches, so one issues them all or
+// both share them; each says what it issued and that the other station
+// issued the rest, and every line has one receipt.
 TEST_F(Stations, TwoWindowsConfirmingAtOnceEachSayWhatTheyDid) {
     constexpr int kLines = 600;
     lines(kLines);
@@ -252,34 +302,34 @@ TEST_F(Stations, TwoWindowsConfirmingAtOnceEachSayWhatTheyDid) {
         EXPECT_EQ(stations[i]->exitCode(), 0) << said[i].toStdString();
     }
     expectPairs(kLines);
-    const QByteArray issued = "said הופקו בהצלחה 600 קבלות\n";
-    const QByteArray other = "said בתחנה זו לא הופקה אף קבלה. | חשבונות שאושרו כאן ותחנה אחרת "
-                             "הפיקה להם בינתיים קבלות: 600\n";
-    const int winner = said[0].contains(issued) ? 0 : 1;
-    EXPECT_TRUE(said[winner].contains(issued)) << said[winner].toStdString();
-    EXPECT_FALSE(said[winner].contains("תחנה אחרת")) << said[winner].toStdString();
-    EXPECT_TRUE(said[1 - winner].contains(other)) << said[1 - winner].toStdString();
-    EXPECT_FALSE(said[1 - winner].contains("הופקו בהצלחה")) << said[1 - winner].toStdString();
+    int issued[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(said[i].toStdString());
+        issued[i] = said[i].contains("said בתחנה זו לא הופקה אף קבלה. | ")
+                        ? 0
+                        : CountAfter(said[i], "said הופקו בהצלחה ");
+        ASSERT_GE(issued[i], 0);
+        const int elsewhere =
+            std::max(0, CountAfter(said[i], "חשבונות שאושרו כאן ותחנה אחרת הפיקה להם בינתיים "
+                                            "קבלות: "));
+        EXPECT_EQ(issued[i] + elsewhere, kLines);
+        EXPECT_FALSE(said[i].contains("שינתה או מחקה"));
+    }
+    EXPECT_EQ(issued[0] + issued[1], kLines);
 }
 
 // Two stations' runs stopped by their users at once, one after 100
-// receipts and one after 50, while a third receipts line by line: every
+// lines and one after 50, while a third receipts line by line: every
 // receipt is whole, no number is given twice, and the next run receipts the
-// rest after the highest.
+// rest after the highest. (Between their batches the two runs may take
+// turns: a line one of them reached may have been receipted by the other.)
 TEST_F(Stations, RunsStoppedAtTwoStationsKeepWholeReceiptsAndTheNumbersGoOn) {
     constexpr int kLines = 400;
     lines(kLines);
     Exec("UPDATE TBteromot SET שולם = 0 WHERE ID > 300"); // not yet receiptable
-    const auto a = start("stop|" + file_ + "|100");
-    const auto b = start("stop|" + file_ + "|50");
-    for (QProcess* p : {a.get(), b.get()})
-        p->write("go\n");
-    for (QProcess* p : {a.get(), b.get()}) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
-    expectPairs(150);
-    EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(), "1-150");
+    const int made = stopTwo();
+    EXPECT_GE(made, 100);
+    EXPECT_LE(made, 150);
     // The lines paid meanwhile, one station receipting them one by one while
     // another runs.
     Exec("UPDATE TBteromot SET שולם = 1 WHERE ID > 300");
@@ -297,7 +347,7 @@ TEST_F(Stations, RunsStoppedAtTwoStationsKeepWholeReceiptsAndTheNumbersGoOn) {
 }
 
 // A number freed and given again between two stopped runs: after the runs
-// of two stations stopped at 100 and 50 receipts, a third station cancels
+// of two stations stopped at 100 and 50 lines, a third station cancels
 // the receipt of line 20, deletes the last line and stores a new one that
 // takes its number, while the first station's run is stopped once more.
 // The cancelled receipt keeps its number and belongs to no line, line 20
@@ -307,28 +357,26 @@ TEST_F(Stations, ANumberFreedAndGivenAgainBetweenStoppedRunsIsReceiptedAfresh) {
     constexpr int kLines = 400;
     lines(kLines);
     Exec("UPDATE TBteromot SET שולם = 0 WHERE ID > 300"); // not yet receiptable
-    const auto a = start("stop|" + file_ + "|100");
-    const auto b = start("stop|" + file_ + "|50");
-    for (QProcess* p : {a.get(), b.get()})
-        p->write("go\n");
-    for (QProcess* p : {a.get(), b.get()}) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
-    expectPairs(150);
+    const int made = stopTwo();
     const long long firstOfTwenty =
         Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 20").toLongLong();
-    // The first station stops again after 30 receipts while the third frees
+    ASSERT_GT(firstOfTwenty, 0);
+    // The first station stops again after 30 lines while the third frees
     // and gives the numbers, in whichever order the file takes them.
     const auto again = start("stop|" + file_ + "|30");
     const auto freer = start("free|" + file_ + "|20|400");
     for (QProcess* p : {again.get(), freer.get()})
         p->write("go\n");
+    QByteArray againSaid;
     for (QProcess* p : {again.get(), freer.get()}) {
         ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        const QByteArray out = p->readAllStandardOutput();
+        if (p == again.get()) againSaid = out;
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
     }
-    expectPairs(179, 1);
+    const int issuedAgain = IssuedBy(againSaid);
+    ASSERT_GE(issuedAgain, 0) << againSaid.toStdString();
+    expectPairs(made + issuedAgain - 1, 1);
     EXPECT_EQ(Value("SELECT coalesce(בוטל, 0) <> 0 FROM TBkabalot WHERE ID = " +
                     QString::number(firstOfTwenty))
                   .toInt(),
@@ -351,8 +399,8 @@ TEST_F(Stations, ANumberFreedAndGivenAgainBetweenStoppedRunsIsReceiptedAfresh) {
               QString("1-%1").arg(kLines + 1));
     // Line 20 and the new line 400 hold receipts after the ones of the
     // first runs, the new line's of its own amount.
-    EXPECT_GT(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 20").toLongLong(), 150);
-    EXPECT_GT(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 400").toLongLong(), 150);
+    EXPECT_GT(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 20").toLongLong(), made);
+    EXPECT_GT(Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 400").toLongLong(), made);
     EXPECT_EQ(Value("SELECT k.סכום FROM TBkabalot k JOIN TBteromot t ON t.מספר_קבלה = k.ID "
                     "WHERE t.ID = 400")
                   .toDouble(),
@@ -398,25 +446,51 @@ TEST_F(Stations, ALineReplacedWhileTheRunIsAskedIsToldAsDeletedAndTheNewOneRecei
     EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(), "1-7");
 }
 
-TEST_F(Stations, AStationKilledMidRunLeavesNothingHalfIssued) {
+// A station killed in the middle of a run, while a receipt is under way:
+// the receipts of the batches stored before stay, each with its line marked
+// and no line marked without its receipt; the batch under way leaves
+// nothing. Where each receipt is a batch of its own (a window that shows
+// every count), the receipts before the one under way are all stored. The
+// next run receipts the rest.
+TEST_F(Stations, AStationKilledMidRunLeavesWholeReceiptsOnly) {
     constexpr int kLines = 1000;
-    lines(kLines);
-    const auto p = start("stall|" + file_ + "|600");
-    p->write("go\n");
-    QByteArray said;
-    while (!said.contains("stalled") && p->waitForReadyRead(60000))
-        said += p->readAllStandardOutput();
-    ASSERT_TRUE(said.contains("stalled"));
-    ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
-    ASSERT_TRUE(p->waitForFinished(60000));
-    EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
-    // The killed run's journal is rolled back at the next access.
-    expectPairs(0);
-    EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");
-    // The next run receipts every line.
-    const IssueRunResult r = IssueReceipts(1);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    expectPairs(kLines);
+    const struct {
+        const char* name;
+        const char* spec;
+        int stored; // the receipts stored; -1: those of the batches before
+    } cases[] = {
+        {"batches of a quarter of a second", "", -1},
+        {"a batch for each receipt", "|each", 599},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM TBkabalot");
+        Exec("DELETE FROM TBteromot");
+        Exec("DELETE FROM TBmitpall");
+        lines(kLines);
+        const auto p = start("stall|" + file_ + "|600" + c.spec);
+        p->write("go\n");
+        QByteArray said;
+        while (!said.contains("stalled") && p->waitForReadyRead(60000))
+            said += p->readAllStandardOutput();
+        ASSERT_TRUE(said.contains("stalled"));
+        ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        // The killed batch's journal is rolled back at the next access.
+        const int stored = Value("SELECT count(*) FROM TBkabalot").toInt();
+        if (c.stored >= 0)
+            EXPECT_EQ(stored, c.stored);
+        else
+            EXPECT_LT(stored, 600);
+        expectPairs(stored);
+        EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");
+        // The next run receipts every line left.
+        const IssueRunResult r = IssueReceipts(1);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.receipts.size(), kLines - stored);
+        expectPairs(kLines);
+    }
 }
 
 } // namespace

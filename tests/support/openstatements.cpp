@@ -4,6 +4,7 @@
 #include "db/sqlitehandle.h"
 #include "db/stationwait.h"
 #include "platform/boxwatch.h"
+#include "platform/runprogress.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -220,6 +221,9 @@ void WatchForStatements() {
 void GuardOpenStatements() {
     tovel::SetStatementStartWatch(&OnStatement);
     tovel::setBoxOpeningWatch([] { Check("a box opened"); });
+    // A long run's window takes its events without waiting: looked at
+    // there, every turn of it.
+    tovel::setRunTurnWatch([] { Check("the progress window of a run took its events"); });
     qApp->installEventFilter(new ModalShows(qApp));
     // The loop waits for the user only here; a wait for another station
     // repaints without waiting, inside the write that waits.
