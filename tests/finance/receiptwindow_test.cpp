@@ -2,11 +2,16 @@
 // box, and the report window it opens.
 #include "window.h"
 
+#include "db/newdb.h"
+#include "db/shownrow.h"
+#include "finance/moneyline.h"
 #include "finance/receipts.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "support/otherstation.h"
+#include "support/stations.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -202,6 +207,84 @@ TEST_F(ReceiptBox, AnUnsavedLineNeverReceiptsTheLineStoredUnderItsNumber) {
     EXPECT_FALSE(report_.run.shown);
     EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 1);
     EXPECT_EQ(Value("SELECT coalesce(הופק, 0) FROM TBteromot WHERE ID = 5").toInt(), 0);
+}
+
+const char* const kReplaceVariable = "TOVEL_RECEIPT_BOX_STATION";
+
+// The other station deletes line 5, the last, and stores a new paid line of
+// 777, which takes its number, each through the routine the windows use.
+TEST(ReceiptBoxStation, ReplacesTheLastLine) {
+    const QString folder = qEnvironmentVariable(kReplaceVariable);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs as the other station only";
+    QString error;
+    ASSERT_TRUE(tovel::OpenDataFiles(folder, &error)) << error.toStdString();
+    const tovel::DeletedShownRow gone =
+        tovel::DeleteShownRow(DbMain(), tovel::finance::LoadMoneyLine(5), {});
+    EXPECT_EQ(gone.result, tovel::DeleteResult::Deleted) << gone.error.toStdString();
+    tovel::finance::MoneyLineEntry line;
+    line.member = 2;
+    line.amount = 777;
+    line.reason = QStringLiteral("נדבה");
+    line.pledgeDate = QStringLiteral("2024-03-05");
+    line.paid = true;
+    line.means = QStringLiteral("מזומן");
+    line.kind = 1;
+    line.newLine = true;
+    const tovel::finance::SaveOutcome stored = tovel::finance::StoreMoneyLine(line);
+    EXPECT_EQ(stored.result, tovel::finance::SaveResult::Saved) << stored.error.toStdString();
+    EXPECT_EQ(stored.id, 5);
+    tovel::CloseDataFiles();
+}
+
+// Line 5 shown, then deleted at another station and its number given to a
+// new paid line: before the receipt box is pressed, or while its question is
+// up. The window says that the line is gone and receipts nothing: the new
+// line under the number is not the line shown.
+TEST_F(ReceiptBox, ALineReplacedAtAnotherStationIsToldGoneAndNothingIsReceipted) {
+    const QString gone = QStringLiteral("רשומה מס' 5 כבר נמחקה בעמדה אחרת.");
+    const QString question = QStringLiteral("אשר הפקת קבלה!!!\r\nלחשבון מספר 5");
+    const struct {
+        const char* when;
+        bool atQuestion;
+        QStringList said;
+    } cases[] = {
+        {"while the window shows it", false, {gone}},
+        {"while the question is up", true, {question, gone}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        Exec("DELETE FROM TBteromot WHERE ID = 5");
+        line(5, 1, 100, "מזומן");
+        FrmTrumotD* w = showLine(5);
+        auto replace = [this] {
+            const auto station =
+                testsupport::StartStation("ReceiptBoxStation.ReplacesTheLastLine", kReplaceVariable,
+                                          QFileInfo(DbMain().databaseName()).path());
+            ASSERT_TRUE(station->waitForStarted());
+            ASSERT_TRUE(station->waitForFinished(120000));
+            ASSERT_EQ(station->exitCode(), 0);
+        };
+        Boxes boxes(vb::vbYes);
+        Inputs inputs;
+        if (c.atQuestion)
+            boxes.whenAsked = [&](const tovel::MsgBoxCall& call) {
+                if (call.prompt == question) replace();
+            };
+        else
+            replace();
+        report_.arm();
+        Press(w, "הופק_תרומות");
+        EXPECT_EQ(boxes.prompts(), c.said);
+        EXPECT_FALSE(Button(w, "הופק_תרומות")->isChecked());
+        EXPECT_EQ(Shown(w, "הופק_תרומות"), "לא הופקה קבלה");
+        EXPECT_FALSE(report_.run.shown);
+        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 0);
+        // The new line under the number, not receipted.
+        EXPECT_EQ(Value("SELECT סכום || '|' || coalesce(הופק, 0) || '|' || coalesce(מספר_קבלה, "
+                        "'') FROM TBteromot WHERE ID = 5")
+                      .toString(),
+                  "777.0|0|");
+    }
 }
 
 TEST_F(ReceiptBox, RefusedConfirmationWritesNothing) {
