@@ -8,8 +8,11 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "db/dbdef.h"
+#include "db/keys.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
+#include "db/stationwait.h"
+#include "db/transaction.h"
 #include "finance/issuerun.h"
 #include "finance/moneyline.h"
 #include "finance/receiptlist.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -444,6 +448,44 @@ TEST_F(Stations, ALineReplacedWhileTheRunIsAskedIsToldAsDeletedAndTheNewOneRecei
                   .toDouble(),
               4000);
     EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(), "1-7");
+}
+
+// This station saves a member's record and adds a money line, again and
+// again, while another station's run of 8,000 receipts goes, batch after
+// batch: each save goes through within its wait (the run leaves the file
+// free a moment after each batch), and the run's receipts stay whole.
+TEST_F(Stations, SavesGoThroughBetweenTheBatchesOfAnotherStationsRun) {
+    constexpr int kLines = 8000;
+    lines(kLines);
+    const auto p = start("run|" + file_);
+    p->write("go\n");
+    // The run has stored its first batch.
+    while (Value("SELECT count(*) FROM TBkabalot").toInt() == 0 && p->state() == QProcess::Running)
+        QThread::msleep(5);
+    int duringTheRun = 0;
+    for (int save = 1; p->state() == QProcess::Running && save <= 40; ++save) {
+        SCOPED_TRACE(save);
+        QString error;
+        {
+            tovel::Transaction t(DbMain());
+            ASSERT_TRUE(t.isActive()) << t.error().toStdString();
+            ASSERT_TRUE(tovel::RunSql(
+                DbMain(),
+                save % 2 ? QStringLiteral("UPDATE TBmitpall SET city = ? "
+                                          "WHERE ID = 1")
+                         : QStringLiteral("INSERT INTO TBteromot (ID, IDחבר, "
+                                          "סכום, סיבה, שולם, type) VALUES "
+                                          "(?, 1, 5, 'נדבה', 0, 1)"),
+                {save % 2 ? QVariant(QString::number(save)) : QVariant(100000 + save)}, &error))
+                << error.toStdString();
+            ASSERT_TRUE(t.commit(&error)) << error.toStdString();
+        }
+        if (Value("SELECT count(*) FROM TBkabalot").toInt() < kLines) ++duringTheRun;
+    }
+    ASSERT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    EXPECT_GE(duringTheRun, 3);
+    expectPairs(kLines);
 }
 
 // A station killed in the middle of a run, while a receipt is under way:
