@@ -58,12 +58,14 @@ int FolderWriteError(const QString& folder) {
     return 0;
 }
 
-// 0 when an existing file can be opened for writing, else errno.
+// 0 when an existing file may be written, else errno. Asked of the system
+// without opening the file: the data files may be open through SQLite here,
+// and closing a descriptor of a file ends every lock the process holds on
+// it.
 int FileWriteError(const QString& file) {
     if (!QFileInfo::exists(file)) return 0;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return errno;
-    ::close(fd);
+    if (::faccessat(AT_FDCWD, QFile::encodeName(file).constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
     return 0;
 }
 
