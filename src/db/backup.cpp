@@ -509,10 +509,28 @@ bool MoveFile(const QString& from, const QString& to, QString* error) {
     return true;
 }
 
+namespace {
+
+// The claim had: this station lets go of its own connection to the file.
+void LetGo(const OwnConnection& own) {
+    if (own.letGo) own.letGo();
+}
+
+// The action over (made or failed): the file as it stands now is taken up
+// again while the claim still keeps every other station from opening it.
+bool TakeBack(SwapCoordinator& swap, const OwnConnection& own, bool done) {
+    swap.letGoOfFile();
+    if (own.takeBack) own.takeBack(done);
+    return done;
+}
+
+} // namespace
+
 bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
-                     QString* error, const std::function<void()>& tell) {
+                     QString* error, const std::function<void()>& tell, const OwnConnection& own) {
     SwapCoordinator swap(dataFile);
     if (!swap.lock(error) || !swap.watch(error)) return false;
+    LetGo(own);
     const QString part = WorkPartPath(dataFile);
     if (!SamePath(source, part)) {
         RemoveWith(part);
@@ -525,11 +543,12 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
                          "The copy of %1 cannot be written in the data folder %2")
                              .arg(PathText(source), PathText(QFileInfo(dataFile).absolutePath())) +
                          Because(err));
-            return false;
+            return TakeBack(swap, own, false);
         }
     } else if (!QFileInfo::exists(part)) {
-        return Fail(error, part + QStringLiteral(": ") +
-                               Say("הקובץ אינו קיים עוד", "the file is no longer there"));
+        Fail(error, part + QStringLiteral(": ") +
+                        Say("הקובץ אינו קיים עוד", "the file is no longer there"));
+        return TakeBack(swap, own, false);
     }
     SwapStep("copied");
     // No data file to keep: the copy simply takes the empty place.
@@ -537,19 +556,22 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
                     swap.replaceBy(part, aside, QStringLiteral("restore"), error, bool(tell));
     if (!ok) {
         RemoveWith(part);
-        return false;
+        return TakeBack(swap, own, false);
     }
     if (tell) {
         tell();
         RemoveSwapRecord(dataFile);
         SwapStep("told");
     }
-    return true;
+    return TakeBack(swap, own, true);
 }
 
-bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error) {
+bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error,
+                     const OwnConnection& own) {
     SwapCoordinator swap(dataFile);
-    if (!swap.lock(error) || !swap.watch(error) || !swap.hold(error)) return false;
+    if (!swap.lock(error) || !swap.watch(error)) return false;
+    LetGo(own);
+    if (!swap.hold(error)) return TakeBack(swap, own, false);
     const QString work = WorkFilePath(dataFile);
     RemoveWith(work);
     // The copy, its check and the swap see one state of the file: the one
@@ -561,12 +583,16 @@ bool CompactDataFile(const QString& dataFile, const QString& aside, QString* err
         ok = swap.replaceBy(work, aside, QStringLiteral("compaction"), error);
     }
     if (!ok) RemoveWith(work);
-    return ok;
+    return TakeBack(swap, own, ok);
 }
 
-bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error) {
+bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error,
+                      const OwnConnection& own) {
     SwapCoordinator swap(dataFile);
-    return swap.lock(error) && swap.watch(error) && swap.hold(error) && swap.setAside(aside, error);
+    if (!swap.lock(error) || !swap.watch(error)) return false;
+    LetGo(own);
+    const bool ok = swap.hold(error) && swap.setAside(aside, error);
+    return TakeBack(swap, own, ok);
 }
 
 } // namespace tovel
