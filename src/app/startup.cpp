@@ -625,6 +625,14 @@ StartupResult fail(StartupResult r, const QString& error) {
 // told in the program's words, in the data file's language; any other
 // failure as it came.
 StartupResult failWriting(StartupResult r, const QString& datFile, const QString& error) {
+    // The share refuses the file's locks: no station holds it, and waiting
+    // again is of no use. (The file's language is then read without them.)
+    if (HeldByAnother(error) && DataFilesLocksRefused(datFile)) {
+        r.errorLanguage = FileLanguage(datFile);
+        return fail(r, LocksRefusedText(datFile, r.errorLanguage) + u'\n' +
+                           Say(r.errorLanguage, "ולכן התוכנה לא הצליחה לעלות.",
+                               "So the program could not start."));
+    }
     const QSqlDatabase db = DbMain();
     const int l = db.isValid() && db.isOpen() ? GetLang(-1) : FileLanguage(datFile);
     // Held by another station's or program's write past the wait: a

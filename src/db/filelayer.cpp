@@ -223,6 +223,11 @@ int Randomness(sqlite3_vfs*, int n, char* out) {
     return gSystem->xRandomness(gSystem, n, out);
 }
 int Sleep(sqlite3_vfs*, int microseconds) {
+    // A connection's busy timeout sleeps between tries of a lock: one the
+    // system refused (no locks on this share) comes no nearer by waiting,
+    // so its tries run through at once and the statement fails without
+    // the wait.
+    if (tLastRefused) return microseconds;
     return gSystem->xSleep(gSystem, microseconds);
 }
 int CurrentTime(sqlite3_vfs*, double* out) {
@@ -278,9 +283,13 @@ bool InstallFileLayer() {
 }
 
 bool LocksRefusedOn(const QString& file) {
-    const QString name = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (gRefusedCount.load() == 0) return false;
+    // SQLite names a file by its full path, its links followed or not.
+    const QFileInfo info(file);
+    const QString name = QDir::cleanPath(info.absoluteFilePath());
+    const QString real = info.canonicalFilePath();
     std::lock_guard<std::mutex> l(gRefusedMutex);
-    return refusedFiles().contains(name);
+    return refusedFiles().contains(name) || (!real.isEmpty() && refusedFiles().contains(real));
 }
 
 bool LastLockRefused() {

@@ -13,7 +13,8 @@
 //
 // It also tells a lock the system refused (a share that does not honour
 // byte-range locks, which SQLite reports as a file held elsewhere) from one
-// that another holds.
+// that another holds, and does not wait for a refused one: a connection's
+// busy timeout runs through its tries at once.
 #pragma once
 #include <QString>
 #include <functional>

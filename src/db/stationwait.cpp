@@ -1,5 +1,6 @@
 #include "db/stationwait.h"
 
+#include "db/filelayer.h"
 #include "db/sqlitehandle.h"
 #include "platform/waitline.h"
 
@@ -22,6 +23,12 @@ int onBusy(void*, int count) {
     // A statement run while another waits gets no wait of its own: the
     // connection must not be used from inside its own wait.
     if (gWaiting || gNoWait) return 0;
+    // The system refused the lock (a share without byte-range locks): no
+    // station holds the file, and waiting brings nothing.
+    if (LastLockRefused()) {
+        EndWaitSigns();
+        return 0;
+    }
     if (count == 0 || !since.isValid()) since.start();
     const qint64 waited = since.elapsed();
     if (waited >= gTimeoutMs) {

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "common/dbmain.h"
 #include "db/backup.h"
+#include "db/filelayer.h"
 #include "db/newdb.h"
 #include "db/settings.h"
 #include "db/stationwait.h"
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -1007,6 +1009,53 @@ TEST_F(SwapStations, AStartUpHeldByAnotherWriteSaysSo) {
         EXPECT_EQ(r.errorLanguage, lang.language);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(lang.says))) << r.error.toStdString();
         EXPECT_FALSE(r.error.contains(StationBusyText())) << r.error.toStdString();
+    }
+}
+
+// A share that does not honour byte-range locks refuses the data file's
+// locks: start-up says so, in the data file's language, with where to look
+// (the README's advice), not that another station holds the file, and gives
+// up at once rather than after the whole wait.
+TEST_F(SwapStations, AStartUpOnAShareThatRefusesLocksSaysSo) {
+    const auto restore = qScopeGuard([] {
+        setFileLockFault({});
+        setPresenceLockFault({});
+    });
+    const struct {
+        int language;
+        const char* says;
+        const char* advice;
+        const char* busy;
+    } languages[] = {{0, "אינה מאפשרת נעילות", "README", "תפוס בידי תחנה אחרת"},
+                     {1, "does not allow locks", "README", "held by another station"}};
+    for (const auto& lang : languages) {
+        SCOPED_TRACE(lang.language);
+        Fresh(QStringLiteral("nolocks-%1").arg(lang.language));
+        {
+            dbtest::Conn writer(dat_);
+            dbtest::Exec(writer.db(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
+                         {lang.language});
+        }
+        setPresenceLockFault([] { return ENOLCK; });
+        setFileLockFault([](const QString&) { return ENOLCK; });
+        boxes.clear();
+        StartupResult r;
+        {
+            FrmTovel window;
+            r = RunStartup(window, run_);
+        }
+        setFileLockFault({});
+        setPresenceLockFault({});
+        CloseDataFiles();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errorLanguage, lang.language);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(lang.says))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(lang.advice))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(dat_)) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QString::fromUtf8(lang.busy))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(StationBusyText())) << r.error.toStdString();
+        for (const MsgBoxCall& b : boxes)
+            ADD_FAILURE() << "asked: " << b.prompt.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/dbmain.h"
 #include "db/dbdef.h"
+#include "db/filelayer.h"
 #include "db/stationwait.h"
 #include "platform/waitline.h"
 #include "support/press.h"
@@ -19,8 +20,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace membertest;
@@ -172,6 +175,35 @@ TEST_F(StationWait, AFileHeldPastTheWaitSaysWhatWasNotSavedAndKeepsTheTyping) {
     EXPECT_EQ(Text(&w, "פרטי"), "יצחק");
     release();
     expectSignsGone(&w);
+    boxes.clear();
+    testsupport::Press(w.findChild<QAbstractButton*>("שמור"));
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(Value("SELECT family FROM TBmitpall WHERE privt = 'יצחק'").toString(), "אברהם");
+}
+
+// A share that refuses the data file's locks: the save says so at once,
+// with where to look, not that another station holds the file; nothing is
+// stored and the typing stays for a save once the locks work.
+TEST_F(StationWait, ASaveOnAShareThatRefusesLocksSaysSoAndKeepsTheTyping) {
+    const auto noFault = qScopeGuard([] { tovel::setFileLockFault({}); });
+    Boxes boxes(vb::vbOK);
+    FrmAlfonD w;
+    ASSERT_TRUE(testsupport::Activate(&w));
+    typeMember(&w);
+    const int before = members();
+    tovel::setFileLockFault([](const QString&) { return ENOLCK; });
+    WaitWatch watch;
+    testsupport::Press(w.findChild<QAbstractButton*>("שמור"));
+    tovel::setFileLockFault({});
+    EXPECT_TRUE(watch.line.isEmpty()) << "it waited: " << watch.line.toStdString();
+    ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    const QString said = boxes.calls[0].prompt;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("הרשומה לא נשמרה!!!"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("אינה מאפשרת נעילות"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("README"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(tovel::StationBusyText())) << said.toStdString();
+    EXPECT_EQ(members(), before);
+    EXPECT_EQ(Text(&w, "משפחה"), "אברהם");
     boxes.clear();
     testsupport::Press(w.findChild<QAbstractButton*>("שמור"));
     EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
