@@ -34,7 +34,6 @@
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 
@@ -184,7 +183,7 @@ void Frmalfon::build() {
     // 2. The grid reaches the top of the count line.
     grid_ = AddListGrid(this, 15, 1545, 11895, 8265 - 1545);
     SetBoxColours(grid_, 0xF0F0F0, 0x370000);
-    model_ = new QSqlQueryModel(this);
+    model_ = new WholeQueryModel(this);
     grid_->setModel(model_);
     // Dates, phones and numbers show whole: their cells shrink the text to
     // the column's width.
@@ -231,12 +230,7 @@ void Frmalfon::סנן() {
     const SqlText q = AlfonQuery(srt_[0]->isChecked(), srt_[1]->isChecked(), status, sort);
     sql_ = q.sql;
     binds_ = q.binds;
-    QSqlQuery query(DbMain());
-    query.prepare(sql_);
-    for (const QVariant& b : binds_)
-        query.addBindValue(b);
-    query.exec();
-    SetWholeQuery(model_, std::move(query));
+    model_->run(DbMain(), sql_, binds_);
 
     QStringList captions;
     QVector<int> widths;
