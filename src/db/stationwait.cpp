@@ -4,8 +4,14 @@
 #include "db/sqlitehandle.h"
 #include "platform/waitline.h"
 
+#include "platform/msgbox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QSet>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace tovel {
@@ -15,6 +21,53 @@ int gTimeoutMs = 10000;
 bool gWaiting = false;
 bool gNoWait = false;
 QSet<sqlite3*> gInstalled;
+
+// The waits of one task (what the program does between two waits for its
+// user: a window's load, a save) share one limit: a load of many statements
+// waits for the file at most the limit in all, not the limit again at each
+// statement.
+quint64 gTask = 0;           // the task under way
+quint64 gBudgetTask = ~0ULL; // the task gSpentMs belongs to
+qint64 gSpentMs = 0;         // waited in it so far
+
+bool OnMainThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// A new task begins when the program waits for its user (its event loop is
+// about to sleep) or the user's hand reaches it; a box shown during a task,
+// and its answer, are part of that task.
+class TaskWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            if (!gWaiting && !MsgBoxUp()) BeginWaitTask();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void WatchTasks() {
+    static bool watching = false;
+    if (watching || !OnMainThread()) return;
+    watching = true;
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(new TaskWatch(app));
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread()))
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, app, [] {
+            if (!gWaiting && !MsgBoxUp()) BeginWaitTask();
+        });
+}
 
 // SQLite calls it while the lock it needs is held elsewhere; count is 0 on
 // the first call of each attempt at the lock. 1 tries again, 0 gives up.
@@ -29,8 +82,18 @@ int onBusy(void*, int count) {
         EndWaitSigns();
         return 0;
     }
-    if (count == 0 || !since.isValid()) since.start();
-    const qint64 waited = since.elapsed();
+    static qint64 before = 0; // waited by this task's earlier waits
+    const bool shared = OnMainThread();
+    if (count == 0 || !since.isValid()) {
+        since.start();
+        if (shared && gBudgetTask != gTask) {
+            gBudgetTask = gTask;
+            gSpentMs = 0;
+        }
+        before = shared ? gSpentMs : 0;
+    }
+    const qint64 waited = before + since.elapsed();
+    if (shared) gSpentMs = waited;
     if (waited >= gTimeoutMs) {
         // The wait is over: its signs go before the caller says anything.
         EndWaitSigns();
@@ -53,11 +116,16 @@ void InstallStationWait(QSqlDatabase db) {
     if (!h) return;
     sqlite3_busy_handler(h, &onBusy, nullptr);
     gInstalled.insert(h);
+    WatchTasks();
 }
 
 bool HasStationWait(QSqlDatabase db) {
     sqlite3* h = SqliteHandle(db);
     return h && gInstalled.contains(h);
+}
+
+void BeginWaitTask() {
+    ++gTask;
 }
 
 NoStationWait::NoStationWait() : before_(gNoWait) {
@@ -83,6 +151,11 @@ QString StationWaitText() {
 QString StationBusyText() {
     return QStringLiteral("קובץ הנתונים תפוס בתחנה אחרת ולא התפנה בזמן, ולכן דבר לא נשמר. "
                           "מה שהוקלד נשאר בחלון: נסה לשמור שוב בעוד רגע.");
+}
+
+QString StationBusyReadText() {
+    return QStringLiteral("קובץ הנתונים תפוס בתחנה אחרת ולא התפנה בזמן, ולכן הרשימה לא נקראה "
+                          "ואינה מוצגת. סגור את החלון ופתח אותו שוב בעוד רגע.");
 }
 
 bool IsStationBusy(const QString& error) {

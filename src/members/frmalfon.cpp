@@ -2,6 +2,8 @@
 
 #include "common/combofind.h"
 #include "common/dbmain.h"
+#include "db/folderaccess.h"
+#include "db/stationwait.h"
 #include "db/storedrows.h"
 #include "db/wholemodel.h"
 #include "members/listkit.h"
@@ -230,7 +232,14 @@ void Frmalfon::סנן() {
     const SqlText q = AlfonQuery(srt_[0]->isChecked(), srt_[1]->isChecked(), status, sort);
     sql_ = q.sql;
     binds_ = q.binds;
-    model_->run(DbMain(), sql_, binds_);
+    QString error;
+    if (!model_->run(DbMain(), sql_, binds_, &error))
+        // What the list could not show, and why (a file held past the wait,
+        // which the load's other reads then do not wait for again).
+        MsgBox(IsStationBusy(error) && !DataFilesLocksRefused(DbMain().databaseName())
+                   ? StationBusyReadText()
+                   : DataFilesOutcomeText(DbMain(), error, 0),
+               vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
 
     QStringList captions;
     QVector<int> widths;
