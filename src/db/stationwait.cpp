@@ -22,13 +22,14 @@ bool gWaiting = false;
 bool gNoWait = false;
 QSet<sqlite3*> gInstalled;
 
-// The waits of one task (what the program does between two waits for its
-// user: a window's load, a save) share one limit: a load of many statements
-// waits for the file at most the limit in all, not the limit again at each
-// statement.
+// Once a wait of a task (what the program does between two waits for its
+// user: a window's load, a save) has given up, the task's later statements
+// that find the file held give up at once: a load of many statements waits
+// for the file the limit once, not the limit again at each statement.
+// Waits that end with the file (two stations' writes taking turns) take
+// nothing from the task's later ones.
 quint64 gTask = 0;           // the task under way
-quint64 gBudgetTask = ~0ULL; // the task gSpentMs belongs to
-qint64 gSpentMs = 0;         // waited in it so far
+quint64 gGaveUpTask = ~0ULL; // the task whose wait gave up last
 
 bool OnMainThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -82,20 +83,16 @@ int onBusy(void*, int count) {
         EndWaitSigns();
         return 0;
     }
-    static qint64 before = 0; // waited by this task's earlier waits
-    const bool shared = OnMainThread();
-    if (count == 0 || !since.isValid()) {
-        since.start();
-        if (shared && gBudgetTask != gTask) {
-            gBudgetTask = gTask;
-            gSpentMs = 0;
-        }
-        before = shared ? gSpentMs : 0;
+    const bool tasks = OnMainThread();
+    if (tasks && gGaveUpTask == gTask) {
+        EndWaitSigns();
+        return 0;
     }
-    const qint64 waited = before + since.elapsed();
-    if (shared) gSpentMs = waited;
+    if (count == 0 || !since.isValid()) since.start();
+    const qint64 waited = since.elapsed();
     if (waited >= gTimeoutMs) {
         // The wait is over: its signs go before the caller says anything.
+        if (tasks) gGaveUpTask = gTask;
         EndWaitSigns();
         return 0;
     }

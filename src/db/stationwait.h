@@ -37,11 +37,11 @@ private:
 // and a statement run then gets no wait of its own).
 bool StationWaitRunning();
 
-// How long the waits of one task for the file last in all, in milliseconds
-// (10 seconds unless changed; tests shorten it). A task is what the program
-// does between two waits for its user (a window's load of many statements,
-// a save): once its waits have taken the limit, its later statements that
-// find the file held give up at once.
+// How long one wait for the file lasts, in milliseconds (10 seconds unless
+// changed; tests shorten it). Once a wait has given up, the later
+// statements of the same task that find the file held give up at once: a
+// task is what the program does between two waits for its user (a window's
+// load of many statements, a save), so a load waits the limit once.
 int StationWaitTimeout();
 void setStationWaitTimeout(int ms);
 // What the program does from now on is a task of its own, whose waits get

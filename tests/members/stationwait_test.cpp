@@ -187,10 +187,10 @@ TEST_F(StationWait, AFileHeldPastTheWaitSaysWhatWasNotSavedAndKeepsTheTyping) {
 }
 
 // A window opened while another program holds the file against reads too:
-// its load of many statements waits for the file the limit in all, not the
+// its load of many statements waits for the file the limit once, not the
 // limit again at each statement, and then says what it could not show.
 // Once the file is free the list reads as it should.
-TEST_F(StationWait, AWindowOpenedWhileTheFileIsHeldWaitsTheLimitInAllAndSaysWhatItCouldNotShow) {
+TEST_F(StationWait, AWindowOpenedWhileTheFileIsHeldWaitsTheLimitOnceAndSaysWhatItCouldNotShow) {
     constexpr int kLimitMs = 1500;
     tovel::setStationWaitTimeout(kLimitMs);
     Boxes boxes(vb::vbOK);
