@@ -1,4 +1,7 @@
-// The schema writer on a missing file and on a current one.
+// The schema writer on a missing file and on a current one; the watch on
+// the data file (db/cleanclose.h) over changes of one row and of many: it
+// looks at the file where a change begins, so a row costs as much in a
+// change of ten thousand as in one of a hundred.
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "support/benchmain.h"
@@ -7,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -45,6 +49,40 @@ void NewDbOnMissingFiles(benchmark::State& state) {
     tovel::CloseDataFiles();
 }
 BENCHMARK(NewDbOnMissingFiles)->Unit(benchmark::kMillisecond);
+
+// One change of `rows` new rows of the data file, as a window's save or a
+// rebuild writes them; the rows are removed between iterations.
+void ChangeOfRows(benchmark::State& state) {
+    QTemporaryDir dir;
+    QString error;
+    if (!tovel::OpenDataFiles(dir.path(), &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const int rows = int(state.range(0));
+    long long written = 0;
+    QSqlQuery q(DbMain());
+    for (auto _ : state) {
+        DbMain().transaction();
+        q.prepare("INSERT INTO TBaliot (ID, IDחבר, עליהID, תאריך) VALUES (?, ?, 1, '2025-01-12')");
+        for (int i = 1; i <= rows; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(i % 500 + 1);
+            if (q.exec()) ++written;
+        }
+        DbMain().commit();
+        state.PauseTiming();
+        q.exec("DELETE FROM TBaliot");
+        state.ResumeTiming();
+    }
+    q.finish();
+    state.counters["rows"] = rows;
+    state.counters["per_row"] = benchmark::Counter(
+        double(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    benchsupport::Measured(state, double(written), "rows written");
+    tovel::CloseDataFiles();
+}
+BENCHMARK(ChangeOfRows)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

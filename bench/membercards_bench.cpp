@@ -2,6 +2,7 @@
 // members with a photo and three children each, and, with 1,000 members
 // marked, page 1 against page 500 (a page reads only its own members).
 #include "common/dbmain.h"
+#include "db/membermarks.h"
 #include "db/newdb.h"
 #include "db/settings.h"
 #include "members/markedmembers.h"
@@ -54,6 +55,12 @@ bool fillCongregation(QString* error) {
         }
     }
     if (!DbMain().commit()) return false;
+    // The heads are this station's choice for the printout (the cards print
+    // the station's own list, not the file's flag).
+    QVector<long long> heads;
+    for (int id = 1; id <= kMembers; ++id)
+        heads << id;
+    if (!tovel::SetMarks(DbMain(), heads, error)) return false;
     QImage face(600, 800, QImage::Format_RGB32);
     face.fill(QColor(200, 220, 240));
     QByteArray bytes;

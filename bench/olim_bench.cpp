@@ -5,6 +5,7 @@
 // one whole selection per iteration, with queues of 3 kohanim, 3 leviim and
 // 7 israelim and the missed candidates.
 #include "common/dbmain.h"
+#include "db/membermarks.h"
 #include "db/newdb.h"
 #include "honours/olim.h"
 #include "honours/personalevents.h"
@@ -85,13 +86,8 @@ void Select(benchmark::State& state) {
         }
         rows = r.rows;
     }
-    // The run left its candidates marked.
-    int marked = 0;
-    if (rows > 0) {
-        QSqlQuery q(DbMain());
-        if (q.exec("SELECT count(*) FROM TBmitpall WHERE mark") && q.next())
-            marked = q.value(0).toInt();
-    }
+    // The run left its candidates as this station's choice of members.
+    const int marked = rows > 0 ? int(tovel::MarkedIds(DbMain()).size()) : 0;
     state.counters["candidates"] = rows;
     state.counters["marked"] = marked;
     if (benchsupport::Measured(state, double(rows), "candidates"))

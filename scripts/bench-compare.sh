@@ -7,10 +7,12 @@
 # one core, the two commits interleaved (old first in odd rounds, new first
 # in even ones), ROUNDS times (3 unless set). The table gives each
 # benchmark's minimum real time for both and their ratio NEW/OLD; a ratio
-# over 1.1 is flagged with "<<". A second table sets the sizes of one
-# benchmark side by side: its time per unit (per_member, per_page...) at
-# each "members:" size for both commits, and the largest size's over the
-# smallest's.
+# over 1.1 is flagged with "<<". A program that fails (an abort, a crash)
+# does not stop the comparison: it is named at the end with its status,
+# and a benchmark that reported an error instead of a time is marked "!!".
+# A second table sets the sizes of one benchmark side by side: its time
+# per unit (per_member, per_page...) at each "members:" size for both
+# commits, and the largest size's over the smallest's.
 # FILTER is Google Benchmark's --benchmark_filter (a regular expression over
 # "program/benchmark" is not supported: name programs in BENCHES instead,
 # e.g. BENCHES="financereports_bench startup_bench"). CORE picks the core
@@ -73,8 +75,16 @@ for ((r = 1; r <= rounds; r++)); do
       if [ "$side" = old ]; then bin=$old_bin; else bin=$new_bin; fi
       [ -x "$bin/$n" ] || continue
       echo "== round $r: $n ($side)" >&2
+      # A program that fails (an abort, an error) is marked and the
+      # comparison goes on with the next one.
+      status=0
       taskset -c "$core" "$bin/$n" --benchmark_filter="$filter" --benchmark_format=json \
-        --benchmark_out="$results/$side-$n-$r.json" --benchmark_out_format=json >/dev/null
+        --benchmark_out="$results/$side-$n-$r.json" --benchmark_out_format=json \
+        >/dev/null 2>"$results/$side-$n-$r.err" || status=$?
+      if [ "$status" -ne 0 ]; then
+        echo "== $n ($side) failed in round $r with status $status" >&2
+        echo "$side $n $r $status" >>"$results/failed"
+      fi
     done
   done
 done
@@ -84,18 +94,35 @@ import glob, json, os, sys
 folder, old, new = sys.argv[1:4]
 best = {"old": {}, "new": {}}
 order = []
+# What failed: whole programs (by side) and benchmarks that reported an
+# error instead of a time (by side).
+failed = {"old": {}, "new": {}}
+errors = {"old": {}, "new": {}}
+failed_path = os.path.join(folder, "failed")
+if os.path.exists(failed_path):
+    with open(failed_path) as f:
+        for line in f:
+            side, program, _round, status = line.split()
+            failed[side][program] = status
 for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
     side, rest = os.path.basename(path).split("-", 1)
     program = rest.rsplit("-", 1)[0]
-    with open(path) as f:
-        data = json.load(f)
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        # Cut short by the program's failure: what it wrote is not read.
+        continue
     for b in data.get("benchmarks", []):
         if b.get("run_type") == "aggregate":
             continue
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
         key = program + " " + b["name"]
         if key not in order:
             order.append(key)
+        if b.get("error_occurred"):
+            errors[side][key] = b.get("error_message", "error")
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
         t = b["real_time"] * scale
         best[side][key] = min(t, best[side].get(key, t))
 
@@ -105,19 +132,33 @@ def shown(t):
             return "%.3g %s" % (t / f, unit)
     return "%.3g ns" % (t / 1e-9)
 
+def cell(side, key):
+    t = best[side].get(key)
+    if t is not None:
+        return shown(t)
+    return "error" if key in errors[side] else "-"
+
 width = max([len(k) for k in order] + [9])
 print("%-*s  %12s  %12s  %6s" % (width, "benchmark", old, new, "ratio"))
 flagged = 0
 for key in order:
     o, n = best["old"].get(key), best["new"].get(key)
+    why = [side + ": " + errors[side][key] for side in ("old", "new") if key in errors[side]]
     if o is None or n is None:
-        print("%-*s  %12s  %12s" % (width, key, shown(o) if o else "-", shown(n) if n else "-"))
+        print("%-*s  %12s  %12s  %6s%s" % (width, key, cell("old", key), cell("new", key), "",
+                                           "  !! " + "; ".join(why) if why else ""))
         continue
     ratio = n / o if o > 0 else float("inf")
     mark = "  <<" if ratio > 1.1 else ""
     flagged += ratio > 1.1
     print("%-*s  %12s  %12s  %6.2f%s" % (width, key, shown(o), shown(n), ratio, mark))
-print("%d benchmarks, %d over 1.1" % (len(order), flagged))
+for side in ("old", "new"):
+    for program, status in sorted(failed[side].items()):
+        print("!! %s (%s) failed with status %s: its benchmarks after the failure are missing"
+              % (program, side, status))
+print("%d benchmarks, %d over 1.1, %d programs failed, %d benchmarks reported an error"
+      % (len(order), flagged, len(failed["old"]) + len(failed["new"]),
+         len(errors["old"]) + len(errors["new"])))
 
 # The sizes side by side: the lowest time per unit of each size.
 units = {"old": {}, "new": {}}

@@ -153,8 +153,10 @@ QString ConversionNotice(const QString& programFolder, const QList<EarlierFile>&
 
 // Data files of an earlier installation are Access (Jet) files: each one
 // becomes an SQLite file before the schema writer opens it, the original
-// kept under a set-aside name. A long conversion shows its progress; it has
-// no cancel button, since it completes or leaves the original as it was.
+// kept under a set-aside name. The conversion shows its progress from its
+// start (before the new file's one transaction begins: the window does not
+// open while it is open); it has no cancel button, since it completes or
+// leaves the original as it was.
 // A pictures file that cannot be read at all keeps nobody out: it is set
 // aside and a new one is made. *notice says what was done.
 bool ConvertEarlierFiles(const QString& programFolder, QString* notice, QString* error) {
@@ -174,9 +176,11 @@ bool ConvertEarlierFiles(const QString& programFolder, QString* notice, QString*
         dlg.setAutoClose(false);
         dlg.setAutoReset(false);
         dlg.setWindowModality(Qt::ApplicationModal);
-        dlg.setMinimumDuration(500);
+        dlg.setMinimumDuration(0);
         dlg.setMinimumWidth(420);
         const QString file = QString::fromLatin1(name);
+        dlg.setLabelText(QStringLiteral("ממיר את %1 מהתקנה קודמת").arg(file));
+        dlg.show();
         auto progress = [&](const jet::Progress& p) {
             if (p.finishing) {
                 dlg.setValue(dlg.maximum());
@@ -625,6 +629,14 @@ StartupResult fail(StartupResult r, const QString& error) {
 // told in the program's words, in the data file's language; any other
 // failure as it came.
 StartupResult failWriting(StartupResult r, const QString& datFile, const QString& error) {
+    // The share refuses the file's locks: no station holds it, and waiting
+    // again is of no use. (The file's language is then read without them.)
+    if (HeldByAnother(error) && DataFilesLocksRefused(datFile)) {
+        r.errorLanguage = FileLanguage(datFile);
+        return fail(r, LocksRefusedText(datFile, r.errorLanguage) + u'\n' +
+                           Say(r.errorLanguage, "ולכן התוכנה לא הצליחה לעלות.",
+                               "So the program could not start."));
+    }
     const QSqlDatabase db = DbMain();
     const int l = db.isValid() && db.isOpen() ? GetLang(-1) : FileLanguage(datFile);
     // Held by another station's or program's write past the wait: a

@@ -10,9 +10,4 @@ QVariant ShownValue(const QVariant& value) {
     return value;
 }
 
-QVariant ShownQueryModel::data(const QModelIndex& index, int role) const {
-    const QVariant v = QSqlQueryModel::data(index, role);
-    return role == Qt::DisplayRole ? ShownValue(v) : v;
-}
-
 } // namespace tovel

@@ -7,6 +7,7 @@
 #include "db/dataver.h"
 #include "db/dbdef.h"
 #include "db/newdb.h"
+#include "db/sqlitehandle.h"
 #include "db/swap/swap.h"
 #include "db/transaction.h"
 #include "platform/apptitle.h"
@@ -24,10 +25,12 @@
 #include <QProgressBar>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sqlite3.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -93,6 +96,10 @@ public:
         held_ = q.exec(QStringLiteral("BEGIN")) &&
                 q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
         if (!held_) error_ = q.lastError().text();
+        if (held_ && (!file() || !file()->pMethods)) {
+            held_ = false;
+            error_ = path + QStringLiteral(": no open file");
+        }
     }
     ~ReadLock() {
         if (!ro_.isOpen()) return;
@@ -103,6 +110,12 @@ public:
     ReadLock& operator=(const ReadLock&) = delete;
     bool held() const { return held_; }
     const QString& error() const { return error_; }
+    // The connection's own open file, held: what a copy of its bytes reads.
+    sqlite3_file* file() const {
+        sqlite3_file* f = nullptr;
+        sqlite3_file_control(SqliteHandle(ro_.db()), "main", SQLITE_FCNTL_FILE_POINTER, &f);
+        return f;
+    }
 
 private:
     ReadOnlyDb ro_;
@@ -371,32 +384,34 @@ bool CompactInto(QSqlDatabase db, const QString& target, QString* error) {
 
 namespace {
 
-// Copies `source` into the new file `dest`, forced to disk. 0 when the copy
-// is whole, else the error number of the step that failed: *reading says
-// whether it was reading the source. A copy that fails is removed again.
-int CopyBytes(const QString& source, const QString& dest, bool* reading) {
+// Copies the file open on `in` (a read-locked connection's own open file)
+// into the new file `dest`, forced to disk. 0 when the copy is whole, else
+// the error number of the step that failed: *reading says whether it was
+// reading the source. A copy that fails is removed again. The source is read
+// through the connection's file, never a descriptor of our own: closing one
+// would end the read lock the copy is made under.
+int CopyBytes(sqlite3_file* in, const QString& dest, bool* reading) {
     *reading = true;
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
+    sqlite3_int64 size = 0;
+    auto readError = [in] {
+        int err = 0;
+        in->pMethods->xFileControl(in, SQLITE_FCNTL_LAST_ERRNO, &err);
+        return err ? err : EIO;
+    };
+    if (in->pMethods->xFileSize(in, &size) != SQLITE_OK) return readError();
     *reading = false;
     const QByteArray name = QFile::encodeName(dest);
-    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        return err;
-    }
+    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) return errno;
     int err = 0;
     QByteArray block(256 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in, block.data(), size_t(block.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
+    for (sqlite3_int64 at = 0; at < size && !err;) {
+        const int n = int(std::min<sqlite3_int64>(block.size(), size - at));
+        if (in->pMethods->xRead(in, block.data(), n, at) != SQLITE_OK) {
+            err = readError();
             *reading = true;
             break;
         }
-        if (n == 0) break;
         for (ssize_t done = 0; done < n && !err;) {
             const ssize_t w = ::write(out, block.constData() + done, size_t(n - done));
             if (w < 0 && errno == EINTR) continue;
@@ -405,13 +420,12 @@ int CopyBytes(const QString& source, const QString& dest, bool* reading) {
             else
                 done += w;
         }
-        if (err) break;
+        at += n;
     }
     // A disk that fills up may say so only when the file is forced to disk
     // or closed.
     if (!err && ::fsync(out) != 0 && errno != EINVAL) err = errno;
     if (::close(out) != 0 && !err) err = errno;
-    ::close(in);
     if (err) ::unlink(name.constData());
     return err;
 }
@@ -427,7 +441,7 @@ int CopyUnderReadLock(const QString& source, const QString& dest, QString* error
     }
     QFile::remove(dest);
     bool reading = false;
-    const int err = CopyBytes(source, dest, &reading);
+    const int err = CopyBytes(lock.file(), dest, &reading);
     if (err && reading) {
         Fail(error, Say("לא ניתן לקרוא את הקובץ ", "The file cannot be read: ") + PathText(source) +
                         QStringLiteral(" (%1)").arg(
@@ -495,10 +509,28 @@ bool MoveFile(const QString& from, const QString& to, QString* error) {
     return true;
 }
 
+namespace {
+
+// The claim had: this station lets go of its own connection to the file.
+void LetGo(const OwnConnection& own) {
+    if (own.letGo) own.letGo();
+}
+
+// The action over (made or failed): the file as it stands now is taken up
+// again while the claim still keeps every other station from opening it.
+bool TakeBack(SwapCoordinator& swap, const OwnConnection& own, bool done) {
+    swap.letGoOfFile();
+    if (own.takeBack) own.takeBack(done);
+    return done;
+}
+
+} // namespace
+
 bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
-                     QString* error, const std::function<void()>& tell) {
+                     QString* error, const std::function<void()>& tell, const OwnConnection& own) {
     SwapCoordinator swap(dataFile);
     if (!swap.lock(error) || !swap.watch(error)) return false;
+    LetGo(own);
     const QString part = WorkPartPath(dataFile);
     if (!SamePath(source, part)) {
         RemoveWith(part);
@@ -511,11 +543,12 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
                          "The copy of %1 cannot be written in the data folder %2")
                              .arg(PathText(source), PathText(QFileInfo(dataFile).absolutePath())) +
                          Because(err));
-            return false;
+            return TakeBack(swap, own, false);
         }
     } else if (!QFileInfo::exists(part)) {
-        return Fail(error, part + QStringLiteral(": ") +
-                               Say("הקובץ אינו קיים עוד", "the file is no longer there"));
+        Fail(error, part + QStringLiteral(": ") +
+                        Say("הקובץ אינו קיים עוד", "the file is no longer there"));
+        return TakeBack(swap, own, false);
     }
     SwapStep("copied");
     // No data file to keep: the copy simply takes the empty place.
@@ -523,19 +556,22 @@ bool RestoreDataFile(const QString& dataFile, const QString& source, const QStri
                     swap.replaceBy(part, aside, QStringLiteral("restore"), error, bool(tell));
     if (!ok) {
         RemoveWith(part);
-        return false;
+        return TakeBack(swap, own, false);
     }
     if (tell) {
         tell();
         RemoveSwapRecord(dataFile);
         SwapStep("told");
     }
-    return true;
+    return TakeBack(swap, own, true);
 }
 
-bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error) {
+bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error,
+                     const OwnConnection& own) {
     SwapCoordinator swap(dataFile);
-    if (!swap.lock(error) || !swap.watch(error) || !swap.hold(error)) return false;
+    if (!swap.lock(error) || !swap.watch(error)) return false;
+    LetGo(own);
+    if (!swap.hold(error)) return TakeBack(swap, own, false);
     const QString work = WorkFilePath(dataFile);
     RemoveWith(work);
     // The copy, its check and the swap see one state of the file: the one
@@ -547,12 +583,16 @@ bool CompactDataFile(const QString& dataFile, const QString& aside, QString* err
         ok = swap.replaceBy(work, aside, QStringLiteral("compaction"), error);
     }
     if (!ok) RemoveWith(work);
-    return ok;
+    return TakeBack(swap, own, ok);
 }
 
-bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error) {
+bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error,
+                      const OwnConnection& own) {
     SwapCoordinator swap(dataFile);
-    return swap.lock(error) && swap.watch(error) && swap.hold(error) && swap.setAside(aside, error);
+    if (!swap.lock(error) || !swap.watch(error)) return false;
+    LetGo(own);
+    const bool ok = swap.hold(error) && swap.setAside(aside, error);
+    return TakeBack(swap, own, ok);
 }
 
 } // namespace tovel

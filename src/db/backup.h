@@ -127,11 +127,22 @@ bool CopyDataFile(const QString& dataFile, const QString& target, QString* error
 // Moves `from` to `to`; `to` must not exist.
 bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 
-// The whole-file actions on the closed data file, asked for already: each
-// runs the swap coordinator's steps (db/swap/swap.h), so that it is
-// refused while another station has the file open or a writer is in the
-// middle of a change to it; on failure the data file is as it was and
-// nothing new is left beside it.
+// This station's own connection to the data file across a whole-file
+// action: let go of (letGo) only once no other station has the file open
+// and none can open it (the claim is had), and taken up again (takeBack,
+// told whether the action was made) on the file then in place, while none
+// can open it yet: after the action, or after its failure. Refused before
+// the claim is had, the action leaves the station on its file as it was.
+struct OwnConnection {
+    std::function<void()> letGo;
+    std::function<void(bool done)> takeBack;
+};
+
+// The whole-file actions on the data file, asked for already: each runs the
+// swap coordinator's steps (db/swap/swap.h), so that it is refused while
+// another station has the file open or a writer is in the middle of a
+// change to it; on failure the data file is as it was and nothing new is
+// left beside it. `own`, when given, is this station's connection to it.
 //
 // Replaces the data file by a copy of `source`, written first to
 // WorkPartPath(dataFile) (`source` may be that file itself, prepared
@@ -141,11 +152,14 @@ bool MoveFile(const QString& from, const QString& to, QString* error = nullptr);
 // other station can open the file: it tells the user, so that a kill before
 // it has ended is told at the next start (db/swap/swap.h).
 bool RestoreDataFile(const QString& dataFile, const QString& source, const QString& aside,
-                     QString* error = nullptr, const std::function<void()>& tell = {});
+                     QString* error = nullptr, const std::function<void()>& tell = {},
+                     const OwnConnection& own = {});
 // Replaces the data file by a compacted copy built in the work file
 // (WorkFilePath) and checked; the previous file stays as `aside`.
-bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error = nullptr);
+bool CompactDataFile(const QString& dataFile, const QString& aside, QString* error = nullptr,
+                     const OwnConnection& own = {});
 // Sets the data file aside as `aside`, leaving its name empty on purpose.
-bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error = nullptr);
+bool SetDataFileAside(const QString& dataFile, const QString& aside, QString* error = nullptr,
+                      const OwnConnection& own = {});
 
 } // namespace tovel

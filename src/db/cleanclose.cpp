@@ -1,5 +1,7 @@
 #include "db/cleanclose.h"
 
+#include "db/filelayer.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -8,8 +10,10 @@
 #include <vector>
 
 #include <atomic>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,10 +32,34 @@ void OnSqliteLog(void*, int code, const char*) {
 }
 
 // Set before SQLite's first use in the process (the log can be set only
-// then): at the program's load.
+// then): at the program's load. The file layer comes after it, since
+// making it the default begins SQLite's use.
 const bool gLogSet = [] {
-    return sqlite3_config(SQLITE_CONFIG_LOG, &OnSqliteLog, nullptr) == SQLITE_OK;
+    const bool set = sqlite3_config(SQLITE_CONFIG_LOG, &OnSqliteLog, nullptr) == SQLITE_OK;
+    if (!InstallFileLayer()) qWarning("SQLite's file layer could not be set up");
+    return set;
 }();
+
+// The first `bytes` bytes of the file open on the connection `through`, read
+// through its own open file; without one, through SQLite's file layer.
+QByteArray FileStart(const QString& file, sqlite3* through, int bytes) {
+    sqlite3_file* open = nullptr;
+    if (!through ||
+        sqlite3_file_control(through, "main", SQLITE_FCNTL_FILE_POINTER, &open) != SQLITE_OK ||
+        !open || !open->pMethods)
+        return ReadFileStart(file, bytes);
+    QByteArray out(bytes, '\0');
+    return open->pMethods->xRead(open, out.data(), bytes, 0) == SQLITE_OK ? out : QByteArray();
+}
+
+// The data version of the connection's file: it moves with every change
+// made to it, by the connection or another, and not with changes of the
+// connection's TEMP tables.
+unsigned DataVersion(sqlite3* h) {
+    unsigned version = 0;
+    sqlite3_file_control(h, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
 
 // The file's state as one line, or "" when it cannot be read whole.
 QByteArray StateOf(const QString& file) {
@@ -77,13 +105,14 @@ QHash<QString, Seen>& seenFiles() {
 
 // The file's size, time and counter when no change stands under way beside
 // it (no journal before nor after the look); false otherwise. The counter is
-// read through SQLite's file layer (ReadFileStart), never through a
-// descriptor of our own.
-bool LookAt(const QString& file, Seen* now) {
+// read through the open file of the connection `through` (the one that
+// makes the look, on its own thread), else through SQLite's file layer
+// (ReadFileStart), never through a descriptor of our own.
+bool LookAt(const QString& file, Seen* now, sqlite3* through = nullptr) {
     if (JournalBeside(file)) return false;
     struct stat st {};
     if (::stat(QFile::encodeName(file).constData(), &st) != 0) return false;
-    const QByteArray start = ReadFileStart(file, 28);
+    const QByteArray start = FileStart(file, through, 28);
     if (start.size() < 28 || JournalBeside(file)) return false;
     const auto* header = reinterpret_cast<const unsigned char*>(start.constData());
     now->size = st.st_size;
@@ -96,7 +125,7 @@ bool LookAt(const QString& file, Seen* now) {
 // Compares a look at the file with what was seen before, under the lock.
 // A file whose size and time are as seen last is not read: no write moved
 // them (the look before each write costs one stat).
-void Compare(const QString& file, Seen& was) {
+void Compare(const QString& file, Seen& was, sqlite3* through = nullptr) {
     if (was.size >= 0) {
         struct stat st {};
         if (::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_size == was.size &&
@@ -104,7 +133,7 @@ void Compare(const QString& file, Seen& was) {
             return;
     }
     Seen now;
-    if (!LookAt(file, &now)) return;
+    if (!LookAt(file, &now, through)) return;
     if (was.size >= 0 && now.counter == was.counter &&
         (now.size != was.size || now.mtimeNs != was.mtimeNs))
         was.otherHands = true;
@@ -113,58 +142,67 @@ void Compare(const QString& file, Seen& was) {
     was.counter = now.counter;
 }
 
-// Whether the statement's text begins with one of `words` (upper case).
+// Whether the statement's text begins with one of `words` (upper case),
+// read in place: it is asked of every statement run outside a transaction.
 bool Opens(sqlite3_stmt* stmt, std::initializer_list<const char*> words) {
-    const QByteArray sql = QByteArray(sqlite3_sql(stmt)).trimmed().left(9).toUpper();
+    const char* sql = sqlite3_sql(stmt);
+    if (!sql) return false;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\n' || *sql == '\r')
+        ++sql;
     for (const char* w : words)
-        if (sql.startsWith(w)) return true;
+        if (::strncasecmp(sql, w, std::strlen(w)) == 0) return true;
     return false;
 }
 
-// A statement that begins, or ends, a transaction (SQLite counts both as
-// read-only).
+// A statement that begins a transaction (SQLite counts it as read-only).
 bool StartsAChange(sqlite3_stmt* stmt) {
     return Opens(stmt, {"BEGIN", "SAVEPOINT"});
-}
-bool EndsAChange(sqlite3_stmt* stmt) {
-    return Opens(stmt, {"COMMIT", "END", "RELEASE"});
 }
 
 std::atomic<StatementStartWatch> gStartWatch{nullptr};
 
+// A traced connection: its file's name, and the change it has under way
+// (begun as a transaction or as a write of its own), with its file's data
+// version as the change began.
+struct Traced {
+    const QString* file = nullptr;
+    bool begun = false;
+    unsigned version = 0;
+};
+
 // A connection has one trace: it tells the start watch of each statement
-// begun, and after every statement that ended a change (the connection back
-// in autocommit after a write) looks at the file as it left it.
+// begun, looks at the file where a change begins (a transaction begun, or a
+// write outside one), and after the change has ended, when it changed the
+// file, looks at the file as it left it. The statements inside a
+// transaction cost nothing more.
 int OnStatement(unsigned type, void* context, void* statement, void*) {
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    auto* traced = static_cast<Traced*>(context);
+    sqlite3* h = sqlite3_db_handle(stmt);
     if (type == SQLITE_TRACE_STMT) {
         if (const StatementStartWatch watch = gStartWatch.load()) watch(stmt);
-        // A change about to begin (a transaction begun, or the first write
-        // outside one or inside one that has not written yet): the file as
-        // it stands is looked at first, so that a change by other hands
-        // since the last look is not taken for this change's own when it
-        // ends. Later writes of a transaction that writes are not looked
-        // before: the look before its first one covers them.
-        sqlite3* h = sqlite3_db_handle(stmt);
-        const bool begins = sqlite3_get_autocommit(h) && StartsAChange(stmt);
-        if (begins ||
-            (!sqlite3_stmt_readonly(stmt) && sqlite3_txn_state(h, "main") != SQLITE_TXN_WRITE)) {
-            const QString file = *static_cast<const QString*>(context);
-            std::lock_guard<std::mutex> l(gSeenMutex);
-            auto it = seenFiles().find(file);
-            if (it != seenFiles().end()) Compare(file, it.value());
-        }
+        // Inside a transaction: its start was looked at.
+        if (!sqlite3_get_autocommit(h)) return 0;
+        if (sqlite3_stmt_readonly(stmt) && !StartsAChange(stmt)) return 0;
+        // The file as it stands is looked at first, so that a change by
+        // other hands since the last look is not taken for this change's
+        // own when it ends.
+        traced->begun = true;
+        traced->version = DataVersion(h);
+        std::lock_guard<std::mutex> l(gSeenMutex);
+        auto it = seenFiles().find(*traced->file);
+        if (it != seenFiles().end()) Compare(*traced->file, it.value(), h);
         return 0;
     }
-    if (type != SQLITE_TRACE_PROFILE) return 0;
-    sqlite3* h = sqlite3_db_handle(stmt);
-    if (!sqlite3_get_autocommit(h) || (sqlite3_stmt_readonly(stmt) && !EndsAChange(stmt))) return 0;
-    const QString file = *static_cast<const QString*>(context);
+    if (type != SQLITE_TRACE_PROFILE || !traced->begun || !sqlite3_get_autocommit(h)) return 0;
+    // The change has ended (committed, rolled back, or the write alone).
+    traced->begun = false;
+    if (DataVersion(h) == traced->version) return 0; // the file itself did not change
     std::lock_guard<std::mutex> l(gSeenMutex);
-    auto it = seenFiles().find(file);
+    auto it = seenFiles().find(*traced->file);
     if (it == seenFiles().end()) return 0;
     Seen now;
-    if (LookAt(file, &now)) {
+    if (LookAt(*traced->file, &now, h)) {
         it->size = now.size;
         it->mtimeNs = now.mtimeNs;
         it->counter = now.counter;
@@ -186,13 +224,25 @@ const QString* TracedName(const QString& file) {
     return name;
 }
 
+// The trace of each connection, by its handle; a handle closed and its
+// address used again gets its entry afresh.
+Traced* TraceOf(sqlite3* handle, const QString& file) {
+    static std::mutex tracesMutex;
+    static QHash<sqlite3*, Traced*> traces;
+    std::lock_guard<std::mutex> l(tracesMutex);
+    Traced*& t = traces[handle];
+    if (!t) t = new Traced;
+    *t = Traced{TracedName(file)};
+    return t;
+}
+
 } // namespace
 
 void NoteChangesOf(sqlite3* handle) {
     const char* name = handle ? sqlite3_db_filename(handle, "main") : nullptr;
     if (!name || !*name) return;
     sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &OnStatement,
-                     const_cast<QString*>(TracedName(QFile::decodeName(name))));
+                     TraceOf(handle, QFile::decodeName(name)));
 }
 
 void SetStatementStartWatch(StatementStartWatch watch) {

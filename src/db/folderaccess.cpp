@@ -1,5 +1,6 @@
 #include "db/folderaccess.h"
 
+#include "db/filelayer.h"
 #include "db/stationwait.h"
 #include "platform/ltr.h"
 #include "platform/writeproblem.h"
@@ -58,12 +59,14 @@ int FolderWriteError(const QString& folder) {
     return 0;
 }
 
-// 0 when an existing file can be opened for writing, else errno.
+// 0 when an existing file may be written, else errno. Asked of the system
+// without opening the file: the data files may be open through SQLite here,
+// and closing a descriptor of a file ends every lock the process holds on
+// it.
 int FileWriteError(const QString& file) {
     if (!QFileInfo::exists(file)) return 0;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return errno;
-    ::close(fd);
+    if (::faccessat(AT_FDCWD, QFile::encodeName(file).constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
     return 0;
 }
 
@@ -190,6 +193,24 @@ bool IsHeldElsewhere(const QString& error) {
 
 } // namespace
 
+bool DataFilesLocksRefused(const QString& dataFile) {
+    return LocksRefusedOn(dataFile) ||
+           LocksRefusedOn(QFileInfo(dataFile).dir().filePath(QStringLiteral("Tovel.pic")));
+}
+
+QString LocksRefusedText(const QString& dataFile, int language) {
+    return Say(language,
+               "התיקייה המשותפת של קובץ הנתונים אינה מאפשרת נעילות של קבצים, ובלעדיהן אין "
+               "אפשרות לעבוד בקובץ בבטחה:\n%1\nיש להגדיר את השיתוף כך שיאפשר נעילות של "
+               "קבצים (נעילות של טווחי בתים): שיתוף Samba או Windows, או NFS עם נעילות. ראה "
+               "\"שיתוף תיקיית נתונים אחת בין שני מחשבים\" בקובץ README.",
+               "The shared folder of the data file does not allow locks on its files, and "
+               "without them the file cannot be worked on safely:\n%1\nSet the share up to "
+               "allow file locks (byte-range locks): a Samba or Windows share, or NFS with "
+               "locking. See \"Sharing one data folder between two PCs\" in the README.")
+        .arg(PathText(dataFile));
+}
+
 QString DataFilesFailureText(QSqlDatabase db, const QString& error, int language) {
     QString dataFile = db.databaseName();
     // The pictures file's own connection: the data file lies beside it.
@@ -199,6 +220,9 @@ QString DataFilesFailureText(QSqlDatabase db, const QString& error, int language
     const QString written = DataFileWriteText(dataFile, error, language);
     if (!written.isEmpty()) return written;
     if (IsHeldElsewhere(error)) {
+        if (DataFilesLocksRefused(dataFile))
+            return LocksRefusedText(dataFile, language) + u'\n' +
+                   Say(language, kUnchangedHe, kUnchangedEn);
         if (language != 1) return StationBusyText();
         return QStringLiteral("The data file is held by another station and was not freed in "
                               "time, so nothing was stored: what was stored is as it was. What "

@@ -24,9 +24,19 @@ QString UnwritableFolderText(const QString& dataFile, int language);
 // failure.
 QString DataFileWriteText(const QString& dataFile, const QString& error, int language);
 
+// True when the system itself refused SQLite's locks on the data file or
+// on the pictures file beside it, as a share that does not honour
+// byte-range locks does (db/filelayer.h): not a file held by another.
+bool DataFilesLocksRefused(const QString& dataFile);
+
+// The data file's share refuses its locks: which file, that the program
+// cannot work on it safely so, and what to do (the README's advice), in
+// `language`.
+QString LocksRefusedText(const QString& dataFile, int language);
+
 // A failed read or write of the data files, told in the program's words and
 // in `language`: which file, why (no room, read-only, held by another
-// station, damaged) and that what was stored is as it was. `db` is the
+// station, locks refused by the share, damaged) and that what was stored is as it was. `db` is the
 // connection the failure came from (the data file, with the pictures file
 // attached or not, or the pictures file itself); `error` the failure as the
 // statement or the transaction gave it. A damaged file is found by SQLite's

@@ -1,10 +1,17 @@
 #include "db/stationwait.h"
 
+#include "db/filelayer.h"
 #include "db/sqlitehandle.h"
 #include "platform/waitline.h"
 
+#include "platform/msgbox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QSet>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace tovel {
@@ -15,6 +22,54 @@ bool gWaiting = false;
 bool gNoWait = false;
 QSet<sqlite3*> gInstalled;
 
+// Once a wait of a task (what the program does between two waits for its
+// user: a window's load, a save) has given up, the task's later statements
+// that find the file held give up at once: a load of many statements waits
+// for the file the limit once, not the limit again at each statement.
+// Waits that end with the file (two stations' writes taking turns) take
+// nothing from the task's later ones.
+quint64 gTask = 0;           // the task under way
+quint64 gGaveUpTask = ~0ULL; // the task whose wait gave up last
+
+bool OnMainThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// A new task begins when the program waits for its user (its event loop is
+// about to sleep) or the user's hand reaches it; a box shown during a task,
+// and its answer, are part of that task.
+class TaskWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            if (!gWaiting && !MsgBoxUp()) BeginWaitTask();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void WatchTasks() {
+    static bool watching = false;
+    if (watching || !OnMainThread()) return;
+    watching = true;
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(new TaskWatch(app));
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread()))
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, app, [] {
+            if (!gWaiting && !MsgBoxUp()) BeginWaitTask();
+        });
+}
+
 // SQLite calls it while the lock it needs is held elsewhere; count is 0 on
 // the first call of each attempt at the lock. 1 tries again, 0 gives up.
 int onBusy(void*, int count) {
@@ -22,10 +77,22 @@ int onBusy(void*, int count) {
     // A statement run while another waits gets no wait of its own: the
     // connection must not be used from inside its own wait.
     if (gWaiting || gNoWait) return 0;
+    // The system refused the lock (a share without byte-range locks): no
+    // station holds the file, and waiting brings nothing.
+    if (LastLockRefused()) {
+        EndWaitSigns();
+        return 0;
+    }
+    const bool tasks = OnMainThread();
+    if (tasks && gGaveUpTask == gTask) {
+        EndWaitSigns();
+        return 0;
+    }
     if (count == 0 || !since.isValid()) since.start();
     const qint64 waited = since.elapsed();
     if (waited >= gTimeoutMs) {
         // The wait is over: its signs go before the caller says anything.
+        if (tasks) gGaveUpTask = gTask;
         EndWaitSigns();
         return 0;
     }
@@ -46,11 +113,16 @@ void InstallStationWait(QSqlDatabase db) {
     if (!h) return;
     sqlite3_busy_handler(h, &onBusy, nullptr);
     gInstalled.insert(h);
+    WatchTasks();
 }
 
 bool HasStationWait(QSqlDatabase db) {
     sqlite3* h = SqliteHandle(db);
     return h && gInstalled.contains(h);
+}
+
+void BeginWaitTask() {
+    ++gTask;
 }
 
 NoStationWait::NoStationWait() : before_(gNoWait) {
@@ -76,6 +148,11 @@ QString StationWaitText() {
 QString StationBusyText() {
     return QStringLiteral("קובץ הנתונים תפוס בתחנה אחרת ולא התפנה בזמן, ולכן דבר לא נשמר. "
                           "מה שהוקלד נשאר בחלון: נסה לשמור שוב בעוד רגע.");
+}
+
+QString StationBusyReadText() {
+    return QStringLiteral("קובץ הנתונים תפוס בתחנה אחרת ולא התפנה בזמן, ולכן הרשימה לא נקראה "
+                          "ואינה מוצגת. סגור את החלון ופתח אותו שוב בעוד רגע.");
 }
 
 bool IsStationBusy(const QString& error) {

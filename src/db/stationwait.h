@@ -38,15 +38,25 @@ private:
 bool StationWaitRunning();
 
 // How long one wait for the file lasts, in milliseconds (10 seconds unless
-// changed; tests shorten it).
+// changed; tests shorten it). Once a wait has given up, the later
+// statements of the same task that find the file held give up at once: a
+// task is what the program does between two waits for its user (a window's
+// load of many statements, a save), so a load waits the limit once.
 int StationWaitTimeout();
 void setStationWaitTimeout(int ms);
+// What the program does from now on is a task of its own, whose waits get
+// the whole limit again (the program begins one when it waits for its user,
+// or the user's hand reaches it; a test at its start).
+void BeginWaitTask();
 
 // The line shown while a write waits.
 QString StationWaitText();
 // The reason given when a write gave up waiting: nothing was saved, what was
 // typed stays in the window.
 QString StationBusyText();
+// The reason given when a window's read gave up waiting: what it was to
+// show could not be read.
+QString StationBusyReadText();
 // True when an error text is that of a file held by another station (busy or
 // locked, as SQLite or this module words it).
 bool IsStationBusy(const QString& error);

@@ -125,20 +125,7 @@ QVariant ExpenseGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool ExpenseGridModel::run(const ExpenseQuery& query, QString* error) {
-    QSqlQuery q(DbMain());
-    bool ok = q.prepare(query.sql);
-    if (ok) {
-        for (const QVariant& v : query.binds)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        if (error) *error = q.lastError().text();
-        clear();
-        return false;
-    }
-    SetWholeQuery(this, std::move(q));
-    return true;
+    return WholeQueryModel::run(DbMain(), query.sql, query.binds, error);
 }
 
 ShownRow ExpenseGridModel::shownRow(int row) const {

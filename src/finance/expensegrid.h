@@ -5,8 +5,8 @@
 // The report receives the grid's choices (period, kinds, sort), never SQL
 // text, and builds the same statement with the same bound values.
 #pragma once
-#include "common/shownquery.h"
 #include "db/shownrow.h"
+#include "db/wholemodel.h"
 #include "finance/reportdata.h"
 
 #include <QString>

@@ -314,24 +314,7 @@ QVariant HubGridModel::data(const QModelIndex& index, int role) const {
 bool HubGridModel::run(const BoundQuery& query, QString* error) {
     // The grids round balances in SQL by the program's own rounding.
     RegisterMoneySql(DbMain());
-    QSqlQuery q(DbMain());
-    q.setForwardOnly(false);
-    if (!q.prepare(query.sql)) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant& v : query.binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error) *error = q.lastError().text();
-        return false;
-    }
-    SetWholeQuery(this, std::move(q));
-    if (lastError().isValid()) {
-        if (error) *error = lastError().text();
-        return false;
-    }
-    return true;
+    return WholeQueryModel::run(DbMain(), query.sql, query.binds, error);
 }
 
 QVariant HubGridModel::cell(int row, const QString& key) const {

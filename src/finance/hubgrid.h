@@ -3,7 +3,7 @@
 #pragma once
 #include "finance/donorquery.h"
 
-#include "common/shownquery.h"
+#include "db/wholemodel.h"
 
 #include <QStringList>
 #include <QVector>

@@ -11,7 +11,6 @@
 #include "common/dbmain.h"
 #include "common/hebdate.h"
 #include "common/lang.h"
-#include "common/shownquery.h"
 #include "db/lookups.h"
 #include "members/listkit.h"
 #include "platform/buttonrow.h"
@@ -37,7 +36,6 @@
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QStyle>
 #include <QTableView>
 
@@ -265,22 +263,14 @@ HonoursChoice FrmToGoUp::choice() const {
 void FrmToGoUp::סנן() {
     const SortChoice sort = members::ReadSortChoice(HonoursSort());
     query_ = HonoursQuery(choice(), sort);
-    QSqlQuery q(DbMain());
-    q.prepare(query_.sql);
-    for (const QVariant& b : query_.binds)
-        q.addBindValue(b);
-    const bool ran = q.exec();
+    // The grid reads its rows whole, so the count line counts the rows it
+    // holds: every row the query selects.
+    QString error;
+    const bool ran = model_->run(DbMain(), query_.sql, query_.binds, &error);
     if (!ran)
-        MsgBox(DataFilesOutcomeText(DbMain(), q.lastError().text(), 0),
-               vb::vbCritical + kMsgStyleDefault, kProduct, this);
-    // The grid reads its rows whole; the count line counts the rows the
-    // query selects.
-    SetWholeQuery(model_, std::move(q));
-    const qsizetype order = query_.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
-    const long long selected =
-        ran ? members::CountRows(DbMain(), order < 0 ? query_.sql : query_.sql.left(order),
-                                 query_.binds)
-            : 0;
+        MsgBox(DataFilesOutcomeText(DbMain(), error, 0), vb::vbCritical + kMsgStyleDefault,
+               kProduct, this);
+    const long long selected = model_->rowCount();
 
     QStringList captions;
     QVector<int> widths;
@@ -437,27 +427,21 @@ long long FrmToGoUp::currentId() const {
 }
 
 bool FrmToGoUp::FindFirst(long long honourId) {
-    for (int r = 0;; ++r) {
-        // Rows not read yet are read as the search reaches them.
-        while (r >= model_->rowCount() && model_->canFetchMore())
-            model_->fetchMore();
-        if (r >= model_->rowCount()) return false;
+    for (int r = 0; r < model_->rowCount(); ++r) {
         if (model_->index(r, kHonourIdColumn).data().toLongLong() == honourId) {
             Reshet->setCurrentIndex(model_->index(r, kHonourIdColumn));
             Reshet->scrollTo(Reshet->currentIndex());
             return true;
         }
     }
+    return false;
 }
 
 void FrmToGoUp::DelRec(long long id) {
     if (id <= 0) return;
     // The honour as the grid shows it; a number the grid does not show, as
     // stored now.
-    for (int r = 0;; ++r) {
-        while (r >= model_->rowCount() && model_->canFetchMore())
-            model_->fetchMore();
-        if (r >= model_->rowCount()) break;
+    for (int r = 0; r < model_->rowCount(); ++r) {
         if (model_->index(r, kHonourIdColumn).data().toLongLong() == id) {
             DelRec(ListedHonour(model_->record(r)));
             return;

@@ -14,7 +14,9 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSqlQueryModel;
+namespace tovel {
+class WholeQueryModel;
+}
 class QTableView;
 
 namespace tovel::members {
@@ -69,7 +71,7 @@ private:
     void דוח_Click();
 
     QTableView* Reshet = nullptr;
-    QSqlQueryModel* model_ = nullptr;
+    WholeQueryModel* model_ = nullptr;
     members::SortHeaderRow* head_ = nullptr;
     QComboBox* חפש_לפי = nullptr;
     QComboBox* סינון = nullptr;

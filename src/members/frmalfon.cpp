@@ -2,6 +2,8 @@
 
 #include "common/combofind.h"
 #include "common/dbmain.h"
+#include "db/folderaccess.h"
+#include "db/stationwait.h"
 #include "db/storedrows.h"
 #include "db/wholemodel.h"
 #include "members/listkit.h"
@@ -34,7 +36,6 @@
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 
@@ -184,7 +185,7 @@ void Frmalfon::build() {
     // 2. The grid reaches the top of the count line.
     grid_ = AddListGrid(this, 15, 1545, 11895, 8265 - 1545);
     SetBoxColours(grid_, 0xF0F0F0, 0x370000);
-    model_ = new QSqlQueryModel(this);
+    model_ = new WholeQueryModel(this);
     grid_->setModel(model_);
     // Dates, phones and numbers show whole: their cells shrink the text to
     // the column's width.
@@ -231,12 +232,14 @@ void Frmalfon::סנן() {
     const SqlText q = AlfonQuery(srt_[0]->isChecked(), srt_[1]->isChecked(), status, sort);
     sql_ = q.sql;
     binds_ = q.binds;
-    QSqlQuery query(DbMain());
-    query.prepare(sql_);
-    for (const QVariant& b : binds_)
-        query.addBindValue(b);
-    query.exec();
-    SetWholeQuery(model_, std::move(query));
+    QString error;
+    if (!model_->run(DbMain(), sql_, binds_, &error))
+        // What the list could not show, and why (a file held past the wait,
+        // which the load's other reads then do not wait for again).
+        MsgBox(IsStationBusy(error) && !DataFilesLocksRefused(DbMain().databaseName())
+                   ? StationBusyReadText()
+                   : DataFilesOutcomeText(DbMain(), error, 0),
+               vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
 
     QStringList captions;
     QVector<int> widths;

@@ -12,7 +12,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSqlQueryModel;
+namespace tovel {
+class WholeQueryModel;
+}
 class QTableView;
 
 namespace tovel::members {
@@ -54,7 +56,7 @@ private:
     void keepNameColumn();
 
     QTableView* grid_ = nullptr;
-    QSqlQueryModel* model_ = nullptr;
+    WholeQueryModel* model_ = nullptr;
     SortHeaderRow* head_ = nullptr;
     QCheckBox* srt_[2] = {nullptr, nullptr};
     QComboBox* status_ = nullptr;

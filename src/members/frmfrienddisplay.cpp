@@ -33,20 +33,19 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 
 namespace tovel::members {
 
 // The browser query's rows with the captions and alignment of the language.
-class BrowserModel : public QSqlQueryModel {
+class BrowserModel : public WholeQueryModel {
 public:
-    using QSqlQueryModel::QSqlQueryModel;
+    using WholeQueryModel::WholeQueryModel;
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute;
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment | Qt::AlignVCenter);
-        return QSqlQueryModel::data(index, role);
+        return WholeQueryModel::data(index, role);
     }
 };
 
@@ -266,7 +265,7 @@ void FrmFriendDisplay::showEvent(QShowEvent* e) {
 void FrmFriendDisplay::סנן_חברים() {
     if (busy_) return;
     const QString sql = BrowserQuery({ReadSexStatus(this)});
-    SetWholeQuery(model_, QSqlQuery(sql, DbMain()));
+    model_->run(DbMain(), sql);
     UpDataListID();
     columnLayout();
     const long long total = CountRows(DbMain(), QStringLiteral("SELECT 1 FROM TBmitpall"));

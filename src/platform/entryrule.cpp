@@ -26,7 +26,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != box_ || box_->isReadOnly()) return false;
+        // A box being destroyed (its focus going as its QWidget part ends)
+        // is no line box any more: nothing to ask.
+        if (watched != box_ || !qobject_cast<QLineEdit*>(watched) || box_->isReadOnly())
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);

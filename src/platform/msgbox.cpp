@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -137,7 +138,17 @@ void setMsgBoxWatcher(MsgBoxWatcher watcher) {
     watcher_ref() = std::move(watcher);
 }
 
+namespace {
+int gBoxesUp = 0;
+}
+
+bool MsgBoxUp() {
+    return gBoxesUp > 0;
+}
+
 int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent) {
+    ++gBoxesUp;
+    const auto down = qScopeGuard([] { --gBoxesUp; });
     // A question whose Yes destroys says No unless a button says otherwise.
     style = MsgBoxStyle(prompt, style);
     BoxOpening();

@@ -68,6 +68,10 @@ bool msgBoxesLeftToRight();
 int MsgBox(const QString& prompt, int style = vb::vbOKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
 
+// True while a message box is up (answered by the user or by a test's
+// handler).
+bool MsgBoxUp();
+
 // Tests install a handler that answers instead of the user; it receives each
 // box and returns the answer. An empty handler restores the real boxes.
 using MsgBoxHandler = std::function<int(const MsgBoxCall&)>;

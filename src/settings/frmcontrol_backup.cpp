@@ -262,28 +262,40 @@ void FrmControl::גיבוי_Click(int index) {
     const QString data = OpenDataFile();
     const int language = GetLang(-1);
     bool released = false;
-    // The common ending: the data file brought up to date and opened again,
-    // the main menu and this window loaded afresh. A restored file keeps the
-    // windows in the language they spoke.
-    auto finish = [&] {
-        if (released) {
-            QString error;
-            if (!NEW_DB(data, &error)) Tell(this, WriteFailureText(data, error), vb::vbCritical);
-            SwapStep("brought up to date");
-            if (!OpenDb(kDbMainConnection, data, &error))
-                Tell(this, WriteFailureText(data, error), vb::vbCritical);
-            else if (GetLang(-1) != language)
-                GetLang(language);
-        }
-        if (hooks_.reloadMainMenu) hooks_.reloadMainMenu();
-        עדכן_רשימות();
-        show();
-    };
     auto release = [&] {
         CloseDb(kDbMainConnection);
         released = true;
         SwapStep("released");
     };
+    // The data file, once let go of, opened again; one that may have been
+    // replaced (`swapped`) brought up to date first. A restored file keeps
+    // the windows in the language they spoke.
+    auto reopen = [&](bool swapped) {
+        if (!released) return;
+        released = false;
+        QString error;
+        if (swapped) {
+            if (!NEW_DB(data, &error)) Tell(this, WriteFailureText(data, error), vb::vbCritical);
+            SwapStep("brought up to date");
+        }
+        if (!OpenDb(kDbMainConnection, data, &error))
+            Tell(this, WriteFailureText(data, error), vb::vbCritical);
+        else if (GetLang(-1) != language)
+            GetLang(language);
+    };
+    // The common ending: the data file open again, the main menu and this
+    // window loaded afresh.
+    auto finish = [&] {
+        reopen(true);
+        if (hooks_.reloadMainMenu) hooks_.reloadMainMenu();
+        עדכן_רשימות();
+        show();
+    };
+    // Across a swap this station stays on its data file until the other
+    // stations' presence is claimed, and takes the file then in place up
+    // again before the claim goes: a refusal, or a failure, is told while
+    // it works on its own file as before.
+    const OwnConnection own{release, reopen};
 
     switch (index) {
     case 0: {
@@ -357,9 +369,11 @@ void FrmControl::גיבוי_Click(int index) {
                            "closes.")
                            .arg(WholePath(data), WholePath(aside))))
             return;
-        release();
         QString error;
-        if (!SetDataFileAside(data, aside, &error)) {
+        // Set aside, the file is not opened again: the program closes.
+        if (!SetDataFileAside(data, aside, &error, OwnConnection{release, [&](bool done) {
+                                                                     if (!done) reopen(false);
+                                                                 }})) {
             TellFailure(this, error);
             return finish();
         }
@@ -405,14 +419,16 @@ void FrmControl::גיבוי_Click(int index) {
                 "The data file was restored from:\n%1\nThe previous data file is kept as:\n%2")
                 .arg(PathText(chosen), PathText(aside));
         const int style = BoxStyle();
-        release();
         QString error;
         // Told while the swap's record stands: a kill before the user has
         // been told is told at the next start.
-        if (!RestoreDataFile(data, source, aside, &error, [&] {
-                SwapStep("restored");
-                MsgBox(restored, style, applicationTitle(), this);
-            }))
+        if (!RestoreDataFile(
+                data, source, aside, &error,
+                [&] {
+                    SwapStep("restored");
+                    MsgBox(restored, style, applicationTitle(), this);
+                },
+                own))
             TellFailure(this, error);
         return finish();
     }
@@ -500,18 +516,29 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
         // repaint): nothing of it is used after.
         const std::function<void()> reloadMainMenu = hooks_.reloadMainMenu;
         close();
-        CloseDb(kDbMainConnection);
-        SwapStep("released");
+        // The data file's connection goes once the other stations' presence
+        // is claimed, and comes back on the file then in place before the
+        // claim goes (db/backup.h).
+        const OwnConnection connection{[] {
+                                           CloseDb(kDbMainConnection);
+                                           SwapStep("released");
+                                       },
+                                       [data](bool done) {
+                                           QString openError;
+                                           if (done) {
+                                               if (!NEW_DB(data, &openError))
+                                                   Tell(nullptr, openError, vb::vbCritical);
+                                               SwapStep("brought up to date");
+                                           }
+                                           if (!OpenDb(kDbMainConnection, data, &openError))
+                                               Tell(nullptr, openError, vb::vbCritical);
+                                       }};
         bool ok = false;
         {
             WaitCursor wait;
-            ok = CompactDataFile(data, SetAsidePath(data), &error);
+            ok = CompactDataFile(data, SetAsidePath(data), &error, connection);
         }
         if (!ok) TellFailure(nullptr, error);
-        QString openError;
-        if (!NEW_DB(data, &openError)) Tell(nullptr, openError, vb::vbCritical);
-        SwapStep("brought up to date");
-        if (!OpenDb(kDbMainConnection, data, &openError)) Tell(nullptr, openError, vb::vbCritical);
         if (ok && HasSettingsRow() && reloadMainMenu) reloadMainMenu();
         return;
     }

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <utime.h>
@@ -130,11 +131,13 @@ TEST_F(CleanClose, AWriteByOtherHandsDuringARunIsNotTakenForTheStationsOwn) {
     CloseDataFiles();
 }
 
-// The watch looks at the file through a descriptor of its own that it keeps:
-// its looks while this station holds the file (at the start of each write,
-// and at each turn of the presence beat) leave SQLite's locks in place, so
-// that no other station writes meanwhile. A journal beside the file keeps
-// any look away, so each case holds the file without one.
+// The watch's looks while this station holds the file (at the start of each
+// change, and at each turn of the presence beat) read the file without
+// closing a descriptor of it, and so leave SQLite's locks in place: no other
+// station writes meanwhile. A journal beside the file keeps any look away,
+// so each case holds the file without one; the file's time is moved before
+// the beat's look, so that the look reads the file's first bytes and does
+// not stop at its unchanged size and time.
 TEST_F(CleanClose, TheWatchsLooksLeaveTheLocksThisStationHolds) {
     bool checked = false;
     ASSERT_TRUE(Start(&checked).ok);
@@ -162,6 +165,8 @@ TEST_F(CleanClose, TheWatchsLooksLeaveTheLocksThisStationHolds) {
             if (c.second) {
                 ASSERT_TRUE(w.exec(c.second));
             }
+            const struct timespec moved[2] = {{0, UTIME_OMIT}, {1700000000 + int(&c - cases), 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dat()).constData(), moved, 0), 0);
             LookForOtherHands();
             EXPECT_FALSE(testsupport::SaveAtOtherStation(
                              dat(), "INSERT INTO TBmitpall (ID, family) VALUES (61, 'שם')", 0)

@@ -16,10 +16,12 @@
 #include "db/stationwait.h"
 #include "db/swap/swap.h"
 #include "members/memberstore.h"
+#include "settings/frmcontrol.h"
 #include "shellfixture.h"
 #include "support/boxes.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
+#include "support/press.h"
 #include "support/stations.h"
 
 #include <QAbstractButton>
@@ -31,7 +33,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -61,7 +66,11 @@ constexpr int kTickMs = 200;
 // user does; "lockfault": the same on a share whose byte locks fail; "claim":
 // tries a swap's claim and prints its refusal; "start": starts the program,
 // every question closed, and prints what it said; "restore", "compact": the
-// swap, from the file named by the ready file's name + ".source".
+// swap, from the file named by the ready file's name + ".source";
+// "refused": runs the program, and once told (the ready file's name +
+// ".go") presses the settings window's restore of that file, says it did
+// (".pressed"), saves a member, waits to be told (".mended"), saves another
+// and prints what each save and box said.
 class DamagedStation : public RealStartupFixture {};
 
 TEST_F(DamagedStation, DoesItsTask) {
@@ -115,6 +124,46 @@ TEST_F(DamagedStation, DoesItsTask) {
     const StartupResult r = RunStartup(*window, run);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     QFile(ready).open(QIODevice::WriteOnly);
+    if (mode == "refused") {
+        auto waitFor = [](const QString& file) {
+            QElapsedTimer t;
+            t.start();
+            while (!QFile::exists(file) && t.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(20);
+            }
+        };
+        auto save = [](int id) {
+            QSqlQuery q(DbMain());
+            q.prepare(QStringLiteral("INSERT INTO TBmitpall (ID, family, privt) VALUES (?, ?, ?)"));
+            q.addBindValue(id);
+            q.addBindValue(QStringLiteral("נשמר"));
+            q.addBindValue(QString::number(id));
+            const bool saved = q.exec();
+            std::printf("saved%d=%d %s\n", id, saved ? 1 : 0,
+                        q.lastError().text().toUtf8().constData());
+        };
+        waitFor(ready + ".go");
+        setFileChooser([ready](const FileRequest&) { return ready + ".source"; });
+        setMsgBoxHandler([&](const MsgBoxCall& c) {
+            boxes.push_back(c);
+            return (c.style & 0xF) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
+        });
+        QPointer<FrmControl> control = new FrmControl(FrmControlHooks{nullptr, [] {}, [] {}, {}});
+        control->show();
+        auto* button = control->findChild<QPushButton*>(QStringLiteral("גיבוי(2)"));
+        ASSERT_NE(button, nullptr);
+        testsupport::Press(button);
+        delete control.data();
+        setFileChooser({});
+        QFile(ready + ".pressed").open(QIODevice::WriteOnly);
+        save(9021);
+        waitFor(ready + ".mended");
+        save(9022);
+        for (const MsgBoxCall& b : boxes)
+            std::printf("box=%s\n", b.prompt.toUtf8().constData());
+        std::fflush(stdout);
+    }
     QElapsedTimer t;
     t.start();
     while (window && window->isVisible() && !QFile::exists(stop) && t.elapsed() < 90000) {
@@ -182,7 +231,7 @@ protected:
             QProcess::SeparateChannels, inChild));
         QProcess* p = stations_.back().get();
         EXPECT_TRUE(p->waitForStarted());
-        if (mode == "open" || mode == "lockfault") {
+        if (mode == "open" || mode == "lockfault" || mode == "refused") {
             EXPECT_TRUE(WaitForFile(ready))
                 << QString::fromUtf8(p->readAllStandardError()).toStdString();
         }
@@ -415,6 +464,69 @@ TEST_F(DamagedFiles, AStationIsSeenWhateverHappensToTheStationsLockFile) {
         EXPECT_EQ(Inode(dat_), before);
         Finish(other);
     }
+}
+
+// A station whose byte locks the share refuses is seen by a station whose
+// locks work: its row says it holds none, and a claim watches its counter.
+// Killed, its counter standing still, it holds the file no more.
+TEST_F(DamagedFiles, AStationWhoseLocksFailIsSeenByOneWhoseLocksWork) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "running");
+        Fill();
+        QProcess* other = Station("lockfault", "עזרת-נשים-2", "גבאי");
+        if (killed) {
+            ::kill(other->processId(), SIGKILL);
+            ASSERT_TRUE(other->waitForFinished(10000));
+        }
+        const ino_t before = Inode(dat_);
+        SwapCoordinator swap(dat_);
+        QString error;
+        const bool claimed = swap.lock(&error) && swap.watch(&error);
+        EXPECT_EQ(claimed, killed) << error.toStdString();
+        if (!killed) {
+            EXPECT_TRUE(error.contains("עזרת-נשים-2")) << error.toStdString();
+            Finish(other);
+        }
+        EXPECT_EQ(Inode(dat_), before);
+    }
+}
+
+// A restore refused because the stations' lock file cannot be opened (made
+// another user's, or of no leave to open, while the station runs) leaves the
+// station on its data file: its saves go in, before and after the lock file
+// is mended.
+TEST_F(DamagedFiles, ARestoreRefusedForTheLockFileLeavesTheStationItsFile) {
+    Fill();
+    ShareWithEveryone();
+    const QString lockFile = StationsLockPath(dat_);
+    ASSERT_TRUE(QFile::copy(dat_, folder.file("a.ready.source")));
+    ::chmod(QFile::encodeName(folder.file("a.ready.source")).constData(), 0644);
+    // As root the station runs as another user, whom a file of mode 0600
+    // keeps out; as any other user, mode 0 keeps the station out. The
+    // station says where it stands by files beside the folder.
+    const bool root = ::geteuid() == 0;
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0777);
+    QProcess* other =
+        Station("refused", "עזרת-נשים-2", "גבאי", root ? AsNobody() : std::function<void()>{});
+    const ino_t before = Inode(dat_);
+    testsupport::WriteFile(lockFile + ".new", QByteArray());
+    ASSERT_EQ(::chmod(QFile::encodeName(lockFile + ".new").constData(), root ? 0600 : 0), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(lockFile + ".new").constData(),
+                       QFile::encodeName(lockFile).constData()),
+              0);
+    QFile(folder.file("a.ready.go")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WaitForFile(folder.file("a.ready.pressed")))
+        << QString::fromUtf8(other->readAllStandardError()).toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), 0666), 0);
+    QFile(folder.file("a.ready.mended")).open(QIODevice::WriteOnly);
+    const QString out = Finish(other);
+    EXPECT_TRUE(out.contains("Tovel.dat.stations")) << "the refusal named no lock file:\n"
+                                                    << out.toStdString();
+    EXPECT_TRUE(out.contains("saved9021=1")) << out.toStdString();
+    EXPECT_TRUE(out.contains("saved9022=1")) << out.toStdString();
+    EXPECT_EQ(Inode(dat_), before);
+    dbtest::Conn c(dat_);
+    EXPECT_EQ(dbtest::One(c.db(), "SELECT count(*) FROM TBmitpall WHERE ID IN (9021, 9022)"), "2");
 }
 
 // A refusal names only the stations that hold the file: a station killed

@@ -12,6 +12,7 @@
 #include "support/files.h"
 #include "support/jetfixture.h"
 #include "support/linkguard.h"
+#include "support/openstatements.h"
 #include "support/press.h"
 
 #include "platform/msgbox.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -406,9 +408,27 @@ TEST_F(Startup, GivesTheReportsTheirSharedTexts) {
     EXPECT_NE(reports::FindReport("דוח_עזרה"), nullptr);
 }
 
+// What held a connection each time the conversion's progress window
+// showed.
+class ProgressShows : public QObject {
+public:
+    ProgressShows() { qApp->installEventFilter(this); }
+    ~ProgressShows() override { qApp->removeEventFilter(this); }
+    QList<QStringList> held;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("jetProgress"))
+            held << testsupport::OpenStatements();
+        return false;
+    }
+};
+
 // A data folder of an earlier installation, whose Tovel.dat is an Access
 // file: it is converted before the schema writer runs, and the original
-// stays in the folder under a set-aside name, byte for byte.
+// stays in the folder under a set-aside name, byte for byte. Each file's
+// conversion shows its progress from its start, before its new file's
+// transaction opens.
 
 TEST_F(StartupOnEmptyFolder, AnAccessDataFileIsConvertedAndSetAside) {
     const QString nwind = jettest::NwindPath();
@@ -417,8 +437,12 @@ TEST_F(StartupOnEmptyFolder, AnAccessDataFileIsConvertedAndSetAside) {
     ASSERT_TRUE(QFile::copy(nwind, folder.file("Tovel.pic")));
     const QByteArray original = FileBytes(nwind);
     FrmTovel window;
+    ProgressShows shows;
     const StartupResult r = RunStartup(window, folder.path());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(shows.held.size(), 2);
+    for (const QStringList& held : shows.held)
+        EXPECT_TRUE(held.isEmpty()) << held.join(u'\n').toStdString();
     ASSERT_NE(window.mainMenu(), nullptr);
     EXPECT_FALSE(window.mainMenu()->isHidden());
     EXPECT_TRUE(FileBytes(folder.file("Tovel.dat")).startsWith("SQLite format 3"));

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "common/dbmain.h"
 #include "db/backup.h"
+#include "db/filelayer.h"
 #include "db/newdb.h"
 #include "db/settings.h"
 #include "db/stationwait.h"
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -71,8 +73,10 @@ class OpenStation : public RealStartupFixture {};
 // "change": a change under way, begun before the swap and ended after it;
 // "busy": its windows held by long work once it runs; "write": a write of
 // its own held for 8 seconds once it runs; "box": the backup copy's box
-// left open until the "swapped" file comes), and its computer and user
-// names.
+// left open until the "swapped" file comes; "refused BUTTON": the settings
+// window's BUTTON pressed, every question answered Yes, its refusal left
+// open until the "swapped" file comes, then a member saved), and its
+// computer and user names.
 TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
     const QString task = qEnvironmentVariable(kOpenVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs as a station of the swap tests only";
@@ -121,6 +125,39 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
         std::printf("members=%s\n", q.exec("SELECT count(*) FROM TBmitpall") && q.next()
                                         ? q.value(0).toString().toUtf8().constData()
                                         : "none");
+        swapped.clear(); // answered: no save to try
+    }
+    if (mode.startsWith("refused ")) {
+        // Its own swap, refused: the box that says so stays open (this
+        // station ready meanwhile) until told to answer it.
+        setFileChooser([run](const FileRequest&) { return run + QStringLiteral(".dat"); });
+        setMsgBoxHandler([&](const MsgBoxCall& c) {
+            boxes.push_back(c);
+            if ((c.style & 0xF) == vb::vbYesNo) return vb::vbYes;
+            QFile(ready).open(QIODevice::WriteOnly);
+            QElapsedTimer open;
+            open.start();
+            while (!QFile::exists(swapped) && open.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(20);
+            }
+            return vb::vbOK;
+        });
+        QPointer<FrmControl> control = new FrmControl(FrmControlHooks{nullptr, [] {}, [] {}, {}});
+        control->show();
+        auto* button = control->findChild<QPushButton*>(mode.section(u' ', 1));
+        ASSERT_NE(button, nullptr);
+        button->show(); // the table-by-table row is hidden in the window's design
+        testsupport::Press(button);
+        delete control.data();
+        // A member saved afterwards lands in the file this station had.
+        QSqlQuery q(DbMain());
+        q.prepare(QStringLiteral("INSERT INTO TBmitpall (ID, family, privt) VALUES (9, ?, ?)"));
+        q.addBindValue(QStringLiteral("נשמר"));
+        q.addBindValue(QStringLiteral("אחרי"));
+        const bool saved = q.exec();
+        std::printf("saved=%d\nerror=%s\nasked=%d\n", saved ? 1 : 0,
+                    q.lastError().text().toUtf8().constData(), int(questions.size()));
         swapped.clear(); // answered: no save to try
     }
     if (mode.startsWith("typing")) {
@@ -642,6 +679,65 @@ TEST_F(SwapStations, AStationInALongWriteOrWithABoxOpenIsSeen) {
     }
 }
 
+// A station that shows the refusal of its own restore, set-aside or
+// compaction stays present through it and on its own file: the same action
+// at this station meanwhile is refused naming it, and once its box is
+// answered the member it saves lands in the data file it had, with no
+// question of a new installation.
+TEST_F(SwapStations, AStationShowingItsRefusalStaysPresentAndOnItsOwnFile) {
+    const QString kThisComputer = QStringLiteral("משרד-הקהילה");
+    const QString kThisUser = QStringLiteral("גזבר");
+    const struct {
+        const char* what;
+        const char* button;
+    } actions[] = {
+        {"restore", "גיבוי(2)"},
+        {"set-aside", "גיבוי(1)"},
+        {"compaction", "גיבוי_שיחזור(4)"},
+    };
+    // Both stations beat every 200 ms, so that neither takes the other's
+    // row for one standing still.
+    qputenv(kTickVariable, "200");
+    setPresenceTickMs(200);
+    setPresenceWatchMs(1000);
+    EnablePresenceBeat(kThisComputer, kThisUser);
+    const auto restore = qScopeGuard([] {
+        DisablePresenceBeat();
+        qunsetenv(kTickVariable);
+        setPresenceTickMs(3000);
+        setPresenceWatchMs(3500);
+    });
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        Fresh(QStringLiteral("refused-%1").arg(QString::fromUtf8(a.what)));
+        const ino_t inode = Inode(dat_);
+        // This station present, and named by its row.
+        QString error;
+        ASSERT_TRUE(OpenDataFiles(run_, &error)) << error.toStdString();
+        ASSERT_TRUE(PresenceTick(DbMain(), kThisComputer, kThisUser));
+        const QString answer = folder.file("answer");
+        QFile::remove(answer);
+        // Back once the other station's refusal is open.
+        auto other =
+            OpenElsewhere(answer, QStringLiteral("refused ") + QString::fromUtf8(a.button));
+        CloseDataFiles();
+        const QString mine = Press(a.button).join(" | ");
+        EXPECT_TRUE(mine.contains(kOtherComputer)) << mine.toStdString();
+        EXPECT_EQ(Inode(dat_), inode) << "the data file was replaced under the other station";
+        EXPECT_TRUE(QDir(run_).entryList({"??????????????.dat"}, QDir::Files).isEmpty());
+        QFile(answer).open(QIODevice::WriteOnly);
+        const QString theirs = Close(other.get());
+        EXPECT_TRUE(theirs.section("box=", 1).contains(kThisComputer)) << theirs.toStdString();
+        EXPECT_TRUE(theirs.contains("saved=1")) << theirs.toStdString();
+        EXPECT_TRUE(theirs.contains("asked=0")) << theirs.toStdString();
+        EXPECT_EQ(Inode(dat_), inode);
+        dbtest::Conn c(dat_);
+        EXPECT_EQ(dbtest::One(c.db(), "SELECT family FROM TBmitpall WHERE ID = 9"), "נשמר");
+        EXPECT_EQ(dbtest::One(c.db(), "SELECT שם_בית_כנסת FROM TBcontrol WHERE record = 1"),
+                  "אוהל משה");
+    }
+}
+
 // A writer in the middle of a change (a python3 sqlite3 client holding
 // BEGIN IMMEDIATE with 21 rows written, and one whose cache spilled into the
 // file) is waited for, the wait shown; a change that ends within the wait
@@ -913,6 +1009,53 @@ TEST_F(SwapStations, AStartUpHeldByAnotherWriteSaysSo) {
         EXPECT_EQ(r.errorLanguage, lang.language);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(lang.says))) << r.error.toStdString();
         EXPECT_FALSE(r.error.contains(StationBusyText())) << r.error.toStdString();
+    }
+}
+
+// A share that does not honour byte-range locks refuses the data file's
+// locks: start-up says so, in the data file's language, with where to look
+// (the README's advice), not that another station holds the file, and gives
+// up at once rather than after the whole wait.
+TEST_F(SwapStations, AStartUpOnAShareThatRefusesLocksSaysSo) {
+    const auto restore = qScopeGuard([] {
+        setFileLockFault({});
+        setPresenceLockFault({});
+    });
+    const struct {
+        int language;
+        const char* says;
+        const char* advice;
+        const char* busy;
+    } languages[] = {{0, "אינה מאפשרת נעילות", "README", "תפוס בידי תחנה אחרת"},
+                     {1, "does not allow locks", "README", "held by another station"}};
+    for (const auto& lang : languages) {
+        SCOPED_TRACE(lang.language);
+        Fresh(QStringLiteral("nolocks-%1").arg(lang.language));
+        {
+            dbtest::Conn writer(dat_);
+            dbtest::Exec(writer.db(), "UPDATE TBcontrol SET Language = ? WHERE record = 1",
+                         {lang.language});
+        }
+        setPresenceLockFault([] { return ENOLCK; });
+        setFileLockFault([](const QString&) { return ENOLCK; });
+        boxes.clear();
+        StartupResult r;
+        {
+            FrmTovel window;
+            r = RunStartup(window, run_);
+        }
+        setFileLockFault({});
+        setPresenceLockFault({});
+        CloseDataFiles();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errorLanguage, lang.language);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(lang.says))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(lang.advice))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(dat_)) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QString::fromUtf8(lang.busy))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(StationBusyText())) << r.error.toStdString();
+        for (const MsgBoxCall& b : boxes)
+            ADD_FAILURE() << "asked: " << b.prompt.toStdString();
     }
 }
 

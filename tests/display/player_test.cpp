@@ -195,7 +195,8 @@ TEST_F(PlayerTest, RightClickOpensTheMenuOnThePageButNotOnTheStatusBar) {
     // Close from the menu: the player goes, the rest of the program stays.
     const QPointer<ply> guard(p);
     testsupport::ChooseMenuItem(m->actions()[2], p, QPoint(100, 100));
-    EXPECT_FALSE(p->isVisible());
+    // The menu's events may have deleted it already; else it is hidden.
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 }

@@ -5,10 +5,12 @@
 #include "boxes.h"
 #include "fixture.h"
 #include "helpers.h"
+#include "members/frmalfon.h"
 #include "members/memberwindow.h"
 
 #include "common/dbmain.h"
 #include "db/dbdef.h"
+#include "db/filelayer.h"
 #include "db/stationwait.h"
 #include "platform/waitline.h"
 #include "support/press.h"
@@ -19,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace membertest;
@@ -30,18 +34,21 @@ namespace {
 
 const char* const kHoldVariable = "TOVEL_HOLDING_STATION";
 
-// The other station: takes the write lock of the file, says so by creating
-// `held`, and keeps it until `release` exists or holdMs have passed.
+// The other station: takes the write lock of the file (or, told
+// "exclusive", the lock that keeps reads out too, as a program in the middle
+// of writing its change holds it), says so by creating `held`, and keeps it
+// until `release` exists or holdMs have passed.
 TEST(HoldingStation, HoldsTheFile) {
     const QString task = qEnvironmentVariable(kHoldVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs as the other station only";
     const QStringList parts = task.split(u'|');
-    ASSERT_EQ(parts.size(), 4);
+    ASSERT_GE(parts.size(), 4);
+    const bool exclusive = parts.size() > 4 && parts[4] == QLatin1String("exclusive");
     QString error;
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, parts[0], &error)) << error.toStdString();
     {
         QSqlQuery q(DbMain());
-        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(q.exec(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE"));
         QFile(parts[1]).open(QIODevice::WriteOnly);
         QElapsedTimer held;
         held.start();
@@ -89,11 +96,12 @@ protected:
         tovel::setStationWaitTimeout(10000);
     }
     // Starts the other station and waits until it holds the file.
-    void holdFile(long long holdMs) {
+    void holdFile(long long holdMs, bool exclusive = false) {
         const QString file = DbMain().databaseName();
         station_ = testsupport::StartStation(
             "HoldingStation.HoldsTheFile", kHoldVariable,
-            QStringList{file, folder.file("held"), folder.file("release"), QString::number(holdMs)}
+            QStringList{file, folder.file("held"), folder.file("release"), QString::number(holdMs),
+                        exclusive ? QStringLiteral("exclusive") : QString()}
                 .join(u'|'));
         ASSERT_TRUE(station_->waitForStarted());
         QElapsedTimer t;
@@ -172,6 +180,60 @@ TEST_F(StationWait, AFileHeldPastTheWaitSaysWhatWasNotSavedAndKeepsTheTyping) {
     EXPECT_EQ(Text(&w, "פרטי"), "יצחק");
     release();
     expectSignsGone(&w);
+    boxes.clear();
+    testsupport::Press(w.findChild<QAbstractButton*>("שמור"));
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(Value("SELECT family FROM TBmitpall WHERE privt = 'יצחק'").toString(), "אברהם");
+}
+
+// A window opened while another program holds the file against reads too:
+// its load of many statements waits for the file the limit once, not the
+// limit again at each statement, and then says what it could not show.
+// Once the file is free the list reads as it should.
+TEST_F(StationWait, AWindowOpenedWhileTheFileIsHeldWaitsTheLimitOnceAndSaysWhatItCouldNotShow) {
+    constexpr int kLimitMs = 1500;
+    tovel::setStationWaitTimeout(kLimitMs);
+    Boxes boxes(vb::vbOK);
+    holdFile(60000, true);
+    QElapsedTimer opening;
+    opening.start();
+    auto w = std::make_unique<tovel::members::Frmalfon>();
+    const qint64 took = opening.elapsed();
+    // The load reads the list, its count and the statuses: at the limit
+    // for each, it would take three limits and more.
+    EXPECT_LT(took, 2 * kLimitMs) << "the load waited " << took << " ms";
+    ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(boxes.calls[0].prompt, tovel::StationBusyReadText());
+    release();
+    w.reset();
+    boxes.clear();
+    auto again = std::make_unique<tovel::members::Frmalfon>();
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+}
+
+// A share that refuses the data file's locks: the save says so at once,
+// with where to look, not that another station holds the file; nothing is
+// stored and the typing stays for a save once the locks work.
+TEST_F(StationWait, ASaveOnAShareThatRefusesLocksSaysSoAndKeepsTheTyping) {
+    const auto noFault = qScopeGuard([] { tovel::setFileLockFault({}); });
+    Boxes boxes(vb::vbOK);
+    FrmAlfonD w;
+    ASSERT_TRUE(testsupport::Activate(&w));
+    typeMember(&w);
+    const int before = members();
+    tovel::setFileLockFault([](const QString&) { return ENOLCK; });
+    WaitWatch watch;
+    testsupport::Press(w.findChild<QAbstractButton*>("שמור"));
+    tovel::setFileLockFault({});
+    EXPECT_TRUE(watch.line.isEmpty()) << "it waited: " << watch.line.toStdString();
+    ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    const QString said = boxes.calls[0].prompt;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("הרשומה לא נשמרה!!!"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("אינה מאפשרת נעילות"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("README"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(tovel::StationBusyText())) << said.toStdString();
+    EXPECT_EQ(members(), before);
+    EXPECT_EQ(Text(&w, "משפחה"), "אברהם");
     boxes.clear();
     testsupport::Press(w.findChild<QAbstractButton*>("שמור"));
     EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();

@@ -145,6 +145,9 @@ public:
 class Listener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         reported().clear();
+        // Each test is a task of its own: its waits for the file get the
+        // whole limit, whatever an earlier test waited.
+        tovel::BeginWaitTask();
         WatchStatements();
     }
     void OnTestEnd(const ::testing::TestInfo&) override { Check("the test ended"); }

@@ -71,7 +71,7 @@ SwapCoordinator::~SwapCoordinator() {
     release();
 }
 
-void SwapCoordinator::release() {
+void SwapCoordinator::letGoOfFile() {
     if (!name_.isEmpty()) {
         QSqlDatabase::database(name_, false).close();
         QSqlDatabase::removeDatabase(name_);
@@ -81,6 +81,10 @@ void SwapCoordinator::release() {
     // ends every lock this process holds on it.
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+void SwapCoordinator::release() {
+    letGoOfFile();
     claim_.release();
     lock_.unlock();
 }
@@ -155,7 +159,7 @@ bool SwapCoordinator::hold(QString* error) {
         }
         QSqlDatabase::removeDatabase(name);
         if (!IsStationBusy(why)) {
-            release();
+            letGoOfFile();
             return Fail(error, why);
         }
         if (holder.isEmpty()) holder = HolderText(fd_, language);
@@ -164,7 +168,7 @@ bool SwapCoordinator::hold(QString* error) {
         if (waited.elapsed() >= StationWaitTimeout()) {
             EndWaitSigns();
             const QString now = HolderText(fd_, language);
-            release();
+            letGoOfFile();
             return Fail(error,
                         Say(language,
                             "קובץ הנתונים תפוס: %1 באמצע שינוי בו, ולא סיים בזמן. הקובץ לא "

@@ -41,6 +41,12 @@ std::atomic<int> gWatchMs{3500};
 // A turn's row stands still this many turns before the beat removes it.
 constexpr int kStaleTurns = 10;
 
+// Two wakes of a beat (it wakes four times a turn), and a margin: the time a
+// station is given to move its marks to a lock file made anew.
+int GraceMs() {
+    return 2 * std::max(10, gTickMs.load() / 4) + 200;
+}
+
 qint64 NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -81,7 +87,13 @@ struct Row {
     qint64 rowid = 0;
     QString key, mark;
     PresentStation station;
+    bool unlocked = false; // its station holds no locks: the share refused them
 };
+
+// What a station whose byte locks the share refuses adds to its id in its
+// row (one letter: the field holds 40, the id 36): the others cannot see it
+// by its locks, and watch its counter.
+const QString kUnlockedMark = QStringLiteral("!");
 
 QList<Row> ReadRows(QSqlDatabase db, bool* ok, QString* why = nullptr) {
     QList<Row> rows;
@@ -91,10 +103,12 @@ QList<Row> ReadRows(QSqlDatabase db, bool* ok, QString* why = nullptr) {
     while (*ok && q.next()) {
         Row r;
         r.rowid = q.value(0).toLongLong();
-        r.station =
-            PresentStation{q.value(3).toString(), q.value(4).toString(), q.value(1).toString()};
+        const QString id = q.value(1).toString();
+        r.unlocked = id.endsWith(kUnlockedMark);
+        r.station = PresentStation{q.value(3).toString(), q.value(4).toString(),
+                                   r.unlocked ? id.chopped(kUnlockedMark.size()) : id};
         if (!r.station.id.isEmpty()) {
-            r.key = QStringLiteral("s:") + r.station.id;
+            r.key = QStringLiteral("s:") + id;
             r.mark = q.value(2).toString();
         } else {
             r.key = QStringLiteral("r:%1").arg(r.rowid);
@@ -190,6 +204,8 @@ struct Held {
     int holders = 0;
     bool first = true;
     int claims = 0;
+    bool unlocked = false; // the share refused the locks: the row stands for it
+    qint64 remadeAt = 0;   // when this station made the lock file anew (NowMs)
 };
 std::mutex& presenceMutex() {
     static std::mutex m;
@@ -326,8 +342,16 @@ void setPresenceWatchMs(int ms) {
 }
 
 bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user, QString* error) {
+    // A station present without locks says so in its row.
+    bool unlocked = false;
+    {
+        std::lock_guard<std::mutex> l(presenceMutex());
+        const auto it = presences().constFind(StationsLockPath(db.databaseName()));
+        unlocked = it != presences().constEnd() && it->unlocked;
+    }
     Station& s = station();
     std::lock_guard<std::mutex> l(s.m);
+    const QString rowId = unlocked ? s.me.id + kUnlockedMark : s.me.id;
     s.me.computer = computer;
     s.me.user = user;
     if (!db.transaction()) {
@@ -372,7 +396,7 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
                   .arg(time));
     q.addBindValue(computer);
     q.addBindValue(user);
-    q.addBindValue(s.me.id);
+    q.addBindValue(rowId);
     if (!q.exec()) return Fail(db, q, error);
     if (q.numRowsAffected() == 0) {
         q.prepare(QStringLiteral("INSERT INTO TBcompuser (comp, use, tim, station, tick) "
@@ -380,7 +404,7 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
                       .arg(time));
         q.addBindValue(computer);
         q.addBindValue(user);
-        q.addBindValue(s.me.id);
+        q.addBindValue(rowId);
         if (!q.exec()) return Fail(db, q, error);
     }
     if (!db.commit()) {
@@ -394,8 +418,9 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
 
 void RemoveThisStation(QSqlDatabase db) {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM TBcompuser WHERE station = ?"));
+    q.prepare(QStringLiteral("DELETE FROM TBcompuser WHERE station IN (?, ?)"));
     q.addBindValue(ThisStation().id);
+    q.addBindValue(ThisStation().id + kUnlockedMark);
     q.exec();
 }
 
@@ -477,9 +502,12 @@ bool HoldPresence(const QString& dataFile, int waitMs, QString* error) {
         if (SetRange(fd, F_RDLCK, own, 1) && SetRange(fd, F_RDLCK, 0, 1)) break;
         if (!LockRefused(errno)) {
             // A share whose locks fail: no presence to hold by them; the
-            // beat's rows stand for this station (PresenceClaim::take).
+            // beat's rows stand for this station, marked so that a claim
+            // watches them (PresenceClaim::take).
             ::close(fd);
-            presences().insert(path, Held{-1, 1});
+            Held unlocked{-1, 1};
+            unlocked.unlocked = true;
+            presences().insert(path, unlocked);
             return true;
         }
         if (waited.elapsed() >= waitMs) {
@@ -515,8 +543,8 @@ void KeepPresenceMarks() {
         // Removed or replaced (a user tidying the folder, a sync tool): the
         // marks move to the file the name leads to now, the own byte first,
         // so that a swap that holds the first byte meanwhile still finds it.
-        bool writable = false;
-        const int fd = OpenStationsFile(it.key(), &writable);
+        bool writable = false, created = false;
+        const int fd = OpenStationsFile(it.key(), &writable, nullptr, &created);
         if (fd < 0) continue;
         if (!SetRange(fd, F_RDLCK, own, 1)) {
             ::close(fd);
@@ -526,6 +554,9 @@ void KeepPresenceMarks() {
         ::close(h.fd);
         h.fd = fd;
         h.first = first;
+        // Made anew here: the other stations move their marks to it at
+        // their beat's next wake, which a claim gives them.
+        if (created) h.remadeAt = NowMs();
         qInfo("The stations' lock file %s was replaced; this station's presence moved to the new "
               "one",
               qPrintable(it.key()));
@@ -566,6 +597,9 @@ void LetGoOfPresence(const QString& dataFile) {
     std::lock_guard<std::mutex> l(presenceMutex());
     auto it = presences().find(StationsLockPath(dataFile));
     if (it == presences().end() || --it->holders > 0) return;
+    // A claim turned from this presence keeps it until the claim goes: the
+    // station that swaps lets go of its file under its claim.
+    if (it->claims > 0) return;
     if (it->fd >= 0) ::close(it->fd);
     presences().erase(it);
 }
@@ -593,12 +627,17 @@ PresenceClaim::~PresenceClaim() {
 void PresenceClaim::release() {
     if (fd_ < 0) return;
     if (own_) {
-        // Back to this station's own presence.
+        // Back to this station's own presence; one the station let go of
+        // meanwhile goes with the claim.
         std::lock_guard<std::mutex> l(presenceMutex());
         const auto it = presences().find(path_);
         if (it != presences().end() && it->fd == fd_) {
-            if (held_) SetRange(fd_, F_RDLCK, 0, 1);
-            --it->claims;
+            if (--it->claims == 0 && it->holders == 0) {
+                ::close(fd_);
+                presences().erase(it);
+            } else if (held_) {
+                SetRange(fd_, F_RDLCK, 0, 1);
+            }
         }
     } else {
         ::close(fd_);
@@ -648,14 +687,17 @@ QList<PresentStation> HoldingOwnBytes(int fd, const QList<Row>& rows) {
 }
 
 // Where the locks cannot tell, the rows do: the stations whose counter
-// moved while they were watched, long enough for two turns of a beat.
+// moved while they were watched, long enough for two turns of a beat. With
+// onlyUnlocked, only the rows of stations that say they are present without
+// locks are watched (the others are seen by their locks); with none such
+// the answer comes at once.
 QList<PresentStation> TickingStations(const QString& dataFile, int watchMs, bool* readable,
-                                      const QString& text) {
+                                      const QString& text, bool onlyUnlocked = false) {
     QHash<QString, QString> first;
     for (const Row& r : OtherRows(dataFile, readable))
-        first.insert(r.key, r.mark);
+        if (!onlyUnlocked || r.unlocked) first.insert(r.key, r.mark);
     QList<PresentStation> found;
-    if (!*readable) return found;
+    if (!*readable || (onlyUnlocked && first.isEmpty())) return found;
     const int span = std::max(watchMs, 2 * gTickMs.load() + 500);
     QElapsedTimer waited;
     waited.start();
@@ -663,8 +705,10 @@ QList<PresentStation> TickingStations(const QString& dataFile, int watchMs, bool
         WaitStep(waited.elapsed(), text);
         QThread::msleep(50);
         bool ok = false;
-        for (const Row& r : OtherRows(dataFile, &ok))
+        for (const Row& r : OtherRows(dataFile, &ok)) {
+            if (onlyUnlocked && !r.unlocked) continue;
             if (first.value(r.key, r.mark) != r.mark || !first.contains(r.key)) found << r.station;
+        }
     }
     EndWaitSigns();
     return found;
@@ -686,6 +730,9 @@ bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* wh
     bool writable = true;
     // This station's own marks on another file than the name leads to now:
     // the lock file was replaced, and the others may still be moving theirs.
+    // A lock file this station's beat made anew lately: the others may not
+    // have moved their marks to it yet.
+    bool remade = false;
     for (int turn = 0; turn < 2; ++turn) {
         if (turn == 1) KeepPresenceMarks();
         std::lock_guard<std::mutex> l(presenceMutex());
@@ -695,6 +742,7 @@ bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* wh
         own_ = true;
         ++it->claims;
         writable = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR;
+        remade = it->remadeAt > 0 && NowMs() - it->remadeAt < GraceMs();
         break;
     }
     int err = 0;
@@ -759,18 +807,23 @@ bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* wh
     }
     // The first byte is free: a station that moved its marks to a lock file
     // made anew holds its own byte on it; one of a lock file made by this
-    // claim is given two turns of its beat to move them.
-    if (created) {
+    // claim, or lately by this station's beat, is given two wakes of its
+    // beat to move them.
+    if (created || remade) {
         QElapsedTimer grace;
         grace.start();
-        const int span = 2 * std::max(10, gTickMs.load() / 4) + 200;
-        while (grace.elapsed() < span)
+        while (grace.elapsed() < GraceMs())
             WaitStep(waited.elapsed(), text);
     }
     bool readable = false;
     const QList<PresentStation> holding = HoldingOwnBytes(fd_, OtherRows(dataFile, &readable));
     EndWaitSigns();
     if (!holding.isEmpty()) return refuse(holding, OtherStationsOpenText(holding, language));
+    // The second witness: a station the share refuses the locks of says so
+    // in its row, and is present while its counter moves.
+    const QList<PresentStation> unlocked =
+        TickingStations(dataFile, watchMs, &readable, text, true);
+    if (!unlocked.isEmpty()) return refuse(unlocked, OtherStationsOpenText(unlocked, language));
     return true;
 }
 

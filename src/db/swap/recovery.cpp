@@ -4,6 +4,7 @@
 #include "db/backup.h"
 #include "db/cleanclose.h"
 #include "db/dbdef.h"
+#include "db/filelayer.h"
 #include "platform/ltr.h"
 
 #include <QAtomicInt>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QUrl>
 #include <sys/stat.h>
 
 namespace tovel {
@@ -103,8 +105,17 @@ int FileLanguage(const QString& dataFile) {
     int language = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dataFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (LocksRefusedOn(dataFile)) {
+            // The share refuses the file's locks: one value of one row is
+            // read without them (the language of a message that says so).
+            db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(dataFile).absoluteFilePath())
+                                   .toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?nolock=1"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        } else {
+            db.setDatabaseName(dataFile);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        }
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT Language FROM TBcontrol WHERE record = 1")) &&

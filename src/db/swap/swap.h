@@ -220,10 +220,13 @@ bool SetFileAside(const QString& file, const QString& aside, QString* error = nu
 // takes part. A swap (its coordinator, below) claims the first byte: refused,
 // it names the stations whose own bytes are held, from their rows.
 //
-// The rows (TBcompuser) only name the stations: every running station keeps
+// The rows (TBcompuser) name the stations: every running station keeps
 // one row under its id, whose counter (`tick`) it bumps at every turn of its
 // presence beat (every 3 seconds); the beat of every station removes rows
-// that stood still for ten turns as it watched them.
+// that stood still for ten turns as it watched them. They are also the
+// second witness: a station
+// whose locks the share refuses marks its row so, and a claim refuses while
+// such a row's counter moves.
 // ========================================================================
 
 struct PresentStation {
@@ -281,6 +284,9 @@ long long StationLockByte(const QString& stationId);
 // this user either. Where the system refuses the locks themselves, the
 // station's rows stand for it (PresenceClaim::take).
 bool HoldPresence(const QString& dataFile, int waitMs, QString* error = nullptr);
+// Let go of once by each holder. A claim turned from this presence keeps it
+// until the claim goes, so a station that swaps lets go of its file under
+// its claim.
 void LetGoOfPresence(const QString& dataFile);
 // True while this station holds its presence on `dataFile`.
 bool HoldsPresence(const QString& dataFile);
@@ -325,10 +331,14 @@ public:
     // False: *others gets those still present, by their rows (a station of
     // no readable row is named by empty names), and *why the refusal's
     // text. With the first byte free, a station that holds its own byte (its
-    // marks moved to a lock file made anew) still counts. A lock file that
-    // cannot be opened refuses with the reason; where the system refuses the
-    // locks themselves, the rows decide: the stations whose counter moves
-    // while watched are present.
+    // marks moved to a lock file made anew: by this claim, or lately by this
+    // station's beat, given two wakes of the others' beats) still counts,
+    // and so does a station whose row says it holds no locks while its
+    // counter moves (watched for two turns of a beat, only when there is
+    // such a row). A lock file that cannot be opened refuses with the
+    // reason; where the system refuses this station's locks themselves, the
+    // rows decide: the stations whose counter moves while watched are
+    // present.
     bool take(int watchMs, QList<PresentStation>* others, QString* why = nullptr);
     void release();
 
@@ -387,6 +397,10 @@ public:
     // The connection that holds the file (for compaction's copy of it);
     // invalid when there is nothing to hold.
     QSqlDatabase held() const;
+    // Lets go of the file itself (step 3) and keeps the claim and the lock:
+    // the station that swapped takes up the file then in place before any
+    // other station can open it.
+    void letGoOfFile();
 
     // Puts `newFile` (a work name beside the data file, whole) in the data
     // file's place, the old file kept as `aside` (`SwapInto`, above).

@@ -12,6 +12,8 @@
 #include "platform/activation.h"
 #include "platform/msgbox.h"
 #include "platform/waitline.h"
+#include "support/driverwords.h"
+#include "support/openstatements.h"
 #include "support/tools.h"
 
 #include <QApplication>
@@ -402,6 +404,10 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         tovel::UseWindowActivation();
+        // As in every other test program: nothing holds the data file while
+        // the program waits for its user, and no box shows the driver's words.
+        testsupport::GuardOpenStatements();
+        testsupport::FailOnDriverWordsInBoxes();
         result = RUN_ALL_TESTS();
     }
     return result;
