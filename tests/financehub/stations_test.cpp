@@ -459,6 +459,7 @@ TEST_F(Stations, SavesGoThroughBetweenTheBatchesOfAnotherStationsRun) {
     lines(kLines);
     const auto p = start("run|" + file_);
     p->write("go\n");
+    ASSERT_TRUE(p->waitForBytesWritten(10000));
     // The run has stored its first batch.
     while (Value("SELECT count(*) FROM TBkabalot").toInt() == 0 && p->state() == QProcess::Running)
         QThread::msleep(5);
