@@ -166,8 +166,12 @@ rows = []
 for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
     side, rest = os.path.basename(path).split("-", 1)
     program = rest.rsplit("-", 1)[0]
-    with open(path) as f:
-        data = json.load(f)
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        # A program cut short, or one the filter left nothing to run.
+        continue
     for b in data.get("benchmarks", []):
         parts = b["name"].split("/")
         size = [p for p in parts if p.startswith("members:")]
