@@ -12,7 +12,7 @@ using namespace hubtest;
 
 namespace {
 
-const QString kYear = QStringLiteral("תשפד");
+const QString& kYear = kFeeYear;
 
 // Each fee charge of the year with every field a charge is made of:
 // member, sum, reason, pledge date, kind, year, paid, receipted.
@@ -40,20 +40,8 @@ class FeeCancel : public Hub {
 protected:
     void SetUp() override {
         Hub::SetUp();
-        Insert("TBtarifdemihaver", {{"ID", 2}, {"שם", "מלא"}, {"מחיר", "100"}});
-        for (long long m = 1; m <= 5; ++m)
-            AddMember(m, QString("משפחה%1").arg(m), "פלוני");
-        Exec("UPDATE TBmitpall SET tariff = 2");
         // Member 3 paid the year's fee already.
-        Insert("TBteromot", {{"ID", 1},
-                             {"IDחבר", 3},
-                             {"סכום", 100},
-                             {"סיבה", "דמי חבר"},
-                             {"תאריך_התחייבות", "2023-09-16"},
-                             {"type", 2},
-                             {"shana", kYear},
-                             {"שולם", 1},
-                             {"הופק", 0}});
+        FiveMembersMember3Paid();
     }
     // Presses "חייב דמי חבר" on the hub, and in the fee window "הכנס חדש"
     // and "אישור"; every box is answered Yes. The boxes' texts.

@@ -73,6 +73,22 @@ void Receipt(long long id, const QVariantMap& more) {
     Insert("TBkabalot", f);
 }
 
+void FiveMembersMember3Paid() {
+    Insert("TBtarifdemihaver", {{"ID", 2}, {"שם", "מלא"}, {"מחיר", "100"}});
+    for (long long m = 1; m <= 5; ++m)
+        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
+    Exec("UPDATE TBmitpall SET tariff = 2");
+    Insert("TBteromot", {{"ID", 1},
+                         {"IDחבר", 3},
+                         {"סכום", 100},
+                         {"סיבה", "דמי חבר"},
+                         {"תאריך_התחייבות", "2023-09-16"},
+                         {"type", 2},
+                         {"shana", kFeeYear},
+                         {"שולם", 1},
+                         {"הופק", 0}});
+}
+
 void Line(long long id, long long member, double amount, bool paid, const QString& date,
           const QVariantMap& more) {
     QVariantMap f{{"ID", id},     {"IDחבר", member}, {"סכום", amount},    {"סיבה", "נדבה"},

@@ -54,6 +54,11 @@ private:
 // A receipt of member 1 (10 times its number), original, not cancelled.
 void Receipt(long long id, const QVariantMap& more = {});
 
+// The year of the fee-run tests, and their congregation: five members of
+// the tariff "מלא" (100), member 3 having paid the year's fee as line 1.
+inline const QString kFeeYear = QStringLiteral("תשפד");
+void FiveMembersMember3Paid();
+
 // A money line.
 void Line(long long id, long long member, double amount, bool paid, const QString& date,
           const QVariantMap& more = {});

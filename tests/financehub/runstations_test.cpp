@@ -60,7 +60,7 @@ protected:
     }
 };
 
-const QString kYear = QStringLiteral("תשפד");
+const QString& kYear = kFeeYear;
 
 // The fee run over five members of tariff 100 (member 3 paid the year's fee
 // as line 1). After member 2 another station renames member 4, adds line 4
@@ -68,19 +68,7 @@ const QString kYear = QStringLiteral("תשפד");
 // number 1. The run charges member 3 under the freed number 1, members 4 and
 // 5 after the other station's line, and says so.
 TEST_F(RunStations, AnotherStationsSavesDuringTheFeeRunAreStoredAndTheRunGoesOnWhole) {
-    Insert("TBtarifdemihaver", {{"ID", 2}, {"שם", "מלא"}, {"מחיר", "100"}});
-    for (long long m = 1; m <= 5; ++m)
-        AddMember(m, QString("משפחה%1").arg(m), "פלוני");
-    Exec("UPDATE TBmitpall SET tariff = 2");
-    Insert("TBteromot", {{"ID", 1},
-                         {"IDחבר", 3},
-                         {"סכום", 100},
-                         {"סיבה", "דמי חבר"},
-                         {"תאריך_התחייבות", "2023-09-16"},
-                         {"type", 2},
-                         {"shana", kYear},
-                         {"שולם", 1},
-                         {"הופק", 0}});
+    FiveMembersMember3Paid();
     open();
     Meanwhile other{QStringLiteral("חיוב דמי חבר"),
                     QStringLiteral("2 מתוך 5"),
@@ -112,8 +100,8 @@ TEST_F(RunStations, AnotherStationsSavesDuringTheFeeRunAreStoredAndTheRunGoesOnW
                    "type, coalesce(shana, ''), coalesce(שולם, 0), coalesce(הופק, 0) FROM TBteromot "
                    "ORDER BY ID",
                    9),
-              (QStringList{"1|3|" + charge, "2|1|" + charge, "3|2|" + charge,
-                           "4|5|50|נדבה||1||1|0", "5|4|" + charge, "6|5|" + charge}));
+              (QStringList{"1|3|" + charge, "2|1|" + charge, "3|2|" + charge, "4|5|50|נדבה||1||1|0",
+                           "5|4|" + charge, "6|5|" + charge}));
 }
 
 // The receipts run over five paid lines. After the second receipt another
@@ -163,8 +151,7 @@ TEST_F(RunStations, AnotherStationsSavesDuringTheReceiptsRunAreStoredAndTheRecei
     Press(hub_.get(), "הפק_קבלות");
     EXPECT_EQ(boxes.prompts(), (QStringList{"אשר הפקת 1 קבלות!!!", "הופקו בהצלחה 1 קבלות"}));
     EXPECT_EQ(Rows(lines, 5),
-              (QStringList{"1|1|1|1|1", "2|2|1|2|2", "3|3|1|3|3", "4|4000|1|5|4000",
-                           "5|5|1|4|5"}));
+              (QStringList{"1|1|1|1|1", "2|2|1|2|2", "3|3|1|3|3", "4|4000|1|5|4000", "5|5|1|4|5"}));
 }
 
 } // namespace
