@@ -257,18 +257,18 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
         out.error = batch->error();
         return out;
     }
-    FeeState state;
-    if (!readState(db, run, year, 0, writes, &state, out)) return out;
-
+    // A year's open charges are deleted in one statement: nothing else of
+    // the file is read for it.
     if (run.action == FeeAction::Delete) {
-        if (!state.texts.isEmpty()) {
+        QStringList texts;
+        if (!yearTexts(db, year, &texts, out)) return out;
+        if (!texts.isEmpty()) {
             QSqlQuery q(db);
             q.prepare((writes ? QStringLiteral("DELETE") : QStringLiteral("SELECT count(*)")) +
                       QStringLiteral(" FROM TBteromot WHERE type = 2 AND shana IN (") +
-                      marks(state.texts.size()) +
-                      QStringLiteral(") AND (שולם = 0 OR שולם IS NULL)") +
+                      marks(texts.size()) + QStringLiteral(") AND (שולם = 0 OR שולם IS NULL)") +
                       (run.member > 0 ? QStringLiteral(" AND IDחבר = ?") : QString()));
-            for (const QString& t : state.texts)
+            for (const QString& t : texts)
                 q.addBindValue(t);
             if (run.member > 0) q.addBindValue(run.member);
             if (!q.exec()) return failed(out, q);
@@ -282,6 +282,8 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
         out.ok = true;
         return out;
     }
+    FeeState state;
+    if (!readState(db, run, year, 0, writes, &state, out)) return out;
 
     const QVariant pledged =
         members::DateFieldValue(FirstOfTishrei(year).toString(QStringLiteral("dd/MM/yyyy")));
