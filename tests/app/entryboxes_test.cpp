@@ -510,17 +510,7 @@ const std::vector<Window>& Windows() {
     return windows;
 }
 
-class EntryBoxes : public RealStartupFixture {
-protected:
-    void SetUp() override {
-        RealStartupFixture::SetUp();
-        FrmTovel window;
-        ASSERT_TRUE(RunStartup(window, folder.path()).ok);
-        dbtest::Exec(DbMain(),
-                     "INSERT INTO TBmitpall (ID, family, privt, status, tariff, min) VALUES (1, "
-                     "'כהן', 'משה', 'חבר', 1, 1)");
-    }
-};
+using EntryBoxes = StoringWindowsFixture;
 
 // Every row of the tables.
 QStringList Rows(const QStringList& tables) {

@@ -1,6 +1,8 @@
 // The windows that store what is typed into them, as a table the tests of
 // their saves share: each opened, typed into and saved as a user does.
 #pragma once
+#include "app/frmtovel.h"
+#include "app/startup.h"
 #include "calendar/luh.h"
 #include "db/keys.h"
 #include "display/editply.h"
@@ -16,6 +18,8 @@
 #include "seating/frmmappingdate.h"
 #include "seating/frmmappinggraphics.h"
 #include "settings/frmcontrol.h"
+#include "shellfixture.h"
+#include "support/dbtestutil.h"
 #include "support/focus.h"
 #include "support/menus.h"
 #include "support/press.h"
@@ -316,5 +320,19 @@ inline const std::vector<StoringWindow>& StoringWindows() {
     };
     return rows;
 }
+
+// The program started on a folder of its own, with member 1 to store rows
+// for: the windows of the table are opened on it.
+class StoringWindowsFixture : public RealStartupFixture {
+protected:
+    void SetUp() override {
+        RealStartupFixture::SetUp();
+        tovel::FrmTovel window;
+        ASSERT_TRUE(tovel::RunStartup(window, folder.path()).ok);
+        dbtest::Exec(DbMain(),
+                     "INSERT INTO TBmitpall (ID, family, privt, status, tariff, min) VALUES (1, "
+                     "'כהן', 'משה', 'חבר', 1, 1)");
+    }
+};
 
 } // namespace storingwindows

@@ -85,6 +85,17 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
     const QString run = parts[0], ready = parts[1], stop = parts[2];
     QString swapped = parts[3];
     const QString mode = parts[4], computer = parts[5], user = parts[6];
+    // A box of this station's own left open: says the station is ready, and
+    // takes its events until the file `swapped` says to answer it.
+    const auto readyUntilSwapped = [&] {
+        QFile(ready).open(QIODevice::WriteOnly);
+        QElapsedTimer open;
+        open.start();
+        while (!QFile::exists(swapped) && open.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+    };
     services().computerName = [computer] { return computer; };
     services().userName = [user] { return user; };
     // A test that watches with a shortened watch has this station beat as
@@ -106,13 +117,7 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
         setFileChooser([run](const FileRequest&) { return run + QStringLiteral("-copy.dat"); });
         setMsgBoxHandler([&](const MsgBoxCall& c) {
             boxes.push_back(c);
-            QFile(ready).open(QIODevice::WriteOnly);
-            QElapsedTimer open;
-            open.start();
-            while (!QFile::exists(swapped) && open.elapsed() < 60000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                QThread::msleep(20);
-            }
+            readyUntilSwapped();
             return vb::vbOK;
         });
         QPointer<FrmControl> control = new FrmControl(FrmControlHooks{nullptr, [] {}, [] {}, {}});
@@ -134,13 +139,7 @@ TEST_F(OpenStation, RunsTheProgramUntilToldOrClosed) {
         setMsgBoxHandler([&](const MsgBoxCall& c) {
             boxes.push_back(c);
             if ((c.style & 0xF) == vb::vbYesNo) return vb::vbYes;
-            QFile(ready).open(QIODevice::WriteOnly);
-            QElapsedTimer open;
-            open.start();
-            while (!QFile::exists(swapped) && open.elapsed() < 60000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                QThread::msleep(20);
-            }
+            readyUntilSwapped();
             return vb::vbOK;
         });
         QPointer<FrmControl> control = new FrmControl(FrmControlHooks{nullptr, [] {}, [] {}, {}});

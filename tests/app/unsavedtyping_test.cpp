@@ -17,16 +17,8 @@ using namespace storingwindows;
 
 namespace {
 
-class UnsavedTyping : public RealStartupFixture {
+class UnsavedTyping : public StoringWindowsFixture {
 protected:
-    void SetUp() override {
-        RealStartupFixture::SetUp();
-        FrmTovel window;
-        ASSERT_TRUE(RunStartup(window, folder.path()).ok);
-        dbtest::Exec(DbMain(),
-                     "INSERT INTO TBmitpall (ID, family, privt, status, tariff, min) VALUES (1, "
-                     "'כהן', 'משה', 'חבר', 1, 1)");
-    }
     static QString stored(const StoringWindow& row) {
         return scalar(QString::fromUtf8(row.stored)).toString();
     }

@@ -258,20 +258,26 @@ protected:
                   QString("1-%1").arg(made));
         return made;
     }
+    // A run and a station receipting line by line, started together, until
+    // both end well.
+    void runBesideOneByOne() {
+        const auto run = start("run|" + file_);
+        const auto single = start("single|" + file_);
+        for (QProcess* p : {run.get(), single.get()})
+            p->write("go\n");
+        for (QProcess* p : {run.get(), single.get()}) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        }
+    }
     QString file_;
 };
 
 TEST_F(Stations, TwoAtOnceNeverShareANumberNorReceiptALineTwice) {
     constexpr int kLines = 300;
     lines(kLines);
-    const auto a = start("run|" + file_);
-    const auto b = start("single|" + file_);
-    for (QProcess* p : {a.get(), b.get()})
-        p->write("go\n");
-    for (QProcess* p : {a.get(), b.get()}) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
+    runBesideOneByOne();
+    if (HasFatalFailure()) return;
     expectPairs(kLines);
     EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
               QString("1-%1").arg(kLines));
@@ -337,14 +343,8 @@ TEST_F(Stations, RunsStoppedAtTwoStationsKeepWholeReceiptsAndTheNumbersGoOn) {
     // The lines paid meanwhile, one station receipting them one by one while
     // another runs.
     Exec("UPDATE TBteromot SET שולם = 1 WHERE ID > 300");
-    const auto c = start("run|" + file_);
-    const auto d = start("single|" + file_);
-    for (QProcess* p : {c.get(), d.get()})
-        p->write("go\n");
-    for (QProcess* p : {c.get(), d.get()}) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
+    runBesideOneByOne();
+    if (HasFatalFailure()) return;
     expectPairs(kLines);
     EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
               QString("1-%1").arg(kLines));
@@ -390,14 +390,8 @@ TEST_F(Stations, ANumberFreedAndGivenAgainBetweenStoppedRunsIsReceiptedAfresh) {
     // The lines paid meanwhile, one station receipting them one by one while
     // another runs.
     Exec("UPDATE TBteromot SET שולם = 1 WHERE ID > 300");
-    const auto c = start("run|" + file_);
-    const auto d = start("single|" + file_);
-    for (QProcess* p : {c.get(), d.get()})
-        p->write("go\n");
-    for (QProcess* p : {c.get(), d.get()}) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
+    runBesideOneByOne();
+    if (HasFatalFailure()) return;
     expectPairs(kLines, 1);
     EXPECT_EQ(Value("SELECT min(ID) || '-' || max(ID) FROM TBkabalot").toString(),
               QString("1-%1").arg(kLines + 1));

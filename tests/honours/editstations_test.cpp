@@ -20,6 +20,30 @@ namespace {
 
 const char* const kStationVariable = "TOVEL_HONOUR_EDIT_STATION";
 
+// Honour 5's pledge line as stored, and the money line's entry that stores
+// it again as it is.
+tovel::ShownRow pledgeLine() {
+    return tovel::finance::LoadMoneyLine(
+        testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toLongLong());
+}
+tovel::finance::MoneyLineEntry entryOf(const tovel::ShownRow& row) {
+    const auto at = [&](const char* column) { return row.value(QString::fromUtf8(column)); };
+    tovel::finance::MoneyLineEntry line;
+    line.id = at("ID").toLongLong();
+    line.member = at("IDחבר").toLongLong();
+    line.amount = at("סכום").toDouble();
+    line.reason = at("סיבה");
+    line.pledgeDate = at("תאריך_התחייבות");
+    line.paid = at("שולם").toInt() != 0;
+    line.means = at("באמצעות");
+    line.reference = at("אסמכתא");
+    line.paymentDate = at("תאריך_תשלום");
+    line.valueDate = at("תאריך_פרעון");
+    line.kind = at("type").toInt();
+    line.bank = at("בנק").toInt() != 0;
+    return line;
+}
+
 // The other station: "folder|action|note". "save" types the note into
 // honour 5 and saves; "sum" types the sum given there and saves; "delete"
 // deletes it; "pay" takes the payment of its pledge.
@@ -43,43 +67,20 @@ TEST(HonourEditStation, ChangesHonourFive) {
     } else if (parts[1] == u"pledge") {
         // The treasurer changes the honour's pledge line to the sum given,
         // through the money line's store, as the money window saves it.
-        const long long id =
-            testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toLongLong();
-        const tovel::ShownRow row = tovel::finance::LoadMoneyLine(id);
+        const tovel::ShownRow row = pledgeLine();
         ASSERT_FALSE(row.isNew());
-        const auto at = [&](const char* column) { return row.value(QString::fromUtf8(column)); };
-        tovel::finance::MoneyLineEntry line;
-        line.id = id;
-        line.member = at("IDחבר").toLongLong();
+        tovel::finance::MoneyLineEntry line = entryOf(row);
         line.amount = parts[2].toDouble();
-        line.reason = at("סיבה");
-        line.pledgeDate = at("תאריך_התחייבות");
-        line.paid = at("שולם").toInt() != 0;
-        line.means = at("באמצעות");
-        line.reference = at("אסמכתא");
-        line.paymentDate = at("תאריך_תשלום");
-        line.valueDate = at("תאריך_פרעון");
-        line.kind = at("type").toInt();
-        line.bank = at("בנק").toInt() != 0;
         const tovel::finance::SaveOutcome out = tovel::finance::StoreMoneyLine(line, &row);
         EXPECT_EQ(out.result, tovel::finance::SaveResult::Saved) << out.error.toStdString();
     } else if (parts[1] == u"pay") {
         // The treasurer takes the payment of the honour's pledge in cash,
         // through the money line's store.
-        const long long id =
-            testsupport::Value("SELECT IDתרומה FROM TBaliot WHERE ID = 5").toLongLong();
-        const tovel::ShownRow row = tovel::finance::LoadMoneyLine(id);
+        const tovel::ShownRow row = pledgeLine();
         ASSERT_FALSE(row.isNew());
-        const auto at = [&](const char* column) { return row.value(QString::fromUtf8(column)); };
-        tovel::finance::MoneyLineEntry line;
-        line.id = id;
-        line.member = at("IDחבר").toLongLong();
-        line.amount = at("סכום").toDouble();
-        line.reason = at("סיבה");
-        line.pledgeDate = at("תאריך_התחייבות");
+        tovel::finance::MoneyLineEntry line = entryOf(row);
         line.paid = true;
         line.means = QStringLiteral("מזומן");
-        line.reference = at("אסמכתא");
         line.paymentDate = QStringLiteral("2024-11-20");
         line.valueDate = QStringLiteral("2024-11-20");
         line.kind = 1;

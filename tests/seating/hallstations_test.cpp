@@ -152,25 +152,31 @@ protected:
         if (menu == u"ארון_בימה") testsupport::ChooseMenuItem(w.ארון_בימה[c.index]);
         if (menu == u"מיון_דוח") testsupport::ChooseMenuItem(w.מיון_דוח[c.index]);
     }
+    // The other station's change to hall א, then the command given here on
+    // the hall as shown: the refusal is said once, naming the hall, nothing
+    // of the other station's is touched, and the editor has taken its
+    // events.
+    void giveAfterTheOtherStation(const QString& change, const Command& c) {
+        otherStation(change);
+        const QString theirs = Stored();
+        boxes.clear();
+        answers = {vb::vbYes, vb::vbYes, vb::vbYes};
+        give(c);
+        int said = 0;
+        for (const auto& b : boxes)
+            if (b.prompt.contains(QStringLiteral("האולם 'א' שמוצג כאן נמחק בעמדה אחרת"))) ++said;
+        EXPECT_EQ(said, 1) << prompts().join('|').toStdString();
+        EXPECT_EQ(Stored(), theirs);
+        QCoreApplication::processEvents();
+    }
 };
 
 class HallReplacedAtTwoStations : public HallStations,
                                   public ::testing::WithParamInterface<Command> {};
 
 TEST_P(HallReplacedAtTwoStations, TheNewHallOfTheNameIsNeverTouched) {
-    otherStation(QStringLiteral("replace"));
-    const QString theirs = Stored();
-    boxes.clear();
-    answers = {vb::vbYes, vb::vbYes, vb::vbYes};
-    give(GetParam());
-    // The refusal is said once, naming the hall; the editor then shows the
-    // halls as stored.
-    int said = 0;
-    for (const auto& b : boxes)
-        if (b.prompt.contains(QStringLiteral("האולם 'א' שמוצג כאן נמחק בעמדה אחרת"))) ++said;
-    EXPECT_EQ(said, 1) << prompts().join('|').toStdString();
-    EXPECT_EQ(Stored(), theirs);
-    QCoreApplication::processEvents();
+    // The editor then shows the halls as stored.
+    giveAfterTheOtherStation(QStringLiteral("replace"), GetParam());
     EXPECT_EQ(editor->אולם_נוכחי(), "א");
     EXPECT_EQ(editor->ריצפה->kind(44), TileKind::Reserved);
     EXPECT_EQ(editor->ריצפה->kind(3), TileKind::Free);
@@ -186,17 +192,7 @@ class HallDeletedAtTwoStations : public HallStations,
                                  public ::testing::WithParamInterface<Command> {};
 
 TEST_P(HallDeletedAtTwoStations, NothingIsMadeOfItAndItIsSaid) {
-    otherStation(QStringLiteral("delete"));
-    const QString theirs = Stored();
-    boxes.clear();
-    answers = {vb::vbYes, vb::vbYes, vb::vbYes};
-    give(GetParam());
-    int said = 0;
-    for (const auto& b : boxes)
-        if (b.prompt.contains(QStringLiteral("האולם 'א' שמוצג כאן נמחק בעמדה אחרת"))) ++said;
-    EXPECT_EQ(said, 1) << prompts().join('|').toStdString();
-    EXPECT_EQ(Stored(), theirs);
-    QCoreApplication::processEvents();
+    giveAfterTheOtherStation(QStringLiteral("delete"), GetParam());
     EXPECT_EQ(editor->אולם_נוכחי(), "ב");
 }
 
