@@ -5,9 +5,7 @@
 #include "platform/activation.h"
 #include "platform/enterbuttons.h"
 #include "platform/fonts.h"
-#include "support/driverwords.h"
-#include "support/linkguard.h"
-#include "support/openstatements.h"
+#include "support/guards.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -19,8 +17,6 @@ int main(int argc, char** argv) {
     tovel::UseEnterOnButtons();
     tovel::UseWindowActivation();
     ::testing::InitGoogleTest(&argc, argv);
-    testsupport::GuardOpenStatements();
-    testsupport::FailOnDriverWordsInBoxes();
-    testsupport::GuardDataFileLinks();
+    testsupport::GuardEveryTest();
     return RUN_ALL_TESTS();
 }

@@ -12,8 +12,7 @@
 #include "platform/activation.h"
 #include "platform/msgbox.h"
 #include "platform/waitline.h"
-#include "support/driverwords.h"
-#include "support/openstatements.h"
+#include "support/guards.h"
 #include "support/tools.h"
 
 #include <QApplication>
@@ -404,10 +403,8 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         tovel::UseWindowActivation();
-        // As in every other test program: nothing holds the data file while
-        // the program waits for its user, and no box shows the driver's words.
-        testsupport::GuardOpenStatements();
-        testsupport::FailOnDriverWordsInBoxes();
+        // The guards of every other test program.
+        testsupport::GuardEveryTest();
         result = RUN_ALL_TESTS();
     }
     return result;

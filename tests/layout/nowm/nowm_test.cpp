@@ -26,9 +26,8 @@
 #include "platform/activation.h"
 #include "platform/enterbuttons.h"
 #include "platform/fonts.h"
-#include "support/driverwords.h"
+#include "support/guards.h"
 #include "support/layoutcheck.h"
-#include "support/openstatements.h"
 #include "support/tools.h"
 
 #include <QAbstractButton>
@@ -475,10 +474,8 @@ int main(int argc, char** argv) {
         tovel::UseProgramFonts();
         tovel::UseEnterOnButtons();
         tovel::UseWindowActivation();
-        // As in every other test program: nothing holds the data file while
-        // the program waits for its user, and no box shows the driver's words.
-        testsupport::GuardOpenStatements();
-        testsupport::FailOnDriverWordsInBoxes();
+        // The guards of every other test program.
+        testsupport::GuardEveryTest();
         result = RUN_ALL_TESTS();
     }
     return result;
