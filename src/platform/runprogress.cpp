@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -144,11 +145,15 @@ private:
 
 namespace {
 
-// While a run goes, input meant for any other window is dropped and no other
-// window closes.
+// While a run goes, input meant for any window that was there when it began
+// is dropped and no such window closes. A window the run opens itself (a box
+// it shows) takes its input.
 class HoldOthers : public QObject {
 public:
-    explicit HoldOthers(std::function<QWidget*()> window) : window_(std::move(window)) {}
+    explicit HoldOthers(std::function<QWidget*()> window) : window_(std::move(window)) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            before_.insert(top);
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -160,6 +165,7 @@ protected:
         // its widgets.
         if (own && (o == own->windowHandle() || (w && (w == own || own->isAncestorOf(w)))))
             return false;
+        if (openedDuringTheRun(o, w)) return false;
         if (!input) {
             if (!w || !w->isWindow()) return false;
             e->ignore();
@@ -168,7 +174,15 @@ protected:
     }
 
 private:
+    bool openedDuringTheRun(QObject* o, QWidget* w) const {
+        QWidget* top = w ? w->window() : nullptr;
+        if (!top && o->isWindowType())
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->windowHandle() == o) top = t;
+        return top && !before_.contains(top);
+    }
     std::function<QWidget*()> window_;
+    QSet<const QWidget*> before_; // the windows there when the run began
 };
 
 } // namespace

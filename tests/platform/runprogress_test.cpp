@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -127,6 +128,41 @@ TEST(RunProgressInput, OtherWindowsTakeNoInputWhileTheRunGoes) {
         // Once the run is over the window takes input again.
         testsupport::Press(button);
         EXPECT_EQ(clicks, 1);
+    }
+    tovel::setRunProgressDelay(delay);
+}
+
+// A box the run itself shows (a report's failure, a question) takes its keys
+// and its clicks while the other windows take none.
+TEST(RunProgressInput, ABoxTheRunShowsIsAnswered) {
+    const int delay = tovel::RunProgressDelay();
+    tovel::setRunProgressDelay(0);
+    QWidget other;
+    int clicks = 0;
+    auto* button = new QPushButton(QStringLiteral("לחץ"), &other);
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    {
+        RunProgress run(QStringLiteral("הדפסה"), 2, false, &other);
+        ASSERT_TRUE(run.advance(1));
+        for (const bool byKey : {true, false}) {
+            SCOPED_TRACE(byKey ? "Enter" : "a click on OK");
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("תקלה"),
+                            QStringLiteral("הדוח לא הודפס"), QMessageBox::Ok);
+            box.open();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            if (byKey)
+                QTest::keyClick(&box, Qt::Key_Return);
+            else
+                testsupport::Press(box.button(QMessageBox::Ok));
+            for (int i = 0; i < 200 && box.isVisible(); ++i)
+                QTest::qWait(10);
+            EXPECT_FALSE(box.isVisible());
+            EXPECT_EQ(box.result(), QMessageBox::Ok);
+        }
+        testsupport::Press(button);
+        EXPECT_EQ(clicks, 0);
     }
     tovel::setRunProgressDelay(delay);
 }
