@@ -473,8 +473,13 @@ void FrmToGoUp::DelRec(const ShownRow& shown) {
                          QString(), this) == vb::vbNo)
         return;
     const bool english = GetLang(-1) == 1;
-    const DeletedHonour d = DeleteHonour(
-        shown, AskDeleteOnBox(this, english, ListedHonourCaptions()), honour ? &*honour : nullptr);
+    const DeletedHonour d =
+        DeleteHonour(shown,
+                     AskDeleteOnBox(this, english, ListedHonourCaptions(),
+                                    [english](const QString& field, const QVariant& v) {
+                                        return HonourFieldText(field, v, english);
+                                    }),
+                     honour ? &*honour : nullptr);
     if (d.protectedPledge)
         MsgBox(refusal, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     else if (d.result == DeleteResult::Failed)

@@ -7,7 +7,6 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "common/money.h"
-#include "common/showndate.h"
 #include "common/yearbox.h"
 #include "db/folderaccess.h"
 #include "db/keys.h"
@@ -505,13 +504,11 @@ bool FrmToGoUpD::שמור_Click() {
         }
     }
     const auto valueText = [this](const QString& field, const QVariant& v) {
-        if (!v.isValid() || v.isNull() || v.toString().isEmpty()) return QStringLiteral("(ריק)");
-        if (field == u"IDחבר") {
+        if (field == u"IDחבר" && !v.isNull()) {
             const int i = רשימת_חברים->findData(v);
-            return i < 0 ? v.toString() : רשימת_חברים->itemText(i);
+            if (i >= 0) return רשימת_חברים->itemText(i);
         }
-        if (field == u"תאריך" || field == u"תאריך_התחייבות") return ShownDate(v);
-        return v.toString();
+        return HonourFieldText(field, v, false);
     };
     const HonourSaved saved = StoreHonour(
         e, write, stored ? &*stored : nullptr, &row_,

@@ -4,6 +4,8 @@
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/money.h"
+#include "common/showndate.h"
+#include "common/vbvalue.h"
 #include "db/keys.h"
 #include "db/linkaudit.h"
 #include "db/lookups.h"
@@ -238,6 +240,14 @@ QList<FieldCaption> ListedHonourCaptions() {
     // The honour's name as stored with it, which the delete's question shows.
     out.append({QStringLiteral("עליה"), QStringLiteral("עליה / כיבוד"), QString()});
     return out;
+}
+
+QString HonourFieldText(const QString& field, const QVariant& value, bool english) {
+    if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+        return english ? QStringLiteral("(empty)") : QStringLiteral("(ריק)");
+    if (field == u"סכום") return FormatNumber(ValNoNull(value), MoneyFrmt());
+    if (field == u"תאריך" || field == u"תאריך_התחייבות") return ShownDate(value);
+    return value.toString();
 }
 
 namespace {

@@ -113,6 +113,9 @@ ShownRow ListedHonour(const QSqlRecord& row);
 ShownRow StoredHonourRow(long long id);
 // The grid's captions of those fields, for the delete's questions.
 QList<FieldCaption> ListedHonourCaptions();
+// A stored value of an honour or of its pledge line as the questions about
+// them show it: a sum in the money format, a date as the windows show it.
+QString HonourFieldText(const QString& field, const QVariant& value, bool english);
 
 // "family first" of the member of that number, as the member lists show
 // him; empty when there is none.

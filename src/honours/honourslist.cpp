@@ -106,11 +106,12 @@ SoldRows HonoursSoldRows(const QString& yearAndPortion, bool showSums) {
     const QString year = colon < 0 ? yearAndPortion : yearAndPortion.left(colon);
     const QString portion = colon < 0 ? QString() : yearAndPortion.mid(colon + 1);
     QSqlQuery q(DbMain());
-    // The pledge of an honour is a donation of its own member.
+    // The pledge of an honour is the donation line it links to, whoever's
+    // line it is (an honour moved to another member leaves it with his).
     q.prepare(QStringLiteral(
         "SELECT a.עליה, a.IDחבר, t.ID, t.סכום FROM TBaliot a LEFT JOIN TBteromot t ON t.ID = "
-        "a.IDתרומה AND a.IDתרומה <> 0 AND t.IDחבר = a.IDחבר AND t.type = 1 WHERE a.שנה = ? AND "
-        "a.פרשה = ? ORDER BY a.עליהID, a.ID"));
+        "a.IDתרומה AND a.IDתרומה <> 0 AND t.type = 1 WHERE a.שנה = ? AND a.פרשה = ? ORDER BY "
+        "a.עליהID, a.ID"));
     q.addBindValue(year);
     q.addBindValue(portion);
     const QString money = MoneyFrmt();

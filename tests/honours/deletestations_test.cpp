@@ -56,15 +56,16 @@ TEST(HonourDeleteStation, ChangesHonourFive) {
         EXPECT_EQ(testsupport::Value("SELECT עליה || עליהID || הערה FROM TBaliot WHERE ID = 5")
                       .toString(),
                   QStringLiteral("רביעי3שלישי,וירא"));
-    } else if (parts[1] == u"pledge") {
-        // The treasurer's money window stores the honour's pledge with 175.
+    } else if (parts[1] == u"pledge" || parts[1] == u"bigpledge") {
+        // The treasurer's money window stores the honour's pledge with 175,
+        // or with 9,876,543.21.
         const tovel::ShownRow row = tovel::finance::LoadMoneyLine(40);
         ASSERT_FALSE(row.isNew());
         const auto at = [&](const char* column) { return row.value(QString::fromUtf8(column)); };
         tovel::finance::MoneyLineEntry line;
         line.id = 40;
         line.member = at("IDחבר").toLongLong();
-        line.amount = 175;
+        line.amount = parts[1] == u"pledge" ? 175 : 9876543.21;
         line.reason = at("סיבה");
         line.pledgeDate = at("תאריך_התחייבות");
         line.kind = 1;
@@ -192,6 +193,8 @@ struct ChangedCase {
 const ChangedCase kChangedCases[] = {
     {"Kind", "kind", "עליה / כיבוד: בעמדה האחרת \"רביעי\", כאן \"שלישי\""},
     {"Pledge", "pledge", "סכום תרומה: בעמדה האחרת \"175\", כאן \"150\""},
+    // A sum of many digits in the money format, not in a number's plain text.
+    {"LargePledge", "bigpledge", "סכום תרומה: בעמדה האחרת \"9,876,543"},
 };
 
 class ChangedWhileAsked : public HonourDelete, public ::testing::WithParamInterface<ChangedCase> {};
