@@ -5,6 +5,7 @@
 #include "common/lang.h"
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
+#include "db/folderaccess.h"
 #include "db/lookups.h"
 #include "db/settings.h"
 #include "finance/datebox.h"
@@ -409,7 +410,10 @@ void FrmMany::הפק_קבלות_Click() {
         ps->setValue(0);
     }
     if (!run.ok && run.receipts.isEmpty()) {
-        MsgBox(QStringLiteral("לא הופקה אף קבלה:") + QStringLiteral("\r\n") + run.error,
+        MsgBox((english() ? QStringLiteral("No receipt was issued:")
+                          : QStringLiteral("לא הופקה אף קבלה:")) +
+                   QStringLiteral("\r\n") +
+                   DataFilesOutcomeText(DbMain(), run.error, english() ? 1 : 0),
                vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
@@ -421,7 +425,8 @@ void FrmMany::הפק_קבלות_Click() {
         MsgBox(IssueRunText(run, english()) + QStringLiteral("\r\n") +
                    (english() ? QStringLiteral("The run failed after them:")
                               : QStringLiteral("ההפקה נכשלה אחריהן:")) +
-                   QStringLiteral("\r\n") + run.error,
+                   QStringLiteral("\r\n") +
+                   DataFilesOutcomeText(DbMain(), run.error, english() ? 1 : 0),
                vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
     if (!run.receipts.isEmpty() && reports::FindReport(QStringLiteral("דוח_קבלות")))
         ShowReceiptReport(this, true);

@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace tovel {
 
@@ -145,6 +146,24 @@ FileRequest TargetRequest() {
 QString WriteFailureText(const QString& data, const QString& error) {
     const QString text = DataFileWriteText(data, error, English() ? 1 : 0);
     return text.isEmpty() ? error : text;
+}
+
+// Takes the data file up again after a swap let go of it (`swapped`: the
+// file in place may be another, brought up to date first). The first
+// failure goes to *failure in the program's words, to be told once the swap
+// has let the other stations back to the file. False when it is not open.
+bool TakeUpDataFile(const QString& data, bool swapped, QString* failure) {
+    QString error;
+    const auto note = [&] {
+        if (failure->isEmpty()) *failure = WriteFailureText(data, error);
+    };
+    if (swapped) {
+        if (!NEW_DB(data, &error)) note();
+        SwapStep("brought up to date");
+    }
+    if (OpenDb(kDbMainConnection, data, &error)) return true;
+    note();
+    return false;
 }
 
 QString BusyText() {
@@ -270,23 +289,20 @@ void FrmControl::גיבוי_Click(int index) {
     // The data file, once let go of, opened again; one that may have been
     // replaced (`swapped`) brought up to date first. A restored file keeps
     // the windows in the language they spoke.
+    QString reopenFailure;
     auto reopen = [&](bool swapped) {
         if (!released) return;
         released = false;
-        QString error;
-        if (swapped) {
-            if (!NEW_DB(data, &error)) Tell(this, WriteFailureText(data, error), vb::vbCritical);
-            SwapStep("brought up to date");
-        }
-        if (!OpenDb(kDbMainConnection, data, &error))
-            Tell(this, WriteFailureText(data, error), vb::vbCritical);
-        else if (GetLang(-1) != language)
+        if (TakeUpDataFile(data, swapped, &reopenFailure) && GetLang(-1) != language)
             GetLang(language);
     };
-    // The common ending: the data file open again, the main menu and this
-    // window loaded afresh.
+    // The common ending: the data file open again (a failure to take it up
+    // told now, with the swap over), the main menu and this window loaded
+    // afresh.
     auto finish = [&] {
         reopen(true);
+        if (!reopenFailure.isEmpty())
+            Tell(this, std::exchange(reopenFailure, QString()), vb::vbCritical);
         if (hooks_.reloadMainMenu) hooks_.reloadMainMenu();
         עדכן_רשימות();
         show();
@@ -519,25 +535,19 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
         // The data file's connection goes once the other stations' presence
         // is claimed, and comes back on the file then in place before the
         // claim goes (db/backup.h).
-        const OwnConnection connection{[] {
-                                           CloseDb(kDbMainConnection);
-                                           SwapStep("released");
-                                       },
-                                       [data](bool done) {
-                                           QString openError;
-                                           if (done) {
-                                               if (!NEW_DB(data, &openError))
-                                                   Tell(nullptr, openError, vb::vbCritical);
-                                               SwapStep("brought up to date");
-                                           }
-                                           if (!OpenDb(kDbMainConnection, data, &openError))
-                                               Tell(nullptr, openError, vb::vbCritical);
-                                       }};
+        QString reopenFailure;
+        const OwnConnection connection{
+            [] {
+                CloseDb(kDbMainConnection);
+                SwapStep("released");
+            },
+            [data, &reopenFailure](bool done) { TakeUpDataFile(data, done, &reopenFailure); }};
         bool ok = false;
         {
             WaitCursor wait;
             ok = CompactDataFile(data, SetAsidePath(data), &error, connection);
         }
+        if (!reopenFailure.isEmpty()) Tell(nullptr, reopenFailure, vb::vbCritical);
         if (!ok) TellFailure(nullptr, error);
         if (ok && HasSettingsRow() && reloadMainMenu) reloadMainMenu();
         return;
@@ -568,7 +578,7 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
         if (!ok) return TellFailure(this, error);
         SwapStep("tables copied");
         // Rows every file needs (the settings row after delete-all).
-        if (!NEW_DB(data, &error)) Tell(this, error, vb::vbCritical);
+        if (!NEW_DB(data, &error)) Tell(this, WriteFailureText(data, error), vb::vbCritical);
         SwapStep("brought up to date");
     }
     close();
