@@ -7,6 +7,7 @@
 #include "finance/amount.h"
 #include "members/memberfields.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <algorithm>
 #include <optional>
 
 namespace tovel::finance {
@@ -288,10 +290,16 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
     const QVariant pledged =
         members::DateFieldValue(FirstOfTishrei(year).toString(QStringLiteral("dd/MM/yyyy")));
     QSqlQuery insert(db), reprice(db), remove(db);
+    // The identity the next charge takes; 0 until read for the run, and read
+    // again once another station wrote.
+    qint64 nextRowid = 0;
     if (writes) {
+        // Each charge takes an identity no earlier line had (as the store
+        // routine gives its new rows), so a window still showing a charge
+        // deleted since never takes a new one of its number for it.
         insert.prepare(QStringLiteral(
-            "INSERT INTO TBteromot (ID, IDחבר, סכום, סיבה, תאריך_התחייבות, type, shana, שולם, "
-            "הופק, בנק) VALUES (?, ?, ?, ?, ?, 2, ?, 0, 0, 0)"));
+            "INSERT INTO TBteromot (rowid, ID, IDחבר, סכום, סיבה, תאריך_התחייבות, type, shana, "
+            "שולם, הופק, בנק) VALUES (?, ?, ?, ?, ?, ?, 2, ?, 0, 0, 0)"));
         // An open charge is changed in place (its row stays, so a window
         // that shows it sees another station's change), and deleted only
         // when the member's price is now none.
@@ -344,12 +352,21 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
                 out.error = QStringLiteral("הפעולה הופסקה");
                 return false;
             }
-            insert.bindValue(0, key);
-            insert.bindValue(1, id);
-            insert.bindValue(2, amount);
-            insert.bindValue(3, kReason);
-            insert.bindValue(4, pledged);
-            insert.bindValue(5, year);
+            if (nextRowid == 0) {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM TBteromot")) ||
+                    !q.next())
+                    return fail(out, q);
+                nextRowid = std::max(QDateTime::currentMSecsSinceEpoch() * 1000,
+                                     q.value(0).toLongLong() + 1);
+            }
+            insert.bindValue(0, nextRowid++);
+            insert.bindValue(1, key);
+            insert.bindValue(2, id);
+            insert.bindValue(3, amount);
+            insert.bindValue(4, kReason);
+            insert.bindValue(5, pledged);
+            insert.bindValue(6, year);
             if (!insert.exec()) return fail(out, insert);
         }
         ++out.added;
@@ -377,6 +394,7 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
             // Another station wrote between two batches: what the run keeps
             // is read again, for the members it has yet to reach.
             if (batch->othersWrote()) {
+                nextRowid = 0;
                 if (!readState(db, run, year, last, true, &state, out)) {
                     failedHere = true;
                     break;

@@ -24,16 +24,24 @@ namespace {
 const char* const kStationVariable = "TOVEL_FEE_LINE_STATION";
 
 // The other station: "FOLDER|update" re-prices the year's open charges at
-// 250; "FOLDER|delete" deletes them.
+// 250; "FOLDER|delete" deletes them; "FOLDER|renew" deletes them and charges
+// the year again at the tariffs' prices.
 TEST(FeeLineStation, RunsTheFees) {
     const QStringList p = qEnvironmentVariable(kStationVariable).split(u'|');
     if (p.size() != 2) GTEST_SKIP() << "runs only as the other station";
     QString error;
     ASSERT_TRUE(tovel::OpenDataFiles(p[0], &error)) << error.toStdString();
-    const FeeOutcome out =
-        RunFees(DbMain(), FeeRun{p[1] == u"update" ? FeeAction::Update : FeeAction::Delete,
-                                 QStringLiteral("תשפה"), 0, 250});
-    EXPECT_TRUE(out.ok) << out.error.toStdString();
+    if (p[1] == u"renew") {
+        for (const FeeAction action : {FeeAction::Delete, FeeAction::Create}) {
+            const FeeOutcome out = RunFees(DbMain(), FeeRun{action, QStringLiteral("תשפה"), 0, 0});
+            EXPECT_TRUE(out.ok) << out.error.toStdString();
+        }
+    } else {
+        const FeeOutcome out =
+            RunFees(DbMain(), FeeRun{p[1] == u"update" ? FeeAction::Update : FeeAction::Delete,
+                                     QStringLiteral("תשפה"), 0, 250});
+        EXPECT_TRUE(out.ok) << out.error.toStdString();
+    }
     tovel::CloseDataFiles();
 }
 
@@ -55,10 +63,10 @@ protected:
         ASSERT_EQ(station->exitStatus(), QProcess::NormalExit);
         ASSERT_EQ(station->exitCode(), 0);
     }
-    // The money line window on line 3, its sum changed to 80 and not yet
-    // saved.
-    std::unique_ptr<FrmTrumotD> openWithNewSum() {
-        hub_.action = 3;
+    // The money line window on line `line`, its sum changed to 80 and not
+    // yet saved.
+    std::unique_ptr<FrmTrumotD> openWithNewSum(long long line = 3) {
+        hub_.action = line;
         auto w = std::make_unique<FrmTrumotD>(&hub_);
         w->prmter = 1;
         w->Form_Load();
@@ -103,6 +111,30 @@ TEST_F(FeeLine, ALineStoredAgainAsNewKeepsItsYear) {
     const QString lines = feeLines();
     EXPECT_TRUE(lines.endsWith(QStringLiteral(":80.0:תשפה"))) << lines.toStdString();
     EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE type = 2").toInt(), 1);
+}
+
+// The year charged by the run, and the window opened on member 2's charge;
+// the other station deletes the year's charges and charges it again, and
+// member 2's new charge takes the number the window shows, of the same sum.
+// It is another line: the save asks about the one it showed as deleted, and
+// never stores its sum over the new charge unasked.
+TEST_F(FeeLine, AChargeMadeAgainUnderTheNumberShownIsAnotherLine) {
+    Exec("DELETE FROM TBteromot");
+    ASSERT_TRUE(RunFees(DbMain(), FeeRun{FeeAction::Create, QStringLiteral("תשפה"), 0, 0}).ok);
+    const long long line =
+        Value("SELECT ID FROM TBteromot WHERE type = 2 AND IDחבר = 2").toLongLong();
+    ASSERT_GT(line, 0);
+    const QString before = feeLines();
+    testsupport::RealBoxFor boxes(QStringLiteral("בעמדה אחרת"), vb::vbYes);
+    const auto w = openWithNewSum(line);
+    otherStation(QStringLiteral("renew"));
+    ASSERT_EQ(feeLines(), before);
+    Press(w.get(), "שמור_תרומת_מתפלל");
+    ASSERT_EQ(boxes.asked.size(), 1) << feeLines().toStdString();
+    EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("נמחקה בעמדה אחרת")))
+        << boxes.asked[0].toStdString();
+    // Enter drops the change: the new charge stays as the run made it.
+    EXPECT_EQ(feeLines(), before);
 }
 
 } // namespace
