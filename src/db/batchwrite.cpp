@@ -8,22 +8,6 @@
 
 namespace tovel {
 
-namespace {
-
-// The file's data version as this connection sees it: it moves when another
-// connection commits a change to the file, not for this connection's own.
-qint64 DataVersion(const QSqlDatabase& db) {
-    sqlite3* h = SqliteHandle(db);
-    sqlite3_stmt* s = nullptr;
-    if (!h || sqlite3_prepare_v2(h, "PRAGMA main.data_version", -1, &s, nullptr) != SQLITE_OK)
-        return -1;
-    const qint64 v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-    sqlite3_finalize(s);
-    return v;
-}
-
-} // namespace
-
 BatchWrite::BatchWrite(QSqlDatabase db, RunTurn turn, Transaction::Writes writes)
     : db_(db), turn_(std::move(turn)), writes_(writes) {}
 
@@ -40,7 +24,7 @@ bool BatchWrite::open() {
     }
     held_.start();
     if (writes_ == Transaction::Writes::File) {
-        const qint64 now = DataVersion(db_);
+        const qint64 now = DataVersionOf(db_);
         othersWrote_ = version_ >= 0 && now != version_;
         version_ = now;
     }

@@ -164,6 +164,11 @@ bool Exec(QSqlDatabase db, const QString& sql) {
 
 } // namespace
 
+qint64 DataVersionOf(const QSqlDatabase& db) {
+    sqlite3* h = SqliteHandle(db);
+    return h ? PragmaValue(h, "PRAGMA main.data_version") : -1;
+}
+
 DataStamp CurrentDataStamp(const QSqlDatabase& db) {
     DataStamp s;
     sqlite3* h = SqliteHandle(db);

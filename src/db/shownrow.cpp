@@ -463,21 +463,16 @@ QString StoreClashText(const StoreClash& clash, bool english, const QList<FieldC
 ClashQuestion AskOnBox(QWidget* parent, bool english, const QList<FieldCaption>& captions,
                        const std::function<QString(const QString&, const QVariant&)>& shown) {
     return [=](const StoreClash& clash) {
-        const QString text = StoreClashText(clash, english, captions, shown);
-        if (clash.kind == StoreClash::Gone) {
-            // No, the default, makes nothing again: the other station's
-            // delete, and a row it gave the number, stay as they are.
-            const int a = MsgBox(text,
-                                 kMsgStyleDefault + vb::vbYesNo + vb::vbExclamation +
-                                     vb::vbDefaultButton2 + kMsgButtonsOnly,
-                                 QString(), parent);
-            return a == vb::vbYes ? ClashAnswer::StoreAsNew : ClashAnswer::Drop;
-        }
-        const int a = MsgBox(text,
-                             kMsgStyleDefault + vb::vbYesNo + vb::vbExclamation +
-                                 vb::vbDefaultButton2 + kMsgButtonsOnly,
-                             QString(), parent);
-        return a == vb::vbYes ? ClashAnswer::StoreMine : ClashAnswer::KeepTheirs;
+        // No, the default, keeps the other station's work: a row it deleted,
+        // and one it gave the number, stay as they are; a row it changed
+        // keeps its values.
+        const bool yes = MsgBox(StoreClashText(clash, english, captions, shown),
+                                kMsgStyleDefault + vb::vbYesNo + vb::vbExclamation +
+                                    vb::vbDefaultButton2 + kMsgButtonsOnly,
+                                QString(), parent) == vb::vbYes;
+        if (clash.kind == StoreClash::Gone)
+            return yes ? ClashAnswer::StoreAsNew : ClashAnswer::Drop;
+        return yes ? ClashAnswer::StoreMine : ClashAnswer::KeepTheirs;
     };
 }
 

@@ -29,4 +29,9 @@ struct DataStamp {
 };
 DataStamp CurrentDataStamp(const QSqlDatabase& db);
 
+// The file's data version as this connection sees it (PRAGMA
+// data_version): it moves when another connection commits a change to the
+// file, not for this connection's own. -1 when it cannot be read.
+qint64 DataVersionOf(const QSqlDatabase& db);
+
 } // namespace tovel

@@ -60,11 +60,11 @@ bool WholeQueryModel::run(const QSqlDatabase& db, const QString& sql, const QVar
     const QByteArray text = sql.toUtf8();
     if (!h) {
         failure = QStringLiteral("the data file is not open");
-    } else if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &s, nullptr) !=
-                   SQLITE_OK ||
-               !s) {
-        failure =
-            s ? Message(h) : (Message(h).isEmpty() ? QStringLiteral("no statement") : Message(h));
+    } else if (const int rc =
+                   sqlite3_prepare_v2(h, text.constData(), int(text.size()), &s, nullptr);
+               rc != SQLITE_OK || !s) {
+        // A text of no statement prepares to none, with nothing to say.
+        failure = rc != SQLITE_OK ? Message(h) : QStringLiteral("no statement");
     } else {
         for (qsizetype i = 0; i < binds.size() && failure.isEmpty(); ++i)
             if (Bind(s, int(i) + 1, binds[i]) != SQLITE_OK) failure = Message(h);

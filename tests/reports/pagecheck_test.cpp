@@ -251,3 +251,39 @@ TEST(PageCheck, TextsKeepTheirOwnMarginAndEachSideItsOwn) {
         EXPECT_EQ(!faults.isEmpty(), c.faulty) << faults.join('\n').toStdString();
     }
 }
+
+// A name cut at a word without the mark is a fault, unless its rest goes on
+// in the line right below it (a long head broken over two lines); another
+// text of the page that only starts with the same words is no going on.
+TEST(PageCheck, ANameCutAtAWordGoesOnOnlyInTheLineBelowIt) {
+    const QString name = QStringLiteral("רבי אברהם יצחק הכהן");
+    const struct {
+        const char* name;
+        std::function<void(DrawTarget&)> draw;
+        bool faulty;
+    } cases[] = {
+        {"the rest on the line below",
+         [](DrawTarget& t) {
+             printAt(t, 2000, 2000, "רבי אברהם");
+             printAt(t, 2000, 2000 + t.TextHeight("רבי"), "יצחק הכהן");
+         },
+         false},
+        {"the rest's words elsewhere on the page",
+         [](DrawTarget& t) {
+             printAt(t, 2000, 2000, "רבי אברהם");
+             printAt(t, 6000, 9000, "יצחק הכהן");
+         },
+         true},
+        {"the name whole", [](DrawTarget& t) { printAt(t, 2000, 2000, "רבי אברהם יצחק הכהן"); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingTarget t(210 * kMm, 297 * kMm);
+        t.setFontName("David");
+        t.setFontSize(10);
+        c.draw(t);
+        const QStringList faults = testsupport::TextFaults(t, {name});
+        EXPECT_EQ(!faults.isEmpty(), c.faulty) << faults.join('|').toStdString();
+    }
+}

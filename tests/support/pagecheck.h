@@ -474,11 +474,16 @@ inline QStringList TextFaults(const tovel::reports::RecordingTarget& t, const QS
         if (it.kind == tovel::reports::DrawItem::Text) texts << it;
     }
     // A name broken between words over lines (a long head) goes on in a
-    // text of its own that starts with the rest.
-    const auto goesOn = [&texts](const QString& rest) {
+    // text of its own that starts with the rest, on the line below this
+    // one (lower on the page, no more than two lines down) and across the
+    // same room: another text that happens to start so is no going on.
+    const auto goesOn = [&texts](const tovel::reports::DrawItem& line, const QString& rest) {
         const QString start = rest.left(6);
         return std::any_of(texts.begin(), texts.end(), [&](const tovel::reports::DrawItem& o) {
-            return !start.isEmpty() && o.text.trimmed().startsWith(start);
+            const bool below = o.y > line.y && o.y - line.y <= 2.5 * std::max(line.height, 1.0);
+            const bool across = o.left < line.left + line.width && line.left < o.left + o.width;
+            return !start.isEmpty() && &o != &line && below && across &&
+                   o.text.trimmed().startsWith(start);
         });
     };
     for (const tovel::reports::DrawItem& it : texts) {
@@ -503,7 +508,7 @@ inline QStringList TextFaults(const tovel::reports::RecordingTarget& t, const QS
                     if (mustBeWhole)
                         faults << QStringLiteral("\"%1\" cuts \"%2\"").arg(text, value);
                 } else if (after.trimmed().isEmpty() &&
-                           (mustBeWhole || !goesOn(value.mid(same).trimmed()))) {
+                           (mustBeWhole || !goesOn(it, value.mid(same).trimmed()))) {
                     faults
                         << QStringLiteral("\"%1\" cuts \"%2\" without the mark").arg(text, value);
                 }
