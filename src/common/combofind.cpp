@@ -106,6 +106,10 @@ void ComboFind(QComboBox* combo, int keyCode) {
     }
 }
 
+int ShownEntry(const QComboBox* box) {
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
 void installComboFind(QComboBox* combo) {
     if (!combo) return;
     if (!combo->lineEdit()) return; // a list-only box completes by itself

@@ -24,6 +24,10 @@ constexpr int kKeyControl = 17;
 // digit, and an empty box change nothing.
 void ComboFind(QComboBox* combo, int keyCode);
 
+// The first entry of the box's list whose text is the box's text, exactly as
+// shown; -1 when none is.
+int ShownEntry(const QComboBox* box);
+
 // Calls ComboFind on every key release in an editable combo box and turns
 // off Qt's own completion of the box, which would fight it.
 void installComboFind(QComboBox* combo);

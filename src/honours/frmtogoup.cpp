@@ -84,11 +84,6 @@ public:
     }
 };
 
-// The list entry whose text is the box's text, as the box shows it.
-int matchingEntry(const QComboBox* box) {
-    return box->findText(box->currentText(), Qt::MatchExactly);
-}
-
 } // namespace
 
 FrmToGoUp::FrmToGoUp(QWidget* parent) : QDialog(parent) {
@@ -159,7 +154,7 @@ void FrmToGoUp::build() {
 
     connect(חפש_לפי, &QComboBox::activated, this, [this] { חפש_לפי_Click(); });
     connect(חפש_לפי->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        const int i = matchingEntry(חפש_לפי);
+        const int i = ShownEntry(חפש_לפי);
         if (i >= 0) חפש_לפי->setCurrentIndex(i);
         חפש_לפי_Click();
     });
@@ -239,9 +234,9 @@ void FrmToGoUp::Form_Load() {
 HonoursChoice FrmToGoUp::choice() const {
     HonoursChoice c;
     const int kind = חפש_לפי->currentIndex();
-    if (kind >= 0 && kind <= 4 && matchingEntry(חפש_לפי) == kind)
+    if (kind >= 0 && kind <= 4 && ShownEntry(חפש_לפי) == kind)
         c.filter = static_cast<HonourFilter>(kind);
-    const int entry = matchingEntry(סינון);
+    const int entry = ShownEntry(סינון);
     switch (c.filter) {
     case HonourFilter::Member:
         if (entry >= 0) c.number = סינון->itemData(entry).toLongLong();
@@ -256,7 +251,7 @@ HonoursChoice FrmToGoUp::choice() const {
     default:
         break;
     }
-    if (matchingEntry(שנה) > 0) c.year = שנה->currentText();
+    if (ShownEntry(שנה) > 0) c.year = שנה->currentText();
     return c;
 }
 
@@ -307,7 +302,7 @@ void FrmToGoUp::מעדכן_רשימת_שנים() {
 }
 
 void FrmToGoUp::refreshYears() {
-    const bool chosen = matchingEntry(שנה) > 0;
+    const bool chosen = ShownEntry(שנה) > 0;
     const QString year = שנה->currentText();
     מעדכן_רשימת_שנים();
     const bool was = filling_;
@@ -336,7 +331,7 @@ void FrmToGoUp::מעדכן_רשימת_פרשות() {
     סינון->setCurrentIndex(0);
     filling_ = was;
     סנן();
-    if (matchingEntry(שנה) > 0) סינון->setEditText(LastPrsha());
+    if (ShownEntry(שנה) > 0) סינון->setEditText(LastPrsha());
 }
 
 void FrmToGoUp::מעדכן_רשימת_מתפללים() {

@@ -55,14 +55,6 @@ const QString kPledgeLockedText = QStringLiteral("לא ניתן לשנות את 
 // The member list's entries hold his row's identity beside his number.
 constexpr int kMemberRowRole = Qt::UserRole + 1;
 
-// The first entry whose text is the box's text; -1 when none is.
-int ShownEntry(const QComboBox* box) {
-    const QString text = box->currentText();
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i) == text) return i;
-    return -1;
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
               int h) {
     return members::CaptionLabel(parent, name, text, l, t, w, h);

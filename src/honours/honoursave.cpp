@@ -194,20 +194,6 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         // another station changed and this save kept (its note, say), never
         // the window's older text of it.
         HonourEntry asStored = e;
-        {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT IDחבר, הערה, תאריך FROM TBaliot WHERE ID = ?"));
-            q.addBindValue(id);
-            if (!q.exec()) {
-                *error = q.lastError().text();
-                return false;
-            }
-            if (q.next()) {
-                asStored.member = q.value(0).toLongLong();
-                asStored.note = q.value(1);
-                asStored.date = q.value(2).toString().left(10);
-            }
-        }
         // The honour's pledge as stored now, read inside this write: the
         // line its link names, when that is a pledge. A save writes into
         // it, whatever the window showed, so that an honour never gets a
@@ -215,13 +201,20 @@ HonourSaved StoreHonour(const HonourEntry& e, PledgeWrite pledge, const HonourRe
         ShownRow now;
         {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT IDתרומה FROM TBaliot WHERE ID = ?"));
+            q.prepare(
+                QStringLiteral("SELECT IDחבר, הערה, תאריך, IDתרומה FROM TBaliot WHERE ID = ?"));
             q.addBindValue(id);
             if (!q.exec()) {
                 *error = q.lastError().text();
                 return false;
             }
-            const long long link = q.next() ? q.value(0).toLongLong() : 0;
+            long long link = 0;
+            if (q.next()) {
+                asStored.member = q.value(0).toLongLong();
+                asStored.note = q.value(1);
+                asStored.date = q.value(2).toString().left(10);
+                link = q.value(3).toLongLong();
+            }
             q.finish();
             if (link != 0) now = finance::LoadMoneyLine(link);
             if (!now.isNew() && now.value(QStringLiteral("type")).toLongLong() != 1) now = {};
