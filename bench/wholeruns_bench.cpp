@@ -31,9 +31,11 @@
 #include "support/measured.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
@@ -49,22 +51,15 @@ QString pdfIn(const Congregation& c, const char* name) {
     return file;
 }
 
-// Pages of a PDF file, as its page objects count them.
+// Pages of a PDF file, as its page objects count them ("/Type /Page", with
+// or without the blank, never "/Pages").
 int pdfPages(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray bytes = f.readAll();
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
     int pages = 0;
-    for (qsizetype at = 0; (at = bytes.indexOf("/Type /Page\n", at)) >= 0; ++at)
+    for (auto it = page.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext(); it.next())
         ++pages;
-    for (qsizetype at = 0; (at = bytes.indexOf("/Type /Page\r", at)) >= 0; ++at)
-        ++pages;
-    for (qsizetype at = 0; (at = bytes.indexOf("/Type /Page ", at)) >= 0; ++at)
-        ++pages;
-    for (qsizetype at = 0; (at = bytes.indexOf("/Type /Page/", at)) >= 0; ++at)
-        ++pages;
-    for (qsizetype at = 0; (at = bytes.indexOf("/Type/Page", at)) >= 0; ++at)
-        if (bytes.mid(at, 11) != "/Type/Pages") ++pages;
     return pages;
 }
 

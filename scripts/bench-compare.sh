@@ -104,16 +104,20 @@ if os.path.exists(failed_path):
         for line in f:
             side, program, _round, status = line.split()
             failed[side][program] = status
+# Every run's results, read once: (side, program, benchmarks). A file that
+# does not read (a program cut short, or one the filter left nothing to
+# run) gives none.
+runs = []
 for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
     side, rest = os.path.basename(path).split("-", 1)
     program = rest.rsplit("-", 1)[0]
     try:
         with open(path) as f:
-            data = json.load(f)
+            runs.append((side, program, json.load(f).get("benchmarks", [])))
     except (OSError, ValueError):
-        # Cut short by the program's failure: what it wrote is not read.
         continue
-    for b in data.get("benchmarks", []):
+for side, program, benchmarks in runs:
+    for b in benchmarks:
         if b.get("run_type") == "aggregate":
             continue
         key = program + " " + b["name"]
@@ -163,16 +167,8 @@ print("%d benchmarks, %d over 1.1, %d programs failed, %d benchmarks reported an
 # The sizes side by side: the lowest time per unit of each size.
 units = {"old": {}, "new": {}}
 rows = []
-for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
-    side, rest = os.path.basename(path).split("-", 1)
-    program = rest.rsplit("-", 1)[0]
-    try:
-        with open(path) as f:
-            data = json.load(f)
-    except (OSError, ValueError):
-        # A program cut short, or one the filter left nothing to run.
-        continue
-    for b in data.get("benchmarks", []):
+for side, program, benchmarks in runs:
+    for b in benchmarks:
         parts = b["name"].split("/")
         size = [p for p in parts if p.startswith("members:")]
         per = [k for k in b if k.startswith("per_") and k != "per_family_instance_index"]

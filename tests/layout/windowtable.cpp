@@ -44,6 +44,7 @@
 #include "seating/frmsize.h"
 #include "support/layoutcheck.h"
 #include "support/longvalues.h"
+#include "support/runprogresswatch.h"
 #include "support/sql.h"
 
 #include <QAbstractButton>
@@ -167,8 +168,7 @@ const std::vector<WindowRow>& WindowRows() {
         // A long run's window, at 312 of 5,008 until it is closed.
         {"runprogress", "runProgress",
          [](Env& e) {
-             const int delay = RunProgressDelay();
-             setRunProgressDelay(0);
+             const testsupport::RunProgressWatch watch; // every count shown
              const bool english = GetLang(-1) == 1;
              RunProgress run(english ? QStringLiteral("Printing the statements of the members "
                                                       "chosen")
@@ -176,7 +176,6 @@ const std::vector<WindowRow>& WindowRows() {
                              5008, english, e.main);
              while (run.advance(312))
                  QTest::qWait(5);
-             setRunProgressDelay(delay);
          }},
     };
     return rows;
