@@ -4,6 +4,7 @@
 #include "common/hebdate.h"
 #include "common/vbvalue.h"
 #include "db/batchwrite.h"
+#include "db/transaction.h"
 #include "finance/amount.h"
 #include "members/memberfields.h"
 
@@ -285,7 +286,14 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
         return out;
     }
     FeeState state;
-    if (!readState(db, run, year, 0, writes, &state, out)) return out;
+    {
+        // The count reads what it keeps of the file in one read, so that its
+        // figures are of one state of the file; the read ends before the
+        // count's first turn of the events.
+        std::optional<Transaction> oneRead;
+        if (!writes) oneRead.emplace(db, Transaction::Writes::TempOnly);
+        if (!readState(db, run, year, 0, writes, &state, out)) return out;
+    }
 
     const QVariant pledged =
         members::DateFieldValue(FirstOfTishrei(year).toString(QStringLiteral("dd/MM/yyyy")));
