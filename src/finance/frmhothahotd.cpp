@@ -7,6 +7,7 @@
 #include "common/lang.h"
 #include "common/value.h"
 #include "common/vbvalue.h"
+#include "db/fieldlength.h"
 #include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/shownrow.h"
@@ -21,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/typedstate.h"
 #include "platform/vbcolor.h"
 
 #include <QCheckBox>
@@ -56,15 +58,6 @@ constexpr int kTop = 780, kStep = 390;
 constexpr int row(int i) {
     return kTop + i * kStep;
 }
-constexpr int kDescriptionSize = 50;
-constexpr int kReferenceSize = 20;
-
-QString tooLongText(const QString& what, int size, bool english) {
-    return english
-               ? QStringLiteral("The %1 is too long: at most %2 characters !!!").arg(what).arg(size)
-               : QStringLiteral("%1 ארוך מדי: עד %2 תווים !!!").arg(what).arg(size);
-}
-
 QString negativeText(bool english) {
     return english ? QStringLiteral("The sum must be above 0 !!!")
                    : QStringLiteral("הסכום חייב להיות גדול מ-0 !!!");
@@ -77,8 +70,19 @@ FrmHothahotD::FrmHothahotD(FinanceHub* hub, QWidget* parent) : QDialog(parent), 
                      kHeight);
     setTag(this, QStringLiteral("removal/investment*1*0*0*0"));
     build();
-    // A text past a box's length is said, never cut unsaid.
+    // Each text box takes its field's letters; a text past a box's length is
+    // said, never cut unsaid.
+    const QString table = QString::fromUtf8(kTable);
+    KeepFieldLength(תיאור_הוצאות->lineEdit(), table, QStringLiteral("תיאור"),
+                    [this] { return english(); });
+    KeepFieldLength(אסמכתא_הוצאות, table, QStringLiteral("אסמכתא"), [this] { return english(); });
     SayWhenFullInAll(this, [this] { return english(); });
+    // The close box and Escape ask about typing not yet saved.
+    LeaveCheck check;
+    check.ignore = {QStringLiteral("שפה")};
+    check.save = [this] { שמור_הוצאות_Click(); };
+    check.english = [this] { return english(); };
+    KeepLeaveCheck(this, std::move(check));
 }
 
 FrmHothahotD::~FrmHothahotD() {
@@ -272,7 +276,10 @@ void FrmHothahotD::UpDataהוצאה() {
                                  QStringLiteral("אסמכתא"),      QStringLiteral("תאריך_תשלום"),
                                  QStringLiteral("תאריך_פרעון"), QStringLiteral("בנק")};
     ShownRow row = NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1);
-    if (!LoadShownRow(DbMain(), &row, shownNumber(), columns)) return;
+    if (!LoadShownRow(DbMain(), &row, shownNumber(), columns)) {
+        MarkShown(this);
+        return;
+    }
     const auto stored = [&row](const char* column) { return row.value(QString::fromUtf8(column)); };
     loadedId_ = shownNumber();
     סוג_הוצאות->setCurrentIndex(סוג_הוצאות->findText(NoNull(stored("typ")).toString()));
@@ -298,6 +305,7 @@ void FrmHothahotD::UpDataהוצאה() {
     // What the window writes for what it shows is not this user's change.
     row.shown = windowValues(ValNoNull(stored("סכום")));
     row_ = row;
+    MarkShown(this);
 }
 
 FieldValues FrmHothahotD::windowValues(double amount) const {
@@ -359,12 +367,6 @@ void FrmHothahotD::שמור_הוצאות_Click() {
         תיאור_הוצאות->setFocus();
         return;
     }
-    if (description.size() > kDescriptionSize) {
-        say(tooLongText(english() ? QStringLiteral("description") : QStringLiteral("התיאור"),
-                        kDescriptionSize, english()));
-        תיאור_הוצאות->setFocus();
-        return;
-    }
     const MoneyFormat format = CurrentMoneyFormat();
     const AmountRead amount = ReadAmount(סכום_הוצאות->text(), format);
     if (!amount.ok()) {
@@ -385,13 +387,6 @@ void FrmHothahotD::שמור_הוצאות_Click() {
     if (באמצעות_הוצאות->currentText().isEmpty()) {
         say(QStringLiteral("בחר באמצעות תשלום הוצאה"));
         באמצעות_הוצאות->setFocus();
-        return;
-    }
-    const QString reference = אסמכתא_הוצאות->text();
-    if (reference.size() > kReferenceSize) {
-        say(tooLongText(english() ? QStringLiteral("reference") : QStringLiteral("האסמכתא"),
-                        kReferenceSize, english()));
-        אסמכתא_הוצאות->setFocus();
         return;
     }
     // An empty date becomes today; a text that is no date is refused, and

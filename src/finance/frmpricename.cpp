@@ -4,6 +4,7 @@
 #include "common/global.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/fieldlength.h"
 #include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/shownrow.h"
@@ -17,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "platform/shadowtitle.h"
 #include "platform/twips.h"
+#include "platform/typedstate.h"
 #include "platform/vbcolor.h"
 
 #include <QApplication>
@@ -45,7 +47,6 @@ constexpr int kHeight = 6750;
 constexpr int kIdWidth = 945;
 constexpr int kNameWidth = 1710;
 constexpr int kPriceWidth = 1710;
-constexpr int kFieldSize = 50;
 constexpr int kSelector = 240;
 constexpr int kScrollBar = 270;
 const char* const kTable = "TBtarifdemihaver";
@@ -109,8 +110,18 @@ double storedPrice(const QVariant& v) {
 FrmPricename::FrmPricename(QWidget* parent) : QDialog(parent) {
     SetUpFixedDialog(this, QStringLiteral("FrmPricename"), QString(), kWidth, kHeight);
     build();
-    // A text past a box's length is said, never cut unsaid.
+    // Each box takes its field's letters; a text past a box's length is
+    // said, never cut unsaid.
+    const QString table = QString::fromUtf8(kTable);
+    KeepFieldLength(name_, table, QStringLiteral("שם"), [] { return false; });
+    KeepFieldLength(price_, table, QStringLiteral("מחיר"), [] { return false; });
     SayWhenFullInAll(this, [] { return false; });
+    // The close box and Escape ask about typing not yet saved; the number
+    // box only chooses the tariff shown.
+    LeaveCheck check;
+    check.ignore = {id_->objectName()};
+    check.save = [this] { שמור_תעריף_Click(); };
+    KeepLeaveCheck(this, std::move(check));
 }
 
 FrmPricename::~FrmPricename() {
@@ -320,8 +331,10 @@ void FrmPricename::UpDataTarif() {
     // which a save tells this user's changes from another station's.
     ShownRow row = NewShownRow(QString::fromUtf8(kTable), NewKey::FirstFreeFrom1);
     if (!LoadShownRow(DbMain(), &row, shownNumber(),
-                      {QStringLiteral("שם"), QStringLiteral("מחיר")}))
+                      {QStringLiteral("שם"), QStringLiteral("מחיר")})) {
+        MarkShown(this);
         return;
+    }
     loadedId_ = shownNumber();
     const QVariant price = row.value(QStringLiteral("מחיר"));
     price_->setText(FormatAmount(storedPrice(price)));
@@ -329,6 +342,7 @@ void FrmPricename::UpDataTarif() {
     row.shown = {{QStringLiteral("שם"), name_->text()},
                  {QStringLiteral("מחיר"), plainNumber(storedPrice(price))}};
     row_ = row;
+    MarkShown(this);
 }
 
 bool FrmPricename::typedChange() const {
@@ -432,11 +446,6 @@ void FrmPricename::שמור_תעריף_Click() {
     const QString name = name_->text();
     if (name.isEmpty()) {
         ask(QStringLiteral("הקלד שם תעריף"), vb::vbOKOnly);
-        name_->setFocus();
-        return;
-    }
-    if (name.size() > kFieldSize) {
-        ask(QStringLiteral("שם התעריף ארוך מדי: עד %1 תווים").arg(kFieldSize), vb::vbOKOnly);
         name_->setFocus();
         return;
     }

@@ -8,6 +8,7 @@
 #include "common/hebdate.h"
 #include "common/lang.h"
 #include "common/vbvalue.h"
+#include "db/fieldlength.h"
 #include "db/folderaccess.h"
 #include "db/keys.h"
 #include "finance/amount.h"
@@ -85,6 +86,13 @@ FrmTrumotD::FrmTrumotD(FinanceHub* hub, QWidget* parent) : QDialog(parent), hub_
     wire();
     // A text past a box's length is said, never cut unsaid.
     SayWhenFullInAll(this, [this] { return english(); });
+    // The close box and Escape ask about typing not yet saved; "סיים"
+    // closes unasked.
+    LeaveCheck check;
+    check.ignore = notTyping();
+    check.save = [this] { שמור_תרומת_מתפלל_Click(); };
+    check.english = [this] { return english(); };
+    KeepLeaveCheck(this, std::move(check));
 }
 
 FrmTrumotD::~FrmTrumotD() {
@@ -154,7 +162,8 @@ void FrmTrumotD::build() {
 
     label(this, "מיון_תרומות(3)", "הערה/סיבת תרומה", "Remark/Reason", kLabX, row(5), kLabW, kRowH);
     סיבה_תרומות = add<QLineEdit>(this, "סיבה_תרומות", kBoxX, row(5), kBoxW, kRowH);
-    סיבה_תרומות->setMaxLength(50);
+    KeepFieldLength(סיבה_תרומות, QStringLiteral("TBteromot"), QStringLiteral("סיבה"),
+                    [this] { return english(); });
 
     label(this, "מיון_תרומות(14)", "זכות/חובה", "Credit/Debt", kLabX, row(6), kLabW, kRowH);
     פעולה = add<QComboBox>(this, "פעולה", kBoxX + kBoxW - 1800, row(6), 1800, kRowH);
@@ -179,7 +188,8 @@ void FrmTrumotD::build() {
         add<QComboBox>(bkפעולה, "אמצעי_תשלום", kBoxX + kBoxW - 1800, prow(0), 1800, kRowH);
     label(bkפעולה, "מיון_תרומות(7)", "אסמכתא", "Reference", kLabX, prow(1), kLabW, kRowH);
     אסמכתא_תרומות = add<QLineEdit>(bkפעולה, "אסמכתא_תרומות", kBoxX, prow(1), kBoxW, kRowH);
-    אסמכתא_תרומות->setMaxLength(20);
+    KeepFieldLength(אסמכתא_תרומות, QStringLiteral("TBteromot"), QStringLiteral("אסמכתא"),
+                    [this] { return english(); });
     label(bkפעולה, "מיון_תרומות(8)", "תאריך תשלום", "Payment Date", kLabX, prow(2), kLabW, kRowH);
     תאריך_תשלום = add<DateBox>(bkפעולה, "תאריך_תשלום", kBoxX + kBoxW - 1500, prow(2), 1500, kRowH);
     Sתאריך_תשלום =
@@ -238,6 +248,10 @@ void FrmTrumotD::build() {
         c->setMaxVisibleItems(20);
         installComboFind(c);
     }
+    // A kind typed in is stored as a kind and, with an honour, as the
+    // honour's kind: it takes the letters of the shorter field.
+    KeepFieldLength(רשימת_עליות->lineEdit(), QStringLiteral("TBaliot"), QStringLiteral("עליה"),
+                    [this] { return english(); });
     for (QPushButton* b : findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -302,38 +316,7 @@ QStringList FrmTrumotD::notTyping() {
 }
 
 void FrmTrumotD::markShown() {
-    shownState_ = TypedState(this, notTyping());
-}
-
-bool FrmTrumotD::typingLeft() {
-    if (TypedState(this, notTyping()) == shownState_) return true;
-    const int answer = say(KeepTypingQuestion(english()),
-                           vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly);
-    if (answer == vb::vbCancel) return false;
-    if (answer == vb::vbYes) {
-        שמור_תרומת_מתפלל_Click();
-        // Not stored (refused, or the data file failed): the typing stays,
-        // and so does the window.
-        if (TypedState(this, notTyping()) != shownState_) return false;
-    }
-    return true;
-}
-
-void FrmTrumotD::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    if (typingLeft()) QDialog::reject();
-}
-
-void FrmTrumotD::closeEvent(QCloseEvent* event) {
-    // The window's close box asks as Escape does; "סיים" closes unasked.
-    if (!typingLeft()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    MarkShown(this);
 }
 
 void FrmTrumotD::עדכן_רשימות() {

@@ -58,10 +58,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape and the window's close box: typing not yet saved is asked
-    // about first, as the member record asks.
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
@@ -116,16 +112,12 @@ private:
     // an untouched box saves the stored value exactly.
     QString shownAmount_;
     double storedAmount_ = 0;
-    // What the window showed when it last showed a line, to tell typing
-    // from it.
-    QStringList shownState_;
     // The reason as last composed, or as stored when it was composed so.
     QString composedReason_;
     bool showingParts_ = false;
+    // What the window shows is the line as stored: the close box and Escape
+    // ask about typing from here on (KeepLeaveCheck).
     void markShown();
-    // True when the window may close: nothing typed, or the user's answer
-    // to the unsaved-typing question let it (saved, or dropped).
-    bool typingLeft();
     static QStringList notTyping();
 
     QLabel* IDL = nullptr;

@@ -8,6 +8,7 @@
 #include "common/lang.h"
 #include "common/money.h"
 #include "common/yearbox.h"
+#include "db/fieldlength.h"
 #include "db/folderaccess.h"
 #include "db/keys.h"
 #include "db/settings.h"
@@ -99,8 +100,28 @@ FrmToGoUpD::FrmToGoUpD(FrmToGoUp* list, QWidget* parent) : QDialog(parent), list
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("עליות לתורה קליטה ועריכה"));
     build();
+    // The note takes the honour's field's letters; its pledge line's reason
+    // is shorter and takes it cut, which is told as the note passes it.
+    KeepFieldLength(הערה, QStringLiteral("TBaliot"), QStringLiteral("הערה"), [] { return false; });
+    // A kind typed in is stored as a kind and as this honour's kind: it takes
+    // the letters of the shorter field.
+    KeepFieldLength(רשימת_עליות->lineEdit(), QStringLiteral("TBaliot"), QStringLiteral("עליה"),
+                    [] { return false; });
+    TellWhenCutFor(
+        הערה, QStringLiteral("TBteromot"), QStringLiteral("סיבה"),
+        [] {
+            return QStringLiteral("ההערה נשמרת בעלייה במלואה; כסיבת התרומה נשמרות רק %1 "
+                                  "האותיות הראשונות שלה, וסימן … בסופן.")
+                .arg(FieldLength(QStringLiteral("TBteromot"), QStringLiteral("סיבה")) - 1);
+        },
+        [] { return false; });
     // A text past a box's length is said, never cut unsaid.
     SayWhenFullInAll(this, [] { return false; });
+    // The close box and Escape ask about typing not yet saved; "סיים"
+    // closes unasked.
+    LeaveCheck check;
+    check.save = [this] { שמור_Click(); };
+    KeepLeaveCheck(this, std::move(check));
     Form_Load();
     // The kinds as stored once the user comes back to the window: a kind
     // renamed at another station meanwhile shows under its new name.
@@ -266,20 +287,7 @@ void FrmToGoUpD::Form_Load() {
 }
 
 void FrmToGoUpD::markShown() {
-    shownState_ = TypedState(this);
-}
-
-bool FrmToGoUpD::typingLeft() {
-    if (TypedState(this) != shownState_) {
-        const int answer =
-            MsgBox(KeepTypingQuestion(false),
-                   vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgButtonsOnly + kMsgStyleDefault,
-                   QString(), this);
-        if (answer == vb::vbCancel) return false;
-        // Not stored: the typing stays, and so does the window.
-        if (answer == vb::vbYes && !שמור_Click()) return false;
-    }
-    return true;
+    MarkShown(this);
 }
 
 QVariant FrmToGoUpD::get_item(const QComboBox* box) {
@@ -482,7 +490,9 @@ bool FrmToGoUpD::שמור_Click() {
             // moved and its pledge kept where it was.
             const bool changes = stored->pledgeAmount != e.sum || stored->pledgeDate != e.date ||
                                  stored->pledgeMember != e.member ||
-                                 stored->pledgeReason.toString() != e.note.toString();
+                                 stored->pledgeReason.toString() !=
+                                     CutToField(e.note.toString(), QStringLiteral("TBteromot"),
+                                                QStringLiteral("סיבה"));
             if (changes && stored->pledgeProtected()) {
                 MsgBox(kPledgeLockedText, vb::vbOKOnly + kMsgStyleDefault, QString(), this);
             } else if (changes && MsgBox(PledgeChangeQuestion(*stored, e.chosen),
@@ -654,23 +664,6 @@ bool FrmToGoUpD::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void FrmToGoUpD::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        if (typingLeft()) reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void FrmToGoUpD::closeEvent(QCloseEvent* e) {
-    // The window's close box asks as Escape does.
-    if (!typingLeft()) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
 }
 
 } // namespace tovel::honours

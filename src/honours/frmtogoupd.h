@@ -58,11 +58,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    // Escape and the window's close box: typing not yet saved is asked about
-    // first, as the member record asks ("סיים" closes unasked).
-    bool typingLeft();
 
 private:
     void build();
@@ -82,9 +77,8 @@ private:
 
     FrmToGoUp* list_;
     bool fresh_ = true; // no stored honour behind the window
-    // What the window showed when it last showed an honour, to tell typing
-    // from it.
-    QStringList shownState_;
+    // What the window shows is the honour as stored: the close box and
+    // Escape ask about typing from here on (KeepLeaveCheck).
     void markShown();
     // The honour as loaded, for the save to compare with what another
     // station stored meanwhile.

@@ -3,6 +3,7 @@
 #include "common/dbmain.h"
 #include "common/global.h"
 #include "common/money.h"
+#include "db/fieldlength.h"
 #include "db/keys.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -25,7 +26,11 @@ finance::MoneyLineEntry PledgeLine(const HonourEntry& e, long long id, bool bank
     line.newLine = id == 0;
     line.member = e.member;
     line.amount = e.sum;
-    line.reason = e.note;
+    // The reason's field is shorter than the note's: it takes the note cut.
+    line.reason = e.note.isNull()
+                      ? e.note
+                      : QVariant(CutToField(e.note.toString(), QStringLiteral("TBteromot"),
+                                            QStringLiteral("סיבה")));
     line.pledgeDate = e.date;
     line.paid = false;
     line.means = QVariant(QMetaType(QMetaType::QString));

@@ -129,7 +129,13 @@ const QString kMaskCodes = QStringLiteral("AaNnXx90Dd#HhBb><!\\");
 } // namespace
 
 void KeepEntryRule(QLineEdit* box, EntryRule rule) {
-    box->installEventFilter(new EntryRuleFilter(box, std::move(rule)));
+    auto* filter = new EntryRuleFilter(box, std::move(rule));
+    filter->setObjectName(QStringLiteral("tovelEntryRule"));
+    box->installEventFilter(filter);
+}
+
+bool KeepsEntryRule(const QLineEdit* box) {
+    return box->findChild<QObject*>(QStringLiteral("tovelEntryRule"), Qt::FindDirectChildrenOnly);
 }
 
 QString TextAfterInsert(const QLineEdit* box, const QString& inserted) {

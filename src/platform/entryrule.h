@@ -30,6 +30,8 @@ struct EntryRule {
 
 // Keeps `rule` on `box` from now on (until the box goes).
 void KeepEntryRule(QLineEdit* box, EntryRule rule);
+// Whether `box` keeps a rule (a box of a value: a year, a date, a number).
+bool KeepsEntryRule(const QLineEdit* box);
 
 // The box's text with `inserted` put in at the caret, over the selected text,
 // as typing or a paste puts it (a masked box places it by its mask).

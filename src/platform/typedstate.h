@@ -5,6 +5,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -18,5 +19,41 @@ QStringList TypedState(const QWidget* window, const QStringList& ignore = {});
 // The question before a window with unsaved typing closes: Yes saves, No
 // drops the typing, Cancel goes back to it.
 QString KeepTypingQuestion(bool english);
+
+// The leave check of a window that stores what is typed into it: at the
+// window's close box, and at Escape where Escape closes the window, typing
+// not yet saved (its controls differ from what the window showed last,
+// MarkShown) is asked about with KeepTypingQuestion. Cancel keeps the
+// window and the typing; No closes it; Yes saves and closes once the save
+// stored what is shown (the window marks it shown again), else the window
+// stays. A close from the window's own code (its close button) is not asked.
+struct LeaveCheck {
+    // Controls that type nothing into the record (TypedState's `ignore`; a
+    // box that chooses the record shown).
+    QStringList ignore;
+    // The window's save, as its save button runs it.
+    std::function<void()> save;
+    // The question's language; empty: Hebrew.
+    std::function<bool()> english;
+    // Whether Escape closes the window (a dialog's Escape).
+    bool escapeCloses = true;
+    // What the window's record shows, where not every input control types
+    // into it (some store themselves as typed); empty: TypedState.
+    std::function<QStringList()> state;
+};
+
+// Keeps `check` on `window` from now on; what it shows now counts as shown.
+void KeepLeaveCheck(QWidget* window, LeaveCheck check);
+// What `window` shows now is the record as stored (after a load, a new
+// record or a save). Nothing for a window without a leave check.
+void MarkShown(QWidget* window);
+// Asks about unsaved typing in `window` as its close box does; true when the
+// window may close. True at once for a window without a leave check.
+bool TypingLeft(QWidget* window);
+// Whether `window` keeps a leave check.
+bool KeepsLeaveCheck(const QWidget* window);
+// Whether what is typed into `control` (a box, or a list's box) is typing
+// into the record of `window`'s leave check: not a control it ignores.
+bool TypesIntoRecord(const QWidget* window, const QWidget* control);
 
 } // namespace tovel

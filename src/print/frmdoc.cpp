@@ -10,6 +10,7 @@
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "platform/typedstate.h"
 #include "print/letterstore.h"
 #include "print/print.h"
 #include "reports/engine/report.h"
@@ -83,6 +84,12 @@ Frmdoc::Frmdoc(QWidget* parent) : QDialog(parent) {
     updateכותרות();
     כותרות->setCurrentIndex(0);
     כותרות_Click();
+    // The close box and Escape ask about a letter's text not yet saved; the
+    // titles are stored as they are typed.
+    LeaveCheck check;
+    check.save = [this] { שמור_Click(); };
+    check.state = [this] { return changed() ? QStringList{מכתב->toPlainText()} : QStringList(); };
+    KeepLeaveCheck(this, std::move(check));
     // Back at the window, the recipients are the members as stored now; the
     // ticked ones keep their ticks, and those deleted or replaced meanwhile
     // are said at the print.

@@ -1,5 +1,6 @@
 // Escape or the close box in a window that keeps records, with typing not
-// yet saved: the window asks, as the member record does. Cancel goes back to the typing,
+// yet saved: the window asks, as the member record does (the weekly record's
+// Escape closes nothing). Cancel goes back to the typing,
 // No closes and stores nothing, Yes saves and closes; without typing Escape
 // closes at once.
 #include "app/frmtovel.h"
@@ -11,6 +12,7 @@
 #include "support/dbtestutil.h"
 
 #include <QDialog>
+#include <map>
 
 using namespace tovel;
 using namespace storingwindows;
@@ -21,6 +23,13 @@ class UnsavedTyping : public StoringWindowsFixture {
 protected:
     static QString stored(const StoringWindow& row) {
         return scalar(QString::fromUtf8(row.stored)).toString();
+    }
+    // The window as the row opens it, kept by the test once it closes (the
+    // weekly record deletes itself as it closes).
+    static std::shared_ptr<QWidget> opened(const StoringWindow& row) {
+        std::shared_ptr<QWidget> w = row.open();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return w;
     }
 };
 
@@ -34,19 +43,47 @@ TEST_F(UnsavedTyping, EscapeAndTheCloseBoxAskAsTheMemberRecordDoes) {
         else
             testsupport::PressCloseBox(w);
     };
-    for (const char* name : {"money line", "honour"}) {
+    // Each window from what it stores before it opens: the row a Yes stored
+    // is gone again, the row it edits is there.
+    const std::map<std::string, QStringList> fresh = {
+        {"money line", {"DELETE FROM TBteromot"}},
+        {"honour", {"DELETE FROM TBaliot", "DELETE FROM TBteromot"}},
+        {"expense", {"DELETE FROM TBhothahot"}},
+        {"tariff", {"DELETE FROM TBtarifdemihaver WHERE שם = 'מוזל'"}},
+        {"weekly record", {"DELETE FROM TBeroeihashboa"}},
+        {"letter", {"DELETE FROM TBdoc"}},
+    };
+    for (const auto& [name, statements] : fresh) {
         for (const Way way : {Way::Escape, Way::CloseBox}) {
-            SCOPED_TRACE(std::string(name) + (way == Way::Escape ? " Escape" : " close box"));
+            SCOPED_TRACE(name + (way == Way::Escape ? " Escape" : " close box"));
             const StoringWindow* row = nullptr;
             for (const StoringWindow& r : StoringWindows())
-                if (std::strcmp(r.name, name) == 0) row = &r;
+                if (r.name == name) row = &r;
             ASSERT_NE(row, nullptr);
+            const auto begin = [&] {
+                for (const QString& sql : statements)
+                    dbtest::Exec(DbMain(), sql);
+                if (row->seed) dbtest::Exec(DbMain(), row->seed);
+            };
+            begin();
             const QString before = stored(*row);
+            // The weekly record's Escape closes nothing, typed or not.
+            if (way == Way::Escape && name == "weekly record") {
+                testsupport::Boxes boxes(vb::vbCancel);
+                const std::shared_ptr<QWidget> w = opened(*row);
+                row->fill(w.get());
+                boxes.clear();
+                leave(w.get(), way);
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+                EXPECT_EQ(stored(*row), before);
+                continue;
+            }
             testsupport::Boxes boxes(vb::vbCancel);
 
             // Nothing typed: the window closes without a word.
             {
-                const std::shared_ptr<QWidget> w = row->open();
+                const std::shared_ptr<QWidget> w = opened(*row);
                 leave(w.get(), way);
                 EXPECT_FALSE(w->isVisible());
                 EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
@@ -58,8 +95,9 @@ TEST_F(UnsavedTyping, EscapeAndTheCloseBoxAskAsTheMemberRecordDoes) {
             for (const Case& c : {Case{vb::vbCancel, false, false}, Case{vb::vbNo, true, false},
                                   Case{vb::vbYes, true, true}}) {
                 SCOPED_TRACE(c.answer);
+                begin();
                 boxes.clear();
-                const std::shared_ptr<QWidget> w = row->open();
+                const std::shared_ptr<QWidget> w = opened(*row);
                 row->fill(w.get());
                 const QStringList typed = TypedState(w.get(), {QStringLiteral("שפה")});
                 boxes.next(c.answer);
@@ -73,28 +111,30 @@ TEST_F(UnsavedTyping, EscapeAndTheCloseBoxAskAsTheMemberRecordDoes) {
                 }
                 EXPECT_EQ(stored(*row) != before, c.stores) << stored(*row).toStdString();
             }
-            // The one stored, for the next window's count.
-            dbtest::Exec(DbMain(), "DELETE FROM TBteromot");
-            dbtest::Exec(DbMain(), "DELETE FROM TBaliot");
         }
     }
 }
 
-// The windows' own close buttons ("סיים") close without saving, as they
-// always did, with no question.
+// The windows' own close buttons ("סיים" and the like) close without saving,
+// as they always did, with no question.
 TEST_F(UnsavedTyping, TheFinishButtonClosesWithoutSavingOrAsking) {
-    for (const char* name : {"money line", "honour"}) {
+    const std::pair<const char*, const char*> finish[] = {
+        {"money line", "סיים"}, {"honour", "סיים"},        {"expense", "סגור"},
+        {"tariff", "סיום"},     {"weekly record", "סיום"}, {"letter", "בטל"},
+    };
+    for (const auto& [name, button] : finish) {
         SCOPED_TRACE(name);
         const StoringWindow* row = nullptr;
         for (const StoringWindow& r : StoringWindows())
             if (std::strcmp(r.name, name) == 0) row = &r;
         ASSERT_NE(row, nullptr);
+        if (row->seed) dbtest::Exec(DbMain(), row->seed);
         const QString before = stored(*row);
         testsupport::Boxes boxes(vb::vbYes);
-        const std::shared_ptr<QWidget> w = row->open();
+        const std::shared_ptr<QWidget> w = opened(*row);
         row->fill(w.get());
         boxes.clear();
-        PressIn(w.get(), "סיים");
+        PressIn(w.get(), button);
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
         EXPECT_EQ(stored(*row), before);

@@ -154,8 +154,10 @@ TEST_F(Tariffs, BadInputIsRefusedWithAMessageAndStoresNothing) {
         QString price;
         const char* focus;
     } cases[] = {
-        {"אחד", "abc", "תעריף"},   {"אחד", "12.345", "תעריף"},  {"אחד", "-5", "תעריף"},
-        {"אחד", "1.2.3", "תעריף"}, {nullptr, "10", "שם_תעריף"}, // a name of 51 letters
+        {"אחד", "abc", "תעריף"},
+        {"אחד", "12.345", "תעריף"},
+        {"אחד", "-5", "תעריף"},
+        {"אחד", "1.2.3", "תעריף"},
     };
     open();
     const QString before = Dump("TBtarifdemihaver");
@@ -166,7 +168,7 @@ TEST_F(Tariffs, BadInputIsRefusedWithAMessageAndStoresNothing) {
             press("חדש_תעריף");
         }
         Boxes boxes;
-        type("שם_תעריף", c.name ? QString::fromUtf8(c.name) : QString(51, QChar(u'א')));
+        type("שם_תעריף", QString::fromUtf8(c.name));
         type("תעריף", c.price);
         press("שמור_תעריף");
         EXPECT_EQ(boxes.calls.size(), 1) << c.price.toStdString();

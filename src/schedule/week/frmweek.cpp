@@ -8,9 +8,11 @@
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
+#include "db/fieldlength.h"
 #include "db/settings.h"
 #include "platform/leavecheck.h"
 #include "platform/msgbox.h"
+#include "platform/typedstate.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "schedule/week/weekstore.h"
@@ -337,6 +339,17 @@ void FrmWeek::UpDataListID() {
         רשימת_חברים->addItem(n);
 }
 
+QStringList FrmWeek::recordTyping() const {
+    // A role typed into the list stands for the box it serves.
+    const QLineEdit* served = servedRoleBox();
+    QStringList out;
+    for (const QString& f : RecordFields()) {
+        const QLineEdit* box = fieldBox.value(f);
+        out << f + u'=' + (box == served ? רשימת_חברים->currentText() : box->displayText());
+    }
+    return out;
+}
+
 QLineEdit* FrmWeek::servedRoleBox() const {
     const QString tag = רשימת_חברים->property("Tag").toString();
     for (QLineEdit* r : roleBoxes_)
@@ -354,6 +367,8 @@ void FrmWeek::roleFocused(QLineEdit* box, Qt::FocusReason reason) {
     רשימת_חברים->show();
     רשימת_חברים->raise();
     רשימת_חברים->setProperty("Tag", box->objectName());
+    KeepFieldLength(רשימת_חברים->lineEdit(), QStringLiteral("TBeroeihashboa"), box->objectName(),
+                    [] { return false; });
     // The member the box names is the one highlighted in the drop-down.
     רשימת_חברים->setCurrentIndex(רשימת_חברים->findText(box->text()));
     רשימת_חברים->setEditText(box->text());

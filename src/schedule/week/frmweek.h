@@ -154,6 +154,8 @@ private:
     void roleListEnter();
     void roleListLeft();
     QLineEdit* servedRoleBox() const;
+    // What the record's boxes would store, for the close box's question.
+    QStringList recordTyping() const;
     bool roleListKey(QKeyEvent* key, bool dropped);
     bool replayPressOutsideList(QMouseEvent* press);
     int shownRoleRow() const;

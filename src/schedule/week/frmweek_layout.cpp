@@ -6,6 +6,7 @@
 #include "common/value.h"
 #include "common/vbvalue.h"
 #include "common/yearbox.h"
+#include "db/fieldlength.h"
 #include "db/lookups.h"
 #include "db/schema.h"
 #include "db/settings.h"
@@ -14,6 +15,7 @@
 #include "platform/fittext.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "platform/typedstate.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "schedule/week/weekstore.h"
@@ -50,12 +52,11 @@ QLineEdit* makeText(QWidget* parent, const QString& name) {
     return e;
 }
 
-// A text box as long as the field it stores (a longer text is said at once,
-// SayWhenFullInAll).
-QLineEdit* makeField(QWidget* parent, const QString& name, const char* table, const char* field) {
+// A text box as long as the field it stores (a longer text is said at once).
+QLineEdit* makeField(QWidget* parent, const QString& name, const char* table,
+                     const QString& field) {
     auto* e = makeText(parent, name);
-    if (const FieldDecl* f = FindField(QString::fromUtf8(table), QString::fromUtf8(field)))
-        e->setMaxLength(f->size);
+    KeepFieldLength(e, QString::fromUtf8(table), field, [] { return false; });
     return e;
 }
 
@@ -99,6 +100,16 @@ FrmWeek::FrmWeek(QWidget* parent) : QWidget(parent, Qt::Window) {
     // A text past a box's length is said, never cut unsaid.
     SayWhenFullInAll(this, [] { return false; });
     Form_Load();
+    // The close box asks about the record's typing not yet saved (Escape
+    // closes nothing here); the fixed events, the sold roles and the settings
+    // store themselves as typed.
+    LeaveCheck check;
+    check.save = [this] { שמור_Click(); };
+    check.escapeCloses = false;
+    // The portion and the year choose the week shown.
+    check.ignore = {רשימת_פרשיות->objectName(), שנה->objectName()};
+    check.state = [this] { return recordTyping(); };
+    KeepLeaveCheck(this, std::move(check));
     // Coming back to the window shows the fixed events and the sold roles as
     // another station stored them meanwhile.
     ShowStoredRowsOnActivation(this, DbMain(), [this] { showStoredSlots(); });
@@ -187,6 +198,8 @@ QWidget* FrmWeek::buildWeekChoice() {
     רשימת_פרשיות->setInsertPolicy(QComboBox::NoInsert);
     רשימת_פרשיות->setMinimumWidth(150);
     g->addWidget(רשימת_פרשיות, 3, 1, 1, 2);
+    KeepFieldLength(רשימת_פרשיות->lineEdit(), QStringLiteral("TBeroeihashboa"),
+                    QStringLiteral("פרשה"), [] { return false; });
     רשימת_פרשיות->lineEdit()->installEventFilter(this);
     רשימת_פרשיות->installEventFilter(this);
 
@@ -310,7 +323,7 @@ QWidget* FrmWeek::buildSabbathPage() {
     for (int i = 0; i < 4; ++i) {
         g->addWidget(makeLabel(times, QStringLiteral("אירוע נוסף:")), r, 0);
         QLineEdit* ev = makeField(times, indexed(QStringLiteral("ארוע_נוסף"), i), "TBeroeihashboa",
-                                  "ארוע_נוסף1");
+                                  QStringLiteral("ארוע_נוסף%1").arg(i + 1));
         QLineEdit* tm = makeTime(times, indexed(QStringLiteral("זמן_נוסף"), i));
         fieldBox.insert(QStringLiteral("ארוע_נוסף%1").arg(i + 1), ev);
         fieldBox.insert(QStringLiteral("זמן_נוסף%1").arg(i + 1), tm);
@@ -334,7 +347,8 @@ QWidget* FrmWeek::buildSabbathPage() {
     r = 0;
     for (const auto& [name, caption] : roleBoxes) {
         rg->addWidget(makeLabel(roles, QString::fromUtf8(caption)), r, 0);
-        QLineEdit* box = makeText(roles, QString::fromUtf8(name));
+        QLineEdit* box =
+            makeField(roles, QString::fromUtf8(name), "TBeroeihashboa", QString::fromUtf8(name));
         box->setMinimumWidth(180);
         fieldBox.insert(box->objectName(), box);
         captions_.insert(box, QString::fromUtf8(caption).chopped(1));
@@ -354,6 +368,10 @@ QWidget* FrmWeek::buildSabbathPage() {
     רשימת_חברים->hide();
     רשימת_חברים->installEventFilter(this);
     רשימת_חברים->lineEdit()->installEventFilter(this);
+    // What is typed into the list goes into the role box it serves: it takes
+    // that box's field's letters (roleFocused).
+    KeepFieldLength(רשימת_חברים->lineEdit(), QStringLiteral("TBeroeihashboa"),
+                    roleBoxes_.first()->objectName(), [] { return false; });
     רשימת_חברים->view()->installEventFilter(this);
     // The drop-down's own window, for a press outside it.
     רשימת_חברים->view()->window()->installEventFilter(this);
@@ -400,8 +418,8 @@ QWidget* FrmWeek::buildWeekdayPage() {
     }
     for (int i = 0; i < 5; ++i) {
         g->addWidget(makeLabel(frame, QStringLiteral("אירוע:")), r, 0);
-        QLineEdit* ev =
-            makeField(frame, indexed(QStringLiteral("ארוע"), i), "TBeroeihashboa", "ארועי_השבוע0");
+        QLineEdit* ev = makeField(frame, indexed(QStringLiteral("ארוע"), i), "TBeroeihashboa",
+                                  QStringLiteral("ארועי_השבוע%1").arg(i));
         QLineEdit* tm = makeTime(frame, indexed(QStringLiteral("זמן_ארוע"), i));
         fieldBox.insert(QStringLiteral("ארועי_השבוע%1").arg(i), ev);
         fieldBox.insert(QStringLiteral("זמן_ארועי_השבוע%1").arg(i), tm);

@@ -12,6 +12,7 @@
 #include "db/folderaccess.h"
 #include "db/settings.h"
 #include "platform/msgbox.h"
+#include "platform/typedstate.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "schedule/week/weekstore.h"
@@ -131,13 +132,17 @@ void FrmWeek::עדכן_record() {
     shown_ = LoadShownWeek(db, 0);
     rememberShown();
     const qint64 id = FindWeek(db, שנה->text(), רשימת_פרשיות->currentText());
-    if (id <= 0) return;
+    if (id <= 0) {
+        MarkShown(this);
+        return;
+    }
     // One read: the boxes show the week as loaded for the save, so that
     // another station's change is never taken for this user's.
     shown_ = LoadShownWeek(db, id);
     if (shown_.isNew()) {
         shown_ = LoadShownWeek(db, 0);
         rememberShown();
+        MarkShown(this);
         return;
     }
     const FieldValues row = shown_.loaded;
@@ -157,6 +162,7 @@ void FrmWeek::עדכן_record() {
         if (f == QStringLiteral("זמן_ערבית_מוצש")) עדכן_ערבית();
     }
     rememberShown();
+    MarkShown(this);
 }
 
 QString FrmWeek::boxCaption(const QLineEdit* box) const {
