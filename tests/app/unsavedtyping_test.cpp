@@ -102,7 +102,10 @@ TEST_F(UnsavedTyping, EscapeAndTheCloseBoxAskAsTheMemberRecordDoes) {
                 const QStringList typed = TypedState(w.get(), {QStringLiteral("שפה")});
                 boxes.next(c.answer);
                 leave(w.get(), way);
-                ASSERT_FALSE(boxes.calls.isEmpty());
+                if (boxes.calls.isEmpty()) {
+                    ADD_FAILURE() << name << " closed over the typing unasked";
+                    break;
+                }
                 EXPECT_EQ(boxes.calls[0].prompt, question);
                 EXPECT_EQ(boxes.calls[0].style & 0xF, vb::vbYesNoCancel);
                 EXPECT_EQ(w->isVisible(), !c.closes);
