@@ -148,3 +148,68 @@ TEST_F(BoxLimits, EachTextBoxTakesTheLettersOfTheFieldItStoresInto) {
 }
 
 } // namespace
+
+namespace {
+
+// The honour's note is also its pledge line's reason, a shorter field: the
+// note is stored whole, the reason takes it cut with the mark, and the user
+// is told once, as the typing passes the reason's letters; the save goes
+// through, and so does a later save of an honour already holding such a
+// note.
+TEST_F(BoxLimits, TheHonoursLongNoteGoesWholeIntoTheHonourAndCutIntoItsPledge) {
+    const StoringWindow* row = nullptr;
+    for (const StoringWindow& r : StoringWindows())
+        if (QString::fromUtf8(r.name) == u"honour") row = &r;
+    ASSERT_NE(row, nullptr);
+    const int reason = FieldLength(QStringLiteral("TBteromot"), QStringLiteral("סיבה"));
+    ASSERT_GT(reason, 1);
+    QString note;
+    for (int i = 0; note.size() < reason + 10; ++i)
+        note += QStringLiteral("עלייה לתורה %1 ").arg(i);
+    testsupport::Boxes boxes(vb::vbYes);
+    const std::shared_ptr<QWidget> w = row->open();
+    row->fill(w.get());
+    QLineEdit* box = w->findChild<QLineEdit*>(QStringLiteral("הערה"));
+    ASSERT_NE(box, nullptr);
+    testsupport::Press(box);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    boxes.clear();
+    testsupport::TypeText(box, note);
+    EXPECT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    for (const QString& told : boxes.prompts()) {
+        EXPECT_TRUE(told.contains(QString::number(reason - 1))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("…"))) << told.toStdString();
+    }
+    boxes.clear();
+    PressIn(w.get(), "שמור");
+    for (const QString& p : boxes.prompts())
+        EXPECT_FALSE(p.contains(QStringLiteral("TB"))) << p.toStdString();
+    EXPECT_EQ(scalar("SELECT הערה FROM TBaliot").toString(), note);
+    const QString cut = note.left(reason - 1) + QStringLiteral("…");
+    EXPECT_EQ(scalar("SELECT סיבה FROM TBteromot").toString(), cut);
+    EXPECT_EQ(scalar("SELECT count(*) FROM TBaliot a JOIN TBteromot t ON t.ID = a.IDתרומה").toInt(),
+              1);
+
+    // The same honour shown again and its pledge changed: stored, the note
+    // still whole, the reason still cut.
+    w->hide();
+    auto list = std::make_unique<honours::FrmToGoUp>();
+    list->show();
+    auto again = std::make_unique<honours::FrmToGoUpD>(list.get(), list.get());
+    again->setHonourId(scalar("SELECT ID FROM TBaliot").toLongLong(), false);
+    again->Form_Load();
+    again->show();
+    ASSERT_TRUE(testsupport::Activate(again.get()));
+    EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("הערה"))->text(), note);
+    TypeOver(again.get(), "תרומה", "36");
+    boxes.clear();
+    PressIn(again.get(), "שמור");
+    for (const QString& p : boxes.prompts())
+        EXPECT_FALSE(p.contains(QStringLiteral("TB"))) << p.toStdString();
+    EXPECT_EQ(scalar("SELECT סכום FROM TBteromot").toDouble(), 36);
+    EXPECT_EQ(scalar("SELECT הערה FROM TBaliot").toString(), note);
+    EXPECT_EQ(scalar("SELECT סיבה FROM TBteromot").toString(), cut);
+}
+
+} // namespace
