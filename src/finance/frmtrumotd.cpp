@@ -248,9 +248,8 @@ void FrmTrumotD::build() {
         c->setMaxVisibleItems(20);
         installComboFind(c);
     }
-    // A kind typed in is stored as a kind and, with an honour, as the
-    // honour's kind: it takes the letters of the shorter field.
-    KeepFieldLength(רשימת_עליות->lineEdit(), QStringLiteral("TBaliot"), QStringLiteral("עליה"),
+    // A kind typed in is stored as a kind.
+    KeepFieldLength(רשימת_עליות->lineEdit(), QStringLiteral("TBtypealiot"), QStringLiteral("Ups"),
                     [this] { return english(); });
     for (QPushButton* b : findChildren<QPushButton*>()) {
         b->setAutoDefault(false);

@@ -103,10 +103,18 @@ FrmToGoUpD::FrmToGoUpD(FrmToGoUp* list, QWidget* parent) : QDialog(parent), list
     // The note takes the honour's field's letters; its pledge line's reason
     // is shorter and takes it cut, which is told as the note passes it.
     KeepFieldLength(הערה, QStringLiteral("TBaliot"), QStringLiteral("הערה"), [] { return false; });
-    // A kind typed in is stored as a kind and as this honour's kind: it takes
-    // the letters of the shorter field.
-    KeepFieldLength(רשימת_עליות->lineEdit(), QStringLiteral("TBaliot"), QStringLiteral("עליה"),
+    // A kind typed in is stored as a kind, and as the honour's kind in a
+    // shorter field, which takes it cut: told as the typing passes it.
+    KeepFieldLength(רשימת_עליות->lineEdit(), QStringLiteral("TBtypealiot"), QStringLiteral("Ups"),
                     [] { return false; });
+    TellWhenCutFor(
+        רשימת_עליות->lineEdit(), QStringLiteral("TBaliot"), QStringLiteral("עליה"),
+        [] {
+            return QStringLiteral("הכיבוד נשמר ברשימת הכיבודים במלואו; בעלייה נשמרות רק %1 "
+                                  "האותיות הראשונות שלו, וסימן … בסופן.")
+                .arg(FieldLength(QStringLiteral("TBaliot"), QStringLiteral("עליה")) - 1);
+        },
+        [] { return false; });
     TellWhenCutFor(
         הערה, QStringLiteral("TBteromot"), QStringLiteral("סיבה"),
         [] {

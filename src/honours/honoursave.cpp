@@ -80,9 +80,12 @@ QString PledgeChangeQuestion(const HonourRecord& stored, const ChosenMember& to)
 
 FieldValues HonourValues(const HonourEntry& e) {
     return {
-        {QStringLiteral("IDחבר"), e.member},  {QStringLiteral("עליה"), e.kind},
-        {QStringLiteral("עליהID"), e.kindId}, {QStringLiteral("שנה"), e.year},
-        {QStringLiteral("פרשה"), e.portion},  {QStringLiteral("תאריך"), e.date},
+        {QStringLiteral("IDחבר"), e.member},
+        {QStringLiteral("עליה"), CutToField(e.kind, kHonours, QStringLiteral("עליה"))},
+        {QStringLiteral("עליהID"), e.kindId},
+        {QStringLiteral("שנה"), e.year},
+        {QStringLiteral("פרשה"), e.portion},
+        {QStringLiteral("תאריך"), e.date},
         {QStringLiteral("הערה"), e.note},
     };
 }

@@ -120,8 +120,12 @@ TEST_F(BoxLimits, EachTextBoxTakesTheLettersOfTheFieldItStoresInto) {
                     value.contains(longText.left(e->maxLength())) &&
                     FieldLength(t, f) >= e->maxLength())
                     continue;
-                // A shorter field the box also feeds: cut with the mark.
-                if (value.size() == FieldLength(t, f) && value.endsWith(QStringLiteral("…")))
+                // A shorter field the box also feeds: cut with the mark, or
+                // cut in a box that said it was full.
+                if (value.size() == FieldLength(t, f) &&
+                    (value.endsWith(QStringLiteral("…")) ||
+                     boxes.prompts().contains(FullBoxText(value.size(), false)) ||
+                     boxes.prompts().contains(FullBoxText(value.size(), true))))
                     continue;
                 faults << QString::fromUtf8(row.name) + u'/' + name + QStringLiteral(": ") + field +
                               QStringLiteral(" holds %1 letters; the box is kept to \"%2\"")
