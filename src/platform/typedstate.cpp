@@ -123,11 +123,6 @@ void MarkShown(QWidget* window) {
     if (LeaveFilter* f = filterOf(window)) f->mark();
 }
 
-bool TypingLeft(QWidget* window) {
-    LeaveFilter* f = filterOf(window);
-    return !f || f->typingLeft();
-}
-
 bool KeepsLeaveCheck(const QWidget* window) {
     return filterOf(window) != nullptr;
 }

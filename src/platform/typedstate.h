@@ -47,9 +47,6 @@ void KeepLeaveCheck(QWidget* window, LeaveCheck check);
 // What `window` shows now is the record as stored (after a load, a new
 // record or a save). Nothing for a window without a leave check.
 void MarkShown(QWidget* window);
-// Asks about unsaved typing in `window` as its close box does; true when the
-// window may close. True at once for a window without a leave check.
-bool TypingLeft(QWidget* window);
 // Whether `window` keeps a leave check.
 bool KeepsLeaveCheck(const QWidget* window);
 // Whether what is typed into `control` (a box, or a list's box) is typing
