@@ -22,6 +22,7 @@
 #include "platform/gridkeys.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "platform/waitpointer.h"
 #include "reports/engine/report.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -289,10 +291,24 @@ void FrmMany::buildDonorsPage(QWidget* p) {
     auto* all = button(p, QStringLiteral("all"), QStringLiteral("הצג הכל"), QString(), 300, 1270,
                        1300, 345);
     connect(all, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* c : Typ)
-            c->setChecked(true);
-        מ_תרומות->setText(QStringLiteral("01/01/1900"));
-        עד_תרומות->setText(QStringLiteral("01/01/3000"));
+        // Every choice is set first, and the grids built once after, when
+        // one of them changed.
+        bool changed = false;
+        {
+            const QScopedValueRollback<bool> hold(busy_, true);
+            for (QCheckBox* c : Typ) {
+                changed = changed || !c->isChecked();
+                c->setChecked(true);
+            }
+            for (auto [box, date] :
+                 {std::pair{מ_תרומות, "01/01/1900"}, {עד_תרומות, "01/01/3000"}}) {
+                changed = changed || box->text() != QLatin1String(date);
+                box->setText(QString::fromLatin1(date));
+            }
+        }
+        if (!changed) return;
+        const WaitPointer wait;
+        סנן_תורמים();
     });
 
     auto* balances = new QGroupBox(QStringLiteral("הצג יתרות"), p);

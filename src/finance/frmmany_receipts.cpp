@@ -21,6 +21,7 @@
 #include "platform/msgbox.h"
 #include "platform/runprogress.h"
 #include "platform/twips.h"
+#include "platform/waitpointer.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
@@ -53,13 +54,6 @@ public:
 private:
     bool& flag_;
     bool old_;
-};
-
-// The wait pointer for the life of a scope.
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
 };
 
 class DoubleClickHook : public QObject {
@@ -286,6 +280,21 @@ void FrmMany::כולם_Click() {
         מתאריך_קבלה->setText(QStringLiteral("01/01/1900"));
         עד_תאריך_קבלה->setText(QStringLiteral("01/01/3000"));
     }
+    עדכון_רשת_קבלות();
+}
+
+void FrmMany::showReceiptsPage() {
+    {
+        // Every filter is set first and the list built once, at the end.
+        const Hold hold(holdReceipts);
+        Original->setChecked(false);
+        מקבלה->setText(QStringLiteral("1"));
+        עד_קבלה->setText(QString::number(NxtIdKabala(false, this) - 1));
+        כולם_Click();
+        receiptsPicker_->setYear(ThisShna());
+    }
+    if (שנה_קבלות->isVisible()) שנה_קבלות->setFocus();
+    const WaitPointer wait;
     עדכון_רשת_קבלות();
 }
 
