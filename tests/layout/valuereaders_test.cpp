@@ -8,18 +8,28 @@
 //   reader reads no year of this thousand;
 // - a box that refuses letters with a word (a number, date or time box):
 //   refuse the exponent and the number with a blank too, as its reader does;
-// - any other box: show what was pasted, or refuse it whole with a word.
+// - any other box: show what was pasted, or refuse it whole with a word;
+//   and, left with Tab, never show the letters of another year than the one
+//   pasted (a year field reading the letters its own way).
 // A box that changes what it was given without a word (its own year
-// reading, a validator, a key filter) reads a value its own way.
+// reading, a validator, a key filter) reads a value its own way. Each page
+// of a window's tabs is chosen in turn, so the boxes on every page are
+// tried. (An amount box takes any text and reads it when the window stores
+// it, by ReadAmount: that reading is tried by the entry boxes' table of the
+// storing windows, tests/app/entryboxes_test.cpp.)
 #include "common/hebdate.h"
 #include "common/yearbox.h"
 #include "layout/windowtable.h"
+#include "support/press.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -79,7 +89,21 @@ protected:
             } else if (!(saidNow && kept) && e->text() != probe) {
                 faults << what + QStringLiteral(": changed without a word");
             }
-            if (!kept) e->setText(before);
+            // Left with Tab, as a user goes on: a box that is no year box and
+            // then shows the letters of another year than the one pasted read
+            // the year its own way.
+            if (const std::optional<tovel::HebrewYear> pastedYear = tovel::ReadHebrewYear(probe);
+                pastedYear && !qobject_cast<YearBox*>(e)) {
+                if (QWidget* at = QApplication::focusWidget()) QTest::keyClick(at, Qt::Key_Tab);
+                if (!box) return faults;
+                const QString left = e->text();
+                const std::optional<tovel::HebrewYear> shownYear = tovel::ReadHebrewYear(left);
+                if (left != probe && left != before && shownYear &&
+                    shownYear->value != pastedYear->value)
+                    faults << name + QStringLiteral(" pasted \"") + probe +
+                                  QStringLiteral("\" and left shows the year \"") + left + u'"';
+            }
+            if (e->text() != before) e->setText(before);
         }
         // A box that refuses letters reads a number, a date or a time: its
         // reader refuses an exponent and a blank inside a number too.
@@ -96,14 +120,32 @@ TEST_P(ValueReaders, EveryBoxReadsWhatIsPastedByTheOneReaderOfItsKind) {
     QStringList faults;
     int boxes = 0;
     const bool opened = openAndCheck(row, [&](QWidget* w) {
-        QList<QPointer<QLineEdit>> all;
-        for (QLineEdit* e : w->findChildren<QLineEdit*>())
-            if (e->isVisibleTo(w) && e->isEnabled() && !e->isReadOnly()) all << e;
-        for (const QPointer<QLineEdit>& e : all) {
-            if (!e || !e->isVisible()) continue;
-            ++boxes;
-            faults << tryBox(e);
-        }
+        QSet<QLineEdit*> tried;
+        const auto tryShown = [&] {
+            QList<QPointer<QLineEdit>> shown;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (!tried.contains(e) && e->isVisibleTo(w) && e->isEnabled() && !e->isReadOnly())
+                    shown << e;
+            for (const QPointer<QLineEdit>& e : shown) {
+                if (!e || !e->isVisible()) continue;
+                tried.insert(e);
+                ++boxes;
+                faults << tryBox(e);
+            }
+        };
+        tryShown();
+        // Each page of the window's tabs, chosen at its tab, as a user does.
+        QList<QPointer<QTabWidget>> tabs;
+        for (QTabWidget* t : w->findChildren<QTabWidget*>())
+            tabs << t;
+        for (const QPointer<QTabWidget>& t : tabs)
+            for (int i = 0; t && i < t->count(); ++i) {
+                if (!t->isVisible() || !t->isTabEnabled(i)) continue;
+                QTabBar* bar = t->tabBar();
+                testsupport::Press(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                QApplication::processEvents();
+                tryShown();
+            }
     });
     ASSERT_TRUE(opened) << row.file;
     EXPECT_TRUE(faults.isEmpty()) << row.file << " (" << boxes << " boxes):\n"
