@@ -1,6 +1,6 @@
 // The Hebrew-year box that every window choosing a week or a year shares
-// (the weekly record, the diary, the honours, the personal events and the
-// candidates windows).
+// (the weekly record, the diary, the honours, the personal events, the
+// candidates windows, the finance hub's pages and the fee run).
 //
 // The box holds the year in Hebrew letters without the thousands, such as
 // "תשפד". What it does:

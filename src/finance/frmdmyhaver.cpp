@@ -337,9 +337,6 @@ void FrmDmyHaver::Action_Click() {
         fixed = sum.value;
     }
 
-    // A thousands letter alone is no year yet: the box takes the current
-    // year, as an emptied box does.
-    if (shana->value() <= 0) shana->setText(ThisShna());
     static const FeeAction actions[] = {FeeAction::Create, FeeAction::Update, FeeAction::Delete};
     const FeeRun run{actions[option], shana->text(), member, fixed};
     // The question names the amount and how many members the run charges.

@@ -226,6 +226,20 @@ TEST_F(FeeWindow, AYearPastedAsCalendarsWriteItChargesThatYearAndNoOther) {
     }
 }
 
+// The thousands letter typed alone is no year yet: leaving the box for the
+// run gives it the current year, as an emptied box does, and no year "ה'"
+// is charged.
+TEST_F(FeeWindow, AThousandsLetterAloneRunsOnTheCurrentYear) {
+    Boxes boxes(vb::vbYes);
+    FrmDmyHaver* w = open();
+    TypeYear(w, "ה'");
+    EXPECT_EQ(Edit(w, "shana")->text(), "ה'");
+    run(0);
+    EXPECT_EQ(boxes.prompts().value(0), Asked(kCreate, kByTariff, 2));
+    EXPECT_EQ(charges(), "1:100:open 2:100:open");
+    EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE shana <> 'תשפד'").toInt(), 0);
+}
+
 TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {
     Boxes boxes;
     FrmDmyHaver* w = open();
