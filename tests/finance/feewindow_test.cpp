@@ -199,31 +199,34 @@ TEST_F(FeeWindow, APastedYearIsReadAsTypedLettersAreAndARefusalIsSaid) {
 }
 
 // A year pasted as calendars write it (the thousands letter with its geresh,
-// the gershayim before the last letter, in Hebrew or ASCII marks) into the
-// box, emptied first as a user does, is the year the run asks about and
+// the gershayim before the last letter, in Hebrew or ASCII marks) over the
+// box's year, or into the box emptied first, is the year the run asks about and
 // charges, dated 1 Tishrei of that year (5787: 12 September 2026, as hebcal
 // gives it); no other year is charged.
 TEST_F(FeeWindow, AYearPastedAsCalendarsWriteItChargesThatYearAndNoOther) {
-    for (const char* pasted : {"ה׳תשפ״ז", "ה'תשפ\"ז", "תשפ״ז", " ה׳ תשפ״ז "}) {
-        SCOPED_TRACE(pasted);
-        Exec("DELETE FROM TBteromot");
-        FrmDmyHaver* w = open();
-        QLineEdit* year = Edit(w, "shana");
-        testsupport::Press(year);
-        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(year, Qt::Key_Backspace);
-        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
-        Boxes boxes(vb::vbYes);
-        QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(year->text(), "תשפז");
-        run(0);
-        EXPECT_EQ(boxes.prompts(),
-                  (QStringList{Asked(kCreate, kByTariff, 2, "תשפז"), Charged(2, 0, "תשפז")}));
-        EXPECT_EQ(charges("תשפז"), "1:100:open 2:100:open");
-        EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE shana <> 'תשפז'").toInt(), 0);
-        EXPECT_EQ(Value("SELECT group_concat(DISTINCT תאריך_התחייבות) FROM TBteromot").toString(),
-                  "2026-09-12");
-    }
+    for (const bool emptied : {true, false})
+        for (const char* pasted : {"ה׳תשפ״ז", "ה'תשפ\"ז", "תשפ״ז", " ה׳ תשפ״ז "}) {
+            SCOPED_TRACE(std::string(pasted) +
+                         (emptied ? " into the emptied box" : " over its year"));
+            Exec("DELETE FROM TBteromot");
+            FrmDmyHaver* w = open();
+            QLineEdit* year = Edit(w, "shana");
+            testsupport::Press(year);
+            QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+            if (emptied) QTest::keyClick(year, Qt::Key_Backspace);
+            QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+            Boxes boxes(vb::vbYes);
+            QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(year->text(), "תשפז");
+            run(0);
+            EXPECT_EQ(boxes.prompts(),
+                      (QStringList{Asked(kCreate, kByTariff, 2, "תשפז"), Charged(2, 0, "תשפז")}));
+            EXPECT_EQ(charges("תשפז"), "1:100:open 2:100:open");
+            EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE shana <> 'תשפז'").toInt(), 0);
+            EXPECT_EQ(
+                Value("SELECT group_concat(DISTINCT תאריך_התחייבות) FROM TBteromot").toString(),
+                "2026-09-12");
+        }
 }
 
 // The thousands letter typed alone is no year yet: leaving the box for the
