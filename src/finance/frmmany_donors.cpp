@@ -19,6 +19,7 @@
 #include "members/frmselect.h"
 #include "members/listkit.h"
 #include "platform/apptitle.h"
+#include "platform/entryrule.h"
 #include "platform/gridkeys.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
@@ -256,6 +257,9 @@ void FrmMany::buildDonorsPage(QWidget* p) {
         }
         return true;
     });
+    // The civil year filters the lines: a whole number, and what is none is
+    // refused with a word.
+    KeepNumberRule(שנה, {}, [this] { return english(); });
     connect(שנה, &QLineEdit::textChanged, this, [this] { SetDat(); });
     connect(חודש, &QComboBox::activated, this, [this] { SetDat(); });
     connect(mp_shna_up, &QToolButton::clicked, this, [this] { civilYearStep(1); });

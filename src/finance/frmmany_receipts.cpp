@@ -18,6 +18,7 @@
 #include "finance/receipts.h"
 #include "members/listkit.h"
 #include "platform/apptitle.h"
+#include "platform/entryrule.h"
 #include "platform/msgbox.h"
 #include "platform/runprogress.h"
 #include "platform/twips.h"
@@ -117,6 +118,10 @@ void FrmMany::buildReceiptsPage(QWidget* p) {
     עד_קבלה->setObjectName(QStringLiteral("עד_קבלה"));
     setTag(עד_קבלה, QStringLiteral("-*0*1*1*1"));
     placeTwips(עד_קבלה, 1350, 120, 750, 315);
+    // The receipt numbers filter the list: a box takes a whole number in
+    // digits and refuses, with a word, what it cannot read as one.
+    for (QLineEdit* box : {מקבלה, עד_קבלה})
+        KeepNumberRule(box, {}, [this] { return english(); });
 
     struct Box {
         QCheckBox** slot;
