@@ -13,6 +13,8 @@
 #include <functional>
 #include <sys/types.h>
 
+struct sqlite3;
+
 namespace tovel {
 
 // ========================================================================
@@ -257,6 +259,25 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
 // This station's row removed (as it shuts down).
 void RemoveThisStation(QSqlDatabase db);
 
+// The turns cost no other station a reading again. Each turn writes in its
+// row a file mark (`filemark`): the file's identity, the count of committed
+// changes in its header once the turn's commit is made (one more than the
+// turn found under its read lock), and the count of the file's last change
+// that was no turn (carried on from the turn before when that one made the
+// count the turn found, else the count found). A connection thus tells the
+// count of the file's last change beside the turns from the count and the
+// marks, read under one read lock.
+//
+// The data version of the file open on `h` as a station that keeps what it
+// read compares it (DataVersionOf, the data stamp): it moves when another
+// connection committed a change other than the stations' turns (or when
+// none can tell: a file in WAL mode, a table without the marks, a change of
+// this connection's own and another's between two looks), not for turns
+// alone, nor for this connection's own changes. -1 when it cannot be read.
+qint64 DataVersionBesideTurns(sqlite3* h);
+// What was kept of a connection's versions, forgotten as it closes.
+void ForgetDataVersions(sqlite3* h);
+
 // The beat: from EnablePresenceBeat until DisablePresenceBeat, a thread of
 // its own bumps this station's counter on a connection of its own to the
 // data file whenever no turn came for a turn's length, so that a station
@@ -335,15 +356,23 @@ public:
     // station's beat, given two wakes of the others' beats) still counts,
     // and so does a station whose row says it holds no locks while its
     // counter moves (watched for two turns of a beat, only when there is
-    // such a row). A lock file that cannot be opened refuses with the
+    // such a row). Time while a writer holds the file counts for nothing,
+    // since no turn can be written then: the watch waits for the file, and
+    // refuses once it stayed held for the station wait. A lock file that
+    // cannot be opened refuses with the
     // reason; where the system refuses this station's locks themselves, the
     // rows decide: the stations whose counter moves while watched are
     // present.
     bool take(int watchMs, QList<PresentStation>* others, QString* why = nullptr);
     void release();
+    // After a take() that failed: the file stayed held by a writer (another
+    // program, or a station in the middle of a change) for the station
+    // wait, so that the rows could not tick.
+    bool heldByWriter() const { return heldByWriter_; }
 
 private:
     QString path_;
+    bool heldByWriter_ = false;
     int fd_ = -1;
     bool own_ = false;  // the fd is this station's own presence
     bool held_ = false; // the first byte taken exclusively
