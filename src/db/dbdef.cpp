@@ -178,7 +178,7 @@ DataStamp CurrentDataStamp(const QSqlDatabase& db) {
     // What is read inside a transaction may yet be rolled back, which no
     // counter shows: such a read is never kept.
     if (sqlite3_get_autocommit(h) == 0) return s;
-    s.changes = sqlite3_total_changes64(h);
+    s.changes = ChangesBesideTurns(h);
     s.dataVersion = DataVersionBesideTurns(h);
     s.schema = PragmaValue(h, "PRAGMA main.schema_version");
     s.tempSchema = PragmaValue(h, "PRAGMA temp.schema_version");

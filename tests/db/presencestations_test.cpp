@@ -238,8 +238,9 @@ TEST_F(PresenceStations, AClaimMadeWhileTheFileIsHeldWaitsForTheTurnsOrRefuses) 
     }
 }
 
-// Another station beating, and this station's own beat: the data stamp and
-// the data version this station compares stay; a change another station
+// Another station beating, this station's own beat, and the main window's
+// turn on the data file's connection: the data stamp and the data version
+// this station compares stay; a change another station
 // saves moves them, and they stay again after it.
 TEST_F(PresenceStations, TheStationsTurnsMoveNoDataStamp) {
     StartOther();
@@ -255,6 +256,8 @@ TEST_F(PresenceStations, TheStationsTurnsMoveNoDataStamp) {
     const QString ticksBefore = ticks();
     QThread::msleep(800);
     ASSERT_NE(ticks(), ticksBefore) << "no station ticked meanwhile";
+    // The main window's own turn, on the data file's connection.
+    ASSERT_TRUE(PresenceTick(DbMain(), QStringLiteral("ארון-הקודש"), QStringLiteral("גבאי ראשון")));
     EXPECT_TRUE(CurrentDataStamp(DbMain()) == before) << "the turns moved the data stamp";
     EXPECT_EQ(DataVersionOf(DbMain()), version) << "the turns moved the data version";
 

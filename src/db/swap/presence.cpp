@@ -94,6 +94,19 @@ Station& station() {
     return s;
 }
 
+// The rows each connection changed by the turns written on it: what the
+// data stamp leaves out of the connection's own changes.
+std::mutex gTurnChangesMutex;
+std::unordered_map<const sqlite3*, qint64>& turnChanges() {
+    static std::unordered_map<const sqlite3*, qint64> changes;
+    return changes;
+}
+
+void NoteTurnChanges(sqlite3* h, qint64 changes) {
+    std::lock_guard<std::mutex> l(gTurnChangesMutex);
+    turnChanges()[h] += changes;
+}
+
 // A name as it is written, in its own direction, inside either language's
 // sentence.
 QString Isolated(const QString& name) {
@@ -442,6 +455,8 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
         s.turnFailed();
         return false;
     };
+    sqlite3* h = SqliteHandle(db);
+    const qint64 changesBefore = h ? sqlite3_total_changes64(h) : 0;
     if (!db.transaction()) return failed(db.lastError().text());
     bool ok = false, marked = false;
     QString why;
@@ -455,7 +470,6 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
     // turn's, which makes it one more.
     QVariant fileMark{QMetaType(QMetaType::QString)};
     quint32 count = 0;
-    sqlite3* h = SqliteHandle(db);
     const QString identity = FileIdentityOf(h);
     if (marked && !identity.isEmpty() && FileChangeCount(h, &count)) {
         QStringList marks;
@@ -528,6 +542,7 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
     }
     s.lastTick = NowMs();
     s.turnWritten();
+    if (h) NoteTurnChanges(h, sqlite3_total_changes64(h) - changesBefore);
     return true;
 }
 
@@ -608,9 +623,21 @@ qint64 DataVersionBesideTurns(sqlite3* h) {
     return v.version;
 }
 
+qint64 ChangesBesideTurns(sqlite3* h) {
+    if (!h) return 0;
+    const qint64 all = sqlite3_total_changes64(h);
+    std::lock_guard<std::mutex> l(gTurnChangesMutex);
+    const auto it = turnChanges().find(h);
+    return it == turnChanges().end() ? all : all - it->second;
+}
+
 void ForgetDataVersions(sqlite3* h) {
-    std::lock_guard<std::mutex> l(gVersionsMutex);
-    versions().erase(h);
+    {
+        std::lock_guard<std::mutex> l(gVersionsMutex);
+        versions().erase(h);
+    }
+    std::lock_guard<std::mutex> l(gTurnChangesMutex);
+    turnChanges().erase(h);
 }
 
 void RemoveThisStation(QSqlDatabase db) {

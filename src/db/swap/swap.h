@@ -226,9 +226,11 @@ bool SetFileAside(const QString& file, const QString& aside, QString* error = nu
 // one row under its id, whose counter (`tick`) it bumps at every turn of its
 // presence beat (every 3 seconds); the beat of every station removes rows
 // that stood still for ten turns as it watched them. They are also the
-// second witness: a station
-// whose locks the share refuses marks its row so, and a claim refuses while
-// such a row's counter moves.
+// second witness: a station whose locks fail (the share refuses them, or
+// the name leads to a lock file made anew that it cannot open or lock)
+// marks its row so at once, and a claim refuses while any row's counter
+// moves, marked or not: a row may not say it yet. While a writer holds the
+// file no turn can be written, so that time counts for nothing to a claim.
 // ========================================================================
 
 struct PresentStation {
@@ -275,7 +277,12 @@ void RemoveThisStation(QSqlDatabase db);
 // this connection's own and another's between two looks), not for turns
 // alone, nor for this connection's own changes. -1 when it cannot be read.
 qint64 DataVersionBesideTurns(sqlite3* h);
-// What was kept of a connection's versions, forgotten as it closes.
+// The rows the connection `h` changed (sqlite3_total_changes64) but for
+// those of the turns written on it (the main window's own): what the data
+// stamp counts of the connection's own changes.
+qint64 ChangesBesideTurns(sqlite3* h);
+// What was kept of a connection's versions and turns, forgotten as it
+// closes.
 void ForgetDataVersions(sqlite3* h);
 
 // The beat: from EnablePresenceBeat until DisablePresenceBeat, a thread of
@@ -314,7 +321,9 @@ bool HoldsPresence(const QString& dataFile);
 // The presence's marks kept on the lock file the name leads to: a lock file
 // removed or replaced while the station holds its presence (the fstat of
 // the one locked against the stat of the name) gets them anew, its own
-// byte first. The beat does it at each of its wakes.
+// byte first. One that cannot be opened or locked here is a failure of the
+// locks: the station's row says so from the beat's turn at this wake, until
+// the marks can move. The beat does it at each of its wakes.
 void KeepPresenceMarks();
 // The error number that keeps this station from opening an existing
 // stations' lock file beside `dataFile` (0: none, or it holds its presence
