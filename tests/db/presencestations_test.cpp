@@ -273,4 +273,46 @@ TEST_F(PresenceStations, TheStationsTurnsMoveNoDataStamp) {
     EXPECT_EQ(DataVersionOf(DbMain()), changedVersion);
 }
 
+// Marks a copy of the file brought along (a compaction's copy begins its
+// count anew, its rows keep the old file's marks) are never taken for the
+// turns of this file: a change whose commit makes the count that such a
+// mark names still moves the stamp.
+TEST_F(PresenceStations, MarksOfAnotherFileStandForNoTurn) {
+    const auto count = [this] {
+        QFile f(dat_);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray h = f.read(28);
+        return (quint32(quint8(h[24])) << 24) | (quint32(quint8(h[25])) << 16) |
+               (quint32(quint8(h[26])) << 8) | quint32(quint8(h[27]));
+    };
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dat_).constData(), &st), 0);
+    const QString mine = QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    for (const bool sameFile : {false, true}) {
+        SCOPED_TRACE(sameFile ? "a mark of this file" : "a mark of another file");
+        const DataStamp before = CurrentDataStamp(DbMain());
+        const quint32 now = count();
+        // Another connection's change, with a row whose mark names the count
+        // its own commit makes and, as the count before it, the count now.
+        {
+            dbtest::Conn c(dat_);
+            dbtest::Exec(c.db(), "BEGIN IMMEDIATE");
+            dbtest::Exec(c.db(), "INSERT INTO TBmail (Email) VALUES ('copy@example.org')");
+            dbtest::Exec(c.db(),
+                         "INSERT INTO TBcompuser (comp, use, station, tick, filemark) VALUES "
+                         "('pc-copied', 'dan', 'id-copied', 1, ?)",
+                         {QStringLiteral("%1 %2 %3")
+                              .arg(sameFile ? mine : QStringLiteral("1:1"))
+                              .arg(now + 1)
+                              .arg(now)});
+            dbtest::Exec(c.db(), "COMMIT");
+        }
+        ASSERT_EQ(count(), now + 1);
+        // Taken for a turn of this file, the change goes unseen: what the
+        // guard keeps a copied mark from doing.
+        EXPECT_EQ(CurrentDataStamp(DbMain()) == before, sameFile);
+        dbtest::Exec(DbMain(), "DELETE FROM TBcompuser WHERE station = 'id-copied'");
+    }
+}
+
 } // namespace

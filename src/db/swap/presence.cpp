@@ -123,7 +123,7 @@ struct Row {
     qint64 rowid = 0;
     QString key, mark;
     PresentStation station;
-    bool unlocked = false; // its station holds no locks: the share refused them
+    bool unlocked = false; // its station's locks failed: the row stands for it
     QString filemark;      // the file's count as its last turn left it (FileMark)
 };
 
