@@ -178,8 +178,10 @@ public:
         std::atomic<int> state{0};
         thread_ = std::thread([&state, this, dataFile, begin, holdMs] {
             sqlite3* h = nullptr;
+            // It waits for a station's turn under way, as a program would.
             bool ok = sqlite3_open_v2(QFile::encodeName(dataFile).constData(), &h,
                                       SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                      sqlite3_busy_timeout(h, 5000) == SQLITE_OK &&
                       sqlite3_exec(h, begin, nullptr, nullptr, nullptr) == SQLITE_OK &&
                       sqlite3_exec(h, "INSERT INTO TBmail (Email) VALUES ('held@example.org')",
                                    nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -452,7 +452,8 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
     s.me.user = user;
     auto failed = [&](const QString& why) {
         if (error) *error = why;
-        s.turnFailed();
+        // The file held by another: no station's turn can be written now.
+        if (IsStationBusy(why)) s.turnFailed();
         return false;
     };
     sqlite3* h = SqliteHandle(db);

@@ -363,15 +363,15 @@ public:
     // text. With the first byte free, a station that holds its own byte (its
     // marks moved to a lock file made anew: by this claim, or lately by this
     // station's beat, given two wakes of the others' beats) still counts,
-    // and so does a station whose row says it holds no locks while its
-    // counter moves (watched for two turns of a beat, only when there is
-    // such a row). Time while a writer holds the file counts for nothing,
-    // since no turn can be written then: the watch waits for the file, and
-    // refuses once it stayed held for the station wait. A lock file that
-    // cannot be opened refuses with the
-    // reason; where the system refuses this station's locks themselves, the
-    // rows decide: the stations whose counter moves while watched are
-    // present.
+    // and so does every station whose counter moves, or whose row comes,
+    // while the rows are watched for two turns of a beat (a station whose
+    // locks failed, its row marked so or not yet); with no other station's
+    // row the answer comes at once, unless this station's own turns failed
+    // for long lately. Time while a writer holds the file counts for
+    // nothing, since no turn can be written then: the watch waits for the
+    // file, and refuses once it stayed held for the station wait. A lock
+    // file that cannot be opened refuses with the reason; where the system
+    // refuses this station's locks themselves, the rows decide as well.
     bool take(int watchMs, QList<PresentStation>* others, QString* why = nullptr);
     void release();
     // After a take() that failed: the file stayed held by a writer (another
