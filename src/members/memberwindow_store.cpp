@@ -285,6 +285,9 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
         label("כותרת2")->setText(title);
     }
     lockParents();
+    // A stored head gave the family boxes what they hold.
+    headCopied_ = LeadingNumber(edit("קוד_של_אבא")->text()) > 0;
+    beforeHead_.clear();
     rememberedBirth_ = edit("תאריך_לידה")->displayText();
     עדכן_רעיה();
     עדכן_מצוה();
