@@ -147,6 +147,31 @@ TEST_P(RecordStations, ChangesToOtherFieldsAreBothKept) {
     EXPECT_EQ(Text(w.get(), "כתובת"), QStringLiteral("הרצל 99"));
 }
 
+// A save with nothing typed asks no question about changing the member and
+// stores nothing: it says so, and the window shows him as stored now, with
+// what the other station stored meanwhile. Typing then is asked about (the
+// details window's question) and stored.
+TEST_P(RecordStations, ASaveWithNothingTypedSaysSoAndShowsTheMemberAsStored) {
+    Boxes boxes(vb::vbYes);
+    auto w = Make(GetParam());
+    LoadMember(w.get(), 1);
+    Click(w.get(), "שמור");
+    EXPECT_EQ(boxes.prompts(), QStringList{tovel::NothingChangedText(false)});
+    otherStation("save", "טלפון", "02-1111111");
+    boxes.clear();
+    Click(w.get(), "שמור");
+    EXPECT_EQ(boxes.prompts(), QStringList{tovel::NothingChangedText(false)});
+    EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("02-1111111"));
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 1|02-1111111"));
+    Retype(w.get(), "כתובת", "הרצל 99");
+    boxes.clear();
+    Click(w.get(), "שמור");
+    EXPECT_EQ(boxes.prompts(), GetParam()
+                                   ? QStringList{}
+                                   : QStringList{"שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!"});
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 99|02-1111111"));
+}
+
 // The window reads the member once: a change the other station commits
 // while the window loads him (right before the read a save is checked
 // against) is what the window shows, and a save of another field keeps it.
