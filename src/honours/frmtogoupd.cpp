@@ -495,9 +495,10 @@ bool FrmToGoUpD::שמור_Click() {
             if (remake(pledge_.id)) write = PledgeWrite::Create;
         } else if (stored && stored->hasPledge) {
             // The pledge's own member: another one's when the honour was
-            // moved and its pledge kept where it was.
+            // moved and its pledge kept where it was, which a later save
+            // that leaves the honour's member as it is does not ask again.
             const bool changes = stored->pledgeAmount != e.sum || stored->pledgeDate != e.date ||
-                                 stored->pledgeMember != e.member ||
+                                 (stored->pledgeMember != e.member && stored->member != e.member) ||
                                  stored->pledgeReason.toString() != e.note.toString();
             if (changes && stored->pledgeProtected()) {
                 MsgBox(kPledgeLockedText, vb::vbOKOnly + kMsgStyleDefault, QString(), this);

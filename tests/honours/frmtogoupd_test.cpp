@@ -391,6 +391,26 @@ TEST_F(HonourEntry, ALinkToAnotherMembersLineIsThatPledgeAndNeverDoubled) {
     }
 }
 
+// An honour moved to member 2 with No to the pledge question keeps its
+// pledge with member 1; the next save, with nothing changed, asks no pledge
+// question again and moves nothing.
+TEST_F(HonourEntry, ASecondSaveOfAMovedHonourDoesNotAskAboutThePledgeAgain) {
+    storedHonour(false, false);
+    answer_ = vb::vbNo;
+    EntryWindows e(5);
+    choose(e.c<QComboBox>("רשימת_חברים"), "לוי דוד (2)");
+    e.save();
+    ASSERT_EQ(prompts().filter("התרומה בסך 150").size(), 1) << prompts().join('|').toStdString();
+    ASSERT_EQ(row("TBaliot", 5)["IDחבר"].toInt(), 2);
+    ASSERT_EQ(row("TBteromot", 40)["IDחבר"].toInt(), 1);
+    boxes_.clear();
+    answer_ = vb::vbYes;
+    e.save();
+    EXPECT_TRUE(prompts().filter("התרומה בסך").isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(row("TBteromot", 40)["IDחבר"].toInt(), 1);
+    EXPECT_EQ(row("TBaliot", 5)["IDחבר"].toInt(), 2);
+}
+
 TEST_F(HonourEntry, ANewHonourTakesItsNumberWhenSaved) {
     EntryWindows e;
     ASSERT_EQ(e.c<QLabel>("ID")->text(), "1");
