@@ -14,17 +14,20 @@
 #include "db/settings.h"
 #include "finance/donorquery.h"
 #include "finance/feerun.h"
+#include "finance/financereports.h"
 #include "finance/frmmany.h"
 #include "finance/hubgrid.h"
 #include "finance/hublaunch.h"
 #include "finance/issuerun.h"
 #include "finance/receipts.h"
+#include "finance/reportdata.h"
 #include "finance/statement.h"
 #include "honours/annualtables.h"
 #include "honours/honoursreports.h"
 #include "members/memberreports.h"
 #include "print/print.h"
 #include "reports/engine/printers.h"
+#include "reports/engine/recordingtarget.h"
 #include "reports/engine/report.h"
 #include "support/benchmain.h"
 #include "support/congregation.h"
@@ -35,8 +38,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -285,7 +290,134 @@ void HubOpening(benchmark::State& state) {
     benchsupport::Measured(state, donors, "donors shown");
 }
 
+// The rows a grid of the hub shows, found by its name.
+int gridRows(const QWidget& hub, const char* name) {
+    const auto* grid = hub.findChild<QTableView*>(QString::fromUtf8(name));
+    return grid && grid->model() ? grid->model()->rowCount() : 0;
+}
+
+// The receipts page as its tab shows it: every receipt of the book listed.
+void HubReceiptsPage(benchmark::State& state) {
+    Congregation c(int(state.range(0)));
+    if (!c.ready(state)) return;
+    tovel::finance::FrmMany hub;
+    hub.Form_Load();
+    double shown = 0;
+    for (auto _ : state) {
+        hub.Tab1_Click(3);
+        state.PauseTiming();
+        shown = gridRows(hub, "רשת_קבלות");
+        hub.Tab1_Click(1);
+        state.ResumeTiming();
+    }
+    benchsupport::PerUnit(state, "receipt", shown);
+    benchsupport::Measured(state, shown, "receipts shown");
+}
+
+// "הצג הכל" on the donors page: every kind of line of every date.
+void HubShowAll(benchmark::State& state) {
+    Congregation c(int(state.range(0)));
+    if (!c.ready(state)) return;
+    tovel::finance::FrmMany hub;
+    hub.Form_Load();
+    auto* all = hub.findChild<QPushButton*>(QStringLiteral("all"));
+    if (!all) {
+        state.SkipWithError("no show-all button");
+        return;
+    }
+    double shown = 0;
+    for (auto _ : state) {
+        all->click();
+        state.PauseTiming();
+        shown = gridRows(hub, "ReshetTormim");
+        hub.Form_Load();
+        state.ResumeTiming();
+    }
+    benchsupport::PerUnit(state, "member", c.size().members);
+    benchsupport::Measured(state, shown, "donors shown");
+}
+
+// A report's first page as its window opens on it.
+int firstPage(const QString& key, const QString& title) {
+    report rep;
+    rep.שם_דוח->setText(key);
+    rep.תיאור_דוח->setText(title);
+    tovel::reports::RecordingTarget t;
+    rep.הפעל_דוח(t, 1);
+    return rep.מספר_הדפים->text().toInt();
+}
+
+// "תנועות כללי": the movements of every account over twenty years.
+void AllAccountsMovements(benchmark::State& state) {
+    Congregation c(int(state.range(0)));
+    if (!c.ready(state)) return;
+    int pages = 0;
+    for (auto _ : state)
+        pages = firstPage(QStringLiteral("BalanceAll"), QStringLiteral("01/01/2005*31/12/2025*0"));
+    state.counters["pages"] = pages;
+    benchsupport::PerUnit(state, "member", c.size().members);
+    benchsupport::Measured(state, pages, "pages");
+}
+
+// The reports page's debts of every member: its table built, then its first
+// page.
+void DebtsReport(benchmark::State& state) {
+    Congregation c(int(state.range(0)));
+    if (!c.ready(state)) return;
+    tovel::finance::MemberLinesRequest r;
+    r.detail = 2;
+    r.period = {QDate(2005, 1, 1), QDate(2025, 12, 31)};
+    for (long long m = 1; m <= c.size().members; ++m)
+        r.members << m;
+    if (!tovel::SetSetting(DbMain(), QStringLiteral("pirot_haver_report"), 2)) {
+        state.SkipWithError("settings row");
+        return;
+    }
+    int pages = 0;
+    for (auto _ : state) {
+        if (!tovel::finance::BuildMemberLines(r, {})) {
+            state.SkipWithError("debts table");
+            return;
+        }
+        pages = firstPage(QStringLiteral("דוח_כספים_פעולות"),
+                          QStringLiteral("חובות תרומות חבר ודמי חבר מ 01/01/2005 עד 31/12/2025"));
+    }
+    state.counters["pages"] = pages;
+    benchsupport::PerUnit(state, "member", c.size().members);
+    benchsupport::Measured(state, pages, "pages");
+}
+
 BENCHMARK(HubOpening)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
+// What a statements run checks of the chosen members besides printing
+// them: the choice stored, the members gone since, the grid's order, and
+// each member still chosen as the run comes to him.
+void StatementsRunChecks(benchmark::State& state) {
+    Congregation c(int(state.range(0)));
+    if (!c.ready(state)) return;
+    QVector<long long> everyone;
+    for (long long m = 1; m <= c.size().members; ++m)
+        everyone << m;
+    double still = 0;
+    for (auto _ : state) {
+        if (!tovel::SetMarks(DbMain(), everyone)) {
+            state.SkipWithError("marks");
+            return;
+        }
+        benchmark::DoNotOptimize(tovel::GoneFromMarks(DbMain()));
+        benchmark::DoNotOptimize(tovel::MarkedIds(DbMain()));
+        still = 0;
+        for (long long id : membersOfTheGrid())
+            still += tovel::StillMarked(DbMain(), id) ? 1 : 0;
+    }
+    benchsupport::PerUnit(state, "member", c.size().members);
+    benchsupport::Measured(state, still, "members still chosen");
+}
+
+BENCHMARK(StatementsRunChecks)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(HubReceiptsPage)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(HubShowAll)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(AllAccountsMovements)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(DebtsReport)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BalancesToPdf)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(FeeRun)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReceiptsRun)->Apply(benchsupport::ThreeSizes)->Unit(benchmark::kMillisecond);
@@ -306,6 +438,7 @@ int main(int argc, char** argv) {
     return benchsupport::RunBenchmarks(argc, argv, benchsupport::BenchApp::Widgets96Dpi, [] {
         tovel::reports::setPrinterListProvider([] { return tovel::reports::PrinterList{}; });
         tovel::finance::RegisterReceiptReports();
+        tovel::finance::RegisterFinanceReports();
         tovel::members::RegisterMemberReports();
         tovel::print::RegisterPrintReports();
         tovel::honours::RegisterHonoursReports();

@@ -53,6 +53,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 namespace tovel {
@@ -663,15 +664,30 @@ struct DataFiles {
 };
 
 // 1. The picture folder.
+// Told in the language of the folder's data file, when it has one; a
+// folder that cannot be made is told with the reason.
 bool MakePictureFolder(const QString& programFolder, StartupResult& r) {
     const QString pic = JoinProgramPath(programFolder, QStringLiteral("pic"));
+    const QString dat = JoinProgramPath(programFolder, QStringLiteral("Tovel.dat"));
     const QFileInfo picInfo(pic);
     if (picInfo.exists() && !picInfo.isDir()) {
-        r = fail(r, QStringLiteral("%1: קיים קובץ בשם זה במקום תיקייה").arg(PathText(pic)));
+        r.errorLanguage = FileLanguage(dat);
+        r = fail(r, Say(r.errorLanguage, "%1: קיים קובץ בשם זה במקום תיקייה",
+                        "%1: a file of this name stands where a folder should be")
+                        .arg(PathText(pic)));
         return false;
     }
     if (!picInfo.exists() && !QDir().mkpath(pic)) {
-        r = fail(r, QStringLiteral("%1: לא ניתן ליצור את התיקייה").arg(PathText(pic)));
+        const int err = errno;
+        r.errorLanguage = FileLanguage(dat);
+        // A data folder that may not be written is told as such: the
+        // pictures folder is only the first thing the program writes there.
+        const QString folder = UnwritableFolderText(dat, r.errorLanguage);
+        r = fail(r, !folder.isEmpty()
+                        ? folder
+                        : Say(r.errorLanguage, "לא ניתן ליצור את תיקיית התמונות:\n%1\nכי %2.",
+                              "The pictures folder cannot be made:\n%1\nbecause %2.")
+                              .arg(PathText(pic), WriteErrorText(err, r.errorLanguage == 1)));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // filter.
 #include "calwindow/kezv.h"
 
+#include "common/hebdate.h"
 #include "common/yearbox.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
@@ -279,8 +280,17 @@ void kezv::applyCombo(QComboBox* box) {
 }
 
 void kezv::applyShna() {
-    const long long year =
-        LUH::Valst(שנה_->text().toStdString()) + 1000 * LUH::Valst(אלפים_->text().toStdString());
+    // The year's letters as every year box reads them (ReadHebrewYear): a
+    // thousands written before them stands for the thousands shown beside;
+    // letters typed in any order count by their sum.
+    const QString letters = שנה_->text();
+    long long thousands = LUH::Valst(אלפים_->text().toStdString());
+    long long value = LUH::Valst(letters.toStdString());
+    if (const std::optional<HebrewYear> read = ReadHebrewYear(letters)) {
+        value = read->value;
+        if (read->thousands > 0) thousands = read->thousands;
+    }
+    const long long year = value + 1000 * thousands;
     luh_.pm_shna(static_cast<std::int32_t>(year - luh_.DATshna()));
     luh_.setDATswp(true);
     RefreshDay();

@@ -178,7 +178,58 @@ QString MitzvaDat(QVariant&& birth, bool boy) {
     return MitzvaDat(birth, boy);
 }
 
+bool IsGeresh(QChar c) {
+    return c == u'\'' || c == QChar(0x05F3) || c == QChar(0x2018) || c == QChar(0x2019);
+}
+
+bool IsGershayim(QChar c) {
+    return c == u'"' || c == QChar(0x05F4) || c == QChar(0x201C) || c == QChar(0x201D);
+}
+
+std::optional<HebrewYear> ReadHebrewYear(const QString& text) {
+    const auto letterValue = [](QChar c) -> long long {
+        if (c < QChar(0x05D0) || c > QChar(0x05EA)) return 0;
+        return LUH::Valst(u8(QString(c)));
+    };
+    const QString t = text.trimmed();
+    HebrewYear year;
+    qsizetype at = 0;
+    // The thousands: one letter of 1 to 9 and its geresh, with the year's
+    // letters after it.
+    if (t.size() >= 3 && letterValue(t[0]) >= 1 && letterValue(t[0]) <= 9 && IsGeresh(t[1])) {
+        year.thousands = static_cast<int>(letterValue(t[0]));
+        at = 2;
+        while (at < t.size() && t[at].isSpace())
+            ++at;
+    }
+    const QString rest = t.mid(at);
+    // The year's letters, from the highest down, and the marks where a
+    // numeral has them.
+    long long last = 0;
+    int letters = 0;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        const long long v = letterValue(c);
+        if (v > 0) {
+            if (last > 0 && v > last) return std::nullopt;
+            last = v;
+            year.value += v;
+            ++letters;
+            continue;
+        }
+        // The gershayim before the last letter; the geresh after a single
+        // letter that ends the text.
+        const bool beforeLast = i + 2 == rest.size() && letterValue(rest[i + 1]) > 0;
+        if (IsGershayim(c) && letters >= 1 && beforeLast) continue;
+        if (IsGeresh(c) && letters == 1 && i + 1 == rest.size()) continue;
+        return std::nullopt;
+    }
+    if (year.value < 1 || year.value > 999) return std::nullopt;
+    return year;
+}
+
 long long FullShna(const QString& letters) {
+    if (const std::optional<HebrewYear> year = ReadHebrewYear(letters)) return year->value + 5000;
     const long long value = LUH::Valst(u8(letters));
     return value % 1000 + 5000;
 }

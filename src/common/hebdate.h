@@ -32,10 +32,36 @@ QString MitzvaDay(QVariant&& birth, bool boy);
 // any failure.
 QString MitzvaDat(QVariant& birth, bool boy);
 QString MitzvaDat(QVariant&& birth, bool boy);
+// A Hebrew year as people write and paste it, read the one way every year
+// box and routine reads it:
+// - the year's letters from the highest value down ("תשפז", "תרטו",
+//   "ת\"ת"), final letters counting as their plain ones ("תשף");
+// - with or without the marks of a numeral: the gershayim before the last
+//   letter ("תשפ\"ז", "תשפ״ז", "תשפ”ז") and the geresh after a single
+//   letter ("ק׳", "ק'");
+// - with or without the thousands before them: one letter and its geresh
+//   ("ה'", "ה׳", "ה’"), a blank after it or not;
+// - blanks before and after.
+// Anything else (digits, other signs, letters out of order such as "אבגד"
+// or "התשפ", a year's letters worth more than 999, a second thousands)
+// reads as no
+// year: nullopt.
+struct HebrewYear {
+    int thousands = 0;   // the thousands letter's value, 0 when none is written
+    long long value = 0; // the year without its thousands, 1 to 999
+};
+std::optional<HebrewYear> ReadHebrewYear(const QString& text);
+// The marks a year is written with, in every form a text brings them: the
+// geresh (the ASCII apostrophe, U+05F3, the typographic quotes ‘ ’) and
+// the gershayim (the ASCII double quote, U+05F4, “ ”).
+bool IsGeresh(QChar c);
+bool IsGershayim(QChar c);
+
 // The full Hebrew year of year letters: the letters' value without its
 // thousands, plus 5000 ("תשפה" and "ה'תשפה" both give 5785, as ThisShna
 // writes the year without them); a text without numeral letters gives 5000.
-// Every place where typed year letters become a full year reads them here.
+// Every place where typed year letters become a full year reads them here:
+// by ReadHebrewYear, and for letters that read as no year by their sum.
 long long FullShna(const QString& letters);
 // Weekly portion six days before the date's Hebrew anniversary in the year
 // given in letters (FullShna); "" for no date or an earlier year.

@@ -1,6 +1,7 @@
 #include "common/yearbox.h"
 
 #include "calendar/luh.h"
+#include "common/hebdate.h"
 #include "common/lang.h"
 #include "platform/entryrule.h"
 #include "platform/fittext.h"
@@ -16,22 +17,61 @@ namespace tovel {
 namespace {
 
 const QString kAccepted = QStringLiteral("'תשרקצץפףעסנןמםלכךיטחזוהדגבא");
-// The marks a year may be written with: the geresh stands for the
-// apostrophe of the thousands, the gershayim for the quote before the last
-// letter.
-constexpr QChar kGeresh(0x05F3);
-constexpr QChar kGershayim(0x05F4);
 const QString kLatin = QStringLiteral("W,AREM.P;GXBINOKFLHYJZUVSDCT");
-
-// A year's thousands part (the letter before the apostrophe, "ה'") is not
-// part of the box's year: "ה'תשפה" is the year "תשפה", as ThisShna writes
-// it and FullShna reads it.
-long long valueOf(const QString& text) {
-    return LUH::Valst(text.toStdString()) % 1000;
-}
 
 QString numeral(long long n) {
     return QString::fromStdString(LUH::geTrgom(static_cast<double>(n)));
+}
+
+bool isLetter(QChar c) {
+    return c >= QChar(0x05D0) && c <= QChar(0x05EA);
+}
+
+long long sumOf(const QString& letters) {
+    return LUH::Valst(letters.toStdString());
+}
+
+// The box's text with its marks as the box keeps them: a geresh in any form
+// is the apostrophe, the gershayim is left out (as the normal form leaves it).
+QString plainMarks(const QString& text) {
+    QString plain;
+    for (const QChar c : text) {
+        if (IsGershayim(c)) continue;
+        plain += IsGeresh(c) ? QChar(u'\'') : c;
+    }
+    return plain;
+}
+
+// A thousands letter alone, one letter of 1 to 9 and its geresh ("ה'"),
+// typed before the year's letters.
+bool thousandsAlone(const QString& plain) {
+    if (plain.size() != 2 || plain.at(1) != u'\'' || !isLetter(plain.at(0))) return false;
+    const long long v = sumOf(plain.left(1));
+    return v >= 1 && v <= 9;
+}
+
+// The year the box's text stands for, without its thousands: the text read
+// as a year is written (ReadHebrewYear), or the sum of letters typed one by
+// one in any order; 0 for no letters yet (an empty text, the thousands
+// alone). nullopt for a text that is no year of this thousand: letters
+// worth more than 999, a thousands other than ה, a second apostrophe.
+std::optional<long long> yearOf(const QString& text) {
+    const QString plain = plainMarks(text);
+    if (thousandsAlone(plain))
+        return sumOf(plain.left(1)) == 5 ? std::optional<long long>(0) : std::nullopt;
+    if (const std::optional<HebrewYear> year = ReadHebrewYear(text))
+        return year->thousands == 0 || year->thousands == 5 ? std::optional(year->value)
+                                                            : std::nullopt;
+    const qsizetype mark = plain.indexOf(u'\'');
+    const QString letters = mark < 0 ? plain : plain.mid(mark + 1);
+    const QString thousands = mark < 0 ? QString() : plain.left(mark);
+    for (const QChar c : thousands + letters)
+        if (!isLetter(c)) return std::nullopt;
+    const long long t = sumOf(thousands);
+    if (mark >= 0 && t != 0 && t != 5) return std::nullopt;
+    const long long v = sumOf(letters);
+    if (v > YearBox::maxValue()) return std::nullopt;
+    return v;
 }
 
 } // namespace
@@ -45,27 +85,8 @@ YearBox::YearBox(QWidget* parent) : QLineEdit(parent) {
                          [] { return GetLang(-1) == 1; }});
 }
 
-bool YearBox::readsAsYear(const QString& text) {
-    const qsizetype mark = std::max(text.lastIndexOf(u'\''), text.lastIndexOf(kGeresh));
-    long long last = -1;
-    for (const QChar c : text.mid(mark + 1)) {
-        if (c < QChar(0x05D0) || c > QChar(0x05EA)) continue;
-        const long long v = LUH::Valst(QString(c).toStdString());
-        if (last >= 0 && v > last) return false;
-        last = v;
-    }
-    return true;
-}
-
 bool YearBox::holdsYear(const QString& text) {
-    // The thousands come only before an apostrophe, as one letter ("ה'");
-    // the year's own letters after it, or the whole text without one, are at
-    // most 999 (an apostrophe with nothing before it adds nothing).
-    const qsizetype mark = text.indexOf(QLatin1Char('\''));
-    const QString yearLetters = mark < 0 ? text : text.mid(mark + 1);
-    const long long thousands = mark < 0 ? 0 : LUH::Valst(text.left(mark).toStdString());
-    const long long v = LUH::Valst(yearLetters.toStdString());
-    return yearLetters.indexOf(QLatin1Char('\'')) < 0 && v <= maxValue() && thousands <= 9;
+    return yearOf(text).has_value();
 }
 
 QString YearBox::refusedYearText(bool english) {
@@ -75,22 +96,44 @@ QString YearBox::refusedYearText(bool english) {
                                     "תתקצט, לדוגמא תשפה !!!");
 }
 
+QChar YearBox::keyOf(QChar typed) const {
+    if (latinKeys_) return mapKey(typed);
+    return kAccepted.contains(typed) ? typed : QChar();
+}
+
 std::optional<QString> YearBox::take(const QString& inserted) const {
+    if (inserted.size() == 1) {
+        // A key typed (or one character pasted) joins the letters before it,
+        // whatever their order; the year's marks stand as the box keeps them.
+        const QChar c = inserted.at(0);
+        QString mapped;
+        if (IsGeresh(c))
+            mapped = QStringLiteral("'");
+        else if (!IsGershayim(c)) {
+            const QChar k = keyOf(c);
+            if (k.isNull()) return std::nullopt;
+            mapped = k;
+        }
+        if (!yearOf(TextAfterInsert(this, mapped))) return std::nullopt;
+        return mapped;
+    }
+    // A text that comes in at once: its letters, its marks and its blanks as
+    // they are, other keys as typed keys are; the box's text it makes is
+    // read as a year is written, so letters in any order ("אבגד") never add
+    // up to a year nobody wrote.
     QString mapped;
     for (const QChar c : inserted) {
-        if (c == kGeresh) {
-            mapped += u'\'';
+        if (isLetter(c) || IsGeresh(c) || IsGershayim(c) || c.isSpace()) {
+            mapped += c;
             continue;
         }
-        if (c == u'"' || c == kGershayim) continue; // left out by the normal form
-        const QChar k = mapKey(c);
+        const QChar k = keyOf(c);
         if (k.isNull()) return std::nullopt;
         mapped += k;
     }
-    // Letters pasted at once stand as the year is written; a key typed alone
-    // joins the letters before it, whatever their order.
-    if (inserted.size() > 1 && !readsAsYear(mapped)) return std::nullopt;
-    if (!holdsYear(TextAfterInsert(this, mapped))) return std::nullopt;
+    const QString after = TextAfterInsert(this, mapped);
+    if (!ReadHebrewYear(after) && !thousandsAlone(plainMarks(after))) return std::nullopt;
+    if (!yearOf(after)) return std::nullopt;
     return mapped;
 }
 
@@ -99,7 +142,7 @@ long long YearBox::maxValue() {
 }
 
 long long YearBox::value() const {
-    return valueOf(text());
+    return yearOf(text()).value_or(0);
 }
 
 QChar YearBox::mapKey(QChar typed) {
@@ -109,7 +152,7 @@ QChar YearBox::mapKey(QChar typed) {
 }
 
 QString YearBox::normalForm(const QString& text) {
-    return numeral(valueOf(text));
+    return numeral(yearOf(text).value_or(0));
 }
 
 void YearBox::onTextChanged(const QString& text) {
@@ -117,11 +160,8 @@ void YearBox::onTextChanged(const QString& text) {
     // A text that is no year of the calendar (set by the program; what is
     // typed, pasted or dropped is refused before it comes in): the text
     // before the change stays.
-    const qsizetype mark = text.indexOf(QLatin1Char('\''));
-    const QString yearLetters = mark < 0 ? text : text.mid(mark + 1);
-    const long long thousands = mark < 0 ? 0 : LUH::Valst(text.left(mark).toStdString());
-    const long long v = LUH::Valst(yearLetters.toStdString());
-    if (!holdsYear(text)) {
+    const std::optional<long long> v = yearOf(text);
+    if (!v) {
         normalising_ = true;
         setText(accepted_);
         normalising_ = false;
@@ -130,12 +170,12 @@ void YearBox::onTextChanged(const QString& text) {
     }
     // A thousands letter alone ("ה'", typed before the year's letters)
     // stays as typed until the year's letters follow; it counts as no year.
-    if (thousands >= 1 && v == 0) {
+    if (thousandsAlone(plainMarks(text))) {
         accepted_ = text;
         setCursorPosition(static_cast<int>(text.size()));
         return;
     }
-    const QString normal = numeral(v);
+    const QString normal = numeral(*v);
     if (normal != text) {
         normalising_ = true;
         setText(normal);

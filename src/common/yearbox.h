@@ -1,31 +1,35 @@
 // The Hebrew-year box that every window choosing a week or a year shares
-// (the weekly record, the diary, the honours, the personal events and the
-// candidates windows).
+// (the weekly record, the diary, the honours, the personal events, the
+// candidates windows, the finance hub's pages and the fee run).
 //
 // The box holds the year in Hebrew letters without the thousands, such as
 // "תשפד". What it does:
 // - Key map: a typed character passes when it is a Hebrew letter or the
 //   apostrophe; otherwise it is upper-cased and, when it is one of the Latin
 //   keys that sit on those letters ("W,AREM.P;GXBINOKFLHYJZUVSDCT"), replaced
-//   by the letter at the same position of "'תשרקצץפףעסנןמםלכךיטחזוהדגבא".
-//   The year's marks (the quote marks " and ״, the geresh ׳ for the
-//   apostrophe) pass too, and the normal form leaves the quotes out. Any
-//   other character (digits, blanks) is refused, and the box says so.
-//   Backspace, Delete and the editing keys keep their usual effect.
-// - Pasted and dropped text: read character by character as typed keys are,
-//   and refused whole, with the same words, when any of them is refused, or
-//   when its letters are not written as a year is, from the highest down
-//   ("אבגד" pasted would add up to another year than anyone wrote).
+//   by the letter at the same position of "'תשרקצץפףעסנןמםלכךיטחזוהדגבא"
+//   (a box whose window switches the keyboard to Hebrew may take the
+//   letters alone: setLatinKeys(false)). The year's marks in every form
+//   (IsGeresh, IsGershayim: the geresh for the apostrophe, the quotes left
+//   out by the normal form) pass too. Any other character (digits, blanks)
+//   is refused, and the box says so. Backspace, Delete and the editing keys
+//   keep their usual effect.
+// - Pasted and dropped text: the box's text it makes is read as a year by
+//   the one reader of Hebrew years (ReadHebrewYear, common/hebdate.h): the
+//   year's letters from the highest down, with or without the marks and the
+//   thousands (as calendars write it: "ה׳תשפ״ז", "תשפ\"ז", "תשפז"); what
+//   does not read as a year is refused whole, with the same words ("אבגד"
+//   pasted would add up to another year than anyone wrote).
 // - Normal form: after every change the text becomes the calendar's numeral
-//   of its value, geTrgom(Valst(text)), with the caret at the end; so the
-//   letters of a year typed in any order end in their normal order.
+//   of its year, with the caret at the end; so the letters of a year typed
+//   key by key in any order end in their normal order.
 // - Thousands: the year is the value of the letters without their thousands
 //   part ("ה'תשפה" shows "תשפה"; full year = value + 5000, as FullShna reads
 //   year letters). A thousands letter alone ("ה'") stays as typed until the
-//   year's letters follow. The box holds only a year: letters worth more
-//   than 999 ("תתתת", "תרת"), more than nine thousands ("תשפה'") or a second
-//   apostrophe are refused, said, and the text before them stays, as is a
-//   step beyond 999.
+//   year's letters follow. The box holds only a year of this thousand:
+//   letters worth more than 999 ("תתתת", "תרת"), a thousands other than ה
+//   ("ו'") or a second apostrophe are refused, said, and the text before
+//   them stays, as is a step beyond 999.
 // - Stepping: the Up and Down arrow keys and the up-down control (see
 //   YearUpDown) set the text to the numeral of its value plus or minus one;
 //   the value always comes from the text.
@@ -71,14 +75,13 @@ public:
     // the key is dropped. The calendar window's Hebrew date fields take the
     // same map.
     static QChar mapKey(QChar typed);
-    // geTrgom(Valst(text)).
+    // Whether typed keys of the Latin layout become the letters on them
+    // (the default), or only the letters themselves are taken.
+    void setLatinKeys(bool on) { latinKeys_ = on; }
+    // The numeral of the year `text` stands for ("ה׳תשפ״ז" gives "תשפז").
     static QString normalForm(const QString& text);
-    // True when the Hebrew letters of `text` after its thousands (after an
-    // apostrophe) stand as a year is written, from the highest value down:
-    // "תשפה", "תשפ\"ה", "ה'תשפה"; never "אבגד" or "התשפ".
-    static bool readsAsYear(const QString& text);
-    // True when `text` is a year the box holds: at most 999 without the
-    // thousands, at most nine thousands, one apostrophe at most.
+    // True when `text` is a year the box holds: a year of this thousand at
+    // most 999 without the thousands, or letters on their way to one.
     static bool holdsYear(const QString& text);
     // Why a year was refused, in English or Hebrew.
     static QString refusedYearText(bool english);
@@ -90,9 +93,6 @@ signals:
     void upDownPressed();
 
 protected:
-    // What the box takes of a typed key or a pasted or dropped text: the text
-    // as it goes in, or nullopt to refuse it (the box then says why).
-    virtual std::optional<QString> take(const QString& inserted) const;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -102,7 +102,14 @@ protected:
 
 private:
     void onTextChanged(const QString& text);
+    // What the box takes of a typed key or a pasted or dropped text: the text
+    // as it goes in, or nullopt to refuse it (the box then says why). One
+    // rule for every year box, so no box reads a year its own way.
+    std::optional<QString> take(const QString& inserted) const;
+    // The character a typed key enters in this box, or a null QChar.
+    QChar keyOf(QChar typed) const;
     EnterMode enterMode_ = EnterMode::Signal;
+    bool latinKeys_ = true;
     QString accepted_; // the last normalised text
     bool normalising_ = false;
 };

@@ -113,6 +113,7 @@ void DestroyCollation(void* arg) {
     auto* collation = static_cast<HebrewCollation*>(arg);
     const auto it = openings().find(collation->handle());
     if (it != openings().end() && it->second == collation->opening()) openings().erase(it);
+    ForgetDataVersions(collation->handle());
     delete collation;
 }
 
@@ -126,16 +127,6 @@ bool RegisterHebrewCollation(const QSqlDatabase& db) {
         return false;
     openings()[h] = collation->opening();
     return true;
-}
-
-qint64 PragmaValue(sqlite3* h, const char* pragma) {
-    sqlite3_stmt* st = nullptr;
-    qint64 value = -1;
-    if (sqlite3_prepare_v2(h, pragma, -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        value = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return value;
 }
 
 // SHOWNDATE(value): the date as the program shows it, "dd/mm/yyyy", and ""
@@ -164,9 +155,18 @@ bool Exec(QSqlDatabase db, const QString& sql) {
 
 } // namespace
 
+qint64 PragmaValue(sqlite3* h, const char* pragma) {
+    sqlite3_stmt* st = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(h, pragma, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
 qint64 DataVersionOf(const QSqlDatabase& db) {
-    sqlite3* h = SqliteHandle(db);
-    return h ? PragmaValue(h, "PRAGMA main.data_version") : -1;
+    return DataVersionBesideTurns(SqliteHandle(db));
 }
 
 DataStamp CurrentDataStamp(const QSqlDatabase& db) {
@@ -178,8 +178,8 @@ DataStamp CurrentDataStamp(const QSqlDatabase& db) {
     // What is read inside a transaction may yet be rolled back, which no
     // counter shows: such a read is never kept.
     if (sqlite3_get_autocommit(h) == 0) return s;
-    s.changes = sqlite3_total_changes64(h);
-    s.dataVersion = PragmaValue(h, "PRAGMA main.data_version");
+    s.changes = ChangesBesideTurns(h);
+    s.dataVersion = DataVersionBesideTurns(h);
     s.schema = PragmaValue(h, "PRAGMA main.schema_version");
     s.tempSchema = PragmaValue(h, "PRAGMA temp.schema_version");
     if (s.dataVersion < 0 || s.schema < 0 || s.tempSchema < 0) return s;

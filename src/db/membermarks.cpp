@@ -70,7 +70,11 @@ bool SetChosenMembers(QSqlDatabase db, const QVector<ChosenMember>& rows, QStrin
 
 QString MarkedCondition(QSqlDatabase db, const QString& table) {
     MakeList(db, nullptr);
-    return QStringLiteral("(%1.ID, %1.rowid) IN (SELECT ID, rid FROM temp.TBmarked)").arg(table);
+    // Each row is looked up by its number in the list's key: a test of one
+    // row costs a lookup, not a reading of the whole list.
+    return QStringLiteral("EXISTS (SELECT 1 FROM temp.TBmarked k WHERE k.ID = %1.ID AND "
+                          "k.rid = %1.rowid)")
+        .arg(table);
 }
 
 QVector<long long> MarkedIds(QSqlDatabase db) {

@@ -364,6 +364,10 @@ const FieldDecl kF_TBcompuser[] = {
     // what another station watches, since no two stations' clocks agree.
     {"station", dbText, 40},
     {"tick", dbLong, 0},
+    // The file's identity and its change count once the turn was written,
+    // and its count at its last change that was no station's turn: what
+    // lets a station that keeps what it read leave the turns out.
+    {"filemark", dbText, 100},
 };
 const FieldDecl kF_TBmail[] = {
     {"Email", dbText, 50},

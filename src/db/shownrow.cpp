@@ -481,6 +481,11 @@ QString StoredAsNewText(qint64 id, bool english) {
                    : QStringLiteral("הרשומה נשמרה כרשומה חדשה, מספר %1.").arg(id);
 }
 
+QString NothingChangedText(bool english) {
+    return english ? QStringLiteral("Nothing was changed in this record: nothing was saved.")
+                   : QStringLiteral("לא שונה דבר ברשומה זו: לא נשמר דבר.");
+}
+
 // ------------------------------------------------------------ deleting
 
 namespace {

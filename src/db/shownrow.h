@@ -208,6 +208,9 @@ ClashQuestion AskOnBox(QWidget* parent, bool english, const QList<FieldCaption>&
 
 // What a window says after a gone row was stored as a new row, numbered `id`.
 QString StoredAsNewText(qint64 id, bool english);
+// What a window says when its save would change nothing that is stored:
+// nothing was written.
+QString NothingChangedText(bool english);
 
 // True when two stored values are alike by the rule above.
 bool SameStoredValue(const QVariant& a, const QVariant& b);

@@ -17,7 +17,8 @@ bool InTransaction(const QSqlDatabase& db);
 // compares to know the data file is as it was: a stamp taken later equals
 // one taken before only while this connection, opened by OpenDb, stays open
 // and nothing has written a row or changed a table's structure since, on
-// this connection or on any other one to the same file. A stamp taken inside
+// this connection or on any other one to the same file (the stations'
+// presence turns aside, which write only their own rows). A stamp taken inside
 // a transaction equals no other, since the transaction may be rolled back.
 struct DataStamp {
     quint64 opening = 0; // 0: no stamp; such a stamp equals no other
@@ -29,9 +30,13 @@ struct DataStamp {
 };
 DataStamp CurrentDataStamp(const QSqlDatabase& db);
 
-// The file's data version as this connection sees it (PRAGMA
-// data_version): it moves when another connection commits a change to the
-// file, not for this connection's own. -1 when it cannot be read.
+// The file's data version as this connection sees it: it moves when another
+// connection commits a change to the file, not for this connection's own,
+// nor for the stations' presence turns (db/swap/swap.h,
+// DataVersionBesideTurns). -1 when it cannot be read.
 qint64 DataVersionOf(const QSqlDatabase& db);
+
+// The number a pragma of one row gives on `h`; -1 when it cannot be read.
+qint64 PragmaValue(sqlite3* h, const char* pragma);
 
 } // namespace tovel

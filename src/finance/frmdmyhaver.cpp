@@ -95,35 +95,8 @@ QString failedAfterText(FeeAction action, const FeeOutcome& out, bool english) {
 
 FeeYearBox::FeeYearBox(QWidget* parent) : YearBox(parent) {
     setEnterMode(EnterMode::Signal);
-}
-
-void FeeYearBox::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        YearBox::keyPressEvent(event);
-        return;
-    default:
-        break;
-    }
-    // What the rule took goes in as it is; the normal form follows the change.
-    QLineEdit::keyPressEvent(event);
-}
-
-std::optional<QString> FeeYearBox::take(const QString& inserted) const {
-    // Letters and the year's marks as they are, no key map; and only letters
-    // that still read as a year, from the highest down ("תשפה", "תשפ\"ה"), so
-    // that letters in any order ("אבגד") never become another year, typed
-    // one by one or pasted at once.
-    for (const QChar c : inserted)
-        if (!(c >= QChar(0x05D0) && c <= QChar(0x05EA)) &&
-            !QStringLiteral("'\"\u05F3\u05F4").contains(c))
-            return std::nullopt;
-    const QString after = TextAfterInsert(this, inserted);
-    if (!readsAsYear(after) || !holdsYear(after)) return std::nullopt;
-    return inserted;
+    // Entering the box switches the keyboard to Hebrew: its letters alone.
+    setLatinKeys(false);
 }
 
 void FeeYearBox::focusInEvent(QFocusEvent* event) {
@@ -309,8 +282,10 @@ void FrmDmyHaver::memberChosen() {
 void FrmDmyHaver::yearChanged() {
     const QString text = shana->text();
     if (text.isEmpty() || text.contains(u'\'')) {
-        // The replacement is a change of its own and comes back here.
+        // The replacement is a change of its own and comes back here. Chosen
+        // whole, so that what is typed or pasted next takes its place.
         shana->setText(ThisShna());
+        if (shana->hasFocus()) shana->selectAll();
         return;
     }
     שנה->setText(FirstOfTishrei(text).toString(QStringLiteral("dd/MM/yyyy")));

@@ -21,16 +21,14 @@ namespace tovel::finance {
 
 class FinanceHub;
 
-// The year box of this window: the shared year box's normal form and
-// stepping, taking what is typed or pasted as it is (no key map), and only
-// letters written as a year is; entering it selects the whole text.
+// The year box of this window: the shared year box, which reads what is
+// typed or pasted, without its Latin key map (entering the box switches the
+// keyboard to Hebrew); entering it selects the whole text.
 class FeeYearBox : public YearBox {
 public:
     explicit FeeYearBox(QWidget* parent = nullptr);
 
 protected:
-    std::optional<QString> take(const QString& inserted) const override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 };
 

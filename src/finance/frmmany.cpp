@@ -319,13 +319,7 @@ void FrmMany::Tab1_Click(int tab) {
         expenses_->tabShown();
         break;
     case 3:
-        Original->setChecked(false);
-        מקבלה->setText(QStringLiteral("1"));
-        עד_קבלה->setText(QString::number(NxtIdKabala(false, this) - 1));
-        כולם_Click();
-        receiptsPicker_->setYear(ThisShna());
-        if (שנה_קבלות->isVisible()) שנה_קבלות->setFocus();
-        עדכון_רשת_קבלות();
+        showReceiptsPage();
         break;
     case 4:
         reports_->tabShown();

@@ -82,6 +82,8 @@ public:
 
     // Handlers, as the controls run them.
     void Tab1_Click(int tab); // 1 to 4
+    // The receipts page's showing: every filter set, then the list once.
+    void showReceiptsPage();
     void שפה_Click();
     void סגור_Click();
     void לוח_מחשבון_Click();

@@ -19,9 +19,11 @@
 #include "members/frmselect.h"
 #include "members/listkit.h"
 #include "platform/apptitle.h"
+#include "platform/entryrule.h"
 #include "platform/gridkeys.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
+#include "platform/waitpointer.h"
 #include "reports/engine/report.h"
 
 #include <QApplication>
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -254,6 +257,9 @@ void FrmMany::buildDonorsPage(QWidget* p) {
         }
         return true;
     });
+    // The civil year filters the lines: a whole number, and what is none is
+    // refused with a word.
+    KeepNumberRule(שנה, {}, [this] { return english(); });
     connect(שנה, &QLineEdit::textChanged, this, [this] { SetDat(); });
     connect(חודש, &QComboBox::activated, this, [this] { SetDat(); });
     connect(mp_shna_up, &QToolButton::clicked, this, [this] { civilYearStep(1); });
@@ -289,10 +295,24 @@ void FrmMany::buildDonorsPage(QWidget* p) {
     auto* all = button(p, QStringLiteral("all"), QStringLiteral("הצג הכל"), QString(), 300, 1270,
                        1300, 345);
     connect(all, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* c : Typ)
-            c->setChecked(true);
-        מ_תרומות->setText(QStringLiteral("01/01/1900"));
-        עד_תרומות->setText(QStringLiteral("01/01/3000"));
+        // Every choice is set first, and the grids built once after, when
+        // one of them changed.
+        bool changed = false;
+        {
+            const QScopedValueRollback<bool> hold(busy_, true);
+            for (QCheckBox* c : Typ) {
+                changed = changed || !c->isChecked();
+                c->setChecked(true);
+            }
+            for (auto [box, date] :
+                 {std::pair{מ_תרומות, "01/01/1900"}, {עד_תרומות, "01/01/3000"}}) {
+                changed = changed || box->text() != QLatin1String(date);
+                box->setText(QString::fromLatin1(date));
+            }
+        }
+        if (!changed) return;
+        const WaitPointer wait;
+        סנן_תורמים();
     });
 
     auto* balances = new QGroupBox(QStringLiteral("הצג יתרות"), p);

@@ -18,9 +18,11 @@
 #include "finance/receipts.h"
 #include "members/listkit.h"
 #include "platform/apptitle.h"
+#include "platform/entryrule.h"
 #include "platform/msgbox.h"
 #include "platform/runprogress.h"
 #include "platform/twips.h"
+#include "platform/waitpointer.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 
@@ -53,13 +55,6 @@ public:
 private:
     bool& flag_;
     bool old_;
-};
-
-// The wait pointer for the life of a scope.
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
 };
 
 class DoubleClickHook : public QObject {
@@ -123,6 +118,10 @@ void FrmMany::buildReceiptsPage(QWidget* p) {
     עד_קבלה->setObjectName(QStringLiteral("עד_קבלה"));
     setTag(עד_קבלה, QStringLiteral("-*0*1*1*1"));
     placeTwips(עד_קבלה, 1350, 120, 750, 315);
+    // The receipt numbers filter the list: a box takes a whole number in
+    // digits and refuses, with a word, what it cannot read as one.
+    for (QLineEdit* box : {מקבלה, עד_קבלה})
+        KeepNumberRule(box, {}, [this] { return english(); });
 
     struct Box {
         QCheckBox** slot;
@@ -286,6 +285,21 @@ void FrmMany::כולם_Click() {
         מתאריך_קבלה->setText(QStringLiteral("01/01/1900"));
         עד_תאריך_קבלה->setText(QStringLiteral("01/01/3000"));
     }
+    עדכון_רשת_קבלות();
+}
+
+void FrmMany::showReceiptsPage() {
+    {
+        // Every filter is set first and the list built once, at the end.
+        const Hold hold(holdReceipts);
+        Original->setChecked(false);
+        מקבלה->setText(QStringLiteral("1"));
+        עד_קבלה->setText(QString::number(NxtIdKabala(false, this) - 1));
+        כולם_Click();
+        receiptsPicker_->setYear(ThisShna());
+    }
+    if (שנה_קבלות->isVisible()) שנה_קבלות->setFocus();
+    const WaitPointer wait;
     עדכון_רשת_קבלות();
 }
 

@@ -86,6 +86,9 @@ private:
     // Refills the member lists keeping what each box has chosen (a member
     // deleted meanwhile becomes unchosen).
     void refillMembersKeeping();
+    // Says why the receipt of the line was not issued, as the line is
+    // stored now, and shows it so.
+    void receiptRefused(long long line);
     void chooseMember(QComboBox* box, long long id);
     long long chosenMember(QComboBox* box) const;
     // The line as the window shows it, with the amount given.

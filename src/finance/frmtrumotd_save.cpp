@@ -11,8 +11,10 @@
 #include "finance/frmtrumotd.h"
 #include "finance/moneyline.h"
 #include "finance/receipts.h"
+#include "members/memberfields.h"
 #include "members/members.h"
 #include "platform/msgbox.h"
+#include "platform/typedstate.h"
 #include "reports/engine/report.h"
 
 #include <QComboBox>
@@ -162,6 +164,14 @@ void FrmTrumotD::שמור_תרומת_מתפלל_Click() {
     // Only a line shown for editing is changed; a new line is added even
     // when another station stored a line under its number meanwhile.
     e.newLine = loadedLine_ == 0 || loadedLine_ != e.id;
+    if (!e.newLine && !ShownRowChanged(lineRow_, MoneyLineValues(e, e.receipted)) &&
+        LoadMoneyLine(e.id).rowid == lineRow_.rowid) {
+        // Nothing of this user's to store over the line as stored: no
+        // question about changing it; the window shows it as stored now.
+        say(NothingChangedText(english()));
+        הצג_רשומה();
+        return;
+    }
     if (!e.newLine) {
         QString question = kConfirmEdit;
         if (הופק_תרומות->isChecked()) question += NewLines(1) + kReceiptWarning;
@@ -239,12 +249,25 @@ MoneyLineEntry FrmTrumotD::windowEntry(double amount) const {
     e.member = chosenMember(מתפלל);
     e.amount = amount;
     e.reason = textOrNull(סיבה_תרומות->text());
-    e.pledgeDate = תאריך_התחייבות->fieldValue();
+    // The dates the save puts into boxes left without one: today for the
+    // pledge date; for a payment, the value date for its payment date, else
+    // today, and today for the value date of a cash payment. A pledge has
+    // neither.
+    const QVariant today = members::DateFieldValue(TodayText());
+    e.pledgeDate = תאריך_התחייבות->isValidDate() ? תאריך_התחייבות->fieldValue() : today;
     e.paid = paid;
     e.means = paid ? textOrNull(אמצעי_תשלום->currentText()) : QVariant::fromValue(nullptr);
     e.reference = textOrNull(אסמכתא_תרומות->text());
-    e.paymentDate = תאריך_תשלום->fieldValue();
-    e.valueDate = תאריך_פרעון->fieldValue();
+    const QVariant none = QVariant::fromValue(nullptr);
+    const bool valueDated = תאריך_פרעון->isValidDate();
+    e.paymentDate = !paid                        ? none
+                    : תאריך_תשלום->isValidDate() ? תאריך_תשלום->fieldValue()
+                    : valueDated                 ? תאריך_פרעון->fieldValue()
+                                                 : today;
+    e.valueDate = !paid                                 ? none
+                  : valueDated                          ? תאריך_פרעון->fieldValue()
+                  : אמצעי_תשלום->currentText() == kCash ? today
+                                                        : תאריך_פרעון->fieldValue();
     e.kind = Typ->currentIndex() + 1;
     e.addressee = chosenMember(על_שם);
     e.bank = בנק_תרומות->isChecked();
@@ -280,6 +303,7 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
         return;
     case ReceiptResult::NotReceiptable:
         refuse();
+        receiptRefused(line);
         return;
     case ReceiptResult::Discount:
         say(kNoDiscountReceipt);
@@ -309,10 +333,20 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
         else if (out.result == ReceiptResult::Failed)
             say(NotStoredText(DbMain(), out.error, english() ? 1 : 0));
         refuse();
+        if (out.result == ReceiptResult::NotReceiptable) receiptRefused(line);
         return;
     }
     ShowReceiptReport(this);
     הופק_תרומות->setText(QStringLiteral("הופקה קבלה"));
+}
+
+void FrmTrumotD::receiptRefused(long long line) {
+    const ShownRow now = LoadMoneyLine(line);
+    const bool typing = TypedState(this, notTyping()) != shownState_;
+    say(ReceiptRefusedText(line, lineRow_, now, english(), typing));
+    // The window shows the line as stored now, its receipt too; typing
+    // stays, and its save says what a receipted line does not take.
+    if (!typing) הצג_רשומה();
 }
 
 void FrmTrumotD::refillMembersKeeping() {

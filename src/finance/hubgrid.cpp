@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -168,13 +169,44 @@ int ColumnRoomTwips(const QTableView* grid, int rows) {
     return static_cast<int>(std::floor(pixelsToTwips(px)));
 }
 
+namespace {
+
+// The texts of a column, each standing for all those that draw as wide and
+// as tall: a text without letters (a figure: digits, signs, separators) by
+// its letters in order of code, since its width and its letters' height are
+// sums over its letters whatever their order (the program's faces kern no
+// figure); any other text by itself. A column of 20,000 receipt numbers or
+// sums holds a few hundred such kinds.
+QStringList columnKinds(const QAbstractItemModel* model, int column) {
+    QSet<QString> seen;
+    QStringList kinds;
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        QString text = model->index(r, column).data().toString();
+        if (text.isEmpty()) continue;
+        bool figure = true;
+        for (QChar c : text)
+            if (c.isLetter()) {
+                figure = false;
+                break;
+            }
+        if (figure) std::sort(text.begin(), text.end());
+        if (seen.contains(text)) continue;
+        seen.insert(text);
+        kinds << text;
+    }
+    return kinds;
+}
+
+} // namespace
+
 int ColumnNeedTwips(const QTableView* grid, const QAbstractItemModel* model, int column) {
     const QFontMetrics fm(grid->font());
     const QStyle* style = grid->style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     int widest = 0;
-    for (int r = 0; r < model->rowCount(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(model->index(r, column).data().toString()));
+    for (const QString& text : columnKinds(model, column))
+        widest = std::max(widest, fm.horizontalAdvance(text));
     if (widest == 0) return 0;
     // The cell's margins, and the grid line between two columns.
     return static_cast<int>(std::ceil(pixelsToTwips(widest + 2 * margin + 2)));
@@ -196,9 +228,7 @@ int ColumnLeastTwips(const QTableView* grid, const QAbstractItemModel* model, in
     const auto* fit = qobject_cast<const FitTextDelegate*>(grid->itemDelegate());
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     int widest = 0;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        const QString text = model->index(r, column).data().toString();
-        if (text.isEmpty()) continue;
+    for (const QString& text : columnKinds(model, column)) {
         // The font a cell with no room to spare draws it in.
         const QFont f = fit ? fit->cellFont(grid->font(), text, 1) : grid->font();
         widest =

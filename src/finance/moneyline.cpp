@@ -80,6 +80,45 @@ QString NotStoredForReceiptText(const QStringList& fields, bool english,
                          names.join(QStringLiteral(", "));
 }
 
+QString ReceiptRefusedText(long long line, const ShownRow& loaded, const ShownRow& now,
+                           bool english, bool typingKept) {
+    const auto flag = [](const ShownRow& r, const char* field) {
+        return ValNoNull(r.value(QString::fromUtf8(field))) != 0;
+    };
+    QString text;
+    if (now.isNew()) {
+        text = DeletedMeanwhileText(line, english);
+    } else if (flag(now, "הופק")) {
+        const QString receipt = now.value(QStringLiteral("מספר_קבלה")).toString();
+        text = english ? QStringLiteral("The receipt of line %1 was issued at another station "
+                                        "meanwhile: receipt %2. No second receipt was issued.")
+                             .arg(line)
+                             .arg(receipt)
+                       : QStringLiteral("לשורה %1 הופקה בינתיים בעמדה אחרת קבלה מספר %2; לא "
+                                        "הופקה קבלה נוספת.")
+                             .arg(line)
+                             .arg(receipt);
+    } else if (!flag(now, "שולם") && flag(loaded, "שולם")) {
+        text = english ? QStringLiteral("Line %1 was changed at another station meanwhile and is a "
+                                        "payment no more: no receipt was issued.")
+                             .arg(line)
+                       : QStringLiteral("שורה %1 שונתה בינתיים בעמדה אחרת ואינה עוד תשלום; לא "
+                                        "הופקה לה קבלה.")
+                             .arg(line);
+    } else {
+        text =
+            english
+                ? QStringLiteral("Line %1 is stored as a pledge, not as a payment: no "
+                                 "receipt was issued.")
+                      .arg(line)
+                : QStringLiteral("שורה %1 שמורה כהתחייבות ולא כתשלום; לא הופקה לה קבלה.").arg(line);
+    }
+    if (typingKept)
+        text += english ? QStringLiteral(" What was typed stays in the window.")
+                        : QStringLiteral(" מה שהוקלד נשאר בחלון.");
+    return text;
+}
+
 QList<FieldCaption> PaymentCaptions() {
     return {
         {QStringLiteral("סכום"), QStringLiteral("סכום"), QStringLiteral("Sum")},

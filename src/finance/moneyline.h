@@ -66,6 +66,14 @@ QString PaymentValueText(const QString& field, const QVariant& value, bool engli
 QString NotStoredForReceiptText(const QStringList& fields, bool english,
                                 const QList<FieldCaption>& captions);
 
+// What the money line window says when the receipt of line `line` was not
+// issued because the line is not, as stored now (`now`, a new row when it
+// is gone), a payment without a receipt: what another station did to it
+// since the window loaded it (`loaded`), with its receipt's number; or that
+// it is stored as a pledge. `typingKept`: the window keeps what was typed.
+QString ReceiptRefusedText(long long line, const ShownRow& loaded, const ShownRow& now,
+                           bool english, bool typingKept);
+
 // The fields a save of the entry writes: every field while the line has no
 // receipt, else only the addressee (when one is chosen) and the bank flag.
 FieldValues MoneyLineValues(const MoneyLineEntry& entry, bool receipted);

@@ -10,6 +10,7 @@
 #include "db/settings.h"
 #include "honours/olim.h"
 #include "members/listkit.h"
+#include "platform/entryrule.h"
 #include "platform/fittext.h"
 #include "platform/fonts.h"
 #include "platform/framelines.h"
@@ -145,6 +146,8 @@ FrmSelectOfWeek::FrmSelectOfWeek(QWidget* parent) : QWidget(parent) {
         box->setMaxLength(3);
         placeTwips(box, 2325, tops[i], 510, 285);
         box->installEventFilter(select);
+        // A count: what is no whole number is refused with a word.
+        KeepNumberRule(box);
         connect(box, &QLineEdit::textChanged, this, [this, i] { תור_Change(i); });
         תור[i] = box;
         caption(queue, QString::fromUtf8(i < 3 ? "הוסף" : "לא יותר מ"), 2880, tops[i], 1050, 285);

@@ -56,6 +56,21 @@ const QString kPledgeLockedText = QStringLiteral("לא ניתן לשנות את 
 // The member list's entries hold his row's identity beside his number.
 constexpr int kMemberRowRole = Qt::UserRole + 1;
 
+// A sum not above 0 makes no pledge and leaves a linked one as it was: said,
+// and the box keeps what was typed (it differs from what is stored, so
+// leaving the window asks).
+// `pledge` is the sum of the linked pledge, when there is one.
+void SayKeptPledge(QWidget* window, QLineEdit* box, double sum, const QString& typed,
+                   std::optional<double> pledge) {
+    const bool hadPledge = pledge.has_value();
+    if (sum > 0 || (sum == 0 && pledge.value_or(0) <= 0)) return;
+    MsgBox(hadPledge ? QStringLiteral("העליה נשמרה, והתרומה נשארה כפי שהייתה: סכום תרומה שאינו "
+                                      "גדול מ-0 אינו משנה אותה !!!")
+                     : QStringLiteral("העליה נשמרה ללא תרומה: סכום תרומה צריך להיות גדול מ-0 !!!"),
+           vb::vbOKOnly + vb::vbExclamation + kMsgStyleDefault, QString(), window);
+    box->setText(typed);
+}
+
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, int t, int w,
               int h) {
     return members::CaptionLabel(parent, name, text, l, t, w, h);
@@ -445,7 +460,8 @@ bool FrmToGoUpD::שמור_Click() {
     const QVariant kind = get_item(רשימת_עליות);
     if (!kind.isValid()) return refuse(QStringLiteral("בחר עליה"), רשימת_עליות);
     // The sum must be a number, as the money lines read amounts.
-    const finance::AmountRead sum = finance::ReadAmount(תרומה->text());
+    const QString typedSum = תרומה->text();
+    const finance::AmountRead sum = finance::ReadAmount(typedSum);
     if (!sum.ok())
         return refuse(finance::AmountErrorText(sum.error, finance::CurrentMoneyFormat().decimals,
                                                GetLang(-1) == 1),
@@ -495,9 +511,10 @@ bool FrmToGoUpD::שמור_Click() {
             if (remake(pledge_.id)) write = PledgeWrite::Create;
         } else if (stored && stored->hasPledge) {
             // The pledge's own member: another one's when the honour was
-            // moved and its pledge kept where it was.
+            // moved and its pledge kept where it was, which a later save
+            // that leaves the honour's member as it is does not ask again.
             const bool changes = stored->pledgeAmount != e.sum || stored->pledgeDate != e.date ||
-                                 stored->pledgeMember != e.member ||
+                                 (stored->pledgeMember != e.member && stored->member != e.member) ||
                                  stored->pledgeReason.toString() !=
                                      CutToField(e.note.toString(), QStringLiteral("TBteromot"),
                                                 QStringLiteral("סיבה"));
@@ -588,6 +605,8 @@ bool FrmToGoUpD::שמור_Click() {
                vb::vbOKOnly + kMsgStyleDefault, QString(), this);
     NewRec->setFocus(Qt::OtherFocusReason);
     markShown();
+    SayKeptPledge(this, תרומה, e.sum, typedSum,
+                  stored && stored->hasPledge ? std::optional(stored->pledgeAmount) : std::nullopt);
     return true;
 }
 

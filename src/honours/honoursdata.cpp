@@ -320,9 +320,11 @@ DeletedHonour DeleteHonour(const ShownRow& shown, const tovel::DeleteQuestion& a
             out.protectedPledge = true;
             return false;
         }
-        const std::optional<double> now =
-            h->hasPledge ? std::optional<double>(h->pledgeAmount) : std::nullopt;
-        if (asked && now != pledgeSeen) {
+        std::optional<double> now;
+        if (h->hasPledge) now = h->pledgeAmount;
+        const bool moved = now.has_value() != pledgeSeen.has_value() ||
+                           (now.has_value() && *now != pledgeSeen.value_or(0));
+        if (asked && moved) {
             const auto value = [](const std::optional<double>& v) {
                 return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
             };

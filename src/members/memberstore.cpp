@@ -260,6 +260,28 @@ bool DamagedFileError(const QSqlError& e) {
 
 } // namespace
 
+namespace {
+
+// The dates what goes beside them is derived from: the basis given, else
+// the dates the member was loaded with.
+DateBasis basisOf(const ShownRow& shown, const std::optional<DateBasis>& basis) {
+    DateBasis stored;
+    if (!shown.isNew())
+        stored = {shown.value(QStringLiteral("D_leda")),
+                  shown.value(QStringLiteral("dat_married"))};
+    return basis.value_or(stored);
+}
+
+} // namespace
+
+bool ShownMemberChanged(const ShownRow& shown, const QVariantMap& values,
+                        const std::optional<DateBasis>& basis) {
+    QVariantMap derived = values;
+    // Values the save refuses are left for the save to tell.
+    if (!DeriveDateValues(&derived, basisOf(shown, basis))) return true;
+    return ShownRowChanged(shown, toFieldValues(derived));
+}
+
 Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const QByteArray& picture,
                         const std::optional<DateBasis>& basis, const ClashQuestion& ask,
                         const QByteArray* loadedPicture, const ChosenMember* head) {
@@ -279,12 +301,8 @@ Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const 
     // What goes beside the dates is derived from the dates as loaded: the
     // comparison with the stored row then sees it changed only when this
     // user changed the dates.
-    DateBasis stored;
-    if (!shown.isNew())
-        stored = {shown.value(QStringLiteral("D_leda")),
-                  shown.value(QStringLiteral("dat_married"))};
     QVariantMap derived = values;
-    if (!DeriveDateValues(&derived, basis.value_or(stored), &out.error)) return out;
+    if (!DeriveDateValues(&derived, basisOf(shown, basis), &out.error)) return out;
     const FieldValues row = toFieldValues(derived);
     // Nothing too long reaches the file: a text longer than its field is
     // refused before anything is written.

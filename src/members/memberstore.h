@@ -109,6 +109,11 @@ Outcome SaveShownMember(const ShownRow& shown, const QVariantMap& values, const 
                         const std::optional<DateBasis>& basis, const ClashQuestion& ask,
                         const QByteArray* loadedPicture = nullptr,
                         const ChosenMember* head = nullptr);
+// True when a save of `values` would store a change of this user's over the
+// member as the window loaded him (`shown`): what goes beside the dates is
+// derived as the save derives it. A picture is not looked at.
+bool ShownMemberChanged(const ShownRow& shown, const QVariantMap& values,
+                        const std::optional<DateBasis>& basis);
 // The same for the row `id` as stored now, or a new row under the first free
 // number when id is 0 or has no row.
 Outcome SaveMember(long long id, const QVariantMap& values, const QByteArray& picture,

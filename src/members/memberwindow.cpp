@@ -211,11 +211,15 @@ void MemberWindow::onStatus() {
         head->setText(QStringLiteral("0"));
         return;
     }
+    chooseFamilyHead();
+}
+
+void MemberWindow::chooseFamilyHead() {
+    auto* head = edit("קוד_של_אבא");
     Frmfather picker(this);
     picker.exec();
     if (LeadingNumber(head->text()) == 0) return;
-    copyFamilyHead();
-    focusTo("zhot");
+    if (copyFamilyHead()) focusTo("zhot");
 }
 
 void MemberWindow::setChosenHead(const ChosenMember& head) {
@@ -232,9 +236,19 @@ void MemberWindow::headGone(const ChosenMember& head, const QString& now, bool s
     msg(ChosenGoneText(head, now, english) + kCrLf + (saving ? notSaved : QString()) + again);
     chosenHead_.reset();
     edit("קוד_של_אבא")->setText(QStringLiteral("0"));
+    if (saving) {
+        // Nothing of the refused head stays in the form: the boxes he filled
+        // show again what they held before he was chosen.
+        for (auto it = beforeHead_.cbegin(); it != beforeHead_.cend(); ++it)
+            edit(it.key())->setText(it.value());
+        beforeHead_.clear();
+        headCopied_ = false;
+    }
+    // The picker again, as the message says; its return leaves no head.
+    if (combo("סטטוס")->currentText() == kSon) chooseFamilyHead();
 }
 
-void MemberWindow::copyFamilyHead() {
+bool MemberWindow::copyFamilyHead() {
     auto* head = edit("קוד_של_אבא");
     // The head as the picker showed him, or nothing is copied from another.
     if (chosenHead_ && chosenHead_->id == LeadingNumber(head->text())) {
@@ -242,19 +256,35 @@ void MemberWindow::copyFamilyHead() {
         QString now;
         if (StillChosen(DbMain(), *chosenHead_, &still, &now) && !still) {
             headGone(*chosenHead_, now, false);
-            return;
+            return false;
         }
     }
     QVariantMap row;
-    if (!ReadMember(LeadingNumber(head->text()), &row)) return;
+    if (!ReadMember(LeadingNumber(head->text()), &row)) return false;
     head->setText(row.value("ID").toString());
     const char* map[][2] = {{"privt", "שם_אב"},    {"privt1", "שם_אב1"}, {"woman", "שם_אם"},
                             {"woman1", "שם_אם1"},  {"address", "כתובת"}, {"city", "עיר"},
                             {"telephone", "טלפון"}};
+    // What the boxes held before: the member's own values, or nothing where
+    // an earlier head filled them.
+    beforeHead_.clear();
+    for (auto& m : map) {
+        const QString box = QString::fromUtf8(m[1]);
+        beforeHead_.insert(box, headCopied_ ? QString() : edit(box)->text());
+    }
+    // The new head replaces all that an earlier head gave: a field he has
+    // none of leaves the box empty, never the earlier head's value. Without
+    // an earlier head the member's own value stays there.
     for (auto& m : map) {
         const QVariant v = row.value(QString::fromUtf8(m[0]));
-        if (!v.isNull()) edit(QString::fromUtf8(m[1]))->setText(v.toString());
+        auto* box = edit(QString::fromUtf8(m[1]));
+        if (!v.isNull())
+            box->setText(v.toString());
+        else if (headCopied_)
+            box->clear();
     }
+    headCopied_ = true;
+    return true;
 }
 
 void MemberWindow::showObligationRows(bool shown, bool clear) {

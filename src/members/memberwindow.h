@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QHash>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
@@ -151,7 +152,11 @@ private:
     void weddingLeft();
     void showObligationRows(bool shown, bool clear);
     void lockParents();
-    void copyFamilyHead();
+    // The picker, then the copy of the chosen head's family fields.
+    void chooseFamilyHead();
+    // Copies the family fields of the head in the family-head box; false
+    // when nothing was copied.
+    bool copyFamilyHead();
     bool showsNoTariff() const;
 
     Variant variant_;
@@ -171,6 +176,11 @@ private:
     QByteArray loadedPicture_;
     // The family head chosen in the picker since the member was loaded.
     std::optional<ChosenMember> chosenHead_;
+    // True while the family boxes hold what a head gave them (the stored
+    // head's, or one copied since the load); the boxes as they stood before
+    // the last copy, to show again when that head is refused.
+    bool headCopied_ = false;
+    QHash<QString, QString> beforeHead_;
     // Says that the head chosen is gone (and, `saving`, that the member was
     // not saved), and empties the family-head box.
     void headGone(const ChosenMember& head, const QString& now, bool saving);

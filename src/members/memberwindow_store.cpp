@@ -285,6 +285,9 @@ void MemberWindow::UpDaterecord(const QVariant& number) {
         label("כותרת2")->setText(title);
     }
     lockParents();
+    // A stored head gave the family boxes what they hold.
+    headCopied_ = LeadingNumber(edit("קוד_של_אבא")->text()) > 0;
+    beforeHead_.clear();
     rememberedBirth_ = edit("תאריך_לידה")->displayText();
     עדכן_רעיה();
     עדכן_מצוה();
@@ -571,9 +574,26 @@ bool MemberWindow::שמור_Click() {
         if (bad) bad->setFocus();
         return false;
     }
+    // The portion shown belongs to portionBirth_, the married box to the
+    // wedding date it was last set from.
+    const DateBasis basis{DateFieldValue(portionBirth_), DateFieldValue(weddingShown_)};
+    const bool english = GetLang(-1) == 1;
+    // The grey figure of a member without a photo is never stored as his photo.
+    const QByteArray picture = IsNoPhoto(picture_) ? QByteArray() : picture_;
     // An edit of the member the window loaded, even when another station
     // deleted him since: the store then asks before storing him anew.
     const bool exists = !shownRow_.isNew();
+    if (exists && picture == loadedPicture_ && !ShownMemberChanged(shownRow_, values, basis) &&
+        LoadMemberRow(loaded_, isAlfon()).rowid == shownRow_.rowid) {
+        // Nothing of this user's to store over the member as stored: no
+        // question about changing him; the window shows him as stored now.
+        msg(NothingChangedText(english));
+        {
+            FlagGuard noQuestion(loading_);
+            UpDaterecord(loaded_);
+        }
+        return true;
+    }
     if (!exists) {
         if (NameExists(family->text(), privt->text()) &&
             msg(QStringLiteral("השם ") + family->text() + ' ' + privt->text() + kCrLf +
@@ -586,18 +606,12 @@ bool MemberWindow::שמור_Click() {
         // No stores nothing: the typing stays in the window.
         return false;
     }
-    // The grey figure of a member without a photo is never stored as his photo.
-    // The portion shown belongs to portionBirth_, the married box to the
-    // wedding date it was last set from.
-    const DateBasis basis{DateFieldValue(portionBirth_), DateFieldValue(weddingShown_)};
-    const bool english = GetLang(-1) == 1;
-    const Outcome out =
-        SaveShownMember(shownRow_, values, IsNoPhoto(picture_) ? QByteArray() : picture_, basis,
-                        AskOnBox(this, english, fieldCaptions(),
-                                 [this](const QString& field, const QVariant& v) {
-                                     return storedValueText(field, v);
-                                 }),
-                        &loadedPicture_, chosenHead_ ? &*chosenHead_ : nullptr);
+    const Outcome out = SaveShownMember(shownRow_, values, picture, basis,
+                                        AskOnBox(this, english, fieldCaptions(),
+                                                 [this](const QString& field, const QVariant& v) {
+                                                     return storedValueText(field, v);
+                                                 }),
+                                        &loadedPicture_, chosenHead_ ? &*chosenHead_ : nullptr);
     if (out.headGone) {
         // Nothing stored: the typing stays, the head is to be chosen again.
         headGone(*chosenHead_, out.headNow, true);

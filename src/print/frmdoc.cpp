@@ -205,7 +205,9 @@ void Frmdoc::buildWindow() {
     connect(מחק, &QPushButton::clicked, this, [this] { מחק_Click(); });
     connect(שמור, &QPushButton::clicked, this, [this] { שמור_Click(); });
     connect(הצג_דוח, &QPushButton::clicked, this, [this] { הצג_דוח_Click(); });
-    connect(בטל, &QPushButton::clicked, this, [this] { reject(); });
+    connect(בטל, &QPushButton::clicked, this, [this] {
+        if (typingLeft()) reject();
+    });
     connect(כותרות, &QComboBox::activated, this, [this] { כותרות_Click(); });
     connect(כותרות->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         כותרות_LostFocus();
@@ -334,9 +336,11 @@ bool Frmdoc::storeText() {
         shownText_ = מכתב->toPlainText();
         return false;
     case StoreResult::Dropped:
-        // The letter was deleted at the other station and the change given up.
+        // The letter was deleted at the other station and is not made again:
+        // the titles are the file's, and the box keeps what was typed, which
+        // the file holds nowhere; a save asks again, a close asks first.
         updateכותרות();
-        showStored(QString(shownTitle_)); // a copy: showStored clears the member
+        shownText_.clear();
         return false;
     case StoreResult::Failed:
         // In the program's words and in Hebrew, as the rest of the window.
@@ -432,8 +436,9 @@ bool Frmdoc::כותרות_LostFocus() {
         tell(QStringLiteral("כותרת המכתב יכולה להכיל עד %1 תווים !!!").arg(kTitleLength), this);
         return false;
     }
+    if (!FindLetter(DbMain(), t)) keepChanges();
+    // The answer may have stored the shown letter again under this title.
     if (!FindLetter(DbMain(), t)) {
-        keepChanges();
         // The shown letter's edit is stored or given up by now: the new
         // letter starts empty and is not taken for an edit of the old one.
         מכתב->clear();
@@ -453,16 +458,45 @@ bool Frmdoc::כותרות_LostFocus() {
 
 void Frmdoc::שמור_Click() {
     const QString t = title();
-    if (isNoTitle(t)) return;
+    if (isNoTitle(t)) {
+        tell(QStringLiteral("בחר מכתב"), this);
+        כותרות->setFocus();
+        return;
+    }
     // The letter shown is stored against the row as loaded, even when the
     // other station deleted it meanwhile (the question offers it back).
     if (t != shownTitle_) {
         // Another title typed: its letter is shown, the shown one's change
-        // asked about first.
-        if (FindLetter(DbMain(), t)) כותרות_Click();
+        // asked about first; a title too long for the file is said again.
+        if (FindLetter(DbMain(), t))
+            כותרות_Click();
+        else if (t.size() > kTitleLength)
+            tell(QStringLiteral("כותרת המכתב יכולה להכיל עד %1 תווים !!!").arg(kTitleLength), this);
         return;
     }
+    if (!changed()) {
+        const std::optional<ShownRow> now = LoadShownLetter(DbMain(), t);
+        if (now && now->rowid == letter_.rowid) {
+            // Nothing typed to store: said so, and the box shows the letter
+            // as the file holds it now.
+            tell(NothingChangedText(false), this);
+            showStored(t);
+            return;
+        }
+    }
     storeText();
+}
+
+bool Frmdoc::typingLeft() {
+    if (shownTitle_.isEmpty() || !changed()) return true;
+    const int answer =
+        MsgBox(KeepTypingQuestion(false),
+               vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
+               QString(), this);
+    if (answer == vb::vbCancel) return false;
+    // Yes: stored, or the window stays with the typing.
+    if (answer == vb::vbYes) return storeText() && !changed();
+    return true;
 }
 
 void Frmdoc::מחק_Click() {

@@ -77,6 +77,9 @@ private:
     // stored, the window then showing the letter as stored.
     bool storeText();
     void showStored(const QString& title);
+    // Before "חזור" closes the window over typing the file does not hold:
+    // the question, Yes storing it; false when the window is to stay.
+    bool typingLeft();
     void lockText();
     void statusClicked(QCheckBox* box);
     void listItemChanged(QListWidgetItem* item);

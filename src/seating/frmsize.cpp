@@ -1,6 +1,7 @@
 #include "seating/frmsize.h"
 
 #include "common/global.h"
+#include "platform/entryrule.h"
 #include "platform/msgbox.h"
 #include "platform/twips.h"
 
@@ -67,6 +68,9 @@ FrmSize::FrmSize(QWidget* parent) : QDialog(parent) {
     // Cancel stores nothing: the caller keeps the size it had.
     connect(SW[1], &QPushButton::clicked, this, &QDialog::reject);
 
+    // A size in metres: what is no number is refused with a word.
+    for (QLineEdit* box : {רוחב, אורך})
+        KeepNumberRule(box, {.fraction = true});
     for (QLineEdit* box : {רוחב, אורך})
         connect(box, &QLineEdit::textChanged, this, [this, box] { changeRule(box); });
     connect(רוחב, &QLineEdit::returnPressed, this, [this] { אורך->setFocus(); });

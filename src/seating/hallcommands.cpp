@@ -152,18 +152,18 @@ void FrmMappingGraphics::הוסף_מחק_אזור_Click(int index) {
 void FrmMappingGraphics::גודל_Click() {
     const QString name = אולם_נוכחי();
     if (name.isEmpty()) return;
-    if (MsgBox(QStringLiteral("שינוי גודל האולם יפנה את האולם מהכיסאות כולל כיסאות שמורים!!!"),
-               kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly, QString(),
-               this) != vb::vbYes)
-        return;
     // The size of the hall shown, by its identity: another hall of its name
-    // now, or none, is said and never resized.
+    // now, or none, is said before anything is asked, and never resized.
     ShownRow shown;
     QString error;
     if (!LoadShownHallSize(DbMain(), shownHall(), &shown, &error)) {
         check(false, error);
         return;
     }
+    if (MsgBox(QStringLiteral("שינוי גודל האולם יפנה את האולם מהכיסאות כולל כיסאות שמורים!!!"),
+               kMsgStyleDefault + vb::vbYesNo + vb::vbDefaultButton2 + kMsgButtonsOnly, QString(),
+               this) != vb::vbYes)
+        return;
     const double width = ValNoNull(shown.value(QStringLiteral("רוחב")));
     const double length = ValNoNull(shown.value(QStringLiteral("אורך")));
     // The size is asked first: the places go only when the size changes.

@@ -103,6 +103,36 @@ TEST_F(FullFolder, StartingOnAFullFolderSaysSoAndChangesNothing) {
     }
 }
 
+// A data folder on a share this user may only read, with no pictures folder
+// yet: start-up says why it cannot work there, in the data file's language,
+// before it asks or shows anything.
+TEST_F(FullFolder, AReadOnlyFolderWithoutItsPicturesFolderSaysWhy) {
+    if (!testsupport::MountsHere()) return testsupport::RerunWithMounts();
+    const struct {
+        int language;
+        const char* says;
+    } cases[] = {{0, "לא ניתן לכתוב בתיקיית הנתונים:\n"},
+                 {1, "The data folder cannot be written:\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto disk = MountSmall(4 * 1024 * 1024);
+        ASSERT_TRUE(disk->mounted());
+        ASSERT_TRUE(Start(small).ok);
+        dbtest::Exec(DbMain(), "UPDATE TBcontrol SET Language = ? WHERE record = 1", {c.language});
+        CloseDataFiles();
+        ASSERT_TRUE(QDir(QDir(small).filePath("pic")).removeRecursively());
+        ASSERT_TRUE(disk->readOnly());
+        const StartupResult r = Start(small);
+        CloseDataFiles();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.errorLanguage, c.language);
+        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(c.says) + PathText(small)))
+            << r.error.toStdString();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(questions.empty());
+    }
+}
+
 // A new folder whose disk has room for a little but not for the new files:
 // start-up says why, and no file of the two is left, empty or half made.
 TEST_F(FullFolder, ANewFolderThatCannotBeMadeLeavesNothing) {

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -322,11 +323,10 @@ protected:
         RealStartupFixture::TearDown();
     }
     // Starts the other station and waits until its program runs.
-    std::unique_ptr<QProcess> OpenElsewhere(const QString& swapped = QString(),
-                                            const QString& mode = QString(),
-                                            const QString& computer = kOtherComputer,
-                                            const QString& user = kOtherUser,
-                                            const QStringList& wrapper = {}) {
+    std::unique_ptr<QProcess>
+    OpenElsewhere(const QString& swapped = QString(), const QString& mode = QString(),
+                  const QString& computer = kOtherComputer, const QString& user = kOtherUser,
+                  const QStringList& wrapper = {}, const std::function<void()>& inChild = {}) {
         QFile::remove(folder.file("ready"));
         QFile::remove(folder.file("stop"));
         auto p =
@@ -334,7 +334,7 @@ protected:
                                       QStringList{run_, folder.file("ready"), folder.file("stop"),
                                                   swapped, mode, computer, user}
                                           .join(u'|'),
-                                      QProcess::SeparateChannels, {}, wrapper);
+                                      QProcess::SeparateChannels, inChild, wrapper);
         EXPECT_TRUE(p->waitForStarted());
         EXPECT_TRUE(WaitForFile(folder.file("ready")));
         return p;
@@ -553,6 +553,58 @@ TEST_F(SwapStations, AStationStartedWhileTheQuestionIsOpenIsSeen) {
     dbtest::Conn c(dat_);
     EXPECT_EQ(dbtest::One(c.db(), "SELECT family FROM TBmitpall WHERE ID = 1"), "נכתב");
     EXPECT_EQ(Members(), "2");
+}
+
+// Two users of one folder: the other station runs as another user
+// ("nobody" where the tests run as the administrator, who may open any
+// file). This user removes the stations' lock file and makes it anew with
+// umask 077, so that the other station cannot open it and stays on the one
+// it had locked. The restore is refused all the same, naming the other
+// station, which then saves into the data file as before.
+TEST_F(SwapStations, ARestoreIsRefusedWhileAStationCannotOpenTheLockFileMadeAnew) {
+    qputenv(kTickVariable, "200");
+    setPresenceWatchMs(1000);
+    const auto restore = qScopeGuard([] {
+        qunsetenv(kTickVariable);
+        setPresenceWatchMs(3500);
+    });
+    // The folders and files open to every user, as a shared folder is.
+    for (const QString& d : {folder.path(), run_})
+        ::chmod(QFile::encodeName(d).constData(), 0777);
+    for (const QString& f : QDir(run_).entryList(QDir::Files | QDir::Hidden))
+        ::chmod(QFile::encodeName(QDir(run_).filePath(f)).constData(), 0666);
+    std::function<void()> asAnotherUser;
+    if (::geteuid() == 0)
+        asAnotherUser = [] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        };
+    const QString swapped = folder.file("swapped");
+    const ino_t inode = Inode(dat_);
+    auto other = OpenElsewhere(swapped, QString(), kOtherComputer, kOtherUser, {}, asAnotherUser);
+    const QString lockFile = StationsLockPath(dat_);
+    ASSERT_TRUE(QFile::remove(lockFile));
+    {
+        const mode_t before = ::umask(077);
+        const int fd = ::open(QFile::encodeName(lockFile).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ::umask(before);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    QThread::msleep(500); // a few wakes of the other station's beat
+    const QString all = Press("גיבוי(2)").join(" | ");
+    EXPECT_TRUE(all.contains(kOtherComputer)) << all.toStdString();
+    EXPECT_TRUE(all.contains(kOtherUser)) << all.toStdString();
+    EXPECT_FALSE(all.contains("קובץ הנתונים שוחזר")) << all.toStdString();
+    EXPECT_EQ(Inode(dat_), inode);
+    EXPECT_EQ(Members(), "2");
+    // Its save still lands in the data file.
+    QFile(swapped).open(QIODevice::WriteOnly);
+    QThread::msleep(1500);
+    const QString out = Close(other.get());
+    EXPECT_TRUE(out.contains("saved=1")) << out.toStdString();
+    dbtest::Conn c(dat_);
+    EXPECT_EQ(dbtest::One(c.db(), "SELECT family FROM TBmitpall WHERE ID = 1"), "נכתב");
 }
 
 // A running station is seen whatever its clock reads, whatever names it

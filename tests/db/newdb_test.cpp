@@ -69,8 +69,8 @@ TEST_F(NewDbTest, NewFolderGetsBothFilesWithTheDeclaredSchema) {
         EXPECT_EQ(Columns(c.db(), t.Name()), Declared(t)) << t.name;
     }
     EXPECT_EQ(declaredTables.size(), 22);
-    // 403, and the presence rows' station id and counter.
-    EXPECT_EQ(fields, 405);
+    // 403, and the presence rows' station id, counter and file mark.
+    EXPECT_EQ(fields, 406);
     EXPECT_EQ(TableNames(c.db()), declaredTables);
     // Spot checks of the declaration against the table layouts.
     EXPECT_EQ(FieldSqlType(c.db(), QStringLiteral("TBcontrol"), QStringLiteral("מסגרת_קבלה")),

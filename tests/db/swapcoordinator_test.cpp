@@ -79,6 +79,7 @@ private:
 // never counts.
 TEST_F(PresenceRows, AStationIsSeenByItsLockWhateverItsRowOrItsClock) {
     setThisStation("עזרת-נשים", "גבאי");
+    setPresenceTickMs(100);
     ASSERT_TRUE(HoldsPresence(dat_)) << "the data file's connection holds no presence";
     const struct {
         const char* what;
@@ -87,16 +88,16 @@ TEST_F(PresenceRows, AStationIsSeenByItsLockWhateverItsRowOrItsClock) {
         bool named;
     } cases[] = {
         {"its clock 15 seconds behind, its counter standing still",
-         "INSERT INTO TBcompuser VALUES ('pc-behind', 'dan', "
+         "INSERT INTO TBcompuser (comp, use, tim, station, tick) VALUES ('pc-behind', 'dan', "
          "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-15 seconds'), 'id-behind', 4)",
          "id-behind", true},
         {"the same computer and user as this station",
-         "INSERT INTO TBcompuser VALUES ('עזרת-נשים', 'גבאי', "
+         "INSERT INTO TBcompuser (comp, use, tim, station, tick) VALUES ('עזרת-נשים', 'גבאי', "
          "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), 'id-twin', 1)",
          "id-twin", true},
         {"no row of its own yet", "", "id-rowless", false},
         {"crashed, its clock an hour ahead",
-         "INSERT INTO TBcompuser VALUES ('pc-ahead', 'ruth', "
+         "INSERT INTO TBcompuser (comp, use, tim, station, tick) VALUES ('pc-ahead', 'ruth', "
          "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '+1 hour'), 'id-ahead', 9)",
          "", false},
     };
@@ -113,7 +114,10 @@ TEST_F(PresenceRows, AStationIsSeenByItsLockWhateverItsRowOrItsClock) {
             took.start();
             open = OtherStationsOpen(dat_, 300);
             if (!*c.id) {
-                EXPECT_LT(took.elapsed(), 250) << "no station present, and still waited";
+                // Its row is watched for two turns of a beat (it may be a
+                // station whose locks failed), and no longer.
+                EXPECT_LT(took.elapsed(), 2 * PresenceTickMs() + 1500)
+                    << "no station present, and still waited";
             }
         }
         ASSERT_EQ(open.size(), *c.id ? 1 : 0);
@@ -146,13 +150,18 @@ TEST_F(PresenceRows, AStationIsSeenByItsLockWhateverItsRowOrItsClock) {
 
 TEST_F(PresenceRows, ARowThatStandsStillForTenTurnsIsRemovedAndARunningOneStays) {
     setPresenceTickMs(20);
-    dbtest::Exec(DbMain(), "INSERT INTO TBcompuser VALUES ('pc-gone', 'dan', "
-                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '+1 day'), "
-                           "'id-gone', 7)");
-    dbtest::Exec(DbMain(), "INSERT INTO TBcompuser VALUES ('pc-live', 'ruth', "
-                           "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-1 day'), "
-                           "'id-live', 1)");
-    dbtest::Exec(DbMain(), "INSERT INTO TBcompuser VALUES ('', '', NULL, '', NULL)");
+    dbtest::Exec(DbMain(),
+                 "INSERT INTO TBcompuser (comp, use, tim, station, tick) VALUES ('pc-gone', 'dan', "
+                 "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '+1 day'), "
+                 "'id-gone', 7)");
+    dbtest::Exec(
+        DbMain(),
+        "INSERT INTO TBcompuser (comp, use, tim, station, tick) VALUES ('pc-live', 'ruth', "
+        "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-1 day'), "
+        "'id-live', 1)");
+    dbtest::Exec(
+        DbMain(),
+        "INSERT INTO TBcompuser (comp, use, tim, station, tick) VALUES ('', '', NULL, '', NULL)");
     QElapsedTimer t;
     t.start();
     int turns = 0;

@@ -136,15 +136,17 @@ TEST_F(FeeWindow, TheYearBox) {
     // A year typed another way shows in its normal letters.
     TypeYear(w, "תשפ\"ה");
     EXPECT_EQ(year->text(), "תשפה");
-    // Letters that do not read as a year, from the highest down, are not
-    // taken, and the box says so: the text before them stays. So are Latin
+    // Keys typed one by one join the letters before them, as in every year
+    // box, and each key shows at once the year they make; a key past 999 is
+    // not taken, and the box says so: the text before it stays. So are Latin
     // keys, which this box does not map onto letters.
     struct Typed {
         const char *typed, *shown;
         bool said;
     };
     for (const Typed& t :
-         {Typed{"אבגדהוזחטי", "א", true}, Typed{"התשפ", "ה", true}, Typed{"תשפהו", "תשפה", true},
+         {Typed{"אבגדהוזחטי", "נה", false}, Typed{"התשפ", "תשפה", false},
+          Typed{"תשפהו", "תשצא", false}, Typed{"תשפהת", "תשפה", true},
           Typed{"תתקצט", "תתקצט", false}, Typed{"טו", "טו", false}, Typed{"abc", "טו", true}}) {
         SCOPED_TRACE(t.typed);
         Boxes boxes(vb::vbOK);
@@ -194,6 +196,51 @@ TEST_F(FeeWindow, APastedYearIsReadAsTypedLettersAreAndARefusalIsSaid) {
                 .toInt(),
             2);
     }
+}
+
+// A year pasted as calendars write it (the thousands letter with its geresh,
+// the gershayim before the last letter, in Hebrew or ASCII marks) over the
+// box's year, or into the box emptied first, is the year the run asks about and
+// charges, dated 1 Tishrei of that year (5787: 12 September 2026, as hebcal
+// gives it); no other year is charged.
+TEST_F(FeeWindow, AYearPastedAsCalendarsWriteItChargesThatYearAndNoOther) {
+    for (const bool emptied : {true, false})
+        for (const char* pasted : {"ה׳תשפ״ז", "ה'תשפ\"ז", "תשפ״ז", " ה׳ תשפ״ז "}) {
+            SCOPED_TRACE(std::string(pasted) +
+                         (emptied ? " into the emptied box" : " over its year"));
+            Exec("DELETE FROM TBteromot");
+            FrmDmyHaver* w = open();
+            QLineEdit* year = Edit(w, "shana");
+            testsupport::Press(year);
+            QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+            if (emptied) QTest::keyClick(year, Qt::Key_Backspace);
+            QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+            Boxes boxes(vb::vbYes);
+            QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(year->text(), "תשפז");
+            run(0);
+            EXPECT_EQ(boxes.prompts(),
+                      (QStringList{Asked(kCreate, kByTariff, 2, "תשפז"), Charged(2, 0, "תשפז")}));
+            EXPECT_EQ(charges("תשפז"), "1:100:open 2:100:open");
+            EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE shana <> 'תשפז'").toInt(), 0);
+            EXPECT_EQ(
+                Value("SELECT group_concat(DISTINCT תאריך_התחייבות) FROM TBteromot").toString(),
+                "2026-09-12");
+        }
+}
+
+// The thousands letter typed alone is no year yet: leaving the box for the
+// run gives it the current year, as an emptied box does, and no year "ה'"
+// is charged.
+TEST_F(FeeWindow, AThousandsLetterAloneRunsOnTheCurrentYear) {
+    Boxes boxes(vb::vbYes);
+    FrmDmyHaver* w = open();
+    TypeYear(w, "ה'");
+    EXPECT_EQ(Edit(w, "shana")->text(), "ה'");
+    run(0);
+    EXPECT_EQ(boxes.prompts().value(0), Asked(kCreate, kByTariff, 2));
+    EXPECT_EQ(charges(), "1:100:open 2:100:open");
+    EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE shana <> 'תשפד'").toInt(), 0);
 }
 
 TEST_F(FeeWindow, ANewRunChargesTheTariffedMembersAndRefreshesTheHub) {

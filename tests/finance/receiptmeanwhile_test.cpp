@@ -3,6 +3,7 @@
 // and the user is told which of his changes were not stored and why. The
 // other station is this test program run again.
 #include "fixture.h"
+#include "window.h"
 
 #include "common/dbmain.h"
 #include "db/lookups.h"
@@ -24,13 +25,13 @@ const char* const kReceiptVariable = "TOVEL_RECEIPT_MEANWHILE_STATION";
 
 } // namespace
 
-// The other station issues the receipt of line 3 and ends.
+// The other station issues the receipt of a line (FOLDER|line) and ends.
 TEST(ReceiptMeanwhileStation, IssuesTheReceipt) {
-    const QString folder = qEnvironmentVariable(kReceiptVariable);
-    if (folder.isEmpty()) GTEST_SKIP() << "runs as the other station only";
+    const QStringList task = qEnvironmentVariable(kReceiptVariable).split(u'|');
+    if (task.size() != 2) GTEST_SKIP() << "runs as the other station only";
     QString error;
-    ASSERT_TRUE(tovel::OpenDataFiles(folder, &error)) << error.toStdString();
-    const tovel::finance::ReceiptOutcome r = tovel::finance::ReceiptMoneyLine(3);
+    ASSERT_TRUE(tovel::OpenDataFiles(task[0], &error)) << error.toStdString();
+    const tovel::finance::ReceiptOutcome r = tovel::finance::ReceiptMoneyLine(task[1].toLongLong());
     EXPECT_EQ(r.result, tovel::finance::ReceiptResult::Issued) << r.error.toStdString();
     tovel::CloseDataFiles();
 }
@@ -54,15 +55,18 @@ protected:
                              {"בנק", false},
                              {"type", 1}});
     }
-    // The money line window on line 3, as the hub opens it; then the other
+    // The money line window on a line, as the hub opens it; then the other
     // station issues the line's receipt.
-    void openLineThenReceiptIt() {
-        hub_.action = 3;
+    void openLineThenReceiptIt(long long line = 3) {
+        openLine(line);
+        issueAtTheOtherStation(line);
+    }
+    void openLine(long long line) {
+        hub_.action = line;
         window_ = std::make_unique<FrmTrumotD>(&hub_);
         window_->prmter = 1;
         window_->Form_Load();
         ASSERT_TRUE(Activate(window_.get()));
-        issueAtTheOtherStation();
     }
     void TearDown() override {
         window_.reset();
@@ -70,10 +74,10 @@ protected:
     }
     HubDouble hub_;
     std::unique_ptr<FrmTrumotD> window_;
-    void issueAtTheOtherStation() {
-        const auto station =
-            testsupport::StartStation("ReceiptMeanwhileStation.IssuesTheReceipt", kReceiptVariable,
-                                      QFileInfo(DbMain().databaseName()).path());
+    void issueAtTheOtherStation(long long line) {
+        const auto station = testsupport::StartStation(
+            "ReceiptMeanwhileStation.IssuesTheReceipt", kReceiptVariable,
+            QFileInfo(DbMain().databaseName()).path() + u'|' + QString::number(line));
         ASSERT_TRUE(station->waitForStarted());
         ASSERT_TRUE(station->waitForFinished(120000));
         ASSERT_EQ(station->exitCode(), 0);
@@ -118,4 +122,63 @@ TEST_F(ReceiptMeanwhile, ABankChangeAloneIsStoredWithoutAWord) {
     EXPECT_EQ(Value("SELECT בנק FROM TBteromot WHERE ID = 3").toInt(), 1);
     EXPECT_FALSE(boxes.said(QStringLiteral("הופקה בינתיים בעמדה אחרת")))
         << boxes.prompts().join('|').toStdString();
+}
+
+// A cash payment stored without a value date, which the save fills in with
+// today: the user changes the amount alone, the other station issues the
+// receipt meanwhile, and the word names the amount alone.
+TEST_F(ReceiptMeanwhile, TheWordNamesOnlyWhatTheUserChanged) {
+    Insert("TBteromot", {{"ID", 5},
+                         {"IDחבר", 1},
+                         {"סכום", 40.0},
+                         {"שולם", true},
+                         {"באמצעות", "מזומן"},
+                         {"תאריך_התחייבות", "2024-02-01"},
+                         {"תאריך_תשלום", "2024-02-05"},
+                         {"הופק", false},
+                         {"type", 1}});
+    openLineThenReceiptIt(5);
+    FrmTrumotD& w = *window_;
+    Boxes boxes(vb::vbYes);
+    TypeInto(&w, "סכום", "500");
+    Press(&w, "שמור_תרומת_מתפלל");
+    QString told;
+    for (const QString& p : boxes.prompts())
+        if (p.contains(QStringLiteral("הופקה בינתיים בעמדה אחרת"))) told = p;
+    ASSERT_FALSE(told.isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(told.mid(told.lastIndexOf(QStringLiteral(": ")) + 2), QStringLiteral("סכום"))
+        << told.toStdString();
+    EXPECT_EQ(Value("SELECT סכום FROM TBteromot WHERE ID = 5").toDouble(), 40.0);
+}
+
+// The other station issues the line's receipt before the user ticks the
+// receipt box, or while the question whether to issue it is up: no second
+// receipt, the box says why with the receipt's number, and the window shows
+// the line with its receipt.
+TEST_F(ReceiptMeanwhile, AReceiptIssuedMeanwhileIsSaidAndShown) {
+    for (const bool whileAsked : {false, true}) {
+        SCOPED_TRACE(whileAsked ? "while asked" : "before the tick");
+        Exec("DELETE FROM TBkabalot");
+        Exec("UPDATE TBteromot SET הופק = 0, מספר_קבלה = NULL WHERE ID = 3");
+        openLine(3);
+        FrmTrumotD& w = *window_;
+        ASSERT_TRUE(Button(&w, "הופק_תרומות")->isEnabled());
+        if (!whileAsked) issueAtTheOtherStation(3);
+        Boxes boxes(vb::vbYes);
+        boxes.whenAsked = [&](const tovel::MsgBoxCall& c) {
+            if (whileAsked && c.prompt.startsWith(QStringLiteral("אשר הפקת קבלה")))
+                issueAtTheOtherStation(3);
+        };
+        Press(&w, "הופק_תרומות");
+        const QString receipt = Value("SELECT מספר_קבלה FROM TBteromot WHERE ID = 3").toString();
+        ASSERT_FALSE(receipt.isEmpty());
+        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 1);
+        EXPECT_TRUE(
+            boxes.said(QStringLiteral("לשורה 3 הופקה בינתיים בעמדה אחרת קבלה מספר ") + receipt))
+            << boxes.prompts().join('|').toStdString();
+        EXPECT_TRUE(Button(&w, "הופק_תרומות")->isChecked());
+        EXPECT_FALSE(Button(&w, "הופק_תרומות")->isEnabled());
+        EXPECT_EQ(Shown(&w, "מספר_קבלה_תרומות"), receipt);
+        window_.reset();
+    }
 }

@@ -187,6 +187,35 @@ TEST_F(Save, AnEditIsConfirmedFirst) {
     EXPECT_EQ(stored("מספר_קבלה", 4).toLongLong(), 12);
 }
 
+// A save with nothing typed asks no change question and stores nothing; it
+// says so: a payment, a pledge with hidden payment fields, and a cash payment
+// without a value date, which a save fills in. The window then shows the
+// line as stored now, with a change made meanwhile.
+TEST_F(Save, ASaveWithNothingTypedAsksNothingAndSaysSo) {
+    addLedger();
+    Insert("TBteromot", {{"ID", 5},
+                         {"IDחבר", 1},
+                         {"סכום", 40.0},
+                         {"שולם", true},
+                         {"באמצעות", "מזומן"},
+                         {"תאריך_התחייבות", "2024-02-01"},
+                         {"תאריך_תשלום", "2024-02-05"},
+                         {"הופק", false},
+                         {"type", 1}});
+    for (const long long line : {3, 4, 5}) {
+        SCOPED_TRACE(line);
+        hub_.action = line;
+        FrmTrumotD* w = open(1);
+        Exec("UPDATE TBteromot SET סיבה = 'משם' WHERE ID = ?", {line});
+        const QString before = Dump("TBteromot");
+        Boxes boxes(vb::vbYes);
+        Press(w, "שמור_תרומת_מתפלל");
+        EXPECT_EQ(boxes.prompts(), QStringList{tovel::NothingChangedText(false)});
+        EXPECT_EQ(Dump("TBteromot"), before);
+        EXPECT_EQ(Shown(w, "סיבה_תרומות"), "משם");
+    }
+}
+
 // Enter on the question as it comes up keeps the stored line.
 TEST_F(Save, EnterOnTheEditQuestionKeepsTheStoredLine) {
     addLedger();

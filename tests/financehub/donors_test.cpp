@@ -7,12 +7,16 @@
 #include "db/settings.h"
 #include "finance/donorquery.h"
 #include "finance/hubgrid.h"
+#include "platform/entryrule.h"
 #include "reports/engine/report.h"
 #include "reports/engine/reportregistry.h"
 #include "support/linkguard.h"
 #include "support/press.h"
+#include "support/typetext.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -363,6 +367,35 @@ TEST_F(Donors, ATypedPeriodStaysThroughAVisitToAnotherPage) {
     hub_->Form_Load();
     EXPECT_EQ(shown("מ_תרומות"), "16/09/2023");
     EXPECT_EQ(shown("עד_תרומות"), "02/10/2024");
+}
+
+// The civil year box filters the lines by a whole number: letters, an
+// exponent, a sign or a blank, pasted or typed, are refused with a word, and
+// the box and the period stay as they were; a year is taken.
+TEST_F(Donors, TheCivilYearBoxRefusesWhatIsNoWholeNumberWithAWord) {
+    open();
+    QLineEdit* year = Edit(hub_.get(), "שנה");
+    const QString before = year->text();
+    const QString from = shown("מ_תרומות"), to = shown("עד_תרומות");
+    for (const char* text : {"אבגד", "1e30", "-2024", "20 24"}) {
+        SCOPED_TRACE(text);
+        Boxes boxes(vb::vbOK);
+        testsupport::Press(year);
+        year->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(boxes.prompts(), QStringList{tovel::NumberWords({}, false)});
+        EXPECT_EQ(year->text(), before);
+        EXPECT_EQ(shown("מ_תרומות"), from);
+        EXPECT_EQ(shown("עד_תרומות"), to);
+    }
+    Boxes boxes(vb::vbOK);
+    testsupport::Press(year);
+    year->selectAll();
+    testsupport::TypeText(year, "2024");
+    EXPECT_TRUE(boxes.prompts().isEmpty());
+    EXPECT_EQ(shown("מ_תרומות"), "01/01/2024");
+    EXPECT_EQ(shown("עד_תרומות"), "31/12/2024");
 }
 
 TEST_F(Donors, AccountWithoutAMemberOrWithoutADateRunsNothing) {

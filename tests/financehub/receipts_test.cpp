@@ -9,12 +9,15 @@
 #include "finance/issuerun.h"
 #include "finance/receiptlist.h"
 #include "finance/receipts.h"
+#include "platform/entryrule.h"
 #include "support/press.h"
 #include "support/runprogresswatch.h"
+#include "support/typetext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
@@ -607,6 +610,53 @@ TEST_F(Receipts, ReprintOfTheListAndOfOneReceipt) {
     EXPECT_EQ(boxes.prompts(), QStringList{"אין רשומות!!!"});
     EXPECT_EQ(StationQueue(), QList<long long>{12});
     EXPECT_EQ(report_.runs.size(), 2);
+}
+
+// The receipt-number boxes filter the list by whole numbers: letters, an
+// exponent, a sign, a fraction or a blank, pasted or typed, are refused with
+// a word, and the box and the list stay as they were; a number is taken.
+TEST_F(Receipts, AReceiptNumberBoxRefusesWhatIsNoWholeNumberWithAWord) {
+    for (int i = 1; i <= 3; ++i)
+        Receipt(i);
+    open();
+    showReceipts();
+    const QStringList refused = {tovel::NumberWords({}, false)};
+    for (const char* name : {"מקבלה", "עד_קבלה"}) {
+        QLineEdit* box = Edit(hub_.get(), name);
+        const QString before = box->text();
+        const auto enter = [&](const QString& text, bool pasted) {
+            testsupport::Press(box);
+            box->selectAll();
+            if (pasted) {
+                QApplication::clipboard()->setText(text);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                testsupport::TypeText(box, text);
+            }
+        };
+        for (const char* text : {"אבג", "1e3", "-5", "2.5", "1 2"}) {
+            SCOPED_TRACE(std::string(name) + " pasted " + text);
+            Boxes boxes(vb::vbOK);
+            enter(QString::fromUtf8(text), true);
+            EXPECT_EQ(boxes.prompts(), refused);
+            EXPECT_EQ(box->text(), before);
+            EXPECT_EQ(listed().size(), 3);
+        }
+        for (const char* key : {"א", "e", "-", "."}) {
+            SCOPED_TRACE(std::string(name) + " typed " + key);
+            Boxes boxes(vb::vbOK);
+            enter(QString::fromUtf8(key), false);
+            EXPECT_EQ(boxes.prompts(), refused);
+            EXPECT_EQ(box->text(), before);
+        }
+    }
+    Boxes boxes(vb::vbOK);
+    QApplication::clipboard()->setText("2");
+    testsupport::Press(Edit(hub_.get(), "מקבלה"));
+    Edit(hub_.get(), "מקבלה")->selectAll();
+    QTest::keyClick(Edit(hub_.get(), "מקבלה"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.prompts().isEmpty());
+    EXPECT_EQ(listed(), (QList<long long>{2, 3}));
 }
 
 TEST_F(Receipts, AnImpossibleDateIsRefusedAndTheListKeepsItsRows) {

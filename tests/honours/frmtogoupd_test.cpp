@@ -10,6 +10,7 @@
 #include "support/press.h"
 #include "support/tools.h"
 
+#include <QClipboard>
 #include <QDate>
 #include <QTimer>
 #include <QToolButton>
@@ -19,6 +20,10 @@ using namespace tovel::honours;
 using namespace honourstest;
 
 namespace {
+
+// What a save says when a sum not above 0 leaves the honour's pledge alone.
+const QString kPledgeKept = "העליה נשמרה, והתרומה נשארה כפי שהייתה: סכום תרומה שאינו גדול מ-0 "
+                            "אינו משנה אותה !!!";
 
 class HonourEntry : public AnsweringFixture {
 protected:
@@ -312,12 +317,50 @@ TEST_F(HonourEntry, AReceiptedOrPaidPledgeKeepsItsValues) {
         // The honour's own change is saved and listed.
         EXPECT_EQ(row("TBaliot", 5)["הערה"].toString(), "נדר") << c.what;
         EXPECT_EQ(cell(e.list.get(), 0, 3), "נדר") << c.what;
-        // Sum 0 leaves the pledge alone without a word.
+        // Sum 0 leaves the pledge alone, and says so.
         boxes_.clear();
         typeInto(e.c<QLineEdit>("תרומה"), "0");
         e.save();
-        EXPECT_TRUE(boxes_.isEmpty());
+        EXPECT_EQ(prompts(), QStringList({kPledgeKept})) << c.what;
+        EXPECT_EQ(row("TBteromot", 40)["סכום"].toDouble(), 150) << c.what;
     }
+}
+
+// A sum not above 0 makes no pledge: an honour's pledge stays as it was and
+// a new honour is saved without one, and the window says so; the sum box
+// keeps what was pasted into it.
+TEST_F(HonourEntry, ASumNotAboveZeroIsSaidAndTheBoxKeepsIt) {
+    for (const char* pasted : {"-9876543", "-0", "0"}) {
+        SCOPED_TRACE(pasted);
+        exec("DELETE FROM TBaliot");
+        exec("DELETE FROM TBteromot");
+        storedHonour(false, false);
+        boxes_.clear();
+        EntryWindows e(5);
+        auto* sum = e.c<QLineEdit>("תרומה");
+        ASSERT_EQ(sum->text(), "150");
+        testsupport::Press(sum);
+        sum->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        QTest::keyClick(sum, Qt::Key_V, Qt::ControlModifier);
+        e.save();
+        EXPECT_EQ(prompts(), QStringList({kPledgeKept}));
+        EXPECT_EQ(sum->text(), QString::fromUtf8(pasted));
+        EXPECT_EQ(row("TBteromot", 40)["סכום"].toDouble(), 150);
+        EXPECT_EQ(row("TBaliot", 5)["IDתרומה"].toLongLong(), 40);
+        EXPECT_EQ(count("SELECT count(*) FROM TBteromot"), 1);
+    }
+    exec("DELETE FROM TBaliot");
+    exec("DELETE FROM TBteromot");
+    boxes_.clear();
+    EntryWindows e;
+    e.fill("כהן משה (1)", "תשפה", "וירא", "שלישי", "-5");
+    e.save();
+    EXPECT_EQ(prompts(),
+              QStringList({"העליה נשמרה ללא תרומה: סכום תרומה צריך להיות גדול מ-0 !!!"}));
+    EXPECT_EQ(e.c<QLineEdit>("תרומה")->text(), "-5");
+    EXPECT_EQ(count("SELECT count(*) FROM TBaliot"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM TBteromot"), 0);
 }
 
 // An honour whose pledge stayed with the member it was made for (the honour
@@ -346,6 +389,26 @@ TEST_F(HonourEntry, ALinkToAnotherMembersLineIsThatPledgeAndNeverDoubled) {
         EXPECT_EQ(row("TBteromot", 40)["IDחבר"].toInt(), answer == vb::vbYes ? 1 : 2);
         EXPECT_EQ(row("TBteromot", 40)["סכום"].toDouble(), answer == vb::vbYes ? 180 : 150);
     }
+}
+
+// An honour moved to member 2 with No to the pledge question keeps its
+// pledge with member 1; the next save, with nothing changed, asks no pledge
+// question again and moves nothing.
+TEST_F(HonourEntry, ASecondSaveOfAMovedHonourDoesNotAskAboutThePledgeAgain) {
+    storedHonour(false, false);
+    answer_ = vb::vbNo;
+    EntryWindows e(5);
+    choose(e.c<QComboBox>("רשימת_חברים"), "לוי דוד (2)");
+    e.save();
+    ASSERT_EQ(prompts().filter("התרומה בסך 150").size(), 1) << prompts().join('|').toStdString();
+    ASSERT_EQ(row("TBaliot", 5)["IDחבר"].toInt(), 2);
+    ASSERT_EQ(row("TBteromot", 40)["IDחבר"].toInt(), 1);
+    boxes_.clear();
+    answer_ = vb::vbYes;
+    e.save();
+    EXPECT_TRUE(prompts().filter("התרומה בסך").isEmpty()) << prompts().join('|').toStdString();
+    EXPECT_EQ(row("TBteromot", 40)["IDחבר"].toInt(), 1);
+    EXPECT_EQ(row("TBaliot", 5)["IDחבר"].toInt(), 2);
 }
 
 TEST_F(HonourEntry, ANewHonourTakesItsNumberWhenSaved) {

@@ -5,6 +5,7 @@
 #include "support/focus.h"
 #include "support/press.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,21 @@ inline void whenPickerShows(std::function<void(tovel::members::Frmfather*)> answ
     });
     timer->start();
 }
+// Chooses an entry of a list as a user does: the list opened with the
+// pointer, the entry clicked.
+inline void ChooseEntry(QComboBox* box, const QString& text) {
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    // The list takes no click before a double click's time has passed.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex entry = view->model()->index(row, box->modelColumn());
+    view->scrollTo(entry);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+}
+
 using testsupport::Activate;
 using testsupport::FocusName;
 

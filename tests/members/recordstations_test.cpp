@@ -147,6 +147,31 @@ TEST_P(RecordStations, ChangesToOtherFieldsAreBothKept) {
     EXPECT_EQ(Text(w.get(), "כתובת"), QStringLiteral("הרצל 99"));
 }
 
+// A save with nothing typed asks no question about changing the member and
+// stores nothing: it says so, and the window shows him as stored now, with
+// what the other station stored meanwhile. Typing then is asked about (the
+// details window's question) and stored.
+TEST_P(RecordStations, ASaveWithNothingTypedSaysSoAndShowsTheMemberAsStored) {
+    Boxes boxes(vb::vbYes);
+    auto w = Make(GetParam());
+    LoadMember(w.get(), 1);
+    Click(w.get(), "שמור");
+    EXPECT_EQ(boxes.prompts(), QStringList{tovel::NothingChangedText(false)});
+    otherStation("save", "טלפון", "02-1111111");
+    boxes.clear();
+    Click(w.get(), "שמור");
+    EXPECT_EQ(boxes.prompts(), QStringList{tovel::NothingChangedText(false)});
+    EXPECT_EQ(Text(w.get(), "טלפון"), QStringLiteral("02-1111111"));
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 1|02-1111111"));
+    Retype(w.get(), "כתובת", "הרצל 99");
+    boxes.clear();
+    Click(w.get(), "שמור");
+    EXPECT_EQ(boxes.prompts(), GetParam()
+                                   ? QStringList{}
+                                   : QStringList{"שים לב אתה עומד לשנות נתונים ברשומה קיימת !!!"});
+    EXPECT_EQ(member1(), QStringLiteral("הרצל 99|02-1111111"));
+}
+
 // The window reads the member once: a change the other station commits
 // while the window loads him (right before the read a save is checked
 // against) is what the window shows, and a save of another field keeps it.
@@ -315,21 +340,6 @@ TEST_P(RecordStations, TheMemberListShowsOtherStationsMembersOnComingBack) {
     EXPECT_EQ(list.currentId(), standing);
 }
 
-// Chooses an entry of a list as a user does: the list opened with the
-// pointer, the entry clicked.
-void ChooseEntry(QComboBox* box, const QString& text) {
-    const int row = box->findText(text);
-    ASSERT_GE(row, 0) << text.toStdString();
-    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-    QAbstractItemView* view = box->view();
-    ASSERT_TRUE(view->isVisible());
-    // The list takes no click before a double click's time has passed.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QModelIndex entry = view->model()->index(row, box->modelColumn());
-    view->scrollTo(entry);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
-}
-
 // Member 5 made a son: the family-head picker shows member 1 among the
 // heads. The other station deletes member 1, or deletes him and adds a
 // member who takes his number, while the picker is up or after the head
@@ -364,6 +374,7 @@ TEST_P(RecordStations, AFamilyHeadGoneFromThePickerIsToldAndNothingIsLinked) {
         auto w = Make(GetParam());
         LoadMember(w.get(), 5);
         QStringList offered;
+        int reopened = 0;
         whenPickerShows([&](tovel::members::Frmfather* p) {
             auto* list = p->findChild<QComboBox*>("רשימת_חברים");
             for (int i = 0; i < list->count(); ++i)
@@ -372,6 +383,11 @@ TEST_P(RecordStations, AFamilyHeadGoneFromThePickerIsToldAndNothingIsLinked) {
             list->setFocus();
             testsupport::TypeText(list->lineEdit(), QStringLiteral("כה"));
             testsupport::Press(p->findChild<QPushButton*>("אשר"));
+            // The head refused, the picker comes again; its return chooses none.
+            whenPickerShows([&](tovel::members::Frmfather* again) {
+                ++reopened;
+                testsupport::Press(again->findChild<QPushButton*>("בטל"));
+            });
         });
         ChooseEntry(Combo(w.get(), "סטטוס"), QStringLiteral("בן-חבר"));
         ASSERT_EQ(Combo(w.get(), "סטטוס")->currentText(), QStringLiteral("בן-חבר"));
@@ -394,6 +410,7 @@ TEST_P(RecordStations, AFamilyHeadGoneFromThePickerIsToldAndNothingIsLinked) {
         // (The details window asks first whether to change a stored record.)
         EXPECT_EQ(boxes.prompts().filter(QStringLiteral("נמחק בעמדה אחרת")), QStringList{told})
             << boxes.prompts().join('|').toStdString();
+        EXPECT_EQ(reopened, 1);
         EXPECT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("0"));
         // Nothing of the new member 1 was copied into the son's record.
         EXPECT_NE(Text(w.get(), "שם_אב"), QStringLiteral("יוסף"));
@@ -401,6 +418,92 @@ TEST_P(RecordStations, AFamilyHeadGoneFromThePickerIsToldAndNothingIsLinked) {
             Value("SELECT ifnull(ID_aba, 0) || status FROM TBmitpall WHERE ID = 5").toString(),
             c.beforeSave ? QStringLiteral("0חבר") : QStringLiteral("0בן-חבר"));
         EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall WHERE ID_aba <> 0").toInt(), 0);
+        w.reset();
+    }
+}
+
+// Member 5, whose father יעקב is stored, made a son of member 1; the other
+// station deletes member 1 before the save. The refused save leaves nothing
+// of member 1 in the form: his fields give way to what the boxes held, and
+// the picker comes again. Its return leaves the son without a head and a
+// second save stores him with his own father's name; choosing member 2
+// there stores member 2 and his fields.
+TEST_P(RecordStations, ARefusedFamilyHeadLeavesNothingInTheFormAndIsChosenAgain) {
+    struct Case {
+        const char* what;
+        const char* chosenAgain; // typed into the second picker; null: its return
+        const char* stored;      // ID_aba|nam_av|address of member 5 after the second save
+    };
+    const Case cases[] = {
+        {"none chosen again", nullptr, "0|יעקב|"},
+        {"member 2 chosen again", "לוי", "2|דוד|יפו 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("DELETE FROM TBmitpall");
+        AddMember({{"ID", 1},
+                   {"family", "כהן"},
+                   {"privt", "משה"},
+                   {"status", "חבר"},
+                   {"address", "הרצל 1"}});
+        AddMember({{"ID", 2},
+                   {"family", "לוי"},
+                   {"privt", "דוד"},
+                   {"status", "חבר"},
+                   {"address", "יפו 2"}});
+        AddMember({{"ID", 5},
+                   {"family", "כהן"},
+                   {"privt", "שמעון"},
+                   {"status", "חבר"},
+                   {"nam_av", "יעקב"}});
+        Boxes boxes(vb::vbYes);
+        auto w = Make(GetParam());
+        LoadMember(w.get(), 5);
+        QStringList offeredAgain;
+        int reopened = 0;
+        whenPickerShows([&](tovel::members::Frmfather* p) {
+            auto* list = p->findChild<QComboBox*>("רשימת_חברים");
+            list->setFocus();
+            testsupport::TypeText(list->lineEdit(), QStringLiteral("כה"));
+            testsupport::Press(p->findChild<QPushButton*>("אשר"));
+        });
+        ChooseEntry(Combo(w.get(), "סטטוס"), QStringLiteral("בן-חבר"));
+        ASSERT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("1"));
+        ASSERT_EQ(Text(w.get(), "שם_אב"), QStringLiteral("משה"));
+        ASSERT_EQ(Text(w.get(), "כתובת"), QStringLiteral("הרצל 1"));
+        otherStation("delete");
+        whenPickerShows([&](tovel::members::Frmfather* p) {
+            ++reopened;
+            auto* list = p->findChild<QComboBox*>("רשימת_חברים");
+            for (int i = 0; i < list->count(); ++i)
+                offeredAgain << list->itemText(i);
+            if (!c.chosenAgain) {
+                testsupport::Press(p->findChild<QPushButton*>("בטל"));
+                return;
+            }
+            list->setFocus();
+            testsupport::TypeText(list->lineEdit(), QString::fromUtf8(c.chosenAgain));
+            testsupport::Press(p->findChild<QPushButton*>("אשר"));
+        });
+        Click(w.get(), "שמור");
+        EXPECT_EQ(boxes.prompts().filter(QStringLiteral("נמחק בעמדה אחרת")).size(), 1)
+            << boxes.prompts().join('|').toStdString();
+        EXPECT_EQ(Value("SELECT status FROM TBmitpall WHERE ID = 5").toString(),
+                  QStringLiteral("חבר"));
+        // The picker came again, without the deleted head.
+        EXPECT_EQ(reopened, 1);
+        EXPECT_EQ(offeredAgain, QStringList{"לוי דוד (2)"});
+        const QStringList shown{Text(w.get(), "קוד_של_אבא"), Text(w.get(), "שם_אב"),
+                                Text(w.get(), "כתובת")};
+        EXPECT_EQ(shown.join(u'|'), QString::fromUtf8(c.stored));
+        boxes.clear();
+        Click(w.get(), "שמור");
+        EXPECT_TRUE(boxes.prompts().filter(QStringLiteral("נמחק")).isEmpty())
+            << boxes.prompts().join('|').toStdString();
+        EXPECT_EQ(Value("SELECT ifnull(ID_aba, 0) || '|' || ifnull(nam_av, '') || '|' || "
+                        "ifnull(address, '') || '|' || status FROM TBmitpall WHERE ID = 5")
+                      .toString(),
+                  QString::fromUtf8(c.stored) + QStringLiteral("|בן-חבר"));
         w.reset();
     }
 }

@@ -222,6 +222,80 @@ TEST_P(Variants, SonStatusTakesTheFamilyHeadFromThePicker) {
     EXPECT_EQ(Text(w.get(), "שם_אב"), QStringLiteral("אחר"));
 }
 
+// A son's family head changed as a user does: the status changed away and
+// back, the new head typed into the picker, confirmed, the son saved. Every
+// family field the old head gave is replaced, emptied where the new head
+// has none; without an old head the son's own value stays where the head
+// has none.
+TEST_P(Variants, AChangedFamilyHeadReplacesEveryFieldOfTheOldOne) {
+    AddMember({{"ID", 4},
+               {"family", "אזולאי"},
+               {"privt", "יעקב"},
+               {"privt1", "חיים"},
+               {"woman", "לאה"},
+               {"woman1", "רחל"},
+               {"address", "הגפן 4"},
+               {"city", "אשדוד"},
+               {"telephone", "08-4"},
+               {"status", "חבר"}});
+    AddMember({{"ID", 6},
+               {"family", "אזולאי"},
+               {"privt", "שמעון"},
+               {"address", "הזית 6"},
+               {"status", "חבר"}});
+    struct Case {
+        const char* what;
+        QVariantMap child;  // member 16 as stored
+        const char* stored; // his family fields after the save
+    };
+    const Case cases[] = {
+        {"head 4 changed to head 6",
+         {{"ID_aba", 4},
+          {"status", "בן-חבר"},
+          {"nam_av", "יעקב"},
+          {"nam_av1", "חיים"},
+          {"nam_em", "לאה"},
+          {"nam_em1", "רחל"},
+          {"address", "הגפן 4"},
+          {"city", "אשדוד"},
+          {"telephone", "08-4"}},
+         "16|6|אזולאי|עומר|בן-חבר|שמעון||||הזית 6||"},
+        {"no head before",
+         {{"ID_aba", 0}, {"status", "חבר"}, {"nam_em", "שרה"}, {"city", "חולון"}},
+         "16|6|אזולאי|עומר|בן-חבר|שמעון||שרה||הזית 6|חולון|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("DELETE FROM TBmitpall WHERE ID = 16");
+        QVariantMap child = c.child;
+        child.insert({{"ID", 16}, {"family", "אזולאי"}, {"privt", "עומר"}, {"tariff", 1}});
+        AddMember(child);
+        Boxes boxes(vb::vbYes);
+        auto w = make();
+        ASSERT_TRUE(Activate(w.get()));
+        w->UpDaterecord(16);
+        whenPickerShows([](Frmfather* p) {
+            auto* list = p->findChild<QComboBox*>("רשימת_חברים");
+            list->setFocus();
+            testsupport::TypeText(list->lineEdit(), QStringLiteral("אזולאי ש"));
+            testsupport::Press(p->findChild<QPushButton*>("אשר"));
+        });
+        auto* status = Combo(w.get(), "סטטוס");
+        if (status->currentText() == QStringLiteral("בן-חבר"))
+            ChooseEntry(status, QStringLiteral("חבר"));
+        ChooseEntry(status, QStringLiteral("בן-חבר"));
+        ASSERT_EQ(Text(w.get(), "קוד_של_אבא"), QStringLiteral("6"));
+        Click(w.get(), "שמור");
+        EXPECT_EQ(Value("SELECT ID || '|' || ID_aba || '|' || family || '|' || privt || '|' || "
+                        "status || '|' || ifnull(nam_av, '') || '|' || ifnull(nam_av1, '') || "
+                        "'|' || ifnull(nam_em, '') || '|' || ifnull(nam_em1, '') || '|' || "
+                        "ifnull(address, '') || '|' || ifnull(city, '') || '|' || "
+                        "ifnull(telephone, '') FROM TBmitpall WHERE ID = 16")
+                      .toString(),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
 TEST_P(Variants, DeleteAsksAndRemovesWhatBelongsToTheMember) {
     member(1, "כהן", "משה");
     member(2, "לוי", "דוד");

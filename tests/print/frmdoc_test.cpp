@@ -4,6 +4,7 @@
 #include "common/dbmain.h"
 #include "db/dbdef.h"
 #include "db/membermarks.h"
+#include "platform/typedstate.h"
 #include "print/frmdoc.h"
 #include "print/letterreport.h"
 #include "print/letterstore.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace tovel::print;
 using tovel::reports::report;
@@ -599,7 +601,8 @@ protected:
 
 TEST_F(LetterEditedAtTwoStations, ALetterLeftAsLoadedDoesNotUndoTheOtherStationsText) {
     run(QString(), QStringLiteral("text|שנה טובה ומתוקה"));
-    EXPECT_TRUE(boxes_.isEmpty()) << prompts().join('|').toStdString();
+    // Nothing typed here: the save says it stored nothing.
+    EXPECT_EQ(prompts(), QStringList{tovel::NothingChangedText(false)});
     EXPECT_EQ(stored(), QStringList{"שנה טובה ומתוקה"});
     EXPECT_EQ(text(), QStringLiteral("שנה טובה ומתוקה")) << "the stored text is shown";
 }
@@ -632,7 +635,73 @@ TEST_F(LetterEditedAtTwoStations, ALetterDeletedMeanwhileIsNeitherStoredSilently
     EXPECT_TRUE(boxes_[0].prompt.contains(QStringLiteral("נמחקה")))
         << boxes_[0].prompt.toStdString();
     EXPECT_TRUE(stored().isEmpty()) << stored().join(';').toStdString();
-    EXPECT_EQ(text(), QString());
+    // What was typed stays in the window, which the file holds nowhere.
+    EXPECT_EQ(text(), QStringLiteral("שנה טובה מכאן"));
+}
+
+// The letter shown is deleted at the other station, its number perhaps
+// given to another letter there; the save's question whether to store it
+// again is answered with Enter. The window keeps the subject and the whole
+// text typed, its titles are the file's; each later "שמור" asks again, and
+// "חזור" asks before it drops the typing: Cancel stays, No closes.
+TEST_F(LetterEditedAtTwoStations, AfterNoOnTheDeletedLetterTheTypingStaysAndSaveAndCloseAsk) {
+    const QString again = QStringLiteral("נמחקה");
+    for (const char* theirs : {"delete", "replace|חג|חג שמח"}) {
+        SCOPED_TRACE(theirs);
+        Exec("DELETE FROM TBdoc");
+        Exec("INSERT INTO TBdoc (ID, \"כותרת\", \"מכתב\") VALUES (1, 'ברכה', 'שנה טובה')");
+        const QStringList theirLetters =
+            QString::fromUtf8(theirs) == u"delete" ? QStringList{} : QStringList{"1|חג|חג שמח"};
+        const auto letters = [] {
+            QStringList out;
+            QSqlQuery q(DbMain());
+            q.exec("SELECT ID || '|' || \"כותרת\" || '|' || ifnull(\"מכתב\", '') FROM TBdoc "
+                   "ORDER BY ID");
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        std::optional<testsupport::RealBoxFor> boxes;
+        boxes.emplace(again, vb::vbCancel);
+        run(QStringLiteral(" מכאן"), QString::fromUtf8(theirs));
+        ASSERT_EQ(boxes->asked.size(), 1) << boxes->prompts().join('|').toStdString();
+        auto* titles = get<QComboBox>("כותרות");
+        EXPECT_EQ(titles->currentText(), QStringLiteral("ברכה"));
+        EXPECT_EQ(text(), QStringLiteral("שנה טובה מכאן"));
+        EXPECT_EQ(titles->findText(QStringLiteral("ברכה")), -1);
+        EXPECT_EQ(titles->findText(QStringLiteral("חג")) >= 0, !theirLetters.isEmpty());
+        for (int press = 0; press < 2; ++press) {
+            click("שמור");
+            EXPECT_EQ(boxes->asked.size(), 2 + press) << boxes->prompts().join('|').toStdString();
+            EXPECT_EQ(letters(), theirLetters);
+            EXPECT_EQ(text(), QStringLiteral("שנה טובה מכאן"));
+        }
+        click("בטל");
+        EXPECT_TRUE(boxes->said(tovel::KeepTypingQuestion(false)))
+            << boxes->prompts().join('|').toStdString();
+        EXPECT_TRUE(w->isVisible()) << "Cancel stays";
+        boxes.reset();
+        testsupport::RealBoxFor no(again, vb::vbNo);
+        click("בטל");
+        EXPECT_TRUE(no.said(tovel::KeepTypingQuestion(false)))
+            << no.prompts().join('|').toStdString();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(letters(), theirLetters);
+    }
+}
+
+// A save with nothing typed says that nothing was saved, and shows the
+// letter as stored; a save with no letter chosen says to choose one.
+TEST_F(LettersWindow, ASaveOfNothingSaysSo) {
+    open();
+    click("שמור");
+    EXPECT_EQ(prompts(), QStringList{"בחר מכתב"});
+    boxes_.clear();
+    typeTitle(QStringLiteral("ברכה"));
+    Exec("UPDATE TBdoc SET \"מכתב\" = 'שנה טובה ומתוקה'");
+    click("שמור");
+    EXPECT_EQ(prompts(), QStringList{tovel::NothingChangedText(false)});
+    EXPECT_EQ(text(), QStringLiteral("שנה טובה ומתוקה"));
 }
 
 // Enter on the question about the deleted letter makes nothing again; Yes

@@ -1,5 +1,6 @@
 // The hall commands and the two dialogs, driven through their named controls.
 #include "editor.h"
+#include "platform/entryrule.h"
 #include "seating/frmmappingdate.h"
 #include "seating/frmsize.h"
 #include "support/press.h"
@@ -185,9 +186,11 @@ TEST_F(EditorTest, SizeDialogLimitsAndTyping) {
         EXPECT_EQ(d.אורך->text(), "2");
         QTest::keyClicks(d.אורך, "x");
         EXPECT_EQ(d.אורך->text(), "2");
+        // A letter over the whole text is no number: refused with a word.
         d.אורך->selectAll();
         QTest::keyClicks(d.אורך, "a");
-        EXPECT_EQ(d.אורך->text(), "1");
+        EXPECT_EQ(d.אורך->text(), "2");
+        EXPECT_EQ(boxes.last().prompt, tovel::NumberWords({.fraction = true}, false));
         d.אורך->selectAll();
         QTest::keyClicks(d.אורך, "4");
         QTest::keyClick(d.רוחב, Qt::Key_Return);

@@ -193,6 +193,11 @@ class HallDeletedAtTwoStations : public HallStations,
 
 TEST_P(HallDeletedAtTwoStations, NothingIsMadeOfItAndItIsSaid) {
     giveAfterTheOtherStation(QStringLiteral("delete"), GetParam());
+    // The hall gone is said first: nothing is asked of a hall not stored
+    // (the size's question about clearing the places).
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.front().prompt.contains(QStringLiteral("שמוצג כאן נמחק בעמדה אחרת")))
+        << prompts().join('|').toStdString();
     EXPECT_EQ(editor->אולם_נוכחי(), "ב");
 }
 

@@ -62,6 +62,17 @@ QString HolderText(int fd, int language) {
         .arg(pid);
 }
 
+// The refusal of a swap while `holder` stayed in the middle of a change.
+QString HeldTooLongText(const QString& holder, int language) {
+    return Say(language,
+               "קובץ הנתונים תפוס: %1 באמצע שינוי בו, ולא סיים בזמן. הקובץ לא "
+               "הוחלף ודבר לא שונה; נסה שוב כשהשינוי שם יסתיים.",
+               "The data file is held: %1 is in the middle of a change to it, and "
+               "did not end it in time. The file was not replaced and nothing was "
+               "changed; try again once that change has ended.")
+        .arg(holder);
+}
+
 } // namespace
 
 SwapCoordinator::SwapCoordinator(const QString& dataFile)
@@ -116,6 +127,13 @@ bool SwapCoordinator::watch(QString* error) {
     QList<PresentStation> others;
     QString why;
     if (claim_.take(PresenceWatchMs(), &others, &why)) return true;
+    if (claim_.heldByWriter()) {
+        // Told as the hold of the file is: naming what holds it where the
+        // system says.
+        if (fd_ < 0) fd_ = ::open(QFile::encodeName(file_).constData(), O_RDONLY | O_CLOEXEC);
+        const QString holder = fd_ >= 0 ? HolderText(fd_, Language()) : QString();
+        if (!holder.isEmpty()) return Fail(error, HeldTooLongText(holder, Language()));
+    }
     return Fail(error, why.isEmpty() ? OtherStationsOpenText(others, Language()) : why);
 }
 
@@ -123,7 +141,7 @@ bool SwapCoordinator::hold(QString* error) {
     if (!name_.isEmpty()) return true;
     if (!QFileInfo::exists(file_) || !HasSqliteHeader(file_)) return true;
     const int language = Language();
-    fd_ = ::open(QFile::encodeName(file_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) fd_ = ::open(QFile::encodeName(file_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
         return Fail(error,
                     file_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
@@ -169,14 +187,7 @@ bool SwapCoordinator::hold(QString* error) {
             EndWaitSigns();
             const QString now = HolderText(fd_, language);
             letGoOfFile();
-            return Fail(error,
-                        Say(language,
-                            "קובץ הנתונים תפוס: %1 באמצע שינוי בו, ולא סיים בזמן. הקובץ לא "
-                            "הוחלף ודבר לא שונה; נסה שוב כשהשינוי שם יסתיים.",
-                            "The data file is held: %1 is in the middle of a change to it, and "
-                            "did not end it in time. The file was not replaced and nothing was "
-                            "changed; try again once that change has ended.")
-                            .arg(now.isEmpty() ? holder : now));
+            return Fail(error, HeldTooLongText(now.isEmpty() ? holder : now, language));
         }
         // Once the wait is shown (a second in), a test sees it here.
         if (!shown && waited.elapsed() > 1100) {

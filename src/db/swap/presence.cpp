@@ -4,6 +4,7 @@
 #include "db/cleanclose.h"
 #include "db/folderaccess.h"
 #include "db/sqlitehandle.h"
+#include "db/stationwait.h"
 #include "platform/ltr.h"
 #include "platform/waitline.h"
 
@@ -31,6 +32,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace tovel {
 namespace {
@@ -64,11 +66,45 @@ struct Station {
     };
     QHash<QString, Seen> seen;
     std::atomic<qint64> lastTick{0};
+    // Since when this station's turns fail (the file held by another
+    // program, say; NowMs, 0: the last one was written), and when a long
+    // run of failed turns, long enough for the beats that came after it to
+    // remove the rows of stations that stood still meanwhile, last ended.
+    std::atomic<qint64> failingSince{0}, longHoldEnded{0};
+    void turnFailed() {
+        qint64 none = 0;
+        failingSince.compare_exchange_strong(none, NowMs());
+    }
+    void turnWritten() {
+        const qint64 since = failingSince.exchange(0);
+        if (since > 0 && NowMs() - since >= LongHoldMs()) longHoldEnded = NowMs();
+    }
+    static qint64 LongHoldMs() { return qint64(kStaleTurns) * gTickMs.load() / 2; }
+    // True while the rows of others may be missing for a hold of the file:
+    // this station's turns fail for long, or did so lately.
+    bool heldLately() const {
+        const qint64 now = NowMs(), since = failingSince.load(), ended = longHoldEnded.load();
+        return (since > 0 && now - since >= LongHoldMs()) ||
+               (ended > 0 && now - ended < qint64(kStaleTurns + 2) * gTickMs.load());
+    }
 };
 
 Station& station() {
     static Station s;
     return s;
+}
+
+// The rows each connection changed by the turns written on it: what the
+// data stamp leaves out of the connection's own changes.
+std::mutex gTurnChangesMutex;
+std::unordered_map<const sqlite3*, qint64>& turnChanges() {
+    static std::unordered_map<const sqlite3*, qint64> changes;
+    return changes;
+}
+
+void NoteTurnChanges(sqlite3* h, qint64 changes) {
+    std::lock_guard<std::mutex> l(gTurnChangesMutex);
+    turnChanges()[h] += changes;
 }
 
 // A name as it is written, in its own direction, inside either language's
@@ -87,7 +123,8 @@ struct Row {
     qint64 rowid = 0;
     QString key, mark;
     PresentStation station;
-    bool unlocked = false; // its station holds no locks: the share refused them
+    bool unlocked = false; // its station's locks failed: the row stands for it
+    QString filemark;      // the file's count as its last turn left it (FileMark)
 };
 
 // What a station whose byte locks the share refuses adds to its id in its
@@ -95,10 +132,18 @@ struct Row {
 // by its locks, and watch its counter.
 const QString kUnlockedMark = QStringLiteral("!");
 
-QList<Row> ReadRows(QSqlDatabase db, bool* ok, QString* why = nullptr) {
+// The rows of the presence table; *marked says whether the file's table has
+// the field of the turns' file marks (a file the build has not brought up to
+// date lacks it).
+QList<Row> ReadRows(QSqlDatabase db, bool* ok, QString* why = nullptr, bool* marked = nullptr) {
     QList<Row> rows;
     QSqlQuery q(db);
-    *ok = q.exec(QStringLiteral("SELECT rowid, station, tick, comp, use, tim FROM TBcompuser"));
+    bool withMark =
+        q.exec(QStringLiteral("SELECT rowid, station, tick, comp, use, tim, filemark FROM "
+                              "TBcompuser"));
+    *ok = withMark ||
+          q.exec(QStringLiteral("SELECT rowid, station, tick, comp, use, tim FROM TBcompuser"));
+    if (marked) *marked = withMark;
     if (!*ok && why) *why = q.lastError().text();
     while (*ok && q.next()) {
         Row r;
@@ -107,6 +152,7 @@ QList<Row> ReadRows(QSqlDatabase db, bool* ok, QString* why = nullptr) {
         r.unlocked = id.endsWith(kUnlockedMark);
         r.station = PresentStation{q.value(3).toString(), q.value(4).toString(),
                                    r.unlocked ? id.chopped(kUnlockedMark.size()) : id};
+        if (withMark) r.filemark = q.value(6).toString();
         if (!r.station.id.isEmpty()) {
             r.key = QStringLiteral("s:") + id;
             r.mark = q.value(2).toString();
@@ -117,6 +163,60 @@ QList<Row> ReadRows(QSqlDatabase db, bool* ok, QString* why = nullptr) {
         rows << r;
     }
     return rows;
+}
+
+// The count of committed changes in the header of the file open on `h`
+// (bytes 24-27), read through the connection's own open file: every commit
+// of a file in rollback-journal mode adds one to it, whoever makes it. False
+// in WAL mode, which keeps no such count, or when it cannot be read.
+bool FileChangeCount(sqlite3* h, quint32* count) {
+    sqlite3_file* f = nullptr;
+    if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        !f->pMethods)
+        return false;
+    unsigned char b[28];
+    if (f->pMethods->xRead(f, b, int(sizeof b), 0) != SQLITE_OK) return false;
+    if (b[18] != 1 || b[19] != 1) return false;
+    *count = (quint32(b[24]) << 24) | (quint32(b[25]) << 16) | (quint32(b[26]) << 8) | b[27];
+    return true;
+}
+
+// The identity of the file open on `h` (device and inode): a file's counts
+// are compared only with marks written on it, never with those a copy of it
+// brought along (a compaction's copy begins its count anew).
+QString FileIdentityOf(sqlite3* h) {
+    const char* name = h ? sqlite3_db_filename(h, "main") : nullptr;
+    struct stat st {};
+    if (!name || !*name || ::stat(name, &st) != 0) return QString();
+    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+// A turn's file mark: "<identity> <count after the turn> <count at the last
+// change that was no turn>".
+struct FileMark {
+    QString identity;
+    quint32 after = 0, base = 0;
+};
+
+bool ReadFileMark(const QString& text, FileMark* mark) {
+    const QStringList parts = text.split(u' ');
+    if (parts.size() != 3) return false;
+    bool a = false, b = false;
+    mark->identity = parts[0];
+    mark->after = parts[1].toUInt(&a);
+    mark->base = parts[2].toUInt(&b);
+    return a && b && !mark->identity.isEmpty();
+}
+
+// The count of the file's last change that was no station's turn, given the
+// count `now` stands at and the turns' marks: a count that a turn's commit
+// made (its mark says so) stands for the count that turn found before it.
+quint32 CountBesideTurns(quint32 now, const QString& identity, const QStringList& marks) {
+    for (const QString& text : marks) {
+        FileMark m;
+        if (ReadFileMark(text, &m) && m.identity == identity && m.after == now) return m.base;
+    }
+    return now;
 }
 
 // The stations' lock file: byte 0 is held shared by every present station
@@ -204,8 +304,10 @@ struct Held {
     int holders = 0;
     bool first = true;
     int claims = 0;
-    bool unlocked = false; // the share refused the locks: the row stands for it
-    qint64 remadeAt = 0;   // when this station made the lock file anew (NowMs)
+    // The locks failed (the share refused them, or the name leads to a lock
+    // file this station cannot open or lock): the row stands for it.
+    bool unlocked = false;
+    qint64 remadeAt = 0; // when this station made the lock file anew (NowMs)
 };
 std::mutex& presenceMutex() {
     static std::mutex m;
@@ -219,12 +321,6 @@ QHash<QString, Held>& presences() {
 QString Waiting(int language) {
     return Say(language, "ממתין: תחנה אחרת מחליפה כעת את קובץ הנתונים...",
                "Waiting: another station is replacing the data file right now...");
-}
-
-bool Fail(QSqlDatabase db, const QSqlQuery& q, QString* error) {
-    if (error) *error = q.lastError().text();
-    db.rollback();
-    return false;
 }
 
 // The beat's thread and what the main thread asks of it.
@@ -354,17 +450,36 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
     const QString rowId = unlocked ? s.me.id + kUnlockedMark : s.me.id;
     s.me.computer = computer;
     s.me.user = user;
-    if (!db.transaction()) {
-        if (error) *error = db.lastError().text();
-        return false;
-    }
-    bool ok = false;
-    QString why;
-    const QList<Row> rows = ReadRows(db, &ok, &why);
-    if (!ok) {
+    auto failed = [&](const QString& why) {
         if (error) *error = why;
-        db.rollback();
+        // The file held by another: no station's turn can be written now.
+        if (IsStationBusy(why)) s.turnFailed();
         return false;
+    };
+    sqlite3* h = SqliteHandle(db);
+    const qint64 changesBefore = h ? sqlite3_total_changes64(h) : 0;
+    if (!db.transaction()) return failed(db.lastError().text());
+    bool ok = false, marked = false;
+    QString why;
+    const QList<Row> rows = ReadRows(db, &ok, &why, &marked);
+    if (!ok) {
+        db.rollback();
+        return failed(why);
+    }
+    // The file's count as this turn finds it, read under the read lock the
+    // rows were read under: no other commit comes between it and this
+    // turn's, which makes it one more.
+    QVariant fileMark{QMetaType(QMetaType::QString)};
+    quint32 count = 0;
+    const QString identity = FileIdentityOf(h);
+    if (marked && !identity.isEmpty() && FileChangeCount(h, &count)) {
+        QStringList marks;
+        for (const Row& r : rows)
+            marks << r.filemark;
+        fileMark = QStringLiteral("%1 %2 %3")
+                       .arg(identity)
+                       .arg(quint32(count + 1))
+                       .arg(CountBesideTurns(count, identity, marks));
     }
     QSqlQuery q(db);
     const qint64 now = NowMs();
@@ -372,7 +487,12 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
     QHash<QString, Station::Seen> seen;
     QList<qint64> gone;
     for (const Row& r : rows) {
-        if (r.station.id == s.me.id) continue;
+        if (r.station.id == s.me.id) {
+            // This station's row of the other form (with locks, or without)
+            // goes: its one row says how it is present now.
+            if (r.unlocked != unlocked) gone << r.rowid;
+            continue;
+        }
         if (r.station.id.isEmpty() && r.station.computer.isEmpty() && r.station.user.isEmpty()) {
             gone << r.rowid;
             continue;
@@ -385,35 +505,140 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
             seen.insert(r.key, was);
     }
     s.seen = seen;
+    auto fail = [&](const QSqlQuery& failedQuery) {
+        const QString text = failedQuery.lastError().text();
+        db.rollback();
+        return failed(text);
+    };
     for (qint64 rowid : gone) {
         q.prepare(QStringLiteral("DELETE FROM TBcompuser WHERE rowid = ?"));
         q.addBindValue(rowid);
-        if (!q.exec()) return Fail(db, q, error);
+        if (!q.exec()) return fail(q);
     }
     const QString time = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+    const QString markField = marked ? QStringLiteral(", filemark = ?") : QString();
     q.prepare(QStringLiteral("UPDATE TBcompuser SET comp = ?, use = ?, tim = %1, "
-                             "tick = COALESCE(tick, 0) + 1 WHERE station = ?")
-                  .arg(time));
+                             "tick = COALESCE(tick, 0) + 1%2 WHERE station = ?")
+                  .arg(time, markField));
     q.addBindValue(computer);
     q.addBindValue(user);
+    if (marked) q.addBindValue(fileMark);
     q.addBindValue(rowId);
-    if (!q.exec()) return Fail(db, q, error);
+    if (!q.exec()) return fail(q);
     if (q.numRowsAffected() == 0) {
-        q.prepare(QStringLiteral("INSERT INTO TBcompuser (comp, use, tim, station, tick) "
-                                 "VALUES (?, ?, %1, ?, 1)")
-                      .arg(time));
+        q.prepare(QStringLiteral("INSERT INTO TBcompuser (comp, use, tim, station, tick%1) "
+                                 "VALUES (?, ?, %2, ?, 1%3)")
+                      .arg(marked ? QStringLiteral(", filemark") : QString(), time,
+                           marked ? QStringLiteral(", ?") : QString()));
         q.addBindValue(computer);
         q.addBindValue(user);
         q.addBindValue(rowId);
-        if (!q.exec()) return Fail(db, q, error);
+        if (marked) q.addBindValue(fileMark);
+        if (!q.exec()) return fail(q);
     }
     if (!db.commit()) {
-        if (error) *error = db.lastError().text();
+        const QString text = db.lastError().text();
         db.rollback();
-        return false;
+        return failed(text);
     }
     s.lastTick = NowMs();
+    s.turnWritten();
+    if (h) NoteTurnChanges(h, sqlite3_total_changes64(h) - changesBefore);
     return true;
+}
+
+namespace {
+
+// The file's data version as SQLite tells it to `h` (it moves with each
+// commit of another connection) and the count of its last change that was
+// no station's turn (-1: none can be told: a file in WAL mode, or a
+// presence table without the turns' marks), both read under one read lock.
+void ReadVersions(sqlite3* h, qint64* dataVersion, qint64* besideTurns) {
+    *dataVersion = -1;
+    *besideTurns = -1;
+    sqlite3_stmt* st = nullptr;
+    // The first row comes before the table is read, and the read lock is
+    // taken before it: the count and the version are read under it.
+    if (sqlite3_prepare_v2(h, "SELECT NULL UNION ALL SELECT filemark FROM main.TBcompuser", -1, &st,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_step(st) != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        *dataVersion = PragmaValue(h, "PRAGMA main.data_version");
+        return;
+    }
+    *dataVersion = PragmaValue(h, "PRAGMA main.data_version");
+    quint32 count = 0;
+    const QString identity = FileIdentityOf(h);
+    const bool counted = !identity.isEmpty() && FileChangeCount(h, &count);
+    QStringList marks;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* text = sqlite3_column_text(st, 0))
+            marks << QString::fromUtf8(reinterpret_cast<const char*>(text));
+    sqlite3_finalize(st);
+    if (counted) *besideTurns = CountBesideTurns(count, identity, marks);
+}
+
+// What each connection saw of its file's versions when last asked.
+struct Versions {
+    qint64 dataVersion = -1, changes = -1, besideTurns = -1;
+    qint64 version = 0;
+};
+std::mutex gVersionsMutex;
+std::unordered_map<const sqlite3*, Versions>& versions() {
+    static std::unordered_map<const sqlite3*, Versions> seen;
+    return seen;
+}
+
+} // namespace
+
+qint64 DataVersionBesideTurns(sqlite3* h) {
+    if (!h) return -1;
+    const qint64 dataVersion = PragmaValue(h, "PRAGMA main.data_version");
+    if (dataVersion < 0) return -1;
+    const qint64 changes = sqlite3_total_changes64(h);
+    {
+        std::lock_guard<std::mutex> l(gVersionsMutex);
+        const auto it = versions().find(h);
+        if (it != versions().end() && it->second.dataVersion == dataVersion &&
+            it->second.changes == changes)
+            return it->second.version;
+    }
+    qint64 now = -1, beside = -1;
+    ReadVersions(h, &now, &beside);
+    if (now < 0) return -1;
+    std::lock_guard<std::mutex> l(gVersionsMutex);
+    auto [it, made] = versions().try_emplace(h);
+    Versions& v = it->second;
+    if (made) {
+        v.version = 1;
+    } else if (now != v.dataVersion &&
+               (beside < 0 || v.besideTurns < 0 || beside != v.besideTurns)) {
+        // Another connection committed, and not only the stations' turns
+        // (or none can tell); a change of this connection's own alone moves
+        // no version.
+        ++v.version;
+    }
+    v.dataVersion = now;
+    v.changes = changes;
+    v.besideTurns = beside;
+    return v.version;
+}
+
+qint64 ChangesBesideTurns(sqlite3* h) {
+    if (!h) return 0;
+    const qint64 all = sqlite3_total_changes64(h);
+    std::lock_guard<std::mutex> l(gTurnChangesMutex);
+    const auto it = turnChanges().find(h);
+    return it == turnChanges().end() ? all : all - it->second;
+}
+
+void ForgetDataVersions(sqlite3* h) {
+    {
+        std::lock_guard<std::mutex> l(gVersionsMutex);
+        versions().erase(h);
+    }
+    std::lock_guard<std::mutex> l(gTurnChangesMutex);
+    turnChanges().erase(h);
 }
 
 void RemoveThisStation(QSqlDatabase db) {
@@ -533,27 +758,47 @@ bool HoldPresence(const QString& dataFile, int waitMs, QString* error) {
 void KeepPresenceMarks() {
     std::lock_guard<std::mutex> l(presenceMutex());
     const off_t own = OwnByte(ThisStation().id);
+    // Whether this station holds its marks on the lock file or the locks
+    // failed it changes its row at once: the beat's turn comes at this wake.
+    auto locksFailed = [](Held& h, bool failed, const QString& path) {
+        if (h.unlocked == failed) return;
+        h.unlocked = failed;
+        station().lastTick = 0;
+        if (failed)
+            qWarning("The stations' lock file %s cannot be opened or locked here; this station's "
+                     "row says it is present without locks",
+                     qPrintable(path));
+    };
     for (auto it = presences().begin(); it != presences().end(); ++it) {
         Held& h = it.value();
         if (h.fd < 0 || h.claims > 0) continue;
         if (StillNamed(h.fd, it.key())) {
             if (!h.first) h.first = SetRange(h.fd, F_RDLCK, 0, 1);
+            locksFailed(h, false, it.key());
             continue;
         }
         // Removed or replaced (a user tidying the folder, a sync tool): the
         // marks move to the file the name leads to now, the own byte first,
         // so that a swap that holds the first byte meanwhile still finds it.
+        // One this station cannot open or lock (another user's, made with
+        // no leave for this one) leaves it unseen by locks: its row says so,
+        // and the claims watch its counter, until the marks can move.
         bool writable = false, created = false;
         const int fd = OpenStationsFile(it.key(), &writable, nullptr, &created);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            locksFailed(h, true, it.key());
+            continue;
+        }
         if (!SetRange(fd, F_RDLCK, own, 1)) {
             ::close(fd);
+            locksFailed(h, true, it.key());
             continue;
         }
         const bool first = SetRange(fd, F_RDLCK, 0, 1);
         ::close(h.fd);
         h.fd = fd;
         h.first = first;
+        locksFailed(h, false, it.key());
         // Made anew here: the other stations move their marks to it at
         // their beat's next wake, which a claim gives them.
         if (created) h.remadeAt = NowMs();
@@ -686,38 +931,157 @@ QList<PresentStation> HoldingOwnBytes(int fd, const QList<Row>& rows) {
     return found;
 }
 
-// Where the locks cannot tell, the rows do: the stations whose counter
-// moved while they were watched, long enough for two turns of a beat. With
-// onlyUnlocked, only the rows of stations that say they are present without
-// locks are watched (the others are seen by their locks); with none such
-// the answer comes at once.
-QList<PresentStation> TickingStations(const QString& dataFile, int watchMs, bool* readable,
-                                      const QString& text, bool onlyUnlocked = false) {
-    QHash<QString, QString> first;
-    for (const Row& r : OtherRows(dataFile, readable))
-        if (!onlyUnlocked || r.unlocked) first.insert(r.key, r.mark);
-    QList<PresentStation> found;
-    if (!*readable || (onlyUnlocked && first.isEmpty())) return found;
-    const int span = std::max(watchMs, 2 * gTickMs.load() + 500);
-    QElapsedTimer waited;
-    waited.start();
-    while (found.isEmpty() && waited.elapsed() < span) {
-        WaitStep(waited.elapsed(), text);
-        QThread::msleep(50);
+// The rows as a claim watches them, through one read-only connection of
+// its own for the whole watch.
+class RowWatch {
+public:
+    explicit RowWatch(const QString& dataFile) {
+        static QAtomicInt counter;
+        name_ = QStringLiteral("tovel_presence_watch_%1").arg(counter.fetchAndAddRelaxed(1));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(dataFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+        open_ = QFileInfo::exists(dataFile) && db.open();
+    }
+    ~RowWatch() {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    RowWatch(const RowWatch&) = delete;
+    RowWatch& operator=(const RowWatch&) = delete;
+    // The other stations' rows; false when they cannot be read, *held then
+    // saying whether that is because another holds the file.
+    bool read(QList<Row>* rows, bool* held) {
+        *held = false;
+        if (!open_) return false;
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
         bool ok = false;
-        for (const Row& r : OtherRows(dataFile, &ok)) {
-            if (onlyUnlocked && !r.unlocked) continue;
-            if (first.value(r.key, r.mark) != r.mark || !first.contains(r.key)) found << r.station;
+        *rows = ReadRows(db, &ok);
+        if (!ok) {
+            // The busy codes: the file held for writing, or locked.
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT count(*) FROM TBcompuser"));
+            const QString code = q.lastError().nativeErrorCode();
+            *held = code == QLatin1String("5") || code == QLatin1String("6");
+            return false;
         }
+        const QString me = ThisStation().id;
+        rows->removeIf(
+            [&me](const Row& r) { return r.station.id.isEmpty() || r.station.id == me; });
+        return true;
+    }
+    // True while a writer holds the file (SQLite's reserved lock or more,
+    // of any connection): no station's turn can be written meanwhile.
+    bool writerHolds() {
+        sqlite3_file* f = nullptr;
+        sqlite3* h = SqliteHandle(QSqlDatabase::database(name_, false));
+        if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK ||
+            !f || !f->pMethods)
+            return false;
+        int held = 0;
+        return f->pMethods->xCheckReservedLock(f, &held) == SQLITE_OK && held != 0;
+    }
+
+private:
+    QString name_;
+    bool open_ = false;
+};
+
+// How a watch of the rows ended.
+enum class Watched {
+    Seen,       // stations whose counter moved (or whose row came) were found
+    NoneMoved,  // the rows stood still for the whole watch, the file free
+    Unreadable, // the rows cannot be read (no data file, or not one of ours)
+    Held,       // the file stayed held by another, the rows unable to tick
+};
+
+// Where the locks cannot tell, the rows do: the stations whose counter
+// moved while they were watched, or whose row came meanwhile, long enough
+// for two turns of a beat with the file free to be written. Time while
+// another holds the file counts for nothing (no turn can be written then):
+// the watch begins again once it is free, and ends Held when it stays held
+// past the station wait. With no other station's row the answer comes at
+// once, unless this station's own turns failed lately (the file held: the
+// beats that came after it may have removed the rows that stood still).
+QList<PresentStation> TickingStations(const QString& dataFile, int watchMs, const QString& text,
+                                      Watched* how) {
+    QList<PresentStation> found;
+    RowWatch watch(dataFile);
+    const int tick = gTickMs.load();
+    const int span = std::max(watchMs, 2 * tick + 500);
+    const bool heldLately = station().heldLately();
+    QHash<QString, QString> first;
+    bool known = false; // the rows were read once
+    bool told = false;  // the wait for the file's holder told to the swap's steps
+    QElapsedTimer waited, free, busy;
+    waited.start();
+    free.start();
+    busy.start();
+    const QString holding = Say(
+        GetLang(-1) == 1 ? 1 : 0, "ממתין לקובץ הנתונים: תחנה אחרת או תוכנית אחרת באמצע שינוי בו...",
+        "Waiting for the data file: another station or program is in the middle of a "
+        "change to it...");
+    *how = Watched::NoneMoved;
+    for (;;) {
+        QList<Row> rows;
+        bool held = false;
+        const bool ok = watch.read(&rows, &held);
+        if (!ok && !held) {
+            *how = Watched::Unreadable;
+            break;
+        }
+        if (ok && !known) {
+            known = true;
+            for (const Row& r : rows)
+                first.insert(r.key, r.mark);
+            if (first.isEmpty() && !heldLately) break;
+        } else if (ok) {
+            for (const Row& r : rows)
+                if (!first.contains(r.key) || first.value(r.key) != r.mark) found << r.station;
+            if (!found.isEmpty()) {
+                *how = Watched::Seen;
+                break;
+            }
+        }
+        // Time while another holds the file counts for nothing: the span of
+        // the watch is of time the file was free, and a hold that lasts the
+        // station wait ends it.
+        const bool holds = held || watch.writerHolds();
+        if (holds)
+            free.restart();
+        else
+            busy.restart();
+        if (!holds && known && free.elapsed() >= span) break;
+        if (holds && busy.elapsed() >= StationWaitTimeout()) {
+            *how = Watched::Held;
+            break;
+        }
+        if (holds && !told && busy.elapsed() > 1100) {
+            told = true;
+            SwapStep("waiting for the file");
+        }
+        WaitStep(waited.elapsed(), holds ? holding : text);
+        QThread::msleep(50);
     }
     EndWaitSigns();
     return found;
+}
+
+// The refusal while the file stayed held and the rows could not tick.
+QString HeldText(int language) {
+    return Say(language,
+               "קובץ הנתונים תפוס כעת בידי תוכנית אחרת, ולכן אין אפשרות לדעת אם הוא פתוח "
+               "בתחנות אחרות. דבר לא שונה; נסה שוב כשהקובץ יתפנה.",
+               "The data file is held by another program right now, so there is no telling "
+               "whether it is open at other stations. Nothing was changed; try again once the "
+               "file is free.");
 }
 
 } // namespace
 
 bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* why) {
     if (held_) return true;
+    heldByWriter_ = false;
     if (watchMs < 0) watchMs = gWatchMs.load();
     const QString dataFile = DataFileOf(path_);
     const int language = GetLang(-1) == 1 ? 1 : 0;
@@ -754,8 +1118,8 @@ bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* wh
     // it; the swap is refused with the reason, naming the stations whose
     // rows show them running.
     if (fd_ < 0) {
-        bool readable = false;
-        const QList<PresentStation> ticking = TickingStations(dataFile, watchMs, &readable, text);
+        Watched how = Watched::NoneMoved;
+        const QList<PresentStation> ticking = TickingStations(dataFile, watchMs, text, &how);
         QString reason = StationsFileProblemText(dataFile, err, language);
         if (!ticking.isEmpty()) reason = OtherStationsOpenText(ticking, language) + u'\n' + reason;
         return refuse(ticking.isEmpty() ? QList<PresentStation>{PresentStation{}} : ticking,
@@ -790,10 +1154,14 @@ bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* wh
     }
     if (failed) {
         // A share whose byte locks fail: the rows decide.
-        bool readable = false;
-        const QList<PresentStation> ticking = TickingStations(dataFile, watchMs, &readable, text);
+        Watched how = Watched::NoneMoved;
+        const QList<PresentStation> ticking = TickingStations(dataFile, watchMs, text, &how);
         if (!ticking.isEmpty()) return refuse(ticking, OtherStationsOpenText(ticking, language));
-        if (!readable)
+        if (how == Watched::Held) {
+            heldByWriter_ = true;
+            return refuse({PresentStation{}}, HeldText(language));
+        }
+        if (how == Watched::Unreadable)
             return refuse({PresentStation{}},
                           Say(language,
                               "המערכת סירבה לנעילות של קובץ הנעילה של התחנות, ולכן אין אפשרות "
@@ -802,7 +1170,6 @@ bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* wh
                               "there is no telling whether the data file is open at other "
                               "stations:\n%1\nNothing was changed.")
                               .arg(PathText(path_)));
-        EndWaitSigns();
         return true;
     }
     // The first byte is free: a station that moved its marks to a lock file
@@ -819,11 +1186,16 @@ bool PresenceClaim::take(int watchMs, QList<PresentStation>* others, QString* wh
     const QList<PresentStation> holding = HoldingOwnBytes(fd_, OtherRows(dataFile, &readable));
     EndWaitSigns();
     if (!holding.isEmpty()) return refuse(holding, OtherStationsOpenText(holding, language));
-    // The second witness: a station the share refuses the locks of says so
-    // in its row, and is present while its counter moves.
-    const QList<PresentStation> unlocked =
-        TickingStations(dataFile, watchMs, &readable, text, true);
-    if (!unlocked.isEmpty()) return refuse(unlocked, OtherStationsOpenText(unlocked, language));
+    // The second witness: a station whose locks failed (the share refused
+    // them, or it cannot open the lock file that stands now) is present
+    // while its counter moves, whether or not its row could say so yet.
+    Watched how = Watched::NoneMoved;
+    const QList<PresentStation> ticking = TickingStations(dataFile, watchMs, text, &how);
+    if (!ticking.isEmpty()) return refuse(ticking, OtherStationsOpenText(ticking, language));
+    if (how == Watched::Held) {
+        heldByWriter_ = true;
+        return refuse({PresentStation{}}, HeldText(language));
+    }
     return true;
 }
 

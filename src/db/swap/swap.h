@@ -13,6 +13,8 @@
 #include <functional>
 #include <sys/types.h>
 
+struct sqlite3;
+
 namespace tovel {
 
 // ========================================================================
@@ -224,9 +226,11 @@ bool SetFileAside(const QString& file, const QString& aside, QString* error = nu
 // one row under its id, whose counter (`tick`) it bumps at every turn of its
 // presence beat (every 3 seconds); the beat of every station removes rows
 // that stood still for ten turns as it watched them. They are also the
-// second witness: a station
-// whose locks the share refuses marks its row so, and a claim refuses while
-// such a row's counter moves.
+// second witness: a station whose locks fail (the share refuses them, or
+// the name leads to a lock file made anew that it cannot open or lock)
+// marks its row so at once, and a claim refuses while any row's counter
+// moves, marked or not: a row may not say it yet. While a writer holds the
+// file no turn can be written, so that time counts for nothing to a claim.
 // ========================================================================
 
 struct PresentStation {
@@ -256,6 +260,30 @@ bool PresenceTick(QSqlDatabase db, const QString& computer, const QString& user,
                   QString* error = nullptr);
 // This station's row removed (as it shuts down).
 void RemoveThisStation(QSqlDatabase db);
+
+// The turns cost no other station a reading again. Each turn writes in its
+// row a file mark (`filemark`): the file's identity, the count of committed
+// changes in its header once the turn's commit is made (one more than the
+// turn found under its read lock), and the count of the file's last change
+// that was no turn (carried on from the turn before when that one made the
+// count the turn found, else the count found). A connection thus tells the
+// count of the file's last change beside the turns from the count and the
+// marks, read under one read lock.
+//
+// The data version of the file open on `h` as a station that keeps what it
+// read compares it (DataVersionOf, the data stamp): it moves when another
+// connection committed a change other than the stations' turns (or when
+// none can tell: a file in WAL mode, a table without the marks, a change of
+// this connection's own and another's between two looks), not for turns
+// alone, nor for this connection's own changes. -1 when it cannot be read.
+qint64 DataVersionBesideTurns(sqlite3* h);
+// The rows the connection `h` changed (sqlite3_total_changes64) but for
+// those of the turns written on it (the main window's own): what the data
+// stamp counts of the connection's own changes.
+qint64 ChangesBesideTurns(sqlite3* h);
+// What was kept of a connection's versions and turns, forgotten as it
+// closes.
+void ForgetDataVersions(sqlite3* h);
 
 // The beat: from EnablePresenceBeat until DisablePresenceBeat, a thread of
 // its own bumps this station's counter on a connection of its own to the
@@ -293,7 +321,9 @@ bool HoldsPresence(const QString& dataFile);
 // The presence's marks kept on the lock file the name leads to: a lock file
 // removed or replaced while the station holds its presence (the fstat of
 // the one locked against the stat of the name) gets them anew, its own
-// byte first. The beat does it at each of its wakes.
+// byte first. One that cannot be opened or locked here is a failure of the
+// locks: the station's row says so from the beat's turn at this wake, until
+// the marks can move. The beat does it at each of its wakes.
 void KeepPresenceMarks();
 // The error number that keeps this station from opening an existing
 // stations' lock file beside `dataFile` (0: none, or it holds its presence
@@ -333,17 +363,25 @@ public:
     // text. With the first byte free, a station that holds its own byte (its
     // marks moved to a lock file made anew: by this claim, or lately by this
     // station's beat, given two wakes of the others' beats) still counts,
-    // and so does a station whose row says it holds no locks while its
-    // counter moves (watched for two turns of a beat, only when there is
-    // such a row). A lock file that cannot be opened refuses with the
-    // reason; where the system refuses this station's locks themselves, the
-    // rows decide: the stations whose counter moves while watched are
-    // present.
+    // and so does every station whose counter moves, or whose row comes,
+    // while the rows are watched for two turns of a beat (a station whose
+    // locks failed, its row marked so or not yet); with no other station's
+    // row the answer comes at once, unless this station's own turns failed
+    // for long lately. Time while a writer holds the file counts for
+    // nothing, since no turn can be written then: the watch waits for the
+    // file, and refuses once it stayed held for the station wait. A lock
+    // file that cannot be opened refuses with the reason; where the system
+    // refuses this station's locks themselves, the rows decide as well.
     bool take(int watchMs, QList<PresentStation>* others, QString* why = nullptr);
     void release();
+    // After a take() that failed: the file stayed held by a writer (another
+    // program, or a station in the middle of a change) for the station
+    // wait, so that the rows could not tick.
+    bool heldByWriter() const { return heldByWriter_; }
 
 private:
     QString path_;
+    bool heldByWriter_ = false;
     int fd_ = -1;
     bool own_ = false;  // the fd is this station's own presence
     bool held_ = false; // the first byte taken exclusively
