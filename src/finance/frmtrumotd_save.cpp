@@ -342,7 +342,7 @@ void FrmTrumotD::הופק_תרומות_Click(bool checked) {
 
 void FrmTrumotD::receiptRefused(long long line) {
     const ShownRow now = LoadMoneyLine(line);
-    const bool typing = TypedState(this, notTyping()) != shownState_;
+    const bool typing = HasUnsavedTyping(this);
     say(ReceiptRefusedText(line, lineRow_, now, english(), typing));
     // The window shows the line as stored now, its receipt too; typing
     // stays, and its save says what a receipted line does not take.

@@ -57,6 +57,7 @@ public:
     }
 
     void mark() { shown_ = now(); }
+    bool typing() const { return now() != shown_; }
     bool ignores(const QString& name) const {
         return !name.isEmpty() && check_.ignore.contains(name);
     }
@@ -125,6 +126,16 @@ void MarkShown(QWidget* window) {
 
 bool KeepsLeaveCheck(const QWidget* window) {
     return filterOf(window) != nullptr;
+}
+
+bool HasUnsavedTyping(const QWidget* window) {
+    const LeaveFilter* f = filterOf(window);
+    return f && f->typing();
+}
+
+bool TypingLeft(QWidget* window) {
+    LeaveFilter* f = filterOf(window);
+    return !f || f->typingLeft();
 }
 
 bool TypesIntoRecord(const QWidget* window, const QWidget* control) {

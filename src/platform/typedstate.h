@@ -49,6 +49,12 @@ void KeepLeaveCheck(QWidget* window, LeaveCheck check);
 void MarkShown(QWidget* window);
 // Whether `window` keeps a leave check.
 bool KeepsLeaveCheck(const QWidget* window);
+// Whether the window's controls differ from what it last showed as stored.
+bool HasUnsavedTyping(const QWidget* window);
+// Asks about unsaved typing as the close box does, for a close of the
+// window's own that asks; true when the window may close (at once without
+// typing, or without a leave check).
+bool TypingLeft(QWidget* window);
 // Whether what is typed into `control` (a box, or a list's box) is typing
 // into the record of `window`'s leave check: not a control it ignores.
 bool TypesIntoRecord(const QWidget* window, const QWidget* control);

@@ -87,8 +87,12 @@ Frmdoc::Frmdoc(QWidget* parent) : QDialog(parent) {
     // The close box and Escape ask about a letter's text not yet saved; the
     // titles are stored as they are typed.
     LeaveCheck check;
-    check.save = [this] { שמור_Click(); };
-    check.state = [this] { return changed() ? QStringList{מכתב->toPlainText()} : QStringList(); };
+    // Yes: stored, or the window stays with the typing.
+    check.save = [this] { storeText(); };
+    check.state = [this] {
+        return !shownTitle_.isEmpty() && changed() ? QStringList{מכתב->toPlainText()}
+                                                   : QStringList();
+    };
     KeepLeaveCheck(this, std::move(check));
     // Back at the window, the recipients are the members as stored now; the
     // ticked ones keep their ticks, and those deleted or replaced meanwhile
@@ -488,15 +492,8 @@ void Frmdoc::שמור_Click() {
 }
 
 bool Frmdoc::typingLeft() {
-    if (shownTitle_.isEmpty() || !changed()) return true;
-    const int answer =
-        MsgBox(KeepTypingQuestion(false),
-               vb::vbYesNoCancel + vb::vbDefaultButton2 + kMsgStyleDefault + kMsgButtonsOnly,
-               QString(), this);
-    if (answer == vb::vbCancel) return false;
-    // Yes: stored, or the window stays with the typing.
-    if (answer == vb::vbYes) return storeText() && !changed();
-    return true;
+    // The window's leave check, asked at חזור as at the close box.
+    return TypingLeft(this);
 }
 
 void Frmdoc::מחק_Click() {

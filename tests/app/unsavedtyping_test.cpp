@@ -121,9 +121,10 @@ TEST_F(UnsavedTyping, EscapeAndTheCloseBoxAskAsTheMemberRecordDoes) {
 // The windows' own close buttons ("סיים" and the like) close without saving,
 // as they always did, with no question.
 TEST_F(UnsavedTyping, TheFinishButtonClosesWithoutSavingOrAsking) {
+    // The letters window's "חזור" asks as its close box does.
     const std::pair<const char*, const char*> finish[] = {
         {"money line", "סיים"}, {"honour", "סיים"},        {"expense", "סגור"},
-        {"tariff", "סיום"},     {"weekly record", "סיום"}, {"letter", "בטל"},
+        {"tariff", "סיום"},     {"weekly record", "סיום"},
     };
     for (const auto& [name, button] : finish) {
         SCOPED_TRACE(name);
