@@ -1702,11 +1702,11 @@ class EveryReportAtItsLimits : public AllReports,
 protected:
     // The longest value of every field a report prints, beside the folder's
     // own: 64 members of the longest names, addresses, phones and memorials;
-    // their pledges, payments and receipts of many digits; a letter of the
-    // longest title to them; honours and sales of the longest texts; the
-    // week's record with the longest names, events and times; the fixed
-    // events; seats on rows of two letters; the institution's texts that the
-    // receipts print.
+    // their pledges, payments and receipts of many digits, and balances and
+    // totals summed from many of them; a letter of the longest title to
+    // them; honours and sales of the longest texts; the week's record with
+    // the longest names, events and times; the fixed events; seats on rows
+    // of two letters; the institution's texts that the receipts print.
     static void fillLongest() {
         using namespace testsupport;
         InsertLongestMembers(4);
@@ -1755,6 +1755,33 @@ protected:
                                  {"פרשה", "בא"},
                                  {"תפקיד", kLongHonour50}});
             insert("TBeroeimkvoeim", {{"ID", 1 + n}, {"אירוע", long255}, {"זמן", "23:59"}});
+        }
+        // Balances and totals summed from many lines of many digits: the
+        // long family's payments take its running balance from a debt to a
+        // credit past a hundred million, and the first long member's
+        // pledges to a debt as large.
+        for (int n = 0; n < 12; ++n) {
+            insert("TBteromot", {{"ID", 200 + n},
+                                 {"IDחבר", 2},
+                                 {"סכום", 9999999.99},
+                                 {"סיבה", kLongestReason},
+                                 {"אסמכתא", kLongestReference},
+                                 {"שולם", 1},
+                                 {"באמצעות", "מזומן"},
+                                 {"תאריך_התחייבות", "2024-02-02"},
+                                 {"תאריך_תשלום", "2024-02-02"},
+                                 {"תאריך_פרעון", "2024-02-02"},
+                                 {"type", 1},
+                                 {"shana", "תשפד"}});
+            insert("TBteromot", {{"ID", 300 + n},
+                                 {"IDחבר", 4},
+                                 {"סכום", 9999999.99},
+                                 {"סיבה", kLongestReason},
+                                 {"אסמכתא", kLongestReference},
+                                 {"שולם", 0},
+                                 {"תאריך_התחייבות", "2024-02-02"},
+                                 {"type", 1},
+                                 {"shana", "תשפד"}});
         }
         // A letter of the longest title whose paragraphs end in line feeds
         // alone, as a text converted from elsewhere holds them.
