@@ -517,8 +517,8 @@ TEST_F(ReportWindowTest, CancelWhilePrintingKeepsThePagesPrintedWholeAndSaysSo) 
             << pages[i].toStdString();
     EXPECT_FALSE(QFile::exists(pdf + ".part"));
     ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_EQ(boxes_[0].prompt, "ההדפסה הופסקה. דפים שהודפסו: 2 מתוך 5; הדפים שהודפסו שלמים, "
-                                "השאר לא הודפסו.");
+    EXPECT_EQ(boxes_[0].prompt, "ההדפסה הופסקה. דפים שהודפסו: 2 מתוך 5 (דפים 1 עד 2); הדפים "
+                                "שהודפסו שלמים, השאר לא הודפסו.");
 }
 
 TEST_F(ReportWindowTest, NothingToPrintStillRedrawsThePageShown) {
