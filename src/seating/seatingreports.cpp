@@ -129,12 +129,16 @@ int דוח_מיפוי(report& rep, DrawTarget& t, int page) {
     for (const Place& p : rows)
         widest = std::max(widest, t.TextWidth(Letters(p.seatY)));
     const double letters = std::max(mx / 2, widest + 45 * z); // a pixel to spare
-    const double part = (letters - 30 * z) / z + 100;
+    // A cell's room is its width less its gaps to the separators, which
+    // stand 50 twips from the cells at every zoom (100 twips of the page's
+    // scale, at the least): each part is as wide as its room needs.
+    const double gaps = std::max(100.0, 100 * z);
+    const double part = (letters - 30 * z + gaps) / z;
     const QVector<ListColumn> cells = {
         {QString(), 2000, 0},
         {QString(), 2000, 2000},
         {QString(), part, 4000},
-        {QString(), (mx / 2 - 30 * z) / z + 100, 4000 + letters / z},
+        {QString(), (mx / 2 - 30 * z + gaps) / z, 4000 + letters / z},
         {QString(), 2000 - (letters + mx / 2) / z, 4000 + (letters + mx / 2) / z},
         {QString(), 2000, 6000}};
     int r = lp.firstRecord(page);

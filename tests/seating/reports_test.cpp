@@ -2,6 +2,7 @@
 // to PDF.
 #include "common/lang.h"
 #include "fixture.h"
+#include "reports/engine/paintertarget.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/printsettings.h"
 #include "reports/engine/proprtis.h"
@@ -178,6 +179,51 @@ TEST_F(SeatingReports, RowsOfTwoLettersPrintWholeBeforeTheDashAndTheSeat) {
                                              : letters->left + letters->width <= dash->left;
                 EXPECT_TRUE(apart) << Letters(row).toStdString();
             }
+        }
+    }
+    tovel::GetLang(0);
+}
+
+namespace {
+// A preview page as the report window makes it, keeping the texts it paints.
+class PaintedPreview : public ImageTarget {
+public:
+    QStringList painted;
+
+protected:
+    void emitItem(const DrawItem& item) override {
+        if (item.kind == DrawItem::Text) painted << item.text;
+        ImageTarget::emitItem(item);
+    }
+};
+} // namespace
+
+// The same rows of two letters on the preview as the user sees it, at the
+// zooms the window offers around the page's own size: each row's letters
+// are painted whole, and the dash after them.
+TEST_F(SeatingReports, RowsOfTwoLettersShowWholeOnThePreviewAtEveryZoom) {
+    addHall(1, "א");
+    const int rows[] = {41, 44, 45, 48, 49, 61, 64, 65, 68, 69, 71};
+    for (int i = 0; i < 11; ++i) {
+        addPlace("א", 20, i, 0, "כהן", "דוד");
+        exec("UPDATE TBmap SET כיסאY = ?, כיסאX = 79 WHERE ID = ?", {rows[i], double(i)});
+    }
+    for (int lang : {0, 1}) {
+        tovel::GetLang(lang);
+        for (const char* zoom : {"100", "110", "90", "75", "150"}) {
+            SCOPED_TRACE(std::string(zoom) + (lang ? " en" : " he"));
+            rep = std::make_unique<report>();
+            rep->שם_דוח->setText(QStringLiteral("דוח_מיפוי_כללי"));
+            rep->תיאור_דוח->setText(QStringLiteral("א0"));
+            rep->zoom->setEditText(QString::fromUtf8(zoom));
+            PaintedPreview preview;
+            rep->הפעל_דוח(preview, 1);
+            ASSERT_EQ(rep->מספר_הדפים->text(), "1");
+            for (int row : rows)
+                EXPECT_TRUE(preview.painted.contains(Letters(row)))
+                    << Letters(row).toStdString() << " is not painted whole";
+            EXPECT_EQ(preview.painted.count(QStringLiteral(" - ")), 11)
+                << preview.painted.join(u'|').toStdString();
         }
     }
     tovel::GetLang(0);
