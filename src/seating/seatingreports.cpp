@@ -5,6 +5,7 @@
 #include "calendar/today.h"
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "common/lang.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/listpage.h"
 #include "reports/engine/report.h"
@@ -289,6 +290,9 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
     const double border = 3 * 15 / 2.0 + 15;
     const double box = s / 2, inner = std::max(0.0, (box - 2 * border) / 1.01);
     t.setFontSize(base);
+    // The holders whose boxes are too small for a letter of their names:
+    // their boxes are crossed, and the page says so.
+    int unnamed = 0;
     for (const Place& p : places) {
         const double x = ValNoNull(p.xxx), y = ValNoNull(p.yyy);
         const double L = X0 + s * (x - ox) / 2, Rt = X0 + s * (x - ox + 1) / 2;
@@ -334,6 +338,17 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
             t.setFontSize(size);
             return t.TextHeight(QStringLiteral("א"));
         };
+        if (mt.mode != 1 && p.reserved() && !lines.isEmpty()) {
+            t.setFontSize(lines[0].size);
+            const QString first = CutToWidth(t, lines[0].text, inner);
+            if (top + height(lines[0].size) > foot || first.isEmpty() || first == kCutMark) {
+                ++unnamed;
+                // Above the seat's mark, where there is one.
+                t.Line(L + border, top, Rt - border, foot, colour);
+                t.Line(L + border, foot, Rt - border, top, colour);
+                lines.clear();
+            }
+        }
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const double size = lines[i].size, th = height(size);
             if (top + th > foot) break;
@@ -348,6 +363,26 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
             top += th;
         }
         t.setFontSize(base);
+    }
+
+    // Between the head and the map: how many holders the map could not
+    // name, and where they are named.
+    if (unnamed > 0) {
+        t.setFontName(font);
+        t.setForeColor(kBlack);
+        t.setFontBold(false);
+        t.setFontSize(10 * z);
+        const QString note =
+            GetLang(-1) == 0
+                ? QStringLiteral("%1 מקומות תפוסים מסומנים ב-X: שמות המחזיקים בהם אינם נכנסים "
+                                 "במפה; רשימת המקומות מציגה אותם.")
+                      .arg(unnamed)
+                : QStringLiteral("%1 taken places are crossed: their holders' names do not fit "
+                                 "the map; the seat list shows them.")
+                      .arg(unnamed);
+        const QString shown = ShrinkOrCut(t, note, AW, floor);
+        const double y = Y0 - t.TextHeight(shown) - 60 * z;
+        printAt(t, W, (W - t.TextWidth(shown)) / 2, y, shown);
     }
 
     // Foot.

@@ -12,6 +12,8 @@
 #include "reports/engine/reportservices.h"
 #include "reports/engine/wholetext.h"
 #include "seating/seating.h"
+#include "support/longvalues.h"
+#include "support/pagecheck.h"
 #include "support/pdftext.h"
 #include "support/press.h"
 
@@ -280,6 +282,61 @@ protected:
         return out;
     }
 };
+
+// A hall of 80 x 80 tiles, every tile a place and 64 of them held by
+// members of the longest names: the boxes are too small for a letter of a
+// name, so each held box is crossed and the page says how many holders it
+// could not name and where they are named; the empty boxes are not crossed,
+// and no text lies over another or across a rule. The hall of the fixture, whose boxes
+// name their holders, says nothing of the kind.
+TEST_F(SeatingMap, AHallTooLargeToNameItsHoldersCrossesTheirBoxesAndSaysSo) {
+    const QString note = QStringLiteral("מקומות תפוסים מסומנים ב-X");
+    {
+        RecordingTarget t;
+        ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("א", "")), 1);
+        for (const DrawItem& i : t.texts())
+            EXPECT_FALSE(i.text.contains(note)) << i.text.toStdString();
+    }
+    addHall(2, "ב", 40, 40);
+    exec("UPDATE TBezormap SET x1 = 1, y1 = 1, x2 = 80, y2 = 80 WHERE ID = 2");
+    exec("BEGIN");
+    for (int y = 1; y <= 80; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            const bool held = x % 10 == 0 && y % 10 == 0;
+            addPlace(
+                "ב", 80, x, y,
+                held ? QVariant(testsupport::kLongestFamily.left(48) + QString::number(x + y / 10))
+                     : QVariant(),
+                held ? QVariant(testsupport::kLongestPrivt) : QVariant());
+        }
+    exec("UPDATE TBmap SET בחירה = 1 WHERE אזור = 'ב'");
+    exec("COMMIT");
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        tovel::GetLang(lang);
+        RecordingTarget t;
+        t.setPrinter(true);
+        ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("ב", "")), 1);
+        ASSERT_EQ(boxesOf(t, 3).size(), 6400);
+        int said = 0;
+        for (const DrawItem& i : t.texts())
+            if (i.text.contains(lang ? QStringLiteral("64 taken places are crossed")
+                                     : QStringLiteral("64 ") + note))
+                ++said;
+        EXPECT_EQ(said, 1);
+        // Two lines across each held box, none across an empty one.
+        int crossing = 0;
+        for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+            if (std::abs(l.x - l.x2) > 1 && std::abs(l.y - l.y2) > 1) ++crossing;
+        EXPECT_EQ(crossing, 2 * 64);
+        // No text over another or across a rule (the fixture's page has no
+        // margins: its edges are not checked).
+        for (const QString& fault : testsupport::PageFaults(t, testsupport::ProgramPaper()))
+            if (!fault.contains(QStringLiteral("of the paper's edge")))
+                ADD_FAILURE() << fault.toStdString();
+    }
+    tovel::GetLang(0);
+}
 
 TEST_F(SeatingMap, WorkedExampleOfThePage) {
     RecordingTarget t;
