@@ -290,9 +290,10 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
     const double border = 3 * 15 / 2.0 + 15;
     const double box = s / 2, inner = std::max(0.0, (box - 2 * border) / 1.01);
     t.setFontSize(base);
-    // The holders whose boxes are too small for a letter of their names:
-    // their boxes are crossed, and the page says so.
-    int unnamed = 0;
+    // The holders whose boxes are too small for a letter of their names
+    // (their boxes are crossed) and those whose names are cut: the page
+    // says how many, and where they are named whole.
+    int unnamed = 0, shortened = 0;
     for (const Place& p : places) {
         const double x = ValNoNull(p.xxx), y = ValNoNull(p.yyy);
         const double L = X0 + s * (x - ox) / 2, Rt = X0 + s * (x - ox + 1) / 2;
@@ -349,9 +350,13 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
                 lines.clear();
             }
         }
+        bool cut = false;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const double size = lines[i].size, th = height(size);
-            if (top + th > foot) break;
+            if (top + th > foot) {
+                cut = true;
+                break;
+            }
             QString joined = lines[i].text;
             if (i + 1 < lines.size() && top + th + height(lines[i + 1].size) > foot) {
                 while (++i < lines.size())
@@ -360,26 +365,35 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
             t.setFontSize(size);
             const QString shown = CutToWidth(t, joined, inner);
             if (!shown.isEmpty()) printAt(t, W, W - Rt + border, top, shown);
+            cut = cut || shown != joined;
             top += th;
         }
+        if (cut && mt.mode != 1 && p.reserved()) ++shortened;
         t.setFontSize(base);
     }
 
     // Between the head and the map: how many holders the map could not
     // name, and where they are named.
-    if (unnamed > 0) {
+    if (unnamed > 0 || shortened > 0) {
         t.setFontName(font);
         t.setForeColor(kBlack);
         t.setFontBold(false);
         t.setFontSize(10 * z);
-        const QString note =
-            GetLang(-1) == 0
-                ? QStringLiteral("%1 מקומות תפוסים מסומנים ב-X: שמות המחזיקים בהם אינם נכנסים "
-                                 "במפה; רשימת המקומות מציגה אותם.")
-                      .arg(unnamed)
-                : QStringLiteral("%1 taken places are crossed: their holders' names do not fit "
-                                 "the map; the seat list shows them.")
-                      .arg(unnamed);
+        const bool hebrew = GetLang(-1) == 0;
+        QStringList parts;
+        if (unnamed > 0)
+            parts << (hebrew ? QStringLiteral("%1 מקומות תפוסים מסומנים ב-X: שמות המחזיקים בהם "
+                                              "אינם נכנסים במפה.")
+                             : QStringLiteral("%1 taken places are crossed: their holders' names "
+                                              "do not fit the map."))
+                         .arg(unnamed);
+        if (shortened > 0)
+            parts << (hebrew ? QStringLiteral("שמות %1 מחזיקים מקוצרים במפה.")
+                             : QStringLiteral("%1 holders' names are shortened on the map."))
+                         .arg(shortened);
+        parts << (hebrew ? QStringLiteral("רשימת המקומות מציגה אותם במלואם.")
+                         : QStringLiteral("The seat list shows them whole."));
+        const QString note = parts.join(u' ');
         const QString shown = ShrinkOrCut(t, note, AW, floor);
         const double y = Y0 - t.TextHeight(shown) - 60 * z;
         printAt(t, W, (W - t.TextWidth(shown)) / 2, y, shown);

@@ -287,15 +287,27 @@ protected:
 // members of the longest names: the boxes are too small for a letter of a
 // name, so each held box is crossed and the page says how many holders it
 // could not name and where they are named; the empty boxes are not crossed,
-// and no text lies over another or across a rule. The hall of the fixture, whose boxes
-// name their holders, says nothing of the kind.
+// and no text lies over another or across a rule. On the fixture's hall a
+// holder's short name says nothing of the kind, and a name cut in its box
+// is told as shortened.
 TEST_F(SeatingMap, AHallTooLargeToNameItsHoldersCrossesTheirBoxesAndSaysSo) {
     const QString note = QStringLiteral("מקומות תפוסים מסומנים ב-X");
+    const QString shortened = QStringLiteral("מחזיקים מקוצרים במפה");
     {
         RecordingTarget t;
         ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("א", "")), 1);
         for (const DrawItem& i : t.texts())
-            EXPECT_FALSE(i.text.contains(note)) << i.text.toStdString();
+            EXPECT_FALSE(i.text.contains(note) || i.text.contains(shortened))
+                << i.text.toStdString();
+        // A holder of the longest name in the same hall: his name is cut in
+        // its box, and the page says so.
+        exec("UPDATE TBmap SET family = ? WHERE אזור = 'א'", {testsupport::kLongestFamily});
+        RecordingTarget cut;
+        ASSERT_EQ(draw(cut, "דוח_מפה", MapTitleText("א", "")), 1);
+        int said = 0;
+        for (const DrawItem& i : cut.texts())
+            said += i.text.startsWith(QStringLiteral("שמות 1 ") + shortened);
+        EXPECT_EQ(said, 1) << textsOf(cut).join(u'|').toStdString();
     }
     addHall(2, "ב", 40, 40);
     exec("UPDATE TBezormap SET x1 = 1, y1 = 1, x2 = 80, y2 = 80 WHERE ID = 2");
