@@ -43,9 +43,10 @@ QList<long long> onPaper(const report& rep) {
 }
 
 // A receipt drawn for paper is marked as printed once the print job has
-// been handed over whole, all of the job's receipts in one transaction; a
-// job that fails or is cut short marks none. Until then the job's own later
-// drawings of it (a second copy) are copies.
+// been handed over, all of the job's receipts in one transaction: a job its
+// user stopped hands over the whole pages drawn until then, a job that fails
+// marks none. Until then the job's own later drawings of it (a second copy)
+// are copies.
 void drawnForPaper(report& rep, long long receipt) {
     QVariantList ids = rep.property(kOnPaper).toList();
     if (ids.isEmpty())

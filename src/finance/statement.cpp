@@ -110,12 +110,59 @@ StatementFrame::StatementFrame(report& rep, int records, QVector<StatementColumn
         pr.setFontSize(savedSize);
         pr.setFontBold(savedBold);
     }
+    placeColumns();
+}
+
+void StatementFrame::placeColumns() {
+    starts_.clear();
     double start = 0;
     for (const StatementColumn& c : columns_) {
         starts_ << start;
         start += c.width;
     }
     starts_ << start;
+}
+
+void StatementFrame::keepRows(int rows, int records) {
+    rows_ = std::max(1, std::min(rows_, rows));
+    pages_ = records <= 0 ? 0 : 1 + (records - 1) / rows_;
+}
+
+void StatementFrame::fitWhole(DrawTarget& t, int k, int giver, const QStringList& cells,
+                              const QStringList& closing, double closingSize) {
+    if (k < 1 || k > columns_.size() || giver < 1 || giver >= k) return;
+    // The width a text takes at the smallest size it may print in.
+    const auto least = [&t, this](const QString& text) {
+        const double size = t.FontSize();
+        t.setFontSize(std::min(size, reports::kLegibleSize * z_));
+        const double w = t.TextWidth(text);
+        t.setFontSize(size);
+        return w;
+    };
+    // The room a money cell has (moneyCell) and a text ending at the next
+    // column's start (endingAt).
+    const double ending = x(k + 1) - x(k) - m_;
+    const double cellRoom = english_ ? ending : room(k);
+    double short_ = 0;
+    for (const QString& c : cells)
+        short_ = std::max(short_, least(c) - cellRoom);
+    if (!closing.isEmpty()) {
+        const double size = t.FontSize();
+        const bool bold = t.FontBold();
+        t.setFontSize(closingSize);
+        t.setFontBold(true);
+        for (const QString& c : closing)
+            short_ = std::max(short_, least(c) - ending);
+        t.setFontSize(size);
+        t.setFontBold(bold);
+    }
+    if (short_ <= 0) return;
+    // The width the giver, before k, gives moves k's start towards it: its
+    // room grows by as much, also where the page's edge bounds it.
+    const double given = std::min(short_ / z_ + 1, columns_[giver - 1].width * 2 / 3);
+    columns_[k - 1].width += given;
+    columns_[giver - 1].width -= given;
+    placeColumns();
 }
 
 double StatementFrame::x(int k) const {
@@ -416,7 +463,17 @@ int Account(report& rep, DrawTarget& t, int page) {
     double b = data.opening;
     const QVector<Movement>& rows = data.rows;
     const int n = int(rows.size());
-    const StatementFrame f(rep, n + 2, accountColumns());
+    StatementFrame f(rep, n + 2, accountColumns());
+    // Under the head rule a page holds the opening row, an empty row, the
+    // movements, the closing rule and the closing, in a bold font two
+    // points larger: all of it above the foot rule, also at a large size.
+    {
+        // The closing's line: a row's text height (a row is 1.1 of it) in
+        // the larger size.
+        const double closing = f.rowh() / 1.1 * (f.fontSize() + 2) / f.fontSize();
+        const double foot = f.H() - f.t() / 2 - reports::RuleClear(5, f.z());
+        f.keepRows(int((foot - f.t() - closing) / f.rowh()) - 4, n + 2);
+    }
     rep.מספר_הדפים->setText(QString::number(f.pages()));
 
     // The balance carried to this page.
@@ -425,6 +482,25 @@ int Account(report& rep, DrawTarget& t, int page) {
         b += change(rows[int(i)]);
 
     const double z = f.z(), m = f.m(), rowh = f.rowh(), s = f.fontSize();
+    // The page's amounts print whole, whatever sum the balance reaches: a
+    // column the legible size does not hold them in widens, the reason
+    // column giving way.
+    {
+        QStringList debits, credits, balances;
+        double reached = b;
+        for (int i = 1; i <= f.rows() && first + i - 1 < n; ++i) {
+            const Movement& mv = rows[int(first + i - 1)];
+            debits << moneyOrEmpty(mv.debit);
+            credits << moneyOrEmpty(mv.credit);
+            reached += change(mv);
+            balances << StatementBalanceText(reached);
+        }
+        font(t, f.fontName(), s * z);
+        f.fitWhole(t, 7, 3, balances, {StatementBalanceText(b), StatementBalanceText(reached)},
+                   (s + 2) * z);
+        f.fitWhole(t, 5, 3, debits);
+        f.fitWhole(t, 6, 3, credits);
+    }
     f.head(t, periodTitle(f.english()));
     font(t, f.fontName(), 12 * z);
     printAt(t, m, m, QStringLiteral("# ") + QString::number(p->member));
@@ -660,19 +736,46 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
     // The pages hold the lines and, after the last, the closing rule and
     // the three totals: where the last lines leave no room for those under
     // them, the totals stand on a page of their own.
-    const StatementFrame f(rep, n + 4, allAccountsColumns());
+    StatementFrame f(rep, n + 4, allAccountsColumns());
     rep.מספר_הדפים->setText(QString::number(f.pages()));
 
-    const double z = f.z(), m = f.m(), rowh = f.rowh(), s = f.fontSize();
-    f.head(t, periodTitle(f.english()));
-    periodLines(t, f, p->fromText, p->toText);
-    f.headRule(t);
-    f.columnHeads(t, f.H() - f.t());
-
+    const double z = f.z(), rowh = f.rowh(), s = f.fontSize();
     const long long first = (long long)(page - 1) * f.rows();
     const QVector<LedgerLine> lines =
         first < n ? AllAccountsLines(p->from, p->to, p->byName, int(first), f.rows())
                   : QVector<LedgerLine>();
+    const bool totalsHere = first + lines.size() >= n && page == f.pages();
+    const struct {
+        QString hebrew, english;
+        double value;
+    } sums[] = {
+        {QStringLiteral("חובה"), QStringLiteral("Amount donated"), totals.debit},
+        {QStringLiteral("זכות"), QStringLiteral("Amount paid"), totals.credit},
+        {QStringLiteral("יתרה"), QStringLiteral("Balance"), totals.debit - totals.credit},
+    };
+    // The page's amounts and the totals, summed from every line, print
+    // whole: a column the legible size does not hold them in widens, the
+    // member's or the reason's column giving way.
+    {
+        QStringList debits, credits, totalTexts;
+        for (const LedgerLine& l : lines) {
+            debits << moneyOrEmpty(l.debit);
+            credits << moneyOrEmpty(l.credit);
+        }
+        font(t, f.fontName(), s * z);
+        f.fitWhole(t, 8, 6, debits);
+        f.fitWhole(t, 9, 6, credits);
+        if (totalsHere) {
+            for (const auto& sum : sums)
+                totalTexts << money(sum.value);
+            font(t, f.fontName(), 12, true);
+            f.fitWhole(t, 5, 3, totalTexts);
+        }
+    }
+    f.head(t, periodTitle(f.english()));
+    periodLines(t, f, p->fromText, p->toText);
+    f.headRule(t);
+    f.columnHeads(t, f.H() - f.t());
     font(t, f.fontName(), s * z);
     t.setForeColor(reports::kBlack);
     double y = f.t() + rowh;
@@ -696,24 +799,13 @@ int BalanceAll(report& rep, DrawTarget& t, int page) {
     y += rowh;
     f.closingRule(t, y);
     font(t, f.fontName(), 12, true);
-    if (first + lines.size() >= n && page == f.pages()) {
-        const struct {
-            QString hebrew, english;
-            double value;
-        } sums[] = {
-            {QStringLiteral("חובה"), QStringLiteral("Amount donated"), totals.debit},
-            {QStringLiteral("זכות"), QStringLiteral("Amount paid"), totals.credit},
-            {QStringLiteral("יתרה"), QStringLiteral("Balance"), totals.debit - totals.credit},
-        };
+    if (totalsHere) {
+        // Each total in the Hebrew date's column, where the rows below the
+        // closing rule print nothing else, as a money cell.
         for (int i = 0; i < 3; ++i) {
             const double ly = y + (i + 1) * rowh;
             f.endingAt(t, 4, 3, ly, f.english() ? sums[i].english : sums[i].hebrew);
-            const QString value = money(sums[i].value);
-            if (f.english())
-                printEndingAt(t, f.x(6), ly, value, f.width(4), reports::kLegibleSize * z);
-            else
-                reports::PrintWhole(t, f.x(5) + m, ly, value, f.width(4),
-                                    reports::kLegibleSize * z);
+            f.moneyCell(t, 5, ly, money(sums[i].value));
         }
     }
 
@@ -811,15 +903,27 @@ int Balance(report& rep, DrawTarget& t, int page) {
     const QVector<QStringList>& rows = list->rows;
     const double total = list->total;
     const int n = int(rows.size());
-    const StatementFrame f(rep, n + 1, balanceColumns());
+    StatementFrame f(rep, n + 1, balanceColumns());
     rep.מספר_הדפים->setText(QString::number(f.pages()));
 
     const double z = f.z(), rowh = f.rowh(), s = f.fontSize();
+    const long long first = (long long)(page - 1) * f.rows();
+    // The page's balances and the total, summed from every member, print
+    // whole: the balance column, and the phone column the total ends in,
+    // widen where the legible size does not hold them, the address column
+    // giving way.
+    {
+        QStringList balances;
+        for (int i = 1; i <= f.rows() && first + i - 1 < n; ++i)
+            balances << StatementBalanceText(-rows[int(first + i - 1)][6].toDouble());
+        font(t, f.fontName(), s * z);
+        f.fitWhole(t, 6, 4, balances);
+        if (first + f.rows() >= n) f.fitWhole(t, 5, 4, {}, {StatementBalanceText(-total)}, 12);
+    }
     f.head(t, f.english() ? QStringLiteral("Statement") : QStringLiteral("דו\"ח יתרות חברים"));
     f.headRule(t);
     f.columnHeads(t, f.H() - f.t());
 
-    const long long first = (long long)(page - 1) * f.rows();
     font(t, f.fontName(), s * z);
     t.setForeColor(reports::kBlack);
     double y = f.t() + rowh;

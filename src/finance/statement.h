@@ -55,8 +55,20 @@ public:
     // The start of column k (from 1; k = count + 1 is the end of the last).
     double x(int k) const;
     double width(int k) const;
+    // Keeps at most rows records on a page, for a page whose rows share it
+    // with more than the frame counts (a statement's opening and closing),
+    // and counts the pages of records again.
+    void keepRows(int rows, int records);
     // The room of column k's cells: its width less the gaps to its rules.
     double room(int k) const;
+    // Widens column k, taking the width from column giver (one before it),
+    // so that each text prints whole in it at no less than the legible
+    // size: cells in the target's current font as money cells of k
+    // (moneyCell), closing texts in bold of closingSize as texts ending at
+    // the next column's start (endingAt). The giver keeps a third of its
+    // width at least.
+    void fitWhole(reports::DrawTarget& t, int k, int giver, const QStringList& cells,
+                  const QStringList& closing = {}, double closingSize = 0);
 
     // The head: corner mark, Hebrew and civil dates, institution and title.
     void head(reports::DrawTarget& t, const QString& title) const;
@@ -97,6 +109,7 @@ private:
     double fontSize_;
     QVector<StatementColumn> columns_;
     QVector<double> starts_;
+    void placeColumns();
 };
 
 // A member's balance b (positive: in credit) as the statements print it:

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVariant>
 
 namespace tovel::print {
@@ -74,7 +75,10 @@ void wrapParagraph(DrawTarget& t, const QString& paragraph, double width, QStrin
 
 QStringList BodyLines(DrawTarget& t, const QString& body, double width) {
     QStringList lines;
-    for (const QString& paragraph : body.split(QStringLiteral("\r\n")))
+    // A line feed or a carriage return alone ends a paragraph too, as a
+    // text converted from elsewhere holds them.
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& paragraph : body.split(breaks))
         wrapParagraph(t, paragraph, width, lines);
     return lines;
 }
@@ -169,17 +173,26 @@ int דוח_מכתבים(report& rep, DrawTarget& t, int page) {
     font(t, david, 12 * z);
     const int start = letterhead ? 3 : 10;
     const double base = mx / 10 + 1.2 * my;
-    auto line = [&](int k, double x, const QString& s) { at(t, x, base + k * t.TextHeight(s), s); };
+    // The addressee's lines keep the margin of the page's far side as of
+    // its near one: a long name or address prints smaller, and below the
+    // legible size cut with the mark.
+    const double blockRoom = W - 4 * mx;
+    auto line = [&](int k, double x, const QString& s) {
+        reports::PrintShrunk(t, x, base + k * t.TextHeight(s), s, blockRoom,
+                             reports::kLegibleSize * z);
+    };
     line(start, 2 * mx, QStringLiteral("לכבוד: "));
     line(start + 1, 2 * mx, QStringLiteral(" ") + to.privt + QStringLiteral(" ") + to.family);
     line(start + 2, 2 * mx, QStringLiteral(" ") + to.address);
     line(start + 3, 2 * mx, QStringLiteral(" ") + to.city);
     line(start + 6, 2 * mx, QStringLiteral("   ") + QStringLiteral("א.ג.נ"));
     {
+        // The subject, from its indent to the body's far margin: smaller
+        // where long, cut with the mark below the legible size.
         const QString subject = QStringLiteral("הנדון: ") + title;
         const double top = base + (start + 7) * t.TextHeight(subject);
         font(t, david, 16 * z);
-        at(t, 8 * mx, top, subject);
+        reports::PrintShrunk(t, 8 * mx, top, subject, W - 10 * mx, reports::kLegibleSize * z);
     }
 
     // The body, in the report's font, at the font's own line height: the

@@ -5,6 +5,7 @@
 #include "calendar/today.h"
 #include "common/dbmain.h"
 #include "common/global.h"
+#include "common/lang.h"
 #include "reports/engine/drawroutines.h"
 #include "reports/engine/listpage.h"
 #include "reports/engine/report.h"
@@ -129,12 +130,16 @@ int דוח_מיפוי(report& rep, DrawTarget& t, int page) {
     for (const Place& p : rows)
         widest = std::max(widest, t.TextWidth(Letters(p.seatY)));
     const double letters = std::max(mx / 2, widest + 45 * z); // a pixel to spare
-    const double part = (letters - 30 * z) / z + 100;
+    // A cell's room is its width less its gaps to the separators, which
+    // stand 50 twips from the cells at every zoom (100 twips of the page's
+    // scale, at the least): each part is as wide as its room needs.
+    const double gaps = std::max(100.0, 100 * z);
+    const double part = (letters - 30 * z + gaps) / z;
     const QVector<ListColumn> cells = {
         {QString(), 2000, 0},
         {QString(), 2000, 2000},
         {QString(), part, 4000},
-        {QString(), (mx / 2 - 30 * z) / z + 100, 4000 + letters / z},
+        {QString(), (mx / 2 - 30 * z + gaps) / z, 4000 + letters / z},
         {QString(), 2000 - (letters + mx / 2) / z, 4000 + (letters + mx / 2) / z},
         {QString(), 2000, 6000}};
     int r = lp.firstRecord(page);
@@ -285,6 +290,10 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
     const double border = 3 * 15 / 2.0 + 15;
     const double box = s / 2, inner = std::max(0.0, (box - 2 * border) / 1.01);
     t.setFontSize(base);
+    // The holders whose boxes are too small for a letter of their names
+    // (their boxes are crossed) and those whose names are cut: the page
+    // says how many, and where they are named whole.
+    int unnamed = 0, shortened = 0;
     for (const Place& p : places) {
         const double x = ValNoNull(p.xxx), y = ValNoNull(p.yyy);
         const double L = X0 + s * (x - ox) / 2, Rt = X0 + s * (x - ox + 1) / 2;
@@ -330,9 +339,24 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
             t.setFontSize(size);
             return t.TextHeight(QStringLiteral("א"));
         };
+        if (mt.mode != 1 && p.reserved() && !lines.isEmpty()) {
+            t.setFontSize(lines[0].size);
+            const QString first = CutToWidth(t, lines[0].text, inner);
+            if (top + height(lines[0].size) > foot || first.isEmpty() || first == kCutMark) {
+                ++unnamed;
+                // Above the seat's mark, where there is one.
+                t.Line(L + border, top, Rt - border, foot, colour);
+                t.Line(L + border, foot, Rt - border, top, colour);
+                lines.clear();
+            }
+        }
+        bool cut = false;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const double size = lines[i].size, th = height(size);
-            if (top + th > foot) break;
+            if (top + th > foot) {
+                cut = true;
+                break;
+            }
             QString joined = lines[i].text;
             if (i + 1 < lines.size() && top + th + height(lines[i + 1].size) > foot) {
                 while (++i < lines.size())
@@ -341,9 +365,38 @@ int דוח_מפה(report& rep, DrawTarget& t, int page) {
             t.setFontSize(size);
             const QString shown = CutToWidth(t, joined, inner);
             if (!shown.isEmpty()) printAt(t, W, W - Rt + border, top, shown);
+            cut = cut || shown != joined;
             top += th;
         }
+        if (cut && mt.mode != 1 && p.reserved()) ++shortened;
         t.setFontSize(base);
+    }
+
+    // Between the head and the map: how many holders the map could not
+    // name, and where they are named.
+    if (unnamed > 0 || shortened > 0) {
+        t.setFontName(font);
+        t.setForeColor(kBlack);
+        t.setFontBold(false);
+        t.setFontSize(10 * z);
+        const bool hebrew = GetLang(-1) == 0;
+        QStringList parts;
+        if (unnamed > 0)
+            parts << (hebrew ? QStringLiteral("%1 מקומות תפוסים מסומנים ב-X: שמות המחזיקים בהם "
+                                              "אינם נכנסים במפה.")
+                             : QStringLiteral("%1 taken places are crossed: their holders' names "
+                                              "do not fit the map."))
+                         .arg(unnamed);
+        if (shortened > 0)
+            parts << (hebrew ? QStringLiteral("שמות %1 מחזיקים מקוצרים במפה.")
+                             : QStringLiteral("%1 holders' names are shortened on the map."))
+                         .arg(shortened);
+        parts << (hebrew ? QStringLiteral("רשימת המקומות מציגה אותם במלואם.")
+                         : QStringLiteral("The seat list shows them whole."));
+        const QString note = parts.join(u' ');
+        const QString shown = ShrinkOrCut(t, note, AW, floor);
+        const double y = Y0 - t.TextHeight(shown) - 60 * z;
+        printAt(t, W, (W - t.TextWidth(shown)) / 2, y, shown);
     }
 
     // Foot.

@@ -10,6 +10,8 @@
 #include "reports/engine/recordingtarget.h"
 #include "reports/engine/reportregistry.h"
 #include "reports/engine/reportservices.h"
+#include "support/longvalues.h"
+#include "support/pagecheck.h"
 #include "support/pdftext.h"
 #include "support/pictures.h"
 #include "support/press.h"
@@ -227,6 +229,9 @@ TEST(LetterBody, BreaksGiveLinesAndAFinalBreakAnEmptyLine) {
     t.setFixedMetrics(100, 200);
     EXPECT_EQ(BodyLines(t, "א\r\nב\r\nג\r\nד", 10000), (QStringList{"א", "ב", "ג", "ד"}));
     EXPECT_EQ(BodyLines(t, "א\r\n", 10000), (QStringList{"א", ""}));
+    // A line feed or a carriage return alone, as a converted text holds
+    // them, breaks the line as well: no line holds a break.
+    EXPECT_EQ(BodyLines(t, "א\nב\rג\r\nד\n", 10000), (QStringList{"א", "ב", "ג", "ד", ""}));
     EXPECT_EQ(BodyLines(t, "", 10000), (QStringList{""}));
     // 9 characters of 100 twips a line: broken at the blank, a long word cut.
     EXPECT_EQ(BodyLines(t, "אבגד הוזחט יכלמנסעפצקרשת", 900),
@@ -252,6 +257,44 @@ TEST_F(LettersReport, ThreeLettersPrintedToPdf) {
     EXPECT_TRUE(pages[1].contains(QStringLiteral("לוי")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("מזרחי"))) << pages[2].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("שורהשנייה")));
+}
+
+// A letter to a member of the longest names and address, of a subject of
+// fifty letters in one word, with and without the letterhead: every text
+// keeps 5 mm from the paper's edge, the name and the subject print whole,
+// smaller, or cut with the mark, and the page passes the page check.
+TEST_F(LettersReport, TheLongestNamesAndSubjectStayOnThePaper) {
+    using namespace testsupport;
+    const QString title = QStringLiteral("ברכתשנהטובהומבורכתלכלחבריהקהילהובנימשפחותיהםהיקרים");
+    ASSERT_EQ(title.size(), 50);
+    Exec("UPDATE TBmitpall SET family = ?, privt = ?, address = ?, city = ? WHERE ID = 1",
+         {kLongestFamily, kLongestPrivt, kLongestAddress, kLongestCity});
+    Exec("UPDATE TBdoc SET \"כותרת\" = ?, \"מכתב\" = ?",
+         {title, QStringLiteral("שנה טובה\nובריאות\nושמחה")});
+    rep->תיאור_דוח->setText(title);
+    PageCheckOptions o;
+    o.textMarginMm = 5;
+    for (int letterhead : {0, 1}) {
+        SCOPED_TRACE(letterhead ? "stationery" : "letterhead");
+        setSetting("tital_doc", letterhead);
+        bool name = false, subject = false;
+        for (int page = 1; page <= 3; ++page) {
+            RecordingTarget t;
+            t.setPrinter(true);
+            rep->הפעל_דוח(t, page);
+            QStringList faults = PageFaults(t, ProgramPaper(), o);
+            faults << TextFaults(t, {kLongestPrivt, kLongestFamily, kLongestAddress, kLongestCity,
+                                     QStringLiteral("הנדון: ") + title});
+            for (const QString& f : faults)
+                ADD_FAILURE() << "page " << page << ": " << f.toStdString();
+            for (const DrawItem& it : t.texts()) {
+                name = name || it.text.contains(kLongestPrivt.left(20));
+                subject = subject || it.text.contains(title.left(20));
+            }
+        }
+        EXPECT_TRUE(name);
+        EXPECT_TRUE(subject);
+    }
 }
 
 } // namespace

@@ -287,3 +287,26 @@ TEST(PageCheck, ANameCutAtAWordGoesOnOnlyInTheLineBelowIt) {
         EXPECT_EQ(!faults.isEmpty(), c.faulty) << faults.join('|').toStdString();
     }
 }
+
+// An amount cut with the mark is a fault whatever its value, also one the
+// check was not told of (a balance summed on the page); a name, a phone
+// list or a reference cut with the mark is not an amount.
+TEST(PageCheck, AnAmountCutWithTheMarkIsAFaultWhateverItsValue) {
+    const struct {
+        const char* text;
+        bool faulty;
+    } cases[] = {
+        {"(18,753,086…", true},        {"(18,753,086…)", true},  {"9,999,999…", true},
+        {"-1,234.5…", true},           {"18,753,086.43", false}, {"(18,753,086.43)", false},
+        {"050-1234567 / 052…", false}, {"רוזנצ…", false},        {"המחאה 1234…", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordingTarget t(210 * kMm, 297 * kMm);
+        t.setFontName("David");
+        t.setFontSize(10);
+        printAt(t, 2000, 2000, QString::fromUtf8(c.text));
+        const QStringList faults = testsupport::TextFaults(t, {});
+        EXPECT_EQ(!faults.isEmpty(), c.faulty) << faults.join('|').toStdString();
+    }
+}

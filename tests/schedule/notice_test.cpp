@@ -4,6 +4,7 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "reports/engine/printsettings.h"
+#include "schedule/week/weekreports.h"
 #include "schedule/week/weektimes.h"
 #include "support/hebcal.h"
 #include "support/longvalues.h"
@@ -252,6 +253,67 @@ TEST_F(Notice, LongNamesAndEventsGiveWayToTheirTimes) {
             times += s == "23:59";
         EXPECT_EQ(times, 8 + 4 + 9 + 5);
     }
+    tovel::GetLang(0);
+}
+
+// Every name of the week at the longest its field holds, in Hebrew and in
+// English: a name is cut only where its line is full, so that a cut name
+// reaches its caption, a blank or two from it, and the page still passes
+// the page check.
+TEST_F(Notice, ALongNameIsCutOnlyWhereItsLineIsFull) {
+    const QString name =
+        QStringLiteral("שלמה זלמן יהושע העשל מאיר שמחה בונם אלימלך צבי הירש").left(50);
+    ASSERT_EQ(name.size(), 50);
+    QStringList sets;
+    QVariantList values;
+    const QSqlRecord week = DbMain().record(QStringLiteral("TBeroeihashboa"));
+    for (int i = 0; i < week.count(); ++i) {
+        const QString f = week.fieldName(i);
+        if (f == "ID" || f == "שנה" || f == "פרשה" || f.startsWith("זמן") || f.startsWith("ארוע"))
+            continue;
+        sets << '"' + f + "\" = ?";
+        values << name;
+    }
+    exec("INSERT INTO TBeroeihashboa (ID, שנה, פרשה) VALUES (1, 'תשפה', 'לך לך')");
+    exec("UPDATE TBeroeihashboa SET " + sets.join(',') + " WHERE ID = 1", values);
+    for (int size : {10, tovel::week::NoticeLargestSize(QStringLiteral("David"))})
+        for (int lang : {0, 1}) {
+            SCOPED_TRACE((lang ? "en at " : "he at ") + std::to_string(size));
+            tovel::reports::PrintSettings settings;
+            settings.fontSize = size;
+            exec("UPDATE TBcontrol SET דוח_אירועי_השבוע = ?",
+                 {tovel::reports::FormatPrintSettings(settings)});
+            tovel::GetLang(lang);
+            report rep;
+            RecordingTarget t;
+            t.setPrinter(true);
+            run(rep, t, "דוח_אירועי_השבוע", "1");
+            const Measures m = measures(rep);
+            int names = 0;
+            for (const DrawItem& n : t.texts()) {
+                if (!n.text.startsWith(name.left(6))) continue;
+                ++names;
+                if (n.text == name) continue;
+                ASSERT_TRUE(n.text.endsWith(QStringLiteral("…"))) << n.text.toStdString();
+                // The caption on its line, in its half of the page.
+                const DrawItem* caption = nullptr;
+                for (const DrawItem& c : t.texts())
+                    if (std::abs(c.y - n.y) < 0.5 && !c.text.trimmed().isEmpty() &&
+                        !c.text.startsWith(name.left(6)) &&
+                        (c.left + c.width / 2 < m.W / 2) == (n.left + n.width / 2 < m.W / 2))
+                        caption = &c;
+                ASSERT_NE(caption, nullptr) << n.text.toStdString();
+                const double apart = std::max(caption->left - (n.left + n.width),
+                                              n.left - (caption->left + caption->width));
+                EXPECT_LT(apart, 3 * m.M) << n.text.toStdString() << " stands " << apart
+                                          << " twips from " << caption->text.toStdString();
+            }
+            EXPECT_GE(names, 6);
+            QStringList faults = testsupport::PageFaults(t, testsupport::ProgramPaper());
+            faults << testsupport::TextFaults(t, {name});
+            for (const QString& fault : faults)
+                ADD_FAILURE() << fault.toStdString();
+        }
     tovel::GetLang(0);
 }
 

@@ -2,6 +2,7 @@
 // to PDF.
 #include "common/lang.h"
 #include "fixture.h"
+#include "reports/engine/paintertarget.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/printsettings.h"
 #include "reports/engine/proprtis.h"
@@ -11,6 +12,8 @@
 #include "reports/engine/reportservices.h"
 #include "reports/engine/wholetext.h"
 #include "seating/seating.h"
+#include "support/longvalues.h"
+#include "support/pagecheck.h"
 #include "support/pdftext.h"
 #include "support/press.h"
 
@@ -183,6 +186,51 @@ TEST_F(SeatingReports, RowsOfTwoLettersPrintWholeBeforeTheDashAndTheSeat) {
     tovel::GetLang(0);
 }
 
+namespace {
+// A preview page as the report window makes it, keeping the texts it paints.
+class PaintedPreview : public ImageTarget {
+public:
+    QStringList painted;
+
+protected:
+    void emitItem(const DrawItem& item) override {
+        if (item.kind == DrawItem::Text) painted << item.text;
+        ImageTarget::emitItem(item);
+    }
+};
+} // namespace
+
+// The same rows of two letters on the preview as the user sees it, at the
+// zooms the window offers around the page's own size: each row's letters
+// are painted whole, and the dash after them.
+TEST_F(SeatingReports, RowsOfTwoLettersShowWholeOnThePreviewAtEveryZoom) {
+    addHall(1, "א");
+    const int rows[] = {41, 44, 45, 48, 49, 61, 64, 65, 68, 69, 71};
+    for (int i = 0; i < 11; ++i) {
+        addPlace("א", 20, i, 0, "כהן", "דוד");
+        exec("UPDATE TBmap SET כיסאY = ?, כיסאX = 79 WHERE ID = ?", {rows[i], double(i)});
+    }
+    for (int lang : {0, 1}) {
+        tovel::GetLang(lang);
+        for (const char* zoom : {"100", "110", "90", "75", "150"}) {
+            SCOPED_TRACE(std::string(zoom) + (lang ? " en" : " he"));
+            rep = std::make_unique<report>();
+            rep->שם_דוח->setText(QStringLiteral("דוח_מיפוי_כללי"));
+            rep->תיאור_דוח->setText(QStringLiteral("א0"));
+            rep->zoom->setEditText(QString::fromUtf8(zoom));
+            PaintedPreview preview;
+            rep->הפעל_דוח(preview, 1);
+            ASSERT_EQ(rep->מספר_הדפים->text(), "1");
+            for (int row : rows)
+                EXPECT_TRUE(preview.painted.contains(Letters(row)))
+                    << Letters(row).toStdString() << " is not painted whole";
+            EXPECT_EQ(preview.painted.count(QStringLiteral(" - ")), 11)
+                << preview.painted.join(u'|').toStdString();
+        }
+    }
+    tovel::GetLang(0);
+}
+
 TEST_F(SeatingReports, SeparatorsStayFiftyTwipsBeforeTheColumnAtAnyZoom) {
     addHall(1, "א");
     addPlace("א", 20, 0, 0, "כהן", "דוד");
@@ -234,6 +282,73 @@ protected:
         return out;
     }
 };
+
+// A hall of 80 x 80 tiles, every tile a place and 64 of them held by
+// members of the longest names: the boxes are too small for a letter of a
+// name, so each held box is crossed and the page says how many holders it
+// could not name and where they are named; the empty boxes are not crossed,
+// and no text lies over another or across a rule. On the fixture's hall a
+// holder's short name says nothing of the kind, and a name cut in its box
+// is told as shortened.
+TEST_F(SeatingMap, AHallTooLargeToNameItsHoldersCrossesTheirBoxesAndSaysSo) {
+    const QString note = QStringLiteral("מקומות תפוסים מסומנים ב-X");
+    const QString shortened = QStringLiteral("מחזיקים מקוצרים במפה");
+    {
+        RecordingTarget t;
+        ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("א", "")), 1);
+        for (const DrawItem& i : t.texts())
+            EXPECT_FALSE(i.text.contains(note) || i.text.contains(shortened))
+                << i.text.toStdString();
+        // A holder of the longest name in the same hall: his name is cut in
+        // its box, and the page says so.
+        exec("UPDATE TBmap SET family = ? WHERE אזור = 'א'", {testsupport::kLongestFamily});
+        RecordingTarget cut;
+        ASSERT_EQ(draw(cut, "דוח_מפה", MapTitleText("א", "")), 1);
+        int said = 0;
+        for (const DrawItem& i : cut.texts())
+            said += i.text.startsWith(QStringLiteral("שמות 1 ") + shortened);
+        EXPECT_EQ(said, 1) << textsOf(cut).join(u'|').toStdString();
+    }
+    addHall(2, "ב", 40, 40);
+    exec("UPDATE TBezormap SET x1 = 1, y1 = 1, x2 = 80, y2 = 80 WHERE ID = 2");
+    exec("BEGIN");
+    for (int y = 1; y <= 80; ++y)
+        for (int x = 1; x <= 80; ++x) {
+            const bool held = x % 10 == 0 && y % 10 == 0;
+            addPlace(
+                "ב", 80, x, y,
+                held ? QVariant(testsupport::kLongestFamily.left(48) + QString::number(x + y / 10))
+                     : QVariant(),
+                held ? QVariant(testsupport::kLongestPrivt) : QVariant());
+        }
+    exec("UPDATE TBmap SET בחירה = 1 WHERE אזור = 'ב'");
+    exec("COMMIT");
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang ? "en" : "he");
+        tovel::GetLang(lang);
+        RecordingTarget t;
+        t.setPrinter(true);
+        ASSERT_EQ(draw(t, "דוח_מפה", MapTitleText("ב", "")), 1);
+        ASSERT_EQ(boxesOf(t, 3).size(), 6400);
+        int said = 0;
+        for (const DrawItem& i : t.texts())
+            if (i.text.contains(lang ? QStringLiteral("64 taken places are crossed")
+                                     : QStringLiteral("64 ") + note))
+                ++said;
+        EXPECT_EQ(said, 1);
+        // Two lines across each held box, none across an empty one.
+        int crossing = 0;
+        for (const DrawItem& l : t.itemsOf(DrawItem::Line))
+            if (std::abs(l.x - l.x2) > 1 && std::abs(l.y - l.y2) > 1) ++crossing;
+        EXPECT_EQ(crossing, 2 * 64);
+        // No text over another or across a rule (the fixture's page has no
+        // margins: its edges are not checked).
+        for (const QString& fault : testsupport::PageFaults(t, testsupport::ProgramPaper()))
+            if (!fault.contains(QStringLiteral("of the paper's edge")))
+                ADD_FAILURE() << fault.toStdString();
+    }
+    tovel::GetLang(0);
+}
 
 TEST_F(SeatingMap, WorkedExampleOfThePage) {
     RecordingTarget t;

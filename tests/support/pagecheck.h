@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QRawFont>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
@@ -457,8 +458,8 @@ inline QStringList PageFaults(const tovel::reports::RecordingTarget& t, const Pa
 }
 
 // What a recorded page prints wrongly, one line a fault: a text under
-// `legible` points; a value of `cut` (a name, a caption, an address) that
-// prints cut without the mark "…" right where what is left of it ends; a
+// `legible` points; an amount cut with the mark, whatever its value; a value of `cut` (a name, a
+// caption, an address) that prints cut without the mark "…" right where what is left of it ends; a
 // value of `whole` (a date, a time, an amount) that prints cut at all. A
 // value is found in a text by its first six letters (a whole value: by its
 // first three), and a text that goes on with other letters there holds
@@ -491,6 +492,15 @@ inline QStringList TextFaults(const tovel::reports::RecordingTarget& t, const QS
         if (text.trimmed().isEmpty()) continue;
         if (it.fontSize < legible - 0.01)
             faults << QStringLiteral("\"%1\" prints at %2 points").arg(text).arg(it.fontSize);
+        // An amount is never cut, whatever sum it reaches: a figure of
+        // digits with its thousands separators or decimals, cut with the mark.
+        if (text.contains(mark)) {
+            static const QRegularExpression amount(
+                QStringLiteral(R"(^\(?-?[\d,]*\d[\d,]*(\.\d*)?\)?$)"));
+            const QString rest = text.trimmed().remove(mark);
+            if ((rest.contains(u',') || rest.contains(u'.')) && amount.match(rest).hasMatch())
+                faults << QStringLiteral("\"%1\" cuts an amount").arg(text);
+        }
         const auto check = [&](const QString& v, bool mustBeWhole) {
             const QString value = v.trimmed();
             const qsizetype known = std::min<qsizetype>(value.size(), mustBeWhole ? 3 : 6);

@@ -569,15 +569,32 @@ bool report::choiceStillPrintable(int from, int to, bool sending) {
 
 namespace {
 
-// The printing stopped by its user: what went out, in the window's words.
-QString StoppedPrintText(int done, int total, bool english) {
+// The printing stopped by its user: which pages went out, in the window's
+// words. They went out whole; where the report marks what it printed (a
+// receipt as an original), what they hold is marked so.
+QString StoppedPrintText(int done, int total, int from, int last, int copy, int copies, bool marked,
+                         bool english) {
     const QString count = RunProgress::CountText(done, total, english);
-    return english ? QStringLiteral("The printing was stopped. Pages printed: %1; the pages "
-                                    "printed are whole, the others were not printed.")
-                         .arg(count)
-                   : QStringLiteral("ההדפסה הופסקה. דפים שהודפסו: %1; הדפים שהודפסו שלמים, "
-                                    "השאר לא הודפסו.")
-                         .arg(count);
+    if (done <= 0)
+        return english ? QStringLiteral("The printing was stopped. No page was printed.")
+                       : QStringLiteral("ההדפסה הופסקה. לא הודפס אף דף.");
+    QString which;
+    if (copies > 1)
+        which =
+            english
+                ? QStringLiteral("up to page %1 of copy %2 of %3").arg(last).arg(copy).arg(copies)
+                : QStringLiteral("עד דף %1 של עותק %2 מתוך %3").arg(last).arg(copy).arg(copies);
+    else
+        which = english ? QStringLiteral("pages %1 to %2").arg(from).arg(last)
+                        : QStringLiteral("דפים %1 עד %2").arg(from).arg(last);
+    if (english)
+        return QStringLiteral("The printing was stopped. Pages printed: %1 (%2); the pages "
+                              "printed are whole%3, the others were not printed.")
+            .arg(count, which,
+                 marked ? QStringLiteral(" and what they hold is marked as printed") : QString());
+    return QStringLiteral("ההדפסה הופסקה. דפים שהודפסו: %1 (%2); הדפים שהודפסו שלמים%3, השאר "
+                          "לא הודפסו.")
+        .arg(count, which, marked ? QStringLiteral(" ומה שעליהם סומן כמודפס") : QString());
 }
 
 } // namespace
@@ -589,7 +606,7 @@ bool report::הדפס_Click() {
     bool handedOver = false;
     bool drewPages = false;
     bool cancelled = false;
-    int printed = 0, total = 0;
+    int printed = 0, total = 0, copies = 1, from = 1, copyAt = 1, lastPage = 0;
     if (!refused.isEmpty()) {
         MsgBox(refused, vb::vbExclamation + kMsgStyleDefault, QStringLiteral("דוחות"), this);
     } else if (!choiceStillPrintable(numberOf(מ_), numberOf(עד_), false)) {
@@ -597,30 +614,36 @@ bool report::הדפס_Click() {
         remembered = numberOf(cmdStatus);
     } else {
         remembered = numberOf(cmdStatus);
-        const int copies = numberOf(עותקים);
-        const int from = numberOf(מ_);
+        copies = numberOf(עותקים);
+        from = numberOf(מ_);
         const int to = numberOf(עד_);
         total = copies * (to - from + 1);
         const bool en = englishWindows();
         handedOver = printJob(
             [&](PrinterTarget& printer, const std::function<bool()>& goOn) {
+                printed = 0;
                 RunProgress progress(en ? QStringLiteral("Printing the report's pages")
                                         : QStringLiteral("הדפסת דפי הדוח"),
                                      total, en, this);
                 for (int c = 1; c <= copies && goOn() && !cancelled; ++c)
                     for (int p = from; p <= to && goOn() && !cancelled; ++p) {
                         printPage(printer, p);
+                        copyAt = c;
+                        lastPage = p;
                         cancelled = !progress.advance(++printed) && printed < total;
                     }
             },
             &drewPages);
     }
-    // What waits for the job (receipts marked as printed) is done only once
-    // the whole document has been handed over, before the preview is drawn
-    // again to show what the job left.
-    EndPrintJob(handedOver && drewPages && !cancelled);
+    // What waits for the job (receipts marked as printed) is done once the
+    // document has been handed over, before the preview is drawn again to
+    // show what the job left. A job stopped by its user hands over the pages
+    // drawn until then, each whole: what they hold is marked as printed too.
+    const bool marks = !printEnds_.empty();
+    EndPrintJob(handedOver && drewPages);
     if (handedOver && cancelled)
-        MsgBox(StoppedPrintText(printed, total, englishWindows()),
+        MsgBox(StoppedPrintText(printed, total, from, lastPage, copyAt, copies, marks,
+                                englishWindows()),
                vb::vbInformation + kMsgStyleDefault, QStringLiteral("דוחות"), this);
     הפעל_דוח(הצג(), remembered);
     Printer().EndDoc();
@@ -658,7 +681,8 @@ report::RunResult report::PrintRun(const std::function<bool(int part)>& prepare,
             }
         },
         &drewPages);
-    EndPrintJob(result.handedOver && drewPages && !result.cancelled);
+    // A run stopped by its user hands over the parts printed until then.
+    EndPrintJob(result.handedOver && drewPages);
     Printer().EndDoc();
     setApplicationTitle(kApplicationTitle);
     return result;
@@ -799,12 +823,18 @@ void report::הדפס_דף_Click() {
 
 void report::mnuהדפס(int index) {
     if (index == 0) {
+        // The page shown, and the range boxes as the user left them: a later
+        // "הדפס" prints the range they show, not this page alone.
+        const QString from = מ_->text(), to = עד_->text();
         מ_->setText(cmdStatus->text());
         עד_->setText(cmdStatus->text());
-    } else {
-        מ_->setText(QStringLiteral("1"));
-        עד_->setText(מספר_הדפים->text());
+        הדפס_Click();
+        מ_->setText(from);
+        עד_->setText(to);
+        return;
     }
+    מ_->setText(QStringLiteral("1"));
+    עד_->setText(מספר_הדפים->text());
     הדפס_Click();
 }
 

@@ -92,8 +92,9 @@ public:
     }
     // Work that waits for the end of the print job being drawn (receipts
     // marked as printed): `done` is called once when the job ends, with true
-    // when the job was handed over whole (the printer reports no error, a
-    // PDF file is written to its end), false when it was not.
+    // when what was drawn for it was handed over (the printer reports no
+    // error, a PDF file is written to its end; a job its user stopped hands
+    // over the whole pages drawn until then), false when nothing went out.
     void WhenPrintEnds(std::function<void(bool handedOver)> done);
     // Ends the print job's waiting work. The print commands call it after
     // the document has ended; a drawing on a target of a test's own plays

@@ -162,6 +162,9 @@ QString shrinkThenCut(DrawTarget& surface, const QString& text, double width, do
         return text;
     }
     surface.setFontSize(floor);
+    // The steps down may pass a size at which the text fits whole: at the
+    // floor it is cut only where it does not.
+    if (surface.TextWidth(text) <= width) return text;
     return cut(surface, text, width);
 }
 } // namespace

@@ -66,7 +66,8 @@ void eventItem(QVector<Item>& items, const QString& event, const QString& time) 
 // captionX and valueX). A value (a name, a time) keeps from valueX to the
 // column's end and a caption (a role, an event) from captionX to the value
 // that follows it, each a word's room short of what comes next: a name
-// longer than its room prints smaller and is then cut with the mark, a time
+// longer than its room starts earlier, into the room its caption leaves,
+// then prints smaller and is then cut with the mark, a time
 // prints whole, and the caption gives way to its value, cut with the mark
 // in its own room. A caption without a value takes the column's width.
 void column(reports::DrawTarget& t, const QVector<Item>& items, const QString& face, double F,
@@ -78,18 +79,30 @@ void column(reports::DrawTarget& t, const QVector<Item>& items, const QString& f
     // The captions are smaller than the values, though never under the
     // legible size.
     font(t, face, std::max(0.8 * F, reports::kLegibleSize) * z, false);
+    // Where each caption's letters end: a value too long for its own room
+    // starts as far before it as it needs, up to there.
+    QVector<double> captionEnds;
     for (const Item& i : items) {
+        double captionEnd = captionX;
         if (!i.blank) {
             const double end = i.captionOnly || i.value.isEmpty() ? columnEnd : valueX;
-            text(t, captionX, y, reports::CutToWidth(t, i.caption, end - gap - captionX));
+            const QString shown = reports::CutToWidth(t, i.caption, end - gap - captionX);
+            text(t, captionX, y, shown);
+            if (!shown.trimmed().isEmpty()) captionEnd += t.TextWidth(shown) + gap;
         }
+        captionEnds << captionEnd;
         y += L;
     }
     y = y0;
     font(t, face, F * z, true);
-    for (const Item& i : items) {
-        if (!i.blank && !i.captionOnly)
-            reports::PrintShrunk(t, valueX, y, i.value, columnEnd - gap - valueX, floor);
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const Item& i = items[k];
+        if (!i.blank && !i.captionOnly) {
+            // A name is cut only where the line has no more room for it.
+            const double start =
+                std::min(valueX, std::max(captionEnds[k], columnEnd - gap - t.TextWidth(i.value)));
+            reports::PrintShrunk(t, start, y, i.value, columnEnd - gap - start, floor);
+        }
         y += L;
     }
 }

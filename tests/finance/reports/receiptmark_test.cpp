@@ -1,7 +1,8 @@
 // When printed receipts are marked as printed originals: once the print job
-// has been handed over whole, every receipt of the job in one transaction. A
-// job killed part way, or one whose PDF file cannot be written, marks none,
-// so that no receipt that never reached paper reprints as a copy.
+// has been handed over, every receipt of the job in one transaction; a job
+// its user stopped, every receipt of the whole pages that went out. A job
+// killed part way, or one whose PDF file cannot be written, marks none, so
+// that no receipt that never reached paper reprints as a copy.
 #include "reportsfixture.h"
 
 #include "calendar/today.h"
@@ -15,6 +16,7 @@
 #include "reports/engine/reportservices.h"
 #include "support/focus.h"
 #include "support/press.h"
+#include "support/runprogresswatch.h"
 #include "support/stations.h"
 
 #include <QDir>
@@ -164,6 +166,46 @@ TEST_F(ReceiptMark, AMarkRefusedForOneReceiptMarksNoneAndSaysSo) {
     EXPECT_EQ(Marked(), 0);
     EXPECT_TRUE(boxes_.said(QStringLiteral("הקבלות הודפסו, אך לא ניתן היה לסמן אותן כמודפסות")))
         << boxes_.prompts().join(u'|').toStdString();
+}
+
+// The user stops a print of receipts in its progress window: the pages that
+// went out are whole in the file and the receipts on them are marked as
+// printed, the window says which pages went out, and a second print makes
+// copies of them, so that no receipt prints as an original twice.
+TEST_F(ReceiptMark, AStoppedPrintMarksThePagesThatWentOutAndNoOriginalTwice) {
+    addReceipts(20); // 10 pages
+    const QString first = folder_.file("stopped.pdf");
+    {
+        testsupport::RunProgressWatch watch(QStringLiteral("4 מתוך 10"));
+        PressPrint(first);
+        ASSERT_TRUE(watch.cancelled) << watch.counts.join('|').toStdString();
+    }
+    const QStringList stopped = PdfPageTexts(first, PdfLayout::Columns);
+    ASSERT_EQ(stopped.size(), 4);
+    EXPECT_EQ(Marked(), 8);
+    EXPECT_EQ(
+        Value("SELECT count(*) FROM TBkabalot WHERE מקור <> 0 AND ID BETWEEN 1 AND 8").toInt(), 8);
+    ASSERT_EQ(boxes_.prompts().size(), 1) << boxes_.prompts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes_.said(QStringLiteral("ההדפסה הופסקה. דפים שהודפסו: 4 מתוך 10 (דפים 1 עד 4); "
+                                           "הדפים שהודפסו שלמים ומה שעליהם סומן כמודפס")))
+        << boxes_.prompts().join(u'|').toStdString();
+    // The whole queue printed again: each receipt once as the original
+    // over the two prints.
+    const QString second = folder_.file("again.pdf");
+    PressPrint(second);
+    EXPECT_EQ(Marked(), 20);
+    const auto count = [](const QStringList& pages, const QString& word) {
+        int n = 0;
+        for (const QString& p : pages)
+            n += int(QString(p).remove(u' ').count(word));
+        return n;
+    };
+    const QStringList again = PdfPageTexts(second, PdfLayout::Columns);
+    const QString original = QStringLiteral("מקור"), copy = QStringLiteral("העתק");
+    EXPECT_EQ(count(stopped, original), 8) << stopped.join("\f").toStdString();
+    EXPECT_EQ(count(again, original), 12) << again.join("\f").toStdString();
+    EXPECT_EQ(count(stopped, original) + count(again, original), 20);
+    EXPECT_EQ(count(again, copy), 2 * again.size() - 12);
 }
 
 TEST_F(ReceiptMark, APrintKilledPartWayMarksNone) {

@@ -12,6 +12,7 @@
 #include "db/settings.h"
 #include "finance/donorquery.h"
 #include "finance/statement.h"
+#include "reports/engine/printsettings.h"
 #include "reports/engine/wholetext.h"
 #include "support/linkguard.h"
 #include "support/longvalues.h"
@@ -396,6 +397,68 @@ TEST_F(StatementTest, LongNameAndAddressKeepClearOfThePeriod) {
                      m.address.startsWith(i.text.chopped(1)) && i.text.size() > 20))
                     shown = true;
             EXPECT_TRUE(shown);
+        }
+    }
+}
+
+// A member's running balance summed from many lines of many digits, at the
+// default report font and at a large one, in Hebrew and in English: every
+// balance of the page prints whole (the balance column smaller down to the
+// legible size, then wider, the reason column giving it room), the debit
+// and credit cells and the opening and closing balances too, and the page
+// passes the page check.
+TEST_F(StatementTest, BalancesSummedFromManyLinesPrintWhole) {
+    money(2, "ללא");
+    // Payments that take the balance to (18,753,086.43) and on past a
+    // hundred million, and a pledge that takes it back below.
+    const double amounts[] = {9876543.21, 8876543.22, 9999999.99, 9999999.99,
+                              9999999.99, 9999999.99, 9999999.99, 9999999.99,
+                              9999999.99, 9999999.99, 9999999.99, 9999999.99};
+    QStringList balances, cells;
+    double b = 0;
+    int id = 1;
+    for (double a : amounts) {
+        line(id, 1, a, true, QString("2024-01-%1").arg(id, 2, 10, QChar('0')),
+             testsupport::kLongestReason);
+        b += a;
+        balances << StatementBalanceText(b);
+        cells << FormatNumber(a, tovel::MoneyFrmt());
+        ++id;
+    }
+    line(id, 1, 99999999.99, false, "2024-01-28", testsupport::kLongestReason);
+    b -= 99999999.99;
+    balances << StatementBalanceText(b);
+    cells << FormatNumber(99999999.99, tovel::MoneyFrmt());
+    ASSERT_TRUE(balances.contains("(18,753,086.43)"));
+    ASSERT_TRUE(balances.contains("(118,753,086.33)"));
+    for (double size : {10.0, 14.0}) {
+        tovel::reports::PrintSettings s;
+        s.fontSize = size;
+        ASSERT_TRUE(
+            tovel::reports::WriteSettingsField("Account", tovel::reports::FormatPrintSettings(s)));
+        for (int lang : {0, 1}) {
+            SCOPED_TRACE(std::to_string(size) + (lang ? " en" : " he"));
+            ASSERT_TRUE(tovel::SetSetting(DbMain(), "Language", lang));
+            report rep;
+            RecordingTarget t;
+            t.setPrinter(true);
+            ASSERT_EQ(run(rep, "Account", kPeriod, 1, t), 1);
+            const QStringList texts = TextsOf(t);
+            for (const QString& v : balances + cells)
+                EXPECT_TRUE(texts.contains(v)) << v.toStdString() << " is not whole";
+            // The last balance: the row's and the closing's.
+            EXPECT_GE(texts.count(balances.last()), 2);
+            for (const DrawItem& i : t.texts()) {
+                if (!i.text.contains(tovel::reports::kCutMark)) continue;
+                EXPECT_FALSE(
+                    tovel::reports::ReadsWhole(QString(i.text).remove(tovel::reports::kCutMark)))
+                    << i.text.toStdString() << " cuts a figure";
+            }
+            QStringList faults = testsupport::PageFaults(t, testsupport::ProgramPaper());
+            faults << testsupport::TextFaults(t, {testsupport::kLongestReason}, balances + cells,
+                                              tovel::reports::kLegibleSize);
+            for (const QString& fault : faults)
+                ADD_FAILURE() << fault.toStdString();
         }
     }
 }

@@ -90,6 +90,9 @@ const QString kLongHonourName100 = kLongHonour50 + QStringLiteral(" ") + kLongNa
 const QString kLongSource50 = QStringLiteral("שכירות האולם הגדול לאירועי שמחות ובר מצוות בקיץ!!!");
 const QString kLongExpense50 = QStringLiteral("שיפוץ ארון הקודש הבימה והתאורה בעזרת הנשים העליונה");
 const QString kLongReference20 = testsupport::kLongestReference;
+// A letter's title, Text(50), of one word.
+const QString kLongLetterTitle =
+    QStringLiteral("ברכתשנהטובהומבורכתלכלחבריהקהילהובנימשפחותיהםהיקרים");
 
 void exec(const QString& sql, const QVariantList& params = {}) {
     testsupport::Exec(sql, params);
@@ -687,7 +690,9 @@ protected:
                              {"תשפד"}};
         // Letters and labels.
         c["דוח_מכתבים"] = {[] {
-                               EXPECT_TRUE(members::SetMarks(DbMain(), {1, 2}));
+                               // The long family, and the first member of
+                               // the longest names where the folder has him.
+                               EXPECT_TRUE(members::SetMarks(DbMain(), {1, 2, 4}));
                                return QStringLiteral("ברכה");
                            },
                            {"שלוםוברכה", "כהן", kLongFamily.left(8)}};
@@ -1697,10 +1702,11 @@ class EveryReportAtItsLimits : public AllReports,
 protected:
     // The longest value of every field a report prints, beside the folder's
     // own: 64 members of the longest names, addresses, phones and memorials;
-    // their pledges, payments and receipts of many digits; honours and sales
-    // of the longest texts; the week's record with the longest names, events
-    // and times; the fixed events; seats on rows of two letters; the
-    // institution's texts that the receipts print.
+    // their pledges, payments and receipts of many digits, and balances and
+    // totals summed from many of them; a letter of the longest title to
+    // them; honours and sales of the longest texts; the week's record with
+    // the longest names, events and times; the fixed events; seats on rows
+    // of two letters; the institution's texts that the receipts print.
     static void fillLongest() {
         using namespace testsupport;
         InsertLongestMembers(4);
@@ -1750,6 +1756,40 @@ protected:
                                  {"תפקיד", kLongHonour50}});
             insert("TBeroeimkvoeim", {{"ID", 1 + n}, {"אירוע", long255}, {"זמן", "23:59"}});
         }
+        // Balances and totals summed from many lines of many digits: the
+        // long family's payments take its running balance from a debt to a
+        // credit past a hundred million, and the first long member's
+        // pledges to a debt as large.
+        for (int n = 0; n < 12; ++n) {
+            insert("TBteromot", {{"ID", 200 + n},
+                                 {"IDחבר", 2},
+                                 {"סכום", 9999999.99},
+                                 {"סיבה", kLongestReason},
+                                 {"אסמכתא", kLongestReference},
+                                 {"שולם", 1},
+                                 {"באמצעות", "מזומן"},
+                                 {"תאריך_התחייבות", "2024-02-02"},
+                                 {"תאריך_תשלום", "2024-02-02"},
+                                 {"תאריך_פרעון", "2024-02-02"},
+                                 {"type", 1},
+                                 {"shana", "תשפד"}});
+            insert("TBteromot", {{"ID", 300 + n},
+                                 {"IDחבר", 4},
+                                 {"סכום", 9999999.99},
+                                 {"סיבה", kLongestReason},
+                                 {"אסמכתא", kLongestReference},
+                                 {"שולם", 0},
+                                 {"תאריך_התחייבות", "2024-02-02"},
+                                 {"type", 1},
+                                 {"shana", "תשפד"}});
+        }
+        // A letter of the longest title whose paragraphs end in line feeds
+        // alone, as a text converted from elsewhere holds them.
+        insert("TBdoc", {{"ID", 2},
+                         {"כותרת", kLongLetterTitle},
+                         {"מכתב", QStringLiteral("שנה טובה ומבורכת לכל בית ישראל, בריאות ושמחה, "
+                                                 "פרנסה טובה והצלחה בכל מעשי ידיכם.\n")
+                                      .repeated(6)}});
         // A receipt addressed by its text alone, for the longest reason.
         exec("UPDATE TBkabalot SET IDעל_שם = 0, לכבוד = ?, עבור = ? WHERE ID = "
              "(SELECT max(ID) FROM TBkabalot)",
@@ -1883,7 +1923,8 @@ TEST_P(EveryReportAtItsLimits, EveryReportPassesThePageCheckWithTheLongestValues
                          kLongExpense50,
                          kLongHonour50,
                          kLongHonourName100,
-                         kLongestSynagogueName};
+                         kLongestSynagogueName,
+                         kLongLetterTitle};
     for (const auto& [field, text] : InstitutionTexts())
         names << text;
     // Amounts of many digits (the honours list prints them bare), times and
@@ -1910,6 +1951,8 @@ TEST_P(EveryReportAtItsLimits, EveryReportPassesThePageCheckWithTheLongestValues
         {"דוח_מפה", nullptr, 0, seating::MapTitleText("א", "סימון")},
         {"דוח_מפה", "Zorn", 1, seating::MapTitleText("א", "2")},
         {"דוח_מכתבים", "tital_doc", 1, {}},
+        {"דוח_מכתבים", nullptr, 0, kLongLetterTitle},
+        {"דוח_מכתבים", "tital_doc", 1, kLongLetterTitle},
     };
     const QMap<QString, Case> table = cases();
     int reports = 0;
