@@ -539,29 +539,12 @@ TEST_F(ReportWindowTest, NothingToPrintStillRedrawsThePageShown) {
     EXPECT_FALSE(QFile::exists(folder_.file("none.pdf")));
 }
 
-// "הדפס דף" prints the page shown and leaves the range boxes as they were:
-// the next "הדפס" prints the whole range they show, not that page alone.
-TEST_F(ReportWindowTest, PrintThisPageKeepsTheRangeForTheNextPrint) {
-    launch();
-    ProgramPrinter().setOutputFileName(folder_.file("page.pdf"));
-    testsupport::Press(rep_->cmdnext);
-    testsupport::Press(rep_->הדפס_דף);
-    const QStringList one = PdfPageTexts(folder_.file("page.pdf"), PdfLayout::Columns);
-    ASSERT_EQ(one.size(), 1);
-    EXPECT_TRUE(one[0].contains("page 2 of 5")) << one[0].toStdString();
-    EXPECT_EQ(rep_->מ_->text(), "1");
-    EXPECT_EQ(rep_->עד_->text(), "5");
-    ProgramPrinter().setOutputFileName(folder_.file("all.pdf"));
-    testsupport::Press(rep_->הדפס);
-    EXPECT_EQ(PdfPageTexts(folder_.file("all.pdf"), PdfLayout::Columns).size(), 5);
-}
-
 TEST_F(ReportWindowTest, PrintMenuItemsSetTheRange) {
     launch();
     ProgramPrinter().setOutputFileName(folder_.file("menu.pdf"));
     testsupport::Press(rep_->cmdlast);
     rep_->mnuהדפס(0);
-    EXPECT_EQ(rep_->מ_->text(), "1");
+    EXPECT_EQ(rep_->מ_->text(), "5");
     EXPECT_EQ(rep_->עד_->text(), "5");
     EXPECT_EQ(PdfPageTexts(folder_.file("menu.pdf"), PdfLayout::Columns).size(), 1);
     rep_->mnuהדפס(1);

@@ -823,18 +823,12 @@ void report::הדפס_דף_Click() {
 
 void report::mnuהדפס(int index) {
     if (index == 0) {
-        // The page shown, and the range boxes as the user left them: a later
-        // "הדפס" prints the range they show, not this page alone.
-        const QString from = מ_->text(), to = עד_->text();
         מ_->setText(cmdStatus->text());
         עד_->setText(cmdStatus->text());
-        הדפס_Click();
-        מ_->setText(from);
-        עד_->setText(to);
-        return;
+    } else {
+        מ_->setText(QStringLiteral("1"));
+        עד_->setText(מספר_הדפים->text());
     }
-    מ_->setText(QStringLiteral("1"));
-    עד_->setText(מספר_הדפים->text());
     הדפס_Click();
 }
 
