@@ -220,12 +220,35 @@ QString folderOfTheLargestCongregation() {
     return dir.path();
 }
 
-// A later start on the largest congregation, the start-up check of the
-// files' links included.
+// A later start on the largest congregation: as the program left its files
+// (closed cleanly, their links checked: the start only reads the check's
+// stamp), or left otherwise (a station killed, another program's write: the
+// start reads the whole files and checks their links).
 void BM_LaterStartupOfTheLargestCongregation(benchmark::State& state) {
-    laterStarts(state, folderOfTheLargestCongregation());
+    const QString folder = folderOfTheLargestCongregation();
+    const bool cleanly = state.range(0) == 1;
+    setUpStartup();
+    {
+        tovel::FrmTovel window;
+        const tovel::StartupResult r = tovel::RunStartup(window, folder);
+        if (!r.ok) state.SkipWithError(qPrintable(r.error));
+        tovel::CloseDataFiles();
+    }
+    for (auto _ : state) {
+        if (!cleanly) {
+            state.PauseTiming();
+            for (const char* name : {"Tovel.dat", "Tovel.pic"})
+                QFile::remove(tovel::CleanCloseMarkName(QDir(folder).filePath(name)));
+            state.ResumeTiming();
+        }
+        if (!startOnce(state, folder)) break;
+    }
 }
-BENCHMARK(BM_LaterStartupOfTheLargestCongregation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterStartupOfTheLargestCongregation)
+    ->ArgName("closedCleanly")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // The start-up check alone on the same files, every link whole: its share
 // of the start above.

@@ -127,6 +127,9 @@ const QVector<Check>& Checks() {
 }
 
 const char* const kChosenRule = "chosen-mark";
+// The data file's user version once the start-up check found its links
+// whole or mended them.
+constexpr int kLinksChecked = 1;
 
 QVector<FileRule> MakeRules() {
     QVector<FileRule> out;
@@ -533,11 +536,23 @@ QString CheckFileLinks(QSqlDatabase data, QSqlDatabase pictures, bool english, Q
     const LinkMend mend = MendBrokenLinks(data, pictures);
     for (const QString& line : mend.logLines)
         qInfo("The file's links: %s", qPrintable(line));
+    if (mend.ok && !LinksCheckedBefore(data)) {
+        QSqlQuery stamp(data);
+        if (!stamp.exec(QStringLiteral("PRAGMA main.user_version = %1").arg(kLinksChecked)))
+            qWarning("The file's links were checked, but the check could not be noted: %s",
+                     qPrintable(stamp.lastError().text()));
+    }
     if (!mend.ok) {
         qWarning("The file's links could not be checked: %s", qPrintable(mend.error));
         if (error) *error = mend.error;
     }
     return MendedLinksText(mend, english);
+}
+
+bool LinksCheckedBefore(QSqlDatabase data) {
+    QSqlQuery q(data);
+    return q.exec(QStringLiteral("PRAGMA main.user_version")) && q.next() &&
+           q.value(0).toInt() == kLinksChecked;
 }
 
 } // namespace tovel

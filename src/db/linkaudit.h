@@ -104,12 +104,20 @@ LinkMend MendBrokenLinks(QSqlDatabase data, QSqlDatabase pictures);
 // many more); empty when nothing was mended.
 QString MendedLinksText(const LinkMend& mend, bool english);
 
-// The start-up check as the program runs it (at every start after the
-// schema's upgrade, and after a restore): MendBrokenLinks on the data file
+// The start-up check as the program runs it (at a start after the schema's
+// upgrade, and after a restore): MendBrokenLinks on the data file
 // and the pictures file, every line it has written to the log, and the
 // notice to tell the user in the language (`english`), empty when nothing
 // was mended. *error is set when the check could not be made.
+// Once done, the data file is stamped as checked (its header's user
+// version, which no table holds and a copy of the file keeps).
 QString CheckFileLinks(QSqlDatabase data, QSqlDatabase pictures, bool english,
                        QString* error = nullptr);
+// True when the data file is stamped as checked. The program's own writes
+// keep every link whole, so a start whose files no other hand touched since
+// they were closed (their clean-close marks hold) and whose data file is
+// stamped need not check them again; a file from an earlier version, a
+// restored one or one written by other hands is checked.
+bool LinksCheckedBefore(QSqlDatabase data);
 
 } // namespace tovel

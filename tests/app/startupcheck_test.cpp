@@ -16,7 +16,10 @@
 #include "support/loglines.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 using namespace tovel;
 
@@ -151,6 +154,39 @@ TEST_F(StartupCheck, ALinkToARowNotStoredIsClearedAtStartAndSaidOnce) {
         for (const QString& f : QDir(folder.path()).entryList({"Tovel.*"}, QDir::Files))
             QFile::remove(folder.file(f));
     }
+}
+
+// A start whose files the program closed, after a check found them whole,
+// does not look again; a file written since by other hands is looked at
+// again and mended.
+TEST_F(StartupCheck, AFileWrittenByOtherHandsIsCheckedAgain) {
+    makeEarlierFile(0);
+    start();
+    EXPECT_TRUE(LinksCheckedBefore(DbMain()));
+    window.reset();
+    CloseDataFiles();
+    {
+        testsupport::LogLines log;
+        boxes.clear();
+        start();
+        EXPECT_FALSE(log.has(QStringLiteral("The file's links"))) << "looked at again";
+        window.reset();
+        CloseDataFiles();
+    }
+    // Another program gives honour 2 a pledge line that is not stored.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.file("Tovel.dat")).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(h, "UPDATE TBaliot SET IDתרומה = 40 WHERE ID = 2", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(h);
+    boxes.clear();
+    start();
+    const QStringList said =
+        linkNotices(QStringLiteral("בקובץ הנתונים נמצאו קישורים לרשומות שאינן עוד בו:"));
+    ASSERT_EQ(said.size(), 1) << Prompts().toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("בעליה של ויחי תשפה (לוי משה)")));
+    EXPECT_EQ(rows(DbMain(), "SELECT ifnull(IDתרומה, '-') FROM TBaliot WHERE ID = 2"), "-");
 }
 
 TEST_F(StartupCheck, AnHonoursPledgeClearedAtStartIsNotTakenOverByTheLineGivenItsNumber) {
