@@ -156,34 +156,36 @@ TEST_F(StartupCheck, ALinkToARowNotStoredIsClearedAtStartAndSaidOnce) {
     }
 }
 
-// A start whose files the program closed, after a check found them whole,
-// does not look again; a file written since by other hands is looked at
-// again and mended.
+// A start whose files only the program wrote since it closed them, after a
+// check found them whole, does not look again (a link broken through the
+// program's own connection, which its paths never do, stays); a file
+// written since by other hands is looked at again and mended.
 TEST_F(StartupCheck, AFileWrittenByOtherHandsIsCheckedAgain) {
     makeEarlierFile(0);
     start();
     EXPECT_TRUE(LinksCheckedBefore(DbMain()));
+    QSqlQuery own(DbMain());
+    ASSERT_TRUE(own.exec(QStringLiteral("UPDATE TBaliot SET IDתרומה = 30 WHERE ID = 2")));
+    own.finish();
     window.reset();
     CloseDataFiles();
-    {
-        testsupport::LogLines log;
-        boxes.clear();
-        start();
-        EXPECT_FALSE(log.has(QStringLiteral("The file's links"))) << "looked at again";
-        window.reset();
-        CloseDataFiles();
-    }
-    // Another program gives honour 2 a pledge line that is not stored.
+    const QString opening = QStringLiteral("בקובץ הנתונים נמצאו קישורים לרשומות שאינן עוד בו:");
+    boxes.clear();
+    start();
+    EXPECT_TRUE(linkNotices(opening).isEmpty()) << Prompts().toStdString();
+    EXPECT_EQ(rows(DbMain(), "SELECT ifnull(IDתרומה, '-') FROM TBaliot WHERE ID = 2"), "30");
+    window.reset();
+    CloseDataFiles();
+    // Another program writes the file.
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.file("Tovel.dat")).constData(), &h), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(h, "UPDATE TBaliot SET IDתרומה = 40 WHERE ID = 2", nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "UPDATE TBaliot SET הערה = 'שלישי' WHERE ID = 2", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
     sqlite3_close(h);
     boxes.clear();
     start();
-    const QStringList said =
-        linkNotices(QStringLiteral("בקובץ הנתונים נמצאו קישורים לרשומות שאינן עוד בו:"));
+    const QStringList said = linkNotices(opening);
     ASSERT_EQ(said.size(), 1) << Prompts().toStdString();
     EXPECT_TRUE(said[0].contains(QStringLiteral("בעליה של ויחי תשפה (לוי משה)")));
     EXPECT_EQ(rows(DbMain(), "SELECT ifnull(IDתרומה, '-') FROM TBaliot WHERE ID = 2"), "-");
