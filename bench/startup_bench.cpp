@@ -5,10 +5,12 @@
 #include "app/startup.h"
 #include "common/dbmain.h"
 #include "db/cleanclose.h"
+#include "db/linkaudit.h"
 #include "db/newdb.h"
 #include "honours/personalevents.h"
 #include "platform/inputbox.h"
 #include "support/benchmain.h"
+#include "support/congregation.h"
 #include "support/measured.h"
 
 #include <QDate>
@@ -122,8 +124,9 @@ BENCHMARK(BM_FirstStartupWith2000Members)->Unit(benchmark::kMillisecond);
 
 // Every later start-up on the same members, the usual case: the personal
 // events are up to date already.
-void BM_StartupWith2000Members(benchmark::State& state) {
-    const QString folder = folderWithMembers(2000);
+// Later starts on the folder, after a first one (untimed) that brought its
+// personal events up.
+void laterStarts(benchmark::State& state, const QString& folder) {
     setUpStartup();
     {
         tovel::FrmTovel window;
@@ -133,6 +136,10 @@ void BM_StartupWith2000Members(benchmark::State& state) {
     }
     for (auto _ : state)
         if (!startOnce(state, folder)) break;
+}
+
+void BM_StartupWith2000Members(benchmark::State& state) {
+    laterStarts(state, folderWithMembers(2000));
 }
 BENCHMARK(BM_StartupWith2000Members)->Unit(benchmark::kMillisecond);
 
@@ -191,6 +198,72 @@ BENCHMARK(BM_LaterStartupWith80MbFile)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond);
+
+// A program folder holding a copy of the largest congregation of the whole
+// runs (5,008 members with their ledger, honours, receipts and seats),
+// closed; made once per run.
+QString folderOfTheLargestCongregation() {
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        QString error;
+        const QString kept = benchsupport::KeptCongregation(5008, &error);
+        if (kept.isEmpty()) qFatal("%s", qPrintable(error));
+        for (const char* name : {"Tovel.dat", "Tovel.pic"}) {
+            const QString from = QDir(kept).filePath(QString::fromLatin1(name));
+            if (QFileInfo::exists(from) &&
+                !QFile::copy(from, QDir(dir.path()).filePath(QString::fromLatin1(name))))
+                qFatal("cannot copy %s", qPrintable(from));
+        }
+    }
+    return dir.path();
+}
+
+// A later start on the largest congregation: as the program left its files
+// (closed cleanly, their links checked: the start only reads the check's
+// stamp), or left otherwise (a station killed, another program's write: the
+// start reads the whole files and checks their links).
+void BM_LaterStartupOfTheLargestCongregation(benchmark::State& state) {
+    const QString folder = folderOfTheLargestCongregation();
+    const bool cleanly = state.range(0) == 1;
+    setUpStartup();
+    {
+        tovel::FrmTovel window;
+        const tovel::StartupResult r = tovel::RunStartup(window, folder);
+        if (!r.ok) state.SkipWithError(qPrintable(r.error));
+        tovel::CloseDataFiles();
+    }
+    for (auto _ : state) {
+        if (!cleanly) {
+            state.PauseTiming();
+            for (const char* name : {"Tovel.dat", "Tovel.pic"})
+                QFile::remove(tovel::CleanCloseMarkName(QDir(folder).filePath(name)));
+            state.ResumeTiming();
+        }
+        if (!startOnce(state, folder)) break;
+    }
+}
+BENCHMARK(BM_LaterStartupOfTheLargestCongregation)
+    ->ArgName("closedCleanly")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+
+// The start-up check alone on the same files, every link whole: its share
+// of the start above.
+void BM_LinkCheckOfTheLargestCongregation(benchmark::State& state) {
+    const QString folder = folderOfTheLargestCongregation();
+    QString error;
+    if (!tovel::OpenDataFiles(folder, &error)) qFatal("%s", qPrintable(error));
+    for (auto _ : state) {
+        const QString notice = tovel::CheckFileLinks(DbMain(), PicDB(), false, &error);
+        if (!notice.isEmpty() || !error.isEmpty())
+            state.SkipWithError("the files' links are not whole");
+    }
+    tovel::CloseDataFiles();
+}
+BENCHMARK(BM_LinkCheckOfTheLargestCongregation)->Unit(benchmark::kMillisecond);
 
 // One member's rebuild, as a save of the member record runs it.
 void BM_RebuildOneMembersEvents(benchmark::State& state) {

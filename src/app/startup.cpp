@@ -17,6 +17,7 @@
 #include "db/dbdef.h"
 #include "db/folderaccess.h"
 #include "db/jetconvert.h"
+#include "db/linkaudit.h"
 #include "db/lookups.h"
 #include "db/newdb.h"
 #include "db/stationwait.h"
@@ -896,6 +897,18 @@ bool OpenForTheRun(FrmTovel& window, const DataFiles& files, StartupResult& r) {
     return true;
 }
 
+// 10a. The files' links, checked once the schema is upgraded: a link to a
+// row no longer stored is cleared, or its row removed, and told with the
+// notices (db/linkaudit.h); a check that cannot be made is logged and the
+// start goes on. Files that no other hand touched since the program closed
+// them, after a check found their links whole, are not looked at again.
+void CheckTheFilesLinks(const DataFiles& files, const QStringList& spared, StartupResult& r) {
+    if (spared.contains(files.dat) && spared.contains(files.pic) && LinksCheckedBefore(DbMain()))
+        return;
+    const QString notice = CheckFileLinks(DbMain(), PicDB(), GetLang(-1) == 1);
+    if (!notice.isEmpty()) r.notices << notice;
+}
+
 // What start-up did to the files is told before anything else, each notice
 // with buttons of its own language (one about a file set aside speaks that
 // file's language, which the new file may not). The new file of a
@@ -986,6 +999,7 @@ StartupResult OpenAndPrepare(FrmTovel& window, const QString& programFolder, Sta
         if (!MakeOrUpgradeDataFiles(programFolder, files, r) || !OpenForTheRun(window, files, r))
             return r;
     }
+    CheckTheFilesLinks(files, *spared, r);
     TellWhatWasDoneToTheFiles(files, r);
     if (!ShowTheMenuAndFixTheRows(window, files.dat, r)) return r;
     r.ok = true;

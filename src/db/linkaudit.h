@@ -30,6 +30,9 @@ struct BrokenRule {
     QString rule;
     QString words;
     QStringList rows;
+    // A state that may be deliberate (a moved honour's pledge kept with its
+    // first member): named for what it is, never mended, and no fault.
+    bool deliberate = false;
 };
 
 // Looks at the file open on `db` (its main schema, and the connection's own
@@ -43,9 +46,9 @@ QVector<BrokenRule> AuditDataFile(QSqlDatabase db, const QStringList& skip = {},
 // One line per broken rule: "rule (words): row; row; ...".
 QStringList BrokenRulesText(const QVector<BrokenRule>& broken);
 
-// A field that names a row of another table by its number, as the look and
-// ClearLinksTo know it: every part of the program that asks which rows name
-// a row reads it here.
+// A field of the data file that names a row of another table, as the
+// schema declares it beside the field (db/schema.h): every part of the
+// program that asks which rows name a row reads it here.
 struct RowLink {
     QString table;    // the rows that name
     QString field;    // by this field
@@ -63,7 +66,7 @@ struct RowLink {
     // is his). Empty when every 0 names none.
     QString zeroNames;
 };
-// The links that name rows of `keyTable` (letter case ignored).
+// The data file's links that name rows of `keyTable` (letter case ignored).
 QVector<RowLink> LinksTo(const QString& keyTable);
 
 // Inside the caller's write transaction, after rows of `table` numbered
@@ -76,5 +79,45 @@ QVector<RowLink> LinksTo(const QString& keyTable);
 // *error when a statement fails.
 bool ClearLinksTo(QSqlDatabase db, const QString& table, const QList<qint64>& ids,
                   QString* error = nullptr);
+
+// What the start-up check did to the files' links.
+struct LinkMend {
+    bool ok = true;
+    QString error;
+    int mended = 0;       // links cleared and rows removed
+    QStringList hebrew;   // one line per link mended, in the program's words
+    QStringList english;  // the same lines in English
+    QStringList logLines; // every link mended, and what was left as it is
+};
+
+// The start-up check of the user's files, after the schema's upgrade: every
+// link of the data file (`data`) that names a row no longer stored is
+// cleared, or its row removed where the link's row goes with the row it
+// names, in one write transaction; then each picture of the pictures file
+// (`pictures`, when open) of a member not stored goes, in one transaction of
+// that file. A link that has no value meaning none (a money line's member,
+// an honour's kind) and a state that may be deliberate are left as they are
+// and only logged. No statement stays open.
+LinkMend MendBrokenLinks(QSqlDatabase data, QSqlDatabase pictures);
+
+// The notice of a mend: its lines in the language (the first few, and how
+// many more); empty when nothing was mended.
+QString MendedLinksText(const LinkMend& mend, bool english);
+
+// The start-up check as the program runs it (at a start after the schema's
+// upgrade, and after a restore): MendBrokenLinks on the data file
+// and the pictures file, every line it has written to the log, and the
+// notice to tell the user in the language (`english`), empty when nothing
+// was mended. *error is set when the check could not be made.
+// Once done, the data file is stamped as checked (its header's user
+// version, which no table holds and a copy of the file keeps).
+QString CheckFileLinks(QSqlDatabase data, QSqlDatabase pictures, bool english,
+                       QString* error = nullptr);
+// True when the data file is stamped as checked. The program's own writes
+// keep every link whole, so a start whose files no other hand touched since
+// they were closed (their clean-close marks hold) and whose data file is
+// stamped need not check them again; a file from an earlier version, a
+// restored one or one written by other hands is checked.
+bool LinksCheckedBefore(QSqlDatabase data);
 
 } // namespace tovel

@@ -233,6 +233,14 @@ void FrmToGoUpD::build() {
     הכנס_מתנה->setToolTip(QStringLiteral("מתנה מוגדרת בלוח בקרה"));
     הכנס_מתנה->setAutoDefault(false);
     placeTwips(הכנס_מתנה, 2175, 3135, 210, 300);
+    // A pledge line of another member (the honour moved, its pledge kept
+    // with its first member) is named as his beside the sum.
+    auto* othersLine = new FitLabel(this);
+    othersLine->setObjectName(QStringLiteral("שורת_חבר_אחר"));
+    othersLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeTwips(othersLine, 330, 3135, 1815, 300);
+    othersLine->hide();
+    שורת_חבר_אחר = othersLine;
 
     struct Caption {
         int index;
@@ -407,6 +415,13 @@ void FrmToGoUpD::showHonour(const ShownRow& honour) {
     // The sum box shows the pledge line as loaded; none without one.
     תרומה->setText(pledge_.isNew() ? QStringLiteral("0")
                                    : PlainAmount(ValNoNull(pledge_.value(QStringLiteral("סכום")))));
+    // A pledge line of another member is shown as his, not the honour's.
+    const bool othersLine = h && h->hasPledge && h->pledgeMember != h->member;
+    שורת_חבר_אחר->setText(othersLine ? QStringLiteral("התרומה היא של %1 (%2)")
+                                           .arg(MemberName(h->pledgeMember))
+                                           .arg(h->pledgeMember)
+                                     : QString());
+    שורת_חבר_אחר->setVisible(othersLine);
     // The honour as the window shows it, for the save to tell this user's
     // changes from another station's.
     if (h && !row_.isNew()) {

@@ -102,6 +102,8 @@ private:
     QLineEdit* הערה = nullptr;
     QLineEdit* תרומה = nullptr;
     QPushButton* הכנס_מתנה = nullptr;
+    // Beside the sum: whose line the pledge is, when it is another member's.
+    QLabel* שורת_חבר_אחר = nullptr;
     QPushButton* NewRec = nullptr;
 };
 

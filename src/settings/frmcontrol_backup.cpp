@@ -10,6 +10,7 @@
 #include "db/dbdef.h"
 #include "db/folderaccess.h"
 #include "db/jetconvert.h"
+#include "db/linkaudit.h"
 #include "db/newdb.h"
 #include "db/swap/swap.h"
 #include "db/transaction.h"
@@ -57,6 +58,13 @@ bool Ask(QWidget* parent, const QString& text) {
                   vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2 + BoxStyle() +
                       kMsgButtonsOnly,
                   applicationTitle(), parent) == vb::vbYes;
+}
+
+// After a restore the restored rows' links are checked and mended as at
+// start (db/linkaudit.h), and what was mended is told.
+void CheckRestoredLinks(QWidget* parent) {
+    const QString notice = CheckFileLinks(DbMain(), PicDB(), English());
+    if (!notice.isEmpty()) Tell(parent, notice);
 }
 
 void TellFailure(QWidget* parent, const QString& why) {
@@ -446,6 +454,8 @@ void FrmControl::גיבוי_Click(int index) {
                 },
                 own))
             TellFailure(this, error);
+        else
+            CheckRestoredLinks(this);
         return finish();
     }
     default:
@@ -580,6 +590,7 @@ void FrmControl::גיבוי_שיחזור_Click(int index) {
         // Rows every file needs (the settings row after delete-all).
         if (!NEW_DB(data, &error)) Tell(this, WriteFailureText(data, error), vb::vbCritical);
         SwapStep("brought up to date");
+        if (index == 1) CheckRestoredLinks(this);
     }
     close();
     if (!HasSettingsRow()) return;

@@ -22,7 +22,7 @@ namespace {
 
 // The file as an older version left it: member 0 (the longest names a
 // member holds) with a pledge, a payment and its receipt, an honour and
-// its pledge, a seat held by his name, and a son of status "בן-חבר" whose
+// its pledge, a seat of hall א held by his name, and a son of status "בן-חבר" whose
 // head number is 0, which names no head; member 1 and 2 besides.
 const char* const kOlderFile[] = {
     "INSERT INTO TBmitpall (ID, family, privt, status, ID_aba) VALUES "
@@ -39,6 +39,7 @@ const char* const kOlderFile[] = {
     "INSERT INTO TBaliot (ID, IDחבר, עליה, עליהID, שנה, פרשה, תאריך, IDתרומה) VALUES "
     "(1, 0, 'שלישי', 2, 'תשפה', 'בראשית', '2024-10-26', 3), "
     "(2, 1, 'רביעי', 3, 'תשפה', 'בראשית', '2024-10-26', NULL)",
+    "INSERT INTO TBezormap (ID, אזור) VALUES (1, 'א')",
     "INSERT INTO TBmap (אזור, ID, IDחבר, family, privt) VALUES ('א', 1, 0, :family, :privt)",
 };
 

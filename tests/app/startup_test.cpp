@@ -57,6 +57,8 @@ protected:
 };
 
 TEST_F(Startup, RunsTheStepsOnAFixtureFolder) {
+    // Broken on purpose: the fixture folder's events name members it does not hold.
+    testsupport::BreaksRuleOnPurpose("event-member");
     execAll(DbMain(),
             {
                 "INSERT INTO TBmitpall (ID, family) VALUES (3, 'כהן')",

@@ -2,6 +2,7 @@
 #include "app/services.h"
 #include "app/startupdata.h"
 #include "shellfixture.h"
+#include "support/linkguard.h"
 
 #include <QSet>
 
@@ -137,6 +138,8 @@ TEST_F(StartupData, NamelessCleanUpReportsAMissingMemberTable) {
 }
 
 TEST_F(StartupData, UndatedMoneyLinesGetTheDefaultPledgeDate) {
+    // Broken on purpose: the fixture's lines name members it does not hold.
+    testsupport::BreaksRuleOnPurpose("line-member");
     execAll(DbMain(),
             {
                 "INSERT INTO TBteromot (ID) VALUES (1)",

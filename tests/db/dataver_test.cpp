@@ -5,6 +5,7 @@
 #include "db/dbdef.h"
 #include "db/newdb.h"
 #include "support/dbtestutil.h"
+#include "support/linkguard.h"
 #include "support/tempfolder.h"
 
 #include <QFile>
@@ -71,6 +72,8 @@ TEST(VerText, NumbersAndTexts) {
 }
 
 TEST_F(DataVerTest, NewFileRunsNoStepAndIsStamped) {
+    // Broken on purpose: the fixture's lines name members it does not hold.
+    testsupport::BreaksRuleOnPurpose("line-member");
     // The build of SetUp: a paid row added afterwards is not split by a
     // later build, since the file is current.
     EXPECT_EQ(Ver(), QStringLiteral("100121171"));
@@ -90,6 +93,9 @@ TEST_F(DataVerTest, NewFileRunsNoStepAndIsStamped) {
 }
 
 TEST_F(DataVerTest, StepASplitsPaidDonations) {
+    // Broken on purpose: the fixture's lines name members it does not hold.
+    testsupport::BreaksRuleOnPurpose("line-addressee");
+    testsupport::BreaksRuleOnPurpose("line-member");
     SetVer(100120000);
     {
         Conn c(DatFile());
@@ -119,6 +125,9 @@ TEST_F(DataVerTest, StepASplitsPaidDonations) {
 }
 
 TEST_F(DataVerTest, StepBMovesFeesAndStepADoesNotRun) {
+    // Broken on purpose: the fixture's lines name members and receipts it does not hold.
+    testsupport::BreaksRuleOnPurpose("line-member");
+    testsupport::BreaksRuleOnPurpose("line-receipt");
     SetVer(100120049); // at the threshold of A, below B
     {
         Conn c(DatFile());
@@ -274,6 +283,9 @@ TEST_F(DataVerTest, AFileFromANewerVersionIsRefusedUntouched) {
 }
 
 TEST_F(DataVerTest, FixZeroIDGivesZeroAndRepeatedKeysNewOnes) {
+    // Broken on purpose: the fixture is a file the repair is for.
+    testsupport::BreaksRuleOnPurpose("seat-hall");
+    testsupport::BreaksRuleOnPurpose("unique-number");
     Conn c(DatFile());
     Exec(c.db(),
          QStringLiteral(
@@ -301,6 +313,9 @@ TEST_F(DataVerTest, FixZeroIDGivesZeroAndRepeatedKeysNewOnes) {
 }
 
 TEST_F(DataVerTest, FixZeroIDMovesMember0WithHisLinksAndKeepsRepeatedKeysThatLinksName) {
+    // Broken on purpose: the fixture is a file the repair is for.
+    testsupport::BreaksRuleOnPurpose("honour-member");
+    testsupport::BreaksRuleOnPurpose("unique-number");
     Conn c(DatFile());
     // Member 0 holds a money line; member rows 2, 2 are repeated, and a
     // receipt is made out to member 2. Ledger row 0 is linked from an honour.
@@ -393,6 +408,8 @@ TEST_F(DataVerTest, FixZeroIDMovesOnlyTheLinksThatName0) {
 // either, so both keep the number and the line its link. Numbered 0 with
 // nothing naming them, they take new numbers as any other row.
 TEST_F(DataVerTest, FixZeroIDKeepsSeveralMembers0ThatALinkNames) {
+    // Broken on purpose: the fixture is a file the repair is for.
+    testsupport::BreaksRuleOnPurpose("unique-number");
     for (const bool named : {true, false}) {
         SCOPED_TRACE(named);
         Conn c(DatFile());

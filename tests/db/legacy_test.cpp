@@ -8,6 +8,7 @@
 #include "db/newdb.h"
 #include "db/schema.h"
 #include "support/dbtestutil.h"
+#include "support/linkguard.h"
 #include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,12 @@ QString Q(const char* s) {
 } // namespace
 
 TEST_F(LegacyTest, OldTableNamesBecomeCurrentWithTheirRows) {
+    // Broken on purpose: an older file's rows, as they stand.
+    testsupport::BreaksRuleOnPurpose("event-member");
+    testsupport::BreaksRuleOnPurpose("honour-member");
+    testsupport::BreaksRuleOnPurpose("letter-title");
+    testsupport::BreaksRuleOnPurpose("line-member");
+    testsupport::BreaksRuleOnPurpose("seat-hall");
     FillNameMaps();
     ASSERT_EQ(TableNameMap().size(), 17);
     int i = 0;
@@ -90,6 +97,9 @@ TEST_F(LegacyTest, OldTableNamesBecomeCurrentWithTheirRows) {
 }
 
 TEST_F(LegacyTest, OldFieldNamesBecomeCurrentWithTheirValues) {
+    // Broken on purpose: the fixture's values are field names, not numbers.
+    testsupport::BreaksRuleOnPurpose("family-head");
+    testsupport::BreaksRuleOnPurpose("member-tariff");
     FillNameMaps();
     ASSERT_EQ(FieldNameMap().size(), 41);
     // Every old member field in the old member table, the four old settings
@@ -148,6 +158,8 @@ TEST_F(LegacyTest, ARenameOntoAnExistingFieldKeepsBoth) {
 }
 
 TEST_F(LegacyTest, SettingsTableSpelledInAnotherCaseIsRenamedNotDropped) {
+    // Broken on purpose: an older file's rows, as they stand.
+    testsupport::BreaksRuleOnPurpose("event-member");
     for (const char* name : {"tbcontrol", "TBEROIM_EISHIIM"})
         Exec(Old(),
              QStringLiteral("CREATE TABLE %1 (record INTEGER, note TEXT)").arg(QuoteId(Q(name))));
@@ -238,6 +250,9 @@ TEST_F(LegacyTest, ObsoleteFieldsAreDeletedAndTheRestKept) {
 }
 
 TEST_F(LegacyTest, ConversionsKeepEveryValue) {
+    // Broken on purpose: an older file's rows, as they stand.
+    testsupport::BreaksRuleOnPurpose("seat-hall");
+    testsupport::BreaksRuleOnPurpose("seat-holder");
     Exec(Old(), QStringLiteral(
                     "CREATE TABLE TBcontrol (record INTEGER, תויות_לגובה INTEGER, "
                     "תויות_לרוחב INTEGER, גובה_תווית INTEGER, רוחב_תווית INTEGER, רווח_על INTEGER, "

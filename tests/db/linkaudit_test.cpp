@@ -39,9 +39,13 @@ const char* const kWholeFile[] = {
     // receipt 5 with a second line under its number
     "INSERT INTO TBkabalot (ID, שורה, IDחבר, IDעל_שם, סכום) VALUES (5, 0, 2, 1, 50), "
     "(5, 1, 2, 1, 0)",
-    "INSERT INTO TBaliot (ID, IDחבר, עליה, IDתרומה) VALUES (1, 1, 'שלישי', 1), "
-    "(2, 2, 'רביעי', NULL)",
-    "INSERT INTO TBhacnasot (ID, IDחבר, סכום) VALUES (1, 2, 10)",
+    "INSERT INTO TBaliot (ID, IDחבר, עליה, עליהID, IDתרומה) VALUES (1, 1, 'שלישי', 2, 1), "
+    "(2, 2, 'רביעי', 3, NULL)",
+    // members 1 and 2 on tariff 2; the seats' halls
+    "INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (2, 'סטודנט', '50')",
+    "UPDATE TBmitpall SET tariff = 2 WHERE ID IN (1, 2)",
+    "INSERT INTO TBezormap (ID, אזור) VALUES (1, 'א'), (2, 'ב')",
+    "INSERT INTO TBhacnasot (ID, IDחבר, סכום, מספר_קבלה) VALUES (1, 2, 10, 5)",
     "INSERT INTO TBmap (אזור, ID, IDחבר) VALUES ('א', 1, 2), ('ב', 1, 0)",
     "INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (1, 'יום נישואין')",
     "INSERT INTO TBplys (id, nem) VALUES (1, 'ראשי')",
@@ -64,7 +68,7 @@ protected:
         if (QSqlDatabase::contains(kCase)) CloseDb(kCase);
     }
     // A copy of the whole file, open on its own connection (which the
-    // tests' guard does not look at).
+    // tests' guard looks at too, when the test ends).
     QSqlDatabase openCopy(int n) {
         if (QSqlDatabase::contains(kCase)) CloseDb(kCase);
         const QString copy = folder_.file(QStringLiteral("copy%1.dat").arg(n));
@@ -98,6 +102,14 @@ TEST_F(LinkAudit, EachRuleBrokenIsNamedWithItsRowsAndNoOther) {
         // the line of honour 1 made a fee: no pledge under that number
         {"honour-pledge", {"UPDATE TBteromot SET type = 2 WHERE ID = 1"}, "IDתרומה 1"},
         {"family-head", {"UPDATE TBmitpall SET ID_aba = 9 WHERE ID = 3"}, "ID_aba 9"},
+        {"member-tariff", {"DELETE FROM TBtarifdemihaver WHERE ID = 2"}, "tariff 2"},
+        {"honour-kind", {"UPDATE TBaliot SET עליהID = 40 WHERE ID = 2"}, "עליהID 40"},
+        {"income-receipt", {"UPDATE TBhacnasot SET מספר_קבלה = 9"}, "מספר_קבלה 9"},
+        {"seat-hall", {"DELETE FROM TBezormap WHERE אזור = 'ב'"}, "אזור ב"},
+        // a moved honour's pledge kept with its first member: named, no fault
+        {"pledge-of-the-honours-member",
+         {"UPDATE TBaliot SET IDחבר = 2 WHERE ID = 1"},
+         "honour 1 (member 2): line 1 of member 1"},
         {"line-member", {"UPDATE TBteromot SET IDחבר = 9 WHERE ID = 2"}, "TBteromot"},
         {"line-addressee", {"UPDATE TBteromot SET IDעל_שם = 9 WHERE ID = 2"}, "IDעל_שם 9"},
         {"income-member", {"UPDATE TBhacnasot SET IDחבר = 9"}, "TBhacnasot"},
@@ -109,7 +121,9 @@ TEST_F(LinkAudit, EachRuleBrokenIsNamedWithItsRowsAndNoOther) {
          {"INSERT INTO TBeroim_eishiim (IDhaver, eroa) VALUES (9, 'x')"},
          "IDhaver 9"},
         {"page-line", {"UPDATE TBlins SET idPly = 9 WHERE id = 2"}, "idPly 9"},
-        {"pledge-of-one-honour", {"UPDATE TBaliot SET IDתרומה = 1 WHERE ID = 2"}, "line 1"},
+        {"pledge-of-one-honour",
+         {"INSERT INTO TBaliot (ID, IDחבר, עליה, עליהID, IDתרומה) VALUES (3, 1, 'שישי', 5, 1)"},
+         "line 1"},
         {"own-head", {"UPDATE TBmitpall SET ID_aba = 3 WHERE ID = 3"}, "member 3"},
         {"fee-once",
          {"INSERT INTO TBteromot (ID, IDחבר, סכום, type, שולם, shana) VALUES "
@@ -137,6 +151,9 @@ TEST_F(LinkAudit, EachRuleBrokenIsNamedWithItsRowsAndNoOther) {
         EXPECT_FALSE(rules.contains(QString::fromUtf8(r.name))) << r.name;
         rules << QString::fromUtf8(r.name);
         EXPECT_FALSE(QString::fromUtf8(r.words).trimmed().isEmpty()) << r.name;
+        // The pictures file's link is looked at by the start-up check
+        // (startupcheck_test.cpp), on both files at once.
+        if (rules.last() == u"picture-member") continue;
         bool broken = false;
         for (const BreakCase& c : cases)
             broken = broken || QString::fromUtf8(c.rule) == rules.last();
@@ -145,6 +162,8 @@ TEST_F(LinkAudit, EachRuleBrokenIsNamedWithItsRowsAndNoOther) {
     int n = 0;
     for (const BreakCase& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.sql.join(u';').toStdString());
+        // Each copy is broken on purpose, through the test's own connection.
+        if (*c.rule) testsupport::BreaksRuleOnPurpose(c.rule);
         QSqlDatabase db = openCopy(++n);
         for (const QString& sql : c.sql) {
             if (sql.startsWith(QStringLiteral("chose "))) {
@@ -161,6 +180,10 @@ TEST_F(LinkAudit, EachRuleBrokenIsNamedWithItsRowsAndNoOther) {
         const QStringList expected =
             *c.rule ? QStringList{QString::fromUtf8(c.rule)} : QStringList{};
         EXPECT_EQ(names(broken), expected) << BrokenRulesText(broken).join(u'|').toStdString();
+        for (const BrokenRule& b : broken)
+            EXPECT_EQ(b.deliberate,
+                      b.rule == u"pledge-of-the-honours-member" || b.rule == u"honour-kind")
+                << b.rule.toStdString();
         if (!broken.isEmpty() && !broken[0].rows.isEmpty()) {
             EXPECT_TRUE(broken[0].rows[0].contains(QString::fromUtf8(c.row)))
                 << broken[0].rows[0].toStdString();
@@ -237,6 +260,22 @@ TEST_F(LinkAudit, TheLinksToADeletedRowGoWithItAndANumberGivenAgainIsLinkedToNot
          "SELECT count(*) FROM TBaliot WHERE IDתרומה = 3",
          "SELECT group_concat(ID || ':' || ifnull(IDתרומה, '-'), ',') FROM TBaliot",
          QStringLiteral("0 | 1:1,2:-")},
+        {"tariff 2 deleted: its members have none",
+         "TBtarifdemihaver",
+         2,
+         {"DELETE FROM TBtarifdemihaver WHERE ID = 2"},
+         "INSERT INTO TBtarifdemihaver (ID, שם, מחיר) VALUES (2, 'משפחה', '400')",
+         "SELECT count(*) FROM TBmitpall WHERE tariff = 2",
+         "SELECT group_concat(ID || ':' || ifnull(tariff, '-'), ',') FROM TBmitpall",
+         QStringLiteral("0 | 1:0,2:0,3:-,4:-")},
+        {"hall ב deleted: its seats go, by the hall's name",
+         "TBezormap",
+         2,
+         {"DELETE FROM TBezormap WHERE ID = 2"},
+         "INSERT INTO TBezormap (ID, אזור) VALUES (2, 'ב')",
+         "SELECT count(*) FROM TBmap WHERE אזור = 'ב'",
+         "SELECT group_concat(אזור, ',') FROM TBmap",
+         QStringLiteral("0 | א")},
         {"a display page deleted",
          "TBplys",
          1,
@@ -271,7 +310,12 @@ TEST_F(LinkAudit, TheLinksToADeletedRowGoWithItAndANumberGivenAgainIsLinkedToNot
 //   close:   an honour of no member, the file closed;
 //   open:    the same, the file left open at the test's end;
 //   purpose: the same, broken on purpose;
-//   unknown: a rule of no such name named broken on purpose (nothing written).
+//   unknown: a rule of no such name named broken on purpose (nothing written);
+//   scoped:  the honour written through a connection of the test's own
+//            (the program's private connection), closed;
+//   qt:      the same through a connection the test made itself, removed;
+//   qtopen:  the same, left open at the test's end;
+//   raw:     the same through a plain SQLite handle, closed.
 TEST(LinkGuardStation, LeavesAFile) {
     const QStringList parts = qEnvironmentVariable(kStationVariable).split(u'|');
     if (parts.size() != 2) GTEST_SKIP() << "runs only as a child of LinkGuard";
@@ -282,8 +326,36 @@ TEST(LinkGuardStation, LeavesAFile) {
     }
     if (action == u"purpose") testsupport::BreaksRuleOnPurpose("honour-member");
     ASSERT_TRUE(OpenDataFiles(parts[0]));
-    Exec(DbMain(), QStringLiteral("INSERT INTO TBaliot (ID, IDחבר, עליה) VALUES (1, 9, 'שלישי')"));
-    if (action != u"open") CloseDataFiles();
+    const QString file = DbMain().databaseName();
+    const QString sql = QStringLiteral("INSERT INTO TBaliot (ID, IDחבר, עליה, עליהID) VALUES "
+                                       "(1, 9, 'שלישי', 2)");
+    if (action == u"close" || action == u"open" || action == u"purpose") {
+        Exec(DbMain(), sql);
+        if (action != u"open") CloseDataFiles();
+        return;
+    }
+    CloseDataFiles();
+    if (action == u"scoped") {
+        ScopedDb own(file);
+        ASSERT_TRUE(own.isOpen());
+        Exec(own.db(), sql);
+    } else if (action == u"qt" || action == u"qtopen") {
+        {
+            QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                         QStringLiteral("own_connection"));
+            own.setDatabaseName(file);
+            ASSERT_TRUE(own.open());
+            Exec(own, sql);
+            if (action == u"qtopen") return;
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("own_connection"));
+    } else if (action == u"raw") {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
 }
 
 TEST(LinkGuard, FailsTheTestThatLeavesABrokenLinkAndNamesIt) {
@@ -299,6 +371,12 @@ TEST(LinkGuard, FailsTheTestThatLeavesABrokenLinkAndNamesIt) {
         {"open", true, "the test ended, the data file breaks a rule: honour-member"},
         {"purpose", false, nullptr},
         {"unknown", true, "no rule of the data file is named honour-members"},
+        {"scoped", true, "closed, the data file breaks a rule: honour-member"},
+        {"qt", true, "closed, the data file breaks a rule: honour-member"},
+        {"qtopen", true,
+         "the test ended with connection own_connection open, the data file breaks a rule: "
+         "honour-member"},
+        {"raw", true, "closed, the data file breaks a rule: honour-member"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

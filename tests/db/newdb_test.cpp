@@ -7,6 +7,7 @@
 #include "db/schema.h"
 #include "db/stationwait.h"
 #include "support/dbtestutil.h"
+#include "support/linkguard.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -195,6 +196,8 @@ TEST_F(NewDbTest, LabelDefaultsOnlyWhenTheSheetWasNeverSet) {
 }
 
 TEST_F(NewDbTest, HonourKindsFromTheOlderNumberingMoveDown) {
+    // Broken on purpose: honours of no stored member, for their kinds alone.
+    testsupport::BreaksRuleOnPurpose("honour-member");
     Build();
     {
         Conn c(DatFile());
@@ -219,6 +222,8 @@ TEST_F(NewDbTest, HonourKindsFromTheOlderNumberingMoveDown) {
 }
 
 TEST_F(NewDbTest, EmptiedKindsAreRebuiltWithTheHonoursOwnKinds) {
+    // Broken on purpose: honours of no stored member, for their kinds alone.
+    testsupport::BreaksRuleOnPurpose("honour-member");
     Build();
     {
         Conn c(DatFile());

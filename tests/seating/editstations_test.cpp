@@ -7,6 +7,7 @@
 #include "seating/frmmappingdate.h"
 #include "seating/frmsize.h"
 #include "support/boxes.h"
+#include "support/linkguard.h"
 #include "support/press.h"
 #include "support/stations.h"
 
@@ -27,6 +28,9 @@ constexpr int kTile = 44;
 // place; FILE|delete deletes the place; FILE|hall|COLUMN|VALUE and
 // FILE|hall|delete do the same to the hall's row.
 TEST(SeatEditStation, ChangesThePlace) {
+    // Broken on purpose: a hall deleted here leaves its places: the other station's window is what
+    // is shown.
+    testsupport::BreaksRuleOnPurpose("seat-hall");
     const QString task = qEnvironmentVariable(kVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs only as a station of SeatEditedAtTwoStations";
     const QStringList parts = task.split(u'|');
@@ -229,6 +233,8 @@ TEST_F(HallSizeAtTwoStations, StoreMineStoresThisStationsSide) {
 }
 
 TEST_F(HallSizeAtTwoStations, AHallDeletedMeanwhileIsNeitherStoredNorSaidSaved) {
+    // The other station deletes the hall's row alone, leaving its places.
+    testsupport::BreaksRuleOnPurpose("seat-hall");
     answers = {vb::vbYes};
     run("delete");
     ASSERT_EQ(boxes.size(), 2) << prompts().join('|').toStdString();
@@ -265,6 +271,8 @@ TEST_F(HallSizeAtTwoStations, StoreMineRenamesTheHallAndItsPlaces) {
 }
 
 TEST_F(HallSizeAtTwoStations, AHallDeletedMeanwhileIsNotRenamedIntoBeing) {
+    // The other station deletes the hall's row alone, leaving its places.
+    testsupport::BreaksRuleOnPurpose("seat-hall");
     rename("delete");
     ASSERT_EQ(boxes.size(), 1) << prompts().join('|').toStdString();
     EXPECT_TRUE(boxes[0].prompt.contains("נמחק")) << boxes[0].prompt.toStdString();

@@ -18,6 +18,7 @@
 #include "support/fakejet.h"
 #include "support/files.h"
 #include "support/jetfixture.h"
+#include "support/linkguard.h"
 #include "support/press.h"
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
@@ -510,6 +511,8 @@ TEST_F(Backup, BackupIntoAnExistingFileRefillsOnlyTheListedTables) {
 }
 
 TEST_F(Backup, TableActionsRefuseBadFilesAndChangeNothing) {
+    // Broken on purpose: the bad files' lines name members they do not hold.
+    testsupport::BreaksRuleOnPurpose("line-member");
     QFile text(other.file("text.dat"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("my letter, not a database");

@@ -1,8 +1,11 @@
 // The look at the data file's links and rules (db/linkaudit.h) after every
-// test that wrote the file: when the program closes its data file's
-// connection, and when a test ends with it still open. A rule found broken
-// fails the test, naming the rule and its rows, so a path that leaves a
-// link behind fails its own test.
+// test that wrote a data file, through whichever connection wrote it: the
+// program's own (when it closes its data file's connection, and when a test
+// ends with it still open), a test's own Qt connection or plain SQLite handle
+// (every connection of the process is watched from its opening: a file it
+// wrote is looked at when the test ends, still open or closed by then). A
+// rule found broken fails the test, naming the rule and its rows, so a path
+// that leaves a link behind fails its own test.
 #pragma once
 
 namespace testsupport {

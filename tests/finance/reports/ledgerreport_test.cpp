@@ -14,6 +14,7 @@
 #include "reports/engine/paintertarget.h"
 #include "reports/engine/printers.h"
 #include "reports/engine/reportregistry.h"
+#include "support/linkguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,6 +196,8 @@ TEST_F(LedgerReports, AmountBySignBySign) {
 // Value-date order (then means), the cells of payment, income and expense
 // rows, and the net activity bold in brackets on the closing line.
 TEST_F(LedgerReports, BankCellsOrderAndClosingLine) {
+    // Broken on purpose: the income lines' receipt numbers are printed, their receipts not stored.
+    testsupport::BreaksRuleOnPurpose("income-receipt");
     ledger({1, 1250, "2024-02-01", "2024-02-10", "2024-02-10", true, 0, "העברה"});
     ledger({2, 999, "2024-02-01", "2024-02-10", "2024-02-10", false, 5, "העברה"}); // cash
     ledger({2, 888, "2023-02-01", "2023-02-10", "2023-02-10", true, 6, "העברה"});  // outside
@@ -254,6 +257,8 @@ TEST_F(LedgerReports, BankCellsOrderAndClosingLine) {
 // its rule two rows and its text three rows under the top rule. The net
 // activity equals the sum the sqlite3 program takes over the source tables.
 TEST_F(LedgerReports, BankFullPageMovesTheClosingLineAndItsTotalIsTheSourcesSum) {
+    // Broken on purpose: the income lines' receipt numbers are printed, their receipts not stored.
+    testsupport::BreaksRuleOnPurpose("income-receipt");
     report rep;
     ledger({1, 10, "2024-01-01", "2024-01-01", "2024-01-01"});
     ASSERT_TRUE(עדכן_דוח_בנק(true, kYear, nullptr));

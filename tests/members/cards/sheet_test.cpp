@@ -102,6 +102,8 @@ TEST_F(Sheet, PagesFollowFamilyThenFirstNameWithTheirButtons) {
 }
 
 TEST_F(Sheet, ValueRules) {
+    // Broken on purpose: a tariff not stored shows no price.
+    testsupport::BreaksRuleOnPurpose("member-tariff");
     // A family head of number 99, whom the file does not hold, is shown so.
     testsupport::BreaksRuleOnPurpose("family-head");
     member(12, "כהן", "משה", true, "נפטר");

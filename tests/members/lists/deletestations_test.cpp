@@ -12,6 +12,7 @@
 #include "members/memberwindow.h"
 
 #include "db/newdb.h"
+#include "support/linkguard.h"
 #include "support/stations.h"
 #include "support/typetext.h"
 
@@ -44,6 +45,8 @@ QString Stored() {
 // takes number 4; "change" renames member 4; "delete" deletes him. Through
 // the routines the member windows store and delete with.
 TEST(MemberDeleteStation, ChangesMemberFour) {
+    // Broken on purpose: the twin's tariff 2 is not stored: it only tells him apart.
+    testsupport::BreaksRuleOnPurpose("member-tariff");
     const QString task = qEnvironmentVariable(kStationVariable);
     if (task.isEmpty()) GTEST_SKIP() << "runs as the other station only";
     const QStringList parts = task.split(u'|');
@@ -159,6 +162,8 @@ TEST_P(MemberDeleteStations, OnlyTheMemberShownIsDeletedAndNeverSilently) {
     if (kind == u"details") w = std::make_unique<FrmDetails>();
     w->show();
     standOnFour(w.get(), kind);
+    // The twin's tariff 2 is not stored: it only tells him apart.
+    if (QString::fromUtf8(c.action) == u"twin") testsupport::BreaksRuleOnPurpose("member-tariff");
     otherStation(QString::fromUtf8(c.action));
     const QString theirs = Stored();
 
