@@ -1,6 +1,7 @@
 #include "members/frmfriendquestion.h"
 
 #include "common/dbmain.h"
+#include "db/stationwait.h"
 #include "members/listkit.h"
 #include "members/memberlists.h"
 #include "members/memberreports.h"
@@ -266,24 +267,24 @@ void FrmfriendQuestion::הצג_דוח_Click() {
     QueryChoice c;
     static_cast<SexStatusChoice&>(c) = ReadSexStatus(this);
     c.barMitzvah = findChild<QCheckBox*>(QStringLiteral("gil_13"))->isChecked();
-    QString error;
     int rows = 0;
-    {
+    bool noMember = false;
+    // The members the report lists, read until they are read or the user
+    // gives up: a read the file held past the wait is said in the program's
+    // words, with Retry.
+    const bool read = ReadUntilShown(DbMain(), 0, this, QStringLiteral("טובלון"), [&] {
         HourGlass wait;
+        QString error;
+        rows = 0;
         if (c.barMitzvah) {
             const int members = RefreshBarMitzvah(DbMain(), &error);
-            if (members == 0) return; // no member at all: nothing to say
-            if (members < 0) {
-                MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
-                return;
-            }
+            noMember = members == 0;
+            if (members <= 0) return error;
         }
         rows = FillQueryTable(DbMain(), QueryCondition(c), &error);
-    }
-    if (rows < 0) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
-        return;
-    }
+        return rows < 0 ? error : QString();
+    });
+    if (!read || noMember) return; // no member at all: nothing to say
     if (rows == 0) {
         MsgBox(QStringLiteral("אין רשומות!!!"), kMsgStyleDefault, QStringLiteral("טובלון"), this);
         return;

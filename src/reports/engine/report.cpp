@@ -3,7 +3,9 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/nophoto.h"
+#include "db/folderaccess.h"
 #include "db/membermarks.h"
+#include "db/stationwait.h"
 #include "db/swap/swap.h"
 #include "platform/apptitle.h"
 #include "platform/filedialog.h"
@@ -407,12 +409,7 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
             setobjprn(target, orientation);
             if (!entry.forcedTitle.isEmpty()) תיאור_דוח->setText(entry.forcedTitle);
             noteChoiceShown(entry.readsChosenMembers, entry.key);
-            try {
-                entry.procedure(*this, target, page);
-            } catch (const std::exception& e) {
-                MsgBox(QString::fromUtf8(e.what()), vb::vbCritical + kMsgStyleDefault,
-                       QStringLiteral("דוחות"), this);
-            }
+            drawReportPage(entry, target, page, orientation);
         }
         // A new page count (another layout, other data) makes the range the
         // whole report again, so that printing never stops at the old last page.
@@ -434,6 +431,36 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
         if (&target != &preview_) return;
     }
     previewBox_->refresh();
+}
+
+void report::drawReportPage(const ReportEntry& entry, DrawTarget& target, int page,
+                            int orientation) {
+    // What the page reads and could not read is said in the program's
+    // words; a read the file held past the wait kept from a shown page is
+    // read and drawn again when the user asks (a printed page is not drawn
+    // twice).
+    bool again = false;
+    const int language = GetLang(-1) == 1 ? 1 : 0;
+    const auto draw = [&] {
+        if (again) setobjprn(target, orientation);
+        again = true;
+        try {
+            entry.procedure(*this, target, page);
+        } catch (const std::exception& e) {
+            const QString why = QString::fromUtf8(e.what());
+            if (IsStationBusy(why)) return why;
+            MsgBox(DataFilesOutcomeText(DbMain(), why, language), vb::vbCritical + kMsgStyleDefault,
+                   QStringLiteral("דוחות"), this);
+        }
+        return QString();
+    };
+    if (!printing_) {
+        ReadUntilShown(DbMain(), language, this, QStringLiteral("דוחות"), draw);
+        return;
+    }
+    if (!draw().isEmpty())
+        MsgBox(StationBusyReadText(language), vb::vbCritical + kMsgStyleDefault,
+               QStringLiteral("דוחות"), this);
 }
 
 void report::Redraw() {

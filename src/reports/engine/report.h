@@ -36,6 +36,7 @@ class QWidget;
 namespace tovel::reports {
 
 class PreviewBox;
+struct ReportEntry;
 class Proprtis;
 
 class report : public QDialog {
@@ -183,6 +184,9 @@ protected:
 
 private:
     void buildWindow();
+    // Runs the report's procedure for `page` on `target`, saying a failed
+    // read in the program's words (and drawing a shown page again on Retry).
+    void drawReportPage(const ReportEntry& entry, DrawTarget& target, int page, int orientation);
     // One print job: asks for the PDF file (unless the caller named it),
     // lets drawPages draw on the printer while goOn() holds, and hands the
     // document over, or says why it could not. True when it went out whole;

@@ -1,0 +1,236 @@
+// While another program holds the data file against reads (in the middle of
+// writing its change): the windows and reports the main menu opens say what
+// they could not show and offer to read again, show what they read once the
+// file is free, never show an unread list as an empty congregation, and no
+// box holds the driver's words. The other program is this test program run
+// again.
+#include "app/frmmain.h"
+#include "app/frmtovel.h"
+#include "app/startup.h"
+#include "db/settings.h"
+#include "db/stationwait.h"
+#include "members/frmfrienddisplay.h"
+#include "members/frmfriendquestion.h"
+#include "members/listkit.h"
+#include "members/memberstore.h"
+#include "members/memberwindow.h"
+#include "menupress.h"
+#include "platform/waitline.h"
+#include "reports/engine/report.h"
+#include "shellfixture.h"
+#include "support/boxes.h"
+#include "support/driverwords.h"
+#include "support/otherstation.h"
+#include "support/press.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QInputDevice>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointingDevice>
+#include <QTimer>
+#include <QWindow>
+#include <atomic>
+#include <thread>
+
+using namespace tovel;
+
+namespace {
+
+class HeldRead : public RealStartupFixture {
+protected:
+    void SetUp() override {
+        RealStartupFixture::SetUp();
+        window = std::make_unique<FrmTovel>();
+        const StartupResult r = RunStartup(*window, folder.path());
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        for (const char* family : {"אבני", "ברק", "גל", "כהן"}) {
+            const members::Outcome o = members::SaveMember(
+                0, {{"family", family}, {"privt", "משה"}, {"min", 1}, {"status", "חבר"}}, {});
+            ASSERT_TRUE(o.ok) << o.error.toStdString();
+        }
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        setStationWaitTimeout(1000);
+    }
+    void TearDown() override {
+        setStationWaitTimeout(10000);
+        held.reset();
+        // What a test typed into a window is not kept as the windows close.
+        testsupport::Boxes closing(vb::vbNo);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window.get() && w->isVisible()) w->close();
+        window.reset();
+        RealStartupFixture::TearDown();
+    }
+    void hold() {
+        held = std::make_unique<testsupport::WriteLockAtOtherStation>(DbMain().databaseName(),
+                                                                      60000, true);
+        ASSERT_TRUE(held->held());
+    }
+    void pressMenu(const char* name) { PressMenuButton(*window, name); }
+    template <class W> W* shown() const { return ShownChild<W>(*window); }
+    static QString countLine(const QWidget* w) {
+        const auto* l = w->findChild<QLabel*>("DbData");
+        if (!l) l = w->findChild<QLabel*>("מספר_המתפללים");
+        return l ? l->text() : QStringLiteral("<no count line>");
+    }
+    // Every box said why in the program's words and offered to read again.
+    static void expectReadAgainOffered(const testsupport::Boxes& boxes) {
+        for (const MsgBoxCall& c : boxes.calls) {
+            EXPECT_EQ(c.prompt, ReadFailedText(DbMain(), {}, 0));
+            EXPECT_EQ(c.style & 7, vb::vbRetryCancel) << c.prompt.toStdString();
+            EXPECT_TRUE(testsupport::DriverWordsIn(c.prompt).isEmpty()) << c.prompt.toStdString();
+        }
+    }
+
+    std::unique_ptr<FrmTovel> window;
+    std::unique_ptr<testsupport::WriteLockAtOtherStation> held;
+};
+
+// While a click's modal window is up: its count line, then it closes.
+struct ModalWatch {
+    ModalWatch() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || MsgBoxUp()) return;
+            name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                             : w->objectName();
+            if (auto* l = w->findChild<QLabel*>("DbData")) count = l->text();
+            w->close();
+        });
+        timer.start();
+    }
+    QTimer timer;
+    QString name;
+    QString count;
+};
+
+struct ListCase {
+    const char* name;
+    bool newInput; // the modal member list, else the browser in the area
+    const char* count;
+};
+
+const ListCase kListCases[] = {
+    {"TheBrowser", false, "נבחרו 4 מתוך 4 מתפללים"},
+    {"TheModalList", true, "נבחרו 4 מתוך 4 רשומות"},
+};
+
+class HeldMemberList : public HeldRead, public ::testing::WithParamInterface<ListCase> {};
+
+// "אלפון / עדכון פרטים" pressed while the file is held: the box says that
+// what was to be shown was not read and offers Retry; a Retry while the file
+// is still held waits again and says so again; once the file is free, Retry
+// shows the whole list.
+TEST_P(HeldMemberList, TheMenuSaysWhatItCouldNotReadAndRetryShowsTheList) {
+    const ListCase& c = GetParam();
+    ASSERT_TRUE(SetSetting(DbMain(), QStringLiteral("NewInput"), c.newInput ? 1 : 0));
+    hold();
+    testsupport::Boxes boxes(vb::vbRetry);
+    boxes.whenAsked = [&](const MsgBoxCall&) {
+        if (boxes.calls.size() == 2) held.reset();
+    };
+    ModalWatch modal;
+    pressMenu("Command1(0)");
+    ASSERT_EQ(boxes.calls.size(), 2) << boxes.prompts().join('|').toStdString();
+    expectReadAgainOffered(boxes);
+    if (c.newInput) {
+        EXPECT_EQ(modal.name, "Frmalfon");
+        EXPECT_EQ(modal.count, QString::fromUtf8(c.count));
+    } else {
+        const auto* browser = shown<members::FrmFriendDisplay>();
+        ASSERT_NE(browser, nullptr) << "no browser came up";
+        EXPECT_EQ(countLine(browser), QString::fromUtf8(c.count));
+    }
+}
+
+// Cancel on the box: no list shows an empty congregation; the next press
+// once the file is free shows the list without a box.
+TEST_P(HeldMemberList, CancelShowsNoEmptyListAndTheNextPressReads) {
+    const ListCase& c = GetParam();
+    ASSERT_TRUE(SetSetting(DbMain(), QStringLiteral("NewInput"), c.newInput ? 1 : 0));
+    hold();
+    testsupport::Boxes boxes(vb::vbCancel);
+    {
+        ModalWatch modal;
+        pressMenu("Command1(0)");
+        ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+        expectReadAgainOffered(boxes);
+        EXPECT_NE(modal.count, QStringLiteral("נבחרו 0 מתוך 0 רשומות"));
+        if (const auto* browser = shown<members::FrmFriendDisplay>()) {
+            EXPECT_NE(countLine(browser), QStringLiteral("נבחרו 0 מתוך 0 מתפללים"));
+        }
+    }
+    held.reset();
+    boxes.clear();
+    ModalWatch modal;
+    pressMenu("Command1(0)");
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    if (c.newInput) {
+        EXPECT_EQ(modal.count, QString::fromUtf8(c.count));
+    } else {
+        const auto* browser = shown<members::FrmFriendDisplay>();
+        ASSERT_NE(browser, nullptr) << "no browser came up";
+        EXPECT_EQ(countLine(browser), QString::fromUtf8(c.count));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, HeldMemberList, ::testing::ValuesIn(kListCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The browser open, the file then held: a filter pressed reads again, and
+// the read that gave up says so; given up, the count line says that the
+// list was not read, never "0 of 0"; once the file is free the next press
+// shows the list.
+TEST_F(HeldRead, TheBrowsersReadThatGaveUpIsNeverAnEmptyCongregation) {
+    testsupport::Boxes boxes(vb::vbCancel);
+    pressMenu("Command1(0)");
+    auto* browser = shown<members::FrmFriendDisplay>();
+    ASSERT_NE(browser, nullptr) << "no browser came up";
+    ASSERT_EQ(countLine(browser), "נבחרו 4 מתוך 4 מתפללים");
+    ASSERT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    hold();
+    testsupport::PressMark(browser->findChild<QCheckBox*>("נקבה"));
+    ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    expectReadAgainOffered(boxes);
+    EXPECT_EQ(countLine(browser), members::UnreadListText(0));
+    held.reset();
+    boxes.clear();
+    testsupport::PressMark(browser->findChild<QCheckBox*>("נקבה"));
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(countLine(browser), "נבחרו 4 מתוך 4 מתפללים");
+}
+
+class HeldReport : public HeldRead, public ::testing::WithParamInterface<bool> {};
+
+// "רשימת מתפללים / מדבקות" → "כולם" while the file is held: the box is in
+// the program's words with Retry, not the driver's; Retry once the file is
+// free shows the report; Cancel shows none.
+TEST_P(HeldReport, AReportStartedWhileTheFileIsHeldSaysSoAndRetryShowsIt) {
+    const bool retry = GetParam();
+    testsupport::Boxes boxes(retry ? vb::vbRetry : vb::vbCancel);
+    pressMenu("Command1(4)");
+    auto* query = shown<members::FrmfriendQuestion>();
+    ASSERT_NE(query, nullptr) << "no query window came up";
+    ASSERT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+    hold();
+    boxes.whenAsked = [&](const MsgBoxCall&) {
+        if (retry) held.reset();
+    };
+    ModalWatch modal;
+    testsupport::Press(query->findChild<QAbstractButton*>("כולם"));
+    ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    expectReadAgainOffered(boxes);
+    EXPECT_EQ(modal.name == QLatin1String("report"), retry) << modal.name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HeldReport, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Retry" : "Cancel"; });
+
+} // namespace
