@@ -2,8 +2,9 @@
 // writing its change): the windows and reports the main menu opens say what
 // they could not show and offer to read again, show what they read once the
 // file is free, never show an unread list as an empty congregation, and no
-// box holds the driver's words. The other program is this test program run
-// again.
+// box holds the driver's words; input the user gives while the program waits
+// for the file goes, in order, where it was aimed. The other program is this
+// test program run again.
 #include "app/frmmain.h"
 #include "app/frmtovel.h"
 #include "app/startup.h"
@@ -232,5 +233,116 @@ TEST_P(HeldReport, AReportStartedWhileTheFileIsHeldSaysSoAndRetryShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, HeldReport, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Retry" : "Cancel"; });
+
+// One hand's input, as the system gives it to the window: a click at a
+// control's place, or a key with its text.
+struct Stroke {
+    QPointF at; // in the window; a key when null
+    QPointF global;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+// Gives the strokes to `window` from a thread of its own as the system
+// does, each taken in turn while the program runs its event loop (or waits
+// for the file), once `start` is set; `done` is set after the last.
+void GiveStrokes(QWindow* window, const std::vector<Stroke>& strokes,
+                 const std::atomic<bool>& start, std::atomic<bool>& done) {
+    while (!start)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int stamp = 1000000;
+    for (const Stroke& s : strokes) {
+        if (!s.at.isNull()) {
+            qt_handleMouseEvent(window, s.at, s.global, Qt::LeftButton, Qt::LeftButton,
+                                QEvent::MouseButtonPress, {}, stamp += 500);
+            qt_handleMouseEvent(window, s.at, s.global, Qt::NoButton, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, {}, stamp += 10);
+        } else {
+            qt_handleKeyEvent(window, QEvent::KeyPress, s.key, s.modifiers, s.text);
+            qt_handleKeyEvent(window, QEvent::KeyRelease, s.key, s.modifiers, s.text);
+        }
+    }
+    done = true;
+}
+
+// The member record window for a new member, while another program holds
+// the file: "חדש" waits for it, and meanwhile the user clicks the family
+// box and pastes, clicks the first name box and types, clicks the birth
+// date box and types its digits. Each box gets what was aimed at it, in
+// order, once the wait is over; nothing lands in the box that had the
+// focus.
+TEST_F(HeldRead, InputGivenDuringAWaitGoesWhereItWasAimed) {
+    setStationWaitTimeout(10000);
+    testsupport::Boxes boxes(vb::vbNo);
+    pressMenu("Command1(1)");
+    auto* record = shown<members::FrmDetails>();
+    ASSERT_NE(record, nullptr) << "no record window came up";
+    auto* family = record->findChild<QLineEdit*>("משפחה");
+    auto* first = record->findChild<QLineEdit*>("פרטי");
+    auto* birth = record->findChild<QLineEdit*>("תאריך_לידה");
+    ASSERT_TRUE(family && first && birth);
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    // The devices the strokes come from are made here, in the program's
+    // thread, as the system's input makes them.
+    ASSERT_NE(QInputDevice::primaryKeyboard(), nullptr);
+    ASSERT_NE(QPointingDevice::primaryPointingDevice(), nullptr);
+    const auto place = [&](QLineEdit* e) {
+        EXPECT_TRUE(testsupport::ReachableAt(e)) << e->objectName().toStdString();
+        return QPointF(e->mapTo(window.get(), e->rect().center()));
+    };
+    std::vector<Stroke> strokes;
+    const auto click = [&](QLineEdit* e) {
+        const QPointF at = place(e);
+        strokes.push_back({at, handle->mapToGlobal(at), 0, {}, {}});
+    };
+    const auto type = [&](const QString& text) {
+        for (const QChar c : text)
+            strokes.push_back(
+                {{}, {}, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, {}, QString(c)});
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("כהן"));
+    click(family);
+    strokes.push_back({{}, {}, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16))});
+    click(first);
+    type(QStringLiteral("דוד"));
+    click(birth);
+    type(QStringLiteral("05051955"));
+
+    // The strokes begin once the wait shows its line, and all of them are
+    // given while the other program still holds the file.
+    std::atomic<bool> start{false}, done{false};
+    struct LineSeen : QObject {
+        std::atomic<bool>* seen;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->objectName() == kWaitLineName) *seen = true;
+            return false;
+        }
+    } lineSeen;
+    lineSeen.seen = &start;
+    qApp->installEventFilter(&lineSeen);
+    held =
+        std::make_unique<testsupport::WriteLockAtOtherStation>(DbMain().databaseName(), 4000, true);
+    ASSERT_TRUE(held->held());
+    std::thread hand(GiveStrokes, handle, std::cref(strokes), std::cref(start), std::ref(done));
+    testsupport::Press(record->findChild<QAbstractButton*>("חדש"));
+    const bool givenDuringTheWait = done;
+    // A wait that never showed its line lets the thread end; what it gives
+    // afterwards is taken by the event loop.
+    start = true;
+    for (int i = 0; i < 3000 && !done; ++i)
+        QTest::qWait(10);
+    hand.join();
+    qApp->removeEventFilter(&lineSeen);
+    EXPECT_TRUE(givenDuringTheWait) << "the strokes were not all given while the program waited";
+    for (int i = 0; i < 100 && birth->displayText() != QLatin1String("05/05/1955"); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(family->text(), QStringLiteral("כהן"));
+    EXPECT_EQ(first->text(), QStringLiteral("דוד"));
+    EXPECT_EQ(birth->displayText(), QStringLiteral("05/05/1955"));
+    EXPECT_EQ(QApplication::focusWidget(), birth);
+    EXPECT_TRUE(boxes.calls.isEmpty()) << boxes.prompts().join('|').toStdString();
+}
 
 } // namespace
