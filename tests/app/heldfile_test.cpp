@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QInputDevice>
 #include <QLabel>
@@ -229,6 +230,38 @@ TEST_P(HeldReport, AReportStartedWhileTheFileIsHeldSaysSoAndRetryShowsIt) {
     ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
     expectReadAgainOffered(boxes);
     EXPECT_EQ(modal.name == QLatin1String("report"), retry) << modal.name.toStdString();
+}
+
+// The report window open, the file then held: the page drawn again (another
+// zoom chosen) reads the file and says that it could not, with Retry; Retry
+// once the file is free draws the page.
+TEST_F(HeldRead, AReportPageRedrawnWhileTheFileIsHeldSaysSoAndRetryDrawsIt) {
+    testsupport::Boxes boxes(vb::vbRetry);
+    pressMenu("Command1(4)");
+    auto* query = shown<members::FrmfriendQuestion>();
+    ASSERT_NE(query, nullptr) << "no query window came up";
+    bool redrawn = false;
+    QString pages;
+    QTimer inReport;
+    inReport.setInterval(20);
+    QObject::connect(&inReport, &QTimer::timeout, [&] {
+        auto* rep = dynamic_cast<reports::report*>(QApplication::activeModalWidget());
+        if (!rep || MsgBoxUp()) return;
+        inReport.stop();
+        hold();
+        boxes.whenAsked = [&](const MsgBoxCall&) { held.reset(); };
+        testsupport::PickFromList(rep->findChild<QComboBox*>("zoom"), QStringLiteral("% 150"));
+        redrawn = true;
+        pages = rep->מספר_הדפים->text();
+        rep->close();
+    });
+    inReport.start();
+    testsupport::Press(query->findChild<QAbstractButton*>("כולם"));
+    inReport.stop();
+    EXPECT_TRUE(redrawn) << "the report window did not come up";
+    ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    expectReadAgainOffered(boxes);
+    EXPECT_EQ(pages, "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HeldReport, ::testing::Values(false, true),

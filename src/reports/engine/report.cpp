@@ -386,13 +386,29 @@ void report::setobjprn(DrawTarget& target, int orientation) {
 }
 
 void report::הפעל_דוח(DrawTarget& target, int page) {
+    // What the page reads (its data, the print settings): a read the file
+    // held past the wait kept from a shown page is said, and read and drawn
+    // again when the user asks; a printed page is not drawn twice.
+    const int language = GetLang(-1) == 1 ? 1 : 0;
+    if (!printing_) {
+        ReadUntilShown(DbMain(), language, this, QStringLiteral("דוחות"),
+                       [&] { return drawPage(target, page); });
+        return;
+    }
+    const StationWaitWatch watch;
+    if (!drawPage(target, page).isEmpty() || watch.gaveUp())
+        MsgBox(StationBusyReadText(language), vb::vbCritical + kMsgStyleDefault,
+               QStringLiteral("דוחות"), this);
+}
+
+QString report::drawPage(DrawTarget& target, int page) {
     // A print job looks up the printer, the graphic printing choice and the
     // print settings at its first page only: they stay for the whole job.
     const bool laterPage = printing_ && jobReady_;
     if (!laterPage) {
         printG->setChecked(leadingNumber(ReadSettingsField(QStringLiteral("printg")).toString()) !=
                            0);
-        if (TstPrinter() != 0) return;
+        if (TstPrinter() != 0) return {};
     }
     setFrmRprt(this);
     if (!laterPage) CurrentProprtis().עדכן_מאפיינים();
@@ -409,7 +425,16 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
             setobjprn(target, orientation);
             if (!entry.forcedTitle.isEmpty()) תיאור_דוח->setText(entry.forcedTitle);
             noteChoiceShown(entry.readsChosenMembers, entry.key);
-            drawReportPage(entry, target, page, orientation);
+            try {
+                entry.procedure(*this, target, page);
+            } catch (const std::exception& e) {
+                // A failure told in the program's words; a file held past
+                // the wait is said by the caller, with Retry.
+                const QString why = QString::fromUtf8(e.what());
+                if (IsStationBusy(why)) return why;
+                MsgBox(DataFilesOutcomeText(DbMain(), why, GetLang(-1) == 1 ? 1 : 0),
+                       vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
+            }
         }
         // A new page count (another layout, other data) makes the range the
         // whole report again, so that printing never stops at the old last page.
@@ -428,39 +453,10 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
     if (printing_) {
         jobReady_ = true;
         // The preview is not drawn on while the job prints its pages.
-        if (&target != &preview_) return;
+        if (&target != &preview_) return {};
     }
     previewBox_->refresh();
-}
-
-void report::drawReportPage(const ReportEntry& entry, DrawTarget& target, int page,
-                            int orientation) {
-    // What the page reads and could not read is said in the program's
-    // words; a read the file held past the wait kept from a shown page is
-    // read and drawn again when the user asks (a printed page is not drawn
-    // twice).
-    bool again = false;
-    const int language = GetLang(-1) == 1 ? 1 : 0;
-    const auto draw = [&] {
-        if (again) setobjprn(target, orientation);
-        again = true;
-        try {
-            entry.procedure(*this, target, page);
-        } catch (const std::exception& e) {
-            const QString why = QString::fromUtf8(e.what());
-            if (IsStationBusy(why)) return why;
-            MsgBox(DataFilesOutcomeText(DbMain(), why, language), vb::vbCritical + kMsgStyleDefault,
-                   QStringLiteral("דוחות"), this);
-        }
-        return QString();
-    };
-    if (!printing_) {
-        ReadUntilShown(DbMain(), language, this, QStringLiteral("דוחות"), draw);
-        return;
-    }
-    if (!draw().isEmpty())
-        MsgBox(StationBusyReadText(language), vb::vbCritical + kMsgStyleDefault,
-               QStringLiteral("דוחות"), this);
+    return {};
 }
 
 void report::Redraw() {

@@ -36,7 +36,6 @@ class QWidget;
 namespace tovel::reports {
 
 class PreviewBox;
-struct ReportEntry;
 class Proprtis;
 
 class report : public QDialog {
@@ -184,9 +183,9 @@ protected:
 
 private:
     void buildWindow();
-    // Runs the report's procedure for `page` on `target`, saying a failed
-    // read in the program's words (and drawing a shown page again on Retry).
-    void drawReportPage(const ReportEntry& entry, DrawTarget& target, int page, int orientation);
+    // הפעל_דוח's page once: the error of a read the file held past the
+    // wait, empty when none said so.
+    QString drawPage(DrawTarget& target, int page);
     // One print job: asks for the PDF file (unless the caller named it),
     // lets drawPages draw on the printer while goOn() holds, and hands the
     // document over, or says why it could not. True when it went out whole;
