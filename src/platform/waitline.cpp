@@ -103,16 +103,19 @@ private:
     // event loop: what a control does after a click (a date box selecting
     // its text) is done before the keys typed after the click arrive.
     void give() {
-        if (MsgBoxUp()) {
-            give_.setInterval(kWaitForBoxMs);
-            return;
-        }
         const bool was = giving_;
         giving_ = true;
         while (!held_.empty()) {
+            if (held_.front().target && covered(held_.front())) {
+                // A message box over the window waits for its answer; a
+                // modal window that has come over it since takes its place.
+                if (MsgBoxUp()) break;
+                held_.pop_front();
+                continue;
+            }
             Held h = std::move(held_.front());
             held_.pop_front();
-            if (!h.target || covered(h)) continue;
+            if (!h.target) continue;
             // Given as it came (from the system, to the window), so that the
             // window finds the control under a click and the focus for a key.
             QCoreApplication::instance()->notify(h.target, h.event.get());
@@ -124,7 +127,7 @@ private:
             give_.setInterval(kWaitForBoxMs);
             QCoreApplication::instance()->removeEventFilter(this);
         } else {
-            give_.setInterval(0);
+            give_.setInterval(MsgBoxUp() ? kWaitForBoxMs : 0);
         }
     }
 
