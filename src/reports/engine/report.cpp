@@ -389,7 +389,8 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
     // What the page reads (its data, the print settings): a read the file
     // held past the wait kept from a shown page is said, and read and drawn
     // again when the user asks; a printed page is not drawn twice.
-    const int language = GetLang(-1) == 1 ? 1 : 0;
+    // The windows' language as the boxes know it, without a read per page.
+    const int language = msgBoxesLeftToRight() ? 1 : 0;
     if (!printing_) {
         ReadUntilShown(DbMain(), language, this, QStringLiteral("דוחות"),
                        [&] { return drawPage(target, page); });
@@ -432,7 +433,7 @@ QString report::drawPage(DrawTarget& target, int page) {
                 // the wait is said by the caller, with Retry.
                 const QString why = QString::fromUtf8(e.what());
                 if (IsStationBusy(why)) return why;
-                MsgBox(DataFilesOutcomeText(DbMain(), why, GetLang(-1) == 1 ? 1 : 0),
+                MsgBox(DataFilesOutcomeText(DbMain(), why, msgBoxesLeftToRight() ? 1 : 0),
                        vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
             }
         }
