@@ -213,6 +213,14 @@ MitpallChoice FrmfriendQuestion::choice() const {
 }
 
 void FrmfriendQuestion::Setflds() {
+    // The columns as stored, read until they are read or the user gives up;
+    // given up, the list takes no click, so that no click stores the
+    // columns shown in place of those stored.
+    QString read;
+    const bool stored = ReadUntilShown(DbMain(), 0, this, QStringLiteral("טובלון"), [&read] {
+        read = StoredFlags();
+        return QString();
+    });
     settingMarks_ = true;
     flds_->clear();
     for (const char* text : kItems) {
@@ -220,15 +228,15 @@ void FrmfriendQuestion::Setflds() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    const QString read = StoredFlags();
     for (int i = 1; i < flds_->count(); ++i)
         flds_->item(i)->setCheckState(read[i - 1] == '1' ? Qt::Checked : Qt::Unchecked);
     // Family and first name are always printed.
     flds_->item(3)->setCheckState(Qt::Checked);
     flds_->item(4)->setCheckState(Qt::Checked);
-    storeFlags();
+    if (stored) storeFlags();
     flds_->item(0)->setCheckState(read.left(11) == QString(11, '1') ? Qt::Checked : Qt::Unchecked);
     flds_->setCurrentRow(0);
+    flds_->setEnabled(stored);
     settingMarks_ = false;
 }
 

@@ -26,11 +26,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QInputDevice>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointingDevice>
@@ -262,6 +263,37 @@ TEST_F(HeldRead, AReportPageRedrawnWhileTheFileIsHeldSaysSoAndRetryDrawsIt) {
     ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
     expectReadAgainOffered(boxes);
     EXPECT_EQ(pages, "1");
+}
+
+// "רשימת מתפללים / מדבקות" opened while the file is held: the columns
+// stored for the report could not be read, and the box says so with Retry,
+// not that something typed was not saved. Cancel leaves the list of columns
+// taking no click, so that nothing shown in place of the stored columns is
+// stored; Retry once the file is free shows the stored columns.
+TEST_P(HeldReport, TheQueryWindowOpenedWhileTheFileIsHeldShowsTheStoredColumnsOrNone) {
+    const bool retry = GetParam();
+    const QString columns = QStringLiteral("1011000000000000000000000");
+    ASSERT_TRUE(SetSetting(DbMain(), QStringLiteral("שדות_מתפללים"), columns));
+    hold();
+    testsupport::Boxes boxes(retry ? vb::vbRetry : vb::vbCancel);
+    boxes.whenAsked = [&](const MsgBoxCall&) {
+        if (retry) held.reset();
+    };
+    pressMenu("Command1(4)");
+    ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
+    expectReadAgainOffered(boxes);
+    auto* query = shown<members::FrmfriendQuestion>();
+    ASSERT_NE(query, nullptr) << "no query window came up";
+    auto* list = query->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->isEnabled(), retry);
+    if (retry) {
+        // The items after "כולם" stand for the stored flags in order.
+        EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+        EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+    }
+    held.reset();
+    EXPECT_EQ(SettingValue(DbMain(), QStringLiteral("שדות_מתפללים")).toString(), columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HeldReport, ::testing::Values(false, true),
