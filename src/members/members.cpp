@@ -2,7 +2,6 @@
 
 #include "calwindow/kezv.h"
 #include "common/dbmain.h"
-#include "common/lang.h"
 #include "db/stationwait.h"
 #include "members/frmalfon.h"
 #include "members/frmfrienddisplay.h"
@@ -11,6 +10,7 @@
 #include "members/frmselect.h"
 #include "members/memberwindow.h"
 #include "platform/mdichild.h"
+#include "platform/msgbox.h"
 #include "reports/engine/formsendto.h"
 
 #include <QLineEdit>
@@ -34,11 +34,12 @@ void installDefaultServices() {
     MemberWindow::setMailWindow(
         [](QWidget* owner, const QString& address) { FormSendTo::SendToMember(address, owner); });
 }
+
 // The setting that chooses which member window opens, read until it is
 // read or the user gives up (nothing opens then): a setting the file held
 // kept from being read never opens the other window unsaid.
 bool ReadNewInput(QWidget* parent, bool* modal) {
-    return ReadUntilShown(DbMain(), GetLang(-1) == 1 ? 1 : 0, parent, QStringLiteral("טובלון"),
+    return ReadUntilShown(DbMain(), msgBoxesLeftToRight() ? 1 : 0, parent, QStringLiteral("טובלון"),
                           [modal] {
                               QString error;
                               *modal = NewInput(&error);
