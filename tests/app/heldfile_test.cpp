@@ -153,8 +153,8 @@ TEST_P(HeldMemberList, TheMenuSaysWhatItCouldNotReadAndRetryShowsTheList) {
     }
 }
 
-// Cancel on the box: no list shows an empty congregation; the next press
-// once the file is free shows the list without a box.
+// Cancel on the box: no list opens to show an empty congregation; the next
+// press once the file is free shows the list without a box.
 TEST_P(HeldMemberList, CancelShowsNoEmptyListAndTheNextPressReads) {
     const ListCase& c = GetParam();
     ASSERT_TRUE(SetSetting(DbMain(), QStringLiteral("NewInput"), c.newInput ? 1 : 0));
@@ -165,10 +165,9 @@ TEST_P(HeldMemberList, CancelShowsNoEmptyListAndTheNextPressReads) {
         pressMenu("Command1(0)");
         ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
         expectReadAgainOffered(boxes);
-        EXPECT_NE(modal.count, QStringLiteral("נבחרו 0 מתוך 0 רשומות"));
-        if (const auto* browser = shown<members::FrmFriendDisplay>()) {
-            EXPECT_NE(countLine(browser), QStringLiteral("נבחרו 0 מתוך 0 מתפללים"));
-        }
+        // Which list the user's setting opens could not be read: none opens.
+        EXPECT_TRUE(modal.name.isEmpty()) << modal.name.toStdString();
+        EXPECT_EQ(shown<members::FrmFriendDisplay>(), nullptr);
     }
     held.reset();
     boxes.clear();
