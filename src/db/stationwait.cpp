@@ -1,6 +1,7 @@
 #include "db/stationwait.h"
 
 #include "db/filelayer.h"
+#include "db/folderaccess.h"
 #include "db/sqlitehandle.h"
 #include "platform/waitline.h"
 
@@ -30,6 +31,7 @@ QSet<sqlite3*> gInstalled;
 // nothing from the task's later ones.
 quint64 gTask = 0;           // the task under way
 quint64 gGaveUpTask = ~0ULL; // the task whose wait gave up last
+quint64 gGiveUps = 0;        // statements of the main thread that gave up waiting
 
 bool OnMainThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -85,6 +87,7 @@ int onBusy(void*, int count) {
     }
     const bool tasks = OnMainThread();
     if (tasks && gGaveUpTask == gTask) {
+        ++gGiveUps;
         EndWaitSigns();
         return 0;
     }
@@ -92,7 +95,10 @@ int onBusy(void*, int count) {
     const qint64 waited = since.elapsed();
     if (waited >= gTimeoutMs) {
         // The wait is over: its signs go before the caller says anything.
-        if (tasks) gGaveUpTask = gTask;
+        if (tasks) {
+            gGaveUpTask = gTask;
+            ++gGiveUps;
+        }
         EndWaitSigns();
         return 0;
     }
@@ -150,9 +156,12 @@ QString StationBusyText() {
                           "מה שהוקלד נשאר בחלון: נסה לשמור שוב בעוד רגע.");
 }
 
-QString StationBusyReadText() {
-    return QStringLiteral("קובץ הנתונים תפוס בתחנה אחרת ולא התפנה בזמן, ולכן הרשימה לא נקראה "
-                          "ואינה מוצגת. סגור את החלון ופתח אותו שוב בעוד רגע.");
+QString StationBusyReadText(int language) {
+    return language == 1 ? QStringLiteral("The data file is held by another station and was not "
+                                          "freed in time, so what was to be shown was not read "
+                                          "and is not shown.")
+                         : QStringLiteral("קובץ הנתונים תפוס בתחנה אחרת ולא התפנה בזמן, ולכן מה "
+                                          "שהיה להציג לא נקרא ואינו מוצג.");
 }
 
 bool IsStationBusy(const QString& error) {
@@ -160,6 +169,45 @@ bool IsStationBusy(const QString& error) {
            error.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive) ||
            error.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
            error.contains(QStringLiteral("busy"), Qt::CaseInsensitive);
+}
+
+StationWaitWatch::StationWaitWatch() : from_(gGiveUps) {}
+
+bool StationWaitWatch::gaveUp() const {
+    return gGiveUps != from_;
+}
+
+QString ReadFailedText(QSqlDatabase db, const QString& error, int language) {
+    const bool english = language == 1;
+    QString why;
+    if (DataFilesLocksRefused(db.databaseName()))
+        why = LocksRefusedText(db.databaseName(), language);
+    else if (error.isEmpty() || IsStationBusy(error))
+        why = StationBusyReadText(language);
+    else
+        why = DataFilesOutcomeText(db, error, language);
+    return why + u'\n' +
+           (english ? QStringLiteral("Retry: read it again.\nCancel: leave it unread. Nothing "
+                                     "was changed.")
+                    : QStringLiteral("נסה שוב: לקרוא שוב.\nביטול: להשאיר ללא קריאה. דבר לא "
+                                     "שונה."));
+}
+
+bool ReadUntilShown(QSqlDatabase db, int language, QWidget* parent, const QString& title,
+                    const std::function<QString()>& reads) {
+    for (;;) {
+        const StationWaitWatch watch;
+        const QString error = reads();
+        if (error.isEmpty() && !watch.gaveUp()) return true;
+        const int answer =
+            MsgBox(ReadFailedText(db, error, language),
+                   vb::vbRetryCancel + vb::vbExclamation + (language == 1 ? 0 : kMsgStyleDefault),
+                   title, parent);
+        if (answer != vb::vbRetry) return false;
+        // The user's answer begins what follows: the reads again wait the
+        // whole limit, not cut short by the wait that gave up before the box.
+        BeginWaitTask();
+    }
 }
 
 } // namespace tovel

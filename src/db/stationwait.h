@@ -10,6 +10,9 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 namespace tovel {
 
@@ -55,10 +58,37 @@ QString StationWaitText();
 // typed stays in the window.
 QString StationBusyText();
 // The reason given when a window's read gave up waiting: what it was to
-// show could not be read.
-QString StationBusyReadText();
+// show could not be read (in `language`: 0 Hebrew, 1 English).
+QString StationBusyReadText(int language = 0);
 // True when an error text is that of a file held by another station (busy or
 // locked, as SQLite or this module words it).
 bool IsStationBusy(const QString& error);
+
+// Tells whether a statement gave up waiting for the file since the watch was
+// made: a window's load of many reads, some of which say nothing of a
+// failure (a setting read with its default kept), learns so whether any of
+// them could not read.
+class StationWaitWatch {
+public:
+    StationWaitWatch();
+    bool gaveUp() const;
+
+private:
+    unsigned long long from_;
+};
+
+// What a window or a report says when it could not read what it was to show,
+// in `language`: why (the file held past the wait, locks refused by the
+// share, or as DataFilesOutcomeText words `error`; an empty error is a file
+// held), and that Retry reads again.
+QString ReadFailedText(QSqlDatabase db, const QString& error, int language);
+
+// Runs `reads`, what a window or a report reads to show (it returns the
+// error of a read that failed, empty when none said so), and runs it again
+// while one of its statements could not read and the user chooses Retry on
+// ReadFailedText, shown over `parent`; a read again waits the whole limit.
+// True once everything was read, false when the user gave up.
+bool ReadUntilShown(QSqlDatabase db, int language, QWidget* parent, const QString& title,
+                    const std::function<QString()>& reads);
 
 } // namespace tovel

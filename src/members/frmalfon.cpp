@@ -2,7 +2,6 @@
 
 #include "common/combofind.h"
 #include "common/dbmain.h"
-#include "db/folderaccess.h"
 #include "db/stationwait.h"
 #include "db/storedrows.h"
 #include "db/wholemodel.h"
@@ -209,9 +208,11 @@ void Frmalfon::build() {
 
 void Frmalfon::Form_Load() {
     // 4.-7.
-    סנן();
-    UpDataListID();
-    UpDatestatus();
+    readShown([this] {
+        const QString error = filterRows();
+        UpDatestatus();
+        return error;
+    });
     {
         const bool was = filling_;
         filling_ = true;
@@ -227,19 +228,25 @@ void Frmalfon::Form_Load() {
 }
 
 void Frmalfon::סנן() {
+    readShown([this] { return filterRows(); });
+}
+
+void Frmalfon::readShown(const std::function<QString()>& reads) {
+    // A list the file held past the wait kept from being read is said, and
+    // read again when the user asks; given up, the count line says that the
+    // list was not read, never that it is empty.
+    if (!ReadUntilShown(DbMain(), 0, this, QStringLiteral("טובלון"), reads))
+        count_->setText(UnreadListText(0));
+}
+
+QString Frmalfon::filterRows() {
     const SortChoice sort = ReadSortChoice(AlfonSort());
     const QString status = status_->currentIndex() > 0 ? status_->currentText() : QString();
     const SqlText q = AlfonQuery(srt_[0]->isChecked(), srt_[1]->isChecked(), status, sort);
     sql_ = q.sql;
     binds_ = q.binds;
     QString error;
-    if (!model_->run(DbMain(), sql_, binds_, &error))
-        // What the list could not show, and why (a file held past the wait,
-        // which the load's other reads then do not wait for again).
-        MsgBox(IsStationBusy(error) && !DataFilesLocksRefused(DbMain().databaseName())
-                   ? StationBusyReadText()
-                   : DataFilesOutcomeText(DbMain(), error, 0),
-               vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
+    model_->run(DbMain(), sql_, binds_, &error);
 
     QStringList captions;
     QVector<int> widths;
@@ -258,6 +265,7 @@ void Frmalfon::סנן() {
     UpDataListID();
     const long long total = CountRows(DbMain(), QStringLiteral("SELECT 1 FROM TBmitpall"));
     count_->setText(CountLineText(model_->rowCount(), total, QStringLiteral("רשומות")));
+    return error;
 }
 
 void Frmalfon::UpDataListID() {

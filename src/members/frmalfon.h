@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +47,12 @@ protected:
 private:
     void build();
     void Form_Load();
+    // The rows as the filters and the stored sort choose them, with the
+    // headers, the member box and the count line; the error of the list's
+    // read, empty when it was read.
+    QString filterRows();
+    // Runs `reads` until what they read is shown or the user gives up.
+    void readShown(const std::function<QString()>& reads);
     void srtClicked(int i);
     void sortClicked(int i);
     void memberTyped(const QString& text);

@@ -1,8 +1,11 @@
 #include "members/frmfrienddisplay.h"
 
+#include "db/stationwait.h"
+
 #include "common/combofind.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/stationwait.h"
 #include "db/storedrows.h"
 #include "db/wholemodel.h"
 #include "members/listkit.h"
@@ -239,17 +242,20 @@ void FrmFriendDisplay::build() {
 }
 
 void FrmFriendDisplay::Form_Load() {
-    // 1.-3. Language, with the switch quiet.
-    busy_ = true;
-    lang_->setChecked(GetLang(-1) == 1);
-    if (!LangTbl(objectName()).isEmpty()) ApplyLang(this, nullptr, 0);
-    MakeLangTbl(this);
-    ApplyLang(this);
-    keepCaption();
-    busy_ = false;
-    // 6.-8. (the centring in the main window is the opener's).
-    סנן_חברים();
-    UpDataListID();
+    readShown([this] {
+        // 1.-3. Language, with the switch quiet.
+        busy_ = true;
+        lang_->setChecked(GetLang(-1) == 1);
+        if (!LangTbl(objectName()).isEmpty()) ApplyLang(this, nullptr, 0);
+        MakeLangTbl(this);
+        ApplyLang(this);
+        keepCaption();
+        busy_ = false;
+        // 6.-8. (the centring in the main window is the opener's).
+        const QString error = filterRows();
+        UpDataListID();
+        return error;
+    });
 }
 
 void FrmFriendDisplay::keepCaption() {
@@ -264,12 +270,27 @@ void FrmFriendDisplay::showEvent(QShowEvent* e) {
 
 void FrmFriendDisplay::סנן_חברים() {
     if (busy_) return;
+    readShown([this] { return filterRows(); });
+}
+
+void FrmFriendDisplay::readShown(const std::function<QString()>& reads) {
+    // A list the file held past the wait kept from being read is said, and
+    // read again when the user asks; given up, the count line says that the
+    // list was not read, never that the congregation is empty.
+    const int language = lang_->isChecked() ? 1 : 0;
+    if (!ReadUntilShown(DbMain(), language, this, QStringLiteral("טובלון"), reads))
+        count_->setText(UnreadListText(language));
+}
+
+QString FrmFriendDisplay::filterRows() {
     const QString sql = BrowserQuery({ReadSexStatus(this)});
-    model_->run(DbMain(), sql);
+    QString error;
+    model_->run(DbMain(), sql, {}, &error);
     UpDataListID();
     columnLayout();
     const long long total = CountRows(DbMain(), QStringLiteral("SELECT 1 FROM TBmitpall"));
     count_->setText(CountLineText(model_->rowCount(), total, QStringLiteral("מתפללים")));
+    return error;
 }
 
 void FrmFriendDisplay::columnLayout() {

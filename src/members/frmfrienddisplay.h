@@ -4,6 +4,7 @@
 // and closes the browser, a delete button and the language switch.
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +35,11 @@ protected:
 private:
     void build();
     void סנן_חברים();
+    // The rows as the filters choose them, with the member box and the
+    // count line; the error of the list's read, empty when it was read.
+    QString filterRows();
+    // Runs `reads` until what they read is shown or the user gives up.
+    void readShown(const std::function<QString()>& reads);
     void columnLayout();
     void keepCaption();
     void memberTyped(const QString& text);

@@ -1,6 +1,7 @@
 #include "members/frmfriendquestion.h"
 
 #include "common/dbmain.h"
+#include "db/stationwait.h"
 #include "members/listkit.h"
 #include "members/memberlists.h"
 #include "members/memberreports.h"
@@ -212,6 +213,14 @@ MitpallChoice FrmfriendQuestion::choice() const {
 }
 
 void FrmfriendQuestion::Setflds() {
+    // The columns as stored, read until they are read or the user gives up;
+    // given up, the list takes no click, so that no click stores the
+    // columns shown in place of those stored.
+    QString read;
+    const bool stored = ReadUntilShown(DbMain(), 0, this, QStringLiteral("טובלון"), [&read] {
+        read = StoredFlags();
+        return QString();
+    });
     settingMarks_ = true;
     flds_->clear();
     for (const char* text : kItems) {
@@ -219,15 +228,15 @@ void FrmfriendQuestion::Setflds() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    const QString read = StoredFlags();
     for (int i = 1; i < flds_->count(); ++i)
         flds_->item(i)->setCheckState(read[i - 1] == '1' ? Qt::Checked : Qt::Unchecked);
     // Family and first name are always printed.
     flds_->item(3)->setCheckState(Qt::Checked);
     flds_->item(4)->setCheckState(Qt::Checked);
-    storeFlags();
+    if (stored) storeFlags();
     flds_->item(0)->setCheckState(read.left(11) == QString(11, '1') ? Qt::Checked : Qt::Unchecked);
     flds_->setCurrentRow(0);
+    flds_->setEnabled(stored);
     settingMarks_ = false;
 }
 
@@ -266,24 +275,24 @@ void FrmfriendQuestion::הצג_דוח_Click() {
     QueryChoice c;
     static_cast<SexStatusChoice&>(c) = ReadSexStatus(this);
     c.barMitzvah = findChild<QCheckBox*>(QStringLiteral("gil_13"))->isChecked();
-    QString error;
     int rows = 0;
-    {
+    bool noMember = false;
+    // The members the report lists, read until they are read or the user
+    // gives up: a read the file held past the wait is said in the program's
+    // words, with Retry.
+    const bool read = ReadUntilShown(DbMain(), 0, this, QStringLiteral("טובלון"), [&] {
         HourGlass wait;
+        QString error;
+        rows = 0;
         if (c.barMitzvah) {
             const int members = RefreshBarMitzvah(DbMain(), &error);
-            if (members == 0) return; // no member at all: nothing to say
-            if (members < 0) {
-                MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
-                return;
-            }
+            noMember = members == 0;
+            if (members <= 0) return error;
         }
         rows = FillQueryTable(DbMain(), QueryCondition(c), &error);
-    }
-    if (rows < 0) {
-        MsgBox(error, vb::vbCritical + kMsgStyleDefault, QStringLiteral("טובלון"), this);
-        return;
-    }
+        return rows < 0 ? error : QString();
+    });
+    if (!read || noMember) return; // no member at all: nothing to say
     if (rows == 0) {
         MsgBox(QStringLiteral("אין רשומות!!!"), kMsgStyleDefault, QStringLiteral("טובלון"), this);
         return;

@@ -265,6 +265,11 @@ QString CountLineText(long long selected, long long total, const QString& word) 
            QString::number(total) + QLatin1Char(' ') + word;
 }
 
+QString UnreadListText(int language) {
+    return language == 1 ? QStringLiteral("The list was not read from the data file")
+                         : QStringLiteral("הרשימה לא נקראה מקובץ הנתונים");
+}
+
 long long CountRows(QSqlDatabase db, const QString& sql, const QVariantList& binds) {
     QSqlQuery q(db);
     if (!q.prepare(QStringLiteral("SELECT count(*) FROM (") + sql + QLatin1Char(')'))) return 0;

@@ -67,6 +67,10 @@ bool ClickSortHeader(const SortFields& fields, int i, QString* error = nullptr);
 
 // "נבחרו " + selected + " מתוך " + total + " " + word.
 QString CountLineText(long long selected, long long total, const QString& word);
+// The count line of a list that could not be read from the data file (in
+// `language`: 0 Hebrew, 1 English): never "0 of 0", which tells an empty
+// list.
+QString UnreadListText(int language);
 // Rows of a query with its bound values (0 when it fails).
 long long CountRows(QSqlDatabase db, const QString& sql, const QVariantList& binds = {});
 

@@ -2,6 +2,7 @@
 
 #include "calwindow/kezv.h"
 #include "common/dbmain.h"
+#include "db/stationwait.h"
 #include "members/frmalfon.h"
 #include "members/frmfrienddisplay.h"
 #include "members/frmfriendquestion.h"
@@ -9,11 +10,13 @@
 #include "members/frmselect.h"
 #include "members/memberwindow.h"
 #include "platform/mdichild.h"
+#include "platform/msgbox.h"
 #include "reports/engine/formsendto.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace tovel::members {
@@ -31,12 +34,27 @@ void installDefaultServices() {
     MemberWindow::setMailWindow(
         [](QWidget* owner, const QString& address) { FormSendTo::SendToMember(address, owner); });
 }
+
+// The setting that chooses which member window opens, read until it is
+// read or the user gives up (nothing opens then): a setting the file held
+// kept from being read never opens the other window unsaid.
+bool ReadNewInput(QWidget* parent, bool* modal) {
+    return ReadUntilShown(DbMain(), msgBoxesLeftToRight() ? 1 : 0, parent, QStringLiteral("טובלון"),
+                          [modal] {
+                              QString error;
+                              *modal = NewInput(&error);
+                              return error;
+                          });
+}
+
 } // namespace
 
-bool NewInput() {
+bool NewInput(QString* error) {
     QSqlQuery q(DbMain());
-    if (!q.exec(QStringLiteral("SELECT NewInput FROM TBcontrol WHERE record = 1")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT NewInput FROM TBcontrol WHERE record = 1")) || !q.next()) {
+        if (error) *error = q.lastError().text();
         return false;
+    }
     const QVariant v = q.value(0);
     return !v.isNull() && v.toString().toLongLong() != 0;
 }
@@ -66,14 +84,18 @@ FrmDetails* ShowMemberDetails(QMdiArea* area, long long id) {
 }
 
 void OpenMemberEntry(QMdiArea* area, QWidget* parent) {
-    if (NewInput() || !area)
+    bool modal = !area;
+    if (area && !ReadNewInput(parent, &modal)) return;
+    if (modal)
         ShowFrmAlfonD(parent, 0);
     else
         ShowFrmDetails(area)->חדש_Click();
 }
 
 void OpenMemberList(QMdiArea* area, QWidget* parent) {
-    if (NewInput() || !area) {
+    bool modal = !area;
+    if (area && !ReadNewInput(parent, &modal)) return;
+    if (modal) {
         installDefaultServices();
         Frmalfon window(parent);
         window.exec();

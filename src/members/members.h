@@ -10,8 +10,9 @@ namespace tovel::members {
 class FrmDetails;
 
 // The settings field NewInput: which pair of member windows the main menu
-// uses (true: the modal record window).
-bool NewInput();
+// uses (true: the modal record window). False, with *error, when it could
+// not be read.
+bool NewInput(QString* error = nullptr);
 
 // The main menu's "קליטת נתונים": with NewInput the modal FrmAlfonD for a
 // new member, otherwise FrmDetails in the main window's area, cleared for a

@@ -11,9 +11,13 @@ inline const QString kWaitLineName = QStringLiteral("המתנה_לתחנה");
 
 // One step of a wait that has lasted `waitedMs`: sets the busy pointer, shows
 // the line with `text` once a second has passed, lets the windows repaint and
-// sleeps a moment. While it repaints nothing else runs: the user's input and
-// window closes are dropped, timers keep their ticks for later. The signs go
-// by themselves once the steps stop (the wait is over).
+// sleeps a moment. While it repaints nothing else runs: window closes are
+// dropped, timers keep their ticks for later, and the user's clicks and keys
+// are held, in order, and given to where they were aimed once the program is
+// back at its event loop (a click on a box moves the focus there before the
+// keys typed after it arrive; while a message box is up they wait for its
+// answer; what a modal window has covered since goes). The signs go by
+// themselves once the steps stop (the wait is over).
 void WaitStep(long long waitedMs, const QString& text);
 
 // Takes the signs down at once: the wait is over (it gave up). Whatever the

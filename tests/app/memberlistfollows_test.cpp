@@ -13,6 +13,7 @@
 #include "members/helpers.h"
 #include "members/memberstore.h"
 #include "members/memberwindow.h"
+#include "menupress.h"
 #include "shellfixture.h"
 #include "support/boxes.h"
 #include "support/press.h"
@@ -84,23 +85,8 @@ protected:
         window.reset();
         RealStartupFixture::TearDown();
     }
-    // Presses a main menu button where the pointer reaches it: the browser
-    // stands over a part of the menu, and the user clicks the part of the
-    // button that shows.
-    void pressMenu(const char* name) {
-        auto* button = window->mainMenu()->findChild<QAbstractButton*>(QString::fromUtf8(name));
-        ASSERT_NE(button, nullptr) << name;
-        QPoint at = button->rect().center();
-        for (int x = button->width() - 3; x > 2 && !testsupport::ReachableAt(button, at); x -= 4)
-            at.setX(x);
-        testsupport::Press(button, Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
-    }
-    template <class W> W* shown() const {
-        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(sub->widget()); w && w->isVisible()) return w;
-        return nullptr;
-    }
+    void pressMenu(const char* name) { PressMenuButton(*window, name); }
+    template <class W> W* shown() const { return ShownChild<W>(*window); }
     // The browser's name column by member number.
     static QString nameOf(members::FrmFriendDisplay* b, long long id) {
         const QAbstractItemModel* m = b->findChild<QTableView*>("Reshet")->model();

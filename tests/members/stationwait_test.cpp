@@ -203,7 +203,7 @@ TEST_F(StationWait, AWindowOpenedWhileTheFileIsHeldWaitsTheLimitOnceAndSaysWhatI
     // for each, it would take three limits and more.
     EXPECT_LT(took, 2 * kLimitMs) << "the load waited " << took << " ms";
     ASSERT_EQ(boxes.calls.size(), 1) << boxes.prompts().join('|').toStdString();
-    EXPECT_EQ(boxes.calls[0].prompt, tovel::StationBusyReadText());
+    EXPECT_EQ(boxes.calls[0].prompt, tovel::ReadFailedText(DbMain(), {}, 0));
     release();
     w.reset();
     boxes.clear();

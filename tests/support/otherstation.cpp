@@ -81,7 +81,8 @@ QString LocksSeenByOtherStation(const QString& dataFile) {
     return ReadStationFile(result);
 }
 
-WriteLockAtOtherStation::WriteLockAtOtherStation(const QString& dataFile, int holdMs) {
+WriteLockAtOtherStation::WriteLockAtOtherStation(const QString& dataFile, int holdMs,
+                                                 bool keepsReadsOut) {
     const QString side = QDir(QDir::tempPath())
                              .filePath(QStringLiteral("tovel-hold-%1-%2")
                                            .arg(QCoreApplication::applicationPid())
@@ -90,9 +91,11 @@ WriteLockAtOtherStation::WriteLockAtOtherStation(const QString& dataFile, int ho
     release_ = side + QStringLiteral(".release");
     QFile::remove(held);
     QFile::remove(release_);
-    station_ = StartStation(
-        QStringLiteral("OtherStation.HoldsTheWriteLock"), QString::fromLatin1(kHoldVariable),
-        QStringList{dataFile, QString::number(holdMs), held, release_}.join(u'\n'));
+    station_ = StartStation(QStringLiteral("OtherStation.HoldsTheWriteLock"),
+                            QString::fromLatin1(kHoldVariable),
+                            QStringList{dataFile, QString::number(holdMs), held, release_,
+                                        keepsReadsOut ? QStringLiteral("exclusive") : QString()}
+                                .join(u'\n'));
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(held) && station_->state() != QProcess::NotRunning &&
@@ -159,13 +162,24 @@ TEST(OtherStation, HoldsTheWriteLock) {
     ASSERT_TRUE(tovel::OpenDb(kDbMainConnection, task[0], &error)) << error.toStdString();
     {
         OtherStationsConnection mine(DbMain());
-        tovel::Transaction tr(DbMain());
-        ASSERT_TRUE(tr.isActive()) << tr.error().toStdString();
+        const bool exclusive = task.value(4) == QLatin1String("exclusive");
+        std::optional<tovel::Transaction> tr;
+        QSqlQuery q(DbMain());
+        if (exclusive) {
+            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+                << q.lastError().text().toStdString();
+        } else {
+            tr.emplace(DbMain());
+            ASSERT_TRUE(tr->isActive()) << tr->error().toStdString();
+        }
         QFile(task[2]).open(QIODevice::WriteOnly);
         QElapsedTimer held;
         held.start();
         while (!QFile::exists(task[3]) && held.elapsed() < task[1].toInt())
             QThread::msleep(5);
+        if (exclusive) {
+            ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+        }
     }
     tovel::CloseDb(kDbMainConnection);
 }

@@ -24,10 +24,13 @@ QString SaveAtOtherStation(const QString& dataFile, const QString& sql, int wait
 QString LocksSeenByOtherStation(const QString& dataFile);
 
 // Another station that holds the data file's write lock, from its return
-// until the object ends (or `holdMs` have passed).
+// until the object ends (or `holdMs` have passed). With `keepsReadsOut`, the
+// lock of a program in the middle of writing its change (BEGIN EXCLUSIVE),
+// which keeps this station's reads out too.
 class WriteLockAtOtherStation {
 public:
-    explicit WriteLockAtOtherStation(const QString& dataFile, int holdMs = 30000);
+    explicit WriteLockAtOtherStation(const QString& dataFile, int holdMs = 30000,
+                                     bool keepsReadsOut = false);
     ~WriteLockAtOtherStation();
     WriteLockAtOtherStation(const WriteLockAtOtherStation&) = delete;
     WriteLockAtOtherStation& operator=(const WriteLockAtOtherStation&) = delete;

@@ -3,7 +3,9 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/nophoto.h"
+#include "db/folderaccess.h"
 #include "db/membermarks.h"
+#include "db/stationwait.h"
 #include "db/swap/swap.h"
 #include "platform/apptitle.h"
 #include "platform/filedialog.h"
@@ -384,13 +386,30 @@ void report::setobjprn(DrawTarget& target, int orientation) {
 }
 
 void report::הפעל_דוח(DrawTarget& target, int page) {
+    // What the page reads (its data, the print settings): a read the file
+    // held past the wait kept from a shown page is said, and read and drawn
+    // again when the user asks; a printed page is not drawn twice.
+    // The windows' language as the boxes know it, without a read per page.
+    const int language = msgBoxesLeftToRight() ? 1 : 0;
+    if (!printing_) {
+        ReadUntilShown(DbMain(), language, this, QStringLiteral("דוחות"),
+                       [&] { return drawPage(target, page); });
+        return;
+    }
+    const StationWaitWatch watch;
+    if (!drawPage(target, page).isEmpty() || watch.gaveUp())
+        MsgBox(StationBusyReadText(language), vb::vbCritical + kMsgStyleDefault,
+               QStringLiteral("דוחות"), this);
+}
+
+QString report::drawPage(DrawTarget& target, int page) {
     // A print job looks up the printer, the graphic printing choice and the
     // print settings at its first page only: they stay for the whole job.
     const bool laterPage = printing_ && jobReady_;
     if (!laterPage) {
         printG->setChecked(leadingNumber(ReadSettingsField(QStringLiteral("printg")).toString()) !=
                            0);
-        if (TstPrinter() != 0) return;
+        if (TstPrinter() != 0) return {};
     }
     setFrmRprt(this);
     if (!laterPage) CurrentProprtis().עדכן_מאפיינים();
@@ -410,8 +429,12 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
             try {
                 entry.procedure(*this, target, page);
             } catch (const std::exception& e) {
-                MsgBox(QString::fromUtf8(e.what()), vb::vbCritical + kMsgStyleDefault,
-                       QStringLiteral("דוחות"), this);
+                // A failure told in the program's words; a file held past
+                // the wait is said by the caller, with Retry.
+                const QString why = QString::fromUtf8(e.what());
+                if (IsStationBusy(why)) return why;
+                MsgBox(DataFilesOutcomeText(DbMain(), why, msgBoxesLeftToRight() ? 1 : 0),
+                       vb::vbCritical + kMsgStyleDefault, QStringLiteral("דוחות"), this);
             }
         }
         // A new page count (another layout, other data) makes the range the
@@ -431,9 +454,10 @@ void report::הפעל_דוח(DrawTarget& target, int page) {
     if (printing_) {
         jobReady_ = true;
         // The preview is not drawn on while the job prints its pages.
-        if (&target != &preview_) return;
+        if (&target != &preview_) return {};
     }
     previewBox_->refresh();
+    return {};
 }
 
 void report::Redraw() {

@@ -184,6 +184,9 @@ protected:
 
 private:
     void buildWindow();
+    // הפעל_דוח's page once: the error of a read the file held past the
+    // wait, empty when none said so.
+    QString drawPage(DrawTarget& target, int page);
     // One print job: asks for the PDF file (unless the caller named it),
     // lets drawPages draw on the printer while goOn() holds, and hands the
     // document over, or says why it could not. True when it went out whole;
