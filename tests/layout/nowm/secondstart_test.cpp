@@ -25,15 +25,6 @@
 
 namespace {
 
-QString& serverProblem() {
-    static QString s;
-    return s;
-}
-bool& xvfbAbsent() {
-    static bool absent = false;
-    return absent;
-}
-
 // The windows the server shows on the screen, from the bottom of the stack
 // to its top (a window manager's own off the screen left out).
 QList<nowm::XWindow> Viewable(const nowm::XConnection& x) {
@@ -79,9 +70,14 @@ bool QuestionUp(const QList<nowm::XWindow>& shown, int windows) {
 class SecondStart : public ::testing::TestWithParam<std::tuple<bool, int>> {
 protected:
     void SetUp() override {
-        REQUIRE_TOOL(!xvfbAbsent(), "Xvfb (Debian package xvfb)");
-        ASSERT_TRUE(serverProblem().isEmpty()) << serverProblem().toStdString();
+        const QString xvfb = nowm::FindXvfb();
+        REQUIRE_TOOL(!xvfb.isEmpty(), "Xvfb (Debian package xvfb)");
         ASSERT_TRUE(QFileInfo::exists(QStringLiteral(TOVEL_PROGRAM)));
+        // A server of each case's own: nothing a window manager of an
+        // earlier case left on it.
+        QString why;
+        ASSERT_TRUE(server.start(xvfb, QSize(1024, 768), &why)) << why.toStdString();
+        qputenv("DISPLAY", server.display());
         if (std::get<0>(GetParam())) {
             REQUIRE_TOOL(!nowm::WindowManager::find().isEmpty(),
                          "openbox (Debian package openbox)");
@@ -113,6 +109,7 @@ protected:
     }
 
     FirstStart start{};
+    nowm::XServer server;
     TempFolder folder;
     TempFolder runtime;
     QProcessEnvironment env;
@@ -184,9 +181,6 @@ INSTANTIATE_TEST_SUITE_P(Both, SecondStart,
 } // namespace
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    const std::unique_ptr<nowm::XServer> server =
-        nowm::StartTestScreen(QSize(1024, 768), &serverProblem(), &xvfbAbsent());
     // The test itself shows no window: its own application needs no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
