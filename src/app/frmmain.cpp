@@ -10,6 +10,7 @@
 #include "common/dbmain.h"
 #include "common/lang.h"
 #include "common/value.h"
+#include "db/swap/swap.h"
 #include "display/ply.h"
 #include "finance/frmmany.h"
 #include "finance/frmpricename.h"
@@ -305,8 +306,17 @@ void FrmMain::Form_Load() {
     MakeLangTbl(this);
     ApplyLang(this);
     langBusy_ = false;
-    // 8. First run: the institution's name.
-    if (SettingValue(db, QStringLiteral("שם_בית_כנסת")).toString().trimmed().isEmpty()) {
+    // 8. First run: the institution's name. Asked at the start, and on a
+    // reload only when another file took the data file's place (a restore):
+    // a reload over the same file, after an action of the settings window
+    // that was refused or left the file as it was, keeps a cancelled answer
+    // for the next start.
+    const QString file = FileIdentity(db.databaseName());
+    const bool anotherFile = !loaded_ || file != loadedFile_;
+    loaded_ = true;
+    loadedFile_ = file;
+    if (anotherFile &&
+        SettingValue(db, QStringLiteral("שם_בית_כנסת")).toString().trimmed().isEmpty()) {
         // The box takes no more than the field stores.
         const std::optional<QString> answer =
             InputBox(QStringLiteral("להפעלה ראשונית הקלד את שם בית הכנסת"),

@@ -90,6 +90,11 @@ private:
     QTimer timer1_;
     QDateTime movieEnded_;
     bool langBusy_ = false;
+    // The data file the last load saw (its identity on disk), and whether
+    // there was a load yet: the first-run question is not asked again over
+    // the same file.
+    QString loadedFile_;
+    bool loaded_ = false;
 };
 
 } // namespace tovel

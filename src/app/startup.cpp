@@ -751,10 +751,20 @@ bool TakeThisComputersCopy(FrmTovel& window, StartupResult& r) {
     }
     for (const QString& left : RemoveLeftStationFiles())
         qInfo("Removed what a stopped run left: %s", qPrintable(left));
+    // A question the start-up or the program waits on comes to the front,
+    // over the main window and with the keyboard; the main window itself only
+    // once it is shown (before the main menu it would show empty).
     QObject::connect(&instanceGuard(), &InstanceGuard::raiseRequested, &window, [&window] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
+        QWidget* question = QApplication::activeModalWidget();
+        if (window.isVisible()) {
+            window.showNormal();
+            window.raise();
+            if (!question) window.activateWindow();
+        }
+        if (question) {
+            question->raise();
+            question->activateWindow();
+        }
     });
     return true;
 }

@@ -323,6 +323,13 @@ void drawFormCard(DrawTarget& t, const FormMeasures& m, const QSqlRecord& member
     cardFoot(t, W, T + C + mm, mm, z * mm, z);
 }
 
+// Members were chosen and every one is gone since (deleted, or his number
+// now another member's): the page stays empty, since the blank cards to be
+// filled in by hand are for a choice of nobody.
+bool ChoiceAllGone(int marked) {
+    return marked == 0 && !GoneFromMarks(DbMain()).isEmpty();
+}
+
 // The marked member of a card slot (an empty record for a blank card) and
 // whether the slot is drawn.
 bool slotMember(int marked, int page, int slot, QSqlRecord* member) {
@@ -436,6 +443,10 @@ int כרטיסי_חבר(report& rep, DrawTarget& t, int page) {
     const int marked = CountMarked(DbMain());
     const int pages = CardPageCount(marked);
     rep.מספר_הדפים->setText(QString::number(pages));
+    if (ChoiceAllGone(marked)) {
+        rep.SetPageButtons(page, pages);
+        return pages;
+    }
     t.setRightToLeft(true);
     cutLine(t, m.W, m.half - m.u);
     const QString year = rep.תיאור_דוח->text();
@@ -454,6 +465,10 @@ int כרטיסי_חבר1(report& rep, DrawTarget& t, int page) {
     const int marked = CountMarked(DbMain());
     const int pages = CardPageCount(marked);
     rep.מספר_הדפים->setText(QString::number(pages));
+    if (ChoiceAllGone(marked)) {
+        rep.SetPageButtons(page, pages);
+        return pages;
+    }
     t.setRightToLeft(true);
     cutLine(t, m.W, m.P - m.mm);
     const QString year = rep.תיאור_דוח->text();

@@ -1,7 +1,8 @@
 // The member cards: two cards on each portrait page for the marked members,
 // in the design the settings choose (report key "כרטיסי_חבר"): boxed with a
-// photo (design 0) or a form on ruled lines (design 1). With no member
-// marked a page of two blank cards is drawn, to be filled in by hand. The
+// photo (design 0) or a form on ruled lines (design 1). With nobody chosen
+// a page of two blank cards is drawn, to be filled in by hand; members
+// chosen and all gone since leave the page empty. The
 // year of the card head and of the anniversary portions comes from
 // תיאור_דוח. Both pages read right to left in both languages, since their
 // captions are Hebrew.

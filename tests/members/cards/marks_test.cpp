@@ -9,6 +9,7 @@
 #include "db/shownrow.h"
 #include "members/frmselect.h"
 #include "members/frmticket.h"
+#include "reports/engine/previewbox.h"
 #include "support/focus.h"
 #include "support/linkguard.h"
 #include "support/pdftext.h"
@@ -16,9 +17,11 @@
 #include "support/stations.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -38,6 +41,7 @@ namespace {
 const char* const kFolderVariable = "TOVEL_CARDS_OTHER_STATION";
 const char* const kPrintVariable = "TOVEL_CARDS_PRINT_STATION";
 const char* const kReplaceVariable = "TOVEL_CARDS_REPLACING_STATION";
+const char* const kDeleteVariable = "TOVEL_CARDS_DELETING_STATION";
 constexpr int kRounds = 60;
 
 QVector<long long> sorted(QVector<long long> ids) {
@@ -96,6 +100,18 @@ TEST(OtherCardStation, ReplacesMemberFour) {
         {{"family", "חדשני"}, {"privt", "נכנס"}, {"min", 1}, {"status", "חבר"}}, {});
     ASSERT_EQ(s.result, tovel::StoreResult::Saved) << s.error.toStdString();
     ASSERT_EQ(s.id, 4);
+    tovel::CloseDataFiles();
+}
+
+// The other station of the test of a choice all gone: deletes members 1 to
+// 4 of FOLDER.
+TEST(OtherCardStation, DeletesOneToFour) {
+    const QString folder = qEnvironmentVariable(kDeleteVariable);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs as the second station only";
+    ASSERT_TRUE(tovel::OpenDataFiles(folder));
+    QSqlQuery q(DbMain());
+    ASSERT_TRUE(q.exec("DELETE FROM TBmitpall WHERE ID BETWEEN 1 AND 4"));
+    ASSERT_EQ(q.numRowsAffected(), 4);
     tovel::CloseDataFiles();
 }
 
@@ -251,6 +267,25 @@ QStringList printedTexts(report& rep) {
             out << it.text;
     }
     return out;
+}
+
+void deleteOneToFourAtTheOtherStation() {
+    const auto other = testsupport::StartStation(
+        QStringLiteral("OtherCardStation.DeletesOneToFour"), kDeleteVariable,
+        QFileInfo(DbMain().databaseName()).absolutePath());
+    ASSERT_TRUE(other->waitForFinished(60000));
+    ASSERT_EQ(other->exitCode(), 0);
+}
+
+// The pixels of the preview's page, as the user sees it, that are not paper
+// white: what the page draws.
+int InkedPixels(report& rep) {
+    const QImage page = rep.previewBox()->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200) ++inked;
+    return inked;
 }
 
 void replaceMemberFourAtTheOtherStation() {
@@ -435,4 +470,80 @@ TEST_F(Marks, EmptyCardsAreNeverPrintedInThePlaceOfAMemberTickedAndGone) {
     EXPECT_TRUE(boxes_->said("4 משפחה 4 פרטי")) << boxes_->prompts().join('|').toStdString();
     EXPECT_TRUE(boxes_->said("אין רשומות!!!")) << boxes_->prompts().join('|').toStdString();
     EXPECT_TRUE(w.isVisible());
+}
+
+// B ticks members 1 to 4 in the card window and shows their cards, two
+// pages; A deletes them all while B's preview is open; B then prints from
+// the preview.
+// The print is refused, saying that none of the chosen is left, and the
+// preview shows no card at all: no blank card, the form to fill in by hand
+// that a choice of nobody gives, stands in their place.
+TEST_F(Marks, APrintRefusedForAChoiceAllGoneLeavesThePreviewEmpty) {
+    // The chosen members are deleted after the choice: what the test shows.
+    testsupport::BreaksRuleOnPurpose("chosen-mark");
+    struct Case {
+        const char* name;
+        const char* design; // the card window's design option
+        const char* print;  // the preview's print button
+    };
+    const Case cases[] = {
+        {"the photo cards, every page", "סוג_כרטיס(0)", "הדפס"},
+        {"the form cards, every page", "סוג_כרטיס(1)", "הדפס"},
+        {"the form cards, the page shown", "סוג_כרטיס(1)", "הדפס_דף"},
+    };
+    const QString folder = QFileInfo(DbMain().databaseName()).absolutePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int id : {1, 2, 3, 4}) {
+            Exec(QString("DELETE FROM TBmitpall WHERE ID = %1").arg(id));
+            member(id, QString("משפחה %1").arg(id), "פרטי", true, "חבר");
+        }
+        const QString pdf = folder + "/printed-" + QString::number(&c - cases) + ".pdf";
+        tovel::members::FrmTicket w;
+        w.show();
+        testsupport::Press(w.findChild<QRadioButton*>(QString::fromUtf8(c.design)));
+        auto* list = w.findChild<QListWidget*>("רשימת_חברים");
+        ASSERT_NE(list, nullptr);
+        for (int entry : {1, 2, 3, 4}) {
+            ASSERT_EQ(list->item(entry)->text(), QString("משפחה %1 פרטי").arg(entry));
+            list->setCurrentRow(entry);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Space);
+        }
+        bool shown = false;
+        int inkedBefore = 0, inkedAfter = -1;
+        QString pagesAfter;
+        QStringList said;
+        QTimer::singleShot(0, [&] {
+            auto* rep = dynamic_cast<report*>(QApplication::activeModalWidget());
+            if (!rep) return;
+            shown = true;
+            inkedBefore = InkedPixels(*rep);
+            deleteOneToFourAtTheOtherStation();
+            boxes_->clear();
+            tovel::reports::ProgramPrinter().setOutputFileName(pdf);
+            testsupport::Press(rep->findChild<QPushButton*>(QString::fromUtf8(c.print)));
+            tovel::reports::ProgramPrinter().setOutputFileName(QString());
+            said = boxes_->prompts();
+            QApplication::processEvents();
+            inkedAfter = InkedPixels(*rep);
+            pagesAfter = rep->מספר_הדפים->text();
+            rep->close();
+        });
+        boxes_->clear();
+        testsupport::Press(w.findChild<QPushButton*>("אשר(0)"));
+        ASSERT_TRUE(shown);
+        // Their cards were shown.
+        EXPECT_GT(inkedBefore, 1000);
+        // The refusal says why, naming them; nothing was printed.
+        const QString words = said.join('|');
+        EXPECT_EQ(said.size(), 1) << words.toStdString();
+        for (int id : {1, 2, 3, 4})
+            EXPECT_TRUE(words.contains(QString("%1 משפחה %1 פרטי").arg(id))) << words.toStdString();
+        EXPECT_TRUE(words.contains("לא נשאר אף אחד מהחברים שנבחרו")) << words.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << testsupport::PdfText(pdf).toStdString();
+        // And the preview shows nothing in their place.
+        EXPECT_EQ(inkedAfter, 0);
+        EXPECT_EQ(pagesAfter, "0");
+    }
 }
