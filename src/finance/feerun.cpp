@@ -391,61 +391,42 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
     int total = int(state.members.size());
     qsizetype at = 0;
     qint64 last = 0; // the member reached last
-    bool failedHere = false;
-    while (at < state.members.size()) {
-        if (writes) {
-            if (!batch->open()) {
-                out.error = batch->error();
-                failedHere = true;
-                break;
-            }
-            // Another station wrote between two batches: what the run keeps
-            // is read again, for the members it has yet to reach.
-            if (batch->othersWrote()) {
-                nextRowid = 0;
-                if (!readState(db, run, year, last, true, &state, out)) {
-                    failedHere = true;
-                    break;
-                }
-                at = 0;
-                total = done + int(state.members.size());
-                if (state.members.isEmpty()) break;
-            }
-        }
+    BatchItems items;
+    items.more = [&] { return at < state.members.size(); };
+    items.total = [&] { return total; };
+    items.progress = progress;
+    items.write = [&](QString* error) {
         const auto [id, tariff] = state.members[at++];
         last = id;
         ++done;
-        if (!member(id, tariff)) {
-            failedHere = true;
-            break;
+        if (member(id, tariff)) return true;
+        *error = out.error;
+        return false;
+    };
+    // Another station wrote between two batches: what the run keeps is read
+    // again, for the members it has yet to reach.
+    items.readAgain = [&](QString* error) {
+        nextRowid = 0;
+        if (!readState(db, run, year, last, true, &state, out)) {
+            *error = out.error;
+            return false;
         }
-        const bool goOn = !progress || progress(done, total);
-        if (writes && !batch->itemDone() && !batch->stopped()) {
-            out.error = batch->error();
-            failedHere = true;
-            break;
-        }
-        if ((!goOn || (writes && batch->stopped())) && at < state.members.size()) {
-            out.stopped = true;
-            out.left = total - done;
-            break;
-        }
-    }
-    if (failedHere) {
+        at = 0;
+        total = done + int(state.members.size());
+        return true;
+    };
+    const BatchEnd end = RunInBatches(batch, items);
+    if (end.how == BatchEnd::Failed) {
         // The batch under way is undone; the batches before it stay.
-        if (writes) batch->undo();
-        const QString error = out.error;
         out = writes ? stored : FeeOutcome{};
         out.year = year;
-        out.error = error;
+        out.error = end.error;
         out.ok = false;
         return out;
     }
-    if (writes && !batch->finish()) {
-        out = stored;
-        out.error = batch->error();
-        out.ok = false;
-        return out;
+    if (end.how == BatchEnd::Stopped) {
+        out.stopped = true;
+        out.left = total - done;
     }
     out.ok = true;
     return out;

@@ -257,7 +257,7 @@ bool RunProgress::advance(int done) {
 }
 
 RunTurn RunProgress::between() {
-    return RunTurn{[this] { return turn(); }, delayMs() <= 0};
+    return RunTurn{[this] { return turn(); }};
 }
 
 QString RunProgress::CountText(int done, int total, bool english) {

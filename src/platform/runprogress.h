@@ -22,11 +22,10 @@ class RunProgressWindow;
 // What a run that writes in batches is given to turn the event loop: `turn`
 // runs between two batches, with nothing of the data file held, and lets the
 // window take its events (false once its Cancel was pressed: the run stops
-// there). With `everyItem` each item is a batch of its own, so that the
-// window shows every count (the tests' window, RunProgressDelay() 0).
+// there). The batches are as long whatever the window shows: its count moves
+// as each batch is stored.
 struct RunTurn {
     std::function<bool()> turn;
-    bool everyItem = false;
 };
 
 class RunProgress {
@@ -50,7 +49,7 @@ public:
     // held: the window takes its events; false once Cancel was pressed.
     bool count(int done);
     bool turn();
-    // turn() for the run, and whether each item is to be a batch of its own.
+    // turn() for the run.
     RunTurn between();
 
     bool cancelled() const { return cancelled_; }

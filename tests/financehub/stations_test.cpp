@@ -7,6 +7,7 @@
 #include "calendar/today.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/batchwrite.h"
 #include "db/dbdef.h"
 #include "db/keys.h"
 #include "db/lookups.h"
@@ -42,8 +43,8 @@ const char* const kWorker = "TOVEL_HUB_WORKER";
 // after n lines, which tells the receipts it issued ("issued 97"; another
 // station may issue some of the n between its batches). "stall|file|n": an
 // issue run that reports after n lines and then waits on its input until it
-// is killed; "stall|file|n|each": the same run as a window that shows every
-// count makes it, each receipt a batch of its own. "free|file|c|n": the
+// is killed; "stall|file|n|each": the same run with each receipt a batch of
+// its own. "free|file|c|n": the
 // receipt of line c cancelled (the line waits for a receipt again), line n,
 // the last, deleted and a new paid line of 4000 stored, which takes its
 // number, each through the routine the hub's windows use.
@@ -112,7 +113,8 @@ TEST(HubWorker, Work) {
         EXPECT_EQ(stored.id, last);
     } else if (parts[0] == "stall") {
         const int after = parts.value(2).toInt();
-        const tovel::RunTurn turn{[] { return true; }, parts.value(3) == "each"};
+        if (parts.value(3) == "each") tovel::BatchWrite::setBatchLength(0);
+        const tovel::RunTurn turn{[] { return true; }};
         IssueReceipts(
             1,
             [after](int done, int) {
@@ -486,8 +488,8 @@ TEST_F(Stations, SavesGoThroughBetweenTheBatchesOfAnotherStationsRun) {
 // A station killed in the middle of a run, while a receipt is under way:
 // the receipts of the batches stored before stay, each with its line marked
 // and no line marked without its receipt; the batch under way leaves
-// nothing. Where each receipt is a batch of its own (a window that shows
-// every count), the receipts before the one under way are all stored. The
+// nothing. Where each receipt is a batch of its own, the receipts before
+// the one under way are all stored. The
 // next run receipts the rest.
 TEST_F(Stations, AStationKilledMidRunLeavesWholeReceiptsOnly) {
     constexpr int kLines = 1000;

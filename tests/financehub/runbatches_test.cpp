@@ -1,0 +1,99 @@
+// The hub's long runs as their windows show them: the receipts run and the
+// fee run write in batches of their own length whatever the progress window
+// shows.
+#include "hub.h"
+#include "receiptreport.h"
+
+#include "platform/runprogress.h"
+#include "support/press.h"
+#include "support/runprogresswatch.h"
+
+#include <QLabel>
+#include <QTabBar>
+
+using namespace hubtest;
+
+namespace {
+
+// The line of the run whose progress window is up now.
+QString RunShown() {
+    QWidget* w = testsupport::RunProgressWatch::Shown();
+    const auto* what = w ? w->findChild<QLabel*>(QStringLiteral("runProgressWhat")) : nullptr;
+    return what ? what->text() : QString();
+}
+
+constexpr int kItems = 200;
+
+class RunBatches : public Hub {
+protected:
+    void TearDown() override {
+        tovel::setRunProgressDelay(delay_);
+        tovel::setRunTurnWatch({});
+        Hub::TearDown();
+    }
+    int delay_ = tovel::RunProgressDelay();
+};
+
+struct LongRun {
+    const char* name;
+    const char* line; // the run's line in its progress window
+    bool fees;        // the fee run, else the receipts run
+};
+
+void PrintTo(const LongRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowUpFromTheFirstItem : public RunBatches,
+                                 public ::testing::WithParamInterface<LongRun> {};
+
+// The run's window is up from its first item (as after a second of a long
+// run) and shows its count: the run's turns between batches are few (none
+// where it all fits in one batch), not one for each of its 200 items, and
+// every item is written.
+TEST_P(WindowUpFromTheFirstItem, TheRunStillWritesInBatchesOfItsOwnLength) {
+    const LongRun& c = GetParam();
+    if (c.fees) {
+        Insert("TBtarifdemihaver", {{"ID", 2}, {"שם", "מלא"}, {"מחיר", "100"}});
+        for (long long m = 1; m <= kItems; ++m)
+            AddMember(m, QString("משפחה%1").arg(m), "פלוני");
+        Exec("UPDATE TBmitpall SET tariff = 2");
+    } else {
+        AddMember(1, "כהן", "משה");
+        for (int i = 1; i <= kItems; ++i)
+            Line(i, 1, i, true, "2024-01-01");
+    }
+    open();
+    ReceiptReportStandIn report;
+    tovel::setRunProgressDelay(0);
+    int turns = 0;
+    const QString line = QString::fromUtf8(c.line);
+    tovel::setRunTurnWatch([&] {
+        if (RunShown() == line) ++turns;
+    });
+    Boxes boxes(vb::vbYes);
+    Inputs inputs;
+    if (c.fees) {
+        WhenModal window([](QWidget* w) {
+            Press(w, "Act(0)");
+            Press(w, "Action");
+        });
+        testsupport::Press(Button(hub_.get(), "Demy_Hver"));
+        EXPECT_EQ(window.seen, "FrmDmyHaver");
+        EXPECT_EQ(Value("SELECT count(*) FROM TBteromot WHERE type = 2").toInt(), kItems);
+    } else {
+        Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
+        Press(hub_.get(), "הפק_קבלות");
+        EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), kItems);
+    }
+    tovel::setRunTurnWatch({});
+    // 200 items take well under a second: a batch or two.
+    EXPECT_LE(turns, 10) << "a batch for each item";
+}
+
+INSTANTIATE_TEST_SUITE_P(LongRuns, WindowUpFromTheFirstItem,
+                         ::testing::Values(LongRun{"receipts", "הפקת קבלות", false},
+                                           LongRun{"fees", "חיוב דמי חבר", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
