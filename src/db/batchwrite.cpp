@@ -30,14 +30,23 @@ BatchWrite::BatchWrite(QSqlDatabase db, RunTurn turn, Transaction::Writes writes
 
 BatchWrite::~BatchWrite() = default;
 
+void BatchWrite::tellReplaced() {
+    replaced_ = true;
+    const int language = GetLang(-1) == 1 ? 1 : 0;
+    error_ = (language == 1 ? QStringLiteral("The run stopped here: what it stored until now "
+                                             "stays in the file that was replaced.")
+                            : QStringLiteral("הפעולה נעצרה כאן: מה ששמרה עד עכשיו נשאר בקובץ "
+                                             "שהוחלף.")) +
+             QStringLiteral("\r\n") + DataFileReplacedText(db_.databaseName(), language);
+}
+
 bool BatchWrite::open() {
     othersWrote_ = false;
     if (batch_) return true;
     // Nothing is begun in a file that is no longer the folder's data file:
     // its journal would be made by name beside the file now in its place.
     if (replaced_ || (writes_ == Transaction::Writes::File && DataFileReplaced(db_))) {
-        replaced_ = true;
-        error_ = DataFileReplacedText(db_.databaseName(), GetLang(-1) == 1 ? 1 : 0);
+        tellReplaced();
         return false;
     }
     batch_ = std::make_unique<Transaction>(db_, writes_);
@@ -60,10 +69,7 @@ bool BatchWrite::store() {
     const bool ok = batch_->commit(&error_);
     batch_.reset();
     // The file was replaced while the batch went: its commit was refused.
-    if (!ok && writes_ == Transaction::Writes::File && DataFileReplaced(db_)) {
-        replaced_ = true;
-        error_ = DataFileReplacedText(db_.databaseName(), GetLang(-1) == 1 ? 1 : 0);
-    }
+    if (!ok && writes_ == Transaction::Writes::File && DataFileReplaced(db_)) tellReplaced();
     if (ok && stored_) stored_();
     return ok;
 }

@@ -80,6 +80,7 @@ public:
 
 private:
     bool store();
+    void tellReplaced();
 
     QSqlDatabase db_;
     RunTurn turn_;

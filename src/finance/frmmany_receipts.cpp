@@ -428,6 +428,9 @@ void FrmMany::הפק_קבלות_Click() {
                    QStringLiteral("\r\n") +
                    DataFilesOutcomeText(DbMain(), run.error, english() ? 1 : 0),
                vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+    // A file replaced meanwhile is not the folder's data file: nothing of
+    // it is printed or marked; the program closes after the run.
+    if (run.replaced) return;
     if (!run.receipts.isEmpty() && reports::FindReport(QStringLiteral("דוח_קבלות")))
         ShowReceiptReport(this, true);
     כולם_Click();

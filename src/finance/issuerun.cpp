@@ -131,6 +131,7 @@ IssueRunResult IssueReceipts(long long firstNumber,
         // stays, and is said with the failure.
         r = stored;
         r.error = end.error;
+        r.replaced = batch.replaced();
         r.ok = false;
         return r;
     }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -79,6 +80,13 @@ private:
     std::unique_ptr<RunProgressWindow> window_;
     std::unique_ptr<QObject> hold_;
 };
+
+// Whether a run's window is there (a run goes): a window that must close
+// meanwhile waits for it, since no window closes while a run goes.
+bool RunGoing();
+// Calls `then` once no run goes: at once when none does, else from the event
+// loop after the last run's window has gone.
+void AfterRuns(std::function<void()> then);
 
 // How long a run goes before its window shows, in milliseconds (1000 unless
 // changed). Tests set 0: the window is there from the first item, and every

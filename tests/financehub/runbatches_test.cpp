@@ -4,10 +4,15 @@
 #include "hub.h"
 #include "receiptreport.h"
 
+#include "app/frmtovel.h"
 #include "platform/runprogress.h"
+#include "support/dbtestutil.h"
+#include "support/files.h"
 #include "support/press.h"
 #include "support/runprogresswatch.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 
@@ -46,6 +51,62 @@ void PrintTo(const LongRun& c, std::ostream* os) {
 
 class WindowUpFromTheFirstItem : public RunBatches,
                                  public ::testing::WithParamInterface<LongRun> {};
+
+// Another program replaces the data file (moves it aside and puts a copy in
+// its place) while the receipts run goes, between its second and third
+// batches; the main window's watch meets it at its next tick and tells its
+// user. The run stops at its next batch: its two receipts stay in the file
+// set aside, which nothing writes after the replacement, and the file now in
+// place gets nothing, no journal either. The run says so and prints
+// nothing, and the main window then closes.
+TEST_F(RunBatches, AFileReplacedBetweenBatchesIsWrittenNoMoreAndTheStationCloses) {
+    AddMember(1, "כהן", "משה");
+    for (int i = 1; i <= 6; ++i)
+        Line(i, 1, i, true, "2024-01-01");
+    open();
+    tovel::FrmTovel main;
+    main.show();
+    Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
+    const QString dat = DbMain().databaseName();
+    const QString aside = dat + QStringLiteral(".aside");
+    ReceiptReportStandIn report;
+    Boxes boxes(vb::vbYes);
+    Inputs inputs;
+    const QString replaced = QStringLiteral("קובץ הנתונים הוחלף");
+    QByteArray asideThen;
+    {
+        testsupport::RunProgressWatch watch({}, [&](const QString& count) {
+            if (count != "2 מתוך 6" || !asideThen.isEmpty()) return;
+            ASSERT_TRUE(QFile::rename(dat, aside));
+            ASSERT_TRUE(QFile::copy(aside, dat));
+            asideThen = testsupport::FileBytes(aside);
+            // The main window's watch ticks every 3 seconds.
+            QElapsedTimer waited;
+            waited.start();
+            while (!boxes.said(replaced) && waited.elapsed() < 10000)
+                QTest::qWait(50);
+        });
+        Press(hub_.get(), "הפק_קבלות");
+    }
+    QTest::qWait(100);
+    const QStringList said = boxes.prompts();
+    ASSERT_EQ(said.size(), 3) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said[1].startsWith(replaced)) << said[1].toStdString();
+    EXPECT_TRUE(said[2].startsWith("הופקו בהצלחה 2 קבלות")) << said[2].toStdString();
+    EXPECT_TRUE(said[2].contains("הפעולה נעצרה כאן: מה ששמרה עד עכשיו נשאר בקובץ שהוחלף."))
+        << said[2].toStdString();
+    EXPECT_TRUE(report.runs.isEmpty());
+    EXPECT_FALSE(main.isVisible()) << "the main window stayed open on the file replaced";
+    EXPECT_TRUE(testsupport::FileBytes(aside) == asideThen) << "a write after the replacement";
+    EXPECT_FALSE(QFile::exists(dat + "-journal"));
+    {
+        dbtest::Conn old(aside);
+        EXPECT_EQ(dbtest::One(old.db(), "SELECT count(*) FROM TBkabalot"), "2");
+        EXPECT_EQ(dbtest::One(old.db(), "SELECT count(*) FROM TBteromot WHERE הופק <> 0"), "2");
+    }
+    dbtest::Conn now(dat);
+    EXPECT_EQ(dbtest::One(now.db(), "SELECT count(*) FROM TBkabalot"), "2");
+}
 
 // The run's window is up from its first item (as after a second of a long
 // run) and shows its count: the run's turns between batches are few (none
