@@ -146,7 +146,9 @@ TEST_F(RunStations, AnotherStationsSavesDuringTheReceiptsRunAreStoredAndTheRecei
     EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 4);
     ASSERT_EQ(report.runs.size(), 1);
     EXPECT_EQ(report.runs[0].queued, (QList<long long>{1, 2, 3, 4}));
-    // The next run receipts the new line.
+    // The next run receipts the new line (the four receipts before it were
+    // printed).
+    Exec("UPDATE TBkabalot SET מקור = 1");
     boxes.clear();
     Press(hub_.get(), "הפק_קבלות");
     EXPECT_EQ(boxes.prompts(), (QStringList{"אשר הפקת 1 קבלות!!!", "הופקו בהצלחה 1 קבלות"}));

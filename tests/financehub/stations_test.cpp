@@ -3,6 +3,7 @@
 // hub windows whose users confirmed one run at the same moment, and a
 // station killed in the middle of a run.
 #include "hub.h"
+#include "receiptreport.h"
 
 #include "calendar/today.h"
 #include "common/dbmain.h"
@@ -529,6 +530,48 @@ TEST_F(Stations, AStationKilledMidRunLeavesWholeReceiptsOnly) {
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.receipts.size(), kLines - stored);
         expectPairs(kLines);
+    }
+}
+
+// A station killed after its first batches, before its print: at the next
+// run the receipts it stored, never printed, are offered for print, and on
+// Yes they go to the print with the new receipts; on No the run prints its
+// own alone.
+TEST_F(Stations, ReceiptsStoredBeforeAKillAreOfferedForPrintAtTheNextRun) {
+    constexpr int kLines = 10;
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        Exec("DELETE FROM TBkabalot");
+        Exec("DELETE FROM TBteromot");
+        Exec("DELETE FROM TBmitpall");
+        lines(kLines);
+        const auto p = start("stall|" + file_ + "|4|each");
+        p->write("go\n");
+        QByteArray said;
+        while (!said.contains("stalled") && p->waitForReadyRead(60000))
+            said += p->readAllStandardOutput();
+        ASSERT_TRUE(said.contains("stalled"));
+        ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        ASSERT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 3);
+        open();
+        Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
+        ReceiptReportStandIn report;
+        Boxes boxes(vb::vbYes);
+        boxes.next(yes ? vb::vbYes : vb::vbNo);
+        Inputs inputs;
+        Press(hub_.get(), "הפק_קבלות");
+        EXPECT_EQ(boxes.prompts(),
+                  (QStringList{"קבלות שהופקו ולא הודפסו: 3 (מספרים 1-3).\r\nלהדפיס אותן עם "
+                               "הקבלות החדשות?",
+                               "אשר הפקת 7 קבלות!!!", "הופקו בהצלחה 7 קבלות"}));
+        ASSERT_EQ(report.runs.size(), 1);
+        QList<long long> queued;
+        for (long long r = yes ? 1 : 4; r <= kLines; ++r)
+            queued << r;
+        EXPECT_EQ(report.runs[0].queued, queued);
+        expectPairs(kLines);
+        hub_.reset();
     }
 }
 
