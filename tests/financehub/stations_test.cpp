@@ -211,6 +211,23 @@ protected:
         Exec("COMMIT");
         file_ = DbMain().databaseName();
     }
+    // n lines, and a station's issue run over them killed as it reports
+    // after the lines `stall` names ("600", "4|each": see the child side).
+    void killedMidRun(int n, const QString& stall) {
+        Exec("DELETE FROM TBkabalot");
+        Exec("DELETE FROM TBteromot");
+        Exec("DELETE FROM TBmitpall");
+        lines(n);
+        const auto p = start("stall|" + file_ + "|" + stall);
+        p->write("go\n");
+        QByteArray said;
+        while (!said.contains("stalled") && p->waitForReadyRead(60000))
+            said += p->readAllStandardOutput();
+        ASSERT_TRUE(said.contains("stalled"));
+        ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+    }
     static std::unique_ptr<QProcess> start(const QString& spec) {
         auto p = testsupport::StartStation(QStringLiteral("HubWorker.Work"), kWorker, spec,
                                            QProcess::SeparateChannels);
@@ -504,19 +521,8 @@ TEST_F(Stations, AStationKilledMidRunLeavesWholeReceiptsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Exec("DELETE FROM TBkabalot");
-        Exec("DELETE FROM TBteromot");
-        Exec("DELETE FROM TBmitpall");
-        lines(kLines);
-        const auto p = start("stall|" + file_ + "|600" + c.spec);
-        p->write("go\n");
-        QByteArray said;
-        while (!said.contains("stalled") && p->waitForReadyRead(60000))
-            said += p->readAllStandardOutput();
-        ASSERT_TRUE(said.contains("stalled"));
-        ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        killedMidRun(kLines, "600" + QString::fromUtf8(c.spec));
+        if (HasFatalFailure()) return;
         // The killed batch's journal is rolled back at the next access.
         const int stored = Value("SELECT count(*) FROM TBkabalot").toInt();
         if (c.stored >= 0)
@@ -541,18 +547,8 @@ TEST_F(Stations, ReceiptsStoredBeforeAKillAreOfferedForPrintAtTheNextRun) {
     constexpr int kLines = 10;
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        Exec("DELETE FROM TBkabalot");
-        Exec("DELETE FROM TBteromot");
-        Exec("DELETE FROM TBmitpall");
-        lines(kLines);
-        const auto p = start("stall|" + file_ + "|4|each");
-        p->write("go\n");
-        QByteArray said;
-        while (!said.contains("stalled") && p->waitForReadyRead(60000))
-            said += p->readAllStandardOutput();
-        ASSERT_TRUE(said.contains("stalled"));
-        ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
-        ASSERT_TRUE(p->waitForFinished(60000));
+        killedMidRun(kLines, "4|each");
+        if (HasFatalFailure()) return;
         ASSERT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 3);
         open();
         Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
