@@ -8,6 +8,7 @@
 #include "platform/runprogress.h"
 #include "support/dbtestutil.h"
 #include "support/files.h"
+#include "support/otherstation.h"
 #include "support/press.h"
 #include "support/runprogresswatch.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTabBar>
+#include <optional>
 
 using namespace hubtest;
 
@@ -155,6 +157,70 @@ TEST_P(WindowUpFromTheFirstItem, TheRunStillWritesInBatchesOfItsOwnLength) {
 INSTANTIATE_TEST_SUITE_P(LongRuns, WindowUpFromTheFirstItem,
                          ::testing::Values(LongRun{"receipts", "הפקת קבלות", false},
                                            LongRun{"fees", "חיוב דמי חבר", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MeanwhileCase {
+    const char* name;
+    bool duringTheRun; // else while the question is up
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FeeRunAsCounted : public RunBatches, public ::testing::WithParamInterface<MeanwhileCase> {};
+
+// The fee run's question counts four members to charge (five of the tariff,
+// member 3 paid); another station adds member 6 with the tariff while the
+// question is up, or as the run comes to its second member. The run charges
+// the four its question counted, leaves member 6 as he is, and says so.
+TEST_P(FeeRunAsCounted, ChargesTheMembersItsQuestionCountedAndSaysWhoWasAddedMeanwhile) {
+    const MeanwhileCase& c = GetParam();
+    FiveMembersMember3Paid();
+    open();
+    const QString add = QStringLiteral("INSERT INTO TBmitpall (ID, family, privt, status, tariff) "
+                                       "VALUES (6, 'משפחה6', 'פלוני', 'חבר', 2)");
+    QString saved = QStringLiteral("not saved");
+    auto save = [&] {
+        if (saved == "not saved")
+            saved = testsupport::SaveAtOtherStation(DbMain().databaseName(), add);
+    };
+    Boxes boxes(vb::vbYes);
+    std::optional<testsupport::RunProgressWatch> watch;
+    if (c.duringTheRun)
+        watch.emplace(QString(), [&](const QString& count) {
+            if (count == "2 מתוך 5" && RunShown() == "חיוב דמי חבר") save();
+        });
+    else
+        boxes.whenAsked = [&](const tovel::MsgBoxCall& call) {
+            if (call.prompt.contains("חברים שיחויבו")) save();
+        };
+    {
+        WhenModal window([](QWidget* w) {
+            Press(w, "Act(0)");
+            Press(w, "Action");
+        });
+        testsupport::Press(Button(hub_.get(), "Demy_Hver"));
+        EXPECT_EQ(window.seen, "FrmDmyHaver");
+    }
+    watch.reset();
+    EXPECT_EQ(saved, QString());
+    const QStringList said = boxes.prompts();
+    ASSERT_EQ(said.size(), 2) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said[0].endsWith("חברים שיחויבו: 4")) << said[0].toStdString();
+    EXPECT_EQ(said[1], "דמי חבר לשנת תשפד\r\nחברים שחויבו: 4\r\nחברים שכבר חויבו לשנה זו ולא "
+                       "חויבו שוב: 1\r\nחברים שנוספו או שונו בתחנה אחרת אחרי הספירה, ולא שונה "
+                       "להם דבר: 1");
+    EXPECT_EQ(Value("SELECT group_concat(IDחבר) FROM (SELECT IDחבר FROM TBteromot WHERE type = 2 "
+                    "ORDER BY IDחבר)")
+                  .toString(),
+              "1,2,3,4,5");
+    EXPECT_EQ(Value("SELECT count(*) FROM TBmitpall WHERE ID = 6").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherStation, FeeRunAsCounted,
+                         ::testing::Values(MeanwhileCase{"while_the_question_is_up", false},
+                                           MeanwhileCase{"during_the_run", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
