@@ -1,7 +1,9 @@
 // The issue run of the finance hub: 1,000 paid lines receipted in one run on
 // a data file that already holds 20,000 receipts. Arg 0 runs the run's
 // routine alone; arg 1 presses the receipts page's button (questions
-// answered, progress bar moving, the list rebuilt afterwards).
+// answered, progress bar moving, the list rebuilt afterwards); arg 2 presses
+// it with the run's progress window up from its first receipt, as a run
+// long enough to show it goes on.
 #include "common/dbmain.h"
 #include "db/newdb.h"
 #include "db/transaction.h"
@@ -10,6 +12,7 @@
 #include "platform/heap.h"
 #include "platform/inputbox.h"
 #include "platform/msgbox.h"
+#include "platform/runprogress.h"
 #include "support/benchdata.h"
 #include "support/benchmain.h"
 
@@ -35,14 +38,17 @@ void ThousandReceiptsInOneRun(benchmark::State& state) {
         QTemporaryDir dir;
         if (!benchsupport::OpenFreshData(state, dir.path(), fill)) return;
         std::unique_ptr<tovel::finance::FrmMany> hub;
-        if (state.range(0) == 1) {
+        if (state.range(0) >= 1) {
             hub = std::make_unique<tovel::finance::FrmMany>();
             hub->Form_Load();
             hub->findChild<QTabBar*>(QStringLiteral("Tab1"))->setCurrentIndex(2);
         }
+        const int delay = tovel::RunProgressDelay();
+        if (state.range(0) == 2) tovel::setRunProgressDelay(0);
         state.ResumeTiming();
         if (hub) {
             hub->הפק_קבלות_Click();
+            tovel::setRunProgressDelay(delay);
         } else {
             const auto r = tovel::finance::IssueReceipts(1);
             if (!r.ok || r.receipts.size() != kNewReceipts)
@@ -63,6 +69,7 @@ void ThousandReceiptsInOneRun(benchmark::State& state) {
 BENCHMARK(ThousandReceiptsInOneRun)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -15,12 +15,14 @@
 #include "platform/mdichild.h"
 #include "platform/msgbox.h"
 #include "platform/regional.h"
+#include "platform/runprogress.h"
 #include "platform/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QSqlQuery>
 #include <cmath>
@@ -146,7 +148,11 @@ void FrmTovel::dataFileReplaced() {
     const int lang = GetLang(-1) == 1 ? 1 : 0;
     MsgBox(DataFileReplacedText(DbMain().databaseName(), lang),
            vb::vbCritical + (lang == 1 ? 0 : kMsgStyleDefault), AppTitle().trimmed(), this);
-    close();
+    // A run going now stops at its next batch, says so, and its window goes;
+    // the program closes after it.
+    AfterRuns([main = QPointer<FrmTovel>(this)] {
+        if (main) main->close();
+    });
 }
 
 void FrmTovel::changeEvent(QEvent* e) {

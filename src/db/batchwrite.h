@@ -7,19 +7,20 @@
 // batch under way only: every batch before it is stored whole.
 //
 // A batch ends after the item under way once it has held the file for a
-// quarter of a second, or after every item where the run's window shows
-// every count (RunTurn::everyItem). The file is then left free for a moment
+// quarter of a second, whatever the run's window shows (its count moves as
+// each batch is stored). The file is then left free for a moment
 // (an eighth of the time it was held, 30 ms at most), in which a station
 // waiting for it gets its turn and the run's window takes its events.
 //
+// Every run drives its items through the batches by one loop, RunInBatches:
+//
 //   BatchWrite batch(db, progress.between());
-//   for (each item) {
-//       if (!batch.open()) fail(batch.error());
-//       if (batch.othersWrote()) read again what the run keeps of the file;
-//       write the item (a failure: batch.undo(), then stop);
-//       if (!batch.itemDone()) stop (batch.stopped(): the user; else failed);
-//   }
-//   batch.finish();
+//   batch.open();  read what the run needs, inside the first batch;
+//   const BatchEnd end = RunInBatches(&batch, {more, write, progress, ...});
+//
+// A batch is never begun once the data file's name leads to another file
+// (another program replaced it): the run stops there, what it stored stays
+// in the file it was written to, and the run says so (replaced()).
 #pragma once
 #include "db/transaction.h"
 #include "platform/runprogress.h"
@@ -61,6 +62,9 @@ public:
 
     bool stopped() const { return stopped_; }
     const QString& error() const { return error_; }
+    // open() found the data file replaced by another file: nothing more is
+    // written, and error() says what the user is told.
+    bool replaced() const { return replaced_; }
 
     // Called after each batch is stored: the run notes what it holds whole.
     void onStored(std::function<void()> stored) { stored_ = std::move(stored); }
@@ -69,9 +73,14 @@ public:
     // after one, in milliseconds.
     static constexpr int kBatchMs = 250;
     static constexpr int kFreeMs = 30;
+    // For tests that act at a given item of a run: how long a batch holds
+    // the file (0: every item is a batch of its own); kBatchMs unless set.
+    static void setBatchLength(int ms);
+    static int BatchLength();
 
 private:
     bool store();
+    void tellReplaced();
 
     QSqlDatabase db_;
     RunTurn turn_;
@@ -81,8 +90,40 @@ private:
     qint64 version_ = -1; // the file's data version as the last batch began
     bool othersWrote_ = false;
     bool stopped_ = false;
+    bool replaced_ = false;
     QString error_;
     std::function<void()> stored_;
 };
+
+// The items of a run, as RunInBatches drives them.
+struct BatchItems {
+    // Whether an item is left.
+    std::function<bool()> more;
+    // Writes the next item whole; false with *error when it failed (the
+    // batch under way is then undone).
+    std::function<bool(QString* error)> write;
+    // After each item, inside its batch: the run's count moves, nothing of
+    // the file is touched and no event is taken; false stops the run.
+    std::function<bool(int done, int total)> progress;
+    // The run's items, for the count (it may change when read again).
+    std::function<int()> total;
+    // A batch follows another station's write: what the run keeps of the
+    // file is read again (none: nothing is kept); false with *error.
+    std::function<bool(QString* error)> readAgain;
+};
+
+struct BatchEnd {
+    enum How { Finished, Stopped, Failed } how = Failed;
+    int done = 0;  // the items written, stored or not
+    QString error; // why it failed
+};
+
+// The one loop of a batched run: each item written in the batch under way,
+// the batch stored when due and the window's turn taken between batches;
+// stopped (the user, or `progress`) after the item under way, whose batch
+// is then stored; failed: the batch under way undone, the batches before it
+// stored. Without a batch (a run's count that writes nothing) the same loop
+// runs with no transaction and no turn.
+BatchEnd RunInBatches(BatchWrite* batch, const BatchItems& items);
 
 } // namespace tovel

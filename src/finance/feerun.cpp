@@ -168,6 +168,11 @@ QString FeeOutcomeText(FeeAction action, const FeeOutcome& out, bool english) {
         lines << line("חיובים פתוחים שנמחקו", "Open charges deleted", out.deleted);
         break;
     }
+    if (out.notCounted > 0)
+        lines << line("חברים שנוספו או שונו בתחנה אחרת אחרי הספירה, ולא שונה להם דבר",
+                      "Members added or changed at another station after the count, left as "
+                      "they were",
+                      out.notCounted);
     if (out.stopped)
         lines << line("הפעולה הופסקה. חברים שלא הגיעה אליהם (לא שונה להם דבר)",
                       "The run was stopped. Members it did not reach (nothing was changed for "
@@ -315,6 +320,19 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
             "UPDATE TBteromot SET סכום = ?, shana = ? WHERE rowid = ? AND type = 2"));
         remove.prepare(QStringLiteral("DELETE FROM TBteromot WHERE rowid = ? AND type = 2"));
     }
+    // The members the question counted, when the run is given them.
+    QSet<qint64> counted;
+    if (run.counted)
+        for (qint64 id : *run.counted)
+            counted.insert(id);
+    // Before the run acts for a member: false (and the member left as he
+    // is) when its question did not count him. A count notes him.
+    auto mayAct = [&](qint64 id) {
+        if (!writes) out.acted.push_back(id);
+        if (!run.counted || counted.contains(id)) return true;
+        ++out.notCounted;
+        return false;
+    };
     // One member whole: charged, re-priced, his open charge deleted, or left
     // alone. False with out.error when the file refused.
     auto member = [&](qint64 id, qint64 tariff) {
@@ -340,6 +358,7 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
                 return true;
             }
             if (unpaid) {
+                if (!mayAct(id)) return true;
                 QSqlQuery& q = amount > 0 ? reprice : remove;
                 if (amount > 0) {
                     reprice.bindValue(0, amount);
@@ -354,6 +373,7 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
             }
             if (!(amount > 0)) return true;
         }
+        if (!mayAct(id)) return true;
         if (writes) {
             const qint64 key = state.free->take();
             if (rowHook() && !rowHook()(key)) {
@@ -391,61 +411,42 @@ FeeOutcome feeRun(QSqlDatabase db, const FeeRun& run, const FeeProgress& progres
     int total = int(state.members.size());
     qsizetype at = 0;
     qint64 last = 0; // the member reached last
-    bool failedHere = false;
-    while (at < state.members.size()) {
-        if (writes) {
-            if (!batch->open()) {
-                out.error = batch->error();
-                failedHere = true;
-                break;
-            }
-            // Another station wrote between two batches: what the run keeps
-            // is read again, for the members it has yet to reach.
-            if (batch->othersWrote()) {
-                nextRowid = 0;
-                if (!readState(db, run, year, last, true, &state, out)) {
-                    failedHere = true;
-                    break;
-                }
-                at = 0;
-                total = done + int(state.members.size());
-                if (state.members.isEmpty()) break;
-            }
-        }
+    BatchItems items;
+    items.more = [&] { return at < state.members.size(); };
+    items.total = [&] { return total; };
+    items.progress = progress;
+    items.write = [&](QString* error) {
         const auto [id, tariff] = state.members[at++];
         last = id;
         ++done;
-        if (!member(id, tariff)) {
-            failedHere = true;
-            break;
+        if (member(id, tariff)) return true;
+        *error = out.error;
+        return false;
+    };
+    // Another station wrote between two batches: what the run keeps is read
+    // again, for the members it has yet to reach.
+    items.readAgain = [&](QString* error) {
+        nextRowid = 0;
+        if (!readState(db, run, year, last, true, &state, out)) {
+            *error = out.error;
+            return false;
         }
-        const bool goOn = !progress || progress(done, total);
-        if (writes && !batch->itemDone() && !batch->stopped()) {
-            out.error = batch->error();
-            failedHere = true;
-            break;
-        }
-        if ((!goOn || (writes && batch->stopped())) && at < state.members.size()) {
-            out.stopped = true;
-            out.left = total - done;
-            break;
-        }
-    }
-    if (failedHere) {
+        at = 0;
+        total = done + int(state.members.size());
+        return true;
+    };
+    const BatchEnd end = RunInBatches(batch, items);
+    if (end.how == BatchEnd::Failed) {
         // The batch under way is undone; the batches before it stay.
-        if (writes) batch->undo();
-        const QString error = out.error;
         out = writes ? stored : FeeOutcome{};
         out.year = year;
-        out.error = error;
+        out.error = end.error;
         out.ok = false;
         return out;
     }
-    if (writes && !batch->finish()) {
-        out = stored;
-        out.error = batch->error();
-        out.ok = false;
-        return out;
+    if (end.how == BatchEnd::Stopped) {
+        out.stopped = true;
+        out.left = total - done;
     }
     out.ok = true;
     return out;

@@ -20,7 +20,9 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 #include <functional>
+#include <optional>
 
 namespace tovel::finance {
 
@@ -31,6 +33,10 @@ struct FeeRun {
     QString year;         // Hebrew year letters; put into normal form by the run
     long long member = 0; // 0: every member
     double fixedSum = 0;  // above 0: the amount for every member; else tariffs
+    // The members the run's question counted (FeeOutcome::acted of its
+    // count): the run charges, re-prices or deletes for them alone, and tells
+    // how many others it would have acted on. None: every member.
+    std::optional<QVector<qint64>> counted = std::nullopt;
 };
 
 struct FeeOutcome {
@@ -46,6 +52,13 @@ struct FeeOutcome {
     // stored, each member's charge whole; `left` members were not reached.
     bool stopped = false;
     int left = 0;
+    // A count (PreviewFees): the members it would charge, re-price or delete
+    // for, ascending.
+    QVector<qint64> acted;
+    // A run given the members counted: the members it found to charge,
+    // re-price or delete for that its question did not count (added or
+    // changed at another station since), left as they were.
+    int notCounted = 0;
 };
 
 // After each member of a run: (members done, members of the run); false

@@ -371,8 +371,11 @@ void FrmDmyHaver::Action_Click() {
                                  0, english(), this);
             // The count moves after each member; the window takes its events
             // between the run's batches, with nothing of the file held.
+            // The run does for the members its question counted, no others.
+            FeeRun counted = run;
+            counted.counted = preview.acted;
             out = RunFees(
-                DbMain(), run,
+                DbMain(), counted,
                 [&charging](int done, int total) {
                     if (charging.total() != total) charging.setTotal(total);
                     return charging.count(done);

@@ -377,18 +377,38 @@ void FrmMany::הפק_קבלות_Click() {
     const Hold guard(running_);
     QString error;
     QList<CountedLine> confirmed;
+    QList<long long> unprinted;
     {
         const WaitPointer wait;
         confirmed = ReceiptableLines(&error);
+        if (error.isEmpty()) unprinted = UnprintedReceipts(&error);
     }
     if (!error.isEmpty()) {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
     const long long n = confirmed.size();
+    // Receipts an earlier run stored and no print made (the station was
+    // stopped before it printed, or the print failed) are offered first.
+    const bool printUnprinted =
+        !unprinted.isEmpty() && MsgBox(UnprintedReceiptsQuestion(unprinted, n > 0, english()),
+                                       vb::vbYesNo + vb::vbQuestion + kMsgStyleDefault,
+                                       applicationTitle(), this) == vb::vbYes;
     if (n == 0) {
-        MsgBox(QStringLiteral("לא נמצאו חשבונות להפקת קבלות!!!"), kMsgStyleDefault,
-               applicationTitle(), this);
+        if (printUnprinted) {
+            if (!QueueReceipts(QString(), {}, true, &error) ||
+                !QueueReceiptNumbers(unprinted, &error)) {
+                MsgBox(DataFilesOutcomeText(DbMain(), error, english() ? 1 : 0),
+                       vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+                return;
+            }
+            if (reports::FindReport(QStringLiteral("דוח_קבלות"))) ShowReceiptReport(this, true);
+            כולם_Click();
+            return;
+        }
+        if (unprinted.isEmpty())
+            MsgBox(QStringLiteral("לא נמצאו חשבונות להפקת קבלות!!!"), kMsgStyleDefault,
+                   applicationTitle(), this);
         return;
     }
     if (MsgBox(QStringLiteral("אשר הפקת ") + QString::number(n) + QStringLiteral(" קבלות!!!"),
@@ -442,7 +462,17 @@ void FrmMany::הפק_קבלות_Click() {
                    QStringLiteral("\r\n") +
                    DataFilesOutcomeText(DbMain(), run.error, english() ? 1 : 0),
                vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
-    if (!run.receipts.isEmpty() && reports::FindReport(QStringLiteral("דוח_קבלות")))
+    // A file replaced meanwhile is not the folder's data file: nothing of
+    // it is printed or marked; the program closes after the run.
+    if (run.replaced) return;
+    // The receipts left unprinted go to the print with the new ones.
+    if (printUnprinted && !QueueReceiptNumbers(unprinted, &error)) {
+        MsgBox(DataFilesOutcomeText(DbMain(), error, english() ? 1 : 0),
+               vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
+        return;
+    }
+    if ((!run.receipts.isEmpty() || printUnprinted) &&
+        reports::FindReport(QStringLiteral("דוח_קבלות")))
         ShowReceiptReport(this, true);
     כולם_Click();
 }

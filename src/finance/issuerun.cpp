@@ -101,16 +101,14 @@ IssueRunResult IssueReceipts(long long firstNumber,
     // another station may receipt, change or delete a line of the run: it
     // is left to it, and told as above when it was confirmed.
     const int total = static_cast<int>(lines.size());
-    int done = 0;
-    bool failed = false;
-    for (const CountedLine& line : lines) {
-        if (!batch.open()) {
-            r.error = batch.error();
-            failed = true;
-            break;
-        }
+    qsizetype at = 0;
+    BatchItems items;
+    items.more = [&] { return at < lines.size(); };
+    items.total = [total] { return total; };
+    items.progress = progress;
+    items.write = [&](QString* error) {
+        const CountedLine& line = lines[at++];
         const ReceiptOutcome out = ReceiptMoneyLine(line.id, firstNumber, false, line.rowid);
-        ++done;
         if (out.result == ReceiptResult::Issued) {
             r.receipts << out.receipt;
             if (out.shortened) {
@@ -118,44 +116,28 @@ IssueRunResult IssueReceipts(long long firstNumber,
                 if (!r.shortenedNames.contains(out.addressee)) r.shortenedNames << out.addressee;
             }
         } else if (out.result == ReceiptResult::Failed) {
-            r.error = out.error.isEmpty() ? QStringLiteral("קבלה לחשבון %1 לא הופקה.").arg(line.id)
-                                          : out.error;
-            failed = true;
-            break;
+            *error = out.error.isEmpty() ? QStringLiteral("קבלה לחשבון %1 לא הופקה.").arg(line.id)
+                                         : out.error;
+            return false;
         } else if (asked.contains({line.id, line.rowid}) && !gone(line)) {
-            failed = true;
-            break;
+            *error = r.error;
+            return false;
         }
-        const bool goOn = !progress || progress(done, total);
-        if (!batch.itemDone()) {
-            if (!batch.stopped()) {
-                r.error = batch.error();
-                failed = true;
-                break;
-            }
-        }
-        if ((!goOn || batch.stopped()) && done < total) {
-            r.stopped = true;
-            r.left = total - done;
-            break;
-        }
-    }
-    if (failed) {
+        return true;
+    };
+    const BatchEnd end = RunInBatches(&batch, items);
+    if (end.how == BatchEnd::Failed) {
         // The batch under way is undone; what the batches before stored
         // stays, and is said with the failure.
-        batch.undo();
-        const QString error = r.error;
         r = stored;
-        r.error = error;
+        r.error = end.error;
+        r.replaced = batch.replaced();
         r.ok = false;
         return r;
     }
-    if (!batch.finish()) {
-        const QString error = batch.error();
-        r = stored;
-        r.error = error;
-        r.ok = false;
-        return r;
+    if (end.how == BatchEnd::Stopped) {
+        r.stopped = true;
+        r.left = total - end.done;
     }
     r.ok = true;
     return r;

@@ -57,6 +57,9 @@ struct IssueRunResult {
     // for a later run.
     bool stopped = false;
     int left = 0;
+    // The data file was replaced by another during the run: it stopped at
+    // the next batch, and its receipts stay in the file they were stored in.
+    bool replaced = false;
 };
 
 // Runs the run. firstNumber counts only while no receipt is stored.

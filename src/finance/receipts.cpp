@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <cmath>
 
 namespace tovel::finance {
@@ -222,6 +223,70 @@ QList<long long> StationQueue(QString* error) {
     while (q.next())
         ids << q.value(0).toLongLong();
     return ids;
+}
+
+QList<long long> UnprintedReceipts(QString* error) {
+    QList<long long> ids;
+    QSqlQuery q(DbMain());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ID FROM TBkabalot WHERE (הדפס > 0 OR הדפס < 0) AND "
+                               "coalesce(מקור, 0) = 0 AND coalesce(בוטל, 0) = 0 AND ID IS NOT "
+                               "NULL ORDER BY ID"))) {
+        fail(error, q);
+        return ids;
+    }
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
+namespace {
+
+// Ascending numbers as their runs: (first, last) pairs.
+QList<QPair<long long, long long>> runsOf(const QList<long long>& receipts) {
+    QList<QPair<long long, long long>> runs;
+    for (long long id : receipts) {
+        if (!runs.isEmpty() && runs.last().second + 1 == id)
+            runs.last().second = id;
+        else
+            runs.append({id, id});
+    }
+    return runs;
+}
+
+} // namespace
+
+bool QueueReceiptNumbers(const QList<long long>& receipts, QString* error) {
+    if (receipts.isEmpty()) return true;
+    QStringList parts;
+    QVariantList binds;
+    for (const auto& [first, last] : runsOf(receipts)) {
+        parts << QStringLiteral("ID BETWEEN ? AND ?");
+        binds << first << last;
+    }
+    return QueueReceipts(parts.join(QStringLiteral(" OR ")), binds, false, error);
+}
+
+QString ReceiptRanges(const QList<long long>& receipts) {
+    QStringList parts;
+    for (const auto& [first, last] : runsOf(receipts))
+        parts << (first == last ? QString::number(first)
+                                : QStringLiteral("%1-%2").arg(first).arg(last));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString UnprintedReceiptsQuestion(const QList<long long>& receipts, bool withNew, bool english) {
+    const QString count = QString::number(receipts.size());
+    const QString ranges = ReceiptRanges(receipts);
+    if (english)
+        return QStringLiteral("Receipts issued and never printed: %1 (numbers %2).\r\n%3")
+            .arg(count, ranges,
+                 withNew ? QStringLiteral("Print them with the new receipts?")
+                         : QStringLiteral("Print them now?"));
+    return QStringLiteral("קבלות שהופקו ולא הודפסו: %1 (מספרים %2).\r\n%3")
+        .arg(count, ranges,
+             withNew ? QStringLiteral("להדפיס אותן עם הקבלות החדשות?")
+                     : QStringLiteral("להדפיס אותן עכשיו?"));
 }
 
 ReceiptOutcome ReceiptMoneyLine(long long lineId, long long firstNumber, bool queueAlone,

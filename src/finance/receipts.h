@@ -118,4 +118,17 @@ bool OriginalRequest();
 // The queued receipt numbers, ascending.
 QList<long long> StationQueue(QString* error = nullptr);
 
+// The receipts a print was asked for that were never printed: flagged for
+// print in the file (הדפס), not printed (מקור) and not cancelled. They are
+// what a run killed before its print, or a print that failed or was not
+// made, left behind; ascending.
+QList<long long> UnprintedReceipts(QString* error = nullptr);
+// Adds those receipts to this station's queue, the queue kept as it is.
+bool QueueReceiptNumbers(const QList<long long>& receipts, QString* error = nullptr);
+// Receipt numbers as their runs, "1-3, 7".
+QString ReceiptRanges(const QList<long long>& receipts);
+// The question that offers them for print at the next run, in Hebrew or
+// English; withNew: the run issues new receipts too.
+QString UnprintedReceiptsQuestion(const QList<long long>& receipts, bool withNew, bool english);
+
 } // namespace tovel::finance

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace tovel {
 
@@ -27,6 +30,17 @@ namespace {
 int& delayMs() {
     static int ms = 1000;
     return ms;
+}
+
+// The runs going now, and what waits for them to end.
+int& runsGoing() {
+    static int n = 0;
+    return n;
+}
+
+std::vector<std::function<void()>>& afterRuns() {
+    static std::vector<std::function<void()>> waiting;
+    return waiting;
 }
 
 std::function<void()>& turnWatch() {
@@ -189,6 +203,7 @@ private:
 
 RunProgress::RunProgress(const QString& what, int total, bool english, QWidget* parent)
     : what_(what), total_(total), english_(english), parent_(parent) {
+    ++runsGoing();
     running_.start();
     if (auto* app = QCoreApplication::instance()) {
         hold_ = std::make_unique<HoldOthers>([this] { return window(); });
@@ -202,6 +217,12 @@ RunProgress::~RunProgress() {
         QCoreApplication::instance()->removeEventFilter(hold_.get());
     if (window_) window_->closeForGood();
     if (pointer_) QApplication::restoreOverrideCursor();
+    if (--runsGoing() == 0 && !afterRuns().empty()) {
+        // From the event loop, once the run's own handler has gone on.
+        for (auto& then : std::exchange(afterRuns(), {}))
+            if (auto* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, std::move(then), Qt::QueuedConnection);
+    }
 }
 
 QWidget* RunProgress::window() const {
@@ -257,13 +278,25 @@ bool RunProgress::advance(int done) {
 }
 
 RunTurn RunProgress::between() {
-    return RunTurn{[this] { return turn(); }, delayMs() <= 0};
+    return RunTurn{[this] { return turn(); }};
 }
 
 QString RunProgress::CountText(int done, int total, bool english) {
     const QLocale numbers(QLocale::English, QLocale::UnitedStates);
     return (english ? QStringLiteral("%1 of %2") : QStringLiteral("%1 מתוך %2"))
         .arg(numbers.toString(done), numbers.toString(total));
+}
+
+bool RunGoing() {
+    return runsGoing() > 0;
+}
+
+void AfterRuns(std::function<void()> then) {
+    if (!RunGoing()) {
+        then();
+        return;
+    }
+    afterRuns().push_back(std::move(then));
 }
 
 void setRunProgressDelay(int ms) {

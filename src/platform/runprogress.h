@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -22,11 +23,10 @@ class RunProgressWindow;
 // What a run that writes in batches is given to turn the event loop: `turn`
 // runs between two batches, with nothing of the data file held, and lets the
 // window take its events (false once its Cancel was pressed: the run stops
-// there). With `everyItem` each item is a batch of its own, so that the
-// window shows every count (the tests' window, RunProgressDelay() 0).
+// there). The batches are as long whatever the window shows: its count moves
+// as each batch is stored.
 struct RunTurn {
     std::function<bool()> turn;
-    bool everyItem = false;
 };
 
 class RunProgress {
@@ -50,7 +50,7 @@ public:
     // held: the window takes its events; false once Cancel was pressed.
     bool count(int done);
     bool turn();
-    // turn() for the run, and whether each item is to be a batch of its own.
+    // turn() for the run.
     RunTurn between();
 
     bool cancelled() const { return cancelled_; }
@@ -80,6 +80,13 @@ private:
     std::unique_ptr<RunProgressWindow> window_;
     std::unique_ptr<QObject> hold_;
 };
+
+// Whether a run's window is there (a run goes): a window that must close
+// meanwhile waits for it, since no window closes while a run goes.
+bool RunGoing();
+// Calls `then` once no run goes: at once when none does, else from the event
+// loop after the last run's window has gone.
+void AfterRuns(std::function<void()> then);
 
 // How long a run goes before its window shows, in milliseconds (1000 unless
 // changed). Tests set 0: the window is there from the first item, and every

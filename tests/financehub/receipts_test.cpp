@@ -140,10 +140,13 @@ TEST_F(Receipts, CancelStopsTheRunAfterWholeReceiptsAndSaysWhatWasIssued) {
               3);
     ASSERT_EQ(report_.runs.size(), 1);
     EXPECT_EQ(report_.runs[0].queued, (QList<long long>{2, 3}));
-    // The next run receipts the three lines left.
+    // The next run offers the two receipts, never printed, for print, and
+    // receipts the three lines left.
     Press(hub_.get(), "הפק_קבלות");
-    ASSERT_EQ(boxes.calls.size(), 4) << boxes.prompts().join('|').toStdString();
-    EXPECT_EQ(boxes.calls[2].prompt, "אשר הפקת 3 קבלות!!!");
+    ASSERT_EQ(boxes.calls.size(), 5) << boxes.prompts().join('|').toStdString();
+    EXPECT_EQ(boxes.calls[2].prompt,
+              "קבלות שהופקו ולא הודפסו: 2 (מספרים 2-3).\r\nלהדפיס אותן עם הקבלות החדשות?");
+    EXPECT_EQ(boxes.calls[3].prompt, "אשר הפקת 3 קבלות!!!");
     EXPECT_EQ(Ids("SELECT מספר_קבלה FROM TBteromot ORDER BY ID"),
               (QList<long long>{2, 3, 4, 5, 6}));
 }
@@ -355,6 +358,8 @@ TEST_F(Receipts, ManyShortenedNamesCountTheirReceiptsInABoxOnTheScreen) {
             for (int k = 0; k < c.linesEach; ++k)
                 Line(++line, id, 5, true, "2024-01-01");
         }
+        // The receipts of the case before were printed.
+        Exec("UPDATE TBkabalot SET מקור = 1");
         if (!hub_) {
             open();
             showReceipts();

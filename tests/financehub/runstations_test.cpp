@@ -65,8 +65,9 @@ const QString& kYear = kFeeYear;
 // The fee run over five members of tariff 100 (member 3 paid the year's fee
 // as line 1). After member 2 another station renames member 4, adds line 4
 // (the number the run would give next) and deletes member 3's fee, freeing
-// number 1. The run charges member 3 under the freed number 1, members 4 and
-// 5 after the other station's line, and says so.
+// number 1. The run charges the four members its question counted: member 4
+// under the freed number 1, member 5 after the other station's line; member
+// 3, whom its question did not count, it leaves as he is, and says so.
 TEST_F(RunStations, AnotherStationsSavesDuringTheFeeRunAreStoredAndTheRunGoesOnWhole) {
     FiveMembersMember3Paid();
     open();
@@ -92,16 +93,17 @@ TEST_F(RunStations, AnotherStationsSavesDuringTheFeeRunAreStoredAndTheRunGoesOnW
     }
     EXPECT_EQ(other.said, (QStringList{QString(), QString(), QString()}));
     ASSERT_EQ(said.size(), 2) << said.join('|').toStdString();
-    EXPECT_EQ(said[1], "דמי חבר לשנת תשפד\r\nחברים שחויבו: 5\r\nחברים שכבר חויבו לשנה זו ולא "
-                       "חויבו שוב: 0");
+    EXPECT_EQ(said[1], "דמי חבר לשנת תשפד\r\nחברים שחויבו: 4\r\nחברים שכבר חויבו לשנה זו ולא "
+                       "חויבו שוב: 0\r\nחברים שנוספו או שונו בתחנה אחרת אחרי הספירה, ולא שונה "
+                       "להם דבר: 1");
     EXPECT_EQ(Value("SELECT family FROM TBmitpall WHERE ID = 4").toString(), "משפחה אחרת");
     const QString charge = QStringLiteral("100|דמי חבר|2023-09-16|2|%1|0|0").arg(kYear);
     EXPECT_EQ(Rows("SELECT ID, IDחבר, סכום, coalesce(סיבה, ''), substr(תאריך_התחייבות, 1, 10), "
                    "type, coalesce(shana, ''), coalesce(שולם, 0), coalesce(הופק, 0) FROM TBteromot "
                    "ORDER BY ID",
                    9),
-              (QStringList{"1|3|" + charge, "2|1|" + charge, "3|2|" + charge, "4|5|50|נדבה||1||1|0",
-                           "5|4|" + charge, "6|5|" + charge}));
+              (QStringList{"1|4|" + charge, "2|1|" + charge, "3|2|" + charge, "4|5|50|נדבה||1||1|0",
+                           "5|5|" + charge}));
 }
 
 // The receipts run over five paid lines. After the second receipt another
@@ -146,7 +148,9 @@ TEST_F(RunStations, AnotherStationsSavesDuringTheReceiptsRunAreStoredAndTheRecei
     EXPECT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 4);
     ASSERT_EQ(report.runs.size(), 1);
     EXPECT_EQ(report.runs[0].queued, (QList<long long>{1, 2, 3, 4}));
-    // The next run receipts the new line.
+    // The next run receipts the new line (the four receipts before it were
+    // printed).
+    Exec("UPDATE TBkabalot SET מקור = 1");
     boxes.clear();
     Press(hub_.get(), "הפק_קבלות");
     EXPECT_EQ(boxes.prompts(), (QStringList{"אשר הפקת 1 קבלות!!!", "הופקו בהצלחה 1 קבלות"}));

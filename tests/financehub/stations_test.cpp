@@ -3,10 +3,12 @@
 // hub windows whose users confirmed one run at the same moment, and a
 // station killed in the middle of a run.
 #include "hub.h"
+#include "receiptreport.h"
 
 #include "calendar/today.h"
 #include "common/dbmain.h"
 #include "common/lang.h"
+#include "db/batchwrite.h"
 #include "db/dbdef.h"
 #include "db/keys.h"
 #include "db/lookups.h"
@@ -42,8 +44,8 @@ const char* const kWorker = "TOVEL_HUB_WORKER";
 // after n lines, which tells the receipts it issued ("issued 97"; another
 // station may issue some of the n between its batches). "stall|file|n": an
 // issue run that reports after n lines and then waits on its input until it
-// is killed; "stall|file|n|each": the same run as a window that shows every
-// count makes it, each receipt a batch of its own. "free|file|c|n": the
+// is killed; "stall|file|n|each": the same run with each receipt a batch of
+// its own. "free|file|c|n": the
 // receipt of line c cancelled (the line waits for a receipt again), line n,
 // the last, deleted and a new paid line of 4000 stored, which takes its
 // number, each through the routine the hub's windows use.
@@ -112,7 +114,8 @@ TEST(HubWorker, Work) {
         EXPECT_EQ(stored.id, last);
     } else if (parts[0] == "stall") {
         const int after = parts.value(2).toInt();
-        const tovel::RunTurn turn{[] { return true; }, parts.value(3) == "each"};
+        if (parts.value(3) == "each") tovel::BatchWrite::setBatchLength(0);
+        const tovel::RunTurn turn{[] { return true; }};
         IssueReceipts(
             1,
             [after](int done, int) {
@@ -207,6 +210,23 @@ protected:
         }
         Exec("COMMIT");
         file_ = DbMain().databaseName();
+    }
+    // n lines, and a station's issue run over them killed as it reports
+    // after the lines `stall` names ("600", "4|each": see the child side).
+    void killedMidRun(int n, const QString& stall) {
+        Exec("DELETE FROM TBkabalot");
+        Exec("DELETE FROM TBteromot");
+        Exec("DELETE FROM TBmitpall");
+        lines(n);
+        const auto p = start("stall|" + file_ + "|" + stall);
+        p->write("go\n");
+        QByteArray said;
+        while (!said.contains("stalled") && p->waitForReadyRead(60000))
+            said += p->readAllStandardOutput();
+        ASSERT_TRUE(said.contains("stalled"));
+        ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
     }
     static std::unique_ptr<QProcess> start(const QString& spec) {
         auto p = testsupport::StartStation(QStringLiteral("HubWorker.Work"), kWorker, spec,
@@ -486,8 +506,8 @@ TEST_F(Stations, SavesGoThroughBetweenTheBatchesOfAnotherStationsRun) {
 // A station killed in the middle of a run, while a receipt is under way:
 // the receipts of the batches stored before stay, each with its line marked
 // and no line marked without its receipt; the batch under way leaves
-// nothing. Where each receipt is a batch of its own (a window that shows
-// every count), the receipts before the one under way are all stored. The
+// nothing. Where each receipt is a batch of its own, the receipts before
+// the one under way are all stored. The
 // next run receipts the rest.
 TEST_F(Stations, AStationKilledMidRunLeavesWholeReceiptsOnly) {
     constexpr int kLines = 1000;
@@ -501,19 +521,8 @@ TEST_F(Stations, AStationKilledMidRunLeavesWholeReceiptsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Exec("DELETE FROM TBkabalot");
-        Exec("DELETE FROM TBteromot");
-        Exec("DELETE FROM TBmitpall");
-        lines(kLines);
-        const auto p = start("stall|" + file_ + "|600" + c.spec);
-        p->write("go\n");
-        QByteArray said;
-        while (!said.contains("stalled") && p->waitForReadyRead(60000))
-            said += p->readAllStandardOutput();
-        ASSERT_TRUE(said.contains("stalled"));
-        ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        killedMidRun(kLines, "600" + QString::fromUtf8(c.spec));
+        if (HasFatalFailure()) return;
         // The killed batch's journal is rolled back at the next access.
         const int stored = Value("SELECT count(*) FROM TBkabalot").toInt();
         if (c.stored >= 0)
@@ -527,6 +536,38 @@ TEST_F(Stations, AStationKilledMidRunLeavesWholeReceiptsOnly) {
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.receipts.size(), kLines - stored);
         expectPairs(kLines);
+    }
+}
+
+// A station killed after its first batches, before its print: at the next
+// run the receipts it stored, never printed, are offered for print, and on
+// Yes they go to the print with the new receipts; on No the run prints its
+// own alone.
+TEST_F(Stations, ReceiptsStoredBeforeAKillAreOfferedForPrintAtTheNextRun) {
+    constexpr int kLines = 10;
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        killedMidRun(kLines, "4|each");
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Value("SELECT count(*) FROM TBkabalot").toInt(), 3);
+        open();
+        Find<QTabBar>(hub_.get(), "Tab1")->setCurrentIndex(2);
+        ReceiptReportStandIn report;
+        Boxes boxes(vb::vbYes);
+        boxes.next(yes ? vb::vbYes : vb::vbNo);
+        Inputs inputs;
+        Press(hub_.get(), "הפק_קבלות");
+        EXPECT_EQ(boxes.prompts(),
+                  (QStringList{"קבלות שהופקו ולא הודפסו: 3 (מספרים 1-3).\r\nלהדפיס אותן עם "
+                               "הקבלות החדשות?",
+                               "אשר הפקת 7 קבלות!!!", "הופקו בהצלחה 7 קבלות"}));
+        ASSERT_EQ(report.runs.size(), 1);
+        QList<long long> queued;
+        for (long long r = yes ? 1 : 4; r <= kLines; ++r)
+            queued << r;
+        EXPECT_EQ(report.runs[0].queued, queued);
+        expectPairs(kLines);
+        hub_.reset();
     }
 }
 

@@ -1,8 +1,10 @@
 // A user watching a long run's progress window (platform/runprogress.h):
 // notes each count it shows and presses its Cancel, at the button's place,
 // once the count reads the one given. The window comes up from the run's
-// first item while the watch lasts, and shows every count.
+// first item while the watch lasts, and shows every count: a run that writes
+// in batches stores each item as a batch of its own meanwhile.
 #pragma once
+#include "db/batchwrite.h"
 #include "platform/runprogress.h"
 #include "support/press.h"
 
@@ -25,13 +27,17 @@ public:
                               std::function<void(const QString&)> atCount = {},
                               const QString& cancelIn = {})
         : cancelAt_(cancelAt), cancelIn_(cancelIn), atCount_(std::move(atCount)),
-          delay_(tovel::RunProgressDelay()) {
+          delay_(tovel::RunProgressDelay()), batch_(tovel::BatchWrite::BatchLength()) {
         tovel::setRunProgressDelay(0);
+        tovel::BatchWrite::setBatchLength(0);
         // At every turn of the run's events.
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start(0);
     }
-    ~RunProgressWatch() { tovel::setRunProgressDelay(delay_); }
+    ~RunProgressWatch() {
+        tovel::setRunProgressDelay(delay_);
+        tovel::BatchWrite::setBatchLength(batch_);
+    }
     RunProgressWatch(const RunProgressWatch&) = delete;
     RunProgressWatch& operator=(const RunProgressWatch&) = delete;
 
@@ -68,6 +74,7 @@ private:
     QString cancelIn_;
     std::function<void(const QString&)> atCount_;
     int delay_;
+    int batch_;
     QTimer timer_;
 };
 
