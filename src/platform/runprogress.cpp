@@ -27,8 +27,10 @@ namespace tovel {
 
 namespace {
 
+// A run that goes on past this shows its window at its next count: within
+// half a second of the user's answer when its items (or batches) are short.
 int& delayMs() {
-    static int ms = 1000;
+    static int ms = 400;
     return ms;
 }
 

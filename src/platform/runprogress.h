@@ -88,7 +88,7 @@ bool RunGoing();
 // loop after the last run's window has gone.
 void AfterRuns(std::function<void()> then);
 
-// How long a run goes before its window shows, in milliseconds (1000 unless
+// How long a run goes before its window shows, in milliseconds (400 unless
 // changed). Tests set 0: the window is there from the first item, and every
 // item shows its count.
 void setRunProgressDelay(int ms);
