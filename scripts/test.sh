@@ -15,7 +15,7 @@ cd "$here/build"
 QT_QPA_PLATFORM=offscreen phase suite ctest --output-on-failure -j"$(nproc)" "$@"
 if [ $# -eq 0 ]; then
   FONT_TESTS='EveryWindow/(Windows|NoWindowManager)\.|ControlsDrawWithTheProgramsFacesOnly'
-  FONT_TESTS+='|LayoutCheck\.|Balances\.|HubHeadings\.|ReadmePictures\.|Fonts\.'
+  FONT_TESTS+='|LayoutCheck\.|Balances\.|HubHeadings\.|LinesGrid\.|ReadmePictures\.|Fonts\.'
   FONT_TESTS+='|EveryWindowOfFigures/|EveryGridAndBox/'
   conf="$here/build/fonts-without-noto.conf"
   cat >"$conf" <<CONF

@@ -118,11 +118,12 @@ private:
     QPushButton* button(QWidget* parent, const QString& name, const QString& text,
                         const QString& tag, int x, int y, int w, int h);
     // Lays a grid's columns out: `rightInEnglish` are the numbers, right-
-    // aligned in both languages; they and the `dates` are figures, each
-    // column as wide as its widest cell needs.
+    // aligned in both languages; they and the `otherFigures` (dates, the
+    // lines' receipt numbers) are figures, each column as wide as its widest
+    // cell needs.
     void layoutGrid(QTableView* grid, HubGridModel* model, members::SortHeaderRow* head,
                     const QVector<GridColumn>& cols, const QVector<int>& rightInEnglish,
-                    const QVector<int>& dates, int sortColumn, bool descending);
+                    const QVector<int>& otherFigures, int sortColumn, bool descending);
     void donorsRowChanged();
     void receiptRowChanged();
     void donorDateChanged(DateBox* box);

@@ -397,7 +397,7 @@ void FrmMany::buildDonorsPage(QWidget* p) {
 
 void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHeaderRow* head,
                          const QVector<GridColumn>& cols, const QVector<int>& rightInEnglish,
-                         const QVector<int>& dates, int sortColumn, bool descending) {
+                         const QVector<int>& otherFigures, int sortColumn, bool descending) {
     const bool en = english();
     QVector<bool> right;
     QStringList captions;
@@ -411,11 +411,11 @@ void FrmMany::layoutGrid(QTableView* grid, HubGridModel* model, members::SortHea
     // grid's spare room and its widest columns make it up.
     const QFont headingFont = head->label(0)->parentWidget()->font();
     // The columns share the room beside the vertical scroll bar, and the
-    // figures (the numbers, right-aligned in both languages, and the dates)
-    // show whole.
+    // figures (the numbers, right-aligned in both languages, the dates and
+    // the receipt numbers) show whole.
     const int room = ColumnRoomTwips(grid, model->rowCount());
     widths = HeadingWidths(widths, captions, headingFont, room, sortColumn, head->markRoom());
-    const QVector<int> figures = rightInEnglish + dates;
+    const QVector<int> figures = rightInEnglish + otherFigures;
     QVector<int> needs, least;
     for (int i = 0; i < cols.size(); ++i) {
         needs << ColumnNeedTwips(grid, model, i);
@@ -527,7 +527,8 @@ void FrmMany::סנן_תרומות() {
         MsgBox(error, vb::vbCritical + kMsgStyleDefault, applicationTitle(), this);
         return;
     }
-    layoutGrid(ReshetTrumot, DbTrumotModel, SortFldM, LineColumns(), {3, 4, 7}, {1, 6},
+    // A receipt number is a figure, though left-aligned in English.
+    layoutGrid(ReshetTrumot, DbTrumotModel, SortFldM, LineColumns(), {3, 4, 7}, {0, 1, 6},
                c.sortColumn < 0 || c.sortColumn > 7 ? 7 : c.sortColumn, c.descending);
     if (DbTrumotModel->rowCount() > 0) ReshetTrumot->setCurrentIndex(DbTrumotModel->index(0, 7));
     set_סטטוס();

@@ -254,27 +254,33 @@ QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
     for (int w : widths)
         total += std::max(w, 0);
     // Columns wider than the room in all give back what they are over, a
-    // little at a time: first the widest other column, down to what its
-    // heading needs; then a figure column, down to what its cells need at
-    // their narrowest (the legible floor, condensed, still whole) or its
-    // heading's need; last the widest other column below its heading's
-    // need, so that the columns fit the room wherever they can.
+    // little at a time: first any column the room that neither its cells
+    // nor its heading need (an empty column, a short text in a wide one),
+    // the one with the most such room first; then the widest other column,
+    // down to what its heading needs; then a figure column, down to what its
+    // cells need at their narrowest (the legible floor, condensed, still
+    // whole) or its heading's need; last the widest other column below its
+    // heading's need, so that the columns fit the room wherever they can.
     owed = std::max(0, total - roomTwips);
     constexpr int kStep = 15, kNarrowest = 300;
     auto keeps = [&](int i, int pass) {
-        if (pass == 0) return figures.contains(i) ? -1 : std::max(kNarrowest, floors.value(i));
-        if (pass == 1)
+        if (pass == 0) return std::max({kNarrowest, floors.value(i), needs.value(i)});
+        if (pass == 1) return figures.contains(i) ? -1 : std::max(kNarrowest, floors.value(i));
+        if (pass == 2)
             return figures.contains(i) ? std::max({kNarrowest, floors.value(i), least.value(i)})
                                        : -1;
         return figures.contains(i) ? -1 : kNarrowest;
     };
-    for (int pass = 0; pass < 3 && owed > 0; ++pass)
+    for (int pass = 0; pass < 4 && owed > 0; ++pass)
         while (owed > 0) {
             int giver = -1;
+            auto before = [&](int i, int other) {
+                if (pass > 0) return widths[i] > widths[other];
+                return widths[i] - keeps(i, pass) > widths[other] - keeps(other, pass);
+            };
             for (int i = 0; i < widths.size(); ++i) {
                 const int keep = keeps(i, pass);
-                if (keep >= 0 && widths[i] - kStep >= keep &&
-                    (giver < 0 || widths[i] > widths[giver]))
+                if (keep >= 0 && widths[i] - kStep >= keep && (giver < 0 || before(i, giver)))
                     giver = i;
             }
             if (giver < 0) break;
