@@ -78,12 +78,14 @@ QVector<int> HeadingFloors(const QStringList& headings, const QFont& font, int m
 int ColumnLeastTwips(const QTableView* grid, const QAbstractItemModel* model, int column);
 // The widths with each column of `figures` at least as wide as its need: a
 // figure is never cut. What that takes comes from the room beside the
-// columns and then from the widest other columns, so that they still fit
-// `roomTwips`. A column gives down to its `floors` (what its heading needs)
-// first, so that its heading still shows whole; where that is not enough
-// the figure columns give back what they took beyond their `least` (their
-// cells drawn at the legible floor, condensed, still whole) or their
-// heading's need, and only then the others give below their headings' need.
+// columns and then from the other columns, so that they still fit
+// `roomTwips`. First every column gives the room that neither its cells
+// (`needs`) nor its heading (`floors`) need; then the widest other column
+// gives down to its `floors`, so that its heading still shows whole; where
+// that is not enough the figure columns give back what they took beyond
+// their `least` (their cells drawn at the legible floor, condensed, still
+// whole) or their heading's need, and only then the others give below their
+// headings' need.
 // The widths come back whole pixels that fit the room: a pixel the rounding
 // adds is taken from a column wider than its `needs` where there is one.
 QVector<int> FitFigureColumns(QVector<int> widths, const QVector<int>& figures,
