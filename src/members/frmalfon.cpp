@@ -78,12 +78,18 @@ Frmalfon::Frmalfon(QWidget* parent) : QDialog(parent) {
     });
     Form_Load();
     // Members other stations store or change show when the user comes back
-    // to the list, which stands on the member it stood on.
+    // to the list, which stands on the member it stood on and keeps the name
+    // typed into the member box.
     ShowStoredRowsOnActivation(this, DbMain(), [this] {
         const long long id = grid_->currentIndex().isValid() ? currentId() : 0;
         const int column =
             grid_->currentIndex().isValid() ? grid_->currentIndex().column() : kAlfonNameColumn;
+        const QString typed = members_->currentText();
         סנן();
+        const bool was = filling_;
+        filling_ = true;
+        members_->setEditText(typed);
+        filling_ = was;
         for (int r = 0; id != 0 && r < model_->rowCount(); ++r)
             if (model_->index(r, kAlfonIdColumn).data().toLongLong() == id) {
                 grid_->setCurrentIndex(model_->index(r, column));
