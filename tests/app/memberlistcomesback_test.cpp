@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "db/settings.h"
 #include "members/frmalfon.h"
+#include "members/frmfrienddisplay.h"
 #include "members/memberstore.h"
 #include "members/memberwindow.h"
 #include "menupress.h"
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -202,6 +205,65 @@ TEST_P(MemberListComesBack, TheListShowsTheMemberAddedElsewhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, MemberListComesBack, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The member browser the main menu opens in its area ("טופס קליטה חדש" off):
+// the user leaves it for a window the main menu opens over it and closes that
+// window, or leaves the program and comes back.
+const Case kBrowserCases[] = {
+    {"BackFromTheMembersRecord", Away::RecordWindow},
+    {"BackFromAnotherProgram", Away::OtherProgram},
+};
+
+class BrowserComesBack : public MemberListComesBack {};
+
+TEST_P(BrowserComesBack, TheBrowserShowsTheMemberAddedElsewhere) {
+    const Case& c = GetParam();
+    ASSERT_TRUE(SetSetting(DbMain(), QStringLiteral("NewInput"), 0));
+    testsupport::Boxes answers(vb::vbNo);
+    PressMenuButton(*window, "Command1(0)");
+    auto* browser = ShownChild<members::FrmFriendDisplay>(*window);
+    ASSERT_NE(browser, nullptr) << "no browser came up";
+    const auto count = [browser] { return browser->findChild<QLabel*>("מספר_המתפללים")->text(); };
+    ASSERT_EQ(count(), "נבחרו 4 מתוך 4 מתפללים");
+    auto* box = browser->findChild<QComboBox*>("רשימת_חברים");
+    testsupport::Press(box->lineEdit());
+    box->lineEdit()->selectAll();
+    testsupport::TypeText(box->lineEdit(), QStringLiteral("גל"));
+    const QString typed = box->currentText();
+    ASSERT_TRUE(typed.startsWith("גל")) << typed.toStdString();
+    ASSERT_EQ(browser->currentId(), 3);
+    if (c.away == Away::RecordWindow) {
+        PressMenuButton(*window, "Command1(1)");
+        auto* record = ShownChild<members::FrmDetails>(*window);
+        ASSERT_NE(record, nullptr) << "no record window came up";
+        ASSERT_EQ(window->mdiArea()->activeSubWindow()->widget(), record);
+        addAtTheOtherStation();
+        testsupport::Press(button(record, "סיום"));
+        ASSERT_EQ(ShownChild<members::FrmDetails>(*window), nullptr);
+        // The user comes back by the browser's title bar.
+        auto* sub = qobject_cast<QMdiSubWindow*>(browser->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        testsupport::Press(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, browser->y() / 2));
+    } else {
+        QWidget other;
+        other.resize(300, 200);
+        ASSERT_TRUE(testsupport::Activate(&other));
+        addAtTheOtherStation();
+        ASSERT_TRUE(testsupport::Activate(window.get()));
+        other.hide();
+    }
+    // Back at the browser, with no click into it.
+    ASSERT_EQ(window->mdiArea()->activeSubWindow()->widget(), browser);
+    for (int i = 0; i < 100 && count() != "נבחרו 5 מתוך 5 מתפללים"; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(count(), "נבחרו 5 מתוך 5 מתפללים");
+    EXPECT_EQ(browser->currentId(), 3);
+    EXPECT_EQ(box->currentText(), typed);
+    EXPECT_TRUE(answers.calls.isEmpty()) << answers.prompts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, BrowserComesBack, ::testing::ValuesIn(kBrowserCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
