@@ -37,6 +37,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTimer>
 
 namespace tovel::members {
 
@@ -77,6 +78,7 @@ Frmalfon::Frmalfon(QWidget* parent) : QDialog(parent) {
         return p;
     });
     Form_Load();
+    if (parent) parent->window()->installEventFilter(this);
     // Members other stations store or change show when the user comes back
     // to the list, which stands on the member it stood on and keeps the name
     // typed into the member box.
@@ -96,6 +98,17 @@ Frmalfon::Frmalfon(QWidget* parent) : QDialog(parent) {
                 break;
             }
     });
+}
+
+bool Frmalfon::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && isVisible() &&
+        QApplication::activeModalWidget() == this)
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || QApplication::activeModalWidget() != this) return;
+            raise();
+            activateWindow();
+        });
+    return QDialog::eventFilter(watched, e);
 }
 
 Frmalfon::~Frmalfon() {

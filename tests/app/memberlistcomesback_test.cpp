@@ -58,7 +58,15 @@ TEST(MemberListBackStation, AddsAMember) {
 namespace {
 
 // Where the user goes from the list while the other station adds.
-enum class Away { RecordWindow, ReportWindow, OtherProgram };
+enum class Away {
+    RecordWindow,
+    ReportWindow,
+    OtherProgram,
+    // Back from another program by the main window (the list has no entry
+    // of its own in the task bar): the system activates the window the list
+    // stands over.
+    OtherProgramByTheMainWindow,
+};
 
 struct Case {
     const char* name;
@@ -69,6 +77,7 @@ const Case kCases[] = {
     {"BackFromTheMembersRecord", Away::RecordWindow},
     {"BackFromThePrintPreview", Away::ReportWindow},
     {"BackFromAnotherProgram", Away::OtherProgram},
+    {"BackFromAnotherProgramByTheMainWindow", Away::OtherProgramByTheMainWindow},
 };
 
 // Runs `step` on the modal window of kind W once it is the active window,
@@ -178,13 +187,21 @@ TEST_P(MemberListComesBack, TheListShowsTheMemberAddedElsewhere) {
             });
             testsupport::Press(button(list, "דוח(0)"));
             break;
-        case Away::OtherProgram: {
+        case Away::OtherProgram:
+        case Away::OtherProgramByTheMainWindow: {
             QWidget other;
             other.resize(300, 200);
             ASSERT_TRUE(testsupport::Activate(&other));
             addAtTheOtherStation();
-            // The user clicks the list's window to come back to it.
-            ASSERT_TRUE(testsupport::Activate(list));
+            // The user clicks the list's window, or the main window's entry
+            // in the task bar, to come back.
+            if (c.away == Away::OtherProgram) {
+                ASSERT_TRUE(testsupport::Activate(list));
+            } else {
+                QWidget* main = list->parentWidget()->window();
+                main->activateWindow();
+                QApplication::processEvents();
+            }
             other.hide();
             WhenUp<members::Frmalfon>(back);
             break;
