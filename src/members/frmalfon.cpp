@@ -37,6 +37,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTimer>
 
 namespace tovel::members {
 
@@ -77,19 +78,37 @@ Frmalfon::Frmalfon(QWidget* parent) : QDialog(parent) {
         return p;
     });
     Form_Load();
+    if (parent) parent->window()->installEventFilter(this);
     // Members other stations store or change show when the user comes back
-    // to the list, which stands on the member it stood on.
+    // to the list, which stands on the member it stood on and keeps the name
+    // typed into the member box.
     ShowStoredRowsOnActivation(this, DbMain(), [this] {
         const long long id = grid_->currentIndex().isValid() ? currentId() : 0;
         const int column =
             grid_->currentIndex().isValid() ? grid_->currentIndex().column() : kAlfonNameColumn;
+        const QString typed = members_->currentText();
         סנן();
+        const bool was = filling_;
+        filling_ = true;
+        members_->setEditText(typed);
+        filling_ = was;
         for (int r = 0; id != 0 && r < model_->rowCount(); ++r)
             if (model_->index(r, kAlfonIdColumn).data().toLongLong() == id) {
                 grid_->setCurrentIndex(model_->index(r, column));
                 break;
             }
     });
+}
+
+bool Frmalfon::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && isVisible() &&
+        QApplication::activeModalWidget() == this)
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || QApplication::activeModalWidget() != this) return;
+            raise();
+            activateWindow();
+        });
+    return QDialog::eventFilter(watched, e);
 }
 
 Frmalfon::~Frmalfon() {

@@ -43,6 +43,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The window the list stands over, activated while the list is the
+    // modal window (the program brought back by the main window's entry in
+    // the task bar): the list comes forward as the active window.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void build();
