@@ -70,11 +70,7 @@ bool SetChosenMembers(QSqlDatabase db, const QVector<ChosenMember>& rows, QStrin
 
 QString MarkedCondition(QSqlDatabase db, const QString& table) {
     MakeList(db, nullptr);
-    // Each row is looked up by its number in the list's key: a test of one
-    // row costs a lookup, not a reading of the whole list.
-    return QStringLiteral("EXISTS (SELECT 1 FROM temp.TBmarked k WHERE k.ID = %1.ID AND "
-                          "k.rid = %1.rowid)")
-        .arg(table);
+    return QStringLiteral("(%1.ID, %1.rowid) IN (SELECT ID, rid FROM temp.TBmarked)").arg(table);
 }
 
 QVector<long long> MarkedIds(QSqlDatabase db) {
@@ -92,7 +88,11 @@ QVector<long long> MarkedIds(QSqlDatabase db) {
 bool StillMarked(QSqlDatabase db, long long id) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT 1 FROM TBmitpall WHERE ID = ? AND ") + MarkedCondition(db));
+    // One member looked up by his number in the list's key, then by his
+    // identity: the list is not read whole for each member a run comes to.
+    MakeList(db, nullptr);
+    q.prepare(QStringLiteral("SELECT 1 FROM temp.TBmarked k JOIN TBmitpall m ON m.rowid = k.rid "
+                             "AND m.ID = k.ID WHERE k.ID = ?"));
     q.addBindValue(id);
     const bool still = q.exec() && q.next();
     q.finish();
